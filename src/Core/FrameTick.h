@@ -1,0 +1,15 @@
+// The frame loop's heartbeat: pacing, one frame's update walk, input end of frame and render walk.
+#pragma once
+#include "Core/Types.h"
+
+extern f32 FramePeriod;               // 1/64 s, or 1/N from the command line's framerate option
+inline constexpr f32 kMinFrameStep = 1.0f / 60.0f;
+inline constexpr f32 kMaxFrameStep = 0.05f;
+extern u8 GameRunning;                // no tick runs until start-up has finished
+
+void FrameTick();
+// Forgets the frame stopwatch so the next tick is a first tick again (tests).
+void ResetFrameTick();
+// The dt of the last frame that ran, and how many frames have run.
+f32 LastFrameStep();
+u64 FramesRun();

@@ -1,0 +1,134 @@
+#include "Core/GameMain.h"
+
+#include <string>
+
+#include "Core/FrameTick.h"
+#include "Core/LaunchConfig.h"
+#include "Core/Log.h"
+#include "Core/Memory.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/PlatformWindow.h"
+#include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/Platform/Services/PlatformServices.h"
+#include "Core/WindowProc.h"
+#include "Nodes/PriorityList.h"
+
+Stopwatch* ProgramClock = nullptr;
+
+namespace {
+constexpr const char* kWindowTitle = "Caperwick";
+
+struct ShaderRow {
+  u32 id;
+  const char* failure;
+};
+// Loaded in this order; each failure has its own box before the general one.
+constexpr ShaderRow kStartupShaders[] = {
+    {5, "Failed to load FlashSprite shader\n"},         {7, "Failed to load ColoredVertex shader\n"},
+    {1, "Failed to load PreMultDiffuseTextured shader\n"}, {2, "Failed to load NoPreDiffuseTexture shader\n"},
+    {3, "Failed to load ScreenFont shader\n"},          {4, "Failed to load ScreenFontImmed shader\n"},
+};
+
+// The command line as one text, the way the configuration's parser reads it.
+std::u16string JoinCommandLine(int argc, char** argv) {
+  std::u16string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += u' ';
+    for (const char* p = argv[i]; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
+  }
+  return text;
+}
+
+bool ServicesStartup() {
+  std::string folder;
+  if (!PlatformServices::Startup(&folder)) {
+    std::string text = "Caperwick could not use the player's folder " + folder + " (service start-up failed).\n";
+    ShowMessageBox(text.c_str(), "Fatal Error");
+    return false;
+  }
+  LogDebug("Services checks done\n");
+  return true;
+}
+}  // namespace
+
+u32 InitGame() {
+  PushMemTag(16);
+  BuildDateString();
+  LogDebug("%s\n", BuildDate);
+  LogDebug("InitGame started\n");
+
+  ProgramClock = new Stopwatch();
+  if (!ProgramClock) return 1;
+  ProgramClock->Start();
+
+  PushMemTag(16);
+  MainRenderer = new PlatformRenderer();
+  PopMemTag();
+  if (!MainRenderer) return 1;
+  if (MainRenderer->Init(MainWindow, LaunchConfig::fullscreen != 0) != 0) return 1;
+  MainRenderer->SetClearColor(0, 0, 0);
+  for (const ShaderRow& row : kStartupShaders) {
+    if (MainRenderer->LoadShader(row.id) != 0) {
+      ShowMessageBox(row.failure, "Fatal Error");
+      return 1;
+    }
+  }
+
+  // One empty frame, so the window shows black at once.
+  MainRenderer->StartFrame();
+  MainRenderer->EndFrame();
+
+  UpdateList = new PriorityList();
+  RenderList = new PriorityList();
+  if (!UpdateList || !RenderList) return 1;
+
+  g_InputMgr = new PlatformInputMgr();
+  if (!g_InputMgr) return 1;
+
+  g_PlatformDashboard = new PlatformDashboard();
+  if (!g_PlatformDashboard) return 1;
+  g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
+
+  PopMemTag();
+  return 0;
+}
+
+void Shutdown() {
+  if (MainRenderer) MainRenderer->Shutdown();
+  PlatformServices::Shutdown();
+  ShutdownPlatformWindowing();
+}
+
+int GameMain(int argc, char** argv) {
+  SetThreadSlot(0, CurrentThreadId());
+
+  if (!InitPlatformWindowing()) return 0;
+  if (!ServicesStartup()) return 0;
+
+  LaunchConfig::Load();
+  std::u16string commandLine = JoinCommandLine(argc, argv);
+  if (LaunchConfig::ParseCommandLine(commandLine.c_str())) LaunchConfig::Save();
+
+  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height)) return 0;
+
+  if (InitGame() != 0) {
+    ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");
+    return 0;
+  }
+
+  ShowMainWindow();
+  GameRunning = 1;
+
+  WindowMessage message;
+  while (message.type != WindowMessageType::Quit) {
+    if (g_PlatformDashboard && g_PlatformDashboard->IsQuitRequested()) break;
+    if (PeekWindowMessage(&message)) MainWndProc(message);
+    FrameTick();
+  }
+
+  LaunchConfig::Save();
+  LogDebug("Shutting down\n");
+  Shutdown();
+  return message.type == WindowMessageType::Quit ? message.exitCode : 0;
+}

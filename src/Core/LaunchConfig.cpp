@@ -1,0 +1,166 @@
+#include "Core/LaunchConfig.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Core/FrameTick.h"
+#include "Core/Log.h"
+#include "Core/Memory.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/Services/PlatformServices.h"
+
+u64 LaunchConfig::lobbyId = 0;
+u32 LaunchConfig::width = 1280;
+u32 LaunchConfig::height = 720;
+u8 LaunchConfig::fullscreen = 0;
+u8 LaunchConfig::noAudio = 0;
+
+char BuildDate[64];
+
+namespace {
+char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
+
+// Case-insensitive "text starts with name"; returns the length of the name on a match, else 0.
+size_t StartsWith(const char16_t* text, const char* name) {
+  size_t i = 0;
+  for (; name[i]; ++i) {
+    if (!text[i] || Lower(text[i]) != char16_t(name[i])) return 0;
+  }
+  return i;
+}
+}  // namespace
+
+void LaunchConfig::Reset() {
+  lobbyId = 0;
+  width = 1280;
+  height = 720;
+  fullscreen = 0;
+  noAudio = 0;
+}
+
+const char16_t* ParseUInt64(const char16_t* text, u64* value) {
+  u64 v = 0;
+  const char16_t* p = text;
+  for (; *p; ++p) {
+    if (*p >= u'0' && *p <= u'9') {
+      v = v * 10 + u64(*p - u'0');
+      continue;
+    }
+    // Leading characters (blanks, zeros followed by other text) are passed over; a '-' always ends it.
+    if (v != 0 || *p == u'-') break;
+  }
+  *value = v;
+  return p;
+}
+
+bool LaunchConfig::ParseCommandLine(const char16_t* text) {
+  bool display = false;
+  const char16_t* p = text;
+  while (*p) {
+    if (*p != u'-' && *p != u'+') {
+      ++p;
+      continue;
+    }
+    const char16_t* name = p + 1;
+    size_t n = 0;
+    u64 number = 0;
+    if (*p == u'-') {
+      if ((n = StartsWith(name, "width"))) {
+        p = ParseUInt64(name + n, &number);
+        // A zero size (for example a width option followed directly by a height option) is never
+        // applied, so it cannot be saved and come back on every later run.
+        if (u32(number) != 0) width = u32(number);
+        display = true;
+        continue;
+      }
+      if ((n = StartsWith(name, "height"))) {
+        p = ParseUInt64(name + n, &number);
+        if (u32(number) != 0) height = u32(number);
+        display = true;
+        continue;
+      }
+      if ((n = StartsWith(name, "fullscreen"))) {
+        fullscreen = 1;
+        display = true;
+        p = name + n;
+        continue;
+      }
+      if ((n = StartsWith(name, "windowed"))) {
+        fullscreen = 0;
+        display = true;
+        p = name + n;
+        continue;
+      }
+      if ((n = StartsWith(name, "noaudio"))) {
+        noAudio = 1;
+        p = name + n;
+        continue;
+      }
+      if ((n = StartsWith(name, "framerate"))) {
+        p = ParseUInt64(name + n, &number);
+        if (number >= 20 && number <= 60) FramePeriod = 1.0f / f32(number);
+        continue;
+      }
+    } else if ((n = StartsWith(name, "connect_lobby"))) {
+      p = ParseUInt64(name + n, &number);
+      lobbyId = number;
+      continue;
+    }
+    ++p;
+  }
+  return display;
+}
+
+void LaunchConfig::ParseText(const char* text) {
+  size_t len = std::strlen(text);
+  if (len >= 2000) return;
+  std::vector<char16_t> wide(len + 1);
+  // Each byte becomes one unit as a signed value, as the configuration's own widening does.
+  for (size_t i = 0; i < len; ++i) wide[i] = char16_t(i16(i8(text[i])));
+  wide[len] = 0;
+  ParseCommandLine(wide.data());
+}
+
+bool LaunchConfig::Load() {
+  if (!PlatformCloudStorage::IsAvailable()) return false;
+  if (!PlatformCloudStorage::FileExists(kLaunchConfigFile)) return false;
+  i64 size = PlatformCloudStorage::GetFileSize(kLaunchConfigFile);
+  if (size < 1 || size > 1999) return false;
+  char* data = static_cast<char*>(MemAlloc(u32(size) + 1));
+  if (!data) return false;
+  i64 got = PlatformCloudStorage::FileRead(kLaunchConfigFile, data, u32(size));
+  if (got != size) {
+    LogError("There was an error reading CaperwickConfig\n");
+    MemFree(data);
+    return false;
+  }
+  LogDebug("Got a config file\n");
+  data[size] = 0;  // a file without its NUL is read up to its end
+  ParseText(data);
+  MemFree(data);
+  return true;
+}
+
+bool LaunchConfig::Save() {
+  if (!PlatformCloudStorage::IsAvailable()) return false;
+  if (MainRenderer) {
+    u32 w = 0, h = 0;
+    MainRenderer->GetWindowSize(&w, &h);
+    // A minimised or not yet laid out window reports no size; the last real size stays.
+    if (w != 0 && h != 0) {
+      width = w;
+      height = h;
+    }
+  }
+  char text[96];
+  int n = std::snprintf(text, sizeof text, fullscreen ? "-width %d -height %d -fullscreen" : "-width %d -height %d -windowed",
+                        int(width), int(height));
+  if (!PlatformCloudStorage::FileWrite(kLaunchConfigFile, text, u32(n) + 1)) {
+    LogError("Error writing config file!\n");
+    return false;
+  }
+  return true;
+}
+
+void BuildDateString() { std::snprintf(BuildDate, sizeof BuildDate, "Built  %s  %s", __DATE__, __TIME__); }

@@ -1,0 +1,31 @@
+// The launch configuration: window size, full screen and a lobby to join, stored as one command-line
+// text in the cloud file "CaperwickConfig" and overridden by the real command line.
+#pragma once
+#include <string>
+
+#include "Core/Types.h"
+
+struct LaunchConfig {
+  static u64 lobbyId;
+  static u32 width;
+  static u32 height;
+  static u8 fullscreen;
+  static u8 noAudio;
+
+  static bool Load();
+  static void ParseText(const char* text);
+  // True when a display option (width, height, fullscreen, windowed) was found.
+  static bool ParseCommandLine(const char16_t* text);
+  static bool Save();
+  // Back to the defaults (1280 by 720, windowed, no lobby); for tests and tools.
+  static void Reset();
+};
+
+// Reads an unsigned decimal number with the command line's rules; returns where reading stopped.
+const char16_t* ParseUInt64(const char16_t* text, u64* value);
+
+extern char BuildDate[64];
+void BuildDateString();
+
+// The name of the cloud file that holds the configuration.
+inline constexpr const char* kLaunchConfigFile = "CaperwickConfig";

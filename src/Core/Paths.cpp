@@ -1,0 +1,42 @@
+#include "Core/Paths.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? v : nullptr;
+}
+
+fs::path ExecutableFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+fs::path UserFolder(const char* xdgVar, const char* fallback) {
+  if (const char* x = Env(xdgVar)) return fs::path(x) / "caperwick";
+  const char* home = Env("HOME");
+  return fs::path(home ? home : "/tmp") / fallback / "caperwick";
+}
+}  // namespace
+
+fs::path DataFolder() {
+  if (const char* d = Env("CAPERWICK_DATA")) return d;
+  return ExecutableFolder() / "GameData";
+}
+
+fs::path HomeFolder() {
+  if (const char* h = Env("CAPERWICK_HOME")) return h;
+  return UserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+fs::path ConfigFolder() {
+  if (const char* h = Env("CAPERWICK_HOME")) return fs::path(h) / "config";
+  return UserFolder("XDG_CONFIG_HOME", ".config");
+}
+
+fs::path CloudFolder() { return HomeFolder() / "cloud"; }

@@ -1,0 +1,193 @@
+#include "Core/Platform/PlatformWindow.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+
+#include "Core/Log.h"
+#include "Core/Platform/VirtualKeys.h"
+
+SDL_Window* MainWindow = nullptr;
+
+namespace {
+std::deque<WindowMessage> g_Posted;
+std::atomic<bool> g_CloseSignalled{false};
+bool g_CloseSignalDelivered = false;
+std::function<void(const std::string&, const std::string&)> g_BoxHook;
+
+void OnTerminateSignal(int) { g_CloseSignalled.store(true); }
+
+void PushUtf8Characters(const char* text) {
+  // Each decoded character becomes one character message.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    u32 c = *p++;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra) c &= (0x3F >> extra);
+    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
+    g_Posted.push_back({.type = WindowMessageType::Char, .character = c});
+  }
+}
+
+bool Translate(const SDL_Event& e, WindowMessage* m) {
+  switch (e.type) {
+    case SDL_QUIT:
+      m->type = WindowMessageType::Close;
+      return true;
+    case SDL_MOUSEMOTION:
+      *m = {.type = WindowMessageType::MouseMove, .x = e.motion.x, .y = e.motion.y};
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        m->type = down ? WindowMessageType::LeftButtonDown : WindowMessageType::LeftButtonUp;
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        m->type = down ? WindowMessageType::RightButtonDown : WindowMessageType::RightButtonUp;
+      else
+        return false;
+      m->x = e.button.x;
+      m->y = e.button.y;
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = e.type == SDL_KEYDOWN;
+      u32 vk = ScancodeToVirtualKey(e.key.keysym.scancode);
+      if (vk == 0) return false;
+      // Keys pressed with Alt held, Alt itself and F10 arrive as system keys, as on a desktop with menus.
+      bool system = (e.key.keysym.mod & KMOD_ALT) || vk == 18 || vk == 121;
+      if (system) m->type = down ? WindowMessageType::SysKeyDown : WindowMessageType::SysKeyUp;
+      else m->type = down ? WindowMessageType::KeyDown : WindowMessageType::KeyUp;
+      m->key = vk;
+      // A Linux window has no menu bar: F1 opens the About box.
+      if (down && !system && vk == 0x70 && !e.key.repeat)
+        g_Posted.push_back({.type = WindowMessageType::Command, .command = kCommandAbout});
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      PushUtf8Characters(e.text.text);
+      return false;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          *m = {.type = WindowMessageType::Activate, .activeState = 1};
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          *m = {.type = WindowMessageType::Activate, .activeState = 0};
+          return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          *m = {.type = WindowMessageType::Size, .x = e.window.data1, .y = e.window.data2};
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          m->type = WindowMessageType::Close;
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+bool InitPlatformWindowing() {
+  // Our own handlers turn SIGINT and SIGTERM into a window close, so the configuration is saved.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogError("SDL could not start its video: %s\n", SDL_GetError());
+    return false;
+  }
+  std::signal(SIGINT, OnTerminateSignal);
+  std::signal(SIGTERM, OnTerminateSignal);
+  return true;
+}
+
+void ShutdownPlatformWindowing() {
+  if (MainWindow) SDL_DestroyWindow(MainWindow);
+  MainWindow = nullptr;
+  SDL_Quit();
+}
+
+bool CreateMainWindow(const char* title, u32 width, u32 height) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  MainWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(width), int(height),
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (!MainWindow) {
+    LogError("The window could not be created: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_ShowWindow(MainWindow);
+  SDL_RaiseWindow(MainWindow);
+  SDL_ShowCursor(SDL_DISABLE);
+  return true;
+}
+
+void ShowMainWindow() {
+  if (MainWindow) SDL_ShowWindow(MainWindow);
+}
+
+void PostWindowMessage(const WindowMessage& message) { g_Posted.push_back(message); }
+
+bool PeekWindowMessage(WindowMessage* message) {
+  if (g_CloseSignalled.load() && !g_CloseSignalDelivered) {
+    g_CloseSignalDelivered = true;
+    *message = {.type = WindowMessageType::Close};
+    return true;
+  }
+  if (!g_Posted.empty()) {
+    *message = g_Posted.front();
+    g_Posted.pop_front();
+    return true;
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    WindowMessage m;
+    if (Translate(e, &m)) {
+      *message = m;
+      return true;
+    }
+    // An event that made only posted messages (text input) hands over the first of them.
+    if (!g_Posted.empty()) {
+      *message = g_Posted.front();
+      g_Posted.pop_front();
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetMessageBoxHook(std::function<void(const std::string&, const std::string&)> hook) { g_BoxHook = std::move(hook); }
+
+void ShowMessageBox(const char* text, const char* caption) {
+  LogDebug("%s: %s", caption, text);
+  if (g_BoxHook) {
+    g_BoxHook(text, caption);
+    return;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool hasDisplay = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+  if (!hasDisplay || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
+    std::fprintf(stderr, "%s: %s", caption, text);
+}
+
+void ShowAboutBox() {
+  const char* text = "Caperwick\n\nA platform game for one to four players.\n";
+  if (g_BoxHook) {
+    g_BoxHook(text, "About Caperwick");
+    return;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool hasDisplay = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+  if (!hasDisplay || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "About Caperwick", text, MainWindow) != 0)
+    std::fprintf(stderr, "%s", text);
+}

@@ -1,0 +1,27 @@
+// The program's one window over SDL2: creation, the event queue translated into window messages,
+// message boxes and the About box.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "Core/Types.h"
+#include "Core/WindowProc.h"
+
+struct SDL_Window;
+extern SDL_Window* MainWindow;
+
+// Starts SDL's video and event subsystems, and the handlers that turn SIGINT and SIGTERM into a close.
+bool InitPlatformWindowing();
+void ShutdownPlatformWindowing();
+// Creates and shows the window at the given outer size, ready for an OpenGL 3.3 core context.
+bool CreateMainWindow(const char* title, u32 width, u32 height);
+// Takes at most one message: posted messages first, then one translated event. False when none waits.
+bool PeekWindowMessage(WindowMessage* message);
+void PostWindowMessage(const WindowMessage& message);
+// A modal box with an OK button; without a display the text goes to standard error.
+void ShowMessageBox(const char* text, const char* caption);
+void ShowAboutBox();
+// Tests replace the box with their own function (an empty function restores the real one).
+void SetMessageBoxHook(std::function<void(const std::string& text, const std::string& caption)> hook);
+// Shows the window with its default state once start-up has succeeded.
+void ShowMainWindow();

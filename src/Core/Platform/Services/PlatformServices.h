@@ -1,0 +1,43 @@
+// The online-services stand-in: start and shutdown, callbacks delivered inside the frame tick,
+// the player's identity and the flat namespace of cloud files in the player's folder.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/Types.h"
+
+class PlatformServices {
+ public:
+  // Opens the player's folder (and its cloud folder); false with the folder named in `error` on failure.
+  static bool Startup(std::string* error);
+  static void Shutdown();
+  static bool IsRunning();
+
+  // Queues work to run on the main thread at the next RunCallbacks (a later frame than the post).
+  static void PostCallback(std::function<void()> callback);
+  // Runs every callback queued before this call; those queued meanwhile wait for the next call.
+  static void RunCallbacks();
+
+  // A stable 64-bit id made once per profile and kept in its folder; never changes for a profile.
+  static u64 GetUserId();
+  // The persona name: the "persona_name" setting, else the login name.
+  static std::string GetPersonaName();
+};
+
+// Cloud files: one flat namespace of files in the profile's cloud folder.
+class PlatformCloudStorage {
+ public:
+  // A cloud file name is 1..255 characters of letters, digits, '_', '-' and '.', not starting with '.'.
+  static bool IsValidName(const std::string& name);
+  static bool IsAvailable();
+  static bool FileExists(const std::string& name);
+  // The file's size, or -1 when it does not exist or the name is refused.
+  static i64 GetFileSize(const std::string& name);
+  // Reads up to `capacity` bytes; returns the number read, or -1 on failure.
+  static i64 FileRead(const std::string& name, void* data, u32 capacity);
+  // Replaces the file atomically (temporary file, flush, rename): an interrupted write leaves the old file.
+  static bool FileWrite(const std::string& name, const void* data, u32 size);
+  static bool FileDelete(const std::string& name);
+  static std::vector<std::string> ListFiles();
+};

@@ -1,0 +1,3 @@
+#include "Nodes/MenuNodes/KeyboardHelper.h"
+
+KeyboardHelper* g_KeyboardHelper = nullptr;

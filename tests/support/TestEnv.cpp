@@ -1,0 +1,60 @@
+#include "TestEnv.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "Core/Log.h"
+#include "Core/Settings.h"
+
+namespace fs = std::filesystem;
+
+ScopedTempHome::ScopedTempHome() {
+  std::random_device rd;
+  fs::path base = fs::temp_directory_path();
+  do {
+    m_Path = base / ("caperwick-test-" + std::to_string(rd()));
+  } while (fs::exists(m_Path));
+  fs::create_directories(m_Path);
+  if (const char* prev = std::getenv("CAPERWICK_HOME")) {
+    m_Previous = prev;
+    m_HadPrevious = true;
+  }
+  setenv("CAPERWICK_HOME", m_Path.c_str(), 1);
+  ReloadSettings();
+}
+
+ScopedTempHome::~ScopedTempHome() {
+  if (m_HadPrevious) setenv("CAPERWICK_HOME", m_Previous.c_str(), 1);
+  else unsetenv("CAPERWICK_HOME");
+  ReloadSettings();
+  std::error_code ec;
+  fs::remove_all(m_Path, ec);
+}
+
+fs::path DataDir() {
+  if (const char* d = std::getenv("CAPERWICK_DATA")) return d;
+  return CAPERWICK_TEST_DATA;
+}
+
+fs::path SourceDir() { return CAPERWICK_SOURCE_DIR; }
+
+LogCapture::LogCapture() {
+  SetLogSink([this](const std::string& line) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Lines.push_back(line);
+  });
+}
+
+LogCapture::~LogCapture() { SetLogSink({}); }
+
+std::vector<std::string> LogCapture::Lines() const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  return m_Lines;
+}
+
+bool LogCapture::Contains(const std::string& text) const {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  for (const auto& l : m_Lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}

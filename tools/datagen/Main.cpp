@@ -1,0 +1,57 @@
+// datagen OUTDIR [SOURCEDIR]: writes the GameData folder. Deterministic: the same sources give the same bytes.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Datagen.h"
+
+namespace datagen {
+
+std::vector<Step>& Steps() {
+  static std::vector<Step> steps;
+  return steps;
+}
+
+bool WriteFile(const std::filesystem::path& path, const void* data, size_t size) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::string old;
+  if (ReadFile(path, &old) && old.size() == size && std::equal(old.begin(), old.end(), static_cast<const char*>(data)))
+    return true;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+  return bool(out);
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& text) { return WriteFile(path, text.data(), text.size()); }
+
+bool ReadFile(const std::filesystem::path& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *bytes = s.str();
+  return true;
+}
+
+}  // namespace datagen
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: datagen OUTDIR [SOURCEDIR]\n");
+    return 2;
+  }
+  datagen::Context ctx;
+  ctx.out = argv[1];
+  ctx.source = argc > 2 ? argv[2] : CAPERWICK_SOURCE_DIR;
+  auto steps = datagen::Steps();
+  std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  for (const auto& step : steps) {
+    if (!step.fn(ctx)) {
+      std::fprintf(stderr, "datagen: step %s failed\n", step.name);
+      return 1;
+    }
+  }
+  return 0;
+}
