@@ -1,0 +1,136 @@
+// Starts the real executable headless, lets it run frames, quits it by signal and checks what it wrote.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Program {
+ public:
+  // The program's standard error goes to a file in the test's temporary folder.
+  Program(const fs::path& home, std::vector<std::string> args, const fs::path& log) : m_Log(log) {
+    m_Pid = fork();
+    if (m_Pid == 0) {
+      setenv("CAPERWICK_HOME", home.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      FILE* log = std::freopen(m_Log.c_str(), "w", stderr);
+      (void)log;
+      std::vector<char*> argv;
+      std::string exe = CAPERWICK_EXE;
+      argv.push_back(exe.data());
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  // Waits until the log holds the text; false after the time-out.
+  bool WaitForLog(const std::string& text, double seconds = 30) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Log().find(text) != std::string::npos) return true;
+      int status;
+      if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+        m_Done = true;
+        m_Status = status;
+        return Log().find(text) != std::string::npos;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // Sends the signal (unless it has ended already) and returns the exit code, or -1.
+  int Stop(int sig) {
+    if (!m_Done) {
+      kill(m_Pid, sig);
+      waitpid(m_Pid, &m_Status, 0);
+      m_Done = true;
+    }
+    return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
+  }
+  std::string Log() const { return ReadAll(m_Log); }
+  ~Program() {
+    if (!m_Done) {
+      kill(m_Pid, SIGKILL);
+      waitpid(m_Pid, &m_Status, 0);
+    }
+  }
+
+ private:
+  fs::path m_Log;
+  pid_t m_Pid = -1;
+  bool m_Done = false;
+  int m_Status = 0;
+};
+
+std::string WithNul(std::string s) {
+  s.push_back('\0');
+  return s;
+}
+}  // namespace
+
+TEST(Program, FullScreenOptionsAreSavedAtStartAndAtExit) {
+  ScopedTempHome home;
+  fs::path config = home.Path() / "cloud" / "CaperwickConfig";
+  Program p(home.Path(), {"-width", "800", "-height", "600", "-fullscreen"}, home.Path() / "stderr.log");
+  ASSERT_TRUE(p.WaitForLog("InitGame started")) << p.Log();
+  // Written at start, because the command line changed the display settings.
+  EXPECT_EQ(ReadAll(config), WithNul("-width 800 -height 600 -fullscreen"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(p.Stop(SIGTERM), 0) << p.Log();
+  EXPECT_EQ(ReadAll(config), WithNul("-width 800 -height 600 -fullscreen"));
+  EXPECT_NE(p.Log().find("Shutting down"), std::string::npos);
+}
+
+TEST(Program, LobbyOptionAloneWritesNothingAtStart) {
+  ScopedTempHome home;
+  fs::path config = home.Path() / "cloud" / "CaperwickConfig";
+  Program p(home.Path(), {"+connect_lobby", "12345"}, home.Path() / "stderr.log");
+  ASSERT_TRUE(p.WaitForLog("InitGame started")) << p.Log();
+  EXPECT_FALSE(fs::exists(config));
+  EXPECT_EQ(p.Stop(SIGINT), 0) << p.Log();
+  // At exit the window's size and state are saved; the lobby never is.
+  EXPECT_EQ(ReadAll(config), WithNul("-width 1280 -height 720 -windowed"));
+}
+
+TEST(Program, StoredConfigurationIsUsedAndZeroSizesNeverStick) {
+  ScopedTempHome home;
+  fs::create_directories(home.Path() / "cloud");
+  {
+    std::ofstream(home.Path() / "cloud" / "CaperwickConfig", std::ios::binary) << WithNul("-width 1024 -height 576 -windowed");
+  }
+  Program p(home.Path(), {"-width", "-height", "600"}, home.Path() / "stderr.log");
+  ASSERT_TRUE(p.WaitForLog("InitGame started")) << p.Log();
+  EXPECT_NE(p.Log().find("Got a config file"), std::string::npos);
+  EXPECT_EQ(p.Stop(SIGTERM), 0);
+  EXPECT_EQ(ReadAll(home.Path() / "cloud" / "CaperwickConfig"), WithNul("-width 1024 -height 600 -windowed"));
+}
+
+TEST(Program, UnusablePlayersFolderShowsTheFatalBox) {
+  ScopedTempHome home;
+  fs::path notAFolder = home.Path() / "file";
+  std::ofstream(notAFolder) << "x";
+  Program p(notAFolder, {}, home.Path() / "stderr.log");
+  EXPECT_TRUE(p.WaitForLog("Fatal Error")) << p.Log();
+  EXPECT_EQ(p.Stop(SIGKILL), 0);
+  EXPECT_NE(p.Log().find(notAFolder.string()), std::string::npos);
+}
