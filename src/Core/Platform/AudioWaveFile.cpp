@@ -55,8 +55,24 @@ WaveFile::WaveFile() {
   m_FmtChunk.fourCC = kFmt;
   m_DataChunk.fourCC = kData;
   m_DpdsChunk.fourCC = kDpds;
-  m_FmtChunk.parent = m_DataChunk.parent = m_DpdsChunk.parent = &m_RiffChunk;
+  LinkChildren();
 }
+
+WaveFile::WaveFile(const WaveFile& other)
+    : m_RiffChunk(other.m_RiffChunk), m_FmtChunk(other.m_FmtChunk), m_DataChunk(other.m_DataChunk), m_DpdsChunk(other.m_DpdsChunk) {
+  LinkChildren();
+}
+
+WaveFile& WaveFile::operator=(const WaveFile& other) {
+  m_RiffChunk = other.m_RiffChunk;
+  m_FmtChunk = other.m_FmtChunk;
+  m_DataChunk = other.m_DataChunk;
+  m_DpdsChunk = other.m_DpdsChunk;
+  LinkChildren();
+  return *this;
+}
+
+void WaveFile::LinkChildren() { m_FmtChunk.parent = m_DataChunk.parent = m_DpdsChunk.parent = &m_RiffChunk; }
 
 HResult WaveFile::Open(const u8* file, u64 size) {
   HResult hr = m_RiffChunk.Find(file, size);

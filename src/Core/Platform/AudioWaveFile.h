@@ -53,6 +53,9 @@ struct RiffChunk {
 class WaveFile {
  public:
   WaveFile();
+  // Copies keep their children pointing at their own RIFF descriptor.
+  WaveFile(const WaveFile& other);
+  WaveFile& operator=(const WaveFile& other);
 
   // Finds RIFF, 'fmt ', 'data' and (optionally) 'dpds', and checks the form type.
   HResult Open(const u8* file, u64 size);
@@ -68,6 +71,8 @@ class WaveFile {
   u32 GetSampleDataSize() const { return m_DataChunk.dataSize; }
 
  private:
+  void LinkChildren();
+
   RiffChunk m_RiffChunk;
   RiffChunk m_FmtChunk;
   RiffChunk m_DataChunk;
