@@ -184,8 +184,8 @@ TEST_F(Framebuffer, LightsShapeTheLitProgram) {
 
 TEST_F(Framebuffer, RenderTargetReadsBackTopFirstAndDrawsOnScreen) {
   ASSERT_TRUE(Open(320, 180));
-  alignas(16) f32 unit[16];
-  SetOrthoOffCenterMatrix(unit, 1, -1, -1, 1, -1000000, 1000000);
+  Matrix unit;
+  unit.SetOrthoOffCenter(1, -1, -1, 1, -1000000, 1000000);
   PlatformVertexBuffer* top = ColouredQuad(r, -1, 0, 1, 1, kRed);
   PlatformVertexBuffer* bottom = ColouredQuad(r, -1, -1, 1, 0, kGreen);
   buffers.push_back(top);
@@ -196,7 +196,7 @@ TEST_F(Framebuffer, RenderTargetReadsBackTopFirstAndDrawsOnScreen) {
   ASSERT_NE(target, nullptr);
   textures.push_back(target);
   ASSERT_EQ(r->SetShader(kShaderColoredVertex), 0u);
-  r->SetProjectionMatrix(AsMatrix(unit));
+  r->SetProjectionMatrix(&unit);
   r->SetDepth(0);
   EXPECT_EQ(r->DrawTriangles(top, 2, Identity()), 0u);
   EXPECT_EQ(r->DrawTriangles(bottom, 2, Identity()), 0u);

@@ -23,10 +23,10 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Math.h"
 #include "Core/Types.h"
 
 struct SDL_Window;
-class Matrix;
 class RenderDevice;
 class DeviceTexture;
 class PlatformVertexBuffer;
@@ -184,7 +184,7 @@ class PlatformRenderer {
   std::atomic<u8> m_DeviceLost{0};
   u32 m_ScreenWidth = 1280;
   u32 m_ScreenHeight = 720;
-  alignas(16) f32 m_ScreenMatrix[16];
+  Matrix m_ScreenMatrix;
   u8 m_ShaderModel2 = 0;
   f32 m_ViewScaleX = 640;
   f32 m_ViewScaleY = 360;
