@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Core/Math.h"
+#include "Core/Memory.h"
 #include "Core/Types.h"
 
 struct SDL_Window;
@@ -52,7 +53,8 @@ struct PlatformTexture {
   DeviceTexture* texture = nullptr;  // may be null when the device refused
 };
 
-class PlatformRenderer {
+// Made with MemAlloc (new gives null without memory), like the other services of the start-up.
+class PlatformRenderer : public HeapObject {
  public:
   PlatformRenderer();
   ~PlatformRenderer();
