@@ -279,6 +279,20 @@ TEST_F(Framebuffer, LogoShowsItsImageAcrossTheView) {
   EXPECT_TRUE(log.Contains("Failed to load PlatformLogo\t"));
 }
 
+TEST_F(Framebuffer, TitleSplashLoadsFromTheDataFolder) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformLogo logo;
+  logo.Load(r, u"GameData\\BootUp\\ESRB_720p.tga", 2.0f, 1.0f);
+  ASSERT_TRUE(logo.IsLoaded());
+  ASSERT_TRUE(r->StartFrame());
+  logo.Draw();
+  Image image = gl.EndFrameAndRead();
+  // Pixel (160, 96) shows the picture at (641, 386): the panel's third stripe.
+  EXPECT_TRUE(Near(image, 160, 96, {30, 150, 140}, 3));
+  logo.Release();
+  Keep(image, "splash");
+}
+
 TEST_F(Framebuffer, ObjectsMadeOnAnotherThreadAreUsableOnceMade) {
   ASSERT_TRUE(Open(320, 180));
   PlatformTexture* made = nullptr;

@@ -99,6 +99,25 @@ TEST(ImageCodec, TgaGreyColourMappedAndRepeatPackets) {
   EXPECT_EQ(run.At(1, 1)[2], 3);
 }
 
+TEST(ImageCodec, TgaWriterRoundTripsPackedAndPlain) {
+  Image picture{300, 3, {}};
+  for (u32 i = 0; i < 300 * 3; ++i) {
+    // Long runs, short runs and lone pixels, across more than one packet's length.
+    u8 v = u8(i < 200 ? 7 : (i % 3 == 0 ? i : 9));
+    picture.pixels.insert(picture.pixels.end(), {v, u8(v + 1), u8(v + 2), 255});
+  }
+  size_t sizes[2] = {};
+  for (bool packed : {false, true}) {
+    std::vector<u8> file;
+    ASSERT_TRUE(EncodeTga(picture, &file, packed));
+    Image back;
+    ASSERT_TRUE(DecodeTga(file.data(), file.size(), &back));
+    EXPECT_EQ(back.pixels, picture.pixels) << packed;
+    sizes[packed] = file.size();
+  }
+  EXPECT_LT(sizes[1], sizes[0]);
+}
+
 TEST(ImageCodec, DamagedFilesAreRefused) {
   std::vector<u8> good = Tga(2, 32, 0x08, Rows(false, 4));
   std::vector<u8> shortBody(good.begin(), good.end() - 1);
