@@ -199,8 +199,9 @@ const char* const kSoundRows[kSoundIdCount] = {
     /* 185 */ "playhouse_escape",
 };
 
-// Appends the names a row's text stands for.
-void ExpandRow(const char* text, std::vector<std::string>* names) {
+}  // namespace
+
+void ExpandSoundNames(const char* text, std::vector<std::string>* names) {
   std::string row(text);
   size_t pos = 0;
   while (pos < row.size()) {
@@ -229,12 +230,14 @@ void ExpandRow(const char* text, std::vector<std::string>* names) {
   }
 }
 
+namespace {
+
 struct BuiltTable {
   SoundTableRow rows[kSoundIdCount];
   std::vector<std::string> names[kSoundIdCount];
   BuiltTable() {
     for (i32 id = 0; id < kSoundIdCount; ++id) {
-      ExpandRow(kSoundRows[id], &names[id]);
+      ExpandSoundNames(kSoundRows[id], &names[id]);
       SoundTableRow& row = rows[id];
       row.variantCount = u32(names[id].size() < kMaxSoundVariants ? names[id].size() : kMaxSoundVariants);
       for (u32 v = 0; v < kMaxSoundVariants; ++v) {
@@ -275,7 +278,7 @@ bool IsAmbienceTrack(i32 musicId) { return musicId >= 12 && musicId <= 16; }
 const char* NarratorRemark(i32 index) {
   static const std::vector<std::string> remarks = [] {
     std::vector<std::string> names;
-    ExpandRow("quipANY_01..quipANY_34", &names);
+    ExpandSoundNames("quipANY_01..quipANY_34", &names);
     return names;
   }();
   return index >= 0 && index < kNarratorRemarkCount ? remarks[size_t(index)].c_str() : nullptr;

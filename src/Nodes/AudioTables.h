@@ -1,6 +1,9 @@
 // The audio node's tables: the 186 sound ids with their variant files, the 31 music ids with their
 // tracks, and the narrator's own remarks. Sound files are "Sounds\<name>.wma".
 #pragma once
+#include <string>
+#include <vector>
+
 #include "Core/Types.h"
 
 inline constexpr i32 kSoundIdCount = 186;
@@ -29,3 +32,7 @@ bool IsAmbienceTrack(i32 musicId);
 // The narrator's own remarks, which it draws from when asked for a random line; null outside
 // 0..kNarratorRemarkCount-1.
 const char* NarratorRemark(i32 index);
+
+// Appends the names a list stands for: names separated by spaces, "a..b" standing for every name
+// numbered consecutively from a to b with a's digit count ("x_01..x_12").
+void ExpandSoundNames(const char* text, std::vector<std::string>* names);
