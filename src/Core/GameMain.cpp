@@ -12,6 +12,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/WindowProc.h"
+#include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 
@@ -96,6 +97,15 @@ u32 InitGame() {
   g_PlatformDashboard = new PlatformDashboard();
   if (!g_PlatformDashboard) return 1;
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
+
+  // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
+  // and the menu music. An engine that finds no output leaves the game silent, not failed.
+  AudioNode* audio = new AudioNode();
+  if (!audio || !audio->HasEngine()) return 1;
+  UpdateList->Insert(audio, 1);
+  ApplyAudioSettings();
+  audio->LoadSfx();
+  audio->PlayMusic(kMusicMainMenu);
 
   PopMemTag();
   return 0;

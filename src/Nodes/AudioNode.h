@@ -64,6 +64,8 @@ class AudioNode : public ObjectNode {
   i32 GetIdleQuipChance() const { return m_ApplauseChance; }
   void SetIdleQuipChance(i32 percent) { m_ApplauseChance = percent; }
 
+  // The engine object exists (it may still have found no output).
+  bool HasEngine() const { return m_Engine != nullptr; }
   // The engine the movie player sends its sound through; null without one.
   PlatformAudio* GetXAudio2() const;
   // False when the program runs without sound (no engine, or the engine could not start).

@@ -1,10 +1,18 @@
 #include "Core/Platform/AudioPcm.h"
 
+#include <mutex>
+
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/frame.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
+}
+
+void QuietFFmpegLogging() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
 PcmConverter::~PcmConverter() { swr_free(&m_Swr); }

@@ -8,6 +8,9 @@
 struct AVFrame;
 struct SwrContext;
 
+// FFmpeg's own messages below errors (codec banners, notes) are not shown; called before using it.
+void QuietFFmpegLogging();
+
 class PcmConverter {
  public:
   PcmConverter() = default;

@@ -40,6 +40,7 @@ bool WmaDecoder::Open(const u8* format) {
       f.avgBytesPerSec == 0)
     return false;
 
+  QuietFFmpegLogging();
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_WMAV2);
   if (!codec) return false;
   m_Codec = avcodec_alloc_context3(codec);

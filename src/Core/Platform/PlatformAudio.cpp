@@ -4,7 +4,9 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -120,6 +122,33 @@ ALint SourceState(ALuint source) {
 }
 
 void FormatSlotName(char* out, const char* name) { std::snprintf(out, 200, "Sounds\\%s", name ? name : ""); }
+
+// The engines whose worker runs. The program never destroys its engine, so at exit the workers are
+// stopped before static objects (the log among them) go away under them.
+struct LiveEngines {
+  std::mutex lock;
+  std::vector<PlatformAudio*> engines;
+};
+LiveEngines& Live() {
+  static LiveEngines live;
+  return live;
+}
+void StopWorkersAtExit() {
+  std::lock_guard<std::mutex> guard(Live().lock);
+  for (PlatformAudio* engine : Live().engines) engine->StopWorker();
+}
+void RegisterLiveEngine(PlatformAudio* engine) {
+  LiveEngines& live = Live();  // made before the exit handler is registered, so it outlives it
+  static std::once_flag once;
+  std::call_once(once, [] { std::atexit(StopWorkersAtExit); });
+  std::lock_guard<std::mutex> guard(live.lock);
+  live.engines.push_back(engine);
+}
+void UnregisterLiveEngine(PlatformAudio* engine) {
+  std::lock_guard<std::mutex> guard(Live().lock);
+  auto& list = Live().engines;
+  list.erase(std::remove(list.begin(), list.end(), engine), list.end());
+}
 }  // namespace
 
 // The worker's decoder of one asynchronous sound: decodes the record's packets a buffer at a time
@@ -279,6 +308,14 @@ PlatformAudio::PlatformAudio() {
   m_Worker.SetPriority(kThreadPriorityBelowNormal);
   m_Worker.Resume();
   m_Initialised = true;
+  RegisterLiveEngine(this);
+}
+
+void PlatformAudio::StopWorker() {
+  if (!m_Worker.IsCreated()) return;
+  m_Quit = true;
+  m_Requests.Release(1);
+  m_Worker.Join();
 }
 
 bool PlatformAudio::OpenOutput() {
@@ -328,11 +365,8 @@ bool PlatformAudio::OpenOutput() {
 }
 
 PlatformAudio::~PlatformAudio() {
-  if (m_Worker.IsCreated()) {
-    m_Quit = true;
-    m_Requests.Release(1);
-    m_Worker.Join();
-  }
+  UnregisterLiveEngine(this);
+  StopWorker();
   for (AsyncSoundSlot& slot : m_Slots) ReleaseAsyncSlot(&slot);
   for (VoiceSlot& v : m_Voices) {
     DeleteSource(v.source);

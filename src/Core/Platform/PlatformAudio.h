@@ -112,6 +112,9 @@ class PlatformAudio : public HeapObject {
   const SoundRecord* GetRecord(i32 index) const;
   u32 GetVoiceState(i32 voice) const;
   u32 GetAsyncState(i32 slot);
+  // Ends the worker thread (asynchronous sounds are then no longer served); at exit and destruction.
+  void StopWorker();
+
   // Called on the worker as a slot's load begins (tests hold the worker there). Set before playing.
   void SetAsyncLoadHook(std::function<void(i32 slot)> hook) { m_LoadHook = std::move(hook); }
 
