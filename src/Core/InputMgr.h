@@ -182,6 +182,8 @@ class InputMgr {
 
   u32 ManipulatorCount() const;
   u32 ActionCount() const;
+  // The state record of an action id, or null when none is bound.
+  const InputAction* GetActionState(u32 action) { return FindAction(action); }
 
  protected:
   u8 m_Connected[kMaxControllers] = {};

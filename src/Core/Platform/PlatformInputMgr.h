@@ -80,6 +80,7 @@ class PlatformInputMgr : public InputMgr {
 
   bool IsKeyDown(u32 key) const { return key < 256 && m_Keys[key]; }
   bool IsActive() const { return m_XInputEnabled != 0; }
+  bool IsCursorShown() const { return m_CursorShown != 0; }
   u32 GetKeyboardSlot() const { return m_KeyboardSlot; }
   bool IsKeyboardMerged() const { return m_KeyboardMerged != 0; }
   const PadState& GetPad(u32 slot) const { return m_Pads[slot < kMaxControllers ? slot : 0]; }
