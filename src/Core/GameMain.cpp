@@ -14,6 +14,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/InputMgrNode.h"
 #include "Nodes/PriorityList.h"
 
 Stopwatch* ProgramClock = nullptr;
@@ -88,8 +89,12 @@ u32 InitGame() {
   RenderList = new PriorityList();
   if (!UpdateList || !RenderList) return 1;
 
-  g_InputMgr = new PlatformInputMgr();
-  if (!g_InputMgr) return 1;
+  InputMgrNode* inputNode = new InputMgrNode();
+  if (!inputNode || !g_InputMgr) return 1;
+  UpdateList->Insert(inputNode, 2);
+  SetDefaultKeyBindings(kKeyBindingsMenus);
+  SetDefaultKeyBindings(kKeyBindingsPlay);
+  SetDefaultKeyBindings(kKeyBindingsEditor);
 
   g_PlatformDashboard = new PlatformDashboard();
   if (!g_PlatformDashboard) return 1;
