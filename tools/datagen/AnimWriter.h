@@ -113,26 +113,26 @@ TextPackWriter& GlobalTextPack();
 enum class AnimShape { Rect, Ellipse, Frame, Diamond };
 
 struct AnimClipSpec {
-  std::string name;                 // "kMainClip"
+  std::string name{};                 // "kMainClip"
   u16 frames = 1;
   bool playing = false;             // settings text: "on" / "off"
   bool loop = false;                // settings text: "loop" / "once"
   u32 colour = 0;                   // 0xRRGGBB; 0 picks one from the clip's name
   AnimShape shape = AnimShape::Rect;
-  std::string label;                // empty: "<asset>" and "<clip>" on two lines; '\n' breaks lines
-  std::vector<std::string> frameLabels;  // one image per frame when not empty (missing ones repeat the last)
-  std::string parent;               // empty: shown by the root clip
+  std::string label{};                // empty: "<asset>" and "<clip>" on two lines; '\n' breaks lines
+  std::vector<std::string> frameLabels{};  // one image per frame when not empty (missing ones repeat the last)
+  std::string parent{};               // empty: shown by the root clip
   f32 offsetX = 0, offsetY = 0;     // world units from the parent's origin, y up
   f32 width = 0, height = 0;        // world units; 0 takes the asset's size
   u16 layer = 0;                    // 4 marks an attachment clip
 };
 
 struct AnimAssetSpec {
-  std::string name;                 // file name without folder and suffix
+  std::string name{};                 // file name without folder and suffix
   f32 frameRate = 30;
   f32 width = 0.5f, height = 0.25f; // default clip size in world units
   f32 pixelsPerUnit = 256;          // image resolution (each side clamped to 8..1024 pixels)
-  std::vector<AnimClipSpec> clips;
+  std::vector<AnimClipSpec> clips{};
 };
 
 // Lays out the asset as described above. False when a clip's name repeats, its parent is unknown
