@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Core/FlashFontMgr.h"
 #include "Core/FrameTick.h"
 #include "Core/Language.h"
 #include "Core/LaunchConfig.h"
@@ -12,9 +13,12 @@
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
+#include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/FlashFontMgrNode.h"
 #include "Nodes/InputMgrNode.h"
+#include "Nodes/ScreenFontMgrNode.h"
 #include "Nodes/PriorityList.h"
 
 Stopwatch* ProgramClock = nullptr;
@@ -99,6 +103,22 @@ u32 InitGame() {
   g_PlatformDashboard = new PlatformDashboard();
   if (!g_PlatformDashboard) return 1;
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
+
+  // The screen fonts (interface and subtitles) and the vector font of the language.
+  ScreenFontMgrNode* screenFonts = new ScreenFontMgrNode(MainRenderer);
+  if (!screenFonts || !screenFonts->HasService()) return 1;
+  UpdateList->Insert(screenFonts, 0);
+  RenderList->Insert(screenFonts, 7);
+  for (i32 id = 0; id < 2; ++id) {
+    const ScreenFontChoice font = ScreenFontForLanguage(LanguageIndex, id);
+    g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize);
+  }
+  FlashFontMgrNode* titleFonts = new FlashFontMgrNode(MainRenderer);
+  if (!titleFonts || !titleFonts->HasService()) return 1;
+  UpdateList->Insert(titleFonts, 0);
+  RenderList->Insert(titleFonts, 7);
+  const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
+  g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
 
   PopMemTag();
   return 0;
