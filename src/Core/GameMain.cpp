@@ -17,9 +17,10 @@
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
 #include "Nodes/FlashFontMgrNode.h"
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
-#include "Nodes/ScreenFontMgrNode.h"
 #include "Nodes/PriorityList.h"
+#include "Nodes/ScreenFontMgrNode.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -82,6 +83,11 @@ u32 InitGame() {
     }
   }
 
+  PushMemTag(50);
+  g_ScreenCamera = new ScreenCameraNode(MainRenderer);
+  PopMemTag();
+  if (!g_ScreenCamera) return 1;
+
   // One empty frame, so the window shows black at once.
   MainRenderer->StartFrame();
   MainRenderer->EndFrame();
@@ -92,6 +98,7 @@ u32 InitGame() {
   UpdateList = new PriorityList();
   RenderList = new PriorityList();
   if (!UpdateList || !RenderList) return 1;
+  UpdateList->Insert(g_ScreenCamera, 2);
 
   InputMgrNode* inputNode = new InputMgrNode();
   if (!inputNode || !g_InputMgr) return 1;
