@@ -148,10 +148,11 @@ DATAGEN_STEP(Fonts, 300) {
 
   std::vector<Job> jobs;
   for (const Group& group : kGroups) {
-    auto faces = [&](const char* latin) {
+    // The CJK face has no bold style; the titles thicken its strokes instead.
+    auto faces = [&](const char* latin, f32 cjkEmbolden = 0) {
       std::vector<datagen::FontFace> f;
-      if (group.cjk && haveCjk) f.push_back({kMicroHei, 0});
-      f.push_back({latin, 0});
+      if (group.cjk && haveCjk) f.push_back({kMicroHei, 0, cjkEmbolden});
+      f.push_back({latin, 0, 0});
       return f;
     };
     const std::vector<u32> screenCodes = CodesFor(group, texts.all);
@@ -166,7 +167,7 @@ DATAGEN_STEP(Fonts, 300) {
 
     Job subtitles;
     subtitles.name = "VodaraZuzuSubTitles_" + suffix;
-    subtitles.spec.faces = faces(kDejaVuSansBold);
+    subtitles.spec.faces = faces(kDejaVuSansBold, 1.5f);
     subtitles.spec.pixelSize = group.subtitleSize;
     subtitles.spec.codes = screenCodes;
     jobs.push_back(subtitles);
@@ -174,7 +175,7 @@ DATAGEN_STEP(Fonts, 300) {
     Job titles;
     titles.name = group.cjk ? "CWKFont3_48_" + suffix : std::string("CWKFont3_48");
     titles.vector = true;
-    titles.spec.faces = faces(kDejaVuSansBold);
+    titles.spec.faces = faces(kDejaVuSansBold, 1.5f);
     titles.spec.pixelSize = 48;
     titles.spec.outline = 2;
     titles.spec.codes = CodesFor(group, texts.titles);

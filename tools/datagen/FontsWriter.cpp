@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 
 #include <algorithm>
@@ -101,9 +102,13 @@ std::vector<u32> UsableCodes(const std::vector<u32>& codes) {
   return {set.begin(), set.end()};
 }
 
-FT_Face FaceFor(const Library& lib, u32 code) {
-  for (FT_Face f : lib.faces)
-    if (FT_Get_Char_Index(f, code) != 0) return f;
+// The first face that has the character, with its index in the spec; null when none has it.
+FT_Face FaceFor(const Library& lib, u32 code, size_t* index) {
+  for (size_t i = 0; i < lib.faces.size(); ++i)
+    if (FT_Get_Char_Index(lib.faces[i], code) != 0) {
+      *index = i;
+      return lib.faces[i];
+    }
   return nullptr;
 }
 
@@ -135,9 +140,11 @@ void CopyBitmap(const FT_Bitmap& bitmap, i32 left, i32 top, Coverage* out) {
 }
 
 // Renders a glyph (optionally as its outline stroke) into coverage; the advance in whole pixels.
-bool RenderGlyph(FT_Face face, u32 code, FT_Stroker stroker, Coverage* out, i32* advance) {
+bool RenderGlyph(FT_Face face, u32 code, FT_Stroker stroker, f32 embolden, Coverage* out, i32* advance) {
   if (FT_Load_Char(face, code, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return false;
   *advance = i32((face->glyph->advance.x + 32) >> 6);
+  if (embolden > 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    FT_Outline_Embolden(&face->glyph->outline, FT_Pos(embolden * 64));
   FT_Glyph glyph = nullptr;
   if (FT_Get_Glyph(face->glyph, &glyph) != 0) return false;
   if (stroker && glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Glyph_Stroke(&glyph, stroker, 1) != 0) {
@@ -327,9 +334,10 @@ bool RenderScreenFont(const FontRenderSpec& spec, RenderedScreenFont* out, std::
   std::vector<Cell> cells;
   out->missing.clear();
   for (u32 code : UsableCodes(spec.codes)) {
-    FT_Face face = FaceFor(lib, code);
+    size_t which = 0;
+    FT_Face face = FaceFor(lib, code, &which);
     Cell cell{code, {}, 0};
-    if (!face || !RenderGlyph(face, code, nullptr, &cell.coverage, &cell.advance)) {
+    if (!face || !RenderGlyph(face, code, nullptr, spec.faces[which].embolden, &cell.coverage, &cell.advance)) {
       out->missing.push_back(code);
       continue;
     }
@@ -407,11 +415,13 @@ bool RenderFlashFont(const FontRenderSpec& spec, RenderedFlashFont* out, std::st
   std::vector<Cell> cells;
   out->missing.clear();
   for (u32 code : UsableCodes(spec.codes)) {
-    FT_Face face = FaceFor(lib, code);
+    size_t which = 0;
+    FT_Face face = FaceFor(lib, code, &which);
     Cell cell{code, {}, {}};
     i32 advance = 0;
-    if (!face || !RenderGlyph(face, code, nullptr, &cell.fill, &advance) ||
-        (stroker && !RenderGlyph(face, code, stroker, &cell.stroke, &advance))) {
+    const f32 embolden = spec.faces[which].embolden;
+    if (!face || !RenderGlyph(face, code, nullptr, embolden, &cell.fill, &advance) ||
+        (stroker && !RenderGlyph(face, code, stroker, embolden, &cell.stroke, &advance))) {
       out->missing.push_back(code);
       continue;
     }

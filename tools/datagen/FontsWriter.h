@@ -63,7 +63,8 @@ bool BuildFontAnimFile(u32 width, u32 height, const std::vector<u8>& premultipli
 
 struct FontFace {
   std::string path;
-  u32 index = 0;  // face in a collection file
+  u32 index = 0;       // face in a collection file
+  f32 embolden = 0;    // pixels of extra stroke weight (for a face without a bold style)
 };
 
 struct FontRenderSpec {
