@@ -96,7 +96,8 @@ struct Vertex20 {
 template <typename V>
 std::vector<V> Read(const PlatformVertexBuffer* buffer, u32 count) {
   std::vector<V> out(count);
-  if (buffer && count * sizeof(V) <= buffer->data.size()) std::memcpy(out.data(), buffer->data.data(), count * sizeof(V));
+  if (buffer && count != 0 && count * sizeof(V) <= buffer->data.size())
+    std::memcpy(out.data(), buffer->data.data(), count * sizeof(V));
   return out;
 }
 

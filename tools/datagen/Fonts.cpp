@@ -71,12 +71,24 @@ bool ReadTexts(const fs::path& source, Texts* texts) {
         std::fprintf(stderr, "datagen: cannot read %s\n", file.c_str());
         return false;
       }
+      const bool stringTables = std::string(folder) == "data/strings";
       const stringsource::Table table = stringsource::ParseTable(bytes);
       if (!table.errors.empty()) {
-        std::fprintf(stderr, "datagen: %s: %s\n", file.c_str(), table.errors.front().c_str());
-        return false;
+        // The string tables must be sound (their compiler fails the build too). Another text file
+        // of a layout of its own gives every language all of its characters.
+        if (stringTables) {
+          std::fprintf(stderr, "datagen: %s: %s\n", file.c_str(), table.errors.front().c_str());
+          return false;
+        }
+        std::u16string all;
+        if (!stringsource::AppendUtf8AsUtf16(bytes, &all)) {
+          std::fprintf(stderr, "datagen: %s is not UTF-8; its characters are left out of the fonts\n", file.c_str());
+          continue;
+        }
+        for (auto& set : texts->all) AddCodes(all, &set);
+        continue;
       }
-      const bool titles = file.filename() == kTitleTable && std::string(folder) == "data/strings";
+      const bool titles = stringTables && file.filename() == kTitleTable;
       for (const stringsource::Row& row : table.rows)
         for (int k = 0; k < stringsource::kLanguageCount; ++k) {
           AddCodes(row.text[k], &texts->all[k]);
