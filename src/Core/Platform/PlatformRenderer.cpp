@@ -1,6 +1,5 @@
 #include "Core/Platform/PlatformRenderer.h"
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -11,7 +10,6 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
-#include "Core/Paths.h"
 #include "Core/Platform/GLRenderDevice.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformFileIO.h"
@@ -685,7 +683,6 @@ PlatformTexture* PlatformRenderer::CreateTexture(u32 width, u32 height, const vo
     m_Queue->items.push_back([this, texture] {
       const void* data = texture->pending.empty() ? nullptr : texture->pending.data();
       texture->made = m_Device && m_Device->CreateTexture(texture, data);
-      texture->refused = !texture->made;
       std::vector<u8>().swap(texture->pending);
     });
     m_Queue->count.fetch_add(1, std::memory_order_release);
