@@ -89,7 +89,7 @@ class HeapArena {
   TagStats Stats(u32 tag) const { return tag < kMemTagCount ? m_Stats[tag] : TagStats{}; }
 
   // Inspection for tests and reports: the free blocks in address order (payload sizes), and a walk
-  // that checks every rule of the heap (tiling, links, no two free neighbours, the tree's order and
+  // that checks every rule of the heap (tiling, links, no two free neighbours, the index's bits and
   // sizes). These walk the whole arena; they are not for the frame loop.
   u32 FreeBlockCount() const;
   u32 LargestFreeBlock() const;
