@@ -19,6 +19,7 @@
 // it next binds, draws or starts a frame, so an object is usable for drawing as soon as the call that
 // made it has returned.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -179,7 +180,8 @@ class PlatformRenderer {
 
   std::unique_ptr<RenderDevice> m_Device;
   u8 m_WideScreen = 1;
-  u8 m_DeviceLost = 0;
+  // Read without a lock by the loader thread's buffer and texture calls.
+  std::atomic<u8> m_DeviceLost{0};
   u32 m_ScreenWidth = 1280;
   u32 m_ScreenHeight = 720;
   alignas(16) f32 m_ScreenMatrix[16];
