@@ -5,6 +5,8 @@
 #include <random>
 
 #include "AnimTestSupport.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/RecordingRenderDevice.h"
 #include "Pieces/FlashFormat.h"
 
 using namespace animtest;
@@ -76,31 +78,57 @@ void Play(std::mt19937& rng, FlashObject& anim) {
   }
 }
 
+// Draws go to a renderer over a recording device, so the whole walk runs.
+class AnimFuzzTest : public AnimDataTest {
+ protected:
+  void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());
+    auto device = std::make_unique<RecordingRenderDevice>();
+    m_Device = device.get();
+    m_Renderer = std::make_unique<PlatformRenderer>();
+    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
+    ASSERT_EQ(m_Renderer->LoadShader(5), 0u);  // from the generated data, before the data folder moves
+    ASSERT_TRUE(m_Renderer->StartFrame());
+    AnimDataTest::SetUp();
+  }
+  void TearDown() override {
+    AnimDataTest::TearDown();
+    FlashObject::ReleaseSharedQuad();
+    m_Renderer.reset();
+  }
+  RecordingRenderDevice* m_Device = nullptr;
+  std::unique_ptr<PlatformRenderer> m_Renderer;
+};
+
 }  // namespace
 
-TEST_F(AnimDataTest, MutatedInflatedDataLoadsOrIsRefused) {
+TEST_F(AnimFuzzTest, MutatedInflatedDataLoadsOrIsRefused) {
   std::mt19937 rng(20240611);
   const std::vector<u8> seed = SeedAsset();
   const std::string text = "kMainClip on loop kInnerClip once looping kLangClip on";
   u32 loaded = 0;
+  u64 drawn = 0;
   const u32 n = Iterations(3000);
   for (u32 i = 0; i < n; ++i) {
     std::vector<u8> bytes = seed;
     Mutate(rng, bytes);
-    FlashObject anim(nullptr, 5, 0);
+    FlashObject anim(m_Renderer.get(), 5, 0);
     if (anim.Parse(bytes.data(), u32(bytes.size()), text.data(), u32(text.size()))) {
       ++loaded;
       Play(rng, anim);
     } else {
       EXPECT_FALSE(anim.IsLoaded());
     }
+    drawn += m_Device->Count("Draw");
+    m_Device->ClearCalls();
   }
   // The mutations must leave enough files whole to reach the player, and damage enough to be refused.
   EXPECT_GT(loaded, n / 20);
   EXPECT_LT(loaded, n);
+  EXPECT_GT(drawn, loaded);
 }
 
-TEST_F(AnimDataTest, MutatedFilesAndTextsLoadOrAreRefused) {
+TEST_F(AnimFuzzTest, MutatedFilesAndTextsLoadOrAreRefused) {
   std::mt19937 rng(7);
   const std::vector<u8> baf = datagen::PackAnimFile(SeedAsset());
   datagen::TextPackWriter writer;
@@ -129,8 +157,9 @@ TEST_F(AnimDataTest, MutatedFilesAndTextsLoadOrAreRefused) {
     WriteBytes("txtfiles.pak", p);
     if (rng() % 2) OpenTextFilePack();
 
-    FlashObject anim(nullptr, 5, 0);
+    FlashObject anim(m_Renderer.get(), 5, 0);
     if (anim.Load("Fuzz")) Play(rng, anim);
     CloseTextFilePack();
+    m_Device->ClearCalls();
   }
 }
