@@ -184,8 +184,8 @@ TEST_F(Framebuffer, LightsShapeTheLitProgram) {
 
 TEST_F(Framebuffer, RenderTargetReadsBackTopFirstAndDrawsOnScreen) {
   ASSERT_TRUE(Open(320, 180));
-  alignas(16) f32 unit[16];
-  SetOrthoOffCenterMatrix(unit, 1, -1, -1, 1, -1000000, 1000000);
+  Matrix unit;
+  unit.SetOrthoOffCenter(1, -1, -1, 1, -1000000, 1000000);
   PlatformVertexBuffer* top = ColouredQuad(r, -1, 0, 1, 1, kRed);
   PlatformVertexBuffer* bottom = ColouredQuad(r, -1, -1, 1, 0, kGreen);
   buffers.push_back(top);
@@ -196,7 +196,7 @@ TEST_F(Framebuffer, RenderTargetReadsBackTopFirstAndDrawsOnScreen) {
   ASSERT_NE(target, nullptr);
   textures.push_back(target);
   ASSERT_EQ(r->SetShader(kShaderColoredVertex), 0u);
-  r->SetProjectionMatrix(AsMatrix(unit));
+  r->SetProjectionMatrix(&unit);
   r->SetDepth(0);
   EXPECT_EQ(r->DrawTriangles(top, 2, Identity()), 0u);
   EXPECT_EQ(r->DrawTriangles(bottom, 2, Identity()), 0u);
@@ -277,6 +277,20 @@ TEST_F(Framebuffer, LogoShowsItsImageAcrossTheView) {
   missing.Load(r, u"no-such-logo.tga", 1, 1);
   EXPECT_FALSE(missing.IsLoaded());
   EXPECT_TRUE(log.Contains("Failed to load PlatformLogo\t"));
+}
+
+TEST_F(Framebuffer, TitleSplashLoadsFromTheDataFolder) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformLogo logo;
+  logo.Load(r, u"GameData\\BootUp\\ESRB_720p.tga", 2.0f, 1.0f);
+  ASSERT_TRUE(logo.IsLoaded());
+  ASSERT_TRUE(r->StartFrame());
+  logo.Draw();
+  Image image = gl.EndFrameAndRead();
+  // Pixel (160, 96) shows the picture at (641, 386): the panel's third stripe.
+  EXPECT_TRUE(Near(image, 160, 96, {30, 150, 140}, 3));
+  logo.Release();
+  Keep(image, "splash");
 }
 
 TEST_F(Framebuffer, ObjectsMadeOnAnotherThreadAreUsableOnceMade) {

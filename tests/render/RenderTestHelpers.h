@@ -8,7 +8,7 @@
 
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Core/Platform/RenderMath.h"
+#include "Core/Math.h"
 
 namespace rendertest {
 
@@ -69,6 +69,9 @@ inline ::testing::AssertionResult Near(const Image& image, u32 x, u32 y, Rgb wan
                                        << ")";
 }
 
-inline const Matrix* Identity() { return AsMatrix(IdentityMatrix()); }
+inline const Matrix* Identity() {
+  static const Matrix identity;
+  return &identity;
+}
 
 }  // namespace rendertest

@@ -319,14 +319,38 @@ bool EncodePng(const Image& rgba, std::vector<u8>* file) {
   return true;
 }
 
-bool EncodeTga(const Image& bgra, std::vector<u8>* file) {
+bool EncodeTga(const Image& bgra, std::vector<u8>* file, bool runLength) {
   if (bgra.width == 0 || bgra.height == 0 || bgra.width > 0xFFFF || bgra.height > 0xFFFF ||
       bgra.pixels.size() < size_t(bgra.width) * bgra.height * 4)
     return false;
-  const u8 header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+  const u8 header[18] = {0, 0, u8(runLength ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0,
                          u8(bgra.width), u8(bgra.width >> 8), u8(bgra.height), u8(bgra.height >> 8), 32,
                          0x28};  // 8 alpha bits, rows from the top
   file->assign(header, header + 18);
-  file->insert(file->end(), bgra.pixels.begin(), bgra.pixels.begin() + size_t(bgra.width) * bgra.height * 4);
+  if (!runLength) {
+    file->insert(file->end(), bgra.pixels.begin(), bgra.pixels.begin() + size_t(bgra.width) * bgra.height * 4);
+    return true;
+  }
+  // Packets of at most 128 pixels that stay within a row: repeats of one pixel, or raw runs.
+  for (u32 y = 0; y < bgra.height; ++y) {
+    const u8* row = bgra.At(0, y);
+    auto same = [row](u32 a, u32 b) { return std::memcmp(row + a * 4, row + b * 4, 4) == 0; };
+    u32 x = 0;
+    while (x < bgra.width) {
+      u32 run = 1;
+      while (x + run < bgra.width && run < 128 && same(x, x + run)) ++run;
+      if (run >= 2) {
+        file->push_back(u8(0x80 | (run - 1)));
+        file->insert(file->end(), row + x * 4, row + x * 4 + 4);
+        x += run;
+        continue;
+      }
+      u32 raw = 1;
+      while (x + raw < bgra.width && raw < 128 && !(x + raw + 1 < bgra.width && same(x + raw, x + raw + 1))) ++raw;
+      file->push_back(u8(raw - 1));
+      file->insert(file->end(), row + x * 4, row + (x + raw) * 4);
+      x += raw;
+    }
+  }
   return true;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Core/Log.h"
-#include "Core/Platform/RenderMath.h"
+#include "Core/Math.h"
 
 namespace {
 struct LogoVertex {
@@ -47,13 +47,12 @@ PlatformLogo* PlatformLogo::Load(PlatformRenderer* renderer, const char16_t* pat
 
 u32 PlatformLogo::Draw() {
   if (!m_Loaded || !m_Renderer) return 0;
-  alignas(16) f32 scaling[16];
-  alignas(16) f32 matrix[16];
-  SetScalingMatrix(scaling, m_ScaleX, m_ScaleY, 1);
-  MultiplyMatrix(matrix, scaling, MatrixFloats(m_Renderer->GetScreenMatrix()));
+  Matrix scaling, matrix;
+  scaling.SetScaling(m_ScaleX, m_ScaleY, 1);
+  scaling.Multiply(matrix, *m_Renderer->GetScreenMatrix());
   m_Renderer->SetShader(kShaderNoPreDiffuseTexture);
   m_Renderer->SetTexture(m_Texture);
-  m_Renderer->DrawTriangles(m_Buffer, 2, AsMatrix(matrix));
+  m_Renderer->DrawTriangles(m_Buffer, 2, &matrix);
   return 0;
 }
 

@@ -14,8 +14,8 @@
 #include "Core/Paths.h"
 #include "Core/Platform/GLRenderDevice.h"
 #include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/RenderDevice.h"
-#include "Core/Platform/RenderMath.h"
 
 PlatformRenderer* MainRenderer = nullptr;
 
@@ -54,24 +54,17 @@ struct LetterboxVertex {
 };
 static_assert(sizeof(LetterboxVertex) == kLetterboxStride);
 
-// Reads a whole file of the data folder; 0 on success, 1 when it cannot be read.
-u32 ReadDataFile(const std::string& relative, std::string* bytes) {
-  std::ifstream in(DataFolder() / relative, std::ios::binary);
-  if (!in) return 1;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return 1;
-  *bytes = s.str();
-  return 0;
-}
+const Matrix kIdentity;
 
-// A path as the program writes it: "\" separators, "GameData\" meaning the data folder.
-std::filesystem::path ResolvePath(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  const std::string prefix = "GameData/";
-  if (path.compare(0, prefix.size(), prefix) == 0) return DataFolder() / path.substr(prefix.size());
-  return path;
+// Reads a whole file of the data folder; 0 on success, the reader's result when it cannot be read.
+u32 ReadDataFile(const std::string& name, std::string* bytes) {
+  void* data = nullptr;
+  u32 size = 0;
+  if (u32 result = PlatformFileIO::ReadWholeFileA(name.c_str(), &data, &size, u32(MemTag::PlatformRenderer)))
+    return result;
+  bytes->assign(static_cast<const char*>(data), size);
+  PlatformFileIO::FreeFileData(data);
+  return 0;
 }
 
 std::string Narrow(const char16_t* text) {
@@ -90,6 +83,19 @@ std::string Narrow(const char16_t* text) {
     }
   }
   return out;
+}
+
+// A path as the program writes it: "\\" separators, and "GameData\\..." for a file of the data folder
+// (wherever that is); any other path is relative to the working directory.
+std::optional<std::filesystem::path> ResolvePath(const std::u16string& path) {
+  const std::u16string prefix = u"GameData";
+  if (path.size() > prefix.size() && (path[prefix.size()] == u'\\' || path[prefix.size()] == u'/') &&
+      path.compare(0, prefix.size(), prefix) == 0)
+    return PlatformFileIO::DataPath(path.c_str() + prefix.size() + 1);
+  std::string narrow = Narrow(path.c_str());
+  for (char& c : narrow)
+    if (c == '\\') c = '/';
+  return std::filesystem::path(narrow);
 }
 
 PlatformTexture* NewTextureObject() {
@@ -117,9 +123,7 @@ struct PlatformRenderer::WorkQueue {
   std::atomic<u32> count{0};
 };
 
-PlatformRenderer::PlatformRenderer() : m_Shaders(new ShaderRecord[8]), m_Queue(new WorkQueue) {
-  SetIdentityMatrix(m_ScreenMatrix);
-}
+PlatformRenderer::PlatformRenderer() : m_Shaders(new ShaderRecord[8]), m_Queue(new WorkQueue) {}
 
 PlatformRenderer::~PlatformRenderer() { Shutdown(); }
 
@@ -184,13 +188,14 @@ void PlatformRenderer::BuildDisplayModes() {
     DisplayModeInfo mode;
     if (!m_Device->GetMode(i, &mode)) continue;
     if (mode.width < 640 || mode.height < 480) continue;
-    // A size is stored once however many refresh rates follow it.
-    if (!m_DisplayModes.empty() && m_DisplayModes.back().width == mode.width &&
-        m_DisplayModes.back().height == mode.height)
-      continue;
+    // A size is stored once however many refresh rates follow it. The desktop's mode may be one of the
+    // later rates: its size's entry is then the desktop's all the same.
+    const bool repeat = !m_DisplayModes.empty() && m_DisplayModes.back().width == mode.width &&
+                        m_DisplayModes.back().height == mode.height;
     if (mode.width == desktop.width && mode.height == desktop.height && mode.format == desktop.format &&
         mode.refresh == desktop.refresh)
-      m_DisplayModeIndex = u32(m_DisplayModes.size());
+      m_DisplayModeIndex = u32(m_DisplayModes.size()) - (repeat ? 1 : 0);
+    if (repeat) continue;
     m_DisplayModes.push_back({mode.width, mode.height});
   }
   m_DisplayModeCount = u32(m_DisplayModes.size());
@@ -259,7 +264,7 @@ void PlatformRenderer::DrawLetterbox() {
   SetShader(kShaderColoredVertex);
   SetProjectionMatrix(GetScreenMatrix());
   if (m_Device) m_Device->SetDepthEnabled(false);
-  DrawTriangles(m_Letterbox, 4, AsMatrix(IdentityMatrix()));
+  DrawTriangles(m_Letterbox, 4, &kIdentity);
   if (m_Device) m_Device->SetDepthEnabled(true);
 }
 
@@ -342,7 +347,7 @@ void PlatformRenderer::Resize(i32 width, i32 height) {
     m_ViewRect[1] = (h - w / T) * 0.5f;
     m_ViewRect[2] = 1;
     m_ViewRect[3] = A / T;
-    SetOrthoOffCenterMatrix(m_ScreenMatrix, Y, -Y, -T, T, kNear, kFar);
+    m_ScreenMatrix.SetOrthoOffCenter(Y, -Y, -T, T, kNear, kFar);
     put(0, -T, -Y), put(1, -T, -1), put(2, T, -1), put(3, T, -1), put(4, T, -Y), put(5, -T, -Y);
     put(6, -T, 1), put(7, -T, Y), put(8, T, Y), put(9, T, Y), put(10, T, 1), put(11, -T, 1);
   } else {
@@ -353,7 +358,7 @@ void PlatformRenderer::Resize(i32 width, i32 height) {
     m_ViewRect[1] = 0;
     m_ViewRect[2] = T / A;
     m_ViewRect[3] = 1;
-    SetOrthoOffCenterMatrix(m_ScreenMatrix, 1, -1, -A, A, kNear, kFar);
+    m_ScreenMatrix.SetOrthoOffCenter(1, -1, -A, A, kNear, kFar);
     put(0, -A, -1), put(1, -A, 1), put(2, -T, 1), put(3, -T, 1), put(4, -T, -1), put(5, -A, -1);
     put(6, T, -1), put(7, T, 1), put(8, A, 1), put(9, A, 1), put(10, A, -1), put(11, T, -1);
   }
@@ -385,7 +390,7 @@ void PlatformRenderer::GetWindowSize(u32* width, u32* height) const {
   *height = u32(m_WindowRect[3]);
 }
 
-const Matrix* PlatformRenderer::GetScreenMatrix() const { return AsMatrix(m_ScreenMatrix); }
+const Matrix* PlatformRenderer::GetScreenMatrix() const { return &m_ScreenMatrix; }
 
 bool PlatformRenderer::GetDisplayMode(u32 index, u32* width, u32* height) const {
   if (index >= m_DisplayModeCount) {
@@ -427,7 +432,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
   if (!m_Device) return 1;
   const ShaderInfo& info = kShaderInfo[id];
   const std::string model = m_ShaderModel2 ? "_v2" : "_v3";
-  const std::string base = std::string("Shaders/") + info.base;
+  const std::string base = std::string("Shaders\\") + info.base;
 
   auto create = [&](bool vertex, const std::string& file, DeviceShader** out) -> u32 {
     std::string source;
@@ -489,7 +494,7 @@ u32 PlatformRenderer::SetShader(u32 id) {
 void PlatformRenderer::SetProjectionMatrix(const Matrix* matrix) {
   u32 id = m_CurrentShader;
   if (id == 1 || id == 3 || id == 4 || id == 5 || id == 7) {
-    if (m_Device && matrix) m_Device->SetVertexConstants(0, MatrixFloats(matrix), 4);
+    if (m_Device && matrix) m_Device->SetVertexConstants(0, matrix->Data(), 4);
     return;
   }
   if (!m_DeviceLost.load()) LogError("PlatformRenderer::SetProjectionMatrix called when shader was not flash sprite!\n");
@@ -705,17 +710,22 @@ PlatformTexture* PlatformRenderer::CreateTextureFromMemory(const void* data, u32
 
 PlatformTexture* PlatformRenderer::CreateTextureFromFile(const char* path) {
   if (!path) return nullptr;
-  std::ifstream in(ResolvePath(path), std::ios::binary);
+  std::u16string wide;
+  for (const char* p = path; *p; ++p) wide += char16_t(static_cast<unsigned char>(*p));
+  return CreateTextureFromFile(wide.c_str());
+}
+
+PlatformTexture* PlatformRenderer::CreateTextureFromFile(const char16_t* path) {
+  if (!path) return nullptr;
+  std::optional<std::filesystem::path> file = ResolvePath(path);
+  if (!file) return nullptr;
+  std::ifstream in(*file, std::ios::binary);
   if (!in) return nullptr;
   std::ostringstream s;
   s << in.rdbuf();
   std::string bytes = s.str();
   if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return nullptr;
   return CreateTextureFromMemory(bytes.data(), u32(bytes.size()));
-}
-
-PlatformTexture* PlatformRenderer::CreateTextureFromFile(const char16_t* path) {
-  return path ? CreateTextureFromFile(Narrow(path).c_str()) : nullptr;
 }
 
 bool PlatformRenderer::GetTextureSize(const PlatformTexture* texture, u32* width, u32* height) const {
@@ -755,7 +765,7 @@ u32 PlatformRenderer::DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles,
   if (!m_Device || m_DeviceLost.load() || !IsDrawableShader(id) || !buffer || !matrix) return 1;
   RunQueuedWorkIfAny();
   const u32 stride = kShaderInfo[id].stride;
-  m_Device->SetVertexConstants(id <= 3 ? 0 : 4, MatrixFloats(matrix), 4);
+  m_Device->SetVertexConstants(id <= 3 ? 0 : 4, matrix->Data(), 4);
   if (buffer != m_BoundStream) {
     m_Device->BindStream(buffer, stride);
     m_BoundStream = buffer;
@@ -808,6 +818,10 @@ void PlatformRenderer::EndRenderToTexture() {
   if (!m_Device) return;
   m_Device->EndScene();
   m_Device->SetRenderTarget(nullptr);
+}
+
+void PlatformRenderer::WaitForDevice() {
+  if (m_Device) m_Device->Finish();
 }
 
 bool PlatformRenderer::ReadBackBuffer(Image* image) {

@@ -23,10 +23,11 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Math.h"
+#include "Core/Memory.h"
 #include "Core/Types.h"
 
 struct SDL_Window;
-class Matrix;
 class RenderDevice;
 class DeviceTexture;
 class PlatformVertexBuffer;
@@ -52,7 +53,8 @@ struct PlatformTexture {
   DeviceTexture* texture = nullptr;  // may be null when the device refused
 };
 
-class PlatformRenderer {
+// Made with MemAlloc (new gives null without memory), like the other services of the start-up.
+class PlatformRenderer : public HeapObject {
  public:
   PlatformRenderer();
   ~PlatformRenderer();
@@ -154,6 +156,9 @@ class PlatformRenderer {
   void SetFrameCapture(bool on) { m_CaptureFrames = on; }
   const Image* GetCapturedFrame() const { return m_CapturedFrame.get(); }
 
+  // Returns once the device has drawn everything asked of it (timing: an offscreen present does not
+  // wait for the drawing).
+  void WaitForDevice();
   // Runs the device work queued by other threads (the renderer does it before binding, drawing and each
   // frame; callers seldom need it).
   void FlushQueuedWork();
@@ -184,7 +189,7 @@ class PlatformRenderer {
   std::atomic<u8> m_DeviceLost{0};
   u32 m_ScreenWidth = 1280;
   u32 m_ScreenHeight = 720;
-  alignas(16) f32 m_ScreenMatrix[16];
+  Matrix m_ScreenMatrix;
   u8 m_ShaderModel2 = 0;
   f32 m_ViewScaleX = 640;
   f32 m_ViewScaleY = 360;
