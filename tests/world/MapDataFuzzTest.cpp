@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -99,6 +102,31 @@ void Check(const std::vector<u8>& input, bool community) {
   if (!input.empty() && input[0] == 0) ASSERT_EQ(inPlace, ok);
 }
 
+// The bad-block lines of damaged levels would flood the output: standard error goes to /dev/null
+// while the run lasts.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    m_Saved = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 2);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (m_Saved >= 0) {
+      dup2(m_Saved, 2);
+      close(m_Saved);
+    }
+  }
+
+ private:
+  int m_Saved = -1;
+};
+
 }  // namespace
 
 TEST(MapDataFuzz, MutatedLevelsAreReadSafely) {
@@ -107,21 +135,19 @@ TEST(MapDataFuzz, MutatedLevelsAreReadSafely) {
   const u32 seed = 20240611;
   std::mt19937 rng(seed);
   const std::vector<std::vector<u8>> seeds = Seeds();
-  SetLogSink([](const std::string&) {});  // the bad-block lines would flood the output
-  const auto start = std::chrono::steady_clock::now();
   u64 runs = 0;
-  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-    for (int batch = 0; batch < 64; ++batch, ++runs) {
-      std::vector<u8> data = seeds[rng() % seeds.size()];
-      Mutate(data, rng);
-      Check(data, (rng() & 1) != 0);
-      if (HasFatalFailure()) {
-        SetLogSink({});
-        FAIL() << "seed " << seed << ", run " << runs;
+  {
+    QuietStderr quiet;
+    const auto start = std::chrono::steady_clock::now();
+    while (!HasFatalFailure() && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+      for (int batch = 0; batch < 64 && !HasFatalFailure(); ++batch, ++runs) {
+        std::vector<u8> data = seeds[rng() % seeds.size()];
+        Mutate(data, rng);
+        Check(data, (rng() & 1) != 0);
       }
     }
   }
-  SetLogSink({});
+  if (HasFatalFailure()) FAIL() << "seed " << seed << ", input " << runs;
   std::printf("map data fuzz: %llu inputs in %.1f s (seed %u)\n", static_cast<unsigned long long>(runs), seconds, seed);
   EXPECT_GT(runs, 0u);
 }
