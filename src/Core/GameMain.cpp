@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Core/FrameTick.h"
+#include "Core/Language.h"
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
@@ -11,7 +12,9 @@
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
+#include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/InputMgrNode.h"
 #include "Nodes/PriorityList.h"
 
 Stopwatch* ProgramClock = nullptr;
@@ -79,12 +82,19 @@ u32 InitGame() {
   MainRenderer->StartFrame();
   MainRenderer->EndFrame();
 
+  LanguageIndex = LanguageFromName(GetGameLanguageName().c_str());
+  if (CreateStringTables(LanguageIndex) != 0) return 1;
+
   UpdateList = new PriorityList();
   RenderList = new PriorityList();
   if (!UpdateList || !RenderList) return 1;
 
-  g_InputMgr = new PlatformInputMgr();
-  if (!g_InputMgr) return 1;
+  InputMgrNode* inputNode = new InputMgrNode();
+  if (!inputNode || !g_InputMgr) return 1;
+  UpdateList->Insert(inputNode, 2);
+  SetDefaultKeyBindings(kKeyBindingsMenus);
+  SetDefaultKeyBindings(kKeyBindingsPlay);
+  SetDefaultKeyBindings(kKeyBindingsEditor);
 
   g_PlatformDashboard = new PlatformDashboard();
   if (!g_PlatformDashboard) return 1;
