@@ -7,6 +7,11 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#define CAPERWICK_SANITIZER_REPORTS 1
+#endif
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -103,7 +108,7 @@ void Check(const std::vector<u8>& input, bool community) {
 }
 
 // The bad-block lines of damaged levels would flood the output: standard error goes to /dev/null
-// while the run lasts.
+// while the run lasts, and the sanitizers report to the real one.
 class QuietStderr {
  public:
   QuietStderr() {
@@ -114,11 +119,17 @@ class QuietStderr {
       dup2(null, 2);
       close(null);
     }
+#ifdef CAPERWICK_SANITIZER_REPORTS
+    if (m_Saved >= 0) __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(m_Saved)));
+#endif
   }
   ~QuietStderr() {
     std::fflush(stderr);
     if (m_Saved >= 0) {
       dup2(m_Saved, 2);
+#ifdef CAPERWICK_SANITIZER_REPORTS
+      __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t(2)));
+#endif
       close(m_Saved);
     }
   }

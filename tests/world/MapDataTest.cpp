@@ -293,6 +293,10 @@ TEST(MapData, OlderLevelsTranslateInPlace) {
   EXPECT_EQ(buffer, copied);
   EXPECT_EQ(copied[kMapHeaderSize], 6);
   EXPECT_EQ(copied[kMapHeaderSize + 1], 11);
+  // The translation is 6 bytes longer than the source: a buffer of just the source's size is refused.
+  std::vector<u8> exact = source;
+  EXPECT_FALSE(MapNode::TranslateMapData(exact.data(), u32(exact.size()), exact.data(), u32(exact.size()), false));
+  EXPECT_EQ(exact, source);
 }
 
 TEST(MapData, DamagedInputIsRefused) {
