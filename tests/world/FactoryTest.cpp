@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
@@ -73,4 +74,20 @@ TEST_F(Factory, SpawnedObjectsLeaveWithTheLevel) {
   // Their serials are free again.
   for (u32 s = 4; s < kNetSerialCount; ++s) ASSERT_NE(m_Game->AllocNetSerial(), kNoNetSerial);
   for (u32 s = 0; s < 4; ++s) EXPECT_EQ(m_Game->AllocNetSerial(), s);
+}
+
+TEST_F(Factory, BoundsInWorldUnitsGoThroughTheMap) {
+  MapNode* map = new MapNode(m_Game->Context());  // the placeholder grid is 48 x 24 before a level
+  m_Game->SetMap(map);
+  GameObjNode* obj = m_Game->SpawnLevelObject(kSpikeNodeType, 30, 5, 0);
+  ASSERT_NE(obj, nullptr);
+  f32 x0, x1, y0, y1;
+  EXPECT_EQ(obj->GetBounds(&x0, &x1, &y0, &y1, true), 0u);  // a stand-in takes part in no sweep
+  EXPECT_EQ(x0, 30);
+  EXPECT_EQ(y1, 6);
+  obj->GetBounds(&x0, &x1, &y0, &y1, false);
+  EXPECT_FLOAT_EQ(x0, (30 - 24) * 0.12f);
+  EXPECT_FLOAT_EQ(x1, (31 - 24) * 0.12f);
+  EXPECT_FLOAT_EQ(y0, (12 - 6) * 0.10f);  // the lower edge in the world is the lower row's
+  EXPECT_FLOAT_EQ(y1, (12 - 5) * 0.10f);
 }
