@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <new>
 #include <type_traits>
 
 #include "Core/GameMain.h"
@@ -13,7 +12,6 @@
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/RegistryPieces.h"
-#include "Pieces/TextFilePack.h"
 
 AssetFactory* g_AssetFactory = nullptr;
 
@@ -44,11 +42,11 @@ bool LoadObject(T& object, PlatformRenderer* renderer, const char* file) {
   }
 }
 
+// Every record's object lives in the allocating thread's heap (its class is a HeapObject), so
+// new yields null when the heap is full and delete returns the block to that heap.
 template <typename T>
 void ReleaseObject(void* object) {
-  T* typed = static_cast<T*>(object);
-  typed->~T();
-  MemFree(typed);
+  delete static_cast<T*>(object);
 }
 
 template <typename T>
@@ -62,9 +60,9 @@ void RebindClasswide(void* object) {
 
 template <typename T>
 bool LoadRecord(AssetFactory* factory, u32 index, const char* file) {
-  void* memory = MemAlloc(sizeof(T));
-  if (!memory) return false;  // the slot stays empty and the record never reads as loaded
-  T* object = new (memory) T();
+  static_assert(std::is_base_of_v<HeapObject, T>, "record objects live in the thread heaps");
+  T* object = new T();
+  if (!object) return false;  // the slot stays empty and the record never reads as loaded
   bool loaded = LoadObject(*object, factory->GetRenderer(), file);
   factory->StoreTemplate(index, object);
   return loaded;
@@ -72,10 +70,7 @@ bool LoadRecord(AssetFactory* factory, u32 index, const char* file) {
 
 template <typename T>
 T* CreateCopy(void* from) {
-  if (!from) return nullptr;
-  void* memory = MemAlloc(sizeof(T));
-  if (!memory) return nullptr;
-  return new (memory) T(*static_cast<const T*>(from));
+  return from ? new T(*static_cast<const T*>(from)) : nullptr;
 }
 
 bool IsWordByte(char c) {
@@ -155,7 +150,7 @@ void AssetFactory::Resume() {
   if (m_Running) m_Thread.Resume();
 }
 
-void AssetFactory::RequestLoad() { m_RequestSemaphore.Release(1); }
+bool AssetFactory::RequestLoad() { return m_RequestSemaphore.Release(1); }
 
 bool AssetFactory::IsAssetLoaded(u32 variant, u32 index) const {
   if (variant > kVariantOverride || index >= kRecordCount) return false;

@@ -53,8 +53,8 @@ class AssetFactory {
   void Resume();
 
   // Asks for the load pass. The request semaphore holds at most one count: a request made while
-  // another is still pending is lost.
-  void RequestLoad();
+  // another is still pending is lost (false).
+  bool RequestLoad();
   // True when slot[variant] of the record is filled. Records load in index order, so a loaded
   // record also tells that every lower index has been processed. False for a number outside the
   // table, a reserved number or a variant other than 0 and 1.

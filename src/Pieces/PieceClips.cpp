@@ -3,7 +3,7 @@
 #include "Core/Log.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
-#include "Strings/LanguageIndex.h"
+#include "Core/Language.h"
 
 const PieceClipSet kNoPieceClips = {nullptr, 0, nullptr, 0, nullptr, 0};
 
@@ -46,3 +46,5 @@ void SetClipToLastFrame(FlashObject* anim, i32 clip) {
   if (!anim) return;
   anim->SetClipFrame(clip, anim->GetClipFrameCount(clip) - 1);
 }
+
+u32 PieceLanguageIndex() { return LanguageIndex; }

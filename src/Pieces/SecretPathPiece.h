@@ -2,13 +2,14 @@
 // animations (the front, and the cube from "Cube") belong to the class; each object holds only its
 // fade state, so the factory's template and copies are plain values.
 #pragma once
+#include "Core/Memory.h"
 #include "Core/Types.h"
 #include "Pieces/PieceClips.h"
 
 class FlashObject;
 class PlatformRenderer;
 
-class SecretPathPiece {
+class SecretPathPiece : public HeapObject {
  public:
   static i32 kFrontCubeTypeClip, kCubeTypeClip;
   // The front animation's names; the cube's come from CubePiece's asset.
@@ -19,8 +20,9 @@ class SecretPathPiece {
   // Makes the class's two animations and loads them (the front from fileName, the cube from
   // "Cube"), binding each one's clip when it loaded. 0 when the front loaded, else 1.
   int Load(PlatformRenderer* owner, const char* fileName);
-  // The class-wide ids belong to the class's own animations; nothing to take back from a template.
-  static void Rebind(const SecretPathPiece&) {}
+  // Goes back to the animations of the default load (after an override replaced them) and binds
+  // the class-wide ids from them.
+  static void Rebind(const SecretPathPiece& defaultTemplate);
 
   static FlashObject* GetFront() { return s_Front; }
   static FlashObject* GetCube() { return s_Cube; }
@@ -34,4 +36,6 @@ class SecretPathPiece {
  private:
   static FlashObject* s_Front;
   static FlashObject* s_Cube;
+  static FlashObject* s_DefaultFront;
+  static FlashObject* s_DefaultCube;
 };
