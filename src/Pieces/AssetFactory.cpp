@@ -254,6 +254,8 @@ void AssetFactory::UnloadPass() {
     m_Lock.Leave();
     if (record.release) record.release(object);
   }
+  // Releasing the static piece's template leaves its class's animations; they go last.
+  SecretPathPiece::ReleaseClassAnimations();
 }
 
 // ---- Overrides ----

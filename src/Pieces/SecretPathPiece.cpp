@@ -66,3 +66,13 @@ void SecretPathPiece::Rebind(const SecretPathPiece&) {
   s_Cube = s_DefaultCube;
   ::Rebind(s_Front, s_Cube);
 }
+
+void SecretPathPiece::ReleaseClassAnimations() {
+  for (FlashObject** anim : {&s_Front, &s_Cube, &s_DefaultFront, &s_DefaultCube}) {
+    if (!*anim || !IsOwnBlock(*anim)) continue;
+    FlashObject* doomed = *anim;
+    for (FlashObject** other : {&s_Front, &s_Cube, &s_DefaultFront, &s_DefaultCube})
+      if (*other == doomed) *other = nullptr;
+    delete doomed;
+  }
+}

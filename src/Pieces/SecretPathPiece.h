@@ -24,6 +24,10 @@ class SecretPathPiece : public HeapObject {
   // the class-wide ids from them.
   static void Rebind(const SecretPathPiece& defaultTemplate);
 
+  // Frees the class's animations that belong to the calling thread's heap; the asset loader calls it
+  // at the end of its unload pass, after every template has gone.
+  static void ReleaseClassAnimations();
+
   static FlashObject* GetFront() { return s_Front; }
   static FlashObject* GetCube() { return s_Cube; }
 
