@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/FrameTick.h"
+#include "Core/Language.h"
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
@@ -12,6 +13,7 @@
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
+#include "Core/StringTable.h"
 #include "Core/WindowProc.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -84,6 +86,9 @@ u32 InitGame() {
   // One empty frame, so the window shows black at once.
   MainRenderer->StartFrame();
   MainRenderer->EndFrame();
+
+  LanguageIndex = LanguageFromName(GetGameLanguageName().c_str());
+  if (CreateStringTables(LanguageIndex) != 0) return 1;
 
   UpdateList = new PriorityList();
   RenderList = new PriorityList();
