@@ -15,6 +15,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
@@ -83,6 +84,11 @@ u32 InitGame() {
     }
   }
 
+  PushMemTag(50);
+  g_ScreenCamera = new ScreenCameraNode(MainRenderer);
+  PopMemTag();
+  if (!g_ScreenCamera) return 1;
+
   // One empty frame, so the window shows black at once.
   MainRenderer->StartFrame();
   MainRenderer->EndFrame();
@@ -93,6 +99,7 @@ u32 InitGame() {
   UpdateList = new PriorityList();
   RenderList = new PriorityList();
   if (!UpdateList || !RenderList) return 1;
+  UpdateList->Insert(g_ScreenCamera, 2);
 
   g_InputMgr = new PlatformInputMgr();
   if (!g_InputMgr) return 1;

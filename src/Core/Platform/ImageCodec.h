@@ -34,5 +34,5 @@ void SwapRedBlue(Image* image);
 // Writes RGBA pixels as a PNG file (true on success), or into memory.
 bool WritePng(const std::filesystem::path& path, const Image& rgba);
 bool EncodePng(const Image& rgba, std::vector<u8>* file);
-// Writes BGRA or BGR pixels as an uncompressed TGA (32 bits with alpha, rows from the top).
-bool EncodeTga(const Image& bgra, std::vector<u8>* file);
+// Writes BGRA pixels as a TGA of 32 bits with alpha, rows from the top; run-length packed when asked.
+bool EncodeTga(const Image& bgra, std::vector<u8>* file, bool runLength = false);

@@ -12,11 +12,12 @@ class PlatformLogo {
   PlatformLogo* Load(PlatformRenderer* renderer, const char16_t* path, f32 scaleX, f32 scaleY);
   // 0 always; nothing unless loaded. Tint and depth are whatever the frame's previous draw left.
   u32 Draw();
+  // Gives back the buffer and the texture.
   void Release();
   bool IsLoaded() const { return m_Loaded != 0; }
 
  private:
-  PlatformTexture m_Texture;
+  PlatformTexture* m_Texture = nullptr;
   f32 m_Width = 0;
   f32 m_Height = 0;
   PlatformRenderer* m_Renderer = nullptr;

@@ -19,13 +19,15 @@
 // it next binds, draws or starts a frame, so an object is usable for drawing as soon as the call that
 // made it has returned.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "Core/Math.h"
+#include "Core/Memory.h"
 #include "Core/Types.h"
 
 struct SDL_Window;
-class Matrix;
 class RenderDevice;
 class DeviceTexture;
 class PlatformVertexBuffer;
@@ -51,7 +53,8 @@ struct PlatformTexture {
   DeviceTexture* texture = nullptr;  // may be null when the device refused
 };
 
-class PlatformRenderer {
+// Made with MemAlloc (new gives null without memory), like the other services of the start-up.
+class PlatformRenderer : public HeapObject {
  public:
   PlatformRenderer();
   ~PlatformRenderer();
@@ -179,10 +182,11 @@ class PlatformRenderer {
 
   std::unique_ptr<RenderDevice> m_Device;
   u8 m_WideScreen = 1;
-  u8 m_DeviceLost = 0;
+  // Read without a lock by the loader thread's buffer and texture calls.
+  std::atomic<u8> m_DeviceLost{0};
   u32 m_ScreenWidth = 1280;
   u32 m_ScreenHeight = 720;
-  alignas(16) f32 m_ScreenMatrix[16];
+  Matrix m_ScreenMatrix;
   u8 m_ShaderModel2 = 0;
   f32 m_ViewScaleX = 640;
   f32 m_ViewScaleY = 360;

@@ -40,6 +40,7 @@ class PlatformVertexBuffer {
   u32 size = 0;
   u32 stride = 0;  // as created; drawing uses the stride of the shader's layout
   u32 name = 0;    // the device's name; 0 until made
+  bool locked = false;
   std::vector<u8> data;
 };
 
@@ -114,7 +115,8 @@ class RenderDevice {
   virtual bool CreateTexture(DeviceTexture* texture, const void* pixels) = 0;
   virtual bool CreateRenderTarget(DeviceTexture* texture) = 0;
   virtual void DestroyTexture(DeviceTexture* texture) = 0;
-  virtual bool UploadBuffer(PlatformVertexBuffer* buffer) = 0;
+  // Makes the device's copy on first use; size is at most the buffer's size.
+  virtual bool UploadBuffer(PlatformVertexBuffer* buffer, const void* data, u32 size) = 0;
   virtual void DestroyBuffer(PlatformVertexBuffer* buffer) = 0;
 
   // Binding and drawing.
