@@ -21,7 +21,7 @@ datagen::AnimFileDesc GappedFile() {
   inner.a = 2, inner.b = 0.5f, inner.c = 0.25f, inner.d = 3;
   inner.colour = 0x80FFFFFF;
   d.clips = {Clip(0, 1, {Track({rootKey}), Track({Key(0, 7, 1)})}), Clip(3, 10, {Track({inner})}), Clip(7, 4)};
-  d.images = {Image(9, -1024, 1024, -512, 512)};
+  d.images = {ImageRecord(9, -1024, 1024, -512, 512)};
   d.names = {{3, "kThreeClip"}, {7, "kSevenClip"}, {0, "kRootClip"}};
   return d;
 }
@@ -317,7 +317,7 @@ TEST(AnimWriter, RefusesDescriptionsThatDoNotFit) {
   std::vector<u8> out;
   EXPECT_FALSE(datagen::BuildAnimData(d, &out));
   d.names.clear();
-  d.images = {Image(1, 0, 1, 0, 1)};
+  d.images = {ImageRecord(1, 0, 1, 0, 1)};
   d.images[0].data.pop_back();
   EXPECT_FALSE(datagen::BuildAnimData(d, &out));
 

@@ -82,7 +82,7 @@ inline datagen::AnimClipDesc Clip(u16 id, u16 frames, std::vector<datagen::AnimT
 }
 
 // An image record of w x h pixels of one colour (B, G, R, A) covering the given file-unit rectangle.
-inline datagen::AnimImageDesc Image(u16 id, i32 xMin, i32 xMax, i32 yMin, i32 yMax, u32 w = 2, u32 h = 2) {
+inline datagen::AnimImageDesc ImageRecord(u16 id, i32 xMin, i32 xMax, i32 yMin, i32 yMax, u32 w = 2, u32 h = 2) {
   datagen::AnimImageDesc i;
   i.kind = 1;
   i.id = id;
