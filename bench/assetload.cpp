@@ -3,12 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Core/Memory.h"
+#include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Pieces/AssetFactory.h"
@@ -20,6 +22,20 @@ namespace {
 void UseGeneratedData() {
   SetThreadSlot(0, CurrentThreadId());
   setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
+}
+
+// The renderer the textures are made with, when the offscreen driver (or a display) is at hand.
+PlatformRenderer* BenchRenderer() {
+  static OffscreenRenderer* gl = [] {
+    auto* r = new OffscreenRenderer();
+    if (!r->Start(1280, 720)) {
+      std::fprintf(stderr, "no renderer: %s\n", r->Error().c_str());
+      delete r;
+      return static_cast<OffscreenRenderer*>(nullptr);
+    }
+    return r;
+  }();
+  return gl ? gl->Renderer() : nullptr;
 }
 
 std::vector<std::string> RecordFiles() {
@@ -41,11 +57,24 @@ void LoadPass(benchmark::State& state, PlatformRenderer* renderer) {
     AssetFactory factory(renderer);
     auto start = std::chrono::steady_clock::now();
     factory.RequestLoad();
-    while (!factory.IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) std::this_thread::yield();
+    // The loader hands its texture work to the main thread, which runs it between frames.
+    while (!factory.IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
+      if (renderer) renderer->FlushQueuedWork();
+      std::this_thread::yield();
+    }
+    if (renderer) renderer->FlushQueuedWork();
     auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     factory.Shutdown();
+    if (renderer) renderer->FlushQueuedWork();
   }
+}
+
+void BM_LoadAllRecords(benchmark::State& state) {
+  UseGeneratedData();
+  PlatformRenderer* renderer = BenchRenderer();
+  state.SetLabel(renderer ? "textures made" : "no renderer could be made: no textures");
+  LoadPass(state, renderer);
 }
 
 void BM_LoadAllRecordsNoRenderer(benchmark::State& state) { LoadPass(state, nullptr); }
@@ -78,5 +107,6 @@ void BM_ReadAndInflateSameFiles(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_LoadAllRecords)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LoadAllRecordsNoRenderer)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadAndInflateSameFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);

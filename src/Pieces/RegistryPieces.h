@@ -18,6 +18,7 @@
 #include "Pieces/PiecesHtoL.h"
 #include "Pieces/PiecesMtoR.h"
 #include "Pieces/PiecesStoZ.h"
+#include "Pieces/PlainPieces.h"
 #include "Pieces/PlayerPiece.h"
 #include "Pieces/ScorePieces.h"
 #include "Pieces/SecretPathPiece.h"
