@@ -6,11 +6,15 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
+class CameraNode;
 class PlatformRenderer;
 
 class CinematicsPiece : public BasePiece {
  public:
   virtual ~CinematicsPiece() = default;
+  // Draws the animation through the class's fixed placement and the view's transform; 1 without
+  // an animation.
+  virtual int Draw(CameraNode* view, f32 depth);
   // Every clip back to frame 0, then the language clip to the current language.
   virtual void Restart();
   // The main clip is done; true without animation.
@@ -22,6 +26,7 @@ class CinematicsPiece : public BasePiece {
   // The pattern load with the main clip bound into the instance.
   int LoadCinematic(PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips);
   virtual const char* LanguageClip() const = 0;
+  virtual const Matrix& Placement() const = 0;
 };
 
 class CinematicIntroCountPiece : public CinematicsPiece {
@@ -31,6 +36,7 @@ class CinematicIntroCountPiece : public CinematicsPiece {
 
  protected:
   const char* LanguageClip() const override { return "kLangSyncClip"; }
+  const Matrix& Placement() const override;
 };
 
 class CinematicBoss1Piece : public CinematicsPiece {
@@ -40,4 +46,5 @@ class CinematicBoss1Piece : public CinematicsPiece {
 
  protected:
   const char* LanguageClip() const override { return "kLangCompleteClip"; }
+  const Matrix& Placement() const override;
 };

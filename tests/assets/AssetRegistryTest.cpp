@@ -47,7 +47,9 @@ TEST(AssetRegistry, HoldsTheNumberedRecords) {
 
 class GeneratedAssetsTest : public AssetTest {};
 
-TEST_F(GeneratedAssetsTest, EveryAnimationHasEveryNameItsClassUses) {
+TEST_F(GeneratedAssetsTest, EveryAnimationHasEveryNameItsClassUsesAndASettingsText) {
+  TextFilePack pack;
+  ASSERT_EQ(pack.Open("txtfiles.pak"), 0u);
   u32 count = 0;
   const AssetRecordInfo* records = GetAssetRecordInfos(&count);
   for (u32 r = 0; r < count; ++r) {
@@ -67,6 +69,10 @@ TEST_F(GeneratedAssetsTest, EveryAnimationHasEveryNameItsClassUses) {
       continue;
     }
     SCOPED_TRACE(info.file);
+    const char* text = nullptr;
+    u32 textSize = 0;
+    EXPECT_EQ(pack.Find((std::string(info.file) + ".txt").c_str(), &text, &textSize), 0u);
+    EXPECT_GT(textSize, 0u);
     FlashObject anim(nullptr, FlashObject::kFlashSprite, 0);
     ASSERT_TRUE(anim.Load(info.file));
     const PieceClipSet& set = *info.clips;
