@@ -11,7 +11,4 @@ namespace datagen {
 // table text (data/assets/animations.txt); false with a message on a malformed or unknown line.
 bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* specs, std::string* error);
 
-// The version-0 map data of a readable level text (data/assets/maps/*.txt); false with a message.
-bool CompileLevelText(const std::string& text, std::vector<u8>* mapData, std::string* error);
-
 }  // namespace datagen
