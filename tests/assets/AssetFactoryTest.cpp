@@ -173,6 +173,9 @@ TEST_F(AssetTest, AccessorsHandOutTemplatesAndOwnCopies) {
   EXPECT_GE(SecretPathPiece::kFrontCubeTypeClip, 0);
   EXPECT_GE(SecretPathPiece::kCubeTypeClip, 0);
   delete path;
+  // Releasing a secret-path object leaves the class's animations in place.
+  ASSERT_NE(SecretPathPiece::GetFront(), nullptr);
+  EXPECT_TRUE(SecretPathPiece::GetFront()->IsLoaded());
 
   // Map files are read whole: a version-0 level of 16 + width x height bytes.
   GameDataFile* lobbyMap = factory.GetArenaLobbyMap();
