@@ -43,8 +43,10 @@ std::vector<std::string> RecordFiles() {
   u32 count = 0;
   const AssetRecordInfo* records = GetAssetRecordInfos(&count);
   for (u32 i = 0; i < count; ++i) {
-    if (records[i].kind == AssetKind::MapFile) files.push_back(records[i].file);
-    else files.push_back(std::string("AnimFiles\\") + records[i].file + ".baf");
+    if (records[i].kind == AssetKind::MapFile)
+      files.push_back(records[i].file);
+    else
+      files.push_back(std::string("AnimFiles\\") + records[i].file + ".baf");
   }
   // The secret-path piece also loads the cube animation.
   files.push_back("AnimFiles\\Cube.baf");

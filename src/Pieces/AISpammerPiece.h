@@ -9,14 +9,13 @@ class PlatformRenderer;
 
 class AISpammerPiece : public BasePiece {
  public:
-  static i32 kIdleClip, kWalkClip, kJumpClip, kStarClip, kDrowningClip, kSlideClip, kSlideTwoClip,
-      kFrisbeeTossClip, kZapWiggleClip, kKnockedOutClip, kSmashedClip, kSmashDeadClip, kKarateClip,
-      kCrazySpinClip, kStunMoveClip, kIceBlockClip, kIceBounceClip, kIceGunClip, kJump2Clip, kWallPlaceClip,
-      kFanBlowClip, kWallPlace2Clip, kSliderClip, kThrowPrepClip, kBittenClip, kBitten2Clip, kBlankDeathClip,
-      kKnockedBackClip, kThrowYouClip, kClimbAnimClip, kWallSpikeClip, kUpperCutClip, kRagDollClip,
-      kSpikeTopClip, kHeadBounceClip, kJudoFrontClip, kFlyingSmashClip, kFlyingSmashedClip, kWallStandClip,
-      kSpikeDeathClip, kMainClip, kFanVacuumClip, kWeaponChoiceClip, kIdleClipSecond, kWallPushClip,
-      kWallPullClip, kSkullBounceClip;
+  static i32 kIdleClip, kWalkClip, kJumpClip, kStarClip, kDrowningClip, kSlideClip, kSlideTwoClip, kFrisbeeTossClip,
+      kZapWiggleClip, kKnockedOutClip, kSmashedClip, kSmashDeadClip, kKarateClip, kCrazySpinClip, kStunMoveClip,
+      kIceBlockClip, kIceBounceClip, kIceGunClip, kJump2Clip, kWallPlaceClip, kFanBlowClip, kWallPlace2Clip,
+      kSliderClip, kThrowPrepClip, kBittenClip, kBitten2Clip, kBlankDeathClip, kKnockedBackClip, kThrowYouClip,
+      kClimbAnimClip, kWallSpikeClip, kUpperCutClip, kRagDollClip, kSpikeTopClip, kHeadBounceClip, kJudoFrontClip,
+      kFlyingSmashClip, kFlyingSmashedClip, kWallStandClip, kSpikeDeathClip, kMainClip, kFanVacuumClip,
+      kWeaponChoiceClip, kIdleClipSecond, kWallPushClip, kWallPullClip, kSkullBounceClip;
   static const PieceClipSet kClipSet;
 
   // The current clip starts as the id the idle clip holds at that moment (-1 before binding).

@@ -96,10 +96,10 @@ bool IsOverrideSpace(u8 c) { return c == 9 || c == 10 || c == 13 || c == 32; }
   Type* AssetFactory::Create##Name() const { return CreateCopy<Type>(GetTemplate(index)); }
 #define ASSET_ACCESS_GetCreate(index, Name, Type) \
   ASSET_ACCESS_Get(index, Name, Type) ASSET_ACCESS_Create(index, Name, Type)
-#define ASSET_RECORD(index, Name, file, kind, Type, access)                      \
-  bool AssetFactory::Load##Name(AssetFactory* factory, const char* fileName) {  \
-    return LoadRecord<Type>(factory, index, fileName);                           \
-  }                                                                             \
+#define ASSET_RECORD(index, Name, file, kind, Type, access)                    \
+  bool AssetFactory::Load##Name(AssetFactory* factory, const char* fileName) { \
+    return LoadRecord<Type>(factory, index, fileName);                         \
+  }                                                                            \
   ASSET_ACCESS_##access(index, Name, Type)
 #define ASSET_RESERVED(index)
 #include "Pieces/AssetRegistry.inc"
@@ -171,9 +171,7 @@ void AssetFactory::Shutdown() {
 
 u32 AssetFactory::LoadPassCount() const { return m_LoadPasses; }
 
-const char* AssetFactory::GetRecordName(u32 index) const {
-  return index < kRecordCount ? m_Records[index].name : "";
-}
+const char* AssetFactory::GetRecordName(u32 index) const { return index < kRecordCount ? m_Records[index].name : ""; }
 
 void* AssetFactory::GetTemplate(u32 index) const {
   if (index >= kRecordCount) return nullptr;
@@ -336,6 +334,7 @@ void AssetFactory::UnloadOverrides() {
     if (record.release) record.release(object);
     // The override's load bound the class-wide clip ids to its own animation; take them back
     // from the default template.
-    if (record.slot[kVariantDefault] && kRecordTable[index].rebind) kRecordTable[index].rebind(record.slot[kVariantDefault]);
+    if (record.slot[kVariantDefault] && kRecordTable[index].rebind)
+      kRecordTable[index].rebind(record.slot[kVariantDefault]);
   }
 }

@@ -95,8 +95,8 @@ class AssetFactory {
 #define ASSET_ACCESS_Get(Name, Type) Type* Get##Name() const;
 #define ASSET_ACCESS_Create(Name, Type) Type* Create##Name() const;
 #define ASSET_ACCESS_GetCreate(Name, Type) ASSET_ACCESS_Get(Name, Type) ASSET_ACCESS_Create(Name, Type)
-#define ASSET_RECORD(index, Name, file, kind, Type, access) \
-  static bool Load##Name(AssetFactory* factory, const char* fileName);  \
+#define ASSET_RECORD(index, Name, file, kind, Type, access)            \
+  static bool Load##Name(AssetFactory* factory, const char* fileName); \
   ASSET_ACCESS_##access(Name, Type)
 #define ASSET_RESERVED(index)
 #include "Pieces/AssetRegistry.inc"

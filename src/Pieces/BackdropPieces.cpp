@@ -6,14 +6,21 @@
 
 namespace {
 const char* const kMainName[] = {"kMainClip"};
-const char* const kBreezewayNamed[] = {"kMainClip", "kXButtonShowClip", "kAButtonShowClip", "kBButtonShowClip", "kYButtonShowClip", "kLBButtonShowClip", "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip", "kRSLeftRightDirClip", "kLeftRightDirClip", "kUpDownDirClip", "kFourDirClip", "kUpAndXShowClip"};
+const char* const kBreezewayNamed[] = {
+    "kMainClip",         "kXButtonShowClip",  "kAButtonShowClip",  "kBButtonShowClip",  "kYButtonShowClip",
+    "kLBButtonShowClip", "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip", "kRSLeftRightDirClip",
+    "kLeftRightDirClip", "kUpDownDirClip",    "kFourDirClip",      "kUpAndXShowClip"};
 const char* const kLobbyNamed[] = {"kMainClip", "kLockedExitClip"};
-const char* const kHub1Named[] = {"kXButtonShowClip", "kAButtonShowClip", "kBButtonShowClip", "kYButtonShowClip", "kLBButtonShowClip", "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip", "kRSLeftRightDirClip", "kLeftRightDirClip", "kUpDownDirClip", "kFourDirClip", "kUpAndXShowClip"};
+const char* const kHub1Named[] = {"kXButtonShowClip",    "kAButtonShowClip",  "kBButtonShowClip",  "kYButtonShowClip",
+                                  "kLBButtonShowClip",   "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip",
+                                  "kRSLeftRightDirClip", "kLeftRightDirClip", "kUpDownDirClip",    "kFourDirClip",
+                                  "kUpAndXShowClip"};
 const char* const kStoreLang[] = {"kLangWeaponToolsClip"};
 }  // namespace
 
 const PieceClipSet BackdropPiece::kClipSet = {nullptr, 0, nullptr, 0, kMainName, std::size(kMainName)};
-const PieceClipSet BackdropBreezewayPiece::kClipSet = {nullptr, 0, nullptr, 0, kBreezewayNamed, std::size(kBreezewayNamed)};
+const PieceClipSet BackdropBreezewayPiece::kClipSet = {
+    nullptr, 0, nullptr, 0, kBreezewayNamed, std::size(kBreezewayNamed)};
 const PieceClipSet BackdropLobbyPiece::kClipSet = {nullptr, 0, nullptr, 0, kLobbyNamed, std::size(kLobbyNamed)};
 
 int BackdropPiece::Load(PlatformRenderer* owner, const char* fileName) {
@@ -34,7 +41,10 @@ i32 BackdropHub1Piece::kSpeechAppearClip = -1;
 i32 BackdropHub1Piece::kSpeechDisappearClip = -1;
 i32 BackdropHub1Piece::kPlayersClips[BackdropHub1Piece::kChapterCount] = {-1, -1};
 i32 BackdropHub1Piece::kDoorClips[BackdropHub1Piece::kChapterCount][2][kHubDoorSlots] = {
-    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}, {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
 namespace {
 const ClipSlot kBackdropHub1PieceBound[] = {
     {"kTalkStatesClip", &BackdropHub1Piece::kTalkStatesClip},
@@ -100,7 +110,8 @@ const ClipSlot kBackdropHub1PieceBound[] = {
     {"kC2P2Encore3", &BackdropHub1Piece::kDoorClips[1][1][13]},
 };
 }  // namespace
-const PieceClipSet BackdropHub1Piece::kClipSet = {kBackdropHub1PieceBound, std::size(kBackdropHub1PieceBound), nullptr, 0, kHub1Named, std::size(kHub1Named)};
+const PieceClipSet BackdropHub1Piece::kClipSet = {
+    kBackdropHub1PieceBound, std::size(kBackdropHub1PieceBound), nullptr, 0, kHub1Named, std::size(kHub1Named)};
 
 int BackdropHub1Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -110,7 +121,10 @@ int BackdropHub1Piece::Load(PlatformRenderer* owner, const char* fileName) {
 
 i32 BackdropHub2Piece::kPlayersClips[BackdropHub2Piece::kChapterCount] = {-1, -1};
 i32 BackdropHub2Piece::kDoorClips[BackdropHub2Piece::kChapterCount][2][kHubDoorSlots] = {
-    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}, {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
 namespace {
 const ClipSlot kBackdropHub2PieceBound[] = {
     {"kC3PlayersClip", &BackdropHub2Piece::kPlayersClips[0]},
@@ -173,7 +187,8 @@ const ClipSlot kBackdropHub2PieceBound[] = {
     {"kC4P2Encore3", &BackdropHub2Piece::kDoorClips[1][1][13]},
 };
 }  // namespace
-const PieceClipSet BackdropHub2Piece::kClipSet = {kBackdropHub2PieceBound, std::size(kBackdropHub2PieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet BackdropHub2Piece::kClipSet = {
+    kBackdropHub2PieceBound, std::size(kBackdropHub2PieceBound), nullptr, 0, nullptr, 0};
 
 int BackdropHub2Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -182,7 +197,10 @@ int BackdropHub2Piece::Load(PlatformRenderer* owner, const char* fileName) {
 
 i32 BackdropHub3Piece::kPlayersClips[BackdropHub3Piece::kChapterCount] = {-1, -1};
 i32 BackdropHub3Piece::kDoorClips[BackdropHub3Piece::kChapterCount][2][kHubDoorSlots] = {
-    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}, {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
 namespace {
 const ClipSlot kBackdropHub3PieceBound[] = {
     {"kC5PlayersClip", &BackdropHub3Piece::kPlayersClips[0]},
@@ -245,7 +263,8 @@ const ClipSlot kBackdropHub3PieceBound[] = {
     {"kC6P2Encore3", &BackdropHub3Piece::kDoorClips[1][1][13]},
 };
 }  // namespace
-const PieceClipSet BackdropHub3Piece::kClipSet = {kBackdropHub3PieceBound, std::size(kBackdropHub3PieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet BackdropHub3Piece::kClipSet = {
+    kBackdropHub3PieceBound, std::size(kBackdropHub3PieceBound), nullptr, 0, nullptr, 0};
 
 int BackdropHub3Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -254,7 +273,8 @@ int BackdropHub3Piece::Load(PlatformRenderer* owner, const char* fileName) {
 
 i32 BackdropHub4Piece::kPlayersClips[BackdropHub4Piece::kChapterCount] = {-1};
 i32 BackdropHub4Piece::kDoorClips[BackdropHub4Piece::kChapterCount][2][kHubDoorSlots] = {
-    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
 namespace {
 const ClipSlot kBackdropHub4PieceBound[] = {
     {"kC7PlayersClip", &BackdropHub4Piece::kPlayersClips[0]},
@@ -288,7 +308,8 @@ const ClipSlot kBackdropHub4PieceBound[] = {
     {"kC7P2Encore3", &BackdropHub4Piece::kDoorClips[0][1][13]},
 };
 }  // namespace
-const PieceClipSet BackdropHub4Piece::kClipSet = {kBackdropHub4PieceBound, std::size(kBackdropHub4PieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet BackdropHub4Piece::kClipSet = {
+    kBackdropHub4PieceBound, std::size(kBackdropHub4PieceBound), nullptr, 0, nullptr, 0};
 
 int BackdropHub4Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -297,7 +318,8 @@ int BackdropHub4Piece::Load(PlatformRenderer* owner, const char* fileName) {
 
 i32 BackdropHub5Piece::kPlayersClips[BackdropHub5Piece::kChapterCount] = {-1};
 i32 BackdropHub5Piece::kDoorClips[BackdropHub5Piece::kChapterCount][2][kHubDoorSlots] = {
-    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
+    {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}}};
 namespace {
 const ClipSlot kBackdropHub5PieceBound[] = {
     {"kC8PlayersClip", &BackdropHub5Piece::kPlayersClips[0]},
@@ -331,7 +353,8 @@ const ClipSlot kBackdropHub5PieceBound[] = {
     {"kC8P2Encore3", &BackdropHub5Piece::kDoorClips[0][1][13]},
 };
 }  // namespace
-const PieceClipSet BackdropHub5Piece::kClipSet = {kBackdropHub5PieceBound, std::size(kBackdropHub5PieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet BackdropHub5Piece::kClipSet = {
+    kBackdropHub5PieceBound, std::size(kBackdropHub5PieceBound), nullptr, 0, nullptr, 0};
 
 int BackdropHub5Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -406,7 +429,8 @@ const ClipSlot kStoreBound[] = {
     {"kSpeechDisappear3Clip", &BackdropStorePiece::kSpeechDisappear3Clip},
 };
 }  // namespace
-const PieceClipSet BackdropStorePiece::kClipSet = {kStoreBound, std::size(kStoreBound), kStoreLang, std::size(kStoreLang), nullptr, 0};
+const PieceClipSet BackdropStorePiece::kClipSet = {
+    kStoreBound, std::size(kStoreBound), kStoreLang, std::size(kStoreLang), nullptr, 0};
 
 int BackdropStorePiece::Load(PlatformRenderer* owner, const char* fileName) {
   m_HandRequest[0] = m_HandRequest[1] = 0;

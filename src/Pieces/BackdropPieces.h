@@ -118,12 +118,11 @@ class BackdropHub5Piece : public BackdropPiece {
 class BackdropStorePiece : public BackdropPiece {
  public:
   static i32 kCatLoopClip, kBulbLoop, kSneakyLoop1Clip, kSneakyLoop2Clip, kReadLoopClip, kHandRetract1Clip,
-      kHandRetract2Clip, kHandExtend1Clip, kHandExtend2Clip, kYarnReceive1Clip, kYarnReceive2Clip,
-      kHandActions1Clip, kHandActions2Clip, kWeaponChoiceClip, kWeaponChoice2Clip, kRumble1Clip, kRumble2Clip,
-      kRumble3Clip, kRumble4Clip, kWheelTurnSphereClip, kWheelTurnTriClip, kWheelTurnSquareClip,
-      kWheelTurnCylinderClip, kTalkStatesClip, kTalkStates2Clip, kTalkStates3Clip, kSpeechAppearClip,
-      kSpeechAppear2Clip, kSpeechAppear3Clip, kSpeechDisappearClip, kSpeechDisappear2Clip,
-      kSpeechDisappear3Clip;
+      kHandRetract2Clip, kHandExtend1Clip, kHandExtend2Clip, kYarnReceive1Clip, kYarnReceive2Clip, kHandActions1Clip,
+      kHandActions2Clip, kWeaponChoiceClip, kWeaponChoice2Clip, kRumble1Clip, kRumble2Clip, kRumble3Clip, kRumble4Clip,
+      kWheelTurnSphereClip, kWheelTurnTriClip, kWheelTurnSquareClip, kWheelTurnCylinderClip, kTalkStatesClip,
+      kTalkStates2Clip, kTalkStates3Clip, kSpeechAppearClip, kSpeechAppear2Clip, kSpeechAppear3Clip,
+      kSpeechDisappearClip, kSpeechDisappear2Clip, kSpeechDisappear3Clip;
   static const PieceClipSet kClipSet;
 
   // Clears the hand requests, then the shared load, the bindings and the starting frames (hands in,

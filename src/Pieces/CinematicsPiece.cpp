@@ -24,10 +24,10 @@ const Matrix kBoss1Placement = ScaleAndLift(1.5f, 0.0f);
 const Matrix& CinematicIntroCountPiece::Placement() const { return kIntroCountPlacement; }
 const Matrix& CinematicBoss1Piece::Placement() const { return kBoss1Placement; }
 
-const PieceClipSet CinematicIntroCountPiece::kClipSet = {nullptr, 0, kIntroLang, std::size(kIntroLang), kMainName,
-                                                         std::size(kMainName)};
-const PieceClipSet CinematicBoss1Piece::kClipSet = {nullptr, 0, kBossLang, std::size(kBossLang), kMainName,
-                                                    std::size(kMainName)};
+const PieceClipSet CinematicIntroCountPiece::kClipSet = {
+    nullptr, 0, kIntroLang, std::size(kIntroLang), kMainName, std::size(kMainName)};
+const PieceClipSet CinematicBoss1Piece::kClipSet = {
+    nullptr, 0, kBossLang, std::size(kBossLang), kMainName, std::size(kMainName)};
 
 int CinematicsPiece::LoadCinematic(PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips) {
   if (LoadPieceClips(*this, owner, fileName, clips) != 0) return 1;

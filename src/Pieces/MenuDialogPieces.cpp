@@ -29,7 +29,8 @@ const ClipSlot kMenuConfirmPieceBound[] = {
     {"kSingleDuoClip", &MenuConfirmPiece::kSingleDuoClip},
 };
 }  // namespace
-const PieceClipSet MenuConfirmPiece::kClipSet = {kMenuConfirmPieceBound, std::size(kMenuConfirmPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuConfirmPiece::kClipSet = {
+    kMenuConfirmPieceBound, std::size(kMenuConfirmPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuConfirmPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -45,7 +46,8 @@ const ClipSlot kMenuEditorPausePieceBound[] = {
     {"kHandBounce", &MenuEditorPausePiece::kHandBounce},
 };
 }  // namespace
-const PieceClipSet MenuEditorPausePiece::kClipSet = {kMenuEditorPausePieceBound, std::size(kMenuEditorPausePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuEditorPausePiece::kClipSet = {
+    kMenuEditorPausePieceBound, std::size(kMenuEditorPausePieceBound), nullptr, 0, nullptr, 0};
 
 int MenuEditorPausePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -203,7 +205,8 @@ const ClipSlot kMenuHelpOptionsPieceBound[] = {
     {"kEdHowToPlayAltClip", &MenuHelpOptionsPiece::kEdHowToPlayAltClip},
 };
 }  // namespace
-const PieceClipSet MenuHelpOptionsPiece::kClipSet = {kMenuHelpOptionsPieceBound, std::size(kMenuHelpOptionsPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuHelpOptionsPiece::kClipSet = {
+    kMenuHelpOptionsPieceBound, std::size(kMenuHelpOptionsPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuHelpOptionsPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -231,7 +234,8 @@ const ClipSlot kMenuHowToPlayPieceBound[] = {
     {"kLTonoffClip", &MenuHowToPlayPiece::kLTonoffClip},
 };
 }  // namespace
-const PieceClipSet MenuHowToPlayPiece::kClipSet = {kMenuHowToPlayPieceBound, std::size(kMenuHowToPlayPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuHowToPlayPiece::kClipSet = {
+    kMenuHowToPlayPieceBound, std::size(kMenuHowToPlayPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuHowToPlayPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

@@ -10,8 +10,8 @@ class PlatformRenderer;
 
 class MenuConfirmPiece : public BasePiece {
  public:
-  static i32 kMainClip, kResetConfirmClip, kHandBounce, kExitLevelConfirmClip, kExitGameConfirmClip,
-      kSaveDiscardClip, kOverwriteClip, kTrashConfirmClip, kYesNoClip, kSingleDuoClip;
+  static i32 kMainClip, kResetConfirmClip, kHandBounce, kExitLevelConfirmClip, kExitGameConfirmClip, kSaveDiscardClip,
+      kOverwriteClip, kTrashConfirmClip, kYesNoClip, kSingleDuoClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };
@@ -32,12 +32,12 @@ class MenuHelpOptionsPiece : public BasePiece {
       kKeyAttackClip, kKeyAttackAltClip, kKeyShoveClip, kKeyShoveAltClip, kKeyReliefClip, kKeyReliefAltClip,
       kKeyCameraUpClip, kKeyCameraUpAltClip, kKeyCameraDownClip, kKeyCameraDownAltClip, kKeyCameraRightClip,
       kKeyCameraRightAltClip, kKeyCameraLeftClip, kKeyCameraLeftAltClip, kEdUpClip, kEdUpAltClip, kEdDownClip,
-      kEdDownAltClip, kEdRightClip, kEdRightAltClip, kEdLeftClip, kEdLeftAltClip, kEdRotateUpClip,
-      kEdRotateUpAltClip, kEdRotateDownClip, kEdRotateDownAltClip, kEdRotateRightClip, kEdRotateRightAltClip,
-      kEdRotateLeftClip, kEdRotateLeftAltClip, kEdPlaceBlockClip, kEdPlaceBlockAltClip, kEdDeleteBlockClip,
-      kEdDeleteBlockAltClip, kEdBlockPaletteClip, kEdBlockPaletteAltClip, kEdOptionsPaletteClip,
-      kEdOptionsPaletteAltClip, kEdZoomInClip, kEdZoomInAltClip, kEdZoomOutClip, kEdZoomOutAltClip, kEdPauseClip,
-      kEdPauseAltClip, kEdHowToPlayClip, kEdHowToPlayAltClip;
+      kEdDownAltClip, kEdRightClip, kEdRightAltClip, kEdLeftClip, kEdLeftAltClip, kEdRotateUpClip, kEdRotateUpAltClip,
+      kEdRotateDownClip, kEdRotateDownAltClip, kEdRotateRightClip, kEdRotateRightAltClip, kEdRotateLeftClip,
+      kEdRotateLeftAltClip, kEdPlaceBlockClip, kEdPlaceBlockAltClip, kEdDeleteBlockClip, kEdDeleteBlockAltClip,
+      kEdBlockPaletteClip, kEdBlockPaletteAltClip, kEdOptionsPaletteClip, kEdOptionsPaletteAltClip, kEdZoomInClip,
+      kEdZoomInAltClip, kEdZoomOutClip, kEdZoomOutAltClip, kEdPauseClip, kEdPauseAltClip, kEdHowToPlayClip,
+      kEdHowToPlayAltClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };

@@ -19,21 +19,16 @@ i32 MenuMultiplayerLobbyPiece::kR1DownClip = -1;
 i32 MenuMultiplayerLobbyPiece::kR2DownClip = -1;
 namespace {
 const ClipSlot kMenuMultiplayerLobbyPieceBound[] = {
-    {"kL3Slot", &MenuMultiplayerLobbyPiece::kL3Slot},
-    {"kL4Slot", &MenuMultiplayerLobbyPiece::kL4Slot},
-    {"kR1Slot", &MenuMultiplayerLobbyPiece::kR1Slot},
-    {"kR2Slot", &MenuMultiplayerLobbyPiece::kR2Slot},
-    {"kL3UpClip", &MenuMultiplayerLobbyPiece::kL3UpClip},
-    {"kL4UpClip", &MenuMultiplayerLobbyPiece::kL4UpClip},
-    {"kR1UpClip", &MenuMultiplayerLobbyPiece::kR1UpClip},
-    {"kR2UpClip", &MenuMultiplayerLobbyPiece::kR2UpClip},
-    {"kL3DownClip", &MenuMultiplayerLobbyPiece::kL3DownClip},
-    {"kL4DownClip", &MenuMultiplayerLobbyPiece::kL4DownClip},
-    {"kR1DownClip", &MenuMultiplayerLobbyPiece::kR1DownClip},
-    {"kR2DownClip", &MenuMultiplayerLobbyPiece::kR2DownClip},
+    {"kL3Slot", &MenuMultiplayerLobbyPiece::kL3Slot},         {"kL4Slot", &MenuMultiplayerLobbyPiece::kL4Slot},
+    {"kR1Slot", &MenuMultiplayerLobbyPiece::kR1Slot},         {"kR2Slot", &MenuMultiplayerLobbyPiece::kR2Slot},
+    {"kL3UpClip", &MenuMultiplayerLobbyPiece::kL3UpClip},     {"kL4UpClip", &MenuMultiplayerLobbyPiece::kL4UpClip},
+    {"kR1UpClip", &MenuMultiplayerLobbyPiece::kR1UpClip},     {"kR2UpClip", &MenuMultiplayerLobbyPiece::kR2UpClip},
+    {"kL3DownClip", &MenuMultiplayerLobbyPiece::kL3DownClip}, {"kL4DownClip", &MenuMultiplayerLobbyPiece::kL4DownClip},
+    {"kR1DownClip", &MenuMultiplayerLobbyPiece::kR1DownClip}, {"kR2DownClip", &MenuMultiplayerLobbyPiece::kR2DownClip},
 };
 }  // namespace
-const PieceClipSet MenuMultiplayerLobbyPiece::kClipSet = {kMenuMultiplayerLobbyPieceBound, std::size(kMenuMultiplayerLobbyPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuMultiplayerLobbyPiece::kClipSet = {
+    kMenuMultiplayerLobbyPieceBound, std::size(kMenuMultiplayerLobbyPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuMultiplayerLobbyPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -49,7 +44,8 @@ const ClipSlot kMenuMultiplayerLobbyFGPieceBound[] = {
     {"k4SelectClip", &MenuMultiplayerLobbyFGPiece::k4SelectClip},
 };
 }  // namespace
-const PieceClipSet MenuMultiplayerLobbyFGPiece::kClipSet = {kMenuMultiplayerLobbyFGPieceBound, std::size(kMenuMultiplayerLobbyFGPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuMultiplayerLobbyFGPiece::kClipSet = {
+    kMenuMultiplayerLobbyFGPieceBound, std::size(kMenuMultiplayerLobbyFGPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuMultiplayerLobbyFGPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -75,7 +71,8 @@ const ClipSlot kMenuPlaylistPieceBound[] = {
     {"kLeaderboard2Clip", &MenuPlaylistPiece::kLeaderboard2Clip},
 };
 }  // namespace
-const PieceClipSet MenuPlaylistPiece::kClipSet = {kMenuPlaylistPieceBound, std::size(kMenuPlaylistPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuPlaylistPiece::kClipSet = {
+    kMenuPlaylistPieceBound, std::size(kMenuPlaylistPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuPlaylistPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -89,7 +86,8 @@ const ClipSlot kMenuSearchingPieceBound[] = {
     {"kMainClip", &MenuSearchingPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet MenuSearchingPiece::kClipSet = {kMenuSearchingPieceBound, std::size(kMenuSearchingPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuSearchingPiece::kClipSet = {
+    kMenuSearchingPieceBound, std::size(kMenuSearchingPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuSearchingPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -107,7 +105,8 @@ const ClipSlot kMenuSliderPieceBound[] = {
     {"kSliderFrameClip", &MenuSliderPiece::kSliderFrameClip},
 };
 }  // namespace
-const PieceClipSet MenuSliderPiece::kClipSet = {kMenuSliderPieceBound, std::size(kMenuSliderPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuSliderPiece::kClipSet = {
+    kMenuSliderPieceBound, std::size(kMenuSliderPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuSliderPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -125,7 +124,8 @@ const ClipSlot kColorSliderPieceBound[] = {
     {"kMainClip", &ColorSliderPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet ColorSliderPiece::kClipSet = {kColorSliderPieceBound, std::size(kColorSliderPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ColorSliderPiece::kClipSet = {
+    kColorSliderPieceBound, std::size(kColorSliderPieceBound), nullptr, 0, nullptr, 0};
 
 int ColorSliderPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -139,7 +139,8 @@ const ClipSlot kTextSliderPieceBound[] = {
     {"kMainClip", &TextSliderPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet TextSliderPiece::kClipSet = {kTextSliderPieceBound, std::size(kTextSliderPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TextSliderPiece::kClipSet = {
+    kTextSliderPieceBound, std::size(kTextSliderPieceBound), nullptr, 0, nullptr, 0};
 
 int TextSliderPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

@@ -10,8 +10,8 @@ class PlatformRenderer;
 
 class MenuMultiplayerLobbyPiece : public BasePiece {
  public:
-  static i32 kL3Slot, kL4Slot, kR1Slot, kR2Slot, kL3UpClip, kL4UpClip, kR1UpClip, kR2UpClip, kL3DownClip,
-      kL4DownClip, kR1DownClip, kR2DownClip;
+  static i32 kL3Slot, kL4Slot, kR1Slot, kR2Slot, kL3UpClip, kL4UpClip, kR1UpClip, kR2UpClip, kL3DownClip, kL4DownClip,
+      kR1DownClip, kR2DownClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };
@@ -64,8 +64,8 @@ class TextSliderPiece : public BasePiece {
 class MenuUGCPiece : public BasePiece {
  public:
   static i32 kMainClip, kUgcMenuClip, kMenuRiseClip, kMenuDropClip, kUGCFeedListClip, kDataTypeClip, kLayoutClip,
-      kEditorMenuClip, KMeterFrame1Clip, kMeterFrame2Clip, kMeter1Clip, kMeter2Clip, kEditorRiseClip,
-      kEditorDropClip, kArrowLightClip, kSodaFillClip, kSodaFill2Clip, kSodaFill3Clip, kFeedArrowsClip;
+      kEditorMenuClip, KMeterFrame1Clip, kMeterFrame2Clip, kMeter1Clip, kMeter2Clip, kEditorRiseClip, kEditorDropClip,
+      kArrowLightClip, kSodaFillClip, kSodaFill2Clip, kSodaFill3Clip, kFeedArrowsClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };

@@ -23,7 +23,8 @@ const ClipSlot kMainMenuPieceBound[] = {
     {"kOnlineMenuClip2", &MainMenuPiece::kOnlineMenuClip2},
 };
 }  // namespace
-const PieceClipSet MainMenuPiece::kClipSet = {kMainMenuPieceBound, std::size(kMainMenuPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MainMenuPiece::kClipSet = {
+    kMainMenuPieceBound, std::size(kMainMenuPieceBound), nullptr, 0, nullptr, 0};
 
 int MainMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -84,9 +85,17 @@ const ClipSlot kMenuBlueprintPieceBound[] = {
     {"kStoryPageClip", &MenuBlueprintPiece::kStoryPageClip},
     {"kModeSelectionClip", &MenuBlueprintPiece::kModeSelectionClip},
 };
-const char* const kMenuBlueprintPieceLang[] = {"kLangStoryClip", "kLangArenaClip", "kLangFeaturesClip", "kLangFeatureOnClip", "kLangFeatureOffClip", "kLangCommunityPlayhouseClip", "kLangNormalClip", "kLangInsaneClip"};
+const char* const kMenuBlueprintPieceLang[] = {"kLangStoryClip",      "kLangArenaClip",
+                                               "kLangFeaturesClip",   "kLangFeatureOnClip",
+                                               "kLangFeatureOffClip", "kLangCommunityPlayhouseClip",
+                                               "kLangNormalClip",     "kLangInsaneClip"};
 }  // namespace
-const PieceClipSet MenuBlueprintPiece::kClipSet = {kMenuBlueprintPieceBound, std::size(kMenuBlueprintPieceBound), kMenuBlueprintPieceLang, std::size(kMenuBlueprintPieceLang), nullptr, 0};
+const PieceClipSet MenuBlueprintPiece::kClipSet = {kMenuBlueprintPieceBound,
+                                                   std::size(kMenuBlueprintPieceBound),
+                                                   kMenuBlueprintPieceLang,
+                                                   std::size(kMenuBlueprintPieceLang),
+                                                   nullptr,
+                                                   0};
 
 int MenuBlueprintPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -106,7 +115,8 @@ const ClipSlot kMenuBkgrdPieceBound[] = {
     {"kPaperStatesClip", &MenuBkgrdPiece::kPaperStatesClip},
 };
 }  // namespace
-const PieceClipSet MenuBkgrdPiece::kClipSet = {kMenuBkgrdPieceBound, std::size(kMenuBkgrdPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuBkgrdPiece::kClipSet = {
+    kMenuBkgrdPieceBound, std::size(kMenuBkgrdPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuBkgrdPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -128,7 +138,8 @@ const ClipSlot kMenuCampaignArenaPieceBound[] = {
     {"kSlideOutClip", &MenuCampaignArenaPiece::kSlideOutClip},
 };
 }  // namespace
-const PieceClipSet MenuCampaignArenaPiece::kClipSet = {kMenuCampaignArenaPieceBound, std::size(kMenuCampaignArenaPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuCampaignArenaPiece::kClipSet = {
+    kMenuCampaignArenaPieceBound, std::size(kMenuCampaignArenaPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuCampaignArenaPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -148,7 +159,8 @@ const ClipSlot kMenuMultiPieceBound[] = {
     {"kMenuMultiClip", &MenuMultiPiece::kMenuMultiClip},
 };
 }  // namespace
-const PieceClipSet MenuMultiPiece::kClipSet = {kMenuMultiPieceBound, std::size(kMenuMultiPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuMultiPiece::kClipSet = {
+    kMenuMultiPieceBound, std::size(kMenuMultiPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuMultiPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

@@ -10,8 +10,7 @@ class PlatformRenderer;
 
 class MainMenuPiece : public BasePiece {
  public:
-  static i32 kMainClip, kHandBounce, kMainMenuClip, kPauseMenu2Clip, kPauseMenu1Clip, kOnlineMenuClip,
-      kOnlineMenuClip2;
+  static i32 kMainClip, kHandBounce, kMainMenuClip, kPauseMenu2Clip, kPauseMenu1Clip, kOnlineMenuClip, kOnlineMenuClip2;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };

@@ -11,7 +11,8 @@ const ClipSlot kMenuButtonsPieceBound[] = {
     {"kMainClip", &MenuButtonsPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet MenuButtonsPiece::kClipSet = {kMenuButtonsPieceBound, std::size(kMenuButtonsPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuButtonsPiece::kClipSet = {
+    kMenuButtonsPieceBound, std::size(kMenuButtonsPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuButtonsPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -25,7 +26,8 @@ const ClipSlot kMenuErrorPieceBound[] = {
     {"kMainClip", &MenuErrorPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet MenuErrorPiece::kClipSet = {kMenuErrorPieceBound, std::size(kMenuErrorPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MenuErrorPiece::kClipSet = {
+    kMenuErrorPieceBound, std::size(kMenuErrorPieceBound), nullptr, 0, nullptr, 0};
 
 int MenuErrorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

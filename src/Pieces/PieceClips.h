@@ -15,11 +15,11 @@ struct ClipSlot {
 
 // Every clip name a class uses, for its load and for the data generator that writes its asset.
 struct PieceClipSet {
-  const ClipSlot* bound;        // bound in this order at load
+  const ClipSlot* bound;  // bound in this order at load
   u32 boundCount;
-  const char* const* lang;      // language clips: set to the current language index at load, no id kept
+  const char* const* lang;  // language clips: set to the current language index at load, no id kept
   u32 langCount;
-  const char* const* named;     // looked up by name each time they are used
+  const char* const* named;  // looked up by name each time they are used
   u32 namedCount;
 };
 

@@ -20,22 +20,17 @@ i32 ActNameSignPiece::kEncoreDownClip = -1;
 i32 ActNameSignPiece::kEncoreUpClip = -1;
 namespace {
 const ClipSlot kActNameSignPieceBound[] = {
-    {"kMainClip", &ActNameSignPiece::kMainClip},
-    {"kActNumClip", &ActNameSignPiece::kActNumClip},
-    {"kSceneNumClip", &ActNameSignPiece::kSceneNumClip},
-    {"kNameDownClip", &ActNameSignPiece::kNameDownClip},
-    {"kActDownClip", &ActNameSignPiece::kActDownClip},
-    {"kSceneDownClip", &ActNameSignPiece::kSceneDownClip},
-    {"kNameUpClip", &ActNameSignPiece::kNameUpClip},
-    {"kActUpClip", &ActNameSignPiece::kActUpClip},
-    {"kSceneUpClip", &ActNameSignPiece::kSceneUpClip},
-    {"kFinaleDownClip", &ActNameSignPiece::kFinaleDownClip},
-    {"kFinaleUpClip", &ActNameSignPiece::kFinaleUpClip},
-    {"kEncoreDownClip", &ActNameSignPiece::kEncoreDownClip},
+    {"kMainClip", &ActNameSignPiece::kMainClip},         {"kActNumClip", &ActNameSignPiece::kActNumClip},
+    {"kSceneNumClip", &ActNameSignPiece::kSceneNumClip}, {"kNameDownClip", &ActNameSignPiece::kNameDownClip},
+    {"kActDownClip", &ActNameSignPiece::kActDownClip},   {"kSceneDownClip", &ActNameSignPiece::kSceneDownClip},
+    {"kNameUpClip", &ActNameSignPiece::kNameUpClip},     {"kActUpClip", &ActNameSignPiece::kActUpClip},
+    {"kSceneUpClip", &ActNameSignPiece::kSceneUpClip},   {"kFinaleDownClip", &ActNameSignPiece::kFinaleDownClip},
+    {"kFinaleUpClip", &ActNameSignPiece::kFinaleUpClip}, {"kEncoreDownClip", &ActNameSignPiece::kEncoreDownClip},
     {"kEncoreUpClip", &ActNameSignPiece::kEncoreUpClip},
 };
 }  // namespace
-const PieceClipSet ActNameSignPiece::kClipSet = {kActNameSignPieceBound, std::size(kActNameSignPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ActNameSignPiece::kClipSet = {
+    kActNameSignPieceBound, std::size(kActNameSignPieceBound), nullptr, 0, nullptr, 0};
 
 int ActNameSignPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -75,7 +70,8 @@ const ClipSlot kAIMonsterPieceBound[] = {
     {"kStunnedClip", &AIMonsterPiece::kStunnedClip},
 };
 }  // namespace
-const PieceClipSet AIMonsterPiece::kClipSet = {kAIMonsterPieceBound, std::size(kAIMonsterPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet AIMonsterPiece::kClipSet = {
+    kAIMonsterPieceBound, std::size(kAIMonsterPieceBound), nullptr, 0, nullptr, 0};
 
 int AIMonsterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -121,7 +117,8 @@ const ClipSlot kAISandwichPieceBound[] = {
     {"kDrowningClip", &AISandwichPiece::kDrowningClip},
 };
 }  // namespace
-const PieceClipSet AISandwichPiece::kClipSet = {kAISandwichPieceBound, std::size(kAISandwichPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet AISandwichPiece::kClipSet = {
+    kAISandwichPieceBound, std::size(kAISandwichPieceBound), nullptr, 0, nullptr, 0};
 
 int AISandwichPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -136,7 +133,8 @@ const ClipSlot kAISawbladePieceBound[] = {
     {"kMainClip", &AISawbladePiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet AISawbladePiece::kClipSet = {kAISawbladePieceBound, std::size(kAISawbladePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet AISawbladePiece::kClipSet = {
+    kAISawbladePieceBound, std::size(kAISawbladePieceBound), nullptr, 0, nullptr, 0};
 
 int AISawbladePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -205,10 +203,8 @@ i32 BlobPiece::kFaceBob = -1;
 i32 BlobPiece::kFaceStates = -1;
 namespace {
 const ClipSlot kBlobPieceBound[] = {
-    {"kRotateClip", &BlobPiece::kRotateClip},
-    {"kMainClip", &BlobPiece::kMainClip},
-    {"kBlobTrailClip", &BlobPiece::kBlobTrailClip},
-    {"kFaceBob", &BlobPiece::kFaceBob},
+    {"kRotateClip", &BlobPiece::kRotateClip},       {"kMainClip", &BlobPiece::kMainClip},
+    {"kBlobTrailClip", &BlobPiece::kBlobTrailClip}, {"kFaceBob", &BlobPiece::kFaceBob},
     {"kFaceStates", &BlobPiece::kFaceStates},
 };
 }  // namespace
@@ -242,7 +238,8 @@ const ClipSlot kBoomerangPieceBound[] = {
     {"kMainClip", &BoomerangPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet BoomerangPiece::kClipSet = {kBoomerangPieceBound, std::size(kBoomerangPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet BoomerangPiece::kClipSet = {
+    kBoomerangPieceBound, std::size(kBoomerangPieceBound), nullptr, 0, nullptr, 0};
 
 int BoomerangPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -258,7 +255,8 @@ const ClipSlot kBossDoorPieceBound[] = {
     {"kOpenCloseClip", &BossDoorPiece::kOpenCloseClip},
 };
 }  // namespace
-const PieceClipSet BossDoorPiece::kClipSet = {kBossDoorPieceBound, std::size(kBossDoorPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet BossDoorPiece::kClipSet = {
+    kBossDoorPieceBound, std::size(kBossDoorPieceBound), nullptr, 0, nullptr, 0};
 
 int BossDoorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -304,7 +302,8 @@ const ClipSlot kBulletTrailPieceBound[] = {
     {"kPinkTrailClip", &BulletTrailPiece::kPinkTrailClip},
 };
 }  // namespace
-const PieceClipSet BulletTrailPiece::kClipSet = {kBulletTrailPieceBound, std::size(kBulletTrailPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet BulletTrailPiece::kClipSet = {
+    kBulletTrailPieceBound, std::size(kBulletTrailPieceBound), nullptr, 0, nullptr, 0};
 
 int BulletTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -319,10 +318,8 @@ i32 ButtonPiece::kPloop2Clip = -1;
 i32 ButtonPiece::kWeapSwapClip = -1;
 namespace {
 const ClipSlot kButtonPieceBound[] = {
-    {"kButtonTypeClip", &ButtonPiece::kButtonTypeClip},
-    {"kBallPassClip", &ButtonPiece::kBallPassClip},
-    {"kPLoop1Clip", &ButtonPiece::kPLoop1Clip},
-    {"kPloop2Clip", &ButtonPiece::kPloop2Clip},
+    {"kButtonTypeClip", &ButtonPiece::kButtonTypeClip}, {"kBallPassClip", &ButtonPiece::kBallPassClip},
+    {"kPLoop1Clip", &ButtonPiece::kPLoop1Clip},         {"kPloop2Clip", &ButtonPiece::kPloop2Clip},
     {"kWeapSwapClip", &ButtonPiece::kWeapSwapClip},
 };
 }  // namespace

@@ -1,6 +1,6 @@
-// Pieces A to B: the act sign, the monster, sandwich and saw-blade creatures, arrows, auras, the blob, boats, weapons, boss doors, bridges and buttons.
-// Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order)
-// when its template loads; Load returns 0, or 1 when the animation could not be loaded.
+// Pieces A to B: the act sign, the monster, sandwich and saw-blade creatures, arrows, auras, the blob, boats, weapons,
+// boss doors, bridges and buttons. Each class binds its asset's named clips into class-wide clip ids (kClipSet, in
+// binding order) when its template loads; Load returns 0, or 1 when the animation could not be loaded.
 #pragma once
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
@@ -26,9 +26,9 @@ class AIMonsterPiece : public BasePiece {
 
 class AISandwichPiece : public BasePiece {
  public:
-  static i32 kToastRunClip, kIdleClip, kJumpClip, kToastTurnClip, kToastAttackClip, kToastFallClip,
-      kToastFlyingClip, kToastDieingClip, kSmashClip, kToastClimbClip, kShrapnelDeathClip, kMainClip,
-      kToastFaceClip, kToastSpawnClip, kDrowningClip;
+  static i32 kToastRunClip, kIdleClip, kJumpClip, kToastTurnClip, kToastAttackClip, kToastFallClip, kToastFlyingClip,
+      kToastDieingClip, kSmashClip, kToastClimbClip, kShrapnelDeathClip, kMainClip, kToastFaceClip, kToastSpawnClip,
+      kDrowningClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 

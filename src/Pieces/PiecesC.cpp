@@ -12,9 +12,16 @@ const ClipSlot kCampaignMenuPieceBound[] = {
     {"kSlideInClip", &CampaignMenuPiece::kSlideInClip},
     {"kChaptersClip", &CampaignMenuPiece::kChaptersClip},
 };
-const char* const kCampaignMenuPieceLang[] = {"kLangChapter1Clip", "kLangChapter2Clip", "kLangChapter3Clip", "kLangChapter4Clip", "kLangChapter5Clip", "kLangChapter6Clip", "kLangChapter7Clip", "kLangChapter8Clip"};
+const char* const kCampaignMenuPieceLang[] = {"kLangChapter1Clip", "kLangChapter2Clip", "kLangChapter3Clip",
+                                              "kLangChapter4Clip", "kLangChapter5Clip", "kLangChapter6Clip",
+                                              "kLangChapter7Clip", "kLangChapter8Clip"};
 }  // namespace
-const PieceClipSet CampaignMenuPiece::kClipSet = {kCampaignMenuPieceBound, std::size(kCampaignMenuPieceBound), kCampaignMenuPieceLang, std::size(kCampaignMenuPieceLang), nullptr, 0};
+const PieceClipSet CampaignMenuPiece::kClipSet = {kCampaignMenuPieceBound,
+                                                  std::size(kCampaignMenuPieceBound),
+                                                  kCampaignMenuPieceLang,
+                                                  std::size(kCampaignMenuPieceLang),
+                                                  nullptr,
+                                                  0};
 
 int CampaignMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -32,7 +39,8 @@ const ClipSlot kCashRegisterPieceBound[] = {
     {"kNumbers1Clip", &CashRegisterPiece::kNumbers1Clip},
 };
 }  // namespace
-const PieceClipSet CashRegisterPiece::kClipSet = {kCashRegisterPieceBound, std::size(kCashRegisterPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet CashRegisterPiece::kClipSet = {
+    kCashRegisterPieceBound, std::size(kCashRegisterPieceBound), nullptr, 0, nullptr, 0};
 
 int CashRegisterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -78,7 +86,8 @@ const ClipSlot kCheckpointPieceBound[] = {
     {"kFlagActivatedClip", &CheckpointPiece::kFlagActivatedClip},
 };
 }  // namespace
-const PieceClipSet CheckpointPiece::kClipSet = {kCheckpointPieceBound, std::size(kCheckpointPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet CheckpointPiece::kClipSet = {
+    kCheckpointPieceBound, std::size(kCheckpointPieceBound), nullptr, 0, nullptr, 0};
 
 int CheckpointPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -92,7 +101,8 @@ const ClipSlot kCheckpointScreenPieceBound[] = {
     {"kMainClip", &CheckpointScreenPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet CheckpointScreenPiece::kClipSet = {kCheckpointScreenPieceBound, std::size(kCheckpointScreenPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet CheckpointScreenPiece::kClipSet = {
+    kCheckpointScreenPieceBound, std::size(kCheckpointScreenPieceBound), nullptr, 0, nullptr, 0};
 
 int CheckpointScreenPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -109,12 +119,9 @@ i32 ClockPiece::kNumbers4Clip = -1;
 i32 ClockPiece::kIconListClip = -1;
 namespace {
 const ClipSlot kClockPieceBound[] = {
-    {"kNumbersAClip", &ClockPiece::kNumbersAClip},
-    {"kNumbersBClip", &ClockPiece::kNumbersBClip},
-    {"kNumbers1Clip", &ClockPiece::kNumbers1Clip},
-    {"kNumbers2Clip", &ClockPiece::kNumbers2Clip},
-    {"kNumbers3Clip", &ClockPiece::kNumbers3Clip},
-    {"kNumbers4Clip", &ClockPiece::kNumbers4Clip},
+    {"kNumbersAClip", &ClockPiece::kNumbersAClip}, {"kNumbersBClip", &ClockPiece::kNumbersBClip},
+    {"kNumbers1Clip", &ClockPiece::kNumbers1Clip}, {"kNumbers2Clip", &ClockPiece::kNumbers2Clip},
+    {"kNumbers3Clip", &ClockPiece::kNumbers3Clip}, {"kNumbers4Clip", &ClockPiece::kNumbers4Clip},
     {"kIconListClip", &ClockPiece::kIconListClip},
 };
 }  // namespace
@@ -132,7 +139,8 @@ const ClipSlot kCloudBackPieceBound[] = {
     {"kMainClip", &CloudBackPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet CloudBackPiece::kClipSet = {kCloudBackPieceBound, std::size(kCloudBackPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet CloudBackPiece::kClipSet = {
+    kCloudBackPieceBound, std::size(kCloudBackPieceBound), nullptr, 0, nullptr, 0};
 
 int CloudBackPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -162,7 +170,8 @@ const ClipSlot kColorpuffFXPieceBound[] = {
     {"kMainClip", &ColorpuffFXPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet ColorpuffFXPiece::kClipSet = {kColorpuffFXPieceBound, std::size(kColorpuffFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ColorpuffFXPiece::kClipSet = {
+    kColorpuffFXPieceBound, std::size(kColorpuffFXPieceBound), nullptr, 0, nullptr, 0};
 
 int ColorpuffFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -176,7 +185,8 @@ const ClipSlot kConfettiCloudPieceBound[] = {
     {"kCloudDownClip", &ConfettiCloudPiece::kCloudDownClip},
 };
 }  // namespace
-const PieceClipSet ConfettiCloudPiece::kClipSet = {kConfettiCloudPieceBound, std::size(kConfettiCloudPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ConfettiCloudPiece::kClipSet = {
+    kConfettiCloudPieceBound, std::size(kConfettiCloudPieceBound), nullptr, 0, nullptr, 0};
 
 int ConfettiCloudPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -190,7 +200,8 @@ const ClipSlot kConfettiStarPieceBound[] = {
     {"kStarDownClip", &ConfettiStarPiece::kStarDownClip},
 };
 }  // namespace
-const PieceClipSet ConfettiStarPiece::kClipSet = {kConfettiStarPieceBound, std::size(kConfettiStarPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ConfettiStarPiece::kClipSet = {
+    kConfettiStarPieceBound, std::size(kConfettiStarPieceBound), nullptr, 0, nullptr, 0};
 
 int ConfettiStarPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -204,7 +215,8 @@ const ClipSlot kConfettiTopPieceBound[] = {
     {"kHandsClip", &ConfettiTopPiece::kHandsClip},
 };
 }  // namespace
-const PieceClipSet ConfettiTopPiece::kClipSet = {kConfettiTopPieceBound, std::size(kConfettiTopPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ConfettiTopPiece::kClipSet = {
+    kConfettiTopPieceBound, std::size(kConfettiTopPieceBound), nullptr, 0, nullptr, 0};
 
 int ConfettiTopPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -219,14 +231,13 @@ i32 ConveyorPiece::kBounceLoopClip = -1;
 i32 ConveyorPiece::kWheelLoopClip = -1;
 namespace {
 const ClipSlot kConveyorPieceBound[] = {
-    {"kMainClip", &ConveyorPiece::kMainClip},
-    {"kRightLoopClip", &ConveyorPiece::kRightLoopClip},
-    {"kLeftLoopClip", &ConveyorPiece::kLeftLoopClip},
-    {"kBounceLoopClip", &ConveyorPiece::kBounceLoopClip},
+    {"kMainClip", &ConveyorPiece::kMainClip},           {"kRightLoopClip", &ConveyorPiece::kRightLoopClip},
+    {"kLeftLoopClip", &ConveyorPiece::kLeftLoopClip},   {"kBounceLoopClip", &ConveyorPiece::kBounceLoopClip},
     {"kWheelLoopClip", &ConveyorPiece::kWheelLoopClip},
 };
 }  // namespace
-const PieceClipSet ConveyorPiece::kClipSet = {kConveyorPieceBound, std::size(kConveyorPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ConveyorPiece::kClipSet = {
+    kConveyorPieceBound, std::size(kConveyorPieceBound), nullptr, 0, nullptr, 0};
 
 int ConveyorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -291,7 +302,8 @@ const ClipSlot kCurtainsPieceBound[] = {
     {"kSecretOnClip", &CurtainsPiece::kSecretOnClip},
 };
 }  // namespace
-const PieceClipSet CurtainsPiece::kClipSet = {kCurtainsPieceBound, std::size(kCurtainsPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet CurtainsPiece::kClipSet = {
+    kCurtainsPieceBound, std::size(kCurtainsPieceBound), nullptr, 0, nullptr, 0};
 
 int CurtainsPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

@@ -1,6 +1,6 @@
-// Pieces C: the chapter card, cash register, cat saucer, checkpoints, clock, clouds, puffs, confetti, conveyors, cubes and the curtains.
-// Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order)
-// when its template loads; Load returns 0, or 1 when the animation could not be loaded.
+// Pieces C: the chapter card, cash register, cat saucer, checkpoints, clock, clouds, puffs, confetti, conveyors, cubes
+// and the curtains. Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order) when
+// its template loads; Load returns 0, or 1 when the animation could not be loaded.
 #pragma once
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
@@ -112,9 +112,8 @@ class CubePiece : public BasePiece {
 class CurtainsPiece : public BasePiece {
  public:
   static i32 kMainClip, kOpenAnimClip, kJailOpen1Clip, kCurtainFastOpenClip, kJailOpen2Clip, kOpenAnim2Clip,
-      kWhiteFadeOutClip, kBlackFadeOutClip, kCloseAnimClip, kJailClose1Clip, kCurtainFastCloseClip,
-      kJailClose2Clip, kCloseAnim2Clip, kWhiteFadeInClip, kBlackFadeInClip, kBlackCurtainClip, kSecretOffClip,
-      kSecretOnClip;
+      kWhiteFadeOutClip, kBlackFadeOutClip, kCloseAnimClip, kJailClose1Clip, kCurtainFastCloseClip, kJailClose2Clip,
+      kCloseAnim2Clip, kWhiteFadeInClip, kBlackFadeInClip, kBlackCurtainClip, kSecretOffClip, kSecretOnClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };

@@ -29,7 +29,8 @@ const ClipSlot kDecolorizerPieceBound[] = {
     {"kDecolorizerClip", &DecolorizerPiece::kDecolorizerClip},
 };
 }  // namespace
-const PieceClipSet DecolorizerPiece::kClipSet = {kDecolorizerPieceBound, std::size(kDecolorizerPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet DecolorizerPiece::kClipSet = {
+    kDecolorizerPieceBound, std::size(kDecolorizerPieceBound), nullptr, 0, nullptr, 0};
 
 int DecolorizerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -45,7 +46,8 @@ const ClipSlot kDecorLampPieceBound[] = {
     {"kLightFlickerClip", &DecorLampPiece::kLightFlickerClip},
 };
 }  // namespace
-const PieceClipSet DecorLampPiece::kClipSet = {kDecorLampPieceBound, std::size(kDecorLampPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet DecorLampPiece::kClipSet = {
+    kDecorLampPieceBound, std::size(kDecorLampPieceBound), nullptr, 0, nullptr, 0};
 
 int DecorLampPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -63,7 +65,8 @@ const ClipSlot kDodgeballPieceBound[] = {
     {"kShrinkClip", &DodgeballPiece::kShrinkClip},
 };
 }  // namespace
-const PieceClipSet DodgeballPiece::kClipSet = {kDodgeballPieceBound, std::size(kDodgeballPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet DodgeballPiece::kClipSet = {
+    kDodgeballPieceBound, std::size(kDodgeballPieceBound), nullptr, 0, nullptr, 0};
 
 int DodgeballPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -113,14 +116,13 @@ i32 DoorSignPiece::kScoreUp2Clip = -1;
 i32 DoorSignPiece::kCheckMarkClip = -1;
 namespace {
 const ClipSlot kDoorSignPieceBound[] = {
-    {"kMainClip", &DoorSignPiece::kMainClip},
-    {"kScoreDown2Clip", &DoorSignPiece::kScoreDown2Clip},
-    {"kScoreUpClip", &DoorSignPiece::kScoreUpClip},
-    {"kScoreUp2Clip", &DoorSignPiece::kScoreUp2Clip},
+    {"kMainClip", &DoorSignPiece::kMainClip},           {"kScoreDown2Clip", &DoorSignPiece::kScoreDown2Clip},
+    {"kScoreUpClip", &DoorSignPiece::kScoreUpClip},     {"kScoreUp2Clip", &DoorSignPiece::kScoreUp2Clip},
     {"kCheckMarkClip", &DoorSignPiece::kCheckMarkClip},
 };
 }  // namespace
-const PieceClipSet DoorSignPiece::kClipSet = {kDoorSignPieceBound, std::size(kDoorSignPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet DoorSignPiece::kClipSet = {
+    kDoorSignPieceBound, std::size(kDoorSignPieceBound), nullptr, 0, nullptr, 0};
 
 int DoorSignPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -145,7 +147,8 @@ const ClipSlot kEditBoxPieceBound[] = {
 };
 const char* const kEditBoxPieceNamed[] = {"kRSLeftRightOptionsClip", "kRSAllDirOptionsClip", "kRSUpDownOptionsClip"};
 }  // namespace
-const PieceClipSet EditBoxPiece::kClipSet = {kEditBoxPieceBound, std::size(kEditBoxPieceBound), nullptr, 0, kEditBoxPieceNamed, std::size(kEditBoxPieceNamed)};
+const PieceClipSet EditBoxPiece::kClipSet = {kEditBoxPieceBound, std::size(kEditBoxPieceBound), nullptr, 0,
+                                             kEditBoxPieceNamed, std::size(kEditBoxPieceNamed)};
 
 int EditBoxPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -193,7 +196,8 @@ const ClipSlot kEditorOptionsPieceBound[] = {
     {"kTimeSliderClip", &EditorOptionsPiece::kTimeSliderClip},
 };
 }  // namespace
-const PieceClipSet EditorOptionsPiece::kClipSet = {kEditorOptionsPieceBound, std::size(kEditorOptionsPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet EditorOptionsPiece::kClipSet = {
+    kEditorOptionsPieceBound, std::size(kEditorOptionsPieceBound), nullptr, 0, nullptr, 0};
 
 int EditorOptionsPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -210,16 +214,14 @@ i32 EditorPalettePiece::kPull6Clip = -1;
 i32 EditorPalettePiece::kPull7Clip = -1;
 namespace {
 const ClipSlot kEditorPalettePieceBound[] = {
-    {"kPull1Clip", &EditorPalettePiece::kPull1Clip},
-    {"kPull2Clip", &EditorPalettePiece::kPull2Clip},
-    {"kPull3Clip", &EditorPalettePiece::kPull3Clip},
-    {"kPull4Clip", &EditorPalettePiece::kPull4Clip},
-    {"kPull5Clip", &EditorPalettePiece::kPull5Clip},
-    {"kPull6Clip", &EditorPalettePiece::kPull6Clip},
+    {"kPull1Clip", &EditorPalettePiece::kPull1Clip}, {"kPull2Clip", &EditorPalettePiece::kPull2Clip},
+    {"kPull3Clip", &EditorPalettePiece::kPull3Clip}, {"kPull4Clip", &EditorPalettePiece::kPull4Clip},
+    {"kPull5Clip", &EditorPalettePiece::kPull5Clip}, {"kPull6Clip", &EditorPalettePiece::kPull6Clip},
     {"kPull7Clip", &EditorPalettePiece::kPull7Clip},
 };
 }  // namespace
-const PieceClipSet EditorPalettePiece::kClipSet = {kEditorPalettePieceBound, std::size(kEditorPalettePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet EditorPalettePiece::kClipSet = {
+    kEditorPalettePieceBound, std::size(kEditorPalettePieceBound), nullptr, 0, nullptr, 0};
 
 int EditorPalettePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -249,7 +251,8 @@ const ClipSlot kEditorParamPieceBound[] = {
     {"kMeter2Clip", &EditorParamPiece::kMeter2Clip},
 };
 }  // namespace
-const PieceClipSet EditorParamPiece::kClipSet = {kEditorParamPieceBound, std::size(kEditorParamPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet EditorParamPiece::kClipSet = {
+    kEditorParamPieceBound, std::size(kEditorParamPieceBound), nullptr, 0, nullptr, 0};
 
 int EditorParamPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -281,7 +284,8 @@ const ClipSlot kExplodingBlockPieceBound[] = {
     {"kGrowClip", &ExplodingBlockPiece::kGrowClip},
 };
 }  // namespace
-const PieceClipSet ExplodingBlockPiece::kClipSet = {kExplodingBlockPieceBound, std::size(kExplodingBlockPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ExplodingBlockPiece::kClipSet = {
+    kExplodingBlockPieceBound, std::size(kExplodingBlockPieceBound), nullptr, 0, nullptr, 0};
 
 int ExplodingBlockPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

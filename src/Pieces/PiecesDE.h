@@ -1,6 +1,6 @@
-// Pieces D and E: darts, the decolorizer, lamps, dodgeballs, doors, door signs, the editor panels, the level end and exploding blocks.
-// Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order)
-// when its template loads; Load returns 0, or 1 when the animation could not be loaded.
+// Pieces D and E: darts, the decolorizer, lamps, dodgeballs, doors, door signs, the editor panels, the level end and
+// exploding blocks. Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order) when
+// its template loads; Load returns 0, or 1 when the animation could not be loaded.
 #pragma once
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
@@ -38,8 +38,8 @@ class DodgeballPiece : public BasePiece {
 
 class DoorPiece : public BasePiece {
  public:
-  static i32 kMainClip, kDoorClose, kDoorOpeningClip, kIconListClip, kDoorFrameClip, kDoorPanelClip,
-      kDoorPanel2Clip, kDoorPanel3Clip, kLockStatesClip, kGemStrawberryClip;
+  static i32 kMainClip, kDoorClose, kDoorOpeningClip, kIconListClip, kDoorFrameClip, kDoorPanelClip, kDoorPanel2Clip,
+      kDoorPanel3Clip, kLockStatesClip, kGemStrawberryClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };
@@ -68,8 +68,8 @@ class EditBoxPiece : public BasePiece {
 class EditorOptionsPiece : public BasePiece {
  public:
   static i32 kColumnClip, kRiseMirrorClip, kBlockTypeClip, kColorRiseClip, kColorRise2Clip, kColorRise3Clip,
-      kColorRise4Clip, kSkyColorRiseClip, kSkyTypeClip, kModeRiseClip, kMirrorSelectClip, kTypeClip,
-      kColorSelectClip, kSkyColorClip, kModeSelectClip, kSkyTypeSelectClip, kTimeRiseClip, kTimeSliderClip;
+      kColorRise4Clip, kSkyColorRiseClip, kSkyTypeClip, kModeRiseClip, kMirrorSelectClip, kTypeClip, kColorSelectClip,
+      kSkyColorClip, kModeSelectClip, kSkyTypeSelectClip, kTimeRiseClip, kTimeSliderClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };

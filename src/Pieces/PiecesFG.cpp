@@ -18,16 +18,11 @@ i32 FanPiece::kLightLoopClip = -1;
 i32 FanPiece::kSwooshClip = -1;
 namespace {
 const ClipSlot kFanPieceBound[] = {
-    {"kMainClip", &FanPiece::kMainClip},
-    {"kOnOffClip", &FanPiece::kOnOffClip},
-    {"kLeftOnOffClip", &FanPiece::kLeftOnOffClip},
-    {"kRightLoopClip", &FanPiece::kRightLoopClip},
-    {"kLeftLoopClip", &FanPiece::kLeftLoopClip},
-    {"kTopOnOffClip", &FanPiece::kTopOnOffClip},
-    {"kUpLoopClip", &FanPiece::kUpLoopClip},
-    {"kBottomOnOffClip", &FanPiece::kBottomOnOffClip},
-    {"kDownLoopClip", &FanPiece::kDownLoopClip},
-    {"kLightLoopClip", &FanPiece::kLightLoopClip},
+    {"kMainClip", &FanPiece::kMainClip},           {"kOnOffClip", &FanPiece::kOnOffClip},
+    {"kLeftOnOffClip", &FanPiece::kLeftOnOffClip}, {"kRightLoopClip", &FanPiece::kRightLoopClip},
+    {"kLeftLoopClip", &FanPiece::kLeftLoopClip},   {"kTopOnOffClip", &FanPiece::kTopOnOffClip},
+    {"kUpLoopClip", &FanPiece::kUpLoopClip},       {"kBottomOnOffClip", &FanPiece::kBottomOnOffClip},
+    {"kDownLoopClip", &FanPiece::kDownLoopClip},   {"kLightLoopClip", &FanPiece::kLightLoopClip},
     {"kSwooshClip", &FanPiece::kSwooshClip},
 };
 }  // namespace
@@ -63,7 +58,8 @@ const ClipSlot kFireballPieceBound[] = {
     {"kFireBallShrinkClip", &FireballPiece::kFireBallShrinkClip},
 };
 }  // namespace
-const PieceClipSet FireballPiece::kClipSet = {kFireballPieceBound, std::size(kFireballPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet FireballPiece::kClipSet = {
+    kFireballPieceBound, std::size(kFireballPieceBound), nullptr, 0, nullptr, 0};
 
 int FireballPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -77,7 +73,8 @@ const ClipSlot kFireTrailPieceBound[] = {
     {"kFireTrailClip", &FireTrailPiece::kFireTrailClip},
 };
 }  // namespace
-const PieceClipSet FireTrailPiece::kClipSet = {kFireTrailPieceBound, std::size(kFireTrailPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet FireTrailPiece::kClipSet = {
+    kFireTrailPieceBound, std::size(kFireTrailPieceBound), nullptr, 0, nullptr, 0};
 
 int FireTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -95,7 +92,8 @@ const ClipSlot kForceballPieceBound[] = {
     {"kMainClip", &ForceballPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet ForceballPiece::kClipSet = {kForceballPieceBound, std::size(kForceballPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ForceballPiece::kClipSet = {
+    kForceballPieceBound, std::size(kForceballPieceBound), nullptr, 0, nullptr, 0};
 
 int ForceballPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -131,14 +129,13 @@ i32 GameBallPiece::kBallRotateClip = -1;
 i32 GameBallPiece::kScoreClip = -1;
 namespace {
 const ClipSlot kGameBallPieceBound[] = {
-    {"kMainClip", &GameBallPiece::kMainClip},
-    {"kBounceClip", &GameBallPiece::kBounceClip},
-    {"kShrinkClip", &GameBallPiece::kShrinkClip},
-    {"kBallRotateClip", &GameBallPiece::kBallRotateClip},
+    {"kMainClip", &GameBallPiece::kMainClip},     {"kBounceClip", &GameBallPiece::kBounceClip},
+    {"kShrinkClip", &GameBallPiece::kShrinkClip}, {"kBallRotateClip", &GameBallPiece::kBallRotateClip},
     {"kScoreClip", &GameBallPiece::kScoreClip},
 };
 }  // namespace
-const PieceClipSet GameBallPiece::kClipSet = {kGameBallPieceBound, std::size(kGameBallPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GameBallPiece::kClipSet = {
+    kGameBallPieceBound, std::size(kGameBallPieceBound), nullptr, 0, nullptr, 0};
 
 int GameBallPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -177,7 +174,12 @@ const ClipSlot kGemCounterPieceBound[] = {
 };
 const char* const kGemCounterPieceLang[] = {"kLangExitClip"};
 }  // namespace
-const PieceClipSet GemCounterPiece::kClipSet = {kGemCounterPieceBound, std::size(kGemCounterPieceBound), kGemCounterPieceLang, std::size(kGemCounterPieceLang), nullptr, 0};
+const PieceClipSet GemCounterPiece::kClipSet = {kGemCounterPieceBound,
+                                                std::size(kGemCounterPieceBound),
+                                                kGemCounterPieceLang,
+                                                std::size(kGemCounterPieceLang),
+                                                nullptr,
+                                                0};
 
 int GemCounterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -195,7 +197,8 @@ const ClipSlot kGemFlashFXPieceBound[] = {
     {"kGemYarn2Clip", &GemFlashFXPiece::kGemYarn2Clip},
 };
 }  // namespace
-const PieceClipSet GemFlashFXPiece::kClipSet = {kGemFlashFXPieceBound, std::size(kGemFlashFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GemFlashFXPiece::kClipSet = {
+    kGemFlashFXPieceBound, std::size(kGemFlashFXPieceBound), nullptr, 0, nullptr, 0};
 
 int GemFlashFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -225,7 +228,8 @@ const ClipSlot kGemThrowFXPieceBound[] = {
     {"kGemThrownClip", &GemThrowFXPiece::kGemThrownClip},
 };
 }  // namespace
-const PieceClipSet GemThrowFXPiece::kClipSet = {kGemThrowFXPieceBound, std::size(kGemThrowFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GemThrowFXPiece::kClipSet = {
+    kGemThrowFXPieceBound, std::size(kGemThrowFXPieceBound), nullptr, 0, nullptr, 0};
 
 int GemThrowFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -243,7 +247,8 @@ const ClipSlot kGoldCoinPieceBound[] = {
     {"kCoinLanding2Clip", &GoldCoinPiece::kCoinLanding2Clip},
 };
 }  // namespace
-const PieceClipSet GoldCoinPiece::kClipSet = {kGoldCoinPieceBound, std::size(kGoldCoinPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GoldCoinPiece::kClipSet = {
+    kGoldCoinPieceBound, std::size(kGoldCoinPieceBound), nullptr, 0, nullptr, 0};
 
 int GoldCoinPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -265,7 +270,8 @@ const ClipSlot kGoldFloaterPieceBound[] = {
     {"kGoldFloatClip", &GoldFloaterPiece::kGoldFloatClip},
 };
 }  // namespace
-const PieceClipSet GoldFloaterPiece::kClipSet = {kGoldFloaterPieceBound, std::size(kGoldFloaterPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GoldFloaterPiece::kClipSet = {
+    kGoldFloaterPieceBound, std::size(kGoldFloaterPieceBound), nullptr, 0, nullptr, 0};
 
 int GoldFloaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   m_State = 0;
@@ -285,7 +291,8 @@ const ClipSlot kGoldIndicatorPieceBound[] = {
     {"kIndicatorClip", &GoldIndicatorPiece::kIndicatorClip},
 };
 }  // namespace
-const PieceClipSet GoldIndicatorPiece::kClipSet = {kGoldIndicatorPieceBound, std::size(kGoldIndicatorPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GoldIndicatorPiece::kClipSet = {
+    kGoldIndicatorPieceBound, std::size(kGoldIndicatorPieceBound), nullptr, 0, nullptr, 0};
 
 int GoldIndicatorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -299,7 +306,8 @@ const ClipSlot kGoldTrailPieceBound[] = {
     {"kGoldFallClip", &GoldTrailPiece::kGoldFallClip},
 };
 }  // namespace
-const PieceClipSet GoldTrailPiece::kClipSet = {kGoldTrailPieceBound, std::size(kGoldTrailPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GoldTrailPiece::kClipSet = {
+    kGoldTrailPieceBound, std::size(kGoldTrailPieceBound), nullptr, 0, nullptr, 0};
 
 int GoldTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

@@ -13,7 +13,8 @@ const ClipSlot kHitHeadFXPieceBound[] = {
     {"kMainClip", &HitHeadFXPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet HitHeadFXPiece::kClipSet = {kHitHeadFXPieceBound, std::size(kHitHeadFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet HitHeadFXPiece::kClipSet = {
+    kHitHeadFXPieceBound, std::size(kHitHeadFXPieceBound), nullptr, 0, nullptr, 0};
 
 int HitHeadFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -27,7 +28,8 @@ const ClipSlot kHorseCaptureFXPieceBound[] = {
     {"kHorseCaptureClip", &HorseCaptureFXPiece::kHorseCaptureClip},
 };
 }  // namespace
-const PieceClipSet HorseCaptureFXPiece::kClipSet = {kHorseCaptureFXPieceBound, std::size(kHorseCaptureFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet HorseCaptureFXPiece::kClipSet = {
+    kHorseCaptureFXPieceBound, std::size(kHorseCaptureFXPieceBound), nullptr, 0, nullptr, 0};
 
 int HorseCaptureFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -84,7 +86,8 @@ const ClipSlot kHudScorePieceBound[] = {
     {"kHorseCountClip", &HudScorePiece::kHorseCountClip},
 };
 }  // namespace
-const PieceClipSet HudScorePiece::kClipSet = {kHudScorePieceBound, std::size(kHudScorePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet HudScorePiece::kClipSet = {
+    kHudScorePieceBound, std::size(kHudScorePieceBound), nullptr, 0, nullptr, 0};
 
 int HudScorePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -98,7 +101,8 @@ const ClipSlot kHudScoreBulbPieceBound[] = {
     {"kBulbFlashClip", &HudScoreBulbPiece::kBulbFlashClip},
 };
 }  // namespace
-const PieceClipSet HudScoreBulbPiece::kClipSet = {kHudScoreBulbPieceBound, std::size(kHudScoreBulbPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet HudScoreBulbPiece::kClipSet = {
+    kHudScoreBulbPieceBound, std::size(kHudScoreBulbPieceBound), nullptr, 0, nullptr, 0};
 
 int HudScoreBulbPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -116,17 +120,14 @@ i32 HudTugOfWarPiece::kHorseCountClip = -1;
 i32 HudTugOfWarPiece::kHorseCount2Clip = -1;
 namespace {
 const ClipSlot kHudTugOfWarPieceBound[] = {
-    {"kTugOfWarClip", &HudTugOfWarPiece::kTugOfWarClip},
-    {"kLeftClip", &HudTugOfWarPiece::kLeftClip},
-    {"kRightClip", &HudTugOfWarPiece::kRightClip},
-    {"kFrameClip", &HudTugOfWarPiece::kFrameClip},
-    {"kSoulCountClip", &HudTugOfWarPiece::kSoulCountClip},
-    {"kSoulCount2Clip", &HudTugOfWarPiece::kSoulCount2Clip},
-    {"kHorseCountClip", &HudTugOfWarPiece::kHorseCountClip},
-    {"kHorseCount2Clip", &HudTugOfWarPiece::kHorseCount2Clip},
+    {"kTugOfWarClip", &HudTugOfWarPiece::kTugOfWarClip},     {"kLeftClip", &HudTugOfWarPiece::kLeftClip},
+    {"kRightClip", &HudTugOfWarPiece::kRightClip},           {"kFrameClip", &HudTugOfWarPiece::kFrameClip},
+    {"kSoulCountClip", &HudTugOfWarPiece::kSoulCountClip},   {"kSoulCount2Clip", &HudTugOfWarPiece::kSoulCount2Clip},
+    {"kHorseCountClip", &HudTugOfWarPiece::kHorseCountClip}, {"kHorseCount2Clip", &HudTugOfWarPiece::kHorseCount2Clip},
 };
 }  // namespace
-const PieceClipSet HudTugOfWarPiece::kClipSet = {kHudTugOfWarPieceBound, std::size(kHudTugOfWarPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet HudTugOfWarPiece::kClipSet = {
+    kHudTugOfWarPieceBound, std::size(kHudTugOfWarPieceBound), nullptr, 0, nullptr, 0};
 
 int HudTugOfWarPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -144,7 +145,8 @@ const ClipSlot kHudMoneyCounterPieceBound[] = {
     {"kDropClip", &HudMoneyCounterPiece::kDropClip},
 };
 }  // namespace
-const PieceClipSet HudMoneyCounterPiece::kClipSet = {kHudMoneyCounterPieceBound, std::size(kHudMoneyCounterPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet HudMoneyCounterPiece::kClipSet = {
+    kHudMoneyCounterPieceBound, std::size(kHudMoneyCounterPieceBound), nullptr, 0, nullptr, 0};
 
 int HudMoneyCounterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -177,7 +179,8 @@ const ClipSlot kIceBreakPieceBound[] = {
     {"kIceBreakClip", &IceBreakPiece::kIceBreakClip},
 };
 }  // namespace
-const PieceClipSet IceBreakPiece::kClipSet = {kIceBreakPieceBound, std::size(kIceBreakPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet IceBreakPiece::kClipSet = {
+    kIceBreakPieceBound, std::size(kIceBreakPieceBound), nullptr, 0, nullptr, 0};
 
 int IceBreakPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -207,7 +210,8 @@ const ClipSlot kReleaseButtonPieceBound[] = {
     {"kTriggerClip", &ReleaseButtonPiece::kTriggerClip},
 };
 }  // namespace
-const PieceClipSet ReleaseButtonPiece::kClipSet = {kReleaseButtonPieceBound, std::size(kReleaseButtonPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ReleaseButtonPiece::kClipSet = {
+    kReleaseButtonPieceBound, std::size(kReleaseButtonPieceBound), nullptr, 0, nullptr, 0};
 
 int ReleaseButtonPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -223,7 +227,8 @@ const ClipSlot kJetFlamePieceBound[] = {
     {"kFlameClip", &JetFlamePiece::kFlameClip},
 };
 }  // namespace
-const PieceClipSet JetFlamePiece::kClipSet = {kJetFlamePieceBound, std::size(kJetFlamePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet JetFlamePiece::kClipSet = {
+    kJetFlamePieceBound, std::size(kJetFlamePieceBound), nullptr, 0, nullptr, 0};
 
 int JetFlamePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -237,7 +242,8 @@ const ClipSlot kJetSmokePieceBound[] = {
     {"kSmokeClip", &JetSmokePiece::kSmokeClip},
 };
 }  // namespace
-const PieceClipSet JetSmokePiece::kClipSet = {kJetSmokePieceBound, std::size(kJetSmokePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet JetSmokePiece::kClipSet = {
+    kJetSmokePieceBound, std::size(kJetSmokePieceBound), nullptr, 0, nullptr, 0};
 
 int JetSmokePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -254,7 +260,8 @@ const ClipSlot kKingCubePieceBound[] = {
     {"kSparkleClip", &KingCubePiece::kSparkleClip},
 };
 }  // namespace
-const PieceClipSet KingCubePiece::kClipSet = {kKingCubePieceBound, std::size(kKingCubePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet KingCubePiece::kClipSet = {
+    kKingCubePieceBound, std::size(kKingCubePieceBound), nullptr, 0, nullptr, 0};
 
 int KingCubePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -271,14 +278,13 @@ i32 LaserBeamPiece::kBeamHelperClip = -1;
 i32 LaserBeamPiece::kBeamCurve = -1;
 namespace {
 const ClipSlot kLaserBeamPieceBound[] = {
-    {"kHorzClip", &LaserBeamPiece::kHorzClip},
-    {"kLazerloop", &LaserBeamPiece::kLazerloop},
-    {"kLaserLoopClip", &LaserBeamPiece::kLaserLoopClip},
-    {"kBeamHelperClip", &LaserBeamPiece::kBeamHelperClip},
+    {"kHorzClip", &LaserBeamPiece::kHorzClip},           {"kLazerloop", &LaserBeamPiece::kLazerloop},
+    {"kLaserLoopClip", &LaserBeamPiece::kLaserLoopClip}, {"kBeamHelperClip", &LaserBeamPiece::kBeamHelperClip},
     {"kBeamCurve", &LaserBeamPiece::kBeamCurve},
 };
 }  // namespace
-const PieceClipSet LaserBeamPiece::kClipSet = {kLaserBeamPieceBound, std::size(kLaserBeamPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet LaserBeamPiece::kClipSet = {
+    kLaserBeamPieceBound, std::size(kLaserBeamPieceBound), nullptr, 0, nullptr, 0};
 
 int LaserBeamPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -292,7 +298,8 @@ const ClipSlot kLaserHitPieceBound[] = {
     {"kMainClip", &LaserHitPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet LaserHitPiece::kClipSet = {kLaserHitPieceBound, std::size(kLaserHitPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet LaserHitPiece::kClipSet = {
+    kLaserHitPieceBound, std::size(kLaserHitPieceBound), nullptr, 0, nullptr, 0};
 
 int LaserHitPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -334,7 +341,8 @@ const ClipSlot kLavaTrailPieceBound[] = {
     {"kAshAnimClip", &LavaTrailPiece::kAshAnimClip},
 };
 }  // namespace
-const PieceClipSet LavaTrailPiece::kClipSet = {kLavaTrailPieceBound, std::size(kLavaTrailPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet LavaTrailPiece::kClipSet = {
+    kLavaTrailPieceBound, std::size(kLavaTrailPieceBound), nullptr, 0, nullptr, 0};
 
 int LavaTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

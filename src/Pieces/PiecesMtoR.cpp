@@ -28,14 +28,13 @@ i32 MissileRobotPiece::kWarningLoopClip = -1;
 i32 MissileRobotPiece::kStunnedClip = -1;
 namespace {
 const ClipSlot kMissileRobotPieceBound[] = {
-    {"kMainClip", &MissileRobotPiece::kMainClip},
-    {"kRoboFireClip", &MissileRobotPiece::kRoboFireClip},
-    {"kEyeStatesClip", &MissileRobotPiece::kEyeStatesClip},
-    {"kWarningLoopClip", &MissileRobotPiece::kWarningLoopClip},
+    {"kMainClip", &MissileRobotPiece::kMainClip},           {"kRoboFireClip", &MissileRobotPiece::kRoboFireClip},
+    {"kEyeStatesClip", &MissileRobotPiece::kEyeStatesClip}, {"kWarningLoopClip", &MissileRobotPiece::kWarningLoopClip},
     {"kStunnedClip", &MissileRobotPiece::kStunnedClip},
 };
 }  // namespace
-const PieceClipSet MissileRobotPiece::kClipSet = {kMissileRobotPieceBound, std::size(kMissileRobotPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MissileRobotPiece::kClipSet = {
+    kMissileRobotPieceBound, std::size(kMissileRobotPieceBound), nullptr, 0, nullptr, 0};
 
 int MissileRobotPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -49,7 +48,8 @@ const ClipSlot kMissileTrailPieceBound[] = {
     {"kThrustFXClip", &MissileTrailPiece::kThrustFXClip},
 };
 }  // namespace
-const PieceClipSet MissileTrailPiece::kClipSet = {kMissileTrailPieceBound, std::size(kMissileTrailPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MissileTrailPiece::kClipSet = {
+    kMissileTrailPieceBound, std::size(kMissileTrailPieceBound), nullptr, 0, nullptr, 0};
 
 int MissileTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -65,7 +65,8 @@ const ClipSlot kMonkeyBarPieceBound[] = {
     {"kMonkeyShineClip", &MonkeyBarPiece::kMonkeyShineClip},
 };
 }  // namespace
-const PieceClipSet MonkeyBarPiece::kClipSet = {kMonkeyBarPieceBound, std::size(kMonkeyBarPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MonkeyBarPiece::kClipSet = {
+    kMonkeyBarPieceBound, std::size(kMonkeyBarPieceBound), nullptr, 0, nullptr, 0};
 
 int MonkeyBarPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -95,7 +96,8 @@ const ClipSlot kNetFrontPieceBound[] = {
     {"kNetTypeClip", &NetFrontPiece::kNetTypeClip},
 };
 }  // namespace
-const PieceClipSet NetFrontPiece::kClipSet = {kNetFrontPieceBound, std::size(kNetFrontPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet NetFrontPiece::kClipSet = {
+    kNetFrontPieceBound, std::size(kNetFrontPieceBound), nullptr, 0, nullptr, 0};
 
 int NetFrontPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -109,7 +111,8 @@ const ClipSlot kNoSignFXPieceBound[] = {
     {"kNoSignClip", &NoSignFXPiece::kNoSignClip},
 };
 }  // namespace
-const PieceClipSet NoSignFXPiece::kClipSet = {kNoSignFXPieceBound, std::size(kNoSignFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet NoSignFXPiece::kClipSet = {
+    kNoSignFXPieceBound, std::size(kNoSignFXPieceBound), nullptr, 0, nullptr, 0};
 
 int NoSignFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -129,7 +132,8 @@ const ClipSlot kPaperAirplanePieceBound[] = {
     {"kPlaneStatesClip", &PaperAirplanePiece::kPlaneStatesClip},
 };
 }  // namespace
-const PieceClipSet PaperAirplanePiece::kClipSet = {kPaperAirplanePieceBound, std::size(kPaperAirplanePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet PaperAirplanePiece::kClipSet = {
+    kPaperAirplanePieceBound, std::size(kPaperAirplanePieceBound), nullptr, 0, nullptr, 0};
 
 int PaperAirplanePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -145,7 +149,8 @@ const ClipSlot kPathTestPieceBound[] = {
     {"kFlagsClip", &PathTestPiece::kFlagsClip},
 };
 }  // namespace
-const PieceClipSet PathTestPiece::kClipSet = {kPathTestPieceBound, std::size(kPathTestPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet PathTestPiece::kClipSet = {
+    kPathTestPieceBound, std::size(kPathTestPieceBound), nullptr, 0, nullptr, 0};
 
 int PathTestPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -161,7 +166,8 @@ const ClipSlot kPlayerIndicatorPieceBound[] = {
     {"kArrowFramesClip", &PlayerIndicatorPiece::kArrowFramesClip},
 };
 }  // namespace
-const PieceClipSet PlayerIndicatorPiece::kClipSet = {kPlayerIndicatorPieceBound, std::size(kPlayerIndicatorPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet PlayerIndicatorPiece::kClipSet = {
+    kPlayerIndicatorPieceBound, std::size(kPlayerIndicatorPieceBound), nullptr, 0, nullptr, 0};
 
 int PlayerIndicatorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -177,15 +183,13 @@ i32 PlayerMenuPiece::kReady4Clip = -1;
 i32 PlayerMenuPiece::kAButtonShowClip = -1;
 namespace {
 const ClipSlot kPlayerMenuPieceBound[] = {
-    {"kMainClip", &PlayerMenuPiece::kMainClip},
-    {"kReady1Clip", &PlayerMenuPiece::kReady1Clip},
-    {"kReady2Clip", &PlayerMenuPiece::kReady2Clip},
-    {"kReady3Clip", &PlayerMenuPiece::kReady3Clip},
-    {"kReady4Clip", &PlayerMenuPiece::kReady4Clip},
-    {"kAButtonShowClip", &PlayerMenuPiece::kAButtonShowClip},
+    {"kMainClip", &PlayerMenuPiece::kMainClip},     {"kReady1Clip", &PlayerMenuPiece::kReady1Clip},
+    {"kReady2Clip", &PlayerMenuPiece::kReady2Clip}, {"kReady3Clip", &PlayerMenuPiece::kReady3Clip},
+    {"kReady4Clip", &PlayerMenuPiece::kReady4Clip}, {"kAButtonShowClip", &PlayerMenuPiece::kAButtonShowClip},
 };
 }  // namespace
-const PieceClipSet PlayerMenuPiece::kClipSet = {kPlayerMenuPieceBound, std::size(kPlayerMenuPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet PlayerMenuPiece::kClipSet = {
+    kPlayerMenuPieceBound, std::size(kPlayerMenuPieceBound), nullptr, 0, nullptr, 0};
 
 int PlayerMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -201,7 +205,8 @@ const ClipSlot kPlusOneFXPieceBound[] = {
     {"kPlusMinusClip", &PlusOneFXPiece::kPlusMinusClip},
 };
 }  // namespace
-const PieceClipSet PlusOneFXPiece::kClipSet = {kPlusOneFXPieceBound, std::size(kPlusOneFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet PlusOneFXPiece::kClipSet = {
+    kPlusOneFXPieceBound, std::size(kPlusOneFXPieceBound), nullptr, 0, nullptr, 0};
 
 int PlusOneFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -235,7 +240,8 @@ const ClipSlot kRiddleBlockPieceBound[] = {
     {"kTouchedClip", &RiddleBlockPiece::kTouchedClip},
 };
 }  // namespace
-const PieceClipSet RiddleBlockPiece::kClipSet = {kRiddleBlockPieceBound, std::size(kRiddleBlockPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet RiddleBlockPiece::kClipSet = {
+    kRiddleBlockPieceBound, std::size(kRiddleBlockPieceBound), nullptr, 0, nullptr, 0};
 
 int RiddleBlockPiece::Load(PlatformRenderer* owner, const char* fileName) {
   m_Face = 0;
@@ -265,7 +271,8 @@ const ClipSlot kRoseThrowFXPieceBound[] = {
     {"kMainAnimClip", &RoseThrowFXPiece::kMainAnimClip},
 };
 }  // namespace
-const PieceClipSet RoseThrowFXPiece::kClipSet = {kRoseThrowFXPieceBound, std::size(kRoseThrowFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet RoseThrowFXPiece::kClipSet = {
+    kRoseThrowFXPieceBound, std::size(kRoseThrowFXPieceBound), nullptr, 0, nullptr, 0};
 
 int RoseThrowFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

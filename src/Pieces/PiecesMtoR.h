@@ -1,6 +1,6 @@
-// Pieces M to R: missiles and their robot, monkey bars, nets, effects, the player indicator, riddle blocks, the rolling rock and the round banner.
-// Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order)
-// when its template loads; Load returns 0, or 1 when the animation could not be loaded.
+// Pieces M to R: missiles and their robot, monkey bars, nets, effects, the player indicator, riddle blocks, the rolling
+// rock and the round banner. Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding
+// order) when its template loads; Load returns 0, or 1 when the animation could not be loaded.
 #pragma once
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"

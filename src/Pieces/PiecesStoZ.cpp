@@ -15,7 +15,8 @@ const ClipSlot kSelectDoorPieceBound[] = {
     {"kDoorCloseClip", &SelectDoorPiece::kDoorCloseClip},
 };
 }  // namespace
-const PieceClipSet SelectDoorPiece::kClipSet = {kSelectDoorPieceBound, std::size(kSelectDoorPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet SelectDoorPiece::kClipSet = {
+    kSelectDoorPieceBound, std::size(kSelectDoorPieceBound), nullptr, 0, nullptr, 0};
 
 int SelectDoorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -31,7 +32,8 @@ const ClipSlot kSelectHeadPieceBound[] = {
     {"kHeadShapeChoiceClip", &SelectHeadPiece::kHeadShapeChoiceClip},
 };
 }  // namespace
-const PieceClipSet SelectHeadPiece::kClipSet = {kSelectHeadPieceBound, std::size(kSelectHeadPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet SelectHeadPiece::kClipSet = {
+    kSelectHeadPieceBound, std::size(kSelectHeadPieceBound), nullptr, 0, nullptr, 0};
 
 int SelectHeadPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -61,7 +63,8 @@ const ClipSlot kSelectSliderPieceBound[] = {
     {"kLeftLightClip", &SelectSliderPiece::kLeftLightClip},
 };
 }  // namespace
-const PieceClipSet SelectSliderPiece::kClipSet = {kSelectSliderPieceBound, std::size(kSelectSliderPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet SelectSliderPiece::kClipSet = {
+    kSelectSliderPieceBound, std::size(kSelectSliderPieceBound), nullptr, 0, nullptr, 0};
 
 int SelectSliderPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -78,7 +81,8 @@ const ClipSlot kShrapnelFXPieceBound[] = {
     {"kMainClip", &ShrapnelFXPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet ShrapnelFXPiece::kClipSet = {kShrapnelFXPieceBound, std::size(kShrapnelFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ShrapnelFXPiece::kClipSet = {
+    kShrapnelFXPieceBound, std::size(kShrapnelFXPieceBound), nullptr, 0, nullptr, 0};
 
 int ShrapnelFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -112,7 +116,8 @@ const ClipSlot kSideFloaterPieceBound[] = {
     {"kMainClip", &SideFloaterPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet SideFloaterPiece::kClipSet = {kSideFloaterPieceBound, std::size(kSideFloaterPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet SideFloaterPiece::kClipSet = {
+    kSideFloaterPieceBound, std::size(kSideFloaterPieceBound), nullptr, 0, nullptr, 0};
 
 int SideFloaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -132,7 +137,8 @@ const ClipSlot kSignInMenuPieceBound[] = {
     {"kSignIn2Clip", &SignInMenuPiece::kSignIn2Clip},
 };
 }  // namespace
-const PieceClipSet SignInMenuPiece::kClipSet = {kSignInMenuPieceBound, std::size(kSignInMenuPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet SignInMenuPiece::kClipSet = {
+    kSignInMenuPieceBound, std::size(kSignInMenuPieceBound), nullptr, 0, nullptr, 0};
 
 int SignInMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -160,7 +166,8 @@ const ClipSlot kSoulSparklePieceBound[] = {
     {"kCloudRiseClip", &SoulSparklePiece::kCloudRiseClip},
 };
 }  // namespace
-const PieceClipSet SoulSparklePiece::kClipSet = {kSoulSparklePieceBound, std::size(kSoulSparklePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet SoulSparklePiece::kClipSet = {
+    kSoulSparklePieceBound, std::size(kSoulSparklePieceBound), nullptr, 0, nullptr, 0};
 
 int SoulSparklePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -214,7 +221,8 @@ const ClipSlot kStoreDoorGuardPieceBound[] = {
     {"kSpeechDisappearClip", &StoreDoorGuardPiece::kSpeechDisappearClip},
 };
 }  // namespace
-const PieceClipSet StoreDoorGuardPiece::kClipSet = {kStoreDoorGuardPieceBound, std::size(kStoreDoorGuardPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet StoreDoorGuardPiece::kClipSet = {
+    kStoreDoorGuardPieceBound, std::size(kStoreDoorGuardPieceBound), nullptr, 0, nullptr, 0};
 
 int StoreDoorGuardPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -225,7 +233,8 @@ int StoreDoorGuardPiece::Load(PlatformRenderer* owner, const char* fileName) {
 namespace {
 const char* const kStoreDoorPieceNamed[] = {"kMainClip"};
 }  // namespace
-const PieceClipSet StoreDoorPiece::kClipSet = {nullptr, 0, nullptr, 0, kStoreDoorPieceNamed, std::size(kStoreDoorPieceNamed)};
+const PieceClipSet StoreDoorPiece::kClipSet = {
+    nullptr, 0, nullptr, 0, kStoreDoorPieceNamed, std::size(kStoreDoorPieceNamed)};
 
 int StoreDoorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -255,7 +264,8 @@ const ClipSlot kTarTrailPieceBound[] = {
     {"kSplashClip", &TarTrailPiece::kSplashClip},
 };
 }  // namespace
-const PieceClipSet TarTrailPiece::kClipSet = {kTarTrailPieceBound, std::size(kTarTrailPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TarTrailPiece::kClipSet = {
+    kTarTrailPieceBound, std::size(kTarTrailPieceBound), nullptr, 0, nullptr, 0};
 
 int TarTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -269,7 +279,8 @@ const ClipSlot kTeamStartPieceBound[] = {
     {"kTeamClip", &TeamStartPiece::kTeamClip},
 };
 }  // namespace
-const PieceClipSet TeamStartPiece::kClipSet = {kTeamStartPieceBound, std::size(kTeamStartPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TeamStartPiece::kClipSet = {
+    kTeamStartPieceBound, std::size(kTeamStartPieceBound), nullptr, 0, nullptr, 0};
 
 int TeamStartPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -285,7 +296,8 @@ const ClipSlot kTeleportFXPieceBound[] = {
     {"kTeleportClip", &TeleportFXPiece::kTeleportClip},
 };
 }  // namespace
-const PieceClipSet TeleportFXPiece::kClipSet = {kTeleportFXPieceBound, std::size(kTeleportFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TeleportFXPiece::kClipSet = {
+    kTeleportFXPieceBound, std::size(kTeleportFXPieceBound), nullptr, 0, nullptr, 0};
 
 int TeleportFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -299,7 +311,8 @@ const ClipSlot kTeleportPieceBound[] = {
     {"kMainClip", &TeleportPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet TeleportPiece::kClipSet = {kTeleportPieceBound, std::size(kTeleportPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TeleportPiece::kClipSet = {
+    kTeleportPieceBound, std::size(kTeleportPieceBound), nullptr, 0, nullptr, 0};
 
 int TeleportPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -314,14 +327,13 @@ i32 ThankYouPiece::kRatingClip = -1;
 i32 ThankYouPiece::kHandStarClip = -1;
 namespace {
 const ClipSlot kThankYouPieceBound[] = {
-    {"kMainClip", &ThankYouPiece::kMainClip},
-    {"kSelectItemClip", &ThankYouPiece::kSelectItemClip},
-    {"kThumbsUpClip", &ThankYouPiece::kThumbsUpClip},
-    {"kRatingClip", &ThankYouPiece::kRatingClip},
+    {"kMainClip", &ThankYouPiece::kMainClip},         {"kSelectItemClip", &ThankYouPiece::kSelectItemClip},
+    {"kThumbsUpClip", &ThankYouPiece::kThumbsUpClip}, {"kRatingClip", &ThankYouPiece::kRatingClip},
     {"kHandStarClip", &ThankYouPiece::kHandStarClip},
 };
 }  // namespace
-const PieceClipSet ThankYouPiece::kClipSet = {kThankYouPieceBound, std::size(kThankYouPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ThankYouPiece::kClipSet = {
+    kThankYouPieceBound, std::size(kThankYouPieceBound), nullptr, 0, nullptr, 0};
 
 int ThankYouPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -351,7 +363,8 @@ const ClipSlot kTradingPostPieceBound[] = {
     {"kTradeConfirmClip", &TradingPostPiece::kTradeConfirmClip},
 };
 }  // namespace
-const PieceClipSet TradingPostPiece::kClipSet = {kTradingPostPieceBound, std::size(kTradingPostPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TradingPostPiece::kClipSet = {
+    kTradingPostPieceBound, std::size(kTradingPostPieceBound), nullptr, 0, nullptr, 0};
 
 int TradingPostPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -362,7 +375,8 @@ int TradingPostPiece::Load(PlatformRenderer* owner, const char* fileName) {
 namespace {
 const char* const kTradingPost2PieceLang[] = {"kLangTradingClip"};
 }  // namespace
-const PieceClipSet TradingPost2Piece::kClipSet = {nullptr, 0, kTradingPost2PieceLang, std::size(kTradingPost2PieceLang), nullptr, 0};
+const PieceClipSet TradingPost2Piece::kClipSet = {nullptr, 0, kTradingPost2PieceLang, std::size(kTradingPost2PieceLang),
+                                                  nullptr, 0};
 
 int TradingPost2Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -385,9 +399,14 @@ const ClipSlot kTradingPostTVPieceBound[] = {
     {"kTrans2Clip", &TradingPostTVPiece::kTrans2Clip},
     {"kRightArrowClip", &TradingPostTVPiece::kRightArrowClip},
 };
-const char* const kTradingPostTVPieceNamed[] = {"kXButtonShowClip", "kAButtonShowClip", "kBButtonShowClip", "kYButtonShowClip", "kLBButtonShowClip", "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip", "kRSLeftRightDirClip", "kLeftRightDirClip", "kUpDownDirClip", "kFourDirClip", "kUpAndXShowClip"};
+const char* const kTradingPostTVPieceNamed[] = {
+    "kXButtonShowClip",  "kAButtonShowClip",  "kBButtonShowClip",  "kYButtonShowClip",    "kLBButtonShowClip",
+    "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip", "kRSLeftRightDirClip", "kLeftRightDirClip",
+    "kUpDownDirClip",    "kFourDirClip",      "kUpAndXShowClip"};
 }  // namespace
-const PieceClipSet TradingPostTVPiece::kClipSet = {kTradingPostTVPieceBound, std::size(kTradingPostTVPieceBound), nullptr, 0, kTradingPostTVPieceNamed, std::size(kTradingPostTVPieceNamed)};
+const PieceClipSet TradingPostTVPiece::kClipSet = {
+    kTradingPostTVPieceBound, std::size(kTradingPostTVPieceBound), nullptr, 0,
+    kTradingPostTVPieceNamed, std::size(kTradingPostTVPieceNamed)};
 
 int TradingPostTVPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -401,7 +420,8 @@ const ClipSlot kTradingPostQMPieceBound[] = {
     {"kHeadFrameClip", &TradingPostQMPiece::kHeadFrameClip},
 };
 }  // namespace
-const PieceClipSet TradingPostQMPiece::kClipSet = {kTradingPostQMPieceBound, std::size(kTradingPostQMPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TradingPostQMPiece::kClipSet = {
+    kTradingPostQMPieceBound, std::size(kTradingPostQMPieceBound), nullptr, 0, nullptr, 0};
 
 int TradingPostQMPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -419,7 +439,8 @@ const ClipSlot kTriggerBlockFXPieceBound[] = {
     {"kWipeClip", &TriggerBlockFXPiece::kWipeClip},
 };
 }  // namespace
-const PieceClipSet TriggerBlockFXPiece::kClipSet = {kTriggerBlockFXPieceBound, std::size(kTriggerBlockFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet TriggerBlockFXPiece::kClipSet = {
+    kTriggerBlockFXPieceBound, std::size(kTriggerBlockFXPieceBound), nullptr, 0, nullptr, 0};
 
 int TriggerBlockFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -433,7 +454,8 @@ const ClipSlot kGhostBlockFXPieceBound[] = {
     {"kOnceThereClip", &GhostBlockFXPiece::kOnceThereClip},
 };
 }  // namespace
-const PieceClipSet GhostBlockFXPiece::kClipSet = {kGhostBlockFXPieceBound, std::size(kGhostBlockFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet GhostBlockFXPiece::kClipSet = {
+    kGhostBlockFXPieceBound, std::size(kGhostBlockFXPieceBound), nullptr, 0, nullptr, 0};
 
 int GhostBlockFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -481,7 +503,8 @@ const ClipSlot kMiniTutorialGuyPieceBound[] = {
     {"kGemStrawberryClip", &MiniTutorialGuyPiece::kGemStrawberryClip},
 };
 }  // namespace
-const PieceClipSet MiniTutorialGuyPiece::kClipSet = {kMiniTutorialGuyPieceBound, std::size(kMiniTutorialGuyPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet MiniTutorialGuyPiece::kClipSet = {
+    kMiniTutorialGuyPieceBound, std::size(kMiniTutorialGuyPieceBound), nullptr, 0, nullptr, 0};
 
 int MiniTutorialGuyPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -506,9 +529,14 @@ const ClipSlot kTutorialSignPieceBound[] = {
     {"kHorseLoopClip", &TutorialSignPiece::kHorseLoopClip},
     {"kSlideLoopClip", &TutorialSignPiece::kSlideLoopClip},
 };
-const char* const kTutorialSignPieceNamed[] = {"kXButtonShowClip", "kAButtonShowClip", "kBButtonShowClip", "kYButtonShowClip", "kLBButtonShowClip", "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip", "kRSLeftRightDirClip", "kLeftRightDirClip", "kUpDownDirClip", "kFourDirClip", "kUpAndXShowClip"};
+const char* const kTutorialSignPieceNamed[] = {
+    "kXButtonShowClip",  "kAButtonShowClip",  "kBButtonShowClip",  "kYButtonShowClip",    "kLBButtonShowClip",
+    "kRBButtonShowClip", "kLTButtonShowClip", "kRTButtonShowClip", "kRSLeftRightDirClip", "kLeftRightDirClip",
+    "kUpDownDirClip",    "kFourDirClip",      "kUpAndXShowClip"};
 }  // namespace
-const PieceClipSet TutorialSignPiece::kClipSet = {kTutorialSignPieceBound, std::size(kTutorialSignPieceBound), nullptr, 0, kTutorialSignPieceNamed, std::size(kTutorialSignPieceNamed)};
+const PieceClipSet TutorialSignPiece::kClipSet = {
+    kTutorialSignPieceBound, std::size(kTutorialSignPieceBound), nullptr, 0,
+    kTutorialSignPieceNamed, std::size(kTutorialSignPieceNamed)};
 
 int TutorialSignPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -536,7 +564,8 @@ const ClipSlot kUnlockDoorFXPieceBound[] = {
     {"kUnlockClip", &UnlockDoorFXPiece::kUnlockClip},
 };
 }  // namespace
-const PieceClipSet UnlockDoorFXPiece::kClipSet = {kUnlockDoorFXPieceBound, std::size(kUnlockDoorFXPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet UnlockDoorFXPiece::kClipSet = {
+    kUnlockDoorFXPieceBound, std::size(kUnlockDoorFXPieceBound), nullptr, 0, nullptr, 0};
 
 int UnlockDoorFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -554,7 +583,8 @@ const ClipSlot kWallHuggerPieceBound[] = {
     {"kWarningClip", &WallHuggerPiece::kWarningClip},
 };
 }  // namespace
-const PieceClipSet WallHuggerPiece::kClipSet = {kWallHuggerPieceBound, std::size(kWallHuggerPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet WallHuggerPiece::kClipSet = {
+    kWallHuggerPieceBound, std::size(kWallHuggerPieceBound), nullptr, 0, nullptr, 0};
 
 int WallHuggerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -586,7 +616,8 @@ const ClipSlot kWaterSplashPieceBound[] = {
     {"kSplashClip", &WaterSplashPiece::kSplashClip},
 };
 }  // namespace
-const PieceClipSet WaterSplashPiece::kClipSet = {kWaterSplashPieceBound, std::size(kWaterSplashPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet WaterSplashPiece::kClipSet = {
+    kWaterSplashPieceBound, std::size(kWaterSplashPieceBound), nullptr, 0, nullptr, 0};
 
 int WaterSplashPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -615,14 +646,13 @@ i32 WonderWozzlePiece::kBirdFlyClip = -1;
 i32 WonderWozzlePiece::kMainClip = -1;
 namespace {
 const ClipSlot kWonderWozzlePieceBound[] = {
-    {"kBirdStandClip", &WonderWozzlePiece::kBirdStandClip},
-    {"kBirdWalkClip", &WonderWozzlePiece::kBirdWalkClip},
-    {"kBirdRunClip", &WonderWozzlePiece::kBirdRunClip},
-    {"kBirdFlyClip", &WonderWozzlePiece::kBirdFlyClip},
+    {"kBirdStandClip", &WonderWozzlePiece::kBirdStandClip}, {"kBirdWalkClip", &WonderWozzlePiece::kBirdWalkClip},
+    {"kBirdRunClip", &WonderWozzlePiece::kBirdRunClip},     {"kBirdFlyClip", &WonderWozzlePiece::kBirdFlyClip},
     {"kMainClip", &WonderWozzlePiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet WonderWozzlePiece::kClipSet = {kWonderWozzlePieceBound, std::size(kWonderWozzlePieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet WonderWozzlePiece::kClipSet = {
+    kWonderWozzlePieceBound, std::size(kWonderWozzlePieceBound), nullptr, 0, nullptr, 0};
 
 int WonderWozzlePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -644,7 +674,12 @@ const ClipSlot kWorkingTitlePieceBound[] = {
 };
 const char* const kWorkingTitlePieceLang[] = {"kLangPressClip"};
 }  // namespace
-const PieceClipSet WorkingTitlePiece::kClipSet = {kWorkingTitlePieceBound, std::size(kWorkingTitlePieceBound), kWorkingTitlePieceLang, std::size(kWorkingTitlePieceLang), nullptr, 0};
+const PieceClipSet WorkingTitlePiece::kClipSet = {kWorkingTitlePieceBound,
+                                                  std::size(kWorkingTitlePieceBound),
+                                                  kWorkingTitlePieceLang,
+                                                  std::size(kWorkingTitlePieceLang),
+                                                  nullptr,
+                                                  0};
 
 int WorkingTitlePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

@@ -1,5 +1,5 @@
-// Pieces S to Z: blocks, mechanisms and effects, the player set-up parts, the store door, the trading post, tutorials and the working title.
-// Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order)
+// Pieces S to Z: blocks, mechanisms and effects, the player set-up parts, the store door, the trading post, tutorials
+// and the working title. Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order)
 // when its template loads; Load returns 0, or 1 when the animation could not be loaded.
 #pragma once
 #include "Core/Types.h"

@@ -11,28 +11,27 @@ class PlatformRenderer;
 
 class PlayerPiece : public BasePiece {
  public:
-  static i32 kSphereFaceClip, kTriFaceClip, kBlockFaceClip, kCylinderFaceClip, kSpecialFaceClip,
-      kEnemyFaceClip, kUserFaceClip, kIdleStandClip, kWingFlapClip, kHeadClip, kAcidSkullClip, kZapHeadClip,
-      kWalkClip, kDuckClip, kDblJumpClip, kLevelEndClip, kJumpClip, kPushClip, kConnectStatesClip,
-      kIdleGrabClip, kPullClip, kJumpBlockClip, kReachDownClip, kDieingClip, kStarClip, kTarSlideClip,
-      kDrowningClip, kHandHangClip, kHandPullClip, kWaterReachClip, kZapOutClip, kZapInClip, kSuicideClip,
-      kCarryClip, kShoveClip, kSlideClip, kWaitingToSpawnClip, kTossGemClip, kShrugClip, kFrisbeeTossClip,
-      kFrisbeeBlockClip, kClunkClip, kRiderClip, kRiderIdleClip, kZapWiggleClip, kShootClip, kKnockedOutClip,
-      kSmashedClip, kSpinAwayClip, kSmashDeadClip, kKarateClip, kCrazySpinClip, kStunMoveClip, kIceBlockClip,
-      kIceBounceClip, kFireTossClip, kIceGunClip, kJump2Clip, kWallPlaceClip, kFanBlowClip, kWallPlace2Clip,
-      kSliderClip, kThrowPrepClip, kBittenClip, kBitten2Clip, kBlankDeathClip, kWhirlyLoopClip,
-      kKnockedBackClip, kThrowYouClip, kGrowingLegsClip, kClimbAnimClip, kClimbStopClip, kWallSpikeClip,
-      kUpperCutClip, kRagDollClip, kSpikeTopClip, kWantClip, kPlayerPayClip, kDartClip, kTripKickClip,
-      kTripKickedClip, kTripKicked2Clip, kHeadBounceClip, kJudoFrontClip, kThrownSpinClip, kRockIdleClip,
+  static i32 kSphereFaceClip, kTriFaceClip, kBlockFaceClip, kCylinderFaceClip, kSpecialFaceClip, kEnemyFaceClip,
+      kUserFaceClip, kIdleStandClip, kWingFlapClip, kHeadClip, kAcidSkullClip, kZapHeadClip, kWalkClip, kDuckClip,
+      kDblJumpClip, kLevelEndClip, kJumpClip, kPushClip, kConnectStatesClip, kIdleGrabClip, kPullClip, kJumpBlockClip,
+      kReachDownClip, kDieingClip, kStarClip, kTarSlideClip, kDrowningClip, kHandHangClip, kHandPullClip,
+      kWaterReachClip, kZapOutClip, kZapInClip, kSuicideClip, kCarryClip, kShoveClip, kSlideClip, kWaitingToSpawnClip,
+      kTossGemClip, kShrugClip, kFrisbeeTossClip, kFrisbeeBlockClip, kClunkClip, kRiderClip, kRiderIdleClip,
+      kZapWiggleClip, kShootClip, kKnockedOutClip, kSmashedClip, kSpinAwayClip, kSmashDeadClip, kKarateClip,
+      kCrazySpinClip, kStunMoveClip, kIceBlockClip, kIceBounceClip, kFireTossClip, kIceGunClip, kJump2Clip,
+      kWallPlaceClip, kFanBlowClip, kWallPlace2Clip, kSliderClip, kThrowPrepClip, kBittenClip, kBitten2Clip,
+      kBlankDeathClip, kWhirlyLoopClip, kKnockedBackClip, kThrowYouClip, kGrowingLegsClip, kClimbAnimClip,
+      kClimbStopClip, kWallSpikeClip, kUpperCutClip, kRagDollClip, kSpikeTopClip, kWantClip, kPlayerPayClip, kDartClip,
+      kTripKickClip, kTripKickedClip, kTripKicked2Clip, kHeadBounceClip, kJudoFrontClip, kThrownSpinClip, kRockIdleClip,
       kRockDropClip, kForceBallClip, kHeadClunkedClip, kBreadCaughtClip, kFlyingSmashClip, kFlyingSmashedClip,
-      kWallStandClip, kGrenadeSuckAnglesClip, kGrenadeSuck1Clip, kGrenadeSuck2Clip, kDanceClip,
-      kSpikeDeathClip, kJetPackLoopClip, kSOSClip, kCageClip, kTossGem2Clip, kGumBallClip, kYarnPassClip,
-      kUpAttackClip, kProjectileGuyClip, kMainClip, kWingClip1, kWingClip2, kFanVacuumClip, kWeaponChoiceClip,
-      kIdleClip, kWallPushClip, kWallPullClip, kHelpMirrorClip, kHatIsFoundClip, kBlankLevelEndClip,
-      kWhirlyOnOffClip, kReadyStatesClip, kPopUpClip, kPopDownClip, kInDuckClip, kFlyingFartClip,
-      kSkullBounceClip, kCageClimbClip, kTradingPostEnterClip, kPassClip, kBallThrowClip, kBallSmashClip,
-      kBallKickClip, kBackpackGemClip, kCrownClip, kHorseKickClip, kHorseRearClip, kBallDropClip,
-      kTradingWaitClip, kGoldenExitClip, kWalkInClip, kWallIdleInClip, kYouMadeItClip, kYouMadeIt2Clip;
+      kWallStandClip, kGrenadeSuckAnglesClip, kGrenadeSuck1Clip, kGrenadeSuck2Clip, kDanceClip, kSpikeDeathClip,
+      kJetPackLoopClip, kSOSClip, kCageClip, kTossGem2Clip, kGumBallClip, kYarnPassClip, kUpAttackClip,
+      kProjectileGuyClip, kMainClip, kWingClip1, kWingClip2, kFanVacuumClip, kWeaponChoiceClip, kIdleClip,
+      kWallPushClip, kWallPullClip, kHelpMirrorClip, kHatIsFoundClip, kBlankLevelEndClip, kWhirlyOnOffClip,
+      kReadyStatesClip, kPopUpClip, kPopDownClip, kInDuckClip, kFlyingFartClip, kSkullBounceClip, kCageClimbClip,
+      kTradingPostEnterClip, kPassClip, kBallThrowClip, kBallSmashClip, kBallKickClip, kBackpackGemClip, kCrownClip,
+      kHorseKickClip, kHorseRearClip, kBallDropClip, kTradingWaitClip, kGoldenExitClip, kWalkInClip, kWallIdleInClip,
+      kYouMadeItClip, kYouMadeIt2Clip;
   static const PieceClipSet kClipSet;
   // The wing timer's value that holds the wings out.
   static constexpr u32 WingHoldTime = 30;

@@ -79,7 +79,8 @@ const ClipSlot kScorecardPieceBound[] = {
     {"kLevelMeterA2Clip", &ScorecardPiece::kLevelMeterA2Clip},
 };
 }  // namespace
-const PieceClipSet ScorecardPiece::kClipSet = {kScorecardPieceBound, std::size(kScorecardPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScorecardPiece::kClipSet = {
+    kScorecardPieceBound, std::size(kScorecardPieceBound), nullptr, 0, nullptr, 0};
 
 int ScorecardPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -107,7 +108,8 @@ const ClipSlot kScoreMeterPieceBound[] = {
     {"kCircleClip", &ScoreMeterPiece::kCircleClip},
 };
 }  // namespace
-const PieceClipSet ScoreMeterPiece::kClipSet = {kScoreMeterPieceBound, std::size(kScoreMeterPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreMeterPiece::kClipSet = {
+    kScoreMeterPieceBound, std::size(kScoreMeterPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreMeterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -145,7 +147,8 @@ const ClipSlot kScorePlayerInfoPieceBound[] = {
     {"kGemStrawb2Clip", &ScorePlayerInfoPiece::kGemStrawb2Clip},
 };
 }  // namespace
-const PieceClipSet ScorePlayerInfoPiece::kClipSet = {kScorePlayerInfoPieceBound, std::size(kScorePlayerInfoPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScorePlayerInfoPiece::kClipSet = {
+    kScorePlayerInfoPieceBound, std::size(kScorePlayerInfoPieceBound), nullptr, 0, nullptr, 0};
 
 int ScorePlayerInfoPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -223,7 +226,8 @@ const ClipSlot kScoreClipboardPieceBound[] = {
     {"kYarnOrangeClip", &ScoreClipboardPiece::kYarnOrangeClip},
 };
 }  // namespace
-const PieceClipSet ScoreClipboardPiece::kClipSet = {kScoreClipboardPieceBound, std::size(kScoreClipboardPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreClipboardPiece::kClipSet = {
+    kScoreClipboardPieceBound, std::size(kScoreClipboardPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreClipboardPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -239,7 +243,8 @@ const ClipSlot kScoreDoorCrossoutPieceBound[] = {
     {"kHandStampClip", &ScoreDoorCrossoutPiece::kHandStampClip},
 };
 }  // namespace
-const PieceClipSet ScoreDoorCrossoutPiece::kClipSet = {kScoreDoorCrossoutPieceBound, std::size(kScoreDoorCrossoutPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreDoorCrossoutPiece::kClipSet = {
+    kScoreDoorCrossoutPieceBound, std::size(kScoreDoorCrossoutPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreDoorCrossoutPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -255,7 +260,8 @@ const ClipSlot kScoreCatStampPieceBound[] = {
     {"kHandStampClip", &ScoreCatStampPiece::kHandStampClip},
 };
 }  // namespace
-const PieceClipSet ScoreCatStampPiece::kClipSet = {kScoreCatStampPieceBound, std::size(kScoreCatStampPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreCatStampPiece::kClipSet = {
+    kScoreCatStampPieceBound, std::size(kScoreCatStampPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreCatStampPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -279,7 +285,8 @@ const ClipSlot kScoreMeterMVPPieceBound[] = {
     {"kPlusTwoStrawberriesClip", &ScoreMeterMVPPiece::kPlusTwoStrawberriesClip},
 };
 }  // namespace
-const PieceClipSet ScoreMeterMVPPiece::kClipSet = {kScoreMeterMVPPieceBound, std::size(kScoreMeterMVPPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreMeterMVPPiece::kClipSet = {
+    kScoreMeterMVPPieceBound, std::size(kScoreMeterMVPPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreMeterMVPPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -293,7 +300,8 @@ const ClipSlot kScoreArenaWinsPieceBound[] = {
     {"kArenaTallyClip", &ScoreArenaWinsPiece::kArenaTallyClip},
 };
 }  // namespace
-const PieceClipSet ScoreArenaWinsPiece::kClipSet = {kScoreArenaWinsPieceBound, std::size(kScoreArenaWinsPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreArenaWinsPiece::kClipSet = {
+    kScoreArenaWinsPieceBound, std::size(kScoreArenaWinsPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreArenaWinsPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -309,7 +317,8 @@ const ClipSlot kScoreArenaNumbersPieceBound[] = {
     {"kOnesClip", &ScoreArenaNumbersPiece::kOnesClip},
 };
 }  // namespace
-const PieceClipSet ScoreArenaNumbersPiece::kClipSet = {kScoreArenaNumbersPieceBound, std::size(kScoreArenaNumbersPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreArenaNumbersPiece::kClipSet = {
+    kScoreArenaNumbersPieceBound, std::size(kScoreArenaNumbersPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreArenaNumbersPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -323,7 +332,8 @@ const ClipSlot kScoreTimeCatHandPieceBound[] = {
     {"kWinnerClip", &ScoreTimeCatHandPiece::kWinnerClip},
 };
 }  // namespace
-const PieceClipSet ScoreTimeCatHandPiece::kClipSet = {kScoreTimeCatHandPieceBound, std::size(kScoreTimeCatHandPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreTimeCatHandPiece::kClipSet = {
+    kScoreTimeCatHandPieceBound, std::size(kScoreTimeCatHandPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreTimeCatHandPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
@@ -337,7 +347,8 @@ const ClipSlot kScoreSceneFailedPieceBound[] = {
     {"kMainClip", &ScoreSceneFailedPiece::kMainClip},
 };
 }  // namespace
-const PieceClipSet ScoreSceneFailedPiece::kClipSet = {kScoreSceneFailedPieceBound, std::size(kScoreSceneFailedPieceBound), nullptr, 0, nullptr, 0};
+const PieceClipSet ScoreSceneFailedPiece::kClipSet = {
+    kScoreSceneFailedPieceBound, std::size(kScoreSceneFailedPieceBound), nullptr, 0, nullptr, 0};
 
 int ScoreSceneFailedPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;

@@ -38,10 +38,9 @@ class ScoreClipboardPiece : public BasePiece {
  public:
   static i32 kMainClip, kScoreSlideClip, kGemCountClip, kGreyGemsClip, kActNumClip, kModeTypeClip, kStamped1Clip,
       kStamped2Clip, kStamped3Clip, kStamped4Clip, kStamped5Clip, kStamped6Clip, kStamped7Clip, kStamped8Clip,
-      kStamped9Clip, kPaperFlipClip, kFlyOffClip, kDoorStamp1Clip, kDoorStamp2Clip, kDoorStamp3Clip,
-      kDoorStamp4Clip, kDoorStamp5Clip, kDoorStamp6Clip, kDoorStamp7Clip, kDoorStamp8Clip, kDoorStamp9Clip,
-      kDoorStamp10Clip, kDoorStamp11Clip, kDoorStamp12Clip, kDoorStamp13Clip, kBrimsbyCatClip, kGemStrawberryClip,
-      kYarnOrangeClip;
+      kStamped9Clip, kPaperFlipClip, kFlyOffClip, kDoorStamp1Clip, kDoorStamp2Clip, kDoorStamp3Clip, kDoorStamp4Clip,
+      kDoorStamp5Clip, kDoorStamp6Clip, kDoorStamp7Clip, kDoorStamp8Clip, kDoorStamp9Clip, kDoorStamp10Clip,
+      kDoorStamp11Clip, kDoorStamp12Clip, kDoorStamp13Clip, kBrimsbyCatClip, kGemStrawberryClip, kYarnOrangeClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
 };

@@ -71,5 +71,6 @@ TEST(AssetData, RefusesLinesThatNameNothing) {
   }
   std::vector<datagen::AnimAssetSpec> specs;
   std::string error;
-  ASSERT_TRUE(datagen::BuildRegistryAnimationSpecs("# a comment\nDoor kDoorClose 16 on once\n", &specs, &error)) << error;
+  ASSERT_TRUE(datagen::BuildRegistryAnimationSpecs("# a comment\nDoor kDoorClose 16 on once\n", &specs, &error))
+      << error;
 }

@@ -240,13 +240,13 @@ TEST_F(OverrideTest, PairsOfWordsLoadIntoTheOverrideSlot) {
     std::vector<u32> loaded;  // records whose override slot is filled afterwards
   };
   const Case cases[] = {
-      {"  \t\r\nDoorPiece Door", {15}},                          // leading whitespace is skipped
-      {"DoorPiece Door\nButtonPiece buttons", {15, 42}},         // the last pair ends at the end
-      {"DoorPiece", {}},                                         // a single word is dropped
-      {"NoSuchRecord Door", {}},                                 // no record of that name
-      {"DoorPiece ../../etc/passwd", {}},                        // not a plain name: refused
-      {"DoorPiece AnimFiles\\Door", {}},                         // no separators either
-      {"DoorPiece" + std::string(60, 'x') + " Door", {}},       // cut to 63: no such name
+      {"  \t\r\nDoorPiece Door", {15}},                    // leading whitespace is skipped
+      {"DoorPiece Door\nButtonPiece buttons", {15, 42}},   // the last pair ends at the end
+      {"DoorPiece", {}},                                   // a single word is dropped
+      {"NoSuchRecord Door", {}},                           // no record of that name
+      {"DoorPiece ../../etc/passwd", {}},                  // not a plain name: refused
+      {"DoorPiece AnimFiles\\Door", {}},                   // no separators either
+      {"DoorPiece" + std::string(60, 'x') + " Door", {}},  // cut to 63: no such name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

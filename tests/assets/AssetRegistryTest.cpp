@@ -95,23 +95,40 @@ TEST_F(GeneratedAssetsTest, ClipsAreLongEnoughForTheFramesTheGameWaitsFor) {
     u32 frames;  // at least
   };
   const Need needs[] = {
-      {"LittleGuyAnims", "kMainClip", 130},      {"LittleGuyAnims", "kUserFaceClip", 64},
-      {"LittleGuyAnims", "kWingClip1", 9},       {"LittleGuyAnims", "kWeaponChoiceClip", 13},
-      {"LittleGuyAnims", "kConnectStatesClip", 3}, {"AI_newspammer", "kMainClip", 118},
-      {"AI_newspammer", "kWeaponChoiceClip", 13}, {"Menu_Treat", "kUnlockNoticeClip", 163},
-      {"Missile_Robot", "kStunnedClip", 113},    {"Missile_Robot", "kRoboFireClip", 11},
-      {"round2", "kRound2Clip", 56},             {"decolorizer", "kDecolorizerClip", 56},
-      {"GoldFloaterAnims", "kGoldSpitClip", 45}, {"giftshopdoor_guard", "kGuardLoopClip", 47},
-      {"score_arenanumbers", "kTensClip", 130},  {"score_arenanumbers", "kOnesClip", 130},
-      {"EditBox", "kRSAllDirKBClip", 118},       {"Menu_BluePrint", "kRightHandActionsClip", 31},
-      {"store_bg", "kWheelTurnTriClip", 13},     {"AI_Duckling", "kOrientClip", 14},
-      {"AI_Duckling", "kFartClip", 13},          {"Catapult1", "kLaunchClip", 6},
-      {"RiddleBlock", "kSolvedClip", 12},        {"lobby_bg", "kMainClip", 13},
-      {"Boss1A_bg", "kMainClip", 16},            {"curtains", "kMainClip", 13},
-      {"Auras", "kMainClip", 13},                {"MenuButtons", "kMainClip", 30},
-      {"RollingRock", "kCartMoveClip", 21},      {"LaserBeam", "kLaserLoopClip", 21},
-      {"Clock", "kNumbers1Clip", 10},            {"FX_PlusOne", "kMainClip", 10},
-      {"hub1_bg", "kC1P1Level1", 8},             {"hub1_bg", "kC1PlayersClip", 4},
+      {"LittleGuyAnims", "kMainClip", 130},
+      {"LittleGuyAnims", "kUserFaceClip", 64},
+      {"LittleGuyAnims", "kWingClip1", 9},
+      {"LittleGuyAnims", "kWeaponChoiceClip", 13},
+      {"LittleGuyAnims", "kConnectStatesClip", 3},
+      {"AI_newspammer", "kMainClip", 118},
+      {"AI_newspammer", "kWeaponChoiceClip", 13},
+      {"Menu_Treat", "kUnlockNoticeClip", 163},
+      {"Missile_Robot", "kStunnedClip", 113},
+      {"Missile_Robot", "kRoboFireClip", 11},
+      {"round2", "kRound2Clip", 56},
+      {"decolorizer", "kDecolorizerClip", 56},
+      {"GoldFloaterAnims", "kGoldSpitClip", 45},
+      {"giftshopdoor_guard", "kGuardLoopClip", 47},
+      {"score_arenanumbers", "kTensClip", 130},
+      {"score_arenanumbers", "kOnesClip", 130},
+      {"EditBox", "kRSAllDirKBClip", 118},
+      {"Menu_BluePrint", "kRightHandActionsClip", 31},
+      {"store_bg", "kWheelTurnTriClip", 13},
+      {"AI_Duckling", "kOrientClip", 14},
+      {"AI_Duckling", "kFartClip", 13},
+      {"Catapult1", "kLaunchClip", 6},
+      {"RiddleBlock", "kSolvedClip", 12},
+      {"lobby_bg", "kMainClip", 13},
+      {"Boss1A_bg", "kMainClip", 16},
+      {"curtains", "kMainClip", 13},
+      {"Auras", "kMainClip", 13},
+      {"MenuButtons", "kMainClip", 30},
+      {"RollingRock", "kCartMoveClip", 21},
+      {"LaserBeam", "kLaserLoopClip", 21},
+      {"Clock", "kNumbers1Clip", 10},
+      {"FX_PlusOne", "kMainClip", 10},
+      {"hub1_bg", "kC1P1Level1", 8},
+      {"hub1_bg", "kC1PlayersClip", 4},
   };
   for (const Need& n : needs) {
     FlashObject anim(nullptr, FlashObject::kFlashSprite, 0);
@@ -130,11 +147,11 @@ TEST_F(GeneratedAssetsTest, SettingsTextsStartTransitionsAndKeepStatesStill) {
     bool playing;
   };
   const Setting settings[] = {
-      {"curtains", "kCloseAnimClip", true},   {"curtains", "kMainClip", false},
-      {"DoorSign", "kScoreDown2Clip", true},  {"DoorSign", "kMainClip", false},
+      {"curtains", "kCloseAnimClip", true},      {"curtains", "kMainClip", false},
+      {"DoorSign", "kScoreDown2Clip", true},     {"DoorSign", "kMainClip", false},
       {"Menu_Treat", "kUnlockNoticeClip", true}, {"LittleGuyAnims", "kMainClip", false},
-      {"LittleGuyAnims", "kDieingClip", true}, {"store_bg", "kCatLoopClip", true},
-      {"store_bg", "kHandActions1Clip", false}, {"Door", "kDoorOpeningClip", true},
+      {"LittleGuyAnims", "kDieingClip", true},   {"store_bg", "kCatLoopClip", true},
+      {"store_bg", "kHandActions1Clip", false},  {"Door", "kDoorOpeningClip", true},
   };
   OpenTextFilePack();
   ASSERT_NE(g_TextFilePack, nullptr);

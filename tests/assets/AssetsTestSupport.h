@@ -47,8 +47,10 @@ class ScopedDataFolder {
     setenv("CAPERWICK_DATA", folder.c_str(), 1);
   }
   ~ScopedDataFolder() {
-    if (m_HadPrevious) setenv("CAPERWICK_DATA", m_Previous.c_str(), 1);
-    else unsetenv("CAPERWICK_DATA");
+    if (m_HadPrevious)
+      setenv("CAPERWICK_DATA", m_Previous.c_str(), 1);
+    else
+      unsetenv("CAPERWICK_DATA");
   }
 
  private:

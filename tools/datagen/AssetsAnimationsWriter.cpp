@@ -50,11 +50,16 @@ bool ParseLines(const std::string& text, std::map<std::string, std::vector<ClipL
     }
     std::string word;
     while (words >> word) {
-      if (word == "on") clip.playing = 1;
-      else if (word == "off") clip.playing = 0;
-      else if (word == "loop") clip.loop = 1;
-      else if (word == "once") clip.loop = 0;
-      else if (word.rfind("parent=", 0) == 0) clip.parent = word.substr(7);
+      if (word == "on")
+        clip.playing = 1;
+      else if (word == "off")
+        clip.playing = 0;
+      else if (word == "loop")
+        clip.loop = 1;
+      else if (word == "once")
+        clip.loop = 0;
+      else if (word.rfind("parent=", 0) == 0)
+        clip.parent = word.substr(7);
       else if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
         int frames = std::atoi(word.c_str());
         if (frames < 1 || frames > 65535) {
@@ -88,8 +93,8 @@ void CollectNames(const PieceClipSet& set, std::vector<std::string>* names, std:
 }
 
 bool IsSceneryRecord(const AssetRecordInfo& info) {
-  return info.kind == AssetKind::Backdrop || info.kind == AssetKind::Background ||
-         info.kind == AssetKind::Cinematic || std::string(info.name).rfind("Foreground", 0) == 0 || info.index <= 43;
+  return info.kind == AssetKind::Backdrop || info.kind == AssetKind::Background || info.kind == AssetKind::Cinematic ||
+         std::string(info.name).rfind("Foreground", 0) == 0 || info.index <= 43;
 }
 
 // Lays the root clips out on a grid over the asset's area, so each one can be told apart on screen.
@@ -186,9 +191,12 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
     // one layer per track of the root clip.
     if (!hasExtras) {
       int layers = 0;
-      if (std::string(info.name).rfind("Foreground", 0) == 0) layers = 6;
-      else if (info.kind == AssetKind::Background && std::string(info.name) != "BackgroundNonePiece") layers = 4;
-      else if (spec.clips.empty()) layers = 1;
+      if (std::string(info.name).rfind("Foreground", 0) == 0)
+        layers = 6;
+      else if (info.kind == AssetKind::Background && std::string(info.name) != "BackgroundNonePiece")
+        layers = 4;
+      else if (spec.clips.empty())
+        layers = 1;
       for (int i = 1; i <= layers; ++i) {
         AnimClipSpec clip = makeClip(layers == 1 ? "kSceneryClip" : "kLayer" + std::to_string(i) + "Clip", false);
         clip.frames = 48;
