@@ -16,6 +16,7 @@
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
 #include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
@@ -101,8 +102,12 @@ u32 InitGame() {
   if (!UpdateList || !RenderList) return 1;
   UpdateList->Insert(g_ScreenCamera, 2);
 
-  g_InputMgr = new PlatformInputMgr();
-  if (!g_InputMgr) return 1;
+  InputMgrNode* inputNode = new InputMgrNode();
+  if (!inputNode || !g_InputMgr) return 1;
+  UpdateList->Insert(inputNode, 2);
+  SetDefaultKeyBindings(kKeyBindingsMenus);
+  SetDefaultKeyBindings(kKeyBindingsPlay);
+  SetDefaultKeyBindings(kKeyBindingsEditor);
 
   // The dashboard and rich presence (update 4), the save data (update 4), leaderboards (update 6)
   // and the Workshop manager (update 7); a node counts only with its service.

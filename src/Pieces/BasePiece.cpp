@@ -1,5 +1,6 @@
 #include "Pieces/BasePiece.h"
 
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 
 namespace {
@@ -52,4 +53,20 @@ void BasePiece::SetPadIcons(u32 controllerType) {
   if (!m_Anim) return;
   const u32 frame = PadIconFrame(controllerType);
   for (const char* clip : kPadIconClips) m_Anim->SetClipFrame(m_Anim->FindClip(clip), frame);
+}
+
+int BasePiece::Draw(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode,
+                    u32 layer) {
+  if (!m_Anim || !view) return 1;
+  return int(m_Anim->Draw(world, *view->GetViewTransform(), mirror, depth, colour, colourMode, layer, 1));
+}
+
+int BasePiece::DrawAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode,
+                      u32 layer) {
+  // One matrix for every piece: only its translation is ever set, and drawing is main-thread work.
+  static Matrix s_Placement;
+  if (!m_Anim || !view) return 1;
+  s_Placement.m[3][0] = x;
+  s_Placement.m[3][1] = y;
+  return int(m_Anim->Draw(s_Placement, *view->GetViewTransform(), mirror, depth, colour, colourMode, layer, 2));
 }

@@ -4,55 +4,16 @@
 #include <memory>
 
 #include "AnimTestSupport.h"
-#include "Core/Platform/PlatformRenderer.h"
-#include "Core/Platform/RecordingRenderDevice.h"
 
 using namespace animtest;
 
 namespace {
 
-// Keeps, for every draw, the registers and the texture the draw was made with.
-class DrawRecorder : public RecordingRenderDevice {
- public:
-  struct Draw {
-    Matrix world;  // vertex c4..c7
-    f32 depth;     // vertex c8
-    f32 tint[4];   // pixel c0
-    u32 texture;
-  };
-  std::vector<Draw> draws;
-  u32 bound = 0;
-
-  void BindTexture(DeviceTexture* texture) override {
-    bound = texture ? texture->name : 0;
-    RecordingRenderDevice::BindTexture(texture);
-  }
-  bool DrawTriangleList(u32 triangles) override {
-    Draw d;
-    std::memcpy(d.world.Data(), vertexRegisters + 16, sizeof(f32) * 16);
-    d.depth = vertexRegisters[32];
-    std::memcpy(d.tint, pixelRegisters, sizeof d.tint);
-    d.texture = bound;
-    draws.push_back(d);
-    return RecordingRenderDevice::DrawTriangleList(triangles);
-  }
-};
-
-class AnimDrawTest : public ::testing::Test {
+class AnimDrawTest : public RecordedDrawTest {
  protected:
-  void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    auto device = std::make_unique<DrawRecorder>();
-    m_Device = device.get();
-    m_Renderer = std::make_unique<PlatformRenderer>();
-    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
-    ASSERT_EQ(m_Renderer->LoadShader(5), 0u);
-    ASSERT_TRUE(m_Renderer->StartFrame());
-  }
   void TearDown() override {
     m_Anims.clear();
-    FlashObject::ReleaseSharedQuad();
-    m_Renderer.reset();
+    RecordedDrawTest::TearDown();
   }
 
   FlashObject* Make(const datagen::AnimFileDesc& d) {
@@ -71,8 +32,6 @@ class AnimDrawTest : public ::testing::Test {
     return m_Device->draws;
   }
 
-  DrawRecorder* m_Device = nullptr;
-  std::unique_ptr<PlatformRenderer> m_Renderer;
   std::vector<std::unique_ptr<FlashObject>> m_Anims;
 };
 

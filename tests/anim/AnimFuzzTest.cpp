@@ -5,8 +5,6 @@
 #include <random>
 
 #include "AnimTestSupport.h"
-#include "Core/Platform/PlatformRenderer.h"
-#include "Core/Platform/RecordingRenderDevice.h"
 #include "Pieces/FlashFormat.h"
 
 using namespace animtest;
@@ -79,26 +77,7 @@ void Play(std::mt19937& rng, FlashObject& anim) {
 }
 
 // Draws go to a renderer over a recording device, so the whole walk runs.
-class AnimFuzzTest : public AnimDataTest {
- protected:
-  void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    auto device = std::make_unique<RecordingRenderDevice>();
-    m_Device = device.get();
-    m_Renderer = std::make_unique<PlatformRenderer>();
-    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
-    ASSERT_EQ(m_Renderer->LoadShader(5), 0u);  // from the generated data, before the data folder moves
-    ASSERT_TRUE(m_Renderer->StartFrame());
-    AnimDataTest::SetUp();
-  }
-  void TearDown() override {
-    AnimDataTest::TearDown();
-    FlashObject::ReleaseSharedQuad();
-    m_Renderer.reset();
-  }
-  RecordingRenderDevice* m_Device = nullptr;
-  std::unique_ptr<PlatformRenderer> m_Renderer;
-};
+using AnimFuzzTest = RecordedDrawTest;
 
 }  // namespace
 

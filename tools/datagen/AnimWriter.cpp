@@ -278,7 +278,7 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
     return file->images.back().id;
   };
 
-  // One marker image serves every clip: a small dark square with a light edge.
+  // One marker image serves every clip: a small dark square.
   u16 marker = 0;
   const f32 markerSize = std::min(spec.width, spec.height) * 0.16f;
 
@@ -311,7 +311,7 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
     clip.tracks.push_back(std::move(face));
 
     if (cs.frameLabels.empty() && cs.frames > 1) {
-      if (!marker) marker = newImage(markerSize, markerSize, AnimShape::Frame, 0x202020, "");
+      if (!marker) marker = newImage(markerSize, markerSize, AnimShape::Rect, 0x303030, "");
       AnimTrackDesc steps;
       const f32 travel = w - markerSize;
       for (u32 f = 0; f < cs.frames; ++f) {
@@ -320,7 +320,7 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
         key.character = marker;
         key.placement = F::kPlaceTranslate;
         key.tx = (-travel / 2 + travel * f32(f) / f32(cs.frames - 1)) * U;
-        key.ty = (h / 2 - markerSize * 0.75f) * U;  // near the bottom edge (file y grows downward)
+        key.ty = (h / 2 - markerSize / 2) * U;  // on the bottom edge (file y grows downward)
         steps.keys.push_back(key);
       }
       clip.tracks.push_back(std::move(steps));

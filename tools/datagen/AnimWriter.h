@@ -150,7 +150,8 @@ bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* spec, std::strin
 // A solid shape of the colour filling w x h pixels, with the label drawn centred over it in black
 // or white (whichever reads better), as kind-1 pixels. Labels use DejaVu Sans through FreeType.
 std::vector<u8> DrawLabelImage(u32 width, u32 height, AnimShape shape, u32 rgb, const std::string& label);
-// PNG bytes of kind-1 pixels (premultiplied B, G, R, A), for kind-3 images; empty on failure.
+// PNG bytes of kind-1 pixels for kind-3 images, holding the same premultiplied values (the texture
+// loader copies them unchanged); empty on failure.
 std::vector<u8> EncodePng(u32 width, u32 height, const std::vector<u8>& pixels);
 
 }  // namespace datagen

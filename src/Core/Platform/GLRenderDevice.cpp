@@ -354,6 +354,8 @@ void GLRenderDevice::BindShaders(DeviceShader* vertex, DeviceShader* pixel, Devi
 void GLRenderDevice::SetVertexConstants(u32 first, const f32* values, u32 count) {
   if (first >= kRegisters) return;
   count = std::min(count, kRegisters - first);
+  // Registers that keep their values need not be sent again.
+  if (std::memcmp(&m_VertexRegisters[first * 4], values, count * 16) == 0) return;
   std::memcpy(&m_VertexRegisters[first * 4], values, count * 16);
   ++m_VertexGeneration;
 }
@@ -361,6 +363,7 @@ void GLRenderDevice::SetVertexConstants(u32 first, const f32* values, u32 count)
 void GLRenderDevice::SetPixelConstants(u32 first, const f32* values, u32 count) {
   if (first >= kRegisters) return;
   count = std::min(count, kRegisters - first);
+  if (std::memcmp(&m_PixelRegisters[first * 4], values, count * 16) == 0) return;
   std::memcpy(&m_PixelRegisters[first * 4], values, count * 16);
   ++m_PixelGeneration;
 }
@@ -549,6 +552,8 @@ bool GLRenderDevice::SetRenderTarget(DeviceTexture* texture) {
   ApplyViewport();
   return true;
 }
+
+void GLRenderDevice::Finish() { glFinish(); }
 
 bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
   GLuint temporary = 0;

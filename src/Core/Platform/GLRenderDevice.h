@@ -64,6 +64,7 @@ class GLRenderDevice : public RenderDevice {
   bool DrawTriangleList(u32 triangles) override;
   bool SetRenderTarget(DeviceTexture* texture) override;
   bool ReadPixels(DeviceTexture* texture, Image* image) override;
+  void Finish() override;
 
   static constexpr u32 kRegisters = 16;
 

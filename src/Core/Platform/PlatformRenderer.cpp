@@ -820,6 +820,10 @@ void PlatformRenderer::EndRenderToTexture() {
   m_Device->SetRenderTarget(nullptr);
 }
 
+void PlatformRenderer::WaitForDevice() {
+  if (m_Device) m_Device->Finish();
+}
+
 bool PlatformRenderer::ReadBackBuffer(Image* image) {
   if (!m_Device || !image) return false;
   RunQueuedWorkIfAny();

@@ -156,6 +156,9 @@ class PlatformRenderer : public HeapObject {
   void SetFrameCapture(bool on) { m_CaptureFrames = on; }
   const Image* GetCapturedFrame() const { return m_CapturedFrame.get(); }
 
+  // Returns once the device has drawn everything asked of it (timing: an offscreen present does not
+  // wait for the drawing).
+  void WaitForDevice();
   // Runs the device work queued by other threads (the renderer does it before binding, drawing and each
   // frame; callers seldom need it).
   void FlushQueuedWork();

@@ -126,8 +126,10 @@ class RenderDevice {
   // Null: the screen.
   virtual bool SetRenderTarget(DeviceTexture* texture) = 0;
 
-  // Read-back as RGBA rows from the top: the current target (null) or a texture.
+  // Read-back as RGBA rows from the top: the screen's back buffer (null) or a texture.
   virtual bool ReadPixels(DeviceTexture* texture, Image* image) = 0;
+  // Returns once everything asked of the device has been drawn.
+  virtual void Finish() {}
 
   DeviceFaults faults;
 };
