@@ -261,6 +261,12 @@ int CubePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void CubePiece::Rebind(const CubePiece& from) {
+  RebindPieceClips(from, kClipSet);
+  FlashObject* anim = from.GetAnim();
+  if (anim && anim->IsLoaded()) CubeTypeCount = anim->GetClipFrameCount(kCubeTypeClip);
+}
+
 // CurtainsPiece
 i32 CurtainsPiece::kMainClip = -1;
 i32 CurtainsPiece::kOpenAnimClip = -1;

@@ -107,6 +107,8 @@ class CubePiece : public BasePiece {
   static u32 CubeTypeCount;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
+  // Binds the ids and the count again from a loaded template.
+  static void Rebind(const CubePiece& from);
 };
 
 class CurtainsPiece : public BasePiece {

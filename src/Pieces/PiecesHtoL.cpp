@@ -270,6 +270,12 @@ int KingCubePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void KingCubePiece::Rebind(const KingCubePiece& from) {
+  RebindPieceClips(from, kClipSet);
+  FlashObject* anim = from.GetAnim();
+  if (anim && anim->IsLoaded()) SparkleCount = anim->GetClipFrameCount(kSparkleClip);
+}
+
 // LaserBeamPiece
 i32 LaserBeamPiece::kHorzClip = -1;
 i32 LaserBeamPiece::kLazerloop = -1;

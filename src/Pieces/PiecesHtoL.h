@@ -117,6 +117,8 @@ class KingCubePiece : public BasePiece {
   static u32 SparkleCount;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
+  // Binds the ids and the count again from a loaded template.
+  static void Rebind(const KingCubePiece& from);
 };
 
 class LaserBeamPiece : public BasePiece {

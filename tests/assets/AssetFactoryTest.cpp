@@ -326,6 +326,13 @@ TEST_F(OverrideTest, UnloadingRebindsTheClassWideClipIdsFromTheDefault) {
   EXPECT_EQ(DoorPiece::kDoorClose, doorClose);
   EXPECT_EQ(DoorPiece::kLockStatesClip, lockStates);
 
+  u32 cubeTypes = CubePiece::CubeTypeCount;
+  ASSERT_GT(cubeTypes, 0u);
+  Apply("CubePiece buttons");  // counts read at load follow the ids
+  EXPECT_EQ(CubePiece::CubeTypeCount, 0u);
+  m_Factory->UnloadOverrides();
+  EXPECT_EQ(CubePiece::CubeTypeCount, cubeTypes);
+
   i32 faces = i32(PlayerPiece::GetSphereFaceCount());
   Apply("PlayerPiece buttons");
   EXPECT_EQ(PlayerPiece::kMainClip, -1);
