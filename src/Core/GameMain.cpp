@@ -14,6 +14,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/PriorityList.h"
 
@@ -78,6 +79,11 @@ u32 InitGame() {
     }
   }
 
+  PushMemTag(50);
+  g_ScreenCamera = new ScreenCameraNode(MainRenderer);
+  PopMemTag();
+  if (!g_ScreenCamera) return 1;
+
   // One empty frame, so the window shows black at once.
   MainRenderer->StartFrame();
   MainRenderer->EndFrame();
@@ -88,6 +94,7 @@ u32 InitGame() {
   UpdateList = new PriorityList();
   RenderList = new PriorityList();
   if (!UpdateList || !RenderList) return 1;
+  UpdateList->Insert(g_ScreenCamera, 2);
 
   InputMgrNode* inputNode = new InputMgrNode();
   if (!inputNode || !g_InputMgr) return 1;

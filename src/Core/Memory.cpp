@@ -1,26 +1,468 @@
-// Interim allocator: registers slots and hands out 32-byte aligned blocks from the system heap.
 #include "Core/Memory.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <functional>
-#include <thread>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
+#include <unistd.h>
+#include <sys/syscall.h>
+
+#include "Core/Log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ARENA_POISON(p, n) ((void)(p), (void)(n))
+#define ARENA_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// Every block starts with this header. The fourth field holds the block's tag (1..106) while the
+// block is in use and 0 while it is free. Free blocks are found through the arena's index, not
+// through a link in the header, so the header holds 64-bit pointers and stays 32 bytes.
+struct HeapArena::Block {
+  Block* prev;  // the physically preceding block, null for the first
+  Block* next;  // the physically following block, null for the last
+  i32 size;     // payload bytes after the header
+  u32 tag;      // tag of a block in use; 0 for a free block
+  u64 unused;
+};
 
 namespace {
-u64 g_Slots[8];
+constexpr u32 kHeader = HeapArena::kHeaderSize;
+constexpr u32 kMinFreePayload = 32;  // a split leaves at least this much in the new free block
+constexpr u32 kUnitShift = 5;        // 32-byte units
+constexpr u32 kChunkShift = 6;       // 64 units (2 KB) per chunk
+constexpr u32 kFanout = 64;          // nodes of the level below per index node
+
+inline bool IsTag(u32 v) { return v >= 1 && v < kMemTagCount; }
+
+// Whole groups of 16 maxima. The sizes are below 2^31, so they compare the same as signed numbers,
+// which lets SSE2 take four at a time.
+#if defined(__SSE2__)
+inline __m128i Max32(__m128i x, __m128i y) {
+  __m128i gt = _mm_cmpgt_epi32(x, y);
+  return _mm_or_si128(_mm_and_si128(gt, x), _mm_andnot_si128(gt, y));
+}
+inline u32 GroupMax(const u32* group) {
+  const __m128i* g = reinterpret_cast<const __m128i*>(group);
+  __m128i m = _mm_load_si128(g);
+  for (u32 i = 1; i < kFanout / 4; ++i) m = Max32(m, _mm_load_si128(g + i));
+  m = Max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = Max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return u32(_mm_cvtsi128_si32(m));
+}
+// The first member that holds at least `need` (need >= 32, so need - 1 does not underflow), scanning
+// from the low addresses up: first fits lie low, so the scan usually ends within a few steps.
+inline u32 GroupFirstFit(const u32* group, u32 need) {
+  const __m128i* g = reinterpret_cast<const __m128i*>(group);
+  __m128i limit = _mm_set1_epi32(i32(need) - 1);
+  for (u32 i = 0; i < kFanout / 4; ++i) {
+    int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(g + i), limit)));
+    if (mask) return 4 * i + u32(__builtin_ctz(unsigned(mask)));
+  }
+  return 0;  // not reached: the group's maximum says one fits
+}
+#else
+inline u32 GroupMax(const u32* group) {
+  u32 m = 0;
+  for (u32 k = 0; k < kFanout; ++k) m = group[k] > m ? group[k] : m;
+  return m;
+}
+inline u32 GroupFirstFit(const u32* group, u32 need) {
+  for (u32 k = 0; k < kFanout; ++k)
+    if (group[k] >= need) return k;
+  return 0;
+}
+#endif
+
+inline u8* Bytes(void* p) { return static_cast<u8*>(p); }
+inline const u8* Bytes(const void* p) { return static_cast<const u8*>(p); }
+}  // namespace
+
+u32 HeapArena::UnitOf(const Block* b) const {
+  static_assert(sizeof(Block) == kHeaderSize);
+  return u32((Bytes(b) - m_Base) >> kUnitShift);
+}
+HeapArena::Block* HeapArena::BlockAt(u32 unit) const {
+  return reinterpret_cast<Block*>(m_Base + (size_t(unit) << kUnitShift));
+}
+u32 HeapArena::ChunkMax(u32 chunk) const { return m_Max[chunk]; }
+
+bool HeapArena::MakeIndex() {
+  u32 units = u32((u64(m_Size) + (1u << kUnitShift) - 1) >> kUnitShift);
+  m_Chunks = (units + 63) >> kChunkShift;
+  if (m_Chunks == 0) return true;
+  u32 total = 0, count = m_Chunks;
+  m_Levels = 0;
+  for (;;) {
+    m_LevelStart[m_Levels] = total;
+    m_LevelCount[m_Levels] = count;
+    // Each level is padded with zeros to whole groups of 16, so a group is always scanned whole.
+    total += (count + kFanout - 1) / kFanout * kFanout;
+    ++m_Levels;
+    if (count == 1) break;
+    count = (count + kFanout - 1) / kFanout;
+  }
+  // The index comes from the system allocator, once, like the arena itself.
+  m_FreeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
+  m_MaxEntries = total;
+  // Groups on cache lines: one group is one 64-byte load.
+  m_Max = static_cast<u32*>(std::aligned_alloc(64, (size_t(total) * sizeof(u32) + 63) / 64 * 64));
+  if (m_Max) std::memset(m_Max, 0, size_t(total) * sizeof(u32));
+  return m_FreeBits && m_Max;
 }
 
-u64 CurrentThreadId() { return std::hash<std::thread::id>{}(std::this_thread::get_id()) | 1u; }
+void HeapArena::ReleaseMemory() {
+  if (m_SystemBlock) {
+    ARENA_UNPOISON(m_Base, m_Size);
+    std::free(m_SystemBlock);
+    m_SystemBlock = nullptr;
+  } else if (m_Base) {
+    ARENA_UNPOISON(m_Base, m_Size);  // a caller's buffer goes back clean
+  }
+  std::free(m_FreeBits);
+  std::free(m_Max);
+  m_FreeBits = nullptr;
+  m_Max = nullptr;
+  m_Chunks = m_Levels = m_MaxEntries = 0;
+}
+
+// A free block got larger (or newly free): raise the maxima from its chunk up, as far as needed.
+void HeapArena::Raise(u32 chunk, u32 size) {
+  u32 index = chunk;
+  for (u32 level = 0; level < m_Levels; ++level) {
+    u32& slot = m_Max[m_LevelStart[level] + index];
+    if (slot >= size) return;
+    slot = size;
+    index /= kFanout;
+  }
+}
+
+// A chunk's largest free block may have gone: recount the chunk from its free blocks' headers, then
+// each node above from its children, until a node keeps its value.
+void HeapArena::RecomputeChunk(u32 chunk) {
+  u32 m = 0;
+  for (u64 bits = m_FreeBits[chunk]; bits; bits &= bits - 1) {
+    u32 unit = (chunk << kChunkShift) + u32(__builtin_ctzll(bits));
+    u32 size = u32(BlockAt(unit)->size);
+    if (size > m) m = size;
+  }
+  u32 old = m_Max[chunk];
+  if (old == m) return;
+  m_Max[chunk] = m;
+  u32 index = chunk;
+  for (u32 level = 1; level < m_Levels; ++level) {
+    index /= kFanout;
+    u32& slot = m_Max[m_LevelStart[level] + index];
+    // A group whose maximum came from another member keeps it.
+    if (m < old && slot > old) return;
+    u32 v = m > old ? (slot > m ? slot : m) : GroupMax(m_Max + m_LevelStart[level - 1] + index * kFanout);
+    if (slot == v) return;
+    old = slot;
+    slot = v;
+    m = v;
+  }
+}
+
+void HeapArena::MarkFree(Block* b) {
+  u32 unit = UnitOf(b);
+  m_FreeBits[unit >> kChunkShift] |= u64(1) << (unit & 63);
+  Raise(unit >> kChunkShift, u32(b->size));
+}
+
+// The block is no longer free (or is gone); sizeWhenMarked is the size the index knew it by.
+void HeapArena::UnmarkFree(Block* b, u32 sizeWhenMarked) {
+  u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
+  m_FreeBits[chunk] &= ~(u64(1) << (unit & 63));
+  if (sizeWhenMarked >= m_Max[chunk]) RecomputeChunk(chunk);
+}
+
+// The lowest-addressed free block with at least `need` payload bytes: down the index to the first
+// chunk that holds one, then through that chunk's free blocks in address order.
+HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
+  if (m_Levels == 0) return nullptr;
+  u32 index = 0;
+  if (m_Max[m_LevelStart[m_Levels - 1]] < need) return nullptr;
+  for (u32 level = m_Levels - 1; level > 0; --level) {
+    // The maxima are exact, so one child of the group qualifies: take the first.
+    index = index * kFanout + GroupFirstFit(m_Max + m_LevelStart[level - 1] + index * kFanout, need);
+  }
+  for (u64 bits = m_FreeBits[index]; bits; bits &= bits - 1) {
+    Block* b = BlockAt((index << kChunkShift) + u32(__builtin_ctzll(bits)));
+    if (u32(b->size) >= need) return b;
+  }
+  return nullptr;  // not reached while the index is consistent
+}
+
+HeapArena::HeapArena(u32 size, void* buffer, u32 alignment) {
+  if (size != 0 || buffer) Init(size, buffer, alignment);
+}
+
+HeapArena::~HeapArena() {
+  ReleaseMemory();
+  m_Ready = 0;
+  m_Base = m_End = nullptr;
+  m_Size = 0;
+}
+
+bool HeapArena::Init(u32 size, void* buffer, u32 alignment) {
+  ReleaseMemory();
+  m_Ready = 0;
+  m_Base = m_End = nullptr;
+  m_Size = 0;
+  if (alignment != kAlignment) return false;
+  void* memory = buffer;
+  if (!memory) {
+    // The arena itself comes from the system allocator, once.
+    memory = std::malloc(size_t(size) + kAlignment - 1);
+    if (!memory) return false;
+    m_SystemBlock = memory;
+  }
+  uintptr_t start = (reinterpret_cast<uintptr_t>(memory) + kAlignment - 1) & ~uintptr_t(kAlignment - 1);
+  m_Base = reinterpret_cast<u8*>(start);
+  m_End = m_Base + size;
+  m_Size = size;
+  m_Alignment = alignment;
+  if (!MakeIndex()) {
+    ReleaseMemory();
+    m_Base = m_End = nullptr;
+    m_Size = 0;
+    return false;
+  }
+  m_Ready = 1;
+  Reset();
+  return true;
+}
+
+void HeapArena::Reset() {
+  for (TagStats& s : m_Stats) s = TagStats{};
+  m_CurrentTag = 1;
+  if (m_FreeBits) std::memset(m_FreeBits, 0, sizeof(u64) * m_Chunks);
+  if (m_Max) std::memset(m_Max, 0, sizeof(u32) * m_MaxEntries);
+  if (!m_Base || m_Size < kHeader + kMinFreePayload) return;  // no usable memory
+  ARENA_UNPOISON(m_Base, m_Size);
+  Block* b = reinterpret_cast<Block*>(m_Base);
+  b->prev = b->next = nullptr;
+  b->size = i32(m_Size - kHeader);
+  b->tag = 0;
+  b->unused = 0;
+  MarkFree(b);
+  ARENA_POISON(m_Base + kHeader, m_Size - kHeader);
+}
+
+bool HeapArena::Contains(const void* pointer) const {
+  const u8* p = static_cast<const u8*>(pointer);
+  return m_Base && p > m_Base && p < m_End;
+}
+
+void* HeapArena::Alloc(u32 size) {
+  // Checked before rounding: a size near 2^32 must not wrap to a small block.
+  if (!m_Ready || m_Size < kHeader + kMinFreePayload || size > m_Size - kHeader) return nullptr;
+  u32 need = size ? size : 1;
+  need = (need + kAlignment - 1) & ~(kAlignment - 1);
+  Block* b = FindFirstFit(need);
+  if (!b) return nullptr;
+  u32 oldSize = u32(b->size);
+  u32 rest = oldSize - need;
+  if (rest >= kHeader + kMinFreePayload) {
+    // Split: the rest becomes a free block right after the taken payload.
+    Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
+    ARENA_UNPOISON(nb, kHeader);
+    nb->prev = b;
+    nb->next = b->next;
+    if (b->next) b->next->prev = nb;
+    nb->size = i32(rest - kHeader);
+    nb->tag = 0;
+    nb->unused = 0;
+    b->size = i32(need);
+    b->next = nb;
+    b->tag = m_CurrentTag;  // in use before the index looks at the chunk again
+    u32 unit = UnitOf(nb);
+    m_FreeBits[unit >> kChunkShift] |= u64(1) << (unit & 63);
+    UnmarkFree(b, oldSize);
+    Raise(unit >> kChunkShift, u32(nb->size));
+  } else {
+    b->tag = m_CurrentTag;  // handed out whole
+    UnmarkFree(b, oldSize);
+  }
+  ARENA_UNPOISON(Bytes(b) + kHeader, u32(b->size));
+  m_Stats[m_CurrentTag].count += 1;
+  m_Stats[m_CurrentTag].bytes += u32(b->size);
+  return Bytes(b) + kHeader;
+}
+
+void HeapArena::Free(void* pointer) {
+  if (!Contains(pointer)) return;
+  u8* p = Bytes(pointer);
+  if ((p - m_Base) % kAlignment != 0) return;
+  Block* b = reinterpret_cast<Block*>(p - kHeader);
+  if (!IsTag(b->tag)) return;
+  // A pointer into the middle of a payload cannot pass for a block: its neighbours must point at it.
+  auto inside = [this](const Block* n) { return Bytes(n) >= m_Base && Bytes(n) < m_End; };
+  if (b->prev ? (!inside(b->prev) || b->prev->next != b) : Bytes(b) != m_Base) return;
+  if (b->next && (!inside(b->next) || b->next->prev != b)) return;
+
+  TagStats& s = m_Stats[b->tag];
+  s.count -= 1;
+  s.bytes -= u32(b->size);
+  b->tag = 0;
+
+  Block* merged;
+  if (b->prev && b->prev->tag == 0) {
+    // Into the free block before it.
+    merged = b->prev;
+    merged->size += i32(kHeader) + b->size;
+    merged->next = b->next;
+    if (b->next) b->next->prev = merged;
+    ARENA_POISON(b, kHeader + u32(b->size));
+    Raise(UnitOf(merged) >> kChunkShift, u32(merged->size));
+  } else {
+    merged = b;
+    MarkFree(b);
+    ARENA_POISON(Bytes(b) + kHeader, u32(b->size));
+  }
+  Block* f = merged->next;
+  if (f && f->tag == 0) {
+    UnmarkFree(f, u32(f->size));
+    merged->size += i32(kHeader) + f->size;
+    merged->next = f->next;
+    if (f->next) f->next->prev = merged;
+    ARENA_POISON(f, kHeader);
+    Raise(UnitOf(merged) >> kChunkShift, u32(merged->size));
+  }
+}
+
+u32 HeapArena::FreeBlockCount() const {
+  u32 n = 0;
+  for (u32 c = 0; c < m_Chunks; ++c) n += u32(__builtin_popcountll(m_FreeBits[c]));
+  return n;
+}
+
+u32 HeapArena::LargestFreeBlock() const { return m_Levels ? m_Max[m_LevelStart[m_Levels - 1]] : 0; }
+
+u32 HeapArena::BlockSize(const void* pointer) const {
+  if (!Contains(pointer)) return 0;
+  const u8* p = static_cast<const u8*>(pointer);
+  for (Block* b = reinterpret_cast<Block*>(m_Base); b; b = b->next)
+    if (Bytes(b) + kHeader == p) return u32(b->size);
+  return 0;
+}
+
+bool HeapArena::CheckHeap() const {
+  if (!m_Ready) return true;
+  if (!m_Base || m_Size < kHeader + kMinFreePayload) return FreeBlockCount() == 0;
+  std::vector<u64> bits(m_Chunks, 0);
+  std::vector<u32> maxima(m_MaxEntries, 0);
+  TagStats live[kMemTagCount] = {};
+  Block* prev = nullptr;
+  u8* at = m_Base;
+  for (Block* b = reinterpret_cast<Block*>(m_Base); b; b = b->next) {
+    if (Bytes(b) != at || b->prev != prev || b->size < 0) return false;
+    at += kHeader + u32(b->size);
+    if (at > m_End) return false;
+    if (b->tag == 0) {
+      if (prev && prev->tag == 0) return false;  // two free neighbours
+      if (u32(b->size) < kMinFreePayload) return false;
+      u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
+      bits[chunk] |= u64(1) << (unit & 63);
+      if (u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
+    } else if (IsTag(b->tag)) {
+      live[b->tag].count += 1;
+      live[b->tag].bytes += u32(b->size);
+    } else {
+      return false;
+    }
+    prev = b;
+  }
+  if (at != m_End) return false;
+  for (u32 t = 0; t < kMemTagCount; ++t)
+    if (live[t].count != m_Stats[t].count || live[t].bytes != m_Stats[t].bytes) return false;
+  for (u32 c = 0; c < m_Chunks; ++c)
+    if (bits[c] != m_FreeBits[c]) return false;
+  for (u32 level = 1; level < m_Levels; ++level)
+    for (u32 k = 0; k < m_LevelCount[level - 1]; ++k) {
+      u32& up = maxima[m_LevelStart[level] + k / kFanout];
+      u32 v = maxima[m_LevelStart[level - 1] + k];
+      if (v > up) up = v;
+    }
+  for (size_t i = 0; i < maxima.size(); ++i)
+    if (maxima[i] != m_Max[i]) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The thread slots and their arenas.
+
+namespace {
+constexpr u32 kArenaSizes[kThreadSlotCount] = {33554432u, 100663296u, 6291456u, 4096u, 4096u, 0, 0, 0};
+
+std::atomic<u64> g_SlotThreads[kThreadSlotCount] = {kNoThread, kNoThread, kNoThread, kNoThread,
+                                                    kNoThread, kNoThread, kNoThread, kNoThread};
+HeapArena g_Arenas[kThreadSlotCount];
+
+thread_local u64 t_ThreadId = 0;
+
+// The calling thread's arena with its memory, or null (no slot, or the system refused the memory;
+// a refused arena is tried again on the next call).
+HeapArena* ReadyArena() {
+  i32 slot = CurrentThreadSlot();
+  if (slot < 0) return nullptr;
+  HeapArena& arena = g_Arenas[slot];
+  if (!arena.IsReady() && !arena.Init(kArenaSizes[slot], nullptr, HeapArena::kAlignment)) return nullptr;
+  return &arena;
+}
+}  // namespace
+
+u64 CurrentThreadId() {
+  // The kernel's thread id: unique among the live threads, read once per thread.
+  if (t_ThreadId == 0) t_ThreadId = u64(::syscall(SYS_gettid));
+  return t_ThreadId;
+}
 
 void SetThreadSlot(u32 slot, u64 threadId) {
-  if (slot < 8) g_Slots[slot] = threadId;
+  if (slot < kThreadSlotCount) g_SlotThreads[slot].store(threadId, std::memory_order_release);
 }
+
+i32 CurrentThreadSlot() {
+  u64 id = CurrentThreadId();
+  for (u32 i = 0; i < kThreadSlotCount; ++i)
+    if (g_SlotThreads[i].load(std::memory_order_acquire) == id) return i32(i);
+  return -1;
+}
+
+HeapArena* ThreadArena(u32 slot) { return slot < kThreadSlotCount ? &g_Arenas[slot] : nullptr; }
+u32 ThreadArenaSize(u32 slot) { return slot < kThreadSlotCount ? kArenaSizes[slot] : 0; }
 
 void* MemAlloc(u32 size) {
-  size_t need = size ? size : 1;
-  need = (need + 31) & ~size_t(31);
-  return std::aligned_alloc(32, need);
+  HeapArena* arena = ReadyArena();
+  return arena ? arena->Alloc(size) : nullptr;
 }
 
-void MemFree(void* pointer) { std::free(pointer); }
-void PushMemTag(u32, u32) {}
-void PopMemTag(u32) {}
+void MemFree(void* pointer) {
+  if (!pointer) return;
+  i32 slot = CurrentThreadSlot();
+  if (slot >= 0) g_Arenas[slot].Free(pointer);
+}
+
+void PushMemTag(u32 tag, u32 flag) {
+  // The tag is deliberately not recorded: every block is counted under Default.
+  if (flag == 0) ReadyArena();
+}
+
+void PopMemTag(u32 flag) {
+  if (flag == 0 && CurrentThreadSlot() < 0) LogError("Popping a tag on an unknown thread!\n");
+}
+
+void* HeapObject::operator new(std::size_t size) noexcept {
+  return size > 0xFFFFFFFFu ? nullptr : MemAlloc(u32(size));
+}
+void* HeapObject::operator new[](std::size_t size) noexcept {
+  return size > 0xFFFFFFFFu ? nullptr : MemAlloc(u32(size));
+}
+void HeapObject::operator delete(void* pointer) noexcept { MemFree(pointer); }
+void HeapObject::operator delete[](void* pointer) noexcept { MemFree(pointer); }

@@ -1,10 +1,166 @@
-// The program's allocator: one heap per registered thread slot, with memory tags for statistics.
+// The program's allocator: one fixed-size heap per registered thread slot, served without locks,
+// with memory tags whose per-tag counts of live blocks and bytes each heap keeps.
+//
+// What comes from here: the objects of the game's own classes (nodes, pieces, loaded file buffers:
+// classes with operator new/delete over MemAlloc/MemFree, see HeapObject) and the buffers the game
+// asks for with MemAlloc. What does not: the standard library's containers and strings and every
+// third-party library (SDL, OpenGL, OpenAL, FFmpeg, zlib, ...) keep the system allocator, because
+// they allocate and free on whatever thread they like and must not be refused for lack of a slot.
+//
+// Registering a thread: a thread calls SetThreadSlot(slot, CurrentThreadId()) itself, before its
+// first allocation. Slot 0 is the main thread, 1 the asset loader, 2 the audio worker. A test that
+// makes game objects calls SetThreadSlot(0, CurrentThreadId()) from its SetUp (gtest runs the tests
+// on the main thread); a worker thread that a test starts registers its own slot first thing. One
+// live thread per slot: two threads sharing a slot would share a heap that has no lock.
+// An unregistered thread gets null from MemAlloc (and so from `new` of those classes).
 #pragma once
+#include <cstddef>
+
 #include "Core/Types.h"
 
-void SetThreadSlot(u32 slot, u64 threadId);
+// The allocation tags, ids 0 to 106. Tag 1 (Default) is the one every block is counted under.
+enum class MemTag : u32 {
+  Null = 0, Default, GameInit, AllocatorMemory, AudioMgr, AudioBuffer, LocalSessionNode, LiveSessionNode,
+  PlatformContent, PlatformDashboard, PlatformFileIO, PlatformInputMgr, PlatformLeaderboard,
+  PlatformLiveSession, PlatformLocalSession, PlatformLogo, PlatformRenderer, PlatformScreenFont,
+  PlatformFlashFont, PlatformSearch,
+  CampaignArenaMenuNode = 21, CoopVersusMenuNode, DifficultyMenuNode, EditorLoadMenuNode,
+  EditorParamMenuNode, EditorPauseMenuNode, FeaturesMenuNode, GameSaveMenuNode, HelpMenuNode,
+  HomeButtonMenuNode, HostParamsMenuNode, LeaderboardMenuNode, LevelOrderMenuNode, LiveLobbyMenuNode,
+  LiveMenuNode, LivePauseMenuNode, LocalPauseMenuNode, LocalMenuNode, ModeMenuNode, PlayerMenuNode,
+  PrimaryMenuNode, ScoreboardMenuNode, SearchMenuNode, TitleMenuNode, UserLevelsMenuNode, UGCMenuNode,
+  PlaylistMenuNode, HowToPlayMenuNode, DemoGameNode, CameraNode, LevelEditorNode, MainGameNode, MapNode,
+  FlashObject, CurtainMgrNode, PerformanceMgrNode, MapPieces, AcidBubbleNode, AIDucklingNode,
+  AIFighterNode, AIMonsterNode, AISandwichNode, AISawbladeNode, AuraNode, BadGuyNode, BallSpawnerNode,
+  BlobBossNode, BoatNode, BoomerangNode, BulletNode, CatUFONode, ColorpuffFXNode, DartNode,
+  DodgeballNode, FeatherNode, FireballNode, FireTrailNode, FlyingGemNode, ForceballNode, FrisbeeNode,
+  GameBallNode, GemCatNode, GemNode, GoldCoinNode, GoldFloaterNode, GoldSafeNode, GoldTrailNode,
+  GrenadeNode, HorseNode, IceballNode, JetLaunchNode, LaserNode, LaserHitNode, LivePlayerNode,
+  PaperAirplaneNode, PDAGuyNode, RollingRockNode, SideFloaterNode, SmackFXNode, SoulNode,
+  SoulSparkleNode, SpikeNode, StoreDoorGuardNode, TurretNode, WallHuggerNode, WonderWozzleNode,
+  Max  // 107
+};
+static_assert(static_cast<u32>(MemTag::WonderWozzleNode) == 106 && static_cast<u32>(MemTag::Max) == 107);
+
+constexpr u32 kMemTagCount = 107;
+constexpr u32 kThreadSlotCount = 8;
+constexpr u64 kNoThread = ~u64(0);  // an empty entry of the thread-slot table
+
+// One heap: a single block of memory managed as an address-ordered first-fit heap. Every block is a
+// 32-byte header followed by its payload; the blocks tile the arena without gaps, payloads are
+// 32-byte aligned. Beside the arena a small index (about 0.6% of its size, from the system) marks
+// where free blocks start and keeps the largest free block of every 2 KB of address space and of
+// every group of those, so the first fit (the lowest-addressed free block that is large enough) is
+// found in a few steps instead of a walk over every free block.
+class HeapArena {
+ public:
+  static constexpr u32 kHeaderSize = 32;
+  static constexpr u32 kAlignment = 32;  // the only alignment the arenas use
+
+  struct TagStats {
+    u32 count = 0;  // live blocks
+    u32 bytes = 0;  // their payload sizes
+  };
+
+  // An empty arena that gets its memory later through Init.
+  constexpr HeapArena() {}
+  // Size 0 and no buffer make an empty arena; otherwise as Init.
+  HeapArena(u32 size, void* buffer, u32 alignment);
+  ~HeapArena();
+  HeapArena(const HeapArena&) = delete;
+  HeapArena& operator=(const HeapArena&) = delete;
+
+  // Releases an earlier system block, lays the arena in `buffer` (which must hold size + 31 bytes,
+  // since the start is rounded up to the alignment) or in a new system block, and resets it.
+  // False when the system has no memory or the alignment is not 32.
+  bool Init(u32 size, void* buffer, u32 alignment);
+  // The whole arena becomes one free block; the statistics are cleared; the current tag is Default.
+  void Reset();
+  // A 32-byte aligned block of at least `size` bytes (at least 1), or null when none is large enough.
+  void* Alloc(u32 size);
+  // Returns a block. Ignored unless the pointer is the payload of a block of this arena in use.
+  void Free(void* pointer);
+
+  bool IsReady() const { return m_Ready != 0; }
+  u32 Size() const { return m_Size; }
+  const u8* Base() const { return m_Base; }
+  bool Contains(const void* pointer) const;
+  u32 CurrentTag() const { return m_CurrentTag; }
+  TagStats Stats(u32 tag) const { return tag < kMemTagCount ? m_Stats[tag] : TagStats{}; }
+
+  // Inspection for tests and reports: the free blocks in address order (payload sizes), and a walk
+  // that checks every rule of the heap (tiling, links, no two free neighbours, the index's bits and
+  // sizes). These walk the whole arena; they are not for the frame loop.
+  u32 FreeBlockCount() const;
+  u32 LargestFreeBlock() const;
+  // The payload size of the block whose payload is `pointer` (in use or not), 0 when none.
+  u32 BlockSize(const void* pointer) const;
+  bool CheckHeap() const;
+
+ private:
+  struct Block;
+  static constexpr u32 kMaxLevels = 8;
+  u32 UnitOf(const Block* b) const;
+  Block* BlockAt(u32 unit) const;
+  bool MakeIndex();
+  void ReleaseMemory();
+  void MarkFree(Block* b);
+  void UnmarkFree(Block* b, u32 sizeWhenMarked);
+  void Raise(u32 chunk, u32 size);
+  void RecomputeChunk(u32 chunk);
+  u32 ChunkMax(u32 chunk) const;
+  Block* FindFirstFit(u32 need) const;
+
+  u8 m_Ready = 0;
+  void* m_SystemBlock = nullptr;
+  u8* m_Base = nullptr;
+  u8* m_End = nullptr;
+  u32 m_Size = 0;
+  u32 m_CurrentTag = 1;
+  u32 m_Alignment = kAlignment;
+  // The free-block index: one bit per 32-byte unit where a free block starts, 64 units (2 KB) per
+  // chunk; then the largest free payload per chunk (level 0) and per 16 nodes of the level below,
+  // up to one root.
+  u64* m_FreeBits = nullptr;
+  u32* m_Max = nullptr;
+  u32 m_Chunks = 0;
+  u32 m_MaxEntries = 0;
+  u32 m_Levels = 0;
+  u32 m_LevelStart[kMaxLevels] = {};
+  u32 m_LevelCount[kMaxLevels] = {};
+  TagStats m_Stats[kMemTagCount] = {};
+};
+
+// The calling thread's id as the slot table stores it (never kNoThread).
 u64 CurrentThreadId();
+// Records the thread in the slot (0..7). Called once by the thread itself before it allocates.
+void SetThreadSlot(u32 slot, u64 threadId);
+// The calling thread's slot, or -1 when it has none.
+i32 CurrentThreadSlot();
+// The arena of a slot (for statistics and tests); null for a slot number out of range.
+HeapArena* ThreadArena(u32 slot);
+// The fixed arena size of a slot: 32 MB, 96 MB, 6 MB, 4 KB, 4 KB, 0, 0, 0.
+u32 ThreadArenaSize(u32 slot);
+
+// A block from the calling thread's arena (made on first use), or null when the thread has no slot
+// or its arena has no free block large enough. The memory is not cleared.
 void* MemAlloc(u32 size);
+// Returns a block to the calling thread's arena; ignored for a thread without a slot, for null and
+// for a pointer outside that thread's arena (a block of another thread stays in use).
 void MemFree(void* pointer);
+// With flag 0 makes sure the calling thread's arena has its memory. The tag itself is not recorded:
+// every block is counted under Default.
 void PushMemTag(u32 tag, u32 flag = 0);
+inline void PushMemTag(MemTag tag, u32 flag = 0) { PushMemTag(static_cast<u32>(tag), flag); }
+// With flag 0 logs an error for a thread without a slot; nothing else.
 void PopMemTag(u32 flag = 0);
+
+// Base of the game's own classes whose objects live in the allocating thread's arena. The
+// allocation functions are noexcept, so `new` yields null (and runs no constructor) when the
+// arena refuses; callers test the result.
+struct HeapObject {
+  static void* operator new(std::size_t size) noexcept;
+  static void* operator new[](std::size_t size) noexcept;
+  static void operator delete(void* pointer) noexcept;
+  static void operator delete[](void* pointer) noexcept;
+};

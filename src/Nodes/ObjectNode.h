@@ -10,6 +10,6 @@ class ObjectNode {
   virtual int OnEvent(int id, u64 param) = 0;
 
   // Nodes live in the allocator of the thread that makes them.
-  static void* operator new(size_t size);
-  static void operator delete(void* pointer);
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* pointer) noexcept;
 };

@@ -4,6 +4,7 @@
 
 #include "Core/FrameTick.h"
 #include "Core/LaunchConfig.h"
+#include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "TestEnv.h"
 
@@ -25,6 +26,7 @@ struct Expect {
 class LaunchConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());  // the configuration's buffers come from the main heap
     LaunchConfig::Reset();
     FramePeriod = 1.0f / 64.0f;
   }

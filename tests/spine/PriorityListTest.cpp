@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "Core/Memory.h"
 #include "Nodes/PriorityList.h"
 
 namespace {
+// The lists' entries come from the main thread's heap: the test thread registers before any test.
+const bool kMainThreadRegistered = (SetThreadSlot(0, CurrentThreadId()), true);
 int A, B, C, D;
 
 std::vector<void*> Walk(PriorityList& list) {

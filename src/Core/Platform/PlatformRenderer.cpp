@@ -1,81 +1,381 @@
 #include "Core/Platform/PlatformRenderer.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <sstream>
+#include <string>
 
 #include "Core/Log.h"
+#include "Core/Memory.h"
+#include "Core/Platform/GLRenderDevice.h"
+#include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/PlatformFileIO.h"
+#include "Core/Platform/RenderDevice.h"
 
 PlatformRenderer* MainRenderer = nullptr;
 
-PlatformRenderer::PlatformRenderer() = default;
-PlatformRenderer::~PlatformRenderer() { Shutdown(); }
+namespace {
+constexpr f32 kWide = 16.0f / 9.0f;
+constexpr f32 kNear = -1000000.0f;
+constexpr f32 kFar = 1000000.0f;
+constexpr u32 kLetterboxVertices = 12;
+constexpr u32 kLetterboxStride = 16;
+// Vertex buffers beyond this are refused rather than attempted.
+constexpr u64 kMaxVertexBufferBytes = 64ull << 20;
 
-u32 PlatformRenderer::Init(SDL_Window* window, bool fullscreen) {
-  m_Window = window;
-  if (!m_Window) return 1;
-  SDL_GetWindowSize(m_Window, &m_WindowWidth, &m_WindowHeight);
-  m_Context = SDL_GL_CreateContext(m_Window);
-  if (!m_Context) {
-    LogError("No OpenGL context: %s\n", SDL_GetError());
-    return 1;
-  }
-  SDL_GL_SetSwapInterval(0);
-  if (fullscreen) ToggleFullScreen();
-  else Resize(m_WindowWidth, m_WindowHeight);
+struct ShaderInfo {
+  const char* base;  // file base name
+  VertexLayout layout;
+  u32 stride;
+  bool lit;
+};
+// Indexed by shader id; ids 0 and 6 have none.
+const ShaderInfo kShaderInfo[8] = {
+    {nullptr, VertexLayout::Textured, 0, false},
+    {"DiffuseTexture", VertexLayout::TexturedColoured, 24, false},
+    {"DiffuseTexture", VertexLayout::TexturedColoured, 24, false},
+    {"ScreenFont", VertexLayout::TexturedColoured, 24, false},
+    {"ScreenFontImmed", VertexLayout::TexturedColoured, 20, true},
+    {"FlashSprite", VertexLayout::Textured, 20, true},
+    {nullptr, VertexLayout::Textured, 0, false},
+    {"ColoredVertex", VertexLayout::Coloured, 16, true},
+};
+
+bool IsDrawableShader(u32 id) { return id >= 1 && id <= 7 && id != 6; }
+
+struct LetterboxVertex {
+  f32 x, y, z;
+  u32 colour;
+};
+static_assert(sizeof(LetterboxVertex) == kLetterboxStride);
+
+const Matrix kIdentity;
+
+// Reads a whole file of the data folder; 0 on success, the reader's result when it cannot be read.
+u32 ReadDataFile(const std::string& name, std::string* bytes) {
+  void* data = nullptr;
+  u32 size = 0;
+  if (u32 result = PlatformFileIO::ReadWholeFileA(name.c_str(), &data, &size, u32(MemTag::PlatformRenderer)))
+    return result;
+  bytes->assign(static_cast<const char*>(data), size);
+  PlatformFileIO::FreeFileData(data);
   return 0;
 }
 
-void PlatformRenderer::Shutdown() {
-  if (m_Context) SDL_GL_DeleteContext(m_Context);
-  m_Context = nullptr;
+// UTF-16 to UTF-8 (paths); an unpaired surrogate becomes U+FFFD.
+std::string Narrow(const char16_t* text) {
+  std::string out;
+  for (; text && *text; ++text) {
+    u32 c = *text;
+    if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
+      ++text;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
-void PlatformRenderer::SetClearColor(u8 r, u8 g, u8 b) { m_ClearColor = 0xFF000000u + r * 65536u + g * 256u + b; }
+// A path as the program writes it: "\\" separators, and "GameData\\..." for a file of the data folder
+// (wherever that is); any other path is relative to the working directory.
+std::optional<std::filesystem::path> ResolvePath(const std::u16string& path) {
+  const std::u16string prefix = u"GameData";
+  if (path.size() > prefix.size() && (path[prefix.size()] == u'\\' || path[prefix.size()] == u'/') &&
+      path.compare(0, prefix.size(), prefix) == 0)
+    return PlatformFileIO::DataPath(path.c_str() + prefix.size() + 1);
+  std::string narrow = Narrow(path.c_str());
+  for (char& c : narrow)
+    if (c == '\\') c = '/';
+  return std::filesystem::path(narrow);
+}
 
-u32 PlatformRenderer::LoadShader(u32) { return 0; }
+PlatformTexture* NewTextureObject() {
+  void* memory = MemAlloc(sizeof(PlatformTexture));
+  return memory ? new (memory) PlatformTexture() : nullptr;
+}
+
+void FreeTextureObject(PlatformTexture* texture) {
+  texture->~PlatformTexture();
+  MemFree(texture);
+}
+}  // namespace
+
+struct PlatformRenderer::ShaderRecord {
+  bool loaded = false;
+  DeviceShader* vertex = nullptr;
+  DeviceShader* pixel[4] = {};  // without lights, 1, 2 and 3 lights
+  DeviceDeclaration* declaration = nullptr;
+};
+
+// Device work asked for by threads other than the main thread, run in order by the main thread.
+struct PlatformRenderer::WorkQueue {
+  std::mutex lock;
+  std::vector<std::function<void()>> items;
+  std::atomic<u32> count{0};
+};
+
+PlatformRenderer::PlatformRenderer() : m_Shaders(new ShaderRecord[8]), m_Queue(new WorkQueue) {}
+
+PlatformRenderer::~PlatformRenderer() { Shutdown(); }
+
+bool PlatformRenderer::OnMainThread() const { return CurrentThreadId() == m_MainThread; }
+
+// ---------------------------------------------------------------------------------------------------
+// Device, frames and states
+
+u32 PlatformRenderer::Init(SDL_Window* window, bool fullScreen) {
+  std::string error;
+  std::unique_ptr<RenderDevice> device = GLRenderDevice::Create(window, &error);
+  if (!device) {
+    LogError("No OpenGL device: %s\n", error.c_str());
+    return 1;
+  }
+  return InitWithDevice(std::move(device), fullScreen);
+}
+
+u32 PlatformRenderer::InitWithDevice(std::unique_ptr<RenderDevice> device, bool fullScreen) {
+  if (!device) return 1;
+  m_Device = std::move(device);
+  m_MainThread = CurrentThreadId();
+
+  DisplayModeInfo desktop;
+  if (!m_Device->GetDesktopMode(&desktop)) {
+    LogError("GetAdapterDisplayMode failed\n");
+    m_Device.reset();
+    return 1;
+  }
+  BuildDisplayModes();
+
+  u32 pixelVersion = m_Device->PixelShaderVersion();
+  u32 vertexVersion = m_Device->VertexShaderVersion();
+  LogDebug("PixelShaderVersion = %#x\n", pixelVersion);
+  LogDebug("VertexShaderVersion = %#x\n", vertexVersion);
+  m_ShaderModel2 = ((pixelVersion & 0xFF00) < 0x300 || (vertexVersion & 0xFF00) < 0x300) ? 1 : 0;
+
+  SetDefaultRenderStates();
+  m_ClearColor = 0xFFFFFFFF;
+  m_Letterbox = CreateVertexBuffer(kLetterboxVertices, kLetterboxStride);
+  m_Device->GetWindowRect(m_WindowRect);
+
+  if (fullScreen) {
+    ToggleFullScreen();
+  } else {
+    i32 w = 0, h = 0;
+    m_Device->GetClientSize(&w, &h);
+    Resize(w, h);
+  }
+  return 0;
+}
+
+void PlatformRenderer::BuildDisplayModes() {
+  DisplayModeInfo desktop;
+  m_Device->GetDesktopMode(&desktop);
+  m_DisplayModes.clear();
+  m_DisplayModeCount = 0;
+  m_DisplayModeIndex = 0;
+  u32 count = m_Device->GetModeCount();
+  m_DisplayModes.reserve(count);
+  for (u32 i = 0; i < count; ++i) {
+    DisplayModeInfo mode;
+    if (!m_Device->GetMode(i, &mode)) continue;
+    if (mode.width < 640 || mode.height < 480) continue;
+    // A size is stored once however many refresh rates follow it. The desktop's mode may be one of the
+    // later rates: its size's entry is then the desktop's all the same.
+    const bool repeat = !m_DisplayModes.empty() && m_DisplayModes.back().width == mode.width &&
+                        m_DisplayModes.back().height == mode.height;
+    if (mode.width == desktop.width && mode.height == desktop.height && mode.format == desktop.format &&
+        mode.refresh == desktop.refresh)
+      m_DisplayModeIndex = u32(m_DisplayModes.size()) - (repeat ? 1 : 0);
+    if (repeat) continue;
+    m_DisplayModes.push_back({mode.width, mode.height});
+  }
+  m_DisplayModeCount = u32(m_DisplayModes.size());
+}
+
+void PlatformRenderer::Shutdown() {
+  if (!m_Device) return;
+  FlushQueuedWork();
+  if (m_RenderingToTexture) EndRenderToTexture();
+  if (m_Letterbox) ReleaseVertexBuffer(m_Letterbox);
+  m_Letterbox = nullptr;
+  for (u32 id = 0; id < 8; ++id) m_Shaders[id] = ShaderRecord();
+  m_BoundTexture = nullptr;
+  m_BoundStream = nullptr;
+  m_CurrentShader = 0;
+  m_Device.reset();
+}
+
+void PlatformRenderer::SetDeviceLost() { m_DeviceLost.store(1); }
+
+void PlatformRenderer::ForgetFrameCaches() {
+  m_BoundTexture = nullptr;
+  m_DepthCache = -10000.0f;
+  m_BoundStream = nullptr;
+  m_CurrentShader = 0;
+}
 
 bool PlatformRenderer::StartFrame() {
-  if (!m_Context) return false;
-  glViewport(0, 0, GLsizei(m_ScreenWidth), GLsizei(m_ScreenHeight));
-  glClearColor(((m_ClearColor >> 16) & 255) / 255.0f, ((m_ClearColor >> 8) & 255) / 255.0f, (m_ClearColor & 255) / 255.0f,
-               1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ForgetFrameCaches();
+  if (!m_Device) return false;
+  RunQueuedWorkIfAny();
+  if (m_DeviceLost.load() && !ResetDevice()) return false;
+  DeviceStatus status = m_Device->TestCooperativeLevel();
+  if (status != DeviceStatus::Ok) {
+    LogDebug("D3D Device lost in StartFrame? %#x\n", unsigned(status));
+    SetDeviceLost();
+    return false;
+  }
+  m_Device->BindStream(nullptr, 0);
+  m_Device->BindTexture(nullptr);
+  m_Device->Clear(m_ClearColor, 1.0f);
+  m_Device->BeginScene();
   return true;
 }
 
 void PlatformRenderer::EndFrame() {
-  if (m_Context) SDL_GL_SwapWindow(m_Window);
+  if (!m_Device || m_DeviceLost.load()) return;
+  DrawLetterbox();
+  if (!m_Device->EndScene()) {
+    LogDebug("EndScene() failed\n");
+    SetDeviceLost();
+    return;
+  }
+  if (m_CaptureFrames) {
+    m_CapturedFrame.reset();
+    auto frame = std::make_unique<Image>();
+    if (m_Device->ReadPixels(nullptr, frame.get())) m_CapturedFrame = std::move(frame);
+  }
+  if (!m_Device->Present()) {
+    LogDebug("D3D Device lost in EndFrame? %#x\n", 1u);
+    SetDeviceLost();
+  }
+}
+
+void PlatformRenderer::DrawLetterbox() {
+  SetShader(kShaderColoredVertex);
+  SetProjectionMatrix(GetScreenMatrix());
+  if (m_Device) m_Device->SetDepthEnabled(false);
+  DrawTriangles(m_Letterbox, 4, &kIdentity);
+  if (m_Device) m_Device->SetDepthEnabled(true);
+}
+
+bool PlatformRenderer::ResetDevice() {
+  if (!m_DeviceLost.load()) return true;
+  if (!m_Device) return false;
+  DeviceStatus status = m_Device->TestCooperativeLevel();
+  if (status == DeviceStatus::Lost) {
+    LogDebug("D3D Device is lost\n");
+    return false;
+  }
+  if (status != DeviceStatus::Ok && status != DeviceStatus::NotReset) {
+    LogDebug("TestCooperativeLevel returned an invalid value %#x\n", unsigned(status));
+    return false;
+  }
+  if (!m_Device->Reset(m_FullScreen != 0)) {
+    LogDebug("D3D Device failed reset!\n");
+    return false;
+  }
+  m_DeviceLost.store(0);
+  SetDefaultRenderStates();
+  // A size change that came while the device was lost was not applied: lay out the window as it is.
+  if (!m_FullScreen) {
+    i32 w = 0, h = 0;
+    m_Device->GetClientSize(&w, &h);
+    Resize(w, h);
+  }
+  return true;
 }
 
 bool PlatformRenderer::ToggleFullScreen() {
-  if (!m_Window) return false;
-  if (!m_FullScreen) SDL_GetWindowSize(m_Window, &m_WindowWidth, &m_WindowHeight);
-  Uint32 flags = m_FullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(m_Window, flags) != 0) return false;
-  m_FullScreen = !m_FullScreen;
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(m_Window, &w, &h);
-  Resize(w, h);
+  if (!m_Device || m_DeviceLost.load()) return false;
+  u8 target = m_FullScreen ? 0 : 1;
+  // The switch comes first, so that a failure leaves the window, the flag and the layout as they were.
+  if (!m_Device->Reset(target != 0)) {
+    LogDebug("ToggleFullScreen Reset Failed: result was %#x\n", 1u);
+    return false;
+  }
+  m_FullScreen = target;
+  if (m_FullScreen) {
+    u32 w = 0, h = 0;
+    if (GetDisplayMode(m_DisplayModeIndex, &w, &h)) {
+      Resize(i32(w), i32(h));
+    } else {
+      DisplayModeInfo mode;
+      if (m_Device->GetCurrentMode(&mode)) Resize(i32(mode.width), i32(mode.height));
+    }
+  } else {
+    m_Device->SetWindowRect(m_WindowRect);
+    i32 w = 0, h = 0;
+    m_Device->GetClientSize(&w, &h);
+    Resize(w, h);
+  }
+  SetDefaultRenderStates();
   return true;
 }
 
 void PlatformRenderer::Resize(i32 width, i32 height) {
-  // A minimised window reports no size: nothing to lay out until it returns.
-  if (width <= 0 || height <= 0) return;
+  if (!m_Device || m_DeviceLost.load()) return;
+  // A minimised window has no size to lay out (and its rectangle is not the one to return to).
+  if (width <= 0 || height <= 0 || m_Device->IsMinimized()) return;
+  if (!m_FullScreen) {
+    i32 rect[4];
+    m_Device->GetWindowRect(rect);
+    if (rect[2] > 0 && rect[3] > 0) std::memcpy(m_WindowRect, rect, sizeof(rect));
+  }
   m_ScreenWidth = u32(width);
   m_ScreenHeight = u32(height);
-  if (!m_FullScreen) {
-    m_WindowWidth = width;
-    m_WindowHeight = height;
-  }
-  f32 aspect = f32(width) / f32(height);
-  const f32 wide = 16.0f / 9.0f;
-  if (aspect >= wide) {
-    m_ViewScaleY = height * 0.5f;
-    m_ViewScaleX = m_ViewScaleY * wide;
+  const f32 T = kWide;
+  const f32 w = f32(width), h = f32(height);
+  const f32 A = w / h;
+  LetterboxVertex v[kLetterboxVertices];
+  auto put = [&v](u32 i, f32 x, f32 y) { v[i] = {x, y, 0.0f, 0xFF000000u}; };
+  if (A < T) {
+    // Narrower than 16:9: bars above and below.
+    const f32 Y = h * T / w;
+    m_ViewScaleX = w * 0.5f;
+    m_ViewScaleY = w * 0.5f / T;
+    m_ViewRect[0] = 0;
+    m_ViewRect[1] = (h - w / T) * 0.5f;
+    m_ViewRect[2] = 1;
+    m_ViewRect[3] = A / T;
+    m_ScreenMatrix.SetOrthoOffCenter(Y, -Y, -T, T, kNear, kFar);
+    put(0, -T, -Y), put(1, -T, -1), put(2, T, -1), put(3, T, -1), put(4, T, -Y), put(5, -T, -Y);
+    put(6, -T, 1), put(7, -T, Y), put(8, T, Y), put(9, T, Y), put(10, T, 1), put(11, -T, 1);
   } else {
-    m_ViewScaleX = width * 0.5f;
-    m_ViewScaleY = m_ViewScaleX / wide;
+    // As wide as 16:9 or wider: bars left and right (of no width at exactly 16:9).
+    m_ViewScaleY = h * 0.5f;
+    m_ViewScaleX = h * 0.5f * T;
+    m_ViewRect[0] = (w - T * h) * 0.5f;
+    m_ViewRect[1] = 0;
+    m_ViewRect[2] = T / A;
+    m_ViewRect[3] = 1;
+    m_ScreenMatrix.SetOrthoOffCenter(1, -1, -A, A, kNear, kFar);
+    put(0, -A, -1), put(1, -A, 1), put(2, -T, 1), put(3, -T, 1), put(4, -T, -1), put(5, -A, -1);
+    put(6, T, -1), put(7, T, 1), put(8, A, 1), put(9, A, 1), put(10, A, -1), put(11, T, -1);
+  }
+  void* data = nullptr;
+  if (m_Letterbox && LockVertexBuffer(m_Letterbox, &data)) {
+    std::memcpy(data, v, sizeof(v));
+    UnlockVertexBuffer(m_Letterbox);
   }
 }
 
@@ -84,7 +384,464 @@ void PlatformRenderer::ScreenToView(i32 x, i32 y, f32* vx, f32* vy) const {
   *vy = -(y - m_ScreenHeight * 0.5f) / m_ViewScaleY;
 }
 
+void PlatformRenderer::SetDefaultRenderStates() {
+  if (m_Device) m_Device->SetDefaultStates();
+}
+
+void PlatformRenderer::SetClearColor(u8 r, u8 g, u8 b) { m_ClearColor = 0xFF000000u + r * 65536u + g * 256u + b; }
+
+void PlatformRenderer::GetBackBufferSize(u32* width, u32* height) const {
+  *width = m_ScreenWidth;
+  *height = m_ScreenHeight;
+}
+
 void PlatformRenderer::GetWindowSize(u32* width, u32* height) const {
-  *width = u32(m_WindowWidth);
-  *height = u32(m_WindowHeight);
+  *width = u32(m_WindowRect[2]);
+  *height = u32(m_WindowRect[3]);
+}
+
+const Matrix* PlatformRenderer::GetScreenMatrix() const { return &m_ScreenMatrix; }
+
+bool PlatformRenderer::GetDisplayMode(u32 index, u32* width, u32* height) const {
+  if (index >= m_DisplayModeCount) {
+    *width = 0;
+    *height = 0;
+    return false;
+  }
+  *width = m_DisplayModes[index].width;
+  *height = m_DisplayModes[index].height;
+  return true;
+}
+
+f32 PlatformRenderer::GetHorizontalScale() const {
+  if (m_DisplayModeIndex < m_DisplayModeCount)
+    return m_DisplayModes[m_DisplayModeIndex].width / 1280.0f * m_ViewRect[2];
+  return m_ViewRect[2];
+}
+
+f32 PlatformRenderer::GetVerticalScale() const {
+  if (m_DisplayModeIndex < m_DisplayModeCount)
+    return m_DisplayModes[m_DisplayModeIndex].height / 720.0f * m_ViewRect[3];
+  return m_ViewRect[3];
+}
+
+void PlatformRenderer::GetViewRectangle(f32* x, f32* y, f32* widthFraction, f32* heightFraction) const {
+  *x = m_ViewRect[0];
+  *y = m_ViewRect[1];
+  *widthFraction = m_ViewRect[2];
+  *heightFraction = m_ViewRect[3];
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Shaders, constants and lights
+
+u32 PlatformRenderer::LoadShader(u32 id) {
+  if (id < 1 || id > 7 || id == 6) return 1;
+  ShaderRecord& record = m_Shaders[id];
+  if (record.loaded) return 0;
+  if (!m_Device) return 1;
+  const ShaderInfo& info = kShaderInfo[id];
+  const std::string model = m_ShaderModel2 ? "_v2" : "_v3";
+  const std::string base = std::string("Shaders\\") + info.base;
+
+  auto create = [&](bool vertex, const std::string& file, DeviceShader** out) -> u32 {
+    std::string source;
+    if (u32 result = ReadDataFile(file, &source)) {
+      LogError("Failed to load shader file: %s\n", file.c_str());
+      return result;
+    }
+    std::string error;
+    DeviceShader* shader = m_Device->CreateShader(vertex, file, source, &error);
+    if (!shader) {
+      LogError("Failed to create shader from %s\n", file.c_str());
+      if (!error.empty()) LogError("%s\n", error.c_str());
+      return 1;
+    }
+    if (!vertex && !m_Device->PreparePair(record.vertex, shader, &error)) {
+      LogError("Failed to create shader from %s\n", file.c_str());
+      if (!error.empty()) LogError("%s\n", error.c_str());
+      return 1;
+    }
+    *out = shader;
+    return 0;
+  };
+
+  if (u32 r = create(true, base + model + ".xvu", &record.vertex)) return r;
+  if (u32 r = create(false, base + model + ".xpu", &record.pixel[0])) return r;
+  if (info.lit) {
+    static const char* const kLightNames[3] = {"1Light", "2Lights", "3Lights"};
+    for (u32 n = 0; n < 3; ++n)
+      if (u32 r = create(false, base + kLightNames[n] + model + ".xpu", &record.pixel[n + 1])) return r;
+  }
+  record.declaration = m_Device->CreateDeclaration(info.layout);
+  record.loaded = true;
+  return 0;
+}
+
+u32 PlatformRenderer::SetShader(u32 id) {
+  if (!m_Device || m_DeviceLost.load()) return 1;
+  if (id == m_CurrentShader) return 0;
+  if (id == 0) {
+    m_CurrentShader = 0;
+    return 0;
+  }
+  if (id > 7 || !m_Shaders[id].loaded) {
+    LogError("Tried to access an unitialized shader\n");
+    return 1;
+  }
+  const ShaderRecord& record = m_Shaders[id];
+  DeviceShader* pixel = record.pixel[0];
+  if (kShaderInfo[id].lit && m_LightsApplied && m_LightCount >= 1 && m_LightCount <= 3)
+    pixel = record.pixel[m_LightCount];
+  m_Device->SetCullNone();
+  m_Device->BindShaders(record.vertex, pixel, record.declaration);
+  m_Device->SetBlendSourceAlpha(id == kShaderNoPreDiffuseTexture);
+  m_DepthCache = -10000.0f;
+  m_CurrentShader = id;
+  return 0;
+}
+
+void PlatformRenderer::SetProjectionMatrix(const Matrix* matrix) {
+  u32 id = m_CurrentShader;
+  if (id == 1 || id == 3 || id == 4 || id == 5 || id == 7) {
+    if (m_Device && matrix) m_Device->SetVertexConstants(0, matrix->Data(), 4);
+    return;
+  }
+  if (!m_DeviceLost.load()) LogError("PlatformRenderer::SetProjectionMatrix called when shader was not flash sprite!\n");
+}
+
+void PlatformRenderer::SetDepth(f32 z) {
+  if (!m_Device || m_DeviceLost.load()) return;
+  // A NaN never equals the cache, so it is always sent.
+  if (z == m_DepthCache) return;
+  const f32 c8[4] = {z, 0, 0, 0};
+  m_Device->SetVertexConstants(8, c8, 1);
+  m_DepthCache = z;
+}
+
+u32 PlatformRenderer::SetColorMultiplier(u32 colour) {
+  const f32 a = (colour & 0xFF) / 255.0f;
+  const f32 c0[4] = {((colour >> 8) & 0xFF) / 255.0f * a, ((colour >> 16) & 0xFF) / 255.0f * a,
+                     (colour >> 24) / 255.0f * a, a};
+  if (m_Device && !m_DeviceLost.load()) m_Device->SetPixelConstants(0, c0, 1);
+  return 0;
+}
+
+u32 PlatformRenderer::AddLight(f32 x, f32 y, f32 radius, f32 parameter, f32 scaleX, f32 scaleY) {
+  if (m_LightCount >= 3) return 1;
+  Light& light = m_Lights[m_LightCount];
+  light.position[0] = x;
+  light.position[1] = y;
+  light.scale[0] = scaleX;
+  light.scale[1] = scaleY;
+  // 0, negative and NaN radii give 1.
+  light.reciprocalRadius[0] = radius > 0 ? 1.0f / radius : 1.0f;
+  light.parameter[0] = parameter;
+  ++m_LightCount;
+  return 0;
+}
+
+void PlatformRenderer::ApplyLights() {
+  if (!m_Device || m_DeviceLost.load() || m_LightCount == 0) return;
+  m_LightsApplied = 1;
+  for (u32 i = 0; i < m_LightCount; ++i) {
+    const Light& light = m_Lights[i];
+    f32 registers[16];
+    std::memcpy(registers + 0, light.reciprocalRadius, 16);
+    std::memcpy(registers + 4, light.parameter, 16);
+    std::memcpy(registers + 8, light.position, 16);
+    std::memcpy(registers + 12, light.scale, 16);
+    m_Device->SetPixelConstants(1 + 4 * i, registers, 4);
+  }
+  m_CurrentShader = 0;
+}
+
+void PlatformRenderer::DisableLights() {
+  if (!m_LightsApplied) return;
+  m_LightsApplied = 0;
+  m_CurrentShader = 0;
+}
+
+void PlatformRenderer::ClearLights() { m_LightCount = 0; }
+
+// ---------------------------------------------------------------------------------------------------
+// Work queued by other threads
+
+void PlatformRenderer::RunQueuedWorkIfAny() {
+  if (m_Queue->count.load(std::memory_order_acquire) != 0) FlushQueuedWork();
+}
+
+void PlatformRenderer::FlushQueuedWork() {
+  if (!OnMainThread()) return;
+  std::vector<std::function<void()>> items;
+  {
+    std::lock_guard<std::mutex> hold(m_Queue->lock);
+    items.swap(m_Queue->items);
+    m_Queue->count.store(0, std::memory_order_release);
+  }
+  for (auto& item : items) item();
+}
+
+void PlatformRenderer::ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer) {
+  // A name the device gives back may be given out again: the caches must not still hold it.
+  if (texture && texture == m_BoundTexture) {
+    m_BoundTexture = nullptr;
+    if (m_Device) m_Device->BindTexture(nullptr);
+  }
+  if (buffer && buffer == m_BoundStream) {
+    m_BoundStream = nullptr;
+    if (m_Device) m_Device->BindStream(nullptr, 0);
+  }
+}
+
+void PlatformRenderer::DestroyTextureNow(DeviceTexture* texture) {
+  ForgetBoundObjects(texture, nullptr);
+  if (texture == m_RenderTarget) m_RenderTarget = nullptr;
+  if (m_Device && texture->made) m_Device->DestroyTexture(texture);
+  delete texture;
+}
+
+void PlatformRenderer::DestroyBufferNow(PlatformVertexBuffer* buffer) {
+  ForgetBoundObjects(nullptr, buffer);
+  if (m_Device && buffer->name) m_Device->DestroyBuffer(buffer);
+  delete buffer;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Vertex buffers, textures and drawing
+
+PlatformVertexBuffer* PlatformRenderer::CreateVertexBuffer(u32 count, u32 stride) {
+  u64 bytes = u64(count) * stride;
+  if (bytes == 0 || bytes > kMaxVertexBufferBytes) return nullptr;
+  auto* buffer = new (std::nothrow) PlatformVertexBuffer();
+  if (!buffer) return nullptr;
+  buffer->size = u32(bytes);
+  buffer->stride = stride;
+  buffer->data.assign(buffer->size, 0);
+  if (OnMainThread()) {
+    if (!m_Device || !m_Device->UploadBuffer(buffer, buffer->data.data(), buffer->size)) {
+      delete buffer;
+      return nullptr;
+    }
+  } else {
+    std::vector<u8> zeros(buffer->size, 0);
+    std::lock_guard<std::mutex> hold(m_Queue->lock);
+    m_Queue->items.push_back([this, buffer, zeros = std::move(zeros)] {
+      if (m_Device) m_Device->UploadBuffer(buffer, zeros.data(), u32(zeros.size()));
+    });
+    m_Queue->count.fetch_add(1, std::memory_order_release);
+  }
+  return buffer;
+}
+
+bool PlatformRenderer::LockVertexBuffer(PlatformVertexBuffer* buffer, void** data) {
+  if (!buffer || !data || m_DeviceLost.load()) return false;
+  buffer->locked = true;
+  *data = buffer->data.data();
+  return true;
+}
+
+void PlatformRenderer::UnlockVertexBuffer(PlatformVertexBuffer* buffer) {
+  // The device's copy follows every completed lock, also one the device was lost during.
+  if (!buffer || !buffer->locked) return;
+  buffer->locked = false;
+  if (OnMainThread()) {
+    RunQueuedWorkIfAny();
+    if (m_Device) m_Device->UploadBuffer(buffer, buffer->data.data(), buffer->size);
+    return;
+  }
+  std::vector<u8> copy = buffer->data;
+  std::lock_guard<std::mutex> hold(m_Queue->lock);
+  m_Queue->items.push_back([this, buffer, copy = std::move(copy)] {
+    if (m_Device) m_Device->UploadBuffer(buffer, copy.data(), u32(copy.size()));
+  });
+  m_Queue->count.fetch_add(1, std::memory_order_release);
+}
+
+u32 PlatformRenderer::ReleaseVertexBuffer(PlatformVertexBuffer* buffer) {
+  if (!buffer) return 0;
+  if (OnMainThread()) {
+    RunQueuedWorkIfAny();
+    DestroyBufferNow(buffer);
+    return 0;
+  }
+  std::lock_guard<std::mutex> hold(m_Queue->lock);
+  m_Queue->items.push_back([this, buffer] { DestroyBufferNow(buffer); });
+  m_Queue->count.fetch_add(1, std::memory_order_release);
+  return 0;
+}
+
+PlatformTexture* PlatformRenderer::CreateTexture(u32 width, u32 height, const void* pixels) {
+  PlatformTexture* object = NewTextureObject();
+  if (!object) return nullptr;
+  object->width = u16(width);
+  object->height = u16(height);
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return object;
+  auto* texture = new (std::nothrow) DeviceTexture();
+  if (!texture) return object;
+  texture->width = width;
+  texture->height = height;
+  if (OnMainThread()) {
+    RunQueuedWorkIfAny();
+    if (!m_Device || !m_Device->CreateTexture(texture, pixels)) {
+      delete texture;
+      return object;
+    }
+    texture->made = true;
+  } else {
+    const size_t bytes = size_t(width) * height * 4;
+    if (pixels) texture->pending.assign(static_cast<const u8*>(pixels), static_cast<const u8*>(pixels) + bytes);
+    std::lock_guard<std::mutex> hold(m_Queue->lock);
+    m_Queue->items.push_back([this, texture] {
+      const void* data = texture->pending.empty() ? nullptr : texture->pending.data();
+      texture->made = m_Device && m_Device->CreateTexture(texture, data);
+      std::vector<u8>().swap(texture->pending);
+    });
+    m_Queue->count.fetch_add(1, std::memory_order_release);
+  }
+  object->texture = texture;
+  return object;
+}
+
+PlatformTexture* PlatformRenderer::CreateTextureFromMemory(const void* data, u32 size) {
+  Image image;
+  if (!data || !DecodeImage(data, size, &image)) return nullptr;
+  PlatformTexture* object = CreateTexture(image.width, image.height, image.pixels.data());
+  if (!object) return nullptr;
+  if (!object->texture) {
+    FreeTextureObject(object);
+    return nullptr;
+  }
+  object->width = 0;
+  object->height = 0;
+  return object;
+}
+
+PlatformTexture* PlatformRenderer::CreateTextureFromFile(const char* path) {
+  if (!path) return nullptr;
+  std::u16string wide;
+  for (const char* p = path; *p; ++p) wide += char16_t(static_cast<unsigned char>(*p));
+  return CreateTextureFromFile(wide.c_str());
+}
+
+PlatformTexture* PlatformRenderer::CreateTextureFromFile(const char16_t* path) {
+  if (!path) return nullptr;
+  std::optional<std::filesystem::path> file = ResolvePath(path);
+  if (!file) return nullptr;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return nullptr;
+  std::ostringstream s;
+  s << in.rdbuf();
+  std::string bytes = s.str();
+  if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return nullptr;
+  return CreateTextureFromMemory(bytes.data(), u32(bytes.size()));
+}
+
+bool PlatformRenderer::GetTextureSize(const PlatformTexture* texture, u32* width, u32* height) const {
+  if (!texture || !texture->texture) return false;
+  *width = texture->texture->width;
+  *height = texture->texture->height;
+  return true;
+}
+
+u32 PlatformRenderer::ReleaseTexture(PlatformTexture* texture) {
+  if (!texture) return 0;
+  if (DeviceTexture* device = texture->texture) {
+    if (OnMainThread()) {
+      RunQueuedWorkIfAny();
+      DestroyTextureNow(device);
+    } else {
+      std::lock_guard<std::mutex> hold(m_Queue->lock);
+      m_Queue->items.push_back([this, device] { DestroyTextureNow(device); });
+      m_Queue->count.fetch_add(1, std::memory_order_release);
+    }
+  }
+  FreeTextureObject(texture);
+  return 0;
+}
+
+u32 PlatformRenderer::SetTexture(PlatformTexture* texture) {
+  RunQueuedWorkIfAny();
+  DeviceTexture* device = texture ? texture->texture : nullptr;
+  if (device == m_BoundTexture) return 0;
+  if (m_Device && !m_DeviceLost.load()) m_Device->BindTexture(device);
+  m_BoundTexture = device;
+  return 0;
+}
+
+u32 PlatformRenderer::DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix) {
+  const u32 id = m_CurrentShader;
+  if (!m_Device || m_DeviceLost.load() || !IsDrawableShader(id) || !buffer || !matrix) return 1;
+  RunQueuedWorkIfAny();
+  const u32 stride = kShaderInfo[id].stride;
+  m_Device->SetVertexConstants(id <= 3 ? 0 : 4, matrix->Data(), 4);
+  if (buffer != m_BoundStream) {
+    m_Device->BindStream(buffer, stride);
+    m_BoundStream = buffer;
+  }
+  return m_Device->DrawTriangleList(triangles) ? 0 : 1;
+}
+
+PlatformTexture* PlatformRenderer::BeginRenderToTexture(u32 width, u32 height) {
+  if (!m_Device || m_DeviceLost.load()) return nullptr;
+  if (m_RenderingToTexture) {
+    LogError("BeginRenderToTexture while a pass is open\n");
+    return nullptr;
+  }
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+  RunQueuedWorkIfAny();
+  PlatformTexture* object = NewTextureObject();
+  if (!object) return nullptr;
+  auto* texture = new (std::nothrow) DeviceTexture();
+  if (!texture) {
+    FreeTextureObject(object);
+    return nullptr;
+  }
+  texture->width = width;
+  texture->height = height;
+  texture->renderTarget = true;
+  if (!m_Device->CreateRenderTarget(texture)) {
+    delete texture;
+    FreeTextureObject(object);
+    return nullptr;
+  }
+  texture->made = true;
+  if (!m_Device->SetRenderTarget(texture)) {
+    m_Device->DestroyTexture(texture);
+    delete texture;
+    FreeTextureObject(object);
+    return nullptr;
+  }
+  m_RenderTarget = texture;
+  m_RenderingToTexture = true;
+  m_Device->Clear(0xFF000000u, 1.0f);
+  m_Device->BeginScene();
+  object->texture = texture;
+  return object;
+}
+
+void PlatformRenderer::EndRenderToTexture() {
+  if (!m_RenderingToTexture) return;
+  m_RenderingToTexture = false;
+  m_RenderTarget = nullptr;
+  if (!m_Device) return;
+  m_Device->EndScene();
+  m_Device->SetRenderTarget(nullptr);
+}
+
+void PlatformRenderer::WaitForDevice() {
+  if (m_Device) m_Device->Finish();
+}
+
+bool PlatformRenderer::ReadBackBuffer(Image* image) {
+  if (!m_Device || !image) return false;
+  RunQueuedWorkIfAny();
+  return m_Device->ReadPixels(nullptr, image);
+}
+
+bool PlatformRenderer::ReadTexture(const PlatformTexture* texture, Image* image) {
+  if (!m_Device || !image || !texture || !texture->texture) return false;
+  RunQueuedWorkIfAny();
+  if (!texture->texture->made) return false;
+  return m_Device->ReadPixels(texture->texture, image);
 }

@@ -1,37 +1,225 @@
-// The one renderer, over OpenGL 3.3 core: device, frames, the letterboxed 16:9 view and states.
+// The one renderer, over OpenGL 3.3 core: the device for the main window, frames, the letterboxed 16:9
+// view, the six shader programs with their constants and lights, vertex buffers, textures, render
+// targets, the one draw call and read-back of what was drawn.
+//
+// View coordinates: the 16:9 view region runs from x = -16/9 to 16/9 and y = -1 (bottom) to 1 (top),
+// letterboxed into the window with black bars.
+//
+// Colours handed to the renderer (SetColorMultiplier, and the colours callers pass along for it) are in
+// the renderer's layout: from the low byte up alpha, red, green, blue (written in hex 0xBBGGRRAA), so
+// 0xFFFFFFFF is opaque white, 0x000000FF opaque black and 0x0000FFFF opaque red. Colours stored in
+// vertices are device colours instead: 0xAARRGGBB, in memory blue, green, red, alpha. Vertex colours have
+// straight alpha; the programs premultiply them. Blending is premultiplied (ONE, ONE_MINUS_SRC_ALPHA;
+// NoPreDiffuseTexture blends with SRC_ALPHA).
+//
+// Threads: frames, states, binding, drawing and render targets run on the main thread (the one that
+// called Init). CreateVertexBuffer, Lock/UnlockVertexBuffer, ReleaseVertexBuffer, CreateTexture,
+// CreateTextureFromMemory, CreateTextureFromFile and ReleaseTexture may also be called from any other
+// thread (the asset loader): there the work on the device is queued and the main thread runs it before
+// it next binds, draws or starts a frame, so an object is usable for drawing as soon as the call that
+// made it has returned.
 #pragma once
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "Core/Math.h"
+#include "Core/Memory.h"
 #include "Core/Types.h"
 
 struct SDL_Window;
+class RenderDevice;
+class DeviceTexture;
+class PlatformVertexBuffer;
+struct Image;
 
-class PlatformRenderer {
+// Shader ids (0 is none; 6 has no program).
+enum ShaderId : u32 {
+  kShaderNone = 0,
+  kShaderPreMultDiffuseTextured = 1,  // 24-byte vertices x, y, z, u, v, colour; c0..c3 = whole transform
+  kShaderNoPreDiffuseTexture = 2,     // as 1, blended with SRC_ALPHA (the logo)
+  kShaderScreenFont = 3,              // as 1; glyph textures with straight alpha
+  kShaderScreenFontImmed = 4,         // 20-byte vertices x, y, z, u, v; projection + world; lit variants
+  kShaderFlashSprite = 5,             // 20-byte vertices x, y, z, u, v; projection + world; lit variants
+  kShaderColoredVertex = 7,           // 16-byte vertices x, y, z, colour; projection + world; lit variants
+};
+
+// A texture object handed out by the renderer, owned by whoever asked for it and given back through
+// ReleaseTexture. The size fields are what the maker wrote (CreateTexture sets them; the loaders from
+// image files leave them 0 for the caller, GetTextureSize gives the image's size).
+struct PlatformTexture {
+  u16 width = 0;
+  u16 height = 0;
+  DeviceTexture* texture = nullptr;  // may be null when the device refused
+};
+
+// Made with MemAlloc (new gives null without memory), like the other services of the start-up.
+class PlatformRenderer : public HeapObject {
  public:
   PlatformRenderer();
   ~PlatformRenderer();
+  PlatformRenderer(const PlatformRenderer&) = delete;
+  PlatformRenderer& operator=(const PlatformRenderer&) = delete;
 
-  // 0 on success.
-  u32 Init(SDL_Window* window, bool fullscreen);
+  // ---- device, frames and states ----
+  // Makes the OpenGL device for the window (which must have been created for an OpenGL 3.3 core
+  // context); 0 on success, 1 on failure.
+  u32 Init(SDL_Window* window, bool fullScreen);
+  // The same over a device of the caller's (tests use a recording device).
+  u32 InitWithDevice(std::unique_ptr<RenderDevice> device, bool fullScreen);
   void Shutdown();
-  void SetClearColor(u8 r, u8 g, u8 b);
-  // 0 on success.
-  u32 LoadShader(u32 id);
+  // True when a frame was begun and may be drawn; false while there is nothing to draw on.
   bool StartFrame();
+  // Draws the letterbox, ends and presents the frame.
   void EndFrame();
+  void DrawLetterbox();
+  // Recovery of a lost device; true when the device is usable.
+  bool ResetDevice();
+  // Switches between window and full screen; false when it could not be done (nothing changed).
   bool ToggleFullScreen();
   bool IsFullScreen() const { return m_FullScreen != 0; }
+  // Lays the view out for a client area of the given pixels; a zero or minimised size is ignored.
   void Resize(i32 width, i32 height);
+  // Normalised view coordinates of a window pixel: (-1, -1) bottom left of the view region, (1, 1) top
+  // right; points on the bars fall outside [-1, 1].
   void ScreenToView(i32 x, i32 y, f32* vx, f32* vy) const;
-  // The window's size in windowed mode (the rectangle it returns to when it leaves full screen).
+  void SetDefaultRenderStates();
+  // Clear colour = 0xFF000000 + r * 65536 + g * 256 + b (a device colour).
+  void SetClearColor(u8 r, u8 g, u8 b);
+  bool IsWideScreen() const { return m_WideScreen != 0; }
+  bool IsDeviceLost() const { return m_DeviceLost != 0; }
+  // The size of the area the picture fills, as last given to Resize (1280 by 720 until then).
+  void GetBackBufferSize(u32* width, u32* height) const;
+  // The window's size while windowed (the rectangle it returns to when it leaves full screen).
   void GetWindowSize(u32* width, u32* height) const;
+  // Orthographic projection of the whole window in view coordinates (fonts and the logo draw with it).
+  const Matrix* GetScreenMatrix() const;
+  // Index below the count: that entry's size and true; otherwise 0, 0 and false.
+  bool GetDisplayMode(u32 index, u32* width, u32* height) const;
+  u32 GetDisplayModeCount() const { return m_DisplayModeCount; }
+  u32 GetDisplayModeIndex() const { return m_DisplayModeIndex; }
+  f32 GetHorizontalScale() const;
+  f32 GetVerticalScale() const;
+  // x and y offset in pixels of the view region's top-left corner, and its width and height as
+  // fractions of the screen area.
+  void GetViewRectangle(f32* x, f32* y, f32* widthFraction, f32* heightFraction) const;
+
+  // ---- shaders, constants and lights ----
+  // 0 when the program of the id is (or already was) loaded; non-zero on failure.
+  u32 LoadShader(u32 id);
+  // 0 ok; 1 when the device is lost or the id's program is not loaded.
+  u32 SetShader(u32 id);
+  u32 GetCurrentShader() const { return m_CurrentShader; }
+  void SetProjectionMatrix(const Matrix* matrix);
+  void SetDepth(f32 z);
+  // The tint in the renderer's colour layout (0xFFFFFFFF leaves a texture unchanged); always 0.
+  u32 SetColorMultiplier(u32 colour);
+  // 0 when added, 1 when three lights are held already.
+  u32 AddLight(f32 x, f32 y, f32 radius, f32 parameter, f32 scaleX, f32 scaleY);
+  void ApplyLights();
+  void DisableLights();
+  void ClearLights();
+  u32 GetLightCount() const { return m_LightCount; }
+
+  // ---- vertex buffers, textures, drawing ----
+  // count x stride bytes; null when it cannot be made.
+  PlatformVertexBuffer* CreateVertexBuffer(u32 count, u32 stride);
+  // The whole buffer for writing; false while the device is lost.
+  bool LockVertexBuffer(PlatformVertexBuffer* buffer, void** data);
+  void UnlockVertexBuffer(PlatformVertexBuffer* buffer);
+  u32 ReleaseVertexBuffer(PlatformVertexBuffer* buffer);
+  // From width x height pixels of 4 bytes each (in memory blue, green, red, alpha), rows from the top.
+  // Null when the object cannot be made; an object without texture when only the device refused.
+  PlatformTexture* CreateTexture(u32 width, u32 height, const void* pixels);
+  // From an image file held in memory (PNG, JPEG or TGA); null when it cannot be read. Size fields 0.
+  PlatformTexture* CreateTextureFromMemory(const void* data, u32 size);
+  // From an image file; "GameData\..." paths are found in the data folder, others relative to the
+  // working directory. Null when it cannot be read. Size fields 0.
+  PlatformTexture* CreateTextureFromFile(const char* path);
+  PlatformTexture* CreateTextureFromFile(const char16_t* path);
+  // The size of the texture's image; false without one.
+  bool GetTextureSize(const PlatformTexture* texture, u32* width, u32* height) const;
+  u32 ReleaseTexture(PlatformTexture* texture);
+  u32 SetTexture(PlatformTexture* texture);
+  // One triangle list from the start of the buffer with the per-draw matrix; 0 drawn, 1 not.
+  u32 DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
+  // Redirects drawing into a new width x height texture cleared to opaque black; null on failure.
+  PlatformTexture* BeginRenderToTexture(u32 width, u32 height);
+  void EndRenderToTexture();
+
+  // ---- read-back (screenshots, tests, previews) ----
+  // The back buffer as it is now, as RGBA rows from the top; call after drawing, before EndFrame.
+  bool ReadBackBuffer(Image* image);
+  // A texture's pixels (render targets included) as RGBA rows from the top.
+  bool ReadTexture(const PlatformTexture* texture, Image* image);
+  // While on, every EndFrame keeps the finished frame (letterbox included) before presenting it.
+  void SetFrameCapture(bool on) { m_CaptureFrames = on; }
+  const Image* GetCapturedFrame() const { return m_CapturedFrame.get(); }
+
+  // Returns once the device has drawn everything asked of it (timing: an offscreen present does not
+  // wait for the drawing).
+  void WaitForDevice();
+  // Runs the device work queued by other threads (the renderer does it before binding, drawing and each
+  // frame; callers seldom need it).
+  void FlushQueuedWork();
+  RenderDevice* Device() const { return m_Device.get(); }
 
  private:
-  SDL_Window* m_Window = nullptr;
-  void* m_Context = nullptr;
+  struct Light {
+    f32 reciprocalRadius[4];
+    f32 parameter[4];
+    f32 position[4];
+    f32 scale[4];
+  };
+  struct ShaderRecord;
+  struct WorkQueue;
+
+  bool OnMainThread() const;
+  void BuildDisplayModes();
+  void SetDeviceLost();
+  void ForgetFrameCaches();
+  void ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer);
+  void RunQueuedWorkIfAny();
+  void DestroyTextureNow(DeviceTexture* texture);
+  void DestroyBufferNow(PlatformVertexBuffer* buffer);
+
+  std::unique_ptr<RenderDevice> m_Device;
+  u8 m_WideScreen = 1;
+  // Read without a lock by the loader thread's buffer and texture calls.
+  std::atomic<u8> m_DeviceLost{0};
+  u32 m_ScreenWidth = 1280;
+  u32 m_ScreenHeight = 720;
+  Matrix m_ScreenMatrix;
+  u8 m_ShaderModel2 = 0;
+  f32 m_ViewScaleX = 640;
+  f32 m_ViewScaleY = 360;
+  PlatformVertexBuffer* m_BoundStream = nullptr;
   u32 m_ClearColor = 0xFF000000;
+  std::unique_ptr<ShaderRecord[]> m_Shaders;  // ids 0..7
+  u32 m_CurrentShader = 0;
+  DeviceTexture* m_BoundTexture = nullptr;
+  f32 m_DepthCache = -10000.0f;
+  u32 m_LightCount = 0;
+  Light m_Lights[3] = {};
+  u8 m_LightsApplied = 0;
   u8 m_FullScreen = 0;
-  u32 m_ScreenWidth = 1280, m_ScreenHeight = 720;
-  f32 m_ViewScaleX = 640, m_ViewScaleY = 360;
-  i32 m_WindowWidth = 1280, m_WindowHeight = 720;
+  PlatformVertexBuffer* m_Letterbox = nullptr;
+  f32 m_ViewRect[4] = {0, 0, 1, 1};
+  struct DisplayMode {
+    u32 width, height;
+  };
+  std::vector<DisplayMode> m_DisplayModes;
+  u32 m_DisplayModeCount = 0;
+  u32 m_DisplayModeIndex = 0;
+  DeviceTexture* m_RenderTarget = nullptr;
+  bool m_RenderingToTexture = false;
+  // Outer rectangle of the window while windowed: x, y, width, height.
+  i32 m_WindowRect[4] = {0, 0, 1280, 720};
+
+  bool m_CaptureFrames = false;
+  std::unique_ptr<Image> m_CapturedFrame;
+  std::unique_ptr<WorkQueue> m_Queue;
+  u64 m_MainThread = 0;
 };
 
 extern PlatformRenderer* MainRenderer;

@@ -1,0 +1,12 @@
+// Vector-font glyphs and the logo: the texel times the vertex colour. Blended with ONE
+// (PreMultDiffuseTextured: premultiplied textures) or SRC_ALPHA (NoPreDiffuseTexture: straight alpha).
+uniform sampler2D s_Texture;
+in vec2 v_TexCoord;
+in vec4 v_Colour;
+out vec4 o_Colour;
+
+void main() {
+  vec4 c = texture(s_Texture, v_TexCoord) * Premultiply(v_Colour);
+  if (FailsAlphaTest(c)) discard;
+  o_Colour = c;
+}

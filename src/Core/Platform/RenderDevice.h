@@ -1,0 +1,134 @@
+// The device layer under PlatformRenderer: the few things the renderer asks of a graphics API. The
+// renderer's own rules (caches, lost device, letterbox, lights) sit above it and run the same over
+// OpenGL (GLRenderDevice) and over the recording device that tests and tools use (RecordingRenderDevice).
+// Every call runs on the main thread.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Core/Types.h"
+
+struct Image;
+
+enum class DeviceStatus { Ok, Lost, NotReset, Invalid };
+
+// Vertex declarations of stream 0 (position FLOAT3 at 0 in all three).
+enum class VertexLayout : u8 {
+  Textured,          // texture coordinate FLOAT2 at 12
+  TexturedColoured,  // texture coordinate FLOAT2 at 12, colour (device colour, 4 bytes) at 20
+  Coloured,          // colour at 12
+};
+
+struct DisplayModeInfo {
+  u32 width = 0, height = 0, format = 0, refresh = 0;
+};
+
+// A texture of the device. Made by the renderer; the device gives it its own name.
+class DeviceTexture {
+ public:
+  u32 width = 0, height = 0;
+  u32 name = 0;          // the device's name; 0 until made
+  bool renderTarget = false;
+  bool made = false;     // the device accepted it
+  std::vector<u8> pending;  // pixels waiting for the main thread (blue, green, red, alpha)
+};
+
+// A vertex buffer: a CPU copy that callers write between lock and unlock, and the device's copy.
+class PlatformVertexBuffer {
+ public:
+  u32 size = 0;
+  u32 stride = 0;  // as created; drawing uses the stride of the shader's layout
+  u32 name = 0;    // the device's name; 0 until made
+  bool locked = false;
+  std::vector<u8> data;
+};
+
+// A compiled vertex or pixel program.
+class DeviceShader {
+ public:
+  virtual ~DeviceShader() = default;
+  std::string name;  // its file name
+  bool vertex = false;
+};
+
+// A vertex declaration.
+class DeviceDeclaration {
+ public:
+  virtual ~DeviceDeclaration() = default;
+  VertexLayout layout = VertexLayout::Textured;
+};
+
+// Failures tests can inject into any device.
+struct DeviceFaults {
+  bool noDrawable = false;   // frames find nothing to draw on (like a minimised window)
+  bool resetFails = false;   // switching between window and full screen fails
+  bool presentFails = false;
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  // Display modes of the display the window is on.
+  virtual bool GetDesktopMode(DisplayModeInfo* mode) = 0;
+  virtual u32 GetModeCount() = 0;
+  virtual bool GetMode(u32 index, DisplayModeInfo* mode) = 0;
+  virtual bool GetCurrentMode(DisplayModeInfo* mode) = 0;
+
+  // The window: outer rectangle x, y, width, height while windowed, the client size, minimised.
+  virtual void GetWindowRect(i32 rect[4]) = 0;
+  virtual void SetWindowRect(const i32 rect[4]) = 0;
+  virtual void GetClientSize(i32* width, i32* height) = 0;
+  virtual bool IsMinimized() = 0;
+  // Pixel and vertex program versions in the 0xVVMM00 form (0x300 and above: the full programs).
+  virtual u32 PixelShaderVersion() = 0;
+  virtual u32 VertexShaderVersion() = 0;
+
+  // Frames.
+  virtual DeviceStatus TestCooperativeLevel() = 0;
+  // Applies the presentation for window or full screen; false when that failed (nothing changed).
+  virtual bool Reset(bool fullScreen) = 0;
+  virtual void Clear(u32 deviceColour, f32 depth) = 0;
+  virtual bool BeginScene() = 0;
+  virtual bool EndScene() = 0;
+  virtual bool Present() = 0;
+
+  // States.
+  virtual void SetDefaultStates() = 0;
+  virtual void SetCullNone() = 0;
+  virtual void SetBlendSourceAlpha(bool sourceAlpha) = 0;  // false: ONE
+  virtual void SetDepthEnabled(bool on) = 0;                // test and writes
+
+  // Programs. Null on failure, with the reason in error.
+  virtual DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
+                                     std::string* error) = 0;
+  // Makes the pair ready to draw with; false when they do not fit together.
+  virtual bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) = 0;
+  virtual DeviceDeclaration* CreateDeclaration(VertexLayout layout) = 0;
+  virtual void BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) = 0;
+  // 4-float registers.
+  virtual void SetVertexConstants(u32 first, const f32* values, u32 count) = 0;
+  virtual void SetPixelConstants(u32 first, const f32* values, u32 count) = 0;
+
+  // Resources.
+  virtual bool CreateTexture(DeviceTexture* texture, const void* pixels) = 0;
+  virtual bool CreateRenderTarget(DeviceTexture* texture) = 0;
+  virtual void DestroyTexture(DeviceTexture* texture) = 0;
+  // Makes the device's copy on first use; size is at most the buffer's size.
+  virtual bool UploadBuffer(PlatformVertexBuffer* buffer, const void* data, u32 size) = 0;
+  virtual void DestroyBuffer(PlatformVertexBuffer* buffer) = 0;
+
+  // Binding and drawing.
+  virtual void BindTexture(DeviceTexture* texture) = 0;
+  virtual void BindStream(PlatformVertexBuffer* buffer, u32 stride) = 0;
+  virtual bool DrawTriangleList(u32 triangles) = 0;
+  // Null: the screen.
+  virtual bool SetRenderTarget(DeviceTexture* texture) = 0;
+
+  // Read-back as RGBA rows from the top: the screen's back buffer (null) or a texture.
+  virtual bool ReadPixels(DeviceTexture* texture, Image* image) = 0;
+  // Returns once everything asked of the device has been drawn.
+  virtual void Finish() {}
+
+  DeviceFaults faults;
+};

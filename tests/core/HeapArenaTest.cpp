@@ -1,0 +1,265 @@
+// The heap itself on small arenas laid in a test buffer: first fit, splitting, coalescing,
+// statistics, refusals and exhaustion, checked against a plain list model of the same rules.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Core/Memory.h"
+
+namespace {
+constexpr u32 kArena = 2048;
+
+struct TestArena {
+  alignas(32) u8 buffer[kArena + 64];
+  HeapArena arena{kArena, buffer, 32};
+  i64 Offset(const void* p) const { return p ? static_cast<const u8*>(p) - arena.Base() : -1; }
+};
+
+// One step of a sequence: allocate `size` under `name` and expect the payload at `offset` (-1: null),
+// or free `name`.
+struct Step {
+  char op;  // 'A' or 'F'
+  const char* name;
+  u32 size;
+  i64 offset;
+};
+
+struct Sequence {
+  const char* what;
+  std::vector<Step> steps;
+  u32 freeBlocks;    // afterwards
+  u32 largestFree;   // afterwards
+};
+
+class HeapSequenceTest : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(HeapSequenceTest, AddressesAndFreeBlocks) {
+  const Sequence& seq = GetParam();
+  auto t = std::make_unique<TestArena>();
+  std::map<std::string, void*> blocks;
+  for (const Step& s : seq.steps) {
+    if (s.op == 'A') {
+      void* p = t->arena.Alloc(s.size);
+      EXPECT_EQ(t->Offset(p), s.offset) << seq.what << ": alloc " << s.name;
+      blocks[s.name] = p;
+    } else {
+      t->arena.Free(blocks[s.name]);
+    }
+    ASSERT_TRUE(t->arena.CheckHeap()) << seq.what << " after " << s.op << " " << s.name;
+  }
+  EXPECT_EQ(t->arena.FreeBlockCount(), seq.freeBlocks) << seq.what;
+  EXPECT_EQ(t->arena.LargestFreeBlock(), seq.largestFree) << seq.what;
+}
+
+// Offsets are of payloads (header + 32); a block takes 32 + its rounded size.
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, HeapSequenceTest,
+    ::testing::Values(
+        Sequence{"two one-byte blocks lie 64 apart", {{'A', "a", 1, 32}, {'A', "b", 1, 96}}, 1, kArena - 32 - 128},
+        Sequence{"size 0 is a 32-byte block", {{'A', "a", 0, 32}, {'A', "b", 0, 96}}, 1, kArena - 32 - 128},
+        Sequence{"freeing B then A merges them; C then merges all",
+                 {{'A', "a", 100, 32}, {'A', "b", 100, 192}, {'A', "c", 100, 352},
+                  {'F', "b", 0, 0}, {'F', "a", 0, 0},
+                  {'A', "ab", 288, 32},  // exactly the merged A+B block
+                  {'F', "ab", 0, 0}, {'F', "c", 0, 0}},
+                 1, kArena - 32},
+        Sequence{"first fit takes the lowest hole that fits",
+                 {{'A', "a", 64, 32}, {'A', "b", 64, 128}, {'A', "c", 64, 224}, {'A', "d", 64, 320},
+                  {'F', "a", 0, 0}, {'F', "c", 0, 0},
+                  {'A', "x", 64, 32}, {'A', "y", 64, 224}},
+                 1, kArena - 32 - 4 * 96},
+        Sequence{"a hole too small is skipped",
+                 {{'A', "a", 32, 32}, {'A', "b", 64, 96}, {'A', "c", 128, 192}, {'A', "d", 64, 352},
+                  {'F', "a", 0, 0}, {'F', "c", 0, 0},
+                  {'A', "x", 100, 192}},
+                 2, kArena - 32 - 416},
+        Sequence{"a free neighbour on both sides merges three into one",
+                 {{'A', "a", 64, 32}, {'A', "b", 64, 128}, {'A', "c", 64, 224}, {'A', "d", 64, 320},
+                  {'F', "a", 0, 0}, {'F', "c", 0, 0}, {'F', "b", 0, 0},
+                  {'A', "abc", 64 * 3 + 64, 32}},
+                 1, kArena - 32 - 384},
+        Sequence{"the whole arena, then nothing",
+                 {{'A', "all", kArena - 32, 32}, {'A', "none", 1, -1}}, 0, 0},
+        Sequence{"a size beyond the arena is refused",
+                 {{'A', "big", kArena - 31, -1}, {'A', "after", 1, 32}}, 1, kArena - 32 - 64},
+        Sequence{"sizes that would wrap when rounded are refused",
+                 {{'A', "max", 0xFFFFFFFFu, -1}, {'A', "wrap", 0xFFFFFFE1u, -1},
+                  {'A', "signed", 0x80000000u, -1}, {'A', "ok", 1, 32}},
+                 1, kArena - 32 - 64}));
+
+TEST(HeapArenaTest, ASplitRestUnder32BytesIsHandedOutWholeAndCountedWhole) {
+  auto t = std::make_unique<TestArena>();
+  HeapArena& a = t->arena;
+  void* hole = a.Alloc(96);  // offset 32, 96 bytes
+  void* fence = a.Alloc(32);
+  a.Free(hole);
+  void* p = a.Alloc(64);  // 96 - 64 leaves 32: less than a header and 32 bytes, so all 96 go
+  EXPECT_EQ(p, hole);
+  EXPECT_EQ(a.BlockSize(p), 96u);
+  EXPECT_EQ(a.Stats(1).bytes, 96u + 32u);
+  void* q = a.Alloc(1);
+  EXPECT_GT(t->Offset(q), t->Offset(fence));  // nothing was left in the hole
+  a.Free(p);
+  EXPECT_EQ(a.Stats(1).count, 2u);
+  EXPECT_EQ(a.Stats(1).bytes, 32u + 32u);
+  EXPECT_TRUE(a.CheckHeap());
+}
+
+TEST(HeapArenaTest, PayloadsAreAlignedEvenInAnUnalignedBuffer) {
+  std::vector<u8> raw(kArena + 64);
+  HeapArena a(kArena, raw.data() + 3, 32);
+  ASSERT_TRUE(a.IsReady());
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a.Base()) % 32, 0u);
+  for (u32 size : {1u, 7u, 31u, 32u, 33u, 100u}) {
+    void* p = a.Alloc(size);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 32, 0u) << size;
+  }
+  EXPECT_FALSE(HeapArena().Init(kArena, raw.data(), 16)) << "only 32-byte alignment is supported";
+}
+
+TEST(HeapArenaTest, FreeIgnoresWhatIsNotABlockInUse) {
+  auto t = std::make_unique<TestArena>();
+  HeapArena& a = t->arena;
+  u8* p = static_cast<u8*>(a.Alloc(200));
+  void* q = a.Alloc(64);
+  a.Free(q);  // leaves a free block after p
+  const HeapArena::TagStats before = a.Stats(1);
+  int outside = 0;
+  a.Free(nullptr);
+  a.Free(&outside);
+  a.Free(p + 8);        // inside a payload, not aligned
+  a.Free(p + 64);       // inside a payload, aligned, no header there
+  a.Free(const_cast<u8*>(a.Base()));  // the first header itself
+  EXPECT_EQ(a.Stats(1).count, before.count);
+  EXPECT_EQ(a.Stats(1).bytes, before.bytes);
+  EXPECT_TRUE(a.CheckHeap());
+  a.Free(p);
+  a.Free(p);  // a second free of a block that is already free changes nothing
+  EXPECT_EQ(a.Stats(1).count, 0u);
+  EXPECT_EQ(a.FreeBlockCount(), 1u);
+  EXPECT_TRUE(a.CheckHeap());
+}
+
+TEST(HeapArenaTest, ResetAndReinitGiveOneFreeBlockAndClearStatistics) {
+  auto t = std::make_unique<TestArena>();
+  HeapArena& a = t->arena;
+  for (int i = 0; i < 10; ++i) a.Alloc(40);
+  a.Reset();
+  EXPECT_EQ(a.Stats(1).count, 0u);
+  EXPECT_EQ(a.FreeBlockCount(), 1u);
+  EXPECT_EQ(a.LargestFreeBlock(), kArena - 32);
+  EXPECT_EQ(a.CurrentTag(), 1u);
+
+  HeapArena own;
+  EXPECT_FALSE(own.IsReady());
+  EXPECT_EQ(own.Alloc(1), nullptr);
+  ASSERT_TRUE(own.Init(4096, nullptr, 32));  // from the system
+  EXPECT_NE(own.Alloc(4096 - 32), nullptr);
+  ASSERT_TRUE(own.Init(0, nullptr, 32));  // an arena with no usable memory
+  EXPECT_TRUE(own.IsReady());
+  EXPECT_EQ(own.Alloc(0), nullptr);
+}
+
+// The heap's rules written the plain way: an address-ordered list of blocks walked from the start.
+class ListModel {
+ public:
+  explicit ListModel(u32 size) { m_Blocks.push_back({0, size - 32, true}); }
+  i64 Alloc(u32 size) {
+    if (size > m_Size() - 32) return -1;
+    u32 need = ((size ? size : 1) + 31) & ~31u;
+    for (size_t i = 0; i < m_Blocks.size(); ++i) {
+      Blk& b = m_Blocks[i];
+      if (!b.free || b.size < need) continue;
+      if (b.size - need >= 64) {
+        Blk rest{b.at + 32 + need, b.size - need - 32, true};
+        b.size = need;
+        m_Blocks.insert(m_Blocks.begin() + i + 1, rest);
+      }
+      m_Blocks[i].free = false;
+      return m_Blocks[i].at + 32;
+    }
+    return -1;
+  }
+  void Free(i64 offset) {
+    for (size_t i = 0; i < m_Blocks.size(); ++i) {
+      if (m_Blocks[i].at + 32 != offset) continue;
+      m_Blocks[i].free = true;
+      if (i + 1 < m_Blocks.size() && m_Blocks[i + 1].free) {
+        m_Blocks[i].size += 32 + m_Blocks[i + 1].size;
+        m_Blocks.erase(m_Blocks.begin() + i + 1);
+      }
+      if (i > 0 && m_Blocks[i - 1].free) {
+        m_Blocks[i - 1].size += 32 + m_Blocks[i].size;
+        m_Blocks.erase(m_Blocks.begin() + i);
+      }
+      return;
+    }
+  }
+  u32 FreeCount() const {
+    u32 n = 0;
+    for (const Blk& b : m_Blocks) n += b.free;
+    return n;
+  }
+
+ private:
+  struct Blk {
+    i64 at;
+    u32 size;
+    bool free;
+  };
+  u32 m_Size() const {
+    const Blk& last = m_Blocks.back();
+    return u32(last.at + 32 + last.size);
+  }
+  std::vector<Blk> m_Blocks;
+};
+
+// Random mixes on a small arena and on one large enough for a three-level index, with sizes from
+// a few bytes to 64 KB.
+TEST(HeapArenaTest, RandomMixesMatchThePlainListModel) {
+  const struct {
+    u32 arena;
+    u32 bigSize;
+    int steps;
+  } runs[] = {{256 * 1024, 8192, 20000}, {8 * 1024 * 1024, 65536, 12000}};
+  for (const auto& run : runs) {
+    std::vector<u8> raw(run.arena + 64);
+    HeapArena a(run.arena, raw.data(), 32);
+    ListModel model(run.arena);
+    std::mt19937 rng(12345);
+    std::vector<void*> live;
+    for (int step = 0; step < run.steps; ++step) {
+      bool alloc = live.empty() || rng() % 100 < 55;
+      if (alloc) {
+        u32 size = (rng() % 8 == 0) ? rng() % run.bigSize : rng() % 300;
+        void* p = a.Alloc(size);
+        i64 expect = model.Alloc(size);
+        ASSERT_EQ(p ? static_cast<u8*>(p) - a.Base() : -1, expect) << "step " << step << " size " << size;
+        if (p) live.push_back(p);
+      } else {
+        size_t i = rng() % live.size();
+        model.Free(static_cast<u8*>(live[i]) - a.Base());
+        a.Free(live[i]);
+        live[i] = live.back();
+        live.pop_back();
+      }
+      if (step % 1000 == 0) {
+        ASSERT_TRUE(a.CheckHeap()) << "step " << step;
+        ASSERT_EQ(a.FreeBlockCount(), model.FreeCount()) << "step " << step;
+      }
+    }
+    u64 bytes = 0;
+    for (void* p : live) bytes += a.BlockSize(p);
+    EXPECT_EQ(a.Stats(1).count, live.size());
+    EXPECT_EQ(a.Stats(1).bytes, bytes);
+    for (void* p : live) a.Free(p);
+    EXPECT_TRUE(a.CheckHeap());
+    EXPECT_EQ(a.FreeBlockCount(), 1u);
+    EXPECT_EQ(a.LargestFreeBlock(), run.arena - 32);
+  }
+}
+}  // namespace
