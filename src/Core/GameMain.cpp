@@ -1,5 +1,6 @@
 #include "Core/GameMain.h"
 
+#include <new>
 #include <string>
 
 #include "Core/FlashFontMgr.h"
@@ -19,8 +20,13 @@
 #include "Nodes/FlashFontMgrNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
+#include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/PriorityList.h"
+#include "Nodes/RichPresenceNode.h"
 #include "Nodes/ScreenFontMgrNode.h"
+#include "Nodes/ServiceNodes.h"
+#include "Online/SaveDataManager.h"
+#include "Pieces/AssetFactory.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -107,9 +113,27 @@ u32 InitGame() {
   SetDefaultKeyBindings(kKeyBindingsPlay);
   SetDefaultKeyBindings(kKeyBindingsEditor);
 
-  g_PlatformDashboard = new PlatformDashboard();
-  if (!g_PlatformDashboard) return 1;
+  // The dashboard and rich presence (update 4), the save data (update 4), leaderboards (update 6)
+  // and the Workshop manager (update 7); a node counts only with its service.
+  DashboardNode* dashboard = new DashboardNode();
+  if (!dashboard || !dashboard->HasService()) return 1;
+  g_RichPresence = new RichPresenceNode();
+  if (!g_RichPresence) return 1;
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
+  UpdateList->Insert(dashboard, 4);
+  UpdateList->Insert(g_RichPresence, 4);
+  void* saveData = MemAlloc(sizeof(SaveDataManager));
+  if (!saveData) return 1;
+  new (saveData) SaveDataManager();
+  SaveGameNode* saveNode = new SaveGameNode();
+  if (!saveNode) return 1;
+  UpdateList->Insert(saveNode, 4);
+  LeaderboardNode* leaderboards = new LeaderboardNode();
+  if (!leaderboards || !leaderboards->HasService()) return 1;
+  UpdateList->Insert(leaderboards, 6);
+  UGCMgrNode* workshop = new UGCMgrNode();
+  if (!workshop) return 1;
+  UpdateList->Insert(workshop, 7);
 
   // The screen fonts (interface and subtitles) and the vector font of the language.
   ScreenFontMgrNode* screenFonts = new ScreenFontMgrNode(MainRenderer);
@@ -127,11 +151,22 @@ u32 InitGame() {
   const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
   g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
 
+  // The asset factory and its loader thread; the title menu asks it for the load pass.
+  void* factory = MemAlloc(sizeof(AssetFactory));
+  if (!factory) return 1;
+  g_AssetFactory = new (factory) AssetFactory(MainRenderer);
+  if (!g_AssetFactory->IsRunning()) return 1;
+  PushMemTag(44);
+  new TitleMenuNode(MainRenderer);
+  PopMemTag();
+
   PopMemTag();
   return 0;
 }
 
 void Shutdown() {
+  // The loader thread releases the templates it made (only it may free them) before the renderer goes.
+  if (g_AssetFactory) g_AssetFactory->Shutdown();
   if (MainRenderer) MainRenderer->Shutdown();
   PlatformServices::Shutdown();
   ShutdownPlatformWindowing();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "AnimWriter.h"
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/RecordingRenderDevice.h"
 #include "Pieces/FlashObject.h"
 #include "TestEnv.h"
 
@@ -52,6 +55,61 @@ class AnimDataTest : public ::testing::Test {
   std::filesystem::path m_DataDir;
   std::string m_PrevData;
   bool m_HadPrev = false;
+};
+
+// A recording device that keeps, for every draw, the registers and the texture it was made with.
+class DrawRecorder : public RecordingRenderDevice {
+ public:
+  struct Draw {
+    Matrix world;  // vertex c4..c7
+    f32 depth;     // vertex c8
+    f32 tint[4];   // pixel c0
+    u32 texture;
+  };
+  std::vector<Draw> draws;
+  u32 bound = 0;
+
+  void BindTexture(DeviceTexture* texture) override {
+    bound = texture ? texture->name : 0;
+    RecordingRenderDevice::BindTexture(texture);
+  }
+  bool DrawTriangleList(u32 triangles) override {
+    Draw d;
+    std::memcpy(d.world.Data(), vertexRegisters + 16, sizeof(f32) * 16);
+    d.depth = vertexRegisters[32];
+    std::memcpy(d.tint, pixelRegisters, sizeof d.tint);
+    d.texture = bound;
+    draws.push_back(d);
+    return RecordingRenderDevice::DrawTriangleList(triangles);
+  }
+  void Forget() {
+    draws.clear();
+    ClearCalls();
+  }
+};
+
+// AnimDataTest with a renderer over a DrawRecorder, its sprite program loaded from the build's data
+// before the data folder moves to the test's own, and a frame begun.
+class RecordedDrawTest : public AnimDataTest {
+ protected:
+  void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());
+    auto device = std::make_unique<DrawRecorder>();
+    m_Device = device.get();
+    m_Renderer = std::make_unique<PlatformRenderer>();
+    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
+    ASSERT_EQ(m_Renderer->LoadShader(5), 0u);
+    ASSERT_TRUE(m_Renderer->StartFrame());
+    AnimDataTest::SetUp();
+  }
+  void TearDown() override {
+    AnimDataTest::TearDown();
+    FlashObject::ReleaseSharedQuad();
+    m_Renderer.reset();
+  }
+
+  DrawRecorder* m_Device = nullptr;
+  std::unique_ptr<PlatformRenderer> m_Renderer;
 };
 
 namespace animtest {

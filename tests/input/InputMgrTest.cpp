@@ -8,8 +8,12 @@
 #include "Core/InputActions.h"
 #include "Core/InputMgr.h"
 #include "TestEnv.h"
+#include "Core/Memory.h"
 
 namespace {
+// The managers' records come from the main thread's heap: the test thread registers before any test.
+const bool kMainThreadRegistered = (SetThreadSlot(0, CurrentThreadId()), true);
+
 // The manager with no devices: the tests feed every frame themselves.
 class BareInputMgr : public InputMgr {
  public:

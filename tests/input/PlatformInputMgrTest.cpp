@@ -8,8 +8,12 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/VirtualKeys.h"
 #include "TestEnv.h"
+#include "Core/Memory.h"
 
 namespace {
+// The managers' records come from the main thread's heap: the test thread registers before any test.
+const bool kMainThreadRegistered = (SetThreadSlot(0, CurrentThreadId()), true);
+
 constexpr f32 kDt = 1.0f / 32;
 
 class KeyboardInput : public ::testing::Test {

@@ -167,23 +167,17 @@ std::vector<u8> DrawLabelImage(u32 w, u32 h, AnimShape shape, u32 rgb, const std
 
 std::vector<u8> EncodePng(u32 width, u32 height, const std::vector<u8>& pixels) {
   if (pixels.size() != size_t(width) * height * 4) return {};
-  // PNG stores straight alpha: undo the premultiplication.
-  std::vector<u8> straight(pixels.size());
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    u32 alpha = pixels[i + 3];
-    for (int c = 0; c < 3; ++c)
-      straight[i + c] = alpha ? u8(std::min<u32>(255, (pixels[i + c] * 255u + alpha / 2) / alpha)) : 0;
-    straight[i + 3] = u8(alpha);
-  }
+  // The values stay premultiplied: the texture loader copies them as they are, and the sprite shader
+  // expects premultiplied texels from every image of an animation.
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
   image.height = height;
   image.format = PNG_FORMAT_BGRA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, straight.data(), 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
   std::vector<u8> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, straight.data(), 0, nullptr)) return {};
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
   out.resize(size);
   return out;
 }

@@ -137,20 +137,21 @@ struct AnimAssetSpec {
 
 // Lays out the asset as described above. False when a clip's name repeats, its parent is unknown
 // or forms a cycle, or the records do not fit their fields.
-bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<ClipSetting>* settings);
+bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<ClipSetting>* settings);
 // Writes <gameData>/AnimFiles/<name>.baf and <name>.txt and adds the text to `pack`.
-bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& spec,
+bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& desc,
                     TextPackWriter* pack = &GlobalTextPack());
 // Reads an asset description from JSON text (the format of data/anims/*.json); false with a
 // message in *error on a malformed description.
-bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* spec, std::string* error);
+bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* desc, std::string* error);
 
 // ---- Images ----
 
 // A solid shape of the colour filling w x h pixels, with the label drawn centred over it in black
 // or white (whichever reads better), as kind-1 pixels. Labels use DejaVu Sans through FreeType.
 std::vector<u8> DrawLabelImage(u32 width, u32 height, AnimShape shape, u32 rgb, const std::string& label);
-// PNG bytes of kind-1 pixels (premultiplied B, G, R, A), for kind-3 images; empty on failure.
+// PNG bytes of kind-1 pixels for kind-3 images, holding the same premultiplied values (the texture
+// loader copies them unchanged); empty on failure.
 std::vector<u8> EncodePng(u32 width, u32 height, const std::vector<u8>& pixels);
 
 }  // namespace datagen

@@ -1,0 +1,369 @@
+#include "Nodes/GameNodes/GameNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Core/Log.h"
+#include "Core/Memory.h"
+#include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/GameObjNode.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/SessionNode.h"
+
+namespace {
+// With fewer pairs than this a plain scan beats the binary search.
+constexpr u32 kLinearScanLimit = 8;
+constexpr u32 kNextObjectEnd = 4;
+}  // namespace
+
+GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup)
+    : m_Renderer(renderer), m_Session(session), m_Setup(setup) {
+  // A new game never sends until an online game node starts its send frames.
+  g_NetSendFrame = 0;
+}
+
+GameNode::~GameNode() {
+  ClearLevelObjects();
+  // The map is the game node's own: ClearLevelObjects leaves it, and its destructor unregisters it.
+  delete m_Map;
+  m_Map = nullptr;
+  DeleteListedNodes(m_UpdateObjects);
+  DeleteListedNodes(m_RenderObjects);
+  FreeRegistry();
+}
+
+void GameNode::DeleteListedNodes(PriorityList& list) {
+  while (void* item = list.Begin(nullptr)) {
+    ObjectNode* node = static_cast<ObjectNode*>(item);
+    m_UpdateObjects.Remove(node);
+    m_RenderObjects.Remove(node);
+    delete node;
+  }
+}
+
+int GameNode::Update(f32 dt) {
+  for (void* n = m_UpdateObjects.Begin(nullptr); n; n = m_UpdateObjects.Next()) static_cast<ObjectNode*>(n)->Update(dt);
+  return 0;
+}
+
+int GameNode::Render(int pass, f32 value) {
+  for (void* n = m_RenderObjects.Begin(nullptr); n; n = m_RenderObjects.Next())
+    static_cast<ObjectNode*>(n)->Render(pass, value);
+  return 0;
+}
+
+ObjectContext GameNode::Context() { return ObjectContext{m_Renderer, m_Session, m_CameraView, m_Map, this}; }
+
+bool GameNode::IsHost() const { return !m_Session || m_Session->IsHost(); }
+
+// ---- lists and registry -------------------------------------------------------------------------
+
+void GameNode::AddNode(ObjectNode* node, i32 updatePriority, i32 renderPriority) {
+  m_UpdateObjects.Insert(node, updatePriority);
+  if (renderPriority != kNoRenderPriority) m_RenderObjects.Insert(node, renderPriority);
+}
+
+void GameNode::RemoveNode(ObjectNode* node) {
+  m_UpdateObjects.Remove(node);
+  m_RenderObjects.Remove(node);
+}
+
+i32 GameNode::FindPairIndex(u32 id) const {
+  if (m_RegistryCount < kLinearScanLimit) {
+    for (u32 i = 0; i < m_RegistryCount; ++i)
+      if (m_Registry[i].id == id) return i32(i);
+    return -1;
+  }
+  const RegistryPair* begin = m_Registry;
+  const RegistryPair* end = begin + m_RegistryCount;
+  const RegistryPair* at = std::lower_bound(begin, end, id, [](const RegistryPair& p, u32 v) { return p.id < v; });
+  return (at != end && at->id == id) ? i32(at - begin) : -1;
+}
+
+i32 GameNode::FindPairIndexOf(GameObjNode* object) const {
+  if (!object) return -1;
+  i32 index = FindPairIndex(object->NetId());
+  if (index >= 0 && m_Registry[index].object == object) return index;
+  // An object whose id changed after it registered is still found by its pointer.
+  for (u32 i = 0; i < m_RegistryCount; ++i)
+    if (m_Registry[i].object == object) return i32(i);
+  return -1;
+}
+
+bool GameNode::GrowRegistry() {
+  u32 capacity = m_RegistryCapacity + kRegistryGrowth;
+  auto* grown = static_cast<RegistryPair*>(MemAlloc(capacity * sizeof(RegistryPair)));
+  if (!grown) return false;
+  if (m_RegistryCount) std::memcpy(grown, m_Registry, m_RegistryCount * sizeof(RegistryPair));
+  if (m_Registry) MemFree(m_Registry);
+  m_Registry = grown;
+  m_RegistryCapacity = capacity;
+  return true;
+}
+
+void GameNode::FreeRegistry() {
+  if (m_Registry) MemFree(m_Registry);
+  m_Registry = nullptr;
+  m_RegistryCount = 0;
+  m_RegistryCapacity = 0;
+}
+
+u32 GameNode::RegisterObject(GameObjNode* object, i32 updatePriority, i32 renderPriority) {
+  if (!object) return 1;
+  u32 id = object->NetId();
+  if (NetObjectSerial(id) >= kNetSerialCount) {
+    LogError("RegisterObject: object of type %d has no valid serial (id 0x%x)\n", int(object->GetType()), id);
+    return 1;
+  }
+  if (FindPairIndex(id) >= 0) return 1;
+  if (m_RegistryCount == m_RegistryCapacity && !GrowRegistry()) {
+    LogError("RegisterObject: out of memory for the registry (%u objects)\n", m_RegistryCount);
+    return 1;
+  }
+  if (m_UpdateObjects.Insert(object, updatePriority) < 0) return 1;
+  if (renderPriority != kNoRenderPriority && m_RenderObjects.Insert(object, renderPriority) < 0) {
+    m_UpdateObjects.Remove(object);
+    return 1;
+  }
+  // Kept sorted by ascending id: the new pair goes before the first greater id.
+  u32 at = m_RegistryCount;
+  while (at > 0 && m_Registry[at - 1].id > id) --at;
+  std::memmove(m_Registry + at + 1, m_Registry + at, (m_RegistryCount - at) * sizeof(RegistryPair));
+  m_Registry[at] = RegistryPair{id, object};
+  ++m_RegistryCount;
+  return 0;
+}
+
+void GameNode::RemovePairAt(u32 index) {
+  std::memmove(m_Registry + index, m_Registry + index + 1, (m_RegistryCount - index - 1) * sizeof(RegistryPair));
+  --m_RegistryCount;
+}
+
+void GameNode::UnregisterObject(GameObjNode* object) {
+  i32 index = FindPairIndexOf(object);
+  if (index < 0) return;  // refused at registration: it is in no list either
+  RemovePairAt(u32(index));
+  RemoveNode(object);
+}
+
+GameObjNode* GameNode::FindObjectById(u32 id) const {
+  i32 index = FindPairIndex(id);
+  return index >= 0 ? m_Registry[index].object : nullptr;
+}
+
+bool GameNode::IsObjectRegistered(GameObjNode* object) const { return FindPairIndexOf(object) >= 0; }
+
+u32 GameNode::NextObject(u32* cursor, GameObjNode** out, i32 typeFilter) const {
+  for (u32 i = *cursor; i < m_RegistryCount; ++i) {
+    GameObjNode* object = m_Registry[i].object;
+    if (typeFilter == kAnyObjectType || object->GetType() == typeFilter) {
+      *out = object;
+      *cursor = i + 1;
+      return 0;
+    }
+  }
+  *cursor = m_RegistryCount;
+  return kNextObjectEnd;
+}
+
+// ---- network serials ----------------------------------------------------------------------------
+
+u16 GameNode::AllocNetSerial() {
+  auto take = [this](u32 s) {
+    m_SerialInUse[s] = 1;
+    m_SerialCursor = (s + 1 == kNetSerialCount) ? 0 : s + 1;
+    return u16(s);
+  };
+  if (m_SerialCursor < kNetSerialCount) {
+    for (u32 s = m_SerialCursor; s < kNetSerialCount; ++s)
+      if (!m_SerialInUse[s]) return take(s);
+  }
+  for (u32 s = 0; s < m_SerialCursor && s < kNetSerialCount; ++s)
+    if (!m_SerialInUse[s]) return take(s);
+  return kNoNetSerial;
+}
+
+void GameNode::FreeNetSerial(u16 serial) {
+  if (serial < kNetSerialCount) m_SerialInUse[serial] = 0;
+}
+
+u32 GameNode::NewLocalObjectId() {
+  u8 peer = m_Session ? m_Session->GetLocalPeerIndex() : 0;
+  return MakeNetObjectId(AllocNetSerial(), peer);
+}
+
+// ---- random numbers -----------------------------------------------------------------------------
+
+u32 GameNode::Rand() { return m_Random.NextU32(); }
+u32 GameNode::RandBool() { return m_Random.NextU32() & 1u; }
+i32 GameNode::RandInt(i32 lo, i32 hi) { return m_Random.RandomInt(u32(lo), u32(hi)); }
+f32 GameNode::RandFloat01() { return m_Random.NextFloat01(); }
+f32 GameNode::RandFloat(f32 lo, f32 hi) { return m_Random.RandomFloat(lo, hi); }
+
+// ---- object queries -----------------------------------------------------------------------------
+
+// One sweep for both axes. Along the move axis the mover's edge is at *pos; across it the mover spans
+// [a0, a1]. Vertical: the move axis is y. Objects may answer the offers by changing the registry, so
+// the walk re-reads the count at every step and never touches an object after sending it an event.
+template <bool Vertical>
+GameObjNode* GameNode::SweepObjects(f32 a0, f32 a1, f32 limit, f32* pos, bool positive, GameObjNode* self, u32 mask) {
+  f32 cur = *pos;
+  GameObjNode* blocker = nullptr;
+  const bool host = IsHost();
+  const bool selfIsPlayer = self && self->GetType() == kLivePlayerNodeType;
+
+  for (u32 i = 0; i < m_RegistryCount; ++i) {
+    GameObjNode* object = m_Registry[i].object;
+    if (object == self) continue;
+    const u8 type = object->GetType();
+
+    if (Vertical && type == kCatBomberNodeType && positive) {
+      // The bomber is round. h is minus half the mover's width, as the bomber's landing has always
+      // been measured.
+      auto* bomber = dynamic_cast<CatBomberNode*>(object);
+      if (!bomber) continue;
+      f32 r = 0, cx = 0, cy = 0;
+      u32 category = bomber->GetCollisionCircle(&r, &cx, &cy);
+      if (!(category & mask)) continue;
+      f32 h = (a0 - a1) / 2;
+      f32 dx = cx - (a0 + a1) / 2;
+      f32 dy = cy - (cur - h);
+      f32 d = std::sqrt(dx * dx + dy * dy);
+      if (d <= r + h && dy > 0) {  // dy > 0 makes d > 0
+        blocker = bomber;
+        cur = cy - (r / d) * dy;
+        if (limit > cur) cur = limit;
+      }
+      continue;
+    }
+
+    f32 bx0, bx1, by0, by1;
+    u32 category = object->GetBounds(&bx0, &bx1, &by0, &by1, true);
+    if (!(category & mask)) continue;
+    // Across the move the spans overlap; along it the edge lies strictly inside the box.
+    const f32 c0 = Vertical ? bx0 : by0, c1 = Vertical ? bx1 : by1;
+    const f32 m0 = Vertical ? by0 : bx0, m1 = Vertical ? by1 : bx1;
+    if (!(c0 < a1 && a0 < c1 && m0 < cur && cur < m1)) continue;
+
+    const int collectEvent = Vertical ? EV_LANDED_ON : EV_SIDE_PUSH;
+    if (type == kGoldCoinNodeType) {
+      if (host && selfIsPlayer && self->OnEvent(EV_OFFER_COIN, EventParam(object)) == 0)
+        object->OnEvent(collectEvent, 0);
+      continue;
+    }
+    if (type == kFlyingGemNodeType) {
+      auto* gem = dynamic_cast<FlyingGemNode*>(object);
+      if (host && selfIsPlayer && gem && gem->IsCollectable() && self->OnEvent(EV_OFFER_GEM, EventParam(object)) == 0)
+        object->OnEvent(collectEvent, EventParam(self));
+      continue;
+    }
+    blocker = object;
+    if (positive) {
+      cur = m0;
+      if (limit > cur) cur = limit;
+    } else {
+      cur = m1;
+      if (limit < cur) cur = limit;
+    }
+  }
+  if (blocker) *pos = cur;
+  return blocker;
+}
+
+GameObjNode* GameNode::SweepObjectsVertical(f32 x0, f32 x1, f32 limit, f32* y, bool positive, GameObjNode* self, u32 mask) {
+  return SweepObjects<true>(x0, x1, limit, y, positive, self, mask);
+}
+
+GameObjNode* GameNode::SweepObjectsHorizontal(f32 y0, f32 y1, f32 limit, f32* x, bool positive, GameObjNode* self, u32 mask) {
+  return SweepObjects<false>(y0, y1, limit, x, positive, self, mask);
+}
+
+bool GameNode::IsCellFreeOfObjects(i32 column, i32 row, u32 mask) {
+  const f32 cx0 = f32(column), cx1 = f32(column + 1), cy0 = f32(row), cy1 = f32(row + 1);
+  for (u32 i = 0; i < m_RegistryCount; ++i) {
+    f32 bx0, bx1, by0, by1;
+    u32 category = m_Registry[i].object->GetBounds(&bx0, &bx1, &by0, &by1, true);
+    if ((category & mask) && cx0 < bx1 && bx0 < cx1 && cy0 < by1 && by0 < cy1) return false;
+  }
+  return true;
+}
+
+GameObjNode* GameNode::FindNearestSawblade(f32 x, f32 y) {
+  GameObjNode* nearest = nullptr;
+  f32 best = 0;
+  for (u32 i = 0; i < m_RegistryCount; ++i) {
+    GameObjNode* object = m_Registry[i].object;
+    if (object->GetType() != kAISawbladeNodeType) continue;
+    f32 bx0, bx1, by0, by1;
+    object->GetBounds(&bx0, &bx1, &by0, &by1, true);
+    f32 dx = (bx0 + bx1) / 2 - x, dy = (by0 + by1) / 2 - y;
+    f32 d = dx * dx + dy * dy;
+    if (!nearest || d < best) {
+      nearest = object;
+      best = d;
+    }
+  }
+  return nearest;
+}
+
+// ---- emptying a level ---------------------------------------------------------------------------
+
+void GameNode::SendToUpdateList(int event) {
+  for (void* n = m_UpdateObjects.Begin(nullptr); n; n = m_UpdateObjects.Next()) static_cast<ObjectNode*>(n)->OnEvent(event, 0);
+}
+
+void GameNode::DeleteRegisteredAt(u32 index) {
+  GameObjNode* object = m_Registry[index].object;
+  RemovePairAt(index);
+  RemoveNode(object);
+  for (auto& player : m_Players)
+    if (player && static_cast<GameObjNode*>(player) == object) player = nullptr;
+  delete object;
+}
+
+void GameNode::ClearLevelObjects() {
+  for (auto& player : m_Players) player = nullptr;
+  m_LocalPlayersCreated = 0;
+  SendToUpdateList(EV_LEVEL_CLEAR);
+  // Every registered object but the map and the game's own records, one at a time: each deletion may
+  // take others with it, so the scan starts again from the front.
+  for (;;) {
+    u32 i = 0;
+    while (i < m_RegistryCount) {
+      u8 type = m_Registry[i].object->GetType();
+      if (type != kGameRecordType && type != kMapNodeType) break;
+      ++i;
+    }
+    if (i == m_RegistryCount) break;
+    DeleteRegisteredAt(i);
+  }
+  if (m_RegistryCount == 0) FreeRegistry();
+}
+
+void GameNode::DeleteLevelObjects() {
+  SendToUpdateList(EV_DELETE);
+  const bool story = m_Setup && m_Setup->m_IsStory;
+  bool deleted = true;
+  while (deleted) {
+    deleted = false;
+    for (u32 i = 0; i < m_RegistryCount; ++i) {
+      GameObjNode* object = m_Registry[i].object;
+      u8 type = object->GetType();
+      if (type == kGameRecordType || type == kMapNodeType) continue;
+      if (type == kLivePlayerNodeType) {
+        auto* player = dynamic_cast<LivePlayerNode*>(object);
+        if (!story || !player || !player->IsComputerPlayer()) continue;
+        LogDebug("DeleteLevelObjects() deleted an AI Player - should have already been deleted\n");
+      } else {
+        LogDebug("DeleteLevelObjects() deleted and actor of type %d - should have already been deleted\n", int(type));
+      }
+      DeleteRegisteredAt(i);
+      deleted = true;
+      break;
+    }
+  }
+}
