@@ -1,8 +1,11 @@
 #include "Core/GameMain.h"
 
+#include <new>
 #include <string>
 
+#include "Core/FlashFontMgr.h"
 #include "Core/FrameTick.h"
+#include "Core/Language.h"
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
@@ -11,10 +14,20 @@
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
+#include "Core/ScreenFontMgr.h"
+#include "Core/StringTable.h"
 #include "Core/WindowProc.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/FlashFontMgrNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/InputMgrNode.h"
+#include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/PriorityList.h"
+#include "Nodes/RichPresenceNode.h"
+#include "Nodes/ScreenFontMgrNode.h"
+#include "Nodes/ServiceNodes.h"
+#include "Online/SaveDataManager.h"
+#include "Pieces/AssetFactory.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -86,17 +99,58 @@ u32 InitGame() {
   MainRenderer->StartFrame();
   MainRenderer->EndFrame();
 
+  LanguageIndex = LanguageFromName(GetGameLanguageName().c_str());
+  if (CreateStringTables(LanguageIndex) != 0) return 1;
+
   UpdateList = new PriorityList();
   RenderList = new PriorityList();
   if (!UpdateList || !RenderList) return 1;
   UpdateList->Insert(g_ScreenCamera, 2);
 
-  g_InputMgr = new PlatformInputMgr();
-  if (!g_InputMgr) return 1;
+  InputMgrNode* inputNode = new InputMgrNode();
+  if (!inputNode || !g_InputMgr) return 1;
+  UpdateList->Insert(inputNode, 2);
+  SetDefaultKeyBindings(kKeyBindingsMenus);
+  SetDefaultKeyBindings(kKeyBindingsPlay);
+  SetDefaultKeyBindings(kKeyBindingsEditor);
 
-  g_PlatformDashboard = new PlatformDashboard();
-  if (!g_PlatformDashboard) return 1;
+  // The dashboard and rich presence (update 4), the save data (update 4), leaderboards (update 6)
+  // and the Workshop manager (update 7); a node counts only with its service.
+  DashboardNode* dashboard = new DashboardNode();
+  if (!dashboard || !dashboard->HasService()) return 1;
+  g_RichPresence = new RichPresenceNode();
+  if (!g_RichPresence) return 1;
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
+  UpdateList->Insert(dashboard, 4);
+  UpdateList->Insert(g_RichPresence, 4);
+  void* saveData = MemAlloc(sizeof(SaveDataManager));
+  if (!saveData) return 1;
+  new (saveData) SaveDataManager();
+  SaveGameNode* saveNode = new SaveGameNode();
+  if (!saveNode) return 1;
+  UpdateList->Insert(saveNode, 4);
+  LeaderboardNode* leaderboards = new LeaderboardNode();
+  if (!leaderboards || !leaderboards->HasService()) return 1;
+  UpdateList->Insert(leaderboards, 6);
+  UGCMgrNode* workshop = new UGCMgrNode();
+  if (!workshop) return 1;
+  UpdateList->Insert(workshop, 7);
+
+  // The screen fonts (interface and subtitles) and the vector font of the language.
+  ScreenFontMgrNode* screenFonts = new ScreenFontMgrNode(MainRenderer);
+  if (!screenFonts || !screenFonts->HasService()) return 1;
+  UpdateList->Insert(screenFonts, 0);
+  RenderList->Insert(screenFonts, 7);
+  for (i32 id = 0; id < 2; ++id) {
+    const ScreenFontChoice font = ScreenFontForLanguage(LanguageIndex, id);
+    g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize);
+  }
+  FlashFontMgrNode* titleFonts = new FlashFontMgrNode(MainRenderer);
+  if (!titleFonts || !titleFonts->HasService()) return 1;
+  UpdateList->Insert(titleFonts, 0);
+  RenderList->Insert(titleFonts, 7);
+  const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
+  g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
 
   // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
   // and the menu music. An engine that finds no output leaves the game silent, not failed.
@@ -107,11 +161,22 @@ u32 InitGame() {
   audio->LoadSfx();
   audio->PlayMusic(kMusicMainMenu);
 
+  // The asset factory and its loader thread; the title menu asks it for the load pass.
+  void* factory = MemAlloc(sizeof(AssetFactory));
+  if (!factory) return 1;
+  g_AssetFactory = new (factory) AssetFactory(MainRenderer);
+  if (!g_AssetFactory->IsRunning()) return 1;
+  PushMemTag(44);
+  new TitleMenuNode(MainRenderer);
+  PopMemTag();
+
   PopMemTag();
   return 0;
 }
 
 void Shutdown() {
+  // The loader thread releases the templates it made (only it may free them) before the renderer goes.
+  if (g_AssetFactory) g_AssetFactory->Shutdown();
   if (MainRenderer) MainRenderer->Shutdown();
   PlatformServices::Shutdown();
   ShutdownPlatformWindowing();

@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
 #include <unistd.h>
 #include <sys/syscall.h>
 
@@ -18,9 +22,8 @@
 #endif
 
 // Every block starts with this header. The fourth field holds the block's tag (1..106) while the
-// block is in use and 0 while it is free; a free block's links in the free tree live in the first
-// 32 bytes of its own payload (every free payload has at least 32 bytes), so the header keeps room
-// for 64-bit pointers and stays 32 bytes.
+// block is in use and 0 while it is free. Free blocks are found through the arena's index, not
+// through a link in the header, so the header holds 64-bit pointers and stays 32 bytes.
 struct HeapArena::Block {
   Block* prev;  // the physically preceding block, null for the first
   Block* next;  // the physically following block, null for the last
@@ -29,150 +32,171 @@ struct HeapArena::Block {
   u64 unused;
 };
 
-// The free blocks form a treap ordered by address (in-order = address order, so the leftmost node is
-// the spec'd "free head"), each node knowing the largest free block in its subtree.
-struct HeapArena::FreeNode {
-  Block* left;
-  Block* right;
-  Block* parent;
-  u32 maxSize;   // largest payload in this subtree
-  u32 priority;  // treap priority (max-heap)
-};
-
 namespace {
 constexpr u32 kHeader = HeapArena::kHeaderSize;
-constexpr u32 kMinFreePayload = 32;
+constexpr u32 kMinFreePayload = 32;  // a split leaves at least this much in the new free block
+constexpr u32 kUnitShift = 5;        // 32-byte units
+constexpr u32 kChunkShift = 6;       // 64 units (2 KB) per chunk
+constexpr u32 kFanout = 64;          // nodes of the level below per index node
 
 inline bool IsTag(u32 v) { return v >= 1 && v < kMemTagCount; }
+
+// Whole groups of 16 maxima. The sizes are below 2^31, so they compare the same as signed numbers,
+// which lets SSE2 take four at a time.
+#if defined(__SSE2__)
+inline __m128i Max32(__m128i x, __m128i y) {
+  __m128i gt = _mm_cmpgt_epi32(x, y);
+  return _mm_or_si128(_mm_and_si128(gt, x), _mm_andnot_si128(gt, y));
+}
+inline u32 GroupMax(const u32* group) {
+  const __m128i* g = reinterpret_cast<const __m128i*>(group);
+  __m128i m = _mm_load_si128(g);
+  for (u32 i = 1; i < kFanout / 4; ++i) m = Max32(m, _mm_load_si128(g + i));
+  m = Max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = Max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return u32(_mm_cvtsi128_si32(m));
+}
+// The first member that holds at least `need` (need >= 32, so need - 1 does not underflow), scanning
+// from the low addresses up: first fits lie low, so the scan usually ends within a few steps.
+inline u32 GroupFirstFit(const u32* group, u32 need) {
+  const __m128i* g = reinterpret_cast<const __m128i*>(group);
+  __m128i limit = _mm_set1_epi32(i32(need) - 1);
+  for (u32 i = 0; i < kFanout / 4; ++i) {
+    int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(g + i), limit)));
+    if (mask) return 4 * i + u32(__builtin_ctz(unsigned(mask)));
+  }
+  return 0;  // not reached: the group's maximum says one fits
+}
+#else
+inline u32 GroupMax(const u32* group) {
+  u32 m = 0;
+  for (u32 k = 0; k < kFanout; ++k) m = group[k] > m ? group[k] : m;
+  return m;
+}
+inline u32 GroupFirstFit(const u32* group, u32 need) {
+  for (u32 k = 0; k < kFanout; ++k)
+    if (group[k] >= need) return k;
+  return 0;
+}
+#endif
+
 inline u8* Bytes(void* p) { return static_cast<u8*>(p); }
+inline const u8* Bytes(const void* p) { return static_cast<const u8*>(p); }
 }  // namespace
 
-HeapArena::FreeNode* HeapArena::Node(Block* b) {
+u32 HeapArena::UnitOf(const Block* b) const {
   static_assert(sizeof(Block) == kHeaderSize);
-  static_assert(sizeof(FreeNode) <= kMinFreePayload); return reinterpret_cast<FreeNode*>(Bytes(b) + kHeader); }
-u32 HeapArena::MaxOf(Block* b) { return b ? Node(b)->maxSize : 0; }
-
-void HeapArena::Pull(Block* b) {
-  FreeNode* n = Node(b);
-  u32 m = u32(b->size);
-  u32 l = MaxOf(n->left), r = MaxOf(n->right);
-  if (l > m) m = l;
-  if (r > m) m = r;
-  n->maxSize = m;
+  return u32((Bytes(b) - m_Base) >> kUnitShift);
 }
-
-// Recomputes the subtree maxima from b to the root. Unless allTheWay, it stops at the first node
-// whose maximum did not change (nothing above it can change either).
-void HeapArena::FixUpward(Block* b, bool allTheWay) {
-  while (b) {
-    u32 before = Node(b)->maxSize;
-    Pull(b);
-    if (!allTheWay && Node(b)->maxSize == before) return;
-    b = Node(b)->parent;
-  }
+HeapArena::Block* HeapArena::BlockAt(u32 unit) const {
+  return reinterpret_cast<Block*>(m_Base + (size_t(unit) << kUnitShift));
 }
+u32 HeapArena::ChunkMax(u32 chunk) const { return m_Max[chunk]; }
 
-// Lifts `child` above its parent, keeping the in-order (address) sequence.
-void HeapArena::Rotate(Block* child) {
-  FreeNode* c = Node(child);
-  Block* parent = c->parent;
-  FreeNode* p = Node(parent);
-  Block* grand = p->parent;
-  if (p->left == child) {
-    p->left = c->right;
-    if (c->right) Node(c->right)->parent = parent;
-    c->right = parent;
-  } else {
-    p->right = c->left;
-    if (c->left) Node(c->left)->parent = parent;
-    c->left = parent;
-  }
-  p->parent = child;
-  c->parent = grand;
-  if (!grand) m_FreeRoot = child;
-  else if (Node(grand)->left == parent) Node(grand)->left = child;
-  else Node(grand)->right = child;
-  Pull(parent);
-  Pull(child);
-}
-
-u32 HeapArena::NextPriority() {
-  // xorshift32: deterministic, so a given sequence of calls lays out the same tree every run.
-  u32 x = m_PrioritySeed;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  m_PrioritySeed = x;
-  return x;
-}
-
-void HeapArena::TreeInsert(Block* b) {
-  FreeNode* n = Node(b);
-  n->left = n->right = nullptr;
-  n->maxSize = u32(b->size);
-  n->priority = NextPriority();
-  if (!m_FreeRoot) {
-    n->parent = nullptr;
-    m_FreeRoot = b;
-    return;
-  }
-  Block* cur = m_FreeRoot;
+bool HeapArena::MakeIndex() {
+  u32 units = u32((u64(m_Size) + (1u << kUnitShift) - 1) >> kUnitShift);
+  m_Chunks = (units + 63) >> kChunkShift;
+  if (m_Chunks == 0) return true;
+  u32 total = 0, count = m_Chunks;
+  m_Levels = 0;
   for (;;) {
-    FreeNode* c = Node(cur);
-    if (c->maxSize < u32(b->size)) c->maxSize = u32(b->size);
-    Block*& link = (b < cur) ? c->left : c->right;
-    if (!link) {
-      link = b;
-      n->parent = cur;
-      break;
-    }
-    cur = link;
+    m_LevelStart[m_Levels] = total;
+    m_LevelCount[m_Levels] = count;
+    // Each level is padded with zeros to whole groups of 16, so a group is always scanned whole.
+    total += (count + kFanout - 1) / kFanout * kFanout;
+    ++m_Levels;
+    if (count == 1) break;
+    count = (count + kFanout - 1) / kFanout;
   }
-  while (n->parent && Node(n->parent)->priority < n->priority) Rotate(b);
+  // The index comes from the system allocator, once, like the arena itself.
+  m_FreeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
+  m_MaxEntries = total;
+  // Groups on cache lines: one group is one 64-byte load.
+  m_Max = static_cast<u32*>(std::aligned_alloc(64, (size_t(total) * sizeof(u32) + 63) / 64 * 64));
+  if (m_Max) std::memset(m_Max, 0, size_t(total) * sizeof(u32));
+  return m_FreeBits && m_Max;
 }
 
-void HeapArena::TreeRemove(Block* b) {
-  FreeNode* n = Node(b);
-  // Rotate b down below its higher-priority child until it has at most one child.
-  while (n->left && n->right) {
-    Block* up = Node(n->left)->priority > Node(n->right)->priority ? n->left : n->right;
-    Rotate(up);
+void HeapArena::ReleaseMemory() {
+  if (m_SystemBlock) {
+    ARENA_UNPOISON(m_Base, m_Size);
+    std::free(m_SystemBlock);
+    m_SystemBlock = nullptr;
+  } else if (m_Base) {
+    ARENA_UNPOISON(m_Base, m_Size);  // a caller's buffer goes back clean
   }
-  Block* child = n->left ? n->left : n->right;
-  Block* parent = n->parent;
-  if (child) Node(child)->parent = parent;
-  if (!parent) m_FreeRoot = child;
-  else if (Node(parent)->left == b) Node(parent)->left = child;
-  else Node(parent)->right = child;
-  FixUpward(parent, true);
+  std::free(m_FreeBits);
+  std::free(m_Max);
+  m_FreeBits = nullptr;
+  m_Max = nullptr;
+  m_Chunks = m_Levels = m_MaxEntries = 0;
 }
 
-// `replacement` takes the tree place of `old`; it must lie between old's neighbours in address order.
-void HeapArena::TreeReplace(Block* old, Block* replacement) {
-  FreeNode* o = Node(old);
-  FreeNode* r = Node(replacement);
-  *r = *o;
-  if (r->left) Node(r->left)->parent = replacement;
-  if (r->right) Node(r->right)->parent = replacement;
-  if (!r->parent) m_FreeRoot = replacement;
-  else if (Node(r->parent)->left == old) Node(r->parent)->left = replacement;
-  else Node(r->parent)->right = replacement;
+// A free block got larger (or newly free): raise the maxima from its chunk up, as far as needed.
+void HeapArena::Raise(u32 chunk, u32 size) {
+  u32 index = chunk;
+  for (u32 level = 0; level < m_Levels; ++level) {
+    u32& slot = m_Max[m_LevelStart[level] + index];
+    if (slot >= size) return;
+    slot = size;
+    index /= kFanout;
+  }
 }
 
-// The lowest-addressed free block with at least `need` payload bytes.
+// A chunk's largest free block may have gone: recount the chunk from its free blocks' headers, then
+// each node above from its children, until a node keeps its value.
+void HeapArena::RecomputeChunk(u32 chunk) {
+  u32 m = 0;
+  for (u64 bits = m_FreeBits[chunk]; bits; bits &= bits - 1) {
+    u32 unit = (chunk << kChunkShift) + u32(__builtin_ctzll(bits));
+    u32 size = u32(BlockAt(unit)->size);
+    if (size > m) m = size;
+  }
+  u32 old = m_Max[chunk];
+  if (old == m) return;
+  m_Max[chunk] = m;
+  u32 index = chunk;
+  for (u32 level = 1; level < m_Levels; ++level) {
+    index /= kFanout;
+    u32& slot = m_Max[m_LevelStart[level] + index];
+    // A group whose maximum came from another member keeps it.
+    if (m < old && slot > old) return;
+    u32 v = m > old ? (slot > m ? slot : m) : GroupMax(m_Max + m_LevelStart[level - 1] + index * kFanout);
+    if (slot == v) return;
+    old = slot;
+    slot = v;
+    m = v;
+  }
+}
+
+void HeapArena::MarkFree(Block* b) {
+  u32 unit = UnitOf(b);
+  m_FreeBits[unit >> kChunkShift] |= u64(1) << (unit & 63);
+  Raise(unit >> kChunkShift, u32(b->size));
+}
+
+// The block is no longer free (or is gone); sizeWhenMarked is the size the index knew it by.
+void HeapArena::UnmarkFree(Block* b, u32 sizeWhenMarked) {
+  u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
+  m_FreeBits[chunk] &= ~(u64(1) << (unit & 63));
+  if (sizeWhenMarked >= m_Max[chunk]) RecomputeChunk(chunk);
+}
+
+// The lowest-addressed free block with at least `need` payload bytes: down the index to the first
+// chunk that holds one, then through that chunk's free blocks in address order.
 HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
-  Block* b = m_FreeRoot;
-  if (!b || Node(b)->maxSize < need) return nullptr;
-  for (;;) {
-    FreeNode* n = Node(b);
-    if (n->left && Node(n->left)->maxSize >= need) {
-      b = n->left;
-    } else if (u32(b->size) >= need) {
-      return b;
-    } else {
-      b = n->right;  // the maximum says it is there
-    }
+  if (m_Levels == 0) return nullptr;
+  u32 index = 0;
+  if (m_Max[m_LevelStart[m_Levels - 1]] < need) return nullptr;
+  for (u32 level = m_Levels - 1; level > 0; --level) {
+    // The maxima are exact, so one child of the group qualifies: take the first.
+    index = index * kFanout + GroupFirstFit(m_Max + m_LevelStart[level - 1] + index * kFanout, need);
   }
+  for (u64 bits = m_FreeBits[index]; bits; bits &= bits - 1) {
+    Block* b = BlockAt((index << kChunkShift) + u32(__builtin_ctzll(bits)));
+    if (u32(b->size) >= need) return b;
+  }
+  return nullptr;  // not reached while the index is consistent
 }
 
 HeapArena::HeapArena(u32 size, void* buffer, u32 alignment) {
@@ -180,26 +204,16 @@ HeapArena::HeapArena(u32 size, void* buffer, u32 alignment) {
 }
 
 HeapArena::~HeapArena() {
-  ReleaseSystemBlock();
+  ReleaseMemory();
   m_Ready = 0;
   m_Base = m_End = nullptr;
-  m_FreeRoot = nullptr;
   m_Size = 0;
 }
 
-void HeapArena::ReleaseSystemBlock() {
-  if (m_SystemBlock) {
-    ARENA_UNPOISON(m_Base, m_Size);
-    std::free(m_SystemBlock);
-    m_SystemBlock = nullptr;
-  }
-}
-
 bool HeapArena::Init(u32 size, void* buffer, u32 alignment) {
-  ReleaseSystemBlock();
+  ReleaseMemory();
   m_Ready = 0;
   m_Base = m_End = nullptr;
-  m_FreeRoot = nullptr;
   m_Size = 0;
   if (alignment != kAlignment) return false;
   void* memory = buffer;
@@ -214,6 +228,12 @@ bool HeapArena::Init(u32 size, void* buffer, u32 alignment) {
   m_End = m_Base + size;
   m_Size = size;
   m_Alignment = alignment;
+  if (!MakeIndex()) {
+    ReleaseMemory();
+    m_Base = m_End = nullptr;
+    m_Size = 0;
+    return false;
+  }
   m_Ready = 1;
   Reset();
   return true;
@@ -222,7 +242,8 @@ bool HeapArena::Init(u32 size, void* buffer, u32 alignment) {
 void HeapArena::Reset() {
   for (TagStats& s : m_Stats) s = TagStats{};
   m_CurrentTag = 1;
-  m_FreeRoot = nullptr;
+  if (m_FreeBits) std::memset(m_FreeBits, 0, sizeof(u64) * m_Chunks);
+  if (m_Max) std::memset(m_Max, 0, sizeof(u32) * m_MaxEntries);
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return;  // no usable memory
   ARENA_UNPOISON(m_Base, m_Size);
   Block* b = reinterpret_cast<Block*>(m_Base);
@@ -230,8 +251,8 @@ void HeapArena::Reset() {
   b->size = i32(m_Size - kHeader);
   b->tag = 0;
   b->unused = 0;
-  TreeInsert(b);
-  ARENA_POISON(Bytes(b) + 2 * kHeader, m_Size - 2 * kHeader);
+  MarkFree(b);
+  ARENA_POISON(m_Base + kHeader, m_Size - kHeader);
 }
 
 bool HeapArena::Contains(const void* pointer) const {
@@ -246,27 +267,30 @@ void* HeapArena::Alloc(u32 size) {
   need = (need + kAlignment - 1) & ~(kAlignment - 1);
   Block* b = FindFirstFit(need);
   if (!b) return nullptr;
-  u32 rest = u32(b->size) - need;  // >= 0
+  u32 oldSize = u32(b->size);
+  u32 rest = oldSize - need;
   if (rest >= kHeader + kMinFreePayload) {
-    // Split: the rest becomes a free block right after the taken payload, in the taken block's place
-    // in the free tree.
+    // Split: the rest becomes a free block right after the taken payload.
     Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
-    ARENA_UNPOISON(nb, 2 * kHeader);
+    ARENA_UNPOISON(nb, kHeader);
     nb->prev = b;
     nb->next = b->next;
     if (b->next) b->next->prev = nb;
     nb->size = i32(rest - kHeader);
     nb->tag = 0;
     nb->unused = 0;
-    TreeReplace(b, nb);
     b->size = i32(need);
     b->next = nb;
-    FixUpward(nb, false);
+    b->tag = m_CurrentTag;  // in use before the index looks at the chunk again
+    u32 unit = UnitOf(nb);
+    m_FreeBits[unit >> kChunkShift] |= u64(1) << (unit & 63);
+    UnmarkFree(b, oldSize);
+    Raise(unit >> kChunkShift, u32(nb->size));
   } else {
-    TreeRemove(b);  // handed out whole
+    b->tag = m_CurrentTag;  // handed out whole
+    UnmarkFree(b, oldSize);
   }
   ARENA_UNPOISON(Bytes(b) + kHeader, u32(b->size));
-  b->tag = m_CurrentTag;
   m_Stats[m_CurrentTag].count += 1;
   m_Stats[m_CurrentTag].bytes += u32(b->size);
   return Bytes(b) + kHeader;
@@ -279,7 +303,7 @@ void HeapArena::Free(void* pointer) {
   Block* b = reinterpret_cast<Block*>(p - kHeader);
   if (!IsTag(b->tag)) return;
   // A pointer into the middle of a payload cannot pass for a block: its neighbours must point at it.
-  auto inside = [this](const Block* n) { return Bytes(const_cast<Block*>(n)) >= m_Base && Bytes(const_cast<Block*>(n)) < m_End; };
+  auto inside = [this](const Block* n) { return Bytes(n) >= m_Base && Bytes(n) < m_End; };
   if (b->prev ? (!inside(b->prev) || b->prev->next != b) : Bytes(b) != m_Base) return;
   if (b->next && (!inside(b->next) || b->next->prev != b)) return;
 
@@ -290,38 +314,36 @@ void HeapArena::Free(void* pointer) {
 
   Block* merged;
   if (b->prev && b->prev->tag == 0) {
-    // Into the free block before it, which keeps its place in the tree.
+    // Into the free block before it.
     merged = b->prev;
     merged->size += i32(kHeader) + b->size;
     merged->next = b->next;
     if (b->next) b->next->prev = merged;
     ARENA_POISON(b, kHeader + u32(b->size));
-    FixUpward(merged, false);
+    Raise(UnitOf(merged) >> kChunkShift, u32(merged->size));
   } else {
     merged = b;
-    TreeInsert(b);
-    ARENA_POISON(Bytes(b) + 2 * kHeader, u32(b->size) - kHeader);
+    MarkFree(b);
+    ARENA_POISON(Bytes(b) + kHeader, u32(b->size));
   }
   Block* f = merged->next;
   if (f && f->tag == 0) {
-    TreeRemove(f);
+    UnmarkFree(f, u32(f->size));
     merged->size += i32(kHeader) + f->size;
     merged->next = f->next;
     if (f->next) f->next->prev = merged;
-    ARENA_POISON(f, 2 * kHeader);
-    FixUpward(merged, false);
+    ARENA_POISON(f, kHeader);
+    Raise(UnitOf(merged) >> kChunkShift, u32(merged->size));
   }
 }
 
 u32 HeapArena::FreeBlockCount() const {
   u32 n = 0;
-  if (!m_Base || !m_FreeRoot) return 0;
-  for (Block* b = reinterpret_cast<Block*>(m_Base); b; b = b->next)
-    if (b->tag == 0) ++n;
+  for (u32 c = 0; c < m_Chunks; ++c) n += u32(__builtin_popcountll(m_FreeBits[c]));
   return n;
 }
 
-u32 HeapArena::LargestFreeBlock() const { return MaxOf(m_FreeRoot); }
+u32 HeapArena::LargestFreeBlock() const { return m_Levels ? m_Max[m_LevelStart[m_Levels - 1]] : 0; }
 
 u32 HeapArena::BlockSize(const void* pointer) const {
   if (!Contains(pointer)) return 0;
@@ -331,24 +353,11 @@ u32 HeapArena::BlockSize(const void* pointer) const {
   return 0;
 }
 
-bool HeapArena::CheckTree(Block* b, Block* parent, const u8* low, const u8* high, u32* count) const {
-  if (!b) return true;
-  FreeNode* n = Node(b);
-  const u8* at = Bytes(b);
-  if (b->tag != 0 || n->parent != parent || at < low || at >= high) return false;
-  if (parent && Node(parent)->priority < n->priority) return false;
-  u32 m = u32(b->size);
-  if (MaxOf(n->left) > m) m = MaxOf(n->left);
-  if (MaxOf(n->right) > m) m = MaxOf(n->right);
-  if (n->maxSize != m) return false;
-  ++*count;
-  return CheckTree(n->left, b, low, at, count) && CheckTree(n->right, b, at + 1, high, count);
-}
-
 bool HeapArena::CheckHeap() const {
   if (!m_Ready) return true;
-  if (!m_Base || m_Size < kHeader + kMinFreePayload) return m_FreeRoot == nullptr;
-  u32 freeBlocks = 0;
+  if (!m_Base || m_Size < kHeader + kMinFreePayload) return FreeBlockCount() == 0;
+  std::vector<u64> bits(m_Chunks, 0);
+  std::vector<u32> maxima(m_MaxEntries, 0);
   TagStats live[kMemTagCount] = {};
   Block* prev = nullptr;
   u8* at = m_Base;
@@ -359,7 +368,9 @@ bool HeapArena::CheckHeap() const {
     if (b->tag == 0) {
       if (prev && prev->tag == 0) return false;  // two free neighbours
       if (u32(b->size) < kMinFreePayload) return false;
-      ++freeBlocks;
+      u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
+      bits[chunk] |= u64(1) << (unit & 63);
+      if (u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
     } else if (IsTag(b->tag)) {
       live[b->tag].count += 1;
       live[b->tag].bytes += u32(b->size);
@@ -371,9 +382,17 @@ bool HeapArena::CheckHeap() const {
   if (at != m_End) return false;
   for (u32 t = 0; t < kMemTagCount; ++t)
     if (live[t].count != m_Stats[t].count || live[t].bytes != m_Stats[t].bytes) return false;
-  u32 inTree = 0;
-  if (!CheckTree(m_FreeRoot, nullptr, m_Base, m_End, &inTree)) return false;
-  return inTree == freeBlocks;
+  for (u32 c = 0; c < m_Chunks; ++c)
+    if (bits[c] != m_FreeBits[c]) return false;
+  for (u32 level = 1; level < m_Levels; ++level)
+    for (u32 k = 0; k < m_LevelCount[level - 1]; ++k) {
+      u32& up = maxima[m_LevelStart[level] + k / kFanout];
+      u32 v = maxima[m_LevelStart[level - 1] + k];
+      if (v > up) up = v;
+    }
+  for (size_t i = 0; i < maxima.size(); ++i)
+    if (maxima[i] != m_Max[i]) return false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

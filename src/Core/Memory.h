@@ -48,9 +48,10 @@ constexpr u64 kNoThread = ~u64(0);  // an empty entry of the thread-slot table
 
 // One heap: a single block of memory managed as an address-ordered first-fit heap. Every block is a
 // 32-byte header followed by its payload; the blocks tile the arena without gaps, payloads are
-// 32-byte aligned. Free blocks are kept in address order in a tree that also knows the largest free
-// block under each node, so the first fit (the lowest-addressed free block that is large enough) is
-// found without walking every free block.
+// 32-byte aligned. Beside the arena a small index (about 0.6% of its size, from the system) marks
+// where free blocks start and keeps the largest free block of every 2 KB of address space and of
+// every group of those, so the first fit (the lowest-addressed free block that is large enough) is
+// found in a few steps instead of a walk over every free block.
 class HeapArena {
  public:
   static constexpr u32 kHeaderSize = 32;
@@ -88,7 +89,7 @@ class HeapArena {
   TagStats Stats(u32 tag) const { return tag < kMemTagCount ? m_Stats[tag] : TagStats{}; }
 
   // Inspection for tests and reports: the free blocks in address order (payload sizes), and a walk
-  // that checks every rule of the heap (tiling, links, no two free neighbours, the tree's order and
+  // that checks every rule of the heap (tiling, links, no two free neighbours, the index's bits and
   // sizes). These walk the whole arena; they are not for the frame loop.
   u32 FreeBlockCount() const;
   u32 LargestFreeBlock() const;
@@ -98,29 +99,35 @@ class HeapArena {
 
  private:
   struct Block;
-  struct FreeNode;
-  static FreeNode* Node(Block* b);
-  static u32 MaxOf(Block* b);
-  static void Pull(Block* b);
-  void FixUpward(Block* b, bool allTheWay);
-  void Rotate(Block* child);
-  void TreeInsert(Block* b);
-  void TreeRemove(Block* b);
-  void TreeReplace(Block* old, Block* replacement);
+  static constexpr u32 kMaxLevels = 8;
+  u32 UnitOf(const Block* b) const;
+  Block* BlockAt(u32 unit) const;
+  bool MakeIndex();
+  void ReleaseMemory();
+  void MarkFree(Block* b);
+  void UnmarkFree(Block* b, u32 sizeWhenMarked);
+  void Raise(u32 chunk, u32 size);
+  void RecomputeChunk(u32 chunk);
+  u32 ChunkMax(u32 chunk) const;
   Block* FindFirstFit(u32 need) const;
-  u32 NextPriority();
-  bool CheckTree(Block* b, Block* parent, const u8* low, const u8* high, u32* count) const;
-  void ReleaseSystemBlock();
 
   u8 m_Ready = 0;
   void* m_SystemBlock = nullptr;
   u8* m_Base = nullptr;
   u8* m_End = nullptr;
-  Block* m_FreeRoot = nullptr;
   u32 m_Size = 0;
   u32 m_CurrentTag = 1;
   u32 m_Alignment = kAlignment;
-  u32 m_PrioritySeed = 0x9E3779B9u;
+  // The free-block index: one bit per 32-byte unit where a free block starts, 64 units (2 KB) per
+  // chunk; then the largest free payload per chunk (level 0) and per 16 nodes of the level below,
+  // up to one root.
+  u64* m_FreeBits = nullptr;
+  u32* m_Max = nullptr;
+  u32 m_Chunks = 0;
+  u32 m_MaxEntries = 0;
+  u32 m_Levels = 0;
+  u32 m_LevelStart[kMaxLevels] = {};
+  u32 m_LevelCount[kMaxLevels] = {};
   TagStats m_Stats[kMemTagCount] = {};
 };
 

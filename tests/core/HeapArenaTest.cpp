@@ -218,40 +218,48 @@ class ListModel {
   std::vector<Blk> m_Blocks;
 };
 
+// Random mixes on a small arena and on one large enough for a three-level index, with sizes from
+// a few bytes to 64 KB.
 TEST(HeapArenaTest, RandomMixesMatchThePlainListModel) {
-  constexpr u32 kSize = 256 * 1024;
-  std::vector<u8> raw(kSize + 64);
-  HeapArena a(kSize, raw.data(), 32);
-  ListModel model(kSize);
-  std::mt19937 rng(12345);
-  std::vector<void*> live;
-  for (int step = 0; step < 20000; ++step) {
-    bool alloc = live.empty() || rng() % 100 < 55;
-    if (alloc) {
-      u32 size = (rng() % 8 == 0) ? rng() % 8192 : rng() % 300;
-      void* p = a.Alloc(size);
-      i64 expect = model.Alloc(size);
-      ASSERT_EQ(p ? static_cast<u8*>(p) - a.Base() : -1, expect) << "step " << step << " size " << size;
-      if (p) live.push_back(p);
-    } else {
-      size_t i = rng() % live.size();
-      model.Free(static_cast<u8*>(live[i]) - a.Base());
-      a.Free(live[i]);
-      live[i] = live.back();
-      live.pop_back();
+  const struct {
+    u32 arena;
+    u32 bigSize;
+    int steps;
+  } runs[] = {{256 * 1024, 8192, 20000}, {8 * 1024 * 1024, 65536, 12000}};
+  for (const auto& run : runs) {
+    std::vector<u8> raw(run.arena + 64);
+    HeapArena a(run.arena, raw.data(), 32);
+    ListModel model(run.arena);
+    std::mt19937 rng(12345);
+    std::vector<void*> live;
+    for (int step = 0; step < run.steps; ++step) {
+      bool alloc = live.empty() || rng() % 100 < 55;
+      if (alloc) {
+        u32 size = (rng() % 8 == 0) ? rng() % run.bigSize : rng() % 300;
+        void* p = a.Alloc(size);
+        i64 expect = model.Alloc(size);
+        ASSERT_EQ(p ? static_cast<u8*>(p) - a.Base() : -1, expect) << "step " << step << " size " << size;
+        if (p) live.push_back(p);
+      } else {
+        size_t i = rng() % live.size();
+        model.Free(static_cast<u8*>(live[i]) - a.Base());
+        a.Free(live[i]);
+        live[i] = live.back();
+        live.pop_back();
+      }
+      if (step % 1000 == 0) {
+        ASSERT_TRUE(a.CheckHeap()) << "step " << step;
+        ASSERT_EQ(a.FreeBlockCount(), model.FreeCount()) << "step " << step;
+      }
     }
-    if (step % 1000 == 0) {
-      ASSERT_TRUE(a.CheckHeap()) << "step " << step;
-      ASSERT_EQ(a.FreeBlockCount(), model.FreeCount()) << "step " << step;
-    }
+    u64 bytes = 0;
+    for (void* p : live) bytes += a.BlockSize(p);
+    EXPECT_EQ(a.Stats(1).count, live.size());
+    EXPECT_EQ(a.Stats(1).bytes, bytes);
+    for (void* p : live) a.Free(p);
+    EXPECT_TRUE(a.CheckHeap());
+    EXPECT_EQ(a.FreeBlockCount(), 1u);
+    EXPECT_EQ(a.LargestFreeBlock(), run.arena - 32);
   }
-  u64 bytes = 0;
-  for (void* p : live) bytes += a.BlockSize(p);
-  EXPECT_EQ(a.Stats(1).count, live.size());
-  EXPECT_EQ(a.Stats(1).bytes, bytes);
-  for (void* p : live) a.Free(p);
-  EXPECT_TRUE(a.CheckHeap());
-  EXPECT_EQ(a.FreeBlockCount(), 1u);
-  EXPECT_EQ(a.LargestFreeBlock(), kSize - 32);
 }
 }  // namespace

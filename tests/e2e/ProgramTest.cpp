@@ -67,6 +67,15 @@ class Program {
     }
     return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
   }
+  // Waits for the program to end by itself; the exit code, or -1 after the time-out or on a signal.
+  int WaitForExit(double seconds = 30) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!m_Done && std::chrono::steady_clock::now() < end) {
+      if (waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) m_Done = true;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return m_Done && WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
+  }
   std::string Log() const { return ReadAll(m_Log); }
   ~Program() {
     if (!m_Done) {
@@ -130,7 +139,7 @@ TEST(Program, UnusablePlayersFolderShowsTheFatalBox) {
   fs::path notAFolder = home.Path() / "file";
   std::ofstream(notAFolder) << "x";
   Program p(notAFolder, {}, home.Path() / "stderr.log");
-  EXPECT_TRUE(p.WaitForLog("Fatal Error")) << p.Log();
-  EXPECT_EQ(p.Stop(SIGKILL), 0);
+  EXPECT_EQ(p.WaitForExit(), 0) << p.Log();
+  EXPECT_NE(p.Log().find("Fatal Error"), std::string::npos);
   EXPECT_NE(p.Log().find(notAFolder.string()), std::string::npos);
 }

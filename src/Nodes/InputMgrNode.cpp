@@ -1,0 +1,29 @@
+#include "Nodes/InputMgrNode.h"
+
+#include <new>
+
+#include "Core/Memory.h"
+#include "Core/Platform/PlatformInputMgr.h"
+
+namespace {
+constexpr u32 kPlatformInputMgrMemTag = 11;
+}
+
+InputMgrNode::InputMgrNode() {
+  PushMemTag(kPlatformInputMgrMemTag);
+  void* block = MemAlloc(sizeof(PlatformInputMgr));
+  // The manager publishes itself through g_InputMgr; a failed allocation leaves it null.
+  if (block) m_Mgr = new (block) PlatformInputMgr();
+  PopMemTag();
+}
+
+InputMgrNode::~InputMgrNode() {
+  if (m_Mgr) {
+    m_Mgr->~PlatformInputMgr();
+    MemFree(m_Mgr);
+  }
+  // The manager's destructor set g_InputMgr back to null.
+  m_Mgr = nullptr;
+}
+
+int InputMgrNode::Update(f32 dt) { return m_Mgr ? m_Mgr->Update(dt, nullptr) : 0; }

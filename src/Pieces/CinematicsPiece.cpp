@@ -1,0 +1,63 @@
+#include "Pieces/CinematicsPiece.h"
+
+#include <iterator>
+
+#include "Nodes/GameNodes/CameraNode.h"
+#include "Pieces/FlashObject.h"
+
+namespace {
+const char* const kMainName[] = {"kMainClip"};
+const char* const kIntroLang[] = {"kLangSyncClip"};
+const char* const kBossLang[] = {"kLangCompleteClip"};
+
+Matrix ScaleAndLift(f32 scale, f32 lift) {
+  Matrix m;
+  m.SetScaling(scale, scale, 1.0f);
+  m.m[3][1] = lift;
+  return m;
+}
+// The fixed placements: the count-down a little above the centre, the boss's completion larger.
+const Matrix kIntroCountPlacement = ScaleAndLift(1.25f, 0.15f);
+const Matrix kBoss1Placement = ScaleAndLift(1.5f, 0.0f);
+}  // namespace
+
+const Matrix& CinematicIntroCountPiece::Placement() const { return kIntroCountPlacement; }
+const Matrix& CinematicBoss1Piece::Placement() const { return kBoss1Placement; }
+
+const PieceClipSet CinematicIntroCountPiece::kClipSet = {
+    nullptr, 0, kIntroLang, std::size(kIntroLang), kMainName, std::size(kMainName)};
+const PieceClipSet CinematicBoss1Piece::kClipSet = {
+    nullptr, 0, kBossLang, std::size(kBossLang), kMainName, std::size(kMainName)};
+
+int CinematicsPiece::LoadCinematic(PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips) {
+  if (LoadPieceClips(*this, owner, fileName, clips) != 0) return 1;
+  m_MainClip = GetAnim()->FindClip("kMainClip");
+  return 0;
+}
+
+int CinematicsPiece::Draw(CameraNode* view, f32 depth) {
+  FlashObject* anim = GetAnim();
+  if (!anim || !view) return 1;
+  return int(anim->Draw(Placement(), *view->GetViewTransform(), false, depth, 0xFFFFFFFF, 0, 0, 1));
+}
+
+void CinematicsPiece::Restart() {
+  FlashObject* anim = GetAnim();
+  if (!anim) return;
+  anim->ResetClips();
+  i32 lang = anim->FindClip(LanguageClip());
+  if (lang >= 0) anim->SetClipFrame(lang, PieceLanguageIndex());
+}
+
+bool CinematicsPiece::IsFinished() const {
+  FlashObject* anim = GetAnim();
+  return anim ? anim->IsClipAtLastFrame(m_MainClip) : true;
+}
+
+int CinematicIntroCountPiece::Load(PlatformRenderer* owner, const char* fileName) {
+  return LoadCinematic(owner, fileName, kClipSet);
+}
+
+int CinematicBoss1Piece::Load(PlatformRenderer* owner, const char* fileName) {
+  return LoadCinematic(owner, fileName, kClipSet);
+}

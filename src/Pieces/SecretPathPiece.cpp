@@ -1,0 +1,78 @@
+#include "Pieces/SecretPathPiece.h"
+
+#include <iterator>
+
+#include "Core/Memory.h"
+#include "Pieces/FlashObject.h"
+
+i32 SecretPathPiece::kFrontCubeTypeClip = -1;
+i32 SecretPathPiece::kCubeTypeClip = -1;
+FlashObject* SecretPathPiece::s_Front = nullptr;
+FlashObject* SecretPathPiece::s_Cube = nullptr;
+FlashObject* SecretPathPiece::s_DefaultFront = nullptr;
+FlashObject* SecretPathPiece::s_DefaultCube = nullptr;
+
+namespace {
+constexpr u32 kFlashSpriteShader = 5;
+const ClipSlot kFrontBound[] = {{"kFrontCubeTypeClip", &SecretPathPiece::kFrontCubeTypeClip}};
+const ClipSlot kCubeBound[] = {{"kCubeTypeClip", &SecretPathPiece::kCubeTypeClip}};
+
+// True when the block belongs to the calling thread's heap, the only heap it may be freed to.
+bool IsOwnBlock(const void* block) {
+  i32 slot = CurrentThreadSlot();
+  HeapArena* arena = slot >= 0 ? ThreadArena(u32(slot)) : nullptr;
+  return block && arena && arena->Contains(block);
+}
+
+void Rebind(FlashObject* front, FlashObject* cube) {
+  if (front && front->IsLoaded()) BindPieceClips(*front, SecretPathPiece::kClipSet, nullptr);
+  if (cube && cube->IsLoaded()) BindPieceClips(*cube, SecretPathPiece::kCubeClipSet, nullptr);
+}
+}  // namespace
+
+const PieceClipSet SecretPathPiece::kClipSet = {kFrontBound, std::size(kFrontBound), nullptr, 0, nullptr, 0};
+const PieceClipSet SecretPathPiece::kCubeClipSet = {kCubeBound, std::size(kCubeBound), nullptr, 0, nullptr, 0};
+
+int SecretPathPiece::Load(PlatformRenderer* owner, const char* fileName) {
+  FlashObject* front = new FlashObject(owner, kFlashSpriteShader, 0);
+  FlashObject* cube = new FlashObject(owner, kFlashSpriteShader, 0);
+  bool frontLoaded = front && front->Load(fileName);
+  if (frontLoaded) BindPieceClips(*front, kClipSet, fileName);
+  if (cube && cube->Load(kCubeFile)) BindPieceClips(*cube, kCubeClipSet, kCubeFile);
+
+  // The animations of a default load are kept to go back to after an override; a later default
+  // load on the same thread replaces them.
+  bool isDefault = !s_DefaultFront || IsOwnBlock(s_DefaultFront);
+  if (isDefault) {
+    if (s_Front != s_DefaultFront && IsOwnBlock(s_Front)) delete s_Front;
+    if (s_Cube != s_DefaultCube && IsOwnBlock(s_Cube)) delete s_Cube;
+    if (IsOwnBlock(s_DefaultFront)) delete s_DefaultFront;
+    if (IsOwnBlock(s_DefaultCube)) delete s_DefaultCube;
+    s_DefaultFront = front;
+    s_DefaultCube = cube;
+  } else {
+    if (s_Front != s_DefaultFront && IsOwnBlock(s_Front)) delete s_Front;
+    if (s_Cube != s_DefaultCube && IsOwnBlock(s_Cube)) delete s_Cube;
+  }
+  s_Front = front;
+  s_Cube = cube;
+  return frontLoaded ? 0 : 1;
+}
+
+void SecretPathPiece::Rebind(const SecretPathPiece&) {
+  if (s_Front != s_DefaultFront && IsOwnBlock(s_Front)) delete s_Front;
+  if (s_Cube != s_DefaultCube && IsOwnBlock(s_Cube)) delete s_Cube;
+  s_Front = s_DefaultFront;
+  s_Cube = s_DefaultCube;
+  ::Rebind(s_Front, s_Cube);
+}
+
+void SecretPathPiece::ReleaseClassAnimations() {
+  for (FlashObject** anim : {&s_Front, &s_Cube, &s_DefaultFront, &s_DefaultCube}) {
+    if (!*anim || !IsOwnBlock(*anim)) continue;
+    FlashObject* doomed = *anim;
+    for (FlashObject** other : {&s_Front, &s_Cube, &s_DefaultFront, &s_DefaultCube})
+      if (*other == doomed) *other = nullptr;
+    delete doomed;
+  }
+}

@@ -1,0 +1,69 @@
+// Shared by the asset tests: the main thread's heap, a factory over the generated data (no renderer,
+// so no textures are made) and waiting for the loader thread.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "Core/Memory.h"
+#include "Pieces/AssetFactory.h"
+#include "Pieces/AssetRegistry.h"
+#include "TestEnv.h"
+
+namespace assettest {
+
+// Polls until the record reads as loaded; false after the time-out (the loader hangs).
+inline bool WaitForRecord(const AssetFactory& factory, u32 index, double seconds = 60) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!factory.IsAssetLoaded(0, index)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Polls until the log holds the text; false after the time-out.
+inline bool WaitForLog(const LogCapture& log, const std::string& text, double seconds = 60) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!log.Contains(text)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Points CAPERWICK_DATA at a folder for the scope's lifetime.
+class ScopedDataFolder {
+ public:
+  explicit ScopedDataFolder(const std::filesystem::path& folder) {
+    if (const char* prev = std::getenv("CAPERWICK_DATA")) {
+      m_Previous = prev;
+      m_HadPrevious = true;
+    }
+    setenv("CAPERWICK_DATA", folder.c_str(), 1);
+  }
+  ~ScopedDataFolder() {
+    if (m_HadPrevious)
+      setenv("CAPERWICK_DATA", m_Previous.c_str(), 1);
+    else
+      unsetenv("CAPERWICK_DATA");
+  }
+
+ private:
+  std::string m_Previous;
+  bool m_HadPrevious = false;
+};
+
+}  // namespace assettest
+
+class AssetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetThreadSlot(0, CurrentThreadId()); }
+
+  ScopedTempHome m_Home;
+  assettest::ScopedDataFolder m_Data{DataDir()};
+};

@@ -1,0 +1,157 @@
+// Writer of animation files (AnimFiles/<name>.baf), their clip-settings texts (AnimFiles/<name>.txt)
+// and the settings-text pack (txtfiles.pak). Record layouts come from Pieces/FlashFormat.h, the
+// same declaration the game's reader uses. Output is deterministic: the same description always
+// gives the same bytes.
+//
+// Two levels:
+//
+// 1. AnimAssetSpec: one table row gives one file. An asset is a name, a frame rate and a list of
+//    named clips, each with its frame count, whether it starts playing and looping, a colour, a
+//    shape and a label. WriteAnimAsset lays the clips out and writes the .baf and the .txt in one
+//    call, and adds the settings text to the pack that the TextPack step writes at the end of the
+//    run (GlobalTextPack). Example, for the registry's generator:
+//
+//        datagen::AnimAssetSpec door;
+//        door.name = "Door";
+//        door.clips = {{.name = "kMainClip", .frames = 1},
+//                      {.name = "kDoorOpeningClip", .frames = 12, .colour = 0x3070C0},
+//                      {.name = "kLockStatesClip", .frames = 4, .frameLabels = {"open", "1", "2", "3"}}};
+//        if (!datagen::WriteAnimAsset(ctx.out, door)) return false;
+//
+//    Layout of a written asset: clip ids 1.. in the order of `clips` (the root clip 0 is made by
+//    the writer), image ids after the clips. Each clip that has no `parent` is shown on its own
+//    track of the root clip; a clip with a `parent` is shown on a track of that clip instead. Every
+//    clip shows a solid shape labelled "<asset>" / "<clip>" (or its `label`), and across its frames
+//    a small marker that steps from left to right, so a person can tell which clip and frame is on
+//    screen. A clip with `frameLabels` shows one labelled image per frame instead (language clips,
+//    state clips). `offset` places a clip relative to its parent, in world units (y up).
+//
+// 2. AnimFileDesc: the file's own records (file units, file y down), for tests and for assets that
+//    need exact keys. BuildAnimData gives the inflated bytes, PackAnimFile the .baf bytes.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Core/Types.h"
+
+namespace datagen {
+
+// ---- Records as stored ----
+
+struct AnimKeyDesc {
+  u16 startFrame = 0;
+  u16 character = 0;       // 0 nothing, else a clip id or an image id
+  u8 placement = 0;        // 0 inherit, 1 full matrix, 2 translation only
+  u32 colour = 0xFFFFFFFF; // renderer colour layout (alpha in the low byte); all ones = inherit
+  f32 a = 1, b = 0, tx = 0, c = 0, d = 1, ty = 0;  // file units, file y down
+};
+
+struct AnimTrackDesc {
+  u16 reserved = 0;
+  std::vector<AnimKeyDesc> keys;
+};
+
+struct AnimClipDesc {
+  u16 id = 0;
+  u16 frameCount = 1;
+  u16 layer = 0;  // 4 marks an attachment clip
+  std::vector<AnimTrackDesc> tracks;
+};
+
+struct AnimImageDesc {
+  u32 kind = 1;  // 1 raw pixels (B, G, R, A, top row first, premultiplied), 3 a held PNG file
+  u16 id = 0;
+  i32 xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // file units
+  u32 width = 0, height = 0;                   // pixels
+  std::vector<u8> data;                        // kind 1: width x height x 4 bytes; kind 3: the file
+};
+
+struct AnimFileDesc {
+  std::vector<AnimImageDesc> images;
+  std::vector<AnimClipDesc> clips;
+  std::vector<std::pair<i32, std::string>> names;  // clip id, name (at most 63 characters)
+  i32 frameXMin = 0, frameXMax = 0, frameYMin = 0, frameYMax = 0;  // file units
+  f32 frameRate = 30;
+};
+
+// The inflated data: header, images, clips, tracks, keys, names, pixel data, in that order.
+// Returns false (and leaves *out empty) when a count or a name does not fit its field.
+bool BuildAnimData(const AnimFileDesc& desc, std::vector<u8>* out);
+// The .baf bytes of inflated data: u32 size, then the zlib stream (best compression).
+std::vector<u8> PackAnimFile(const std::vector<u8>& inflated);
+
+// ---- Settings texts and the pack ----
+
+struct ClipSetting {
+  std::string clip;
+  bool playing = false;
+  bool loop = false;
+};
+// One record per line: "<clip> on|off loop|once".
+std::string BuildSettingsText(const std::vector<ClipSetting>& settings);
+
+// Collects settings texts and builds txtfiles.pak: entries sorted by name, names upper-cased.
+class TextPackWriter {
+ public:
+  // name is the text's file name, e.g. "hub1_bg.txt"; false when it has 64 characters or more.
+  // A second text under the same (upper-cased) name replaces the first.
+  bool Add(const std::string& name, const std::string& text);
+  std::vector<u8> Build() const;
+  size_t Count() const { return m_Texts.size(); }
+  void Clear() { m_Texts.clear(); }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> m_Texts;
+};
+// The pack of this run; the TextPack step writes it after every asset step.
+TextPackWriter& GlobalTextPack();
+
+// ---- One asset from a table row ----
+
+enum class AnimShape { Rect, Ellipse, Frame, Diamond };
+
+struct AnimClipSpec {
+  std::string name{};                 // "kMainClip"
+  u16 frames = 1;
+  bool playing = false;             // settings text: "on" / "off"
+  bool loop = false;                // settings text: "loop" / "once"
+  u32 colour = 0;                   // 0xRRGGBB; 0 picks one from the clip's name
+  AnimShape shape = AnimShape::Rect;
+  std::string label{};                // empty: "<asset>" and "<clip>" on two lines; '\n' breaks lines
+  std::vector<std::string> frameLabels{};  // one image per frame when not empty (missing ones repeat the last)
+  std::string parent{};               // empty: shown by the root clip
+  f32 offsetX = 0, offsetY = 0;     // world units from the parent's origin, y up
+  f32 width = 0, height = 0;        // world units; 0 takes the asset's size
+  u16 layer = 0;                    // 4 marks an attachment clip
+};
+
+struct AnimAssetSpec {
+  std::string name{};                 // file name without folder and suffix
+  f32 frameRate = 30;
+  f32 width = 0.5f, height = 0.25f; // default clip size in world units
+  f32 pixelsPerUnit = 256;          // image resolution (each side clamped to 8..1024 pixels)
+  std::vector<AnimClipSpec> clips{};
+};
+
+// Lays out the asset as described above. False when a clip's name repeats, its parent is unknown
+// or forms a cycle, or the records do not fit their fields.
+bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<ClipSetting>* settings);
+// Writes <gameData>/AnimFiles/<name>.baf and <name>.txt and adds the text to `pack`.
+bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& desc,
+                    TextPackWriter* pack = &GlobalTextPack());
+// Reads an asset description from JSON text (the format of data/anims/*.json); false with a
+// message in *error on a malformed description.
+bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* desc, std::string* error);
+
+// ---- Images ----
+
+// A solid shape of the colour filling w x h pixels, with the label drawn centred over it in black
+// or white (whichever reads better), as kind-1 pixels. Labels use DejaVu Sans through FreeType.
+std::vector<u8> DrawLabelImage(u32 width, u32 height, AnimShape shape, u32 rgb, const std::string& label);
+// PNG bytes of kind-1 pixels for kind-3 images, holding the same premultiplied values (the texture
+// loader copies them unchanged); empty on failure.
+std::vector<u8> EncodePng(u32 width, u32 height, const std::vector<u8>& pixels);
+
+}  // namespace datagen

@@ -1,0 +1,219 @@
+// Describes every animation file that the asset registry names, with every clip name the record's
+// class binds, sets by language or looks up by name (read from the classes themselves, so the data
+// and the code cannot drift apart), and the clip lengths and settings of data/assets/animations.txt.
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AnimWriter.h"
+#include "AssetsAnimations.h"
+#include "Pieces/AssetRegistry.h"
+#include "Pieces/PieceClips.h"
+
+namespace datagen {
+namespace {
+
+constexpr u16 kDefaultFrames = 24;
+constexpr u16 kLanguageCount = 10;
+const char* const kLanguageLabels[kLanguageCount] = {"EN", "DE", "FR", "ES", "IT", "PT", "JA", "KO", "ZH-T", "ZH-S"};
+
+struct ClipLine {
+  std::string clip;  // "*" for the asset's defaults; a leading '+' marks an extra clip
+  int frames = -1;
+  int playing = -1;
+  int loop = -1;
+  std::string parent;
+  int lineNumber = 0;
+};
+
+bool ParseLines(const std::string& text, std::map<std::string, std::vector<ClipLine>>* out, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string asset;
+    ClipLine clip;
+    clip.lineNumber = number;
+    if (!(words >> asset)) continue;
+    if (!(words >> clip.clip)) {
+      *error = "line " + std::to_string(number) + ": a clip name is missing";
+      return false;
+    }
+    std::string word;
+    while (words >> word) {
+      if (word == "on")
+        clip.playing = 1;
+      else if (word == "off")
+        clip.playing = 0;
+      else if (word == "loop")
+        clip.loop = 1;
+      else if (word == "once")
+        clip.loop = 0;
+      else if (word.rfind("parent=", 0) == 0)
+        clip.parent = word.substr(7);
+      else if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
+        int frames = std::atoi(word.c_str());
+        if (frames < 1 || frames > 65535) {
+          *error = "line " + std::to_string(number) + ": a frame count must be 1 to 65535";
+          return false;
+        }
+        clip.frames = frames;
+      } else {
+        *error = "line " + std::to_string(number) + ": unknown word " + word;
+        return false;
+      }
+    }
+    (*out)[asset].push_back(clip);
+  }
+  return true;
+}
+
+// The names a record's class uses, in binding order, without repeats.
+void CollectNames(const PieceClipSet& set, std::vector<std::string>* names, std::set<std::string>* lang) {
+  auto add = [&](const char* name) {
+    for (const auto& n : *names)
+      if (n == name) return;
+    names->push_back(name);
+  };
+  for (u32 i = 0; i < set.boundCount; ++i) add(set.bound[i].name);
+  for (u32 i = 0; i < set.langCount; ++i) {
+    add(set.lang[i]);
+    lang->insert(set.lang[i]);
+  }
+  for (u32 i = 0; i < set.namedCount; ++i) add(set.named[i]);
+}
+
+bool IsSceneryRecord(const AssetRecordInfo& info) {
+  return info.kind == AssetKind::Backdrop || info.kind == AssetKind::Background || info.kind == AssetKind::Cinematic ||
+         std::string(info.name).rfind("Foreground", 0) == 0 || info.index <= 43;
+}
+
+// Lays the root clips out on a grid over the asset's area, so each one can be told apart on screen.
+void LayOut(AnimAssetSpec* desc) {
+  std::vector<AnimClipSpec*> roots;
+  for (auto& clip : desc->clips)
+    if (clip.parent.empty()) roots.push_back(&clip);
+  if (roots.empty()) return;
+  u32 columns = u32(std::ceil(std::sqrt(f64(roots.size()))));
+  u32 rows = u32((roots.size() + columns - 1) / columns);
+  f32 w = desc->width / f32(columns), h = desc->height / f32(rows);
+  for (u32 i = 0; i < roots.size(); ++i) {
+    u32 col = i % columns, row = i / columns;
+    roots[i]->width = w * 0.92f;
+    roots[i]->height = h * 0.92f;
+    roots[i]->offsetX = -desc->width / 2 + w * (f32(col) + 0.5f);
+    roots[i]->offsetY = desc->height / 2 - h * (f32(row) + 0.5f);
+  }
+}
+
+}  // namespace
+
+bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* descs, std::string* error) {
+  std::map<std::string, std::vector<ClipLine>> lines;
+  if (!ParseLines(dataText, &lines, error)) return false;
+
+  u32 count = 0;
+  const AssetRecordInfo* records = GetAssetRecordInfos(&count);
+  std::set<std::string> written;
+  for (u32 r = 0; r < count; ++r) {
+    const AssetRecordInfo& info = records[r];
+    if (info.kind == AssetKind::MapFile || !info.clips) continue;
+    std::string file = info.file;
+    if (!written.insert(file).second) {
+      *error = "two records name the animation " + file;
+      return false;
+    }
+    std::vector<std::string> names;
+    std::set<std::string> lang;
+    CollectNames(*info.clips, &names, &lang);
+
+    const std::vector<ClipLine>& assetLines = lines[file];
+    ClipLine defaults;
+    for (const auto& l : assetLines)
+      if (l.clip == "*") defaults = l;
+
+    AnimAssetSpec desc;
+    desc.name = file;
+    desc.frameRate = 30;
+    bool scenery = IsSceneryRecord(info);
+    desc.width = scenery ? 3.2f : 0.36f;
+    desc.height = scenery ? 1.8f : 0.30f;
+    desc.pixelsPerUnit = scenery ? 96.0f : 256.0f;
+
+    auto makeClip = [&](const std::string& name, bool isLang) {
+      AnimClipSpec clip;
+      clip.name = name;
+      clip.frames = defaults.frames > 0 ? u16(defaults.frames) : kDefaultFrames;
+      clip.playing = defaults.playing == 1;
+      clip.loop = defaults.loop == 1;
+      if (isLang) {
+        clip.frames = kLanguageCount;
+        clip.playing = clip.loop = false;
+        clip.frameLabels.assign(kLanguageLabels, kLanguageLabels + kLanguageCount);
+        for (auto& label : clip.frameLabels) label = name + "\n" + label;
+      }
+      return clip;
+    };
+    for (const auto& name : names) desc.clips.push_back(makeClip(name, lang.count(name) != 0));
+
+    bool hasExtras = false;
+    for (const auto& l : assetLines) {
+      if (l.clip == "*") continue;
+      AnimClipSpec* clip = nullptr;
+      if (l.clip[0] == '+') {
+        desc.clips.push_back(makeClip(l.clip.substr(1), false));
+        clip = &desc.clips.back();
+        hasExtras = true;
+      } else {
+        for (auto& c : desc.clips)
+          if (c.name == l.clip) clip = &c;
+        if (!clip) {
+          *error = "line " + std::to_string(l.lineNumber) + ": " + file + " has no clip " + l.clip;
+          return false;
+        }
+      }
+      if (l.frames > 0) clip->frames = u16(l.frames);
+      if (l.playing >= 0) clip->playing = l.playing == 1;
+      if (l.loop >= 0) clip->loop = l.loop == 1;
+      if (!l.parent.empty()) clip->parent = l.parent;
+    }
+
+    // Assets whose classes name no clips still show their scenery: foregrounds and backgrounds draw
+    // one layer per track of the root clip.
+    if (!hasExtras) {
+      int layers = 0;
+      if (std::string(info.name).rfind("Foreground", 0) == 0)
+        layers = 6;
+      else if (info.kind == AssetKind::Background && std::string(info.name) != "BackgroundNonePiece")
+        layers = 4;
+      else if (desc.clips.empty())
+        layers = 1;
+      for (int i = 1; i <= layers; ++i) {
+        AnimClipSpec clip = makeClip(layers == 1 ? "kSceneryClip" : "kLayer" + std::to_string(i) + "Clip", false);
+        clip.frames = 48;
+        clip.playing = clip.loop = true;
+        desc.clips.push_back(clip);
+      }
+    }
+    LayOut(&desc);
+    descs->push_back(std::move(desc));
+    lines.erase(file);
+  }
+  for (const auto& [asset, rest] : lines) {
+    if (rest.empty()) continue;
+    *error = "line " + std::to_string(rest.front().lineNumber) + ": no record names the animation " + asset;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace datagen
