@@ -15,6 +15,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
@@ -139,6 +140,15 @@ u32 InitGame() {
   PushMemTag(44);
   new TitleMenuNode(MainRenderer);
   PopMemTag();
+
+  // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
+  // and the menu music. An engine that finds no output leaves the game silent, not failed.
+  AudioNode* audio = new AudioNode();
+  if (!audio || !audio->HasEngine()) return 1;
+  UpdateList->Insert(audio, 1);
+  ApplyAudioSettings();
+  audio->LoadSfx();
+  audio->PlayMusic(kMusicMainMenu);
 
   PopMemTag();
   return 0;
