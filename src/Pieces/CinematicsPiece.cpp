@@ -51,7 +51,7 @@ void CinematicsPiece::Restart() {
 
 bool CinematicsPiece::IsFinished() const {
   FlashObject* anim = GetAnim();
-  return anim ? anim->IsClipAtLastFrame(m_MainClip) : true;
+  return anim && anim->IsLoaded() ? anim->IsClipAtLastFrame(m_MainClip) : true;
 }
 
 int CinematicIntroCountPiece::Load(PlatformRenderer* owner, const char* fileName) {
