@@ -403,4 +403,3 @@ void CubePiece::Rebind(const CubePiece& from) {
   FlashObject* anim = from.GetAnim();
   if (anim && anim->IsLoaded()) CubeTypeCount = anim->GetClipFrameCount(kCubeTypeClip);
 }
-

@@ -96,11 +96,8 @@ bool SecretPathPiece::Trigger() {
       m_Step = 0;
       m_State = 1;
       return true;
-    case 2:
-      m_State = 1;
-      return false;
-    default:
-      return false;
+    case 2: m_State = 1; return false;
+    default: return false;
   }
 }
 

@@ -60,14 +60,14 @@ TEST_F(ClockTest, WarningColourAndBlink) {
   };
   const u32 k167 = (167u << 24) | (167u << 16) | 0xFFFF;
   const Case cases[] = {
-      {9.2f, true, true, 0x5050FFFF},   // v = 18.4: first half of its step
-      {9.4f, true, false, 0},           // v = 18.8: hidden
+      {9.2f, true, true, 0x5050FFFF},  // v = 18.4: first half of its step
+      {9.4f, true, false, 0},          // v = 18.8: hidden
       {9.0f, true, true, 0x5050FFFF},
       {0.3f, true, false, 0},           // v = 0.6
       {-1.0f, true, true, 0x5050FFFF},  // a run-over time blinks as 0
       {9.4f, false, true, 0xFFFFFFFF},  // no warning: white, never hidden
       {10.0f, true, true, (80u << 24) | (80u << 16) | 0xFFFF},
-      {20.0f, true, true, k167},        // 80 + 87.5 truncated
+      {20.0f, true, true, k167},  // 80 + 87.5 truncated
       {29.99f, true, true, (254u << 24) | (254u << 16) | 0xFFFF},
       {30.0f, true, true, 0xFFFFFFFF},
       {300.0f, true, true, 0xFFFFFFFF},

@@ -75,10 +75,9 @@ TEST_F(CurtainsTest, EveryOperationFromEveryState) {
     Op op;
     // Target by the state it starts from (-1: stays, nothing happens).
     i32 to[13];
-    i32 sound;  // -1 none
+    i32 sound;  // -1 none; -2 for Open, whose sound depends on the state it leaves
   };
   const Row rows[] = {
-      //                                    from: 0   1   2   3   4   5   6   7   8   9  10  11  12
       {"Close", &CurtainsPiece::Close, {1, -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 22},
       {"CloseFast", &CurtainsPiece::CloseFast, {3, 3, 3, -1, 3, 3, 3, 3, 3, 3, 3, 3, 3}, 22},
       {"Close2", &CurtainsPiece::Close2, {5, 5, 5, 5, 5, -1, 5, 5, 5, 5, 5, 5, 5}, -1},
@@ -170,9 +169,9 @@ TEST_F(CurtainsTest, WithoutAnimationNothingChangesOrSounds) {
   CurtainsPiece failed;
   EXPECT_EQ(failed.Load(m_Renderer.get(), "NoSuchCurtains"), 1);
   for (CurtainsPiece* piece : {&none, &failed}) {
-    for (Op op : {&CurtainsPiece::Close, &CurtainsPiece::CloseFast, &CurtainsPiece::Close2,
-                  &CurtainsPiece::FadeToWhite, &CurtainsPiece::FadeToBlack, &CurtainsPiece::ShowBlackCurtain,
-                  &CurtainsPiece::ShowSecret, &CurtainsPiece::Open})
+    for (Op op : {&CurtainsPiece::Close, &CurtainsPiece::CloseFast, &CurtainsPiece::Close2, &CurtainsPiece::FadeToWhite,
+                  &CurtainsPiece::FadeToBlack, &CurtainsPiece::ShowBlackCurtain, &CurtainsPiece::ShowSecret,
+                  &CurtainsPiece::Open})
       (piece->*op)();
     EXPECT_EQ(piece->GetState(), 0u);
     EXPECT_FALSE(piece->IsCovering());

@@ -12,12 +12,14 @@ class ForegroundTest : public GeneratedPieceTest {
   std::map<int, std::pair<f32, f32>> DrawnLayers(ForegroundPiece& piece, bool six, f32 cx, f32 cy, f32 x, f32 y) {
     SetView(cx - 2, cx + 2, cy + 1, cy - 1);
     m_Device->Forget();
-    const int result = six ? piece.DrawLayers6(m_Camera.get(), x, y, -870000) : piece.DrawLayers4(m_Camera.get(), x, y, -870000);
+    const int result =
+        six ? piece.DrawLayers6(m_Camera.get(), x, y, -870000) : piece.DrawLayers4(m_Camera.get(), x, y, -870000);
     EXPECT_EQ(result, 0);
     std::map<int, std::pair<f32, f32>> layers;
     for (const auto& draw : m_Device->draws) {
       const int depth = int(std::lround(draw.depth));
-      if ((depth + 870000) % 2000 == 0 && !layers.count(depth)) layers[depth] = {draw.world.m[3][0], draw.world.m[3][1]};
+      if ((depth + 870000) % 2000 == 0 && !layers.count(depth))
+        layers[depth] = {draw.world.m[3][0], draw.world.m[3][1]};
     }
     return layers;
   }
@@ -32,7 +34,8 @@ TEST_F(ForegroundTest, LayersSlideAgainstTheCamera) {
     const f32 (*factors)[2];
     u32 layers;
   };
-  for (const Case& c : {Case{false, ForegroundPiece::LayerFactors4, 4}, Case{true, ForegroundPiece::LayerFactors6, 6}}) {
+  for (const Case& c :
+       {Case{false, ForegroundPiece::LayerFactors4, 4}, Case{true, ForegroundPiece::LayerFactors6, 6}}) {
     SCOPED_TRACE(c.layers);
     auto still = DrawnLayers(lobby, c.six, 0, 0, 1.5f, -0.5f);
     auto moved = DrawnLayers(lobby, c.six, 10, 5, 1.5f, -0.5f);

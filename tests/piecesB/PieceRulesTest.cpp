@@ -31,9 +31,15 @@ TEST_F(PieceRulesTest, DirectionsToFrames) {
   };
   const Row rows[] = {
       {"spike", &spike, SpikePiece::kMainClip, [&](u32 d) { spike.SetMainFrame(d); }, {0, 0, 2, 0, 3, 0, 0, 0, 1, 0}},
-      {"teleport", &teleport, TeleportFXPiece::kMainClip, [&](u32 d) { teleport.SetDirection(d); },
+      {"teleport",
+       &teleport,
+       TeleportFXPiece::kMainClip,
+       [&](u32 d) { teleport.SetDirection(d); },
        {kUnchanged, 0, 2, kUnchanged, 3, kUnchanged, kUnchanged, kUnchanged, 1, kUnchanged}},
-      {"colour puff", &puff, ColorpuffFXPiece::kMainClip, [&](u32 d) { puff.SetDirection(d); },
+      {"colour puff",
+       &puff,
+       ColorpuffFXPiece::kMainClip,
+       [&](u32 d) { puff.SetDirection(d); },
        {kUnchanged, 0, 2, kUnchanged, 3, kUnchanged, kUnchanged, kUnchanged, 1, kUnchanged}},
   };
   for (const Row& row : rows) {
@@ -119,9 +125,9 @@ TEST_F(PieceRulesTest, ModesSignsAndKindsToTheirClips) {
       {11, TutorialSignPiece::kSlideLoopClip, [&] { return sign.GetSlideLoopFrame(); }},
       {3, -1, nullptr},
   };
-  const i32 loops[6] = {TutorialSignPiece::kThrowLoopClip,     TutorialSignPiece::kBoatLoopClip,
-                        TutorialSignPiece::kHelpLoopClip,      TutorialSignPiece::kRockThrowLoopClip,
-                        TutorialSignPiece::kHorseLoopClip,     TutorialSignPiece::kSlideLoopClip};
+  const i32 loops[6] = {TutorialSignPiece::kThrowLoopClip, TutorialSignPiece::kBoatLoopClip,
+                        TutorialSignPiece::kHelpLoopClip,  TutorialSignPiece::kRockThrowLoopClip,
+                        TutorialSignPiece::kHorseLoopClip, TutorialSignPiece::kSlideLoopClip};
   for (const SignRow& row : signs) {
     for (i32 clip : loops) sign.GetAnim()->SetClipFrame(clip, 0);
     sign.SetSign(row.sign, 25);
@@ -151,10 +157,14 @@ TEST_F(PieceRulesTest, TradingPostScreensBySideAndState) {
     i32 arrow, framed;  // framed: the clip set to the frame, -1 none
   };
   const Row rows[] = {
-      {0, 0, T::kLeftArrowClip, -1},          {0, 1, T::kLeftArrowClip, T::kReadyUpClip},
-      {0, 2, T::kLeftArrowClip, -1},          {0, 3, T::kLeftArrowClip, T::kYellowBlinkClip},
-      {0, 4, T::kLeftArrowClip, T::kTrans1Clip}, {1, 4, T::kRightArrowClip, T::kTrans2Clip},
-      {5, 1, T::kRightArrowClip, T::kReadyUpClip}, {1, 9, T::kRightArrowClip, -1},
+      {0, 0, T::kLeftArrowClip, -1},
+      {0, 1, T::kLeftArrowClip, T::kReadyUpClip},
+      {0, 2, T::kLeftArrowClip, -1},
+      {0, 3, T::kLeftArrowClip, T::kYellowBlinkClip},
+      {0, 4, T::kLeftArrowClip, T::kTrans1Clip},
+      {1, 4, T::kRightArrowClip, T::kTrans2Clip},
+      {5, 1, T::kRightArrowClip, T::kReadyUpClip},
+      {1, 9, T::kRightArrowClip, -1},
   };
   const i32 framedClips[4] = {T::kReadyUpClip, T::kYellowBlinkClip, T::kTrans1Clip, T::kTrans2Clip};
   for (const Row& row : rows) {
@@ -243,10 +253,9 @@ TEST_F(PieceRulesTest, ChapterCardSkipsForwardOnly) {
     u32 at, n, expected;
   };
   const Case cases[] = {
-      {36, 5, 36},  // the target 35 lies behind
-      {20, 5, 35},
-      {0, 0, 39},   // the target 40 is held at the last frame
-      {10, 50, 39},  // 40 - 50 wraps to a huge target, held at the last frame
+      {36, 5, 36},               // the target 35 lies behind
+      {20, 5, 35},  {0, 0, 39},  // the target 40 is held at the last frame
+      {10, 50, 39},              // 40 - 50 wraps to a huge target, held at the last frame
       {39, 1, 39},
   };
   for (const Case& c : cases) {
@@ -280,7 +289,9 @@ TEST_F(PieceRulesTest, ConveyorCashRegisterAndSaucerNumbers) {
     u32 dir, frame, main, left, right;
   };
   const Case cases[] = {
-      {4, 7, 1, 7, kStartFrame}, {8, 7, 0, kStartFrame, 7}, {1, 7, 5, kStartFrame, kStartFrame},
+      {4, 7, 1, 7, kStartFrame},
+      {8, 7, 0, kStartFrame, 7},
+      {1, 7, 5, kStartFrame, kStartFrame},
       {4, 30, 1, 23, kStartFrame},  // a stopped belt clip of 24 frames holds 30 at its last frame
   };
   for (const Case& c : cases) {

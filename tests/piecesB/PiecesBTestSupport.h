@@ -27,7 +27,8 @@ class GeneratedPieceTest : public ::testing::Test {
     m_Camera = std::make_unique<CameraNode>(m_Renderer.get());
     SetView(-16.0f / 9, 16.0f / 9, 1, -1);
   }
-  void TearDown() override {
+  // After the pieces a derived fixture holds (its members go first), before the renderer.
+  ~GeneratedPieceTest() override {
     m_Camera.reset();
     FlashObject::ReleaseSharedQuad();
     m_Renderer.reset();
