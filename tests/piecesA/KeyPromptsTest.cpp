@@ -6,14 +6,14 @@
 #include "Core/Language.h"
 #include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
-#include "Core/ScreenFontMgr.h"
 #include "Core/Platform/PlatformScreenFont.h"
+#include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/KeyPrompts.h"
-#include "PiecesTestSupport.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/EffectPieces.h"
 #include "Pieces/PiecesAtoB.h"
+#include "PiecesTestSupport.h"
 #include "assets/AssetsTestSupport.h"
 
 namespace {
@@ -29,22 +29,21 @@ TEST(KeyNames, TableOfCodes) {
     u32 code;
     const char* name;
   } cases[] = {
-      {65, "A"},       {90, "Z"},        {48, "0"},      {57, "9"},       {96, "0"},      {97, "1"},
-      {105, "9"},      {186, ";"},       {187, "+"},     {188, ","},      {189, "-"},     {190, "."},
-      {191, "/"},      {192, "~"},       {219, "["},     {220, "\\"},     {221, "]"},     {222, "'"},
-      {1, "M1"},       {2, "M2"},        {8, "BACK"},    {9, "TAB"},      {12, "CLEAR"},  {13, "ENTER"},
-      {16, "SHIFT"},   {17, "CTL"},      {18, "ALT"},    {19, "PAUSE"},   {20, "CAPS"},   {21, "KANA"},
-      {23, "JUNJA"},   {24, "FINAL"},    {25, "KANJI"},  {27, "ESC"},     {28, "CVT"},    {29, "NCVT"},
-      {30, "ACCEPT"},  {31, "MODE"},     {32, "SPACE"},  {33, "PGUP"},    {34, "PGDN"},   {35, "END"},
-      {36, "HOME"},    {41, "SEL"},      {42, "PRINT"},  {43, "EXE"},     {44, "SNAPSHOT"}, {45, "INS"},
-      {46, "DEL"},     {47, "HELP"},     {91, "LWIN"},   {92, "RWIN"},    {93, "MENU"},   {106, "MULT"},
-      {107, "ADD"},    {108, "SEP"},     {109, "SUB"},   {110, "DEC"},    {111, "DIV"},   {112, "F1"},
-      {121, "F10"},    {135, "F24"},     {144, "NUMLOCK"}, {145, "SCROLL"},
+      {65, "A"},       {90, "Z"},      {48, "0"},     {57, "9"},     {96, "0"},        {97, "1"},    {105, "9"},
+      {186, ";"},      {187, "+"},     {188, ","},    {189, "-"},    {190, "."},       {191, "/"},   {192, "~"},
+      {219, "["},      {220, "\\"},    {221, "]"},    {222, "'"},    {1, "M1"},        {2, "M2"},    {8, "BACK"},
+      {9, "TAB"},      {12, "CLEAR"},  {13, "ENTER"}, {16, "SHIFT"}, {17, "CTL"},      {18, "ALT"},  {19, "PAUSE"},
+      {20, "CAPS"},    {21, "KANA"},   {23, "JUNJA"}, {24, "FINAL"}, {25, "KANJI"},    {27, "ESC"},  {28, "CVT"},
+      {29, "NCVT"},    {30, "ACCEPT"}, {31, "MODE"},  {32, "SPACE"}, {33, "PGUP"},     {34, "PGDN"}, {35, "END"},
+      {36, "HOME"},    {41, "SEL"},    {42, "PRINT"}, {43, "EXE"},   {44, "SNAPSHOT"}, {45, "INS"},  {46, "DEL"},
+      {47, "HELP"},    {91, "LWIN"},   {92, "RWIN"},  {93, "MENU"},  {106, "MULT"},    {107, "ADD"}, {108, "SEP"},
+      {109, "SUB"},    {110, "DEC"},   {111, "DIV"},  {112, "F1"},   {121, "F10"},     {135, "F24"}, {144, "NUMLOCK"},
+      {145, "SCROLL"},
   };
   for (const auto& c : cases) EXPECT_EQ(Narrow(GetKeyName(c.code)), c.name) << c.code;
   // The arrows and every unnamed code, 0 and everything above 222 among them.
-  for (u32 code : {0u, 3u, 4u, 10u, 22u, 26u, 37u, 38u, 39u, 40u, 58u, 64u, 94u, 95u, 136u, 146u, 185u, 193u, 218u,
-                   223u, 255u, 256u, 0x10041u, 0xFFFFFFFFu})
+  for (u32 code : {0u,  3u,  4u,   10u,  22u,  26u,  37u,  38u,  39u,  40u,  58u,      64u,
+                   94u, 95u, 136u, 146u, 185u, 193u, 218u, 223u, 255u, 256u, 0x10041u, 0xFFFFFFFFu})
     EXPECT_EQ(GetKeyName(code), nullptr) << code;
 
   // A single-character name keeps its text when another one is asked for.
@@ -203,9 +202,7 @@ class PromptStyleTest : public KeyPromptTest {
 TEST_F(PromptStyleTest, ArrowKeysShowTheirButtonIcon) {
   ButtonPiece* button = m_Factory->GetButtonPiece();
   ASSERT_NE(button, nullptr);
-  const struct {
-    u32 key, type;
-  } arrows[] = {{37, 5}, {39, 6}, {38, 7}, {40, 8}};
+  const struct { u32 key, type; } arrows[] = {{37, 5}, {39, 6}, {38, 7}, {40, 8}};
   LogCapture log;
   for (const auto& a : arrows) {
     m_Input.SetKeyBinding(1, 2, a.key);

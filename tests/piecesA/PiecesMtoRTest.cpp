@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "PiecesTestSupport.h"
 #include "Pieces/PiecesMtoR.h"
+#include "PiecesTestSupport.h"
 
 namespace {
 using PiecesMtoRTest = GeneratedPieceTest;
@@ -109,9 +109,8 @@ TEST_F(PiecesMtoRTest, ScoreNumberFrames) {
     i32 value;
     u32 sign, frame;
   } cases[] = {
-      {2, 0, 1},   {3, 0, 2},   {4, 0, 3},   {5, 0, 4},  {6, 0, 5},  {10, 0, 6}, {20, 0, 7},
-      {25, 0, 8},  {30, 0, 9},  {-5, 1, 4},  {-30, 1, 9}, {1, 0, 0},  {7, 0, 0},  {0, 0, 0},
-      {-1, 1, 0},  {-2147483647 - 1, 1, 0},
+      {2, 0, 1},  {3, 0, 2},  {4, 0, 3},   {5, 0, 4}, {6, 0, 5}, {10, 0, 6}, {20, 0, 7}, {25, 0, 8},
+      {30, 0, 9}, {-5, 1, 4}, {-30, 1, 9}, {1, 0, 0}, {7, 0, 0}, {0, 0, 0},  {-1, 1, 0}, {-2147483647 - 1, 1, 0},
   };
   for (const auto& c : cases) {
     p->SetValue(c.value);
