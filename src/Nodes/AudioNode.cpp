@@ -8,7 +8,7 @@
 #include "Core/Platform/PlatformAudio.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/SavedAudioSettings.h"
+#include "Online/SaveDataManager.h"
 
 AudioNode* g_AudioNode = nullptr;
 char g_LastQuipName[200] = {};
@@ -178,15 +178,17 @@ PlatformAudio* AudioNode::GetXAudio2() const { return IsSoundEnabled() ? m_Engin
 bool AudioNode::IsSoundEnabled() const { return m_Engine && m_Engine->IsInitialised(); }
 
 void ApplyAudioSettings() {
-  g_ChatVolume = SavedChatVolume();
+  const SaveDataManager* save = g_SaveDataManager;
+  if (!save) return;  // nothing saved to apply: the node keeps what it holds
+  g_ChatVolume = save->GetChatVolume(0);
   if (AudioNode* node = g_AudioNode) {
-    node->SetMusicVolume(SavedMusicVolume());
-    node->SetSfxVolume(SavedSfxVolume());
-    node->SetVoiceVolume(SavedVoiceVolume());
-    node->SetQuipChance(SavedQuipChance());
-    node->SetApplauseChance(SavedApplauseChance());
+    node->SetMusicVolume(save->GetMusicVolume(0));
+    node->SetSfxVolume(save->GetSfxVolume(0));
+    node->SetVoiceVolume(save->GetVoiceVolume(0));
+    node->SetQuipChance(save->GetQuipChance(0));
+    node->SetApplauseChance(save->GetApplauseChance(0));
   }
-  g_SubtitlesEnabled = SavedSubtitlesOn();
+  g_SubtitlesEnabled = save->GetSubtitlesOn(0);
 }
 
 f32 PositionalVolume(f32 x, f32 y, const CameraNode* view) {

@@ -5,6 +5,7 @@
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Online/SaveDataManager.h"
 
 using namespace audiotest;
 
@@ -306,6 +307,9 @@ TEST_F(AudioNodeTest, SavedSettingsReachTheNodeAndTheGlobals) {
   node->SetMusicVolume(0.1f);
   node->SetQuipChance(5);
   g_ChatVolume = 0.0f;
+  ApplyAudioSettings();  // no save data yet: nothing changes
+  EXPECT_FLOAT_EQ(node->GetMusicVolume(), 0.1f);
+  SaveDataManager save;  // a fresh record's settings
   ApplyAudioSettings();
   EXPECT_FLOAT_EQ(node->GetMusicVolume(), 0.65f);
   EXPECT_FLOAT_EQ(node->GetSfxVolume(), 1.0f);

@@ -8,6 +8,7 @@
 #include "Core/Platform/AudioWaveFile.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Nodes/AudioNode.h"
+#include "Online/SaveDataManager.h"
 
 using namespace audiotest;
 
@@ -74,6 +75,7 @@ TEST_F(GeneratedSoundsTest, EverySoundEffectLoadsAndTheMenuMusicPlays) {
   for (i32 id = 0; id < kSoundIdCount; ++id)
     for (u32 v = 0; v < table[id].variantCount; ++v) EXPECT_GE(table[id].recordIndex[v], 0) << table[id].fileNames[v];
 
+  SaveDataManager save;
   ApplyAudioSettings();
   node->PlayMusic(kMusicMainMenu);
   PlatformAudio* engine = node->GetXAudio2();

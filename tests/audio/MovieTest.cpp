@@ -54,8 +54,11 @@ class MovieTest : public AudioTest {
   void SetUp() override {
     AudioTest::SetUp();
     SetClock(&clock);
-    // The movie draws with programs of its own: the renderer's six are not needed here.
-    ASSERT_TRUE(gl.Start(640, 360, false)) << gl.Error();
+    // The renderer's programs come from the generated data set; the movies from the test's folder.
+    setenv("CAPERWICK_DATA", CAPERWICK_TEST_DATA, 1);
+    bool started = gl.Start(640, 360);
+    setenv("CAPERWICK_DATA", data.Path().c_str(), 1);
+    ASSERT_TRUE(started) << gl.Error();
     r = gl.Renderer();
     video = new PlatformVideo();
     ASSERT_TRUE(video);

@@ -456,7 +456,8 @@ i32 PlatformAudio::LoadSound(const char* name) {
   std::vector<i16> pcm;
   u64 pcmBytes = record.packetCount ? record.packetTable[record.packetCount - 1] : 0;
   bool decoded = pcmBytes <= kMaxSoundEffectPcmBytes &&
-                 DecodeWmaSound(record.format, record.sampleData.data(), record.packetCount, record.packetTable.data(), &pcm);
+                 DecodeWmaSound(record.format, record.sampleData.data(), record.packetCount, record.packetTable.data(), &pcm) &&
+                 !pcm.empty();
   if (!decoded) {
     LogError("Failed to decode sound file %s\n", path);
     record.Release();
@@ -801,12 +802,11 @@ void AudioStreamVoice::Reclaim() {
     alSourceUnqueueBuffers(m_Source, 1, &b);
     m_Free.push_back(b);
     m_Queued.erase(m_Queued.begin());
-    m_Frames.erase(m_Frames.begin());
   }
 }
 
 bool AudioStreamVoice::Queue(const i16* pcm, u32 frames) {
-  if (m_Stopped || !pcm || frames == 0) return !m_Stopped;
+  if (!pcm || frames == 0) return true;
   Reclaim();
   ALuint b = 0;
   alGetError();
@@ -826,24 +826,7 @@ bool AudioStreamVoice::Queue(const i16* pcm, u32 frames) {
     return false;
   }
   m_Queued.push_back(b);
-  m_Frames.push_back(frames);
+  // Started at the first buffer, and again should the decoder have fallen behind the sound.
   if (SourceState(m_Source) != AL_PLAYING) alSourcePlay(m_Source);
   return true;
-}
-
-f64 AudioStreamVoice::QueuedSeconds() {
-  Reclaim();
-  u64 frames = 0;
-  for (u32 f : m_Frames) frames += f;
-  ALint offset = 0;
-  alGetSourcei(m_Source, AL_SAMPLE_OFFSET, &offset);
-  if (!m_Frames.empty() && offset > 0) frames -= u64(offset) < frames ? u64(offset) : frames;
-  return f64(frames) / m_SampleRate;
-}
-
-void AudioStreamVoice::SetVolume(f32 volume) { alSourcef(m_Source, AL_GAIN, volume); }
-
-void AudioStreamVoice::Stop() {
-  m_Stopped = true;
-  alSourceStop(m_Source);
 }

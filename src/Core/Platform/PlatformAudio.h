@@ -167,10 +167,6 @@ class AudioStreamVoice {
   // Copies frames of interleaved PCM (the voice's channel count) into a new queued buffer and keeps
   // the voice playing. False when no buffer could be made.
   bool Queue(const i16* pcm, u32 frames);
-  // Seconds of sound queued and not yet played.
-  f64 QueuedSeconds();
-  void SetVolume(f32 volume);
-  void Stop();
 
  private:
   friend class PlatformAudio;
@@ -180,8 +176,6 @@ class AudioStreamVoice {
   u32 m_Source = 0;
   u32 m_Channels = 0;
   u32 m_SampleRate = 0;
-  std::vector<u32> m_Free;     // played buffers to reuse
-  std::vector<u32> m_Queued;   // in queue order
-  std::vector<u32> m_Frames;   // frames of each queued buffer
-  bool m_Stopped = false;
+  std::vector<u32> m_Free;    // played buffers to reuse
+  std::vector<u32> m_Queued;  // in queue order
 };
