@@ -4,6 +4,7 @@
 
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 namespace {
 const char* const kMainName[] = {"kMainClip"};
@@ -50,8 +51,8 @@ void CinematicsPiece::Restart() {
 }
 
 bool CinematicsPiece::IsFinished() const {
-  FlashObject* anim = GetAnim();
-  return anim && anim->IsLoaded() ? anim->IsClipAtLastFrame(m_MainClip) : true;
+  FlashObject* anim = LiveAnim(*this);
+  return anim ? anim->IsClipAtLastFrame(m_MainClip) : true;
 }
 
 int CinematicIntroCountPiece::Load(PlatformRenderer* owner, const char* fileName) {

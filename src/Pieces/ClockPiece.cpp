@@ -5,6 +5,7 @@
 
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 i32 ClockPiece::kNumbersAClip = -1;
 i32 ClockPiece::kNumbersBClip = -1;
@@ -24,10 +25,6 @@ const ClipSlot kClockPieceBound[] = {
 // The largest float below 2^32: a time at or above it would not fit the whole-second counter.
 constexpr f32 kLongestTime = 4294967040.0f;
 
-FlashObject* Live(const BasePiece& piece) {
-  FlashObject* anim = piece.GetAnim();
-  return anim && anim->IsLoaded() ? anim : nullptr;
-}
 }  // namespace
 const PieceClipSet ClockPiece::kClipSet = {kClockPieceBound, std::size(kClockPieceBound), nullptr, 0, nullptr, 0};
 
@@ -37,7 +34,7 @@ int ClockPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ClockPiece::SetIconListFrame(u32 frame) {
-  if (FlashObject* anim = Live(*this)) anim->SetClipFrame(kIconListClip, frame);
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kIconListClip, frame);
 }
 
 int ClockPiece::DrawTime(CameraNode* view, f32 seconds, bool warn) {
@@ -51,7 +48,7 @@ int ClockPiece::DrawTime(CameraNode* view, f32 seconds, bool warn) {
   if (minutes > 99) minutes = 99;
   const u32 secs = whole % 60;
 
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (anim) {
     anim->SetClipFrame(kNumbersAClip, minutes / 10);
     anim->SetClipFrame(kNumbersBClip, minutes % 10);

@@ -4,6 +4,7 @@
 
 #include "Nodes/AudioNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 i32 CurtainsPiece::kMainClip = -1;
 i32 CurtainsPiece::kOpenAnimClip = -1;
@@ -74,10 +75,6 @@ constexpr i32 kNoSound = -1;
 i32 PlayThroughAudioNode(i32 soundId) { return PlaySfxIfEnabled(soundId); }
 CurtainsPiece::SoundPlayer s_SoundPlayer = &PlayThroughAudioNode;
 
-FlashObject* Live(const BasePiece& piece) {
-  FlashObject* anim = piece.GetAnim();
-  return anim && anim->IsLoaded() ? anim : nullptr;
-}
 }  // namespace
 
 const PieceClipSet CurtainsPiece::kClipSet = {
@@ -97,12 +94,12 @@ void CurtainsPiece::SetSoundPlayer(SoundPlayer player) { s_SoundPlayer = player 
 bool CurtainsPiece::StateCovers(u32 state) { return state < kStateCount && kStates[state].covers; }
 
 u32 CurtainsPiece::GetState() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   return anim ? anim->GetClipFrame(kMainClip) : kOpened;
 }
 
 void CurtainsPiece::Enter(u32 state, i32 sound) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   if (sound != kNoSound) s_SoundPlayer(sound);
   anim->SetClipFrame(kMainClip, state);
@@ -152,18 +149,18 @@ void CurtainsPiece::Open() {
 }
 
 bool CurtainsPiece::IsOpenDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return false;
   const u32 state = anim->GetClipFrame(kMainClip);
   return state < kStateCount && !kStates[state].covers && anim->IsClipAtLastFrame(*kStates[state].first);
 }
 
 bool CurtainsPiece::IsCloseDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return false;
   const u32 state = anim->GetClipFrame(kMainClip);
   if (state == kBlackCurtain) return true;
   return StateCovers(state) && anim->IsClipAtLastFrame(*kStates[state].first);
 }
 
-bool CurtainsPiece::IsCovering() const { return Live(*this) && StateCovers(GetState()); }
+bool CurtainsPiece::IsCovering() const { return LiveAnim(*this) && StateCovers(GetState()); }

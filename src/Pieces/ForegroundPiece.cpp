@@ -2,6 +2,7 @@
 
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 const f32 ForegroundPiece::LayerFactors4[4][2] = {{-0.05f, -0.01f}, {-0.1f, -0.02f}, {-0.2f, -0.03f}, {-0.3f, -0.04f}};
 const f32 ForegroundPiece::LayerFactors6[6][2] = {{0.0f, 0.0f},     {-0.05f, -0.01f}, {-0.09f, -0.02f},
@@ -16,8 +17,8 @@ int ForegroundPiece::DrawLayers6(CameraNode* view, f32 x, f32 y, f32 depth) {
 }
 
 int ForegroundPiece::DrawLayers(CameraNode* view, f32 x, f32 y, f32 depth, const f32 (*factors)[2], u32 layers) {
-  FlashObject* anim = GetAnim();
-  if (!anim || !anim->IsLoaded() || !view) return 0;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !view) return 0;
   const f32* rect = view->GetViewRect();  // left, right, top, bottom
   const f32 cx = (rect[0] + rect[1]) * 0.5f;
   const f32 cy = (rect[2] + rect[3]) * 0.5f;

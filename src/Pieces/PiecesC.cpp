@@ -3,39 +3,29 @@
 #include <iterator>
 
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 namespace {
-// The piece's animation when it has a loaded one; null otherwise, which every operation treats as
-// "no animation".
-FlashObject* Live(const BasePiece& piece) {
-  FlashObject* anim = piece.GetAnim();
-  return anim && anim->IsLoaded() ? anim : nullptr;
-}
-
 void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
-  if (FlashObject* anim = Live(piece)) anim->SetClipFrame(clip, frame);
+  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
 }
 
 u32 FrameOrZero(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = Live(piece);
+  FlashObject* anim = LiveAnim(piece);
   return anim ? anim->GetClipFrame(clip) : 0;
 }
 
 bool IsDoneOrNoAnim(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = Live(piece);
+  FlashObject* anim = LiveAnim(piece);
   return anim ? anim->IsClipAtLastFrame(clip) : true;
 }
 
 // The clip's frame has reached half its frame count (rounded down); true without animation.
 bool IsPastHalf(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = Live(piece);
+  FlashObject* anim = LiveAnim(piece);
   return anim ? anim->GetClipFrame(clip) >= anim->GetClipFrameCount(clip) / 2 : true;
 }
 
-void RewindAndPlayOnce(FlashObject& anim, i32 clip) {
-  anim.SetClipFrame(clip, 0);
-  anim.SetClipPlaying(clip, true, false);
-}
 }  // namespace
 
 // CampaignMenuPiece
@@ -63,19 +53,19 @@ int CampaignMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void CampaignMenuPiece::SlideIn(u32 chapter) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipPlaying(kSlideInClip, true, false);
   anim->SetClipFrame(kChaptersClip, chapter);
 }
 
 u32 CampaignMenuPiece::GetSlideInFramesLeft() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   return anim ? anim->GetClipFrameCount(kSlideInClip) - anim->GetClipFrame(kSlideInClip) : 0;
 }
 
 void CampaignMenuPiece::SkipSlideIn(u32 n) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   // Unsigned on purpose: an n beyond the frame count gives a huge target, which the clip holds at
   // its last frame (or wraps when it loops), as callers expect.
@@ -105,7 +95,7 @@ int CashRegisterPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void CashRegisterPiece::ShowAmount(u32 amount) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipPlaying(kCashPopClip, true, false);
   anim->SetClipFrame(kCashPopClip, 0);
@@ -190,10 +180,10 @@ int CheckpointPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void CheckpointPiece::SetFlagRiseToEnd() { SetClipToLastFrame(Live(*this), kFlagRiseClip); }
+void CheckpointPiece::SetFlagRiseToEnd() { SetClipToLastFrame(LiveAnim(*this), kFlagRiseClip); }
 
 void CheckpointPiece::Reset() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipPlaying(kFlagRiseClip, false, false);
   anim->SetClipPlaying(kFlagActivatedClip, false, false);
@@ -203,7 +193,7 @@ void CheckpointPiece::Reset() {
 }
 
 void CheckpointPiece::Activate() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipPlaying(kFlagRiseClip, true, false);
   anim->SetClipPlaying(kFlagActivatedClip, true, false);
@@ -305,7 +295,7 @@ int ConfettiCloudPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ConfettiCloudPiece::PlayCloudDown() {
-  if (FlashObject* anim = Live(*this)) RewindAndPlayOnce(*anim, kCloudDownClip);
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kCloudDownClip);
 }
 
 // ConfettiStarPiece
@@ -324,7 +314,7 @@ int ConfettiStarPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ConfettiStarPiece::PlayStarDown() {
-  if (FlashObject* anim = Live(*this)) RewindAndPlayOnce(*anim, kStarDownClip);
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kStarDownClip);
 }
 
 // ConfettiTopPiece
@@ -366,7 +356,7 @@ int ConveyorPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ConveyorPiece::SetDirection(u32 dir, u32 frame) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   if (dir == 4) {
     anim->SetClipFrame(kMainClip, 1);

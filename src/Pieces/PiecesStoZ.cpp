@@ -4,38 +4,26 @@
 
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 namespace {
-// The piece's animation when it has a loaded one; null otherwise, which every operation treats as
-// "no animation".
-FlashObject* Live(const BasePiece& piece) {
-  FlashObject* anim = piece.GetAnim();
-  return anim && anim->IsLoaded() ? anim : nullptr;
-}
-
 void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
-  if (FlashObject* anim = Live(piece)) anim->SetClipFrame(clip, frame);
+  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
 }
 
 u32 FrameOrZero(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = Live(piece);
+  FlashObject* anim = LiveAnim(piece);
   return anim ? anim->GetClipFrame(clip) : 0;
 }
 
 bool IsDoneOrNoAnim(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = Live(piece);
+  FlashObject* anim = LiveAnim(piece);
   return anim ? anim->IsClipAtLastFrame(clip) : true;
-}
-
-// Frame 0 (time 0), then playing once; the flags change only after the frame.
-void RewindAndPlayOnce(FlashObject& anim, i32 clip) {
-  anim.SetClipFrame(clip, 0);
-  anim.SetClipPlaying(clip, true, false);
 }
 
 // Playing once from frame 0: the flags first, then the rewind.
 void PlayOnceThenRewind(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = Live(piece);
+  FlashObject* anim = LiveAnim(piece);
   if (!anim) return;
   anim->SetClipPlaying(clip, true, false);
   anim->SetClipFrame(clip, 0);
@@ -74,21 +62,21 @@ int SelectDoorPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void SelectDoorPiece::Open() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   RewindAndPlayOnce(*anim, kDoorOpenClip);
   anim->SetClipFrame(kDoorStagesClip, 1);
 }
 
 void SelectDoorPiece::Close() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   RewindAndPlayOnce(*anim, kDoorCloseClip);
   anim->SetClipFrame(kDoorStagesClip, 0);
 }
 
 void SelectDoorPiece::ShowClosed() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   SetClipToLastFrame(anim, kDoorCloseClip);
   anim->SetClipPlaying(kDoorCloseClip, false, false);
@@ -159,21 +147,21 @@ i32 SelectSliderPiece::MoveClip(u32 position) {
 }
 
 void SelectSliderPiece::Move(u32 position) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   if (position <= 5) RewindAndPlayOnce(*anim, MoveClip(position));
   anim->SetClipFrame(kPositionClip, position);
 }
 
 bool SelectSliderPiece::IsMoveDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   const u32 position = anim->GetClipFrame(kPositionClip);
   return position <= 5 ? anim->IsClipAtLastFrame(MoveClip(position)) : true;
 }
 
 void SelectSliderPiece::ShowBottom() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kPositionClip, 2);
   SetClipToLastFrame(anim, kDown3Clip);
@@ -220,7 +208,7 @@ int ShufflePiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ShufflePiece::SetShuffle(u32 kind, u32 frame) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kMainClip, kind);
   switch (kind) {
@@ -270,7 +258,7 @@ int SignInMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 int SignInMenuPiece::Draw(f32 depth) {
-  if (!Live(*this)) return 1;
+  if (!LiveAnim(*this)) return 1;
   return BasePiece::Draw(SignInMatrix(), g_ScreenCamera, false, depth, 0xFFFFFFFF, 0, 0);
 }
 
@@ -279,7 +267,7 @@ void SignInMenuPiece::ShowSignIn(u32 frame) { ShowAndBounce(kSignInClip, frame);
 void SignInMenuPiece::ShowSignIn2(u32 frame) { ShowAndBounce(kSignIn2Clip, frame); }
 
 void SignInMenuPiece::ShowAndBounce(i32 clip, u32 frame) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(clip, frame);
   RewindAndPlayOnce(*anim, kHandBounce);
@@ -339,7 +327,7 @@ int SparklePiece::Load(PlatformRenderer* owner, const char* fileName) {
 void SparklePiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
 
 bool SparklePiece::IsDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   switch (anim->GetClipFrame(kMainClip)) {
     case 0: return anim->IsClipAtLastFrame(kSparkleClip);
@@ -376,14 +364,14 @@ void SpikePiece::SetMainFrame(u32 direction) {
 }
 
 bool SpikePiece::Slash() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || anim->IsClipPlaying(kSlasherClip)) return false;
   RewindAndPlayOnce(*anim, kSlasherClip);
   return true;
 }
 
 void SpikePiece::StopSlasher() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipPlaying(kSlasherClip, false, false);
   anim->SetClipFrame(kSlasherClip, 0);
@@ -392,7 +380,7 @@ void SpikePiece::StopSlasher() {
 bool SpikePiece::IsSlasherDone() const { return IsDoneOrNoAnim(*this, kSlasherClip); }
 
 u32 SpikePiece::GetSlasherFrameCount() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   return anim ? anim->GetClipFrameCount(kSlasherClip) : 0;
 }
 
@@ -423,21 +411,21 @@ int StoreDoorGuardPiece::Load(PlatformRenderer* owner, const char* fileName) {
 void StoreDoorGuardPiece::SetGuardLoopFrame(bool late) { SetFrame(*this, kGuardLoopClip, late ? 46 : 0); }
 
 void StoreDoorGuardPiece::StartSpeechAppear() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kMainClip, 1);
   RewindAndPlayOnce(*anim, kSpeechAppearClip);
 }
 
 void StoreDoorGuardPiece::StartSpeechDisappear() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kMainClip, 2);
   RewindAndPlayOnce(*anim, kSpeechDisappearClip);
 }
 
 bool StoreDoorGuardPiece::IsSpeechAppearDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   return anim->GetClipFrame(kMainClip) == 1 && anim->IsClipAtLastFrame(kSpeechAppearClip);
 }
@@ -592,7 +580,7 @@ int ToasterPiece::Load(PlatformRenderer* owner, const char* fileName) {
 void ToasterPiece::SetMainFrameTo0() { SetFrame(*this, kMainClip, 0); }
 
 void ToasterPiece::ShowPop() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kMainClip, 1);
   anim->SetClipFrame(kPopClip, 0);
@@ -616,11 +604,11 @@ int TradingPostPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void TradingPostPiece::PlayTradeConfirm() {
-  if (FlashObject* anim = Live(*this)) RewindAndPlayOnce(*anim, kTradeConfirmClip);
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kTradeConfirmClip);
 }
 
 void TradingPostPiece::StopTradeConfirm() {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kTradeConfirmClip, 0);
   anim->SetClipPlaying(kTradeConfirmClip, false, false);
@@ -671,7 +659,7 @@ int TradingPostTVPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void TradingPostTVPiece::SetSide(u32 side, u32 state, u32 frame) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(side == 0 ? kLeftArrowClip : kRightArrowClip, state);
   switch (state) {
@@ -722,7 +710,7 @@ void TriggerBlockFXPiece::SetMainFrameTo0() { SetFrame(*this, kMainClip, 0); }
 void TriggerBlockFXPiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
 
 bool TriggerBlockFXPiece::IsDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   return anim->IsClipAtLastFrame(anim->GetClipFrame(kMainClip) != 0 ? kReappearClip : kWipeClip);
 }
@@ -813,7 +801,7 @@ i32 MiniTutorialGuyPiece::RulesClip(u32 mode) {
 }
 
 void MiniTutorialGuyPiece::ShowRules(u32 mode) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kQuickRulesClip, mode);
   if (mode <= 8) RewindAndPlayOnce(*anim, RulesClip(mode));
@@ -868,7 +856,7 @@ i32 TutorialSignPiece::LoopClip(u32 sign) {
 }
 
 void TutorialSignPiece::SetSign(u32 sign, u32 time) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kMainClip, sign);
   anim->SetClipFrame(LoopClip(sign), time / 2);
@@ -896,7 +884,7 @@ int TVFramePiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void TVFramePiece::PlayStatic() {
-  if (FlashObject* anim = Live(*this)) RewindAndPlayOnce(*anim, kStaticClip);
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kStaticClip);
 }
 
 // UnlockDoorFXPiece
@@ -940,14 +928,14 @@ int WallHuggerPiece::Load(PlatformRenderer* owner, const char* fileName) {
 void WallHuggerPiece::SetOrientFrame(u32 frame) { SetFrame(*this, kOrientClip, frame); }
 
 bool WallHuggerPiece::IsWarningDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   const u32 orient = anim->GetClipFrame(kOrientClip);
   return orient >= 4 && orient <= 7 && anim->IsClipAtLastFrame(kWarningClip);
 }
 
 bool WallHuggerPiece::IsExplodeDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   const u32 orient = anim->GetClipFrame(kOrientClip);
   return orient >= 8 && orient <= 11 && anim->IsClipAtLastFrame(kExplodeClip);
@@ -970,7 +958,7 @@ int WaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void WaterPiece::ShowPostRender(u32 frame) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kMainClip, frame);
   anim->SetClipFrame(kPostRenderClip, frame);
@@ -1034,7 +1022,7 @@ int WonderWozzlePiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void WonderWozzlePiece::SetMotion(u32 motion) {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   switch (motion) {
     case 0: m_CurrentClip = u32(kBirdStandClip); break;
@@ -1048,7 +1036,7 @@ void WonderWozzlePiece::SetMotion(u32 motion) {
 }
 
 bool WonderWozzlePiece::IsCurrentClipDone() const {
-  FlashObject* anim = Live(*this);
+  FlashObject* anim = LiveAnim(*this);
   return anim ? anim->IsClipAtLastFrame(i32(m_CurrentClip)) : false;
 }
 

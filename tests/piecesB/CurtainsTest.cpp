@@ -181,7 +181,7 @@ TEST_F(CurtainsTest, WithoutAnimationNothingChangesOrSounds) {
   EXPECT_TRUE(g_Sounds.empty());
 }
 
-TEST_F(CurtainsTest, WithoutAHookTheSoundGoesToTheAudioNodeWhenThereIsOne) {
+TEST_F(CurtainsTest, WithNoAudioNodeTheCurtainMovesSilently) {
   CurtainsPiece::SetSoundPlayer(nullptr);
   m_Curtain.Close();  // no audio node: nothing is played and nothing fails
   EXPECT_EQ(m_Curtain.GetState(), 1u);
