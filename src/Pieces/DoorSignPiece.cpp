@@ -148,8 +148,11 @@ f32 DoorSignPiece::ScrollLevelName(u32 counter, const char16_t* name, u32 nameUn
     while (length < 3) work[length++] = u' ';
   work[length] = 0;
 
-  // The stream is the work text and the gap, repeated; the texts taken from it hold one repeat.
+  // The stream is the work text and the gap, repeated. The prefix and window texts taken from it
+  // hold at most kWindowUnits - 1 units, however short their width still is (no font, or a short
+  // name that repeats across the window).
   const u32 streamLength = length + kGapUnits;
+  constexpr u32 kMaxTaken = kWindowUnits - 1;
   auto streamAt = [&](u32 i) -> char16_t {
     i %= streamLength;
     return i < length ? work[i] : u' ';
@@ -173,7 +176,7 @@ f32 DoorSignPiece::ScrollLevelName(u32 counter, const char16_t* name, u32 nameUn
       ++taken;
       text[taken] = 0;
       w = width(text);
-    } while (w < offset && taken < streamLength);
+    } while (w < offset && taken < kMaxTaken);
   }
   const f32 shift = w - offset;
 
@@ -182,6 +185,6 @@ f32 DoorSignPiece::ScrollLevelName(u32 counter, const char16_t* name, u32 nameUn
     window[filled] = streamAt(taken + filled);
     ++filled;
     window[filled] = 0;
-  } while (width(window) + shift < kWindowWidth && filled < streamLength);
+  } while (width(window) + shift < kWindowWidth && filled < kMaxTaken);
   return shift;
 }
