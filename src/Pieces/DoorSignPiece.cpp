@@ -11,8 +11,6 @@
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceOps.h"
 
-using namespace pieceops;
-
 i32 DoorSignPiece::kMainClip = -1;
 i32 DoorSignPiece::kScoreDown2Clip = -1;
 i32 DoorSignPiece::kScoreUpClip = -1;
@@ -60,9 +58,9 @@ int DoorSignPiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 void DoorSignPiece::ShowScoreDown2() {
   if (m_State == kIdle) {
-    if (FlashObject* anim = Anim(*this)) {
+    if (FlashObject* anim = LiveAnim(*this)) {
       anim->SetClipFrame(kMainClip, 3);
-      Rewind(*anim, kScoreDown2Clip);
+      RewindClip(*anim, kScoreDown2Clip);
     }
     m_State = kDropping;
   }
@@ -70,16 +68,16 @@ void DoorSignPiece::ShowScoreDown2() {
 }
 
 int DoorSignPiece::Update(f32 dt) {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     switch (m_State) {
       case kDropping:
-        if (Done(*anim, kScoreDown2Clip)) m_State = kDown;
+        if (ClipDone(*anim, kScoreDown2Clip)) m_State = kDown;
         break;
       case kDown:
         if (!m_Held) {
           anim->SetClipFrame(kMainClip, 4);
-          Rewind(*anim, kScoreUpClip);
-          Rewind(*anim, kScoreUp2Clip);
+          RewindClip(*anim, kScoreUpClip);
+          RewindClip(*anim, kScoreUp2Clip);
           m_State = kRising;
         } else if (m_Reveal < 1.0f) {
           m_Reveal += kRevealStep;
@@ -87,7 +85,7 @@ int DoorSignPiece::Update(f32 dt) {
         break;
       case kRising:
         m_Reveal = std::max(m_Reveal - kRevealStep, 0.0f);
-        if (Done(*anim, kScoreUp2Clip)) SetMainFrameTo2();
+        if (ClipDone(*anim, kScoreUp2Clip)) SetMainFrameTo2();
         break;
       default:
         break;
@@ -98,17 +96,17 @@ int DoorSignPiece::Update(f32 dt) {
 }
 
 void DoorSignPiece::SetMainFrameTo2() {
-  SetFrame(*this, kMainClip, 2);
+  SetPieceClipFrame(*this, kMainClip, 2);
   m_State = kIdle;
   m_Reveal = 0.0f;
 }
 
 bool DoorSignPiece::IsBusy() const {
-  FlashObject* anim = Anim(*this);
-  return anim && !Shows(*anim, kMainClip, 2);
+  FlashObject* anim = LiveAnim(*this);
+  return anim && !ClipShows(*anim, kMainClip, 2);
 }
 
-void DoorSignPiece::SetCheckMarkFrame(u8 done) { SetFrame(*this, kCheckMarkClip, done ? 0 : 1); }
+void DoorSignPiece::SetCheckMarkFrame(u8 done) { SetPieceClipFrame(*this, kCheckMarkClip, done ? 0 : 1); }
 
 f32 DoorSignPiece::DrawAt(i32 column, i32 row, CameraNode* view, MapNode* map, const char16_t* levelName, u32 counter) {
   if (!map) return m_Reveal;

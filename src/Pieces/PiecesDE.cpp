@@ -6,8 +6,6 @@
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceOps.h"
 
-using namespace pieceops;
-
 namespace {
 // Scaling by (s, s, 1) and then a move of (tx, ty); the fixed placements of the screen-wide pieces.
 Matrix ScalingMatrix(f32 sx, f32 sy, f32 tx, f32 ty) {
@@ -37,24 +35,24 @@ int DartPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void DartPiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
+void DartPiece::SetMainFrameTo1() { SetPieceClipFrame(*this, kMainClip, 1); }
 
 void DartPiece::ShowDartMiss() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 3);
-    Rewind(*anim, kDartMissClip);
+    RewindClip(*anim, kDartMissClip);
   }
 }
 
 void DartPiece::ShowDartFall() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 2);
-    Rewind(*anim, kDartFallClip);
+    RewindClip(*anim, kDartFallClip);
   }
 }
 
-bool DartPiece::IsDartFallDone() const { return DoneOr(*this, kDartFallClip, true); }
-bool DartPiece::IsDartMissDone() const { return DoneOr(*this, kDartMissClip, true); }
+bool DartPiece::IsDartFallDone() const { return PieceClipDone(*this, kDartFallClip, true); }
+bool DartPiece::IsDartMissDone() const { return PieceClipDone(*this, kDartMissClip, true); }
 
 // DecolorizerPiece
 i32 DecolorizerPiece::kDecolorizerClip = -1;
@@ -71,12 +69,12 @@ int DecolorizerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void DecolorizerPiece::SetDecolorizerFrameTo0() { SetFrame(*this, kDecolorizerClip, 0); }
+void DecolorizerPiece::SetDecolorizerFrameTo0() { SetPieceClipFrame(*this, kDecolorizerClip, 0); }
 
-bool DecolorizerPiece::IsDecolorizerDone() const { return DoneOr(*this, kDecolorizerClip, false); }
+bool DecolorizerPiece::IsDecolorizerDone() const { return PieceClipDone(*this, kDecolorizerClip, false); }
 
 bool DecolorizerPiece::IsInSweepFrames() const {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return false;
   const u32 frame = anim->GetClipFrame(kDecolorizerClip);
   return frame >= 26 && frame <= 54;
@@ -84,7 +82,7 @@ bool DecolorizerPiece::IsInSweepFrames() const {
 
 int DecolorizerPiece::Draw() {
   static const Matrix world = ScalingMatrix(1.5f, 1.5f, 0.0f, 0.0f);
-  if (!Anim(*this)) return 1;
+  if (!LiveAnim(*this)) return 1;
   return BasePiece::Draw(world, g_ScreenCamera, false, -850000.0f, 0xFFFFFFFF, 0, 0);
 }
 
@@ -106,7 +104,7 @@ int DecorLampPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void DecorLampPiece::ShowLightFlicker(u32 frame) {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kLampLoopClip, frame);
     anim->SetClipFrame(kLightFlickerClip, frame);
   }
@@ -132,29 +130,29 @@ int DodgeballPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 int DodgeballPiece::Update(f32 dt) {
-  if (FlashObject* anim = Anim(*this)) {
-    if (Shows(*anim, kMainClip, 1) && Done(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    if (ClipShows(*anim, kMainClip, 1) && ClipDone(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
   }
   return BasePiece::Update(dt);
 }
 
 void DodgeballPiece::Bounce() {
-  FlashObject* anim = Anim(*this);
-  if (!anim || Shows(*anim, kMainClip, 2)) return;
-  Rewind(*anim, kBounceClip);
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || ClipShows(*anim, kMainClip, 2)) return;
+  RewindClip(*anim, kBounceClip);
   anim->SetClipFrame(kMainClip, 1);
 }
 
 void DodgeballPiece::ShowShrink() {
-  if (FlashObject* anim = Anim(*this)) {
-    Rewind(*anim, kShrinkClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kShrinkClip);
     anim->SetClipFrame(kMainClip, 2);
   }
 }
 
 void DodgeballPiece::FinishShrink() {
-  if (FlashObject* anim = Anim(*this)) {
-    SetLast(*anim, kShrinkClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kShrinkClip);
     anim->SetClipFrame(kMainClip, 2);
   }
 }
@@ -195,48 +193,48 @@ int DoorPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void DoorPiece::ShowClosed() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 2);
-    SetLast(*anim, kDoorClose);
+    SetClipLast(*anim, kDoorClose);
   }
 }
 
 void DoorPiece::StartOpening() {
-  FlashObject* anim = Anim(*this);
-  if (!anim || Shows(*anim, kMainClip, 1)) return;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || ClipShows(*anim, kMainClip, 1)) return;
   anim->SetClipFrame(kMainClip, 1);
-  Rewind(*anim, kDoorOpeningClip);
+  RewindClip(*anim, kDoorOpeningClip);
 }
 
 void DoorPiece::StartClosing() {
-  FlashObject* anim = Anim(*this);
-  if (!anim || Shows(*anim, kMainClip, 2)) return;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || ClipShows(*anim, kMainClip, 2)) return;
   anim->SetClipFrame(kMainClip, 2);
-  Rewind(*anim, kDoorClose);
+  RewindClip(*anim, kDoorClose);
 }
 
-void DoorPiece::SetMainFrameTo3() { SetFrame(*this, kMainClip, 3); }
+void DoorPiece::SetMainFrameTo3() { SetPieceClipFrame(*this, kMainClip, 3); }
 
 void DoorPiece::FinishClosing() {
-  FlashObject* anim = Anim(*this);
-  if (!anim || !Shows(*anim, kMainClip, 3)) return;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 3)) return;
   anim->SetClipFrame(kMainClip, 2);
-  SetLast(*anim, kDoorClose);
+  SetClipLast(*anim, kDoorClose);
 }
 
-void DoorPiece::SetLockStatesFrameTo1() { SetFrame(*this, kLockStatesClip, 1); }
+void DoorPiece::SetLockStatesFrameTo1() { SetPieceClipFrame(*this, kLockStatesClip, 1); }
 
 void DoorPiece::ShowGemStrawberry(u32 icon, u8 flag) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kIconListClip, icon);
   if (icon == 0) anim->SetClipFrame(kGemStrawberryClip, flag ? 1 : 0);
 }
 
-void DoorPiece::SetMainFrameTo4() { SetFrame(*this, kMainClip, 4); }
+void DoorPiece::SetMainFrameTo4() { SetPieceClipFrame(*this, kMainClip, 4); }
 
 void DoorPiece::SetDoorStyle(u32 style) {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kDoorFrameClip, style);
     anim->SetClipFrame(kDoorPanelClip, style);
     anim->SetClipFrame(kDoorPanel2Clip, style);
@@ -277,7 +275,7 @@ struct HintRun {
 constexpr HintRun kHintRuns[4] = {{0, 25}, {30, 57}, {62, 87}, {92, 117}};
 
 u32 HintSlot(const BasePiece& piece, i32 clip, const u32 (&slots)[4]) {
-  FlashObject* anim = Anim(piece);
+  FlashObject* anim = LiveAnim(piece);
   if (!anim) return 0;
   const u32 frame = anim->GetClipFrame(clip);
   for (u32 i = 0; i < 4; ++i)
@@ -286,14 +284,14 @@ u32 HintSlot(const BasePiece& piece, i32 clip, const u32 (&slots)[4]) {
 }
 }  // namespace
 
-void EditBoxPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void EditBoxPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 u32 EditBoxPiece::GetRSAllDirKBSlot() const { return HintSlot(*this, kRSAllDirKBClip, {32, 30, 36, 34}); }
 u32 EditBoxPiece::GetRSUpDownKBSlot() const { return HintSlot(*this, kRSUpDownKBClip, {34, 36, 0, 0}); }
 u32 EditBoxPiece::GetRSLeftRightKBSlot() const { return HintSlot(*this, kRSLeftRightKBClip, {32, 30, 0, 0}); }
 
 void EditBoxPiece::SetPadIcons(u32 controllerType) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   const u32 frame = PadIconFrame(controllerType);
   for (u32 i = 0; i < kClipSet.namedCount; ++i) anim->SetClipFrame(anim->FindClip(kClipSet.named[i]), frame);
@@ -368,21 +366,21 @@ const OptionsColumn kOptionsColumns[EditorOptionsPiece::kColumnCount] = {
 }  // namespace
 
 void EditorOptionsPiece::RiseColumn(u32 column) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kColumnClip, column);
   if (column >= kColumnCount) return;
-  Rewind(*anim, *kOptionsColumns[column].rise);
-  PlayOnce(*anim, *kOptionsColumns[column].rise);
+  RewindClip(*anim, *kOptionsColumns[column].rise);
+  PlayClipOnce(*anim, *kOptionsColumns[column].rise);
 }
 
 void EditorOptionsPiece::SetSelection(u32 column, u32 value) {
-  if (column < kColumnCount) SetFrame(*this, *kOptionsColumns[column].select, value);
+  if (column < kColumnCount) SetPieceClipFrame(*this, *kOptionsColumns[column].select, value);
 }
 
 bool EditorOptionsPiece::IsRiseDone(u32 column) const {
   if (column >= kColumnCount) return false;
-  return DoneOr(*this, *kOptionsColumns[column].rise, false);
+  return PieceClipDone(*this, *kOptionsColumns[column].rise, false);
 }
 
 // EditorPalettePiece
@@ -420,7 +418,7 @@ int EditorPalettePiece::Load(PlatformRenderer* owner, const char* fileName) {
 void EditorPalettePiece::SetPull(u32 tab, u8 selected) {
   static i32* const kPulls[kTabCount] = {&kPull1Clip, &kPull2Clip, &kPull3Clip, &kPull4Clip,
                                          &kPull5Clip, &kPull6Clip, &kPull7Clip};
-  if (tab < kTabCount) SetFrame(*this, *kPulls[tab], selected ? 0 : 1);
+  if (tab < kTabCount) SetPieceClipFrame(*this, *kPulls[tab], selected ? 0 : 1);
 }
 
 // EditorParamPiece
@@ -457,33 +455,33 @@ u32 MeterFrame(const FlashObject& anim, i32 clip, f32 fraction) {
 }
 }  // namespace
 
-void EditorParamPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void EditorParamPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 void EditorParamPiece::ShowMeterFrame2At0() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(KMeterFrame1Clip, 0);
     anim->SetClipFrame(kMeterFrame2Clip, 1);
   }
 }
 
 void EditorParamPiece::ShowMeterFrame2At1() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(KMeterFrame1Clip, 1);
     anim->SetClipFrame(kMeterFrame2Clip, 0);
   }
 }
 
 void EditorParamPiece::SetMeter1(f32 fraction) {
-  if (FlashObject* anim = Anim(*this)) anim->SetClipFrame(kMeter1Clip, MeterFrame(*anim, kMeter1Clip, fraction));
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMeter1Clip, MeterFrame(*anim, kMeter1Clip, fraction));
 }
 
 void EditorParamPiece::SetMeter2(f32 fraction) {
-  if (FlashObject* anim = Anim(*this)) anim->SetClipFrame(kMeter2Clip, MeterFrame(*anim, kMeter2Clip, fraction));
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMeter2Clip, MeterFrame(*anim, kMeter2Clip, fraction));
 }
 
 int EditorParamPiece::Draw() {
   static const Matrix world = ScalingMatrix(2.0f, 2.0f, 0.0f, -0.1f);
-  if (!Anim(*this)) return 1;
+  if (!LiveAnim(*this)) return 1;
   return BasePiece::Draw(world, g_ScreenCamera, false, -949900.0f, 0xFFFFFFFF, 0, 0);
 }
 
@@ -501,7 +499,7 @@ int EndPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void EndPiece::SetExitStatusFrame(u32 frame) { SetFrame(*this, kExitStatusClip, frame); }
+void EndPiece::SetExitStatusFrame(u32 frame) { SetPieceClipFrame(*this, kExitStatusClip, frame); }
 
 // ExplodingBlockPiece
 i32 ExplodingBlockPiece::kMainClip = -1;
@@ -523,17 +521,17 @@ int ExplodingBlockPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ExplodingBlockPiece::StartExploding() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 0);
-    Rewind(*anim, kExplodingClip);
-    PlayOnce(*anim, kExplodingClip);
+    RewindClip(*anim, kExplodingClip);
+    PlayClipOnce(*anim, kExplodingClip);
   }
 }
 
 void ExplodingBlockPiece::StartGrow() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 2);
-    Rewind(*anim, kGrowClip);
-    PlayOnce(*anim, kGrowClip);
+    RewindClip(*anim, kGrowClip);
+    PlayClipOnce(*anim, kGrowClip);
   }
 }

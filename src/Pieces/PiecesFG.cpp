@@ -7,8 +7,6 @@
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceOps.h"
 
-using namespace pieceops;
-
 // FanPiece
 i32 FanPiece::kMainClip = -1;
 i32 FanPiece::kOnOffClip = -1;
@@ -49,7 +47,7 @@ void FanPiece::SetDirection(u32 dir, u8 on, u32 frame) {
       {kLeft, 3, &kLeftOnOffClip, &kLeftLoopClip},
       {kRight, 0, &kOnOffClip, &kRightLoopClip},
   };
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   for (const Direction& d : kDirections) {
     if (d.dir != dir) continue;
@@ -80,7 +78,7 @@ int FeatherPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool FeatherPiece::IsFeatherDone() const { return DoneOr(*this, kFeatherClip, true); }
+bool FeatherPiece::IsFeatherDone() const { return PieceClipDone(*this, kFeatherClip, true); }
 
 // FireballPiece
 i32 FireballPiece::kMainClip = -1;
@@ -101,15 +99,15 @@ int FireballPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void FireballPiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
-void FireballPiece::SetMainFrameTo2() { SetFrame(*this, kMainClip, 2); }
+void FireballPiece::SetMainFrameTo1() { SetPieceClipFrame(*this, kMainClip, 1); }
+void FireballPiece::SetMainFrameTo2() { SetPieceClipFrame(*this, kMainClip, 2); }
 
 bool FireballPiece::IsFireBallHitDone() const {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   switch (anim->GetClipFrame(kMainClip)) {
     case 1:
-      return Done(*anim, kFireBallHitClip);
+      return ClipDone(*anim, kFireBallHitClip);
     case 2:
       return true;
     default:
@@ -117,7 +115,7 @@ bool FireballPiece::IsFireBallHitDone() const {
   }
 }
 
-bool FireballPiece::IsFireBallShrinkDone() const { return DoneOr(*this, kFireBallShrinkClip, true); }
+bool FireballPiece::IsFireBallShrinkDone() const { return PieceClipDone(*this, kFireBallShrinkClip, true); }
 
 // FireTrailPiece
 i32 FireTrailPiece::kFireTrailClip = -1;
@@ -134,7 +132,7 @@ int FireTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool FireTrailPiece::IsFireTrailDone() const { return DoneOr(*this, kFireTrailClip, true); }
+bool FireTrailPiece::IsFireTrailDone() const { return PieceClipDone(*this, kFireTrailClip, true); }
 
 // ForceballPiece
 i32 ForceballPiece::kVisualModeClip = -1;
@@ -155,30 +153,30 @@ int ForceballPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void ForceballPiece::SetVisualModeFrame(u32 frame) { SetFrame(*this, kVisualModeClip, frame); }
+void ForceballPiece::SetVisualModeFrame(u32 frame) { SetPieceClipFrame(*this, kVisualModeClip, frame); }
 
 void ForceballPiece::Explode() {
-  if (FlashObject* anim = Anim(*this)) {
-    PlayOnce(*anim, kForceExplodeClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    PlayClipOnce(*anim, kForceExplodeClip);
     anim->SetClipFrame(kMainClip, 1);
   }
 }
 
 bool ForceballPiece::IsForceExplodeDone() const {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
-  return Shows(*anim, kMainClip, 1) && Done(*anim, kForceExplodeClip);
+  return ClipShows(*anim, kMainClip, 1) && ClipDone(*anim, kForceExplodeClip);
 }
 
 void ForceballPiece::FinishForceExplode() {
-  if (FlashObject* anim = Anim(*this)) {
-    SetLast(*anim, kForceExplodeClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kForceExplodeClip);
     anim->SetClipFrame(kMainClip, 1);
   }
 }
 
 void ForceballPiece::SetMainFrame(u32 frame) {
-  if (FlashObject* anim = Anim(*this)) anim->SetClipFrame(anim->FindClip("kMainClip"), frame);
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(anim->FindClip("kMainClip"), frame);
 }
 
 // FrisbeePiece
@@ -203,31 +201,31 @@ int FrisbeePiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void FrisbeePiece::StartFlashing() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 1);
-    Loop(*anim, kFlashingClip);
+    LoopClip(*anim, kFlashingClip);
   }
   m_CurrentClip = kFlashingClip;
 }
 
 void FrisbeePiece::Explode() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 2 + (SharedRandom.NextU32() & 1));
-    PlayOnce(*anim, kExplode1Clip);
+    PlayClipOnce(*anim, kExplode1Clip);
   }
   m_CurrentClip = kExplode1Clip;
 }
 
 void FrisbeePiece::FinishExplode1() {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
-  SetLast(*anim, kExplode1Clip);
+  SetClipLast(*anim, kExplode1Clip);
   anim->SetClipFrame(kMainClip, 2);
   m_CurrentClip = kExplode1Clip;
 }
 
-u32 FrisbeePiece::GetCurrentClipFrame() const { return Frame(*this, m_CurrentClip); }
-bool FrisbeePiece::IsCurrentClipDone() const { return DoneOr(*this, m_CurrentClip, true); }
+u32 FrisbeePiece::GetCurrentClipFrame() const { return PieceClipFrame(*this, m_CurrentClip); }
+bool FrisbeePiece::IsCurrentClipDone() const { return PieceClipDone(*this, m_CurrentClip, true); }
 
 // GameBallPiece
 i32 GameBallPiece::kMainClip = -1;
@@ -251,36 +249,36 @@ int GameBallPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 int GameBallPiece::Update(f32 dt) {
-  if (FlashObject* anim = Anim(*this)) {
-    if (Shows(*anim, kMainClip, 1) && Done(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    if (ClipShows(*anim, kMainClip, 1) && ClipDone(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
   }
   return BasePiece::Update(dt);
 }
 
 void GameBallPiece::ShowBounce() {
-  if (FlashObject* anim = Anim(*this)) {
-    Rewind(*anim, kBounceClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kBounceClip);
     anim->SetClipFrame(kMainClip, 1);
   }
 }
 
 void GameBallPiece::ShowScore() {
-  if (FlashObject* anim = Anim(*this)) {
-    Rewind(*anim, kScoreClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kScoreClip);
     anim->SetClipFrame(kMainClip, 4);
   }
 }
 
 void GameBallPiece::ShowShrink() {
-  if (FlashObject* anim = Anim(*this)) {
-    Rewind(*anim, kShrinkClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kShrinkClip);
     anim->SetClipFrame(kMainClip, 2);
   }
 }
 
 void GameBallPiece::FinishShrink() {
-  if (FlashObject* anim = Anim(*this)) {
-    SetLast(*anim, kShrinkClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kShrinkClip);
     anim->SetClipFrame(kMainClip, 2);
   }
 }
@@ -288,7 +286,7 @@ void GameBallPiece::FinishShrink() {
 void GameBallPiece::SetRotation(f32 angle) {
   // One turn is the single-precision 2 pi, so that exactly that angle already counts as a turn.
   constexpr f64 kTurn = f64(6.2831855f);
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   const u32 count = anim->GetClipFrameCount(kBallRotateClip);
   const f64 k = std::trunc(f64(count) * f64(angle) / kTurn);
@@ -348,46 +346,46 @@ i32* const kGemFlashes[GemCounterPiece::kFlashCount] = {
 }  // namespace
 
 void GemCounterPiece::SetPlayingYarnDrop1(u8 playing) {
-  if (FlashObject* anim = Anim(*this)) {
-    Rewind(*anim, kYarnDrop1Clip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kYarnDrop1Clip);
     anim->SetClipPlaying(kYarnDrop1Clip, playing != 0, false);
   }
 }
 
 void GemCounterPiece::SetGemCount(u32 count) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || count > kFlashCount) return;
   if (count == 0) {
     for (i32* clip : kGemFlashes) {
-      Rewind(*anim, *clip);
-      Stop(*anim, *clip);
+      RewindClip(*anim, *clip);
+      StopClip(*anim, *clip);
     }
     return;
   }
-  for (u32 i = 0; i < count; ++i) PlayOnce(*anim, *kGemFlashes[i]);
+  for (u32 i = 0; i < count; ++i) PlayClipOnce(*anim, *kGemFlashes[i]);
 }
 
 void GemCounterPiece::ShowExit(u8 on) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   const u32 shown = anim->GetClipFrame(kExitOnOffClip);
   if (!on && shown == 1) {
     anim->SetClipFrame(kExitOnOffClip, 0);
-    Stop(*anim, kExitDropClip);
-    Rewind(*anim, kExitDropClip);
-    Rewind(*anim, kExitFlourishClip);
-    Stop(*anim, kExitFlourishClip);
+    StopClip(*anim, kExitDropClip);
+    RewindClip(*anim, kExitDropClip);
+    RewindClip(*anim, kExitFlourishClip);
+    StopClip(*anim, kExitFlourishClip);
   } else if (on && shown == 0) {
     anim->SetClipFrame(kExitOnOffClip, 1);
-    PlayOnce(*anim, kExitDropClip);
-    Rewind(*anim, kExitDropClip);
-    PlayOnce(*anim, kExitFlourishClip);
-    Rewind(*anim, kExitFlourishClip);
+    PlayClipOnce(*anim, kExitDropClip);
+    RewindClip(*anim, kExitDropClip);
+    PlayClipOnce(*anim, kExitFlourishClip);
+    RewindClip(*anim, kExitFlourishClip);
   }
 }
 
 void GemCounterPiece::ShowGemStrawberry(u8 flag) {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kYarnOrangeClip, flag ? 1 : 0);
     anim->SetClipFrame(kGemStrawberryClip, flag ? 1 : 0);
   }
@@ -413,13 +411,13 @@ int GemFlashFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void GemFlashFXPiece::ShowGemYarn2(u32 frame) {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kGemYarn1Clip, frame);
     anim->SetClipFrame(kGemYarn2Clip, frame);
   }
 }
 
-bool GemFlashFXPiece::IsGemFxDone() const { return DoneOr(*this, kGemFxClip, true); }
+bool GemFlashFXPiece::IsGemFxDone() const { return PieceClipDone(*this, kGemFxClip, true); }
 
 // GemPiece
 i32 GemPiece::kGemTypeClip = -1;
@@ -437,8 +435,8 @@ int GemPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void GemPiece::SetGemTypeFrame(u32 frame) { SetFrame(*this, kGemTypeClip, frame); }
-void GemPiece::SetGem1Frame(u32 frame) { SetFrame(*this, kGem1Clip, frame); }
+void GemPiece::SetGemTypeFrame(u32 frame) { SetPieceClipFrame(*this, kGemTypeClip, frame); }
+void GemPiece::SetGem1Frame(u32 frame) { SetPieceClipFrame(*this, kGem1Clip, frame); }
 
 // GemThrowFXPiece
 i32 GemThrowFXPiece::kGemThrownClip = -1;
@@ -455,7 +453,7 @@ int GemThrowFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool GemThrowFXPiece::IsGemThrownDone() const { return DoneOr(*this, kGemThrownClip, true); }
+bool GemThrowFXPiece::IsGemThrownDone() const { return PieceClipDone(*this, kGemThrownClip, true); }
 
 // GoldCoinPiece
 i32 GoldCoinPiece::kMainCoin = -1;
@@ -477,21 +475,21 @@ int GoldCoinPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 int GoldCoinPiece::Update(f32 dt) {
-  if (FlashObject* anim = Anim(*this)) {
-    if (Shows(*anim, kMainCoin, 1) && Done(*anim, kCoinLandingClip)) anim->SetClipFrame(kMainCoin, 0);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    if (ClipShows(*anim, kMainCoin, 1) && ClipDone(*anim, kCoinLandingClip)) anim->SetClipFrame(kMainCoin, 0);
   }
   return BasePiece::Update(dt);
 }
 
 void GoldCoinPiece::Land(u32 kind) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   if (kind == 0) {
     anim->SetClipFrame(kMainCoin, 1);
-    Rewind(*anim, kCoinLandingClip);
+    RewindClip(*anim, kCoinLandingClip);
   } else if (kind == 1) {
     anim->SetClipFrame(kMainCoin, 2);
-    Rewind(*anim, kCoinLanding2Clip);
+    RewindClip(*anim, kCoinLanding2Clip);
   }
 }
 
@@ -525,7 +523,7 @@ int GoldFloaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 int GoldFloaterPiece::Update(f32 dt) {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     auto startSpit = [&] {
       m_SpitRequested = 0;
       m_FirstSpitEvent = m_SecondSpitEvent = 0;
@@ -536,14 +534,14 @@ int GoldFloaterPiece::Update(f32 dt) {
         if (m_SpitRequested) {
           startSpit();
           m_State = kPreparing;
-          Rewind(*anim, kGoldPrepareClip);
+          RewindClip(*anim, kGoldPrepareClip);
           anim->SetClipFrame(kGoldActions, 1);
         }
         break;
       case kPreparing:
-        if (Done(*anim, kGoldPrepareClip)) {
+        if (ClipDone(*anim, kGoldPrepareClip)) {
           m_State = kSpitting;
-          Rewind(*anim, kGoldSpitClip);
+          RewindClip(*anim, kGoldSpitClip);
           anim->SetClipFrame(kGoldActions, 2);
         }
         break;
@@ -551,21 +549,21 @@ int GoldFloaterPiece::Update(f32 dt) {
         const u32 frame = anim->GetClipFrame(kGoldSpitClip);
         if (frame >= kFirstSpitFrame && m_FirstSpitEvent == 0) m_FirstSpitEvent = 1;
         if (frame >= kSecondSpitFrame && m_SecondSpitEvent == 0) m_SecondSpitEvent = 2;
-        if (Done(*anim, kGoldSpitClip)) {
+        if (ClipDone(*anim, kGoldSpitClip)) {
           if (m_SpitRequested) {
             startSpit();
-            Rewind(*anim, kGoldSpitClip);
+            RewindClip(*anim, kGoldSpitClip);
           } else {
             m_State = kRecovering;
-            Rewind(*anim, kGoldPrepare2Clip);
+            RewindClip(*anim, kGoldPrepare2Clip);
             anim->SetClipFrame(kGoldActions, 3);
           }
         }
         break;
       }
       case kRecovering:
-        if (Done(*anim, kGoldPrepare2Clip)) {
-          Rewind(*anim, kGoldFloatClip);
+        if (ClipDone(*anim, kGoldPrepare2Clip)) {
+          RewindClip(*anim, kGoldFloatClip);
           m_State = kFloating;
           anim->SetClipFrame(kGoldActions, 0);
         }
@@ -635,7 +633,7 @@ int GoldTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool GoldTrailPiece::IsGoldFallDone() const { return DoneOr(*this, kGoldFallClip, true); }
+bool GoldTrailPiece::IsGoldFallDone() const { return PieceClipDone(*this, kGoldFallClip, true); }
 
 // GrassPiece
 i32 GrassPiece::kGrassClip = -1;
@@ -651,7 +649,7 @@ int GrassPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void GrassPiece::SetGrassFrame(u32 frame, u32 /*phase*/) { SetFrame(*this, kGrassClip, frame); }
+void GrassPiece::SetGrassFrame(u32 frame, u32 /*phase*/) { SetPieceClipFrame(*this, kGrassClip, frame); }
 
 // GrenadePiece
 i32 GrenadePiece::kMainClip = -1;
@@ -674,37 +672,37 @@ int GrenadePiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 int GrenadePiece::Update(f32 dt) {
-  if (FlashObject* anim = Anim(*this)) {
-    if (Shows(*anim, kMainClip, 3) && Done(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    if (ClipShows(*anim, kMainClip, 3) && ClipDone(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
   }
   return BasePiece::Update(dt);
 }
 
 void GrenadePiece::Bounce() {
-  FlashObject* anim = Anim(*this);
-  if (!anim || !Shows(*anim, kMainClip, 0)) return;
-  Rewind(*anim, kBounceClip);
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return;
+  RewindClip(*anim, kBounceClip);
   anim->SetClipFrame(kMainClip, 3);
 }
 
 void GrenadePiece::Explode() {
-  if (FlashObject* anim = Anim(*this)) {
-    PlayOnce(*anim, kGrenadeExplosion1Clip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    PlayClipOnce(*anim, kGrenadeExplosion1Clip);
     anim->SetClipFrame(kMainClip, 1 + (SharedRandom.NextU32() & 1));
-    Rewind(*anim, kGrenadeExplosion1Clip);
+    RewindClip(*anim, kGrenadeExplosion1Clip);
   }
 }
 
 bool GrenadePiece::IsGrenadeSpinDone() const {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   const u32 main = anim->GetClipFrame(kMainClip);
-  return (main == 1 || main == 2) && Done(*anim, kGrenadeSpinClip);
+  return (main == 1 || main == 2) && ClipDone(*anim, kGrenadeSpinClip);
 }
 
 void GrenadePiece::FinishGrenadeExplosion1() {
-  if (FlashObject* anim = Anim(*this)) {
-    SetLast(*anim, kGrenadeExplosion1Clip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kGrenadeExplosion1Clip);
     anim->SetClipFrame(kMainClip, 1);
   }
 }

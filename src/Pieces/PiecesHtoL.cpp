@@ -6,8 +6,6 @@
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceOps.h"
 
-using namespace pieceops;
-
 // HitHeadFXPiece
 i32 HitHeadFXPiece::kStarClip = -1;
 i32 HitHeadFXPiece::kMainClip = -1;
@@ -25,10 +23,10 @@ int HitHeadFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool HitHeadFXPiece::IsStarDone() const { return DoneOr(*this, kStarClip, true); }
+bool HitHeadFXPiece::IsStarDone() const { return PieceClipDone(*this, kStarClip, true); }
 
 void HitHeadFXPiece::SetMainFrame(u32 n) {
-  if (n != 0) SetFrame(*this, kMainClip, n - 1);
+  if (n != 0) SetPieceClipFrame(*this, kMainClip, n - 1);
 }
 
 // HorseCaptureFXPiece
@@ -46,7 +44,7 @@ int HorseCaptureFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool HorseCaptureFXPiece::IsHorseCaptureDone() const { return DoneOr(*this, kHorseCaptureClip, true); }
+bool HorseCaptureFXPiece::IsHorseCaptureDone() const { return PieceClipDone(*this, kHorseCaptureClip, true); }
 
 // HorsePiece
 i32 HorsePiece::kAnimClip = -1;
@@ -75,7 +73,7 @@ int HorsePiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 namespace {
 void ShowHorseAction(const BasePiece& horse, u32 action, i32 clip, u32 frame) {
-  if (FlashObject* anim = Anim(horse)) {
+  if (FlashObject* anim = LiveAnim(horse)) {
     anim->SetClipFrame(HorsePiece::kAnimClip, action);
     anim->SetClipFrame(clip, frame);
   }
@@ -86,7 +84,7 @@ void HorsePiece::ShowIdle(u32 frame) { ShowHorseAction(*this, 0, kIdleClip, fram
 void HorsePiece::ShowRun(u32 frame) { ShowHorseAction(*this, 1, kRunClip, frame); }
 void HorsePiece::ShowHorseKick(u32 frame) { ShowHorseAction(*this, 2, kHorseKickClip, frame); }
 void HorsePiece::ShowHorseRear(u32 frame) { ShowHorseAction(*this, 3, kHorseRearClip, frame); }
-u32 HorsePiece::GetRunFrame() const { return Frame(*this, kRunClip); }
+u32 HorsePiece::GetRunFrame() const { return PieceClipFrame(*this, kRunClip); }
 
 // HubDoorPiece
 i32 HubDoorPiece::kMainClip = -1;
@@ -102,7 +100,7 @@ int HubDoorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void HubDoorPiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
+void HubDoorPiece::SetMainFrameTo1() { SetPieceClipFrame(*this, kMainClip, 1); }
 
 // HudScorePiece
 i32 HudScorePiece::kStatesClip = -1;
@@ -139,9 +137,9 @@ int HudScoreBulbPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void HudScoreBulbPiece::PlayBulbFlash() {
-  if (FlashObject* anim = Anim(*this)) {
-    Rewind(*anim, kBulbFlashClip);
-    PlayOnce(*anim, kBulbFlashClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kBulbFlashClip);
+    PlayClipOnce(*anim, kBulbFlashClip);
   }
 }
 
@@ -182,7 +180,7 @@ constexpr f32 kCountDepth = -942000.0f;
 }  // namespace
 
 void HudTugOfWarPiece::Draw(u32 mode, f32 y, CameraNode* view, u32 frame, u32 colourA, u32 colourB, const u32* counts) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return;
   const Matrix& projection = *view->GetViewTransform();
   auto pass = [&](i32 clip, u32 clipFrame, i32 track, f32 depth, u32 colour) {
@@ -233,25 +231,25 @@ const f32 HudMoneyCounterPiece::RiseOffsets[10] = {-0.368f, -0.325f, -0.282f, -0
                                                    -0.153f, -0.11f,  -0.067f, -0.024f, 0.0f};
 
 void HudMoneyCounterPiece::Rise() {
-  FlashObject* anim = Anim(*this);
-  if (!anim || !Shows(*anim, kMainClip, 0)) return;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return;
   anim->SetClipFrame(kMainClip, 1);
-  Rewind(*anim, kRiseClip);
-  PlayOnce(*anim, kRiseClip);
+  RewindClip(*anim, kRiseClip);
+  PlayClipOnce(*anim, kRiseClip);
 }
 
 void HudMoneyCounterPiece::Drop() {
-  FlashObject* anim = Anim(*this);
-  if (!anim || !Shows(*anim, kMainClip, 1)) return;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 1)) return;
   anim->SetClipFrame(kDropClip, anim->GetClipFrameCount(kRiseClip) - anim->GetClipFrame(kRiseClip));
   anim->SetClipFrame(kMainClip, 0);
-  PlayOnce(*anim, kDropClip);
+  PlayClipOnce(*anim, kDropClip);
 }
 
-bool HudMoneyCounterPiece::IsRiseDone() const { return DoneOr(*this, kRiseClip, true); }
+bool HudMoneyCounterPiece::IsRiseDone() const { return PieceClipDone(*this, kRiseClip, true); }
 
 f32 HudMoneyCounterPiece::GetOffset() const {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return 0.0f;
   auto at = [](const f32* table, u32 size, u32 frame) { return table[frame < size ? frame : size - 1]; };
   switch (anim->GetClipFrame(kMainClip)) {
@@ -281,22 +279,22 @@ int IceballPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void IceballPiece::StartSnowHit() {
-  if (FlashObject* anim = Anim(*this)) {
+  if (FlashObject* anim = LiveAnim(*this)) {
     anim->SetClipFrame(kMainClip, 1);
-    PlayOnce(*anim, kSnowHitClip);
+    PlayClipOnce(*anim, kSnowHitClip);
   }
 }
 
 void IceballPiece::FinishSnowHit() {
-  if (FlashObject* anim = Anim(*this)) {
-    SetLast(*anim, kSnowHitClip);
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kSnowHitClip);
     anim->SetClipFrame(kMainClip, 1);
   }
 }
 
 bool IceballPiece::IsSnowHitShown() const {
-  FlashObject* anim = Anim(*this);
-  return anim ? Shows(*anim, kMainClip, 1) : true;
+  FlashObject* anim = LiveAnim(*this);
+  return anim ? ClipShows(*anim, kMainClip, 1) : true;
 }
 
 // IceBreakPiece
@@ -314,7 +312,7 @@ int IceBreakPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool IceBreakPiece::IsIceBreakDone() const { return DoneOr(*this, kIceBreakClip, true); }
+bool IceBreakPiece::IsIceBreakDone() const { return PieceClipDone(*this, kIceBreakClip, true); }
 
 // IcePiece
 i32 IcePiece::kIceAnimClip = -1;
@@ -330,7 +328,7 @@ int IcePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void IcePiece::SetIceAnimFrame(u32 frame) { SetFrame(*this, kIceAnimClip, frame); }
+void IcePiece::SetIceAnimFrame(u32 frame) { SetPieceClipFrame(*this, kIceAnimClip, frame); }
 
 // ReleaseButtonPiece
 i32 ReleaseButtonPiece::kButtonClip = -1;
@@ -352,17 +350,17 @@ int ReleaseButtonPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ReleaseButtonPiece::Press() {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
-  if (Shows(*anim, kButtonClip, 1)) {
+  if (ClipShows(*anim, kButtonClip, 1)) {
     anim->SetClipFrame(kButtonClip, 0);
-    Rewind(*anim, kTriggerClip);
-    PlayOnce(*anim, kTriggerClip);
+    RewindClip(*anim, kTriggerClip);
+    PlayClipOnce(*anim, kTriggerClip);
   }
   m_HoldCounter = kHoldUpdates;
 }
 
-void ReleaseButtonPiece::SetButtonFrameTo1() { SetFrame(*this, kButtonClip, 1); }
+void ReleaseButtonPiece::SetButtonFrameTo1() { SetPieceClipFrame(*this, kButtonClip, 1); }
 
 bool ReleaseButtonPiece::IsReleased() const { return m_HoldCounter == 0; }
 
@@ -401,7 +399,7 @@ int JetSmokePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool JetSmokePiece::IsSmokeDone() const { return DoneOr(*this, kSmokeClip, true); }
+bool JetSmokePiece::IsSmokeDone() const { return PieceClipDone(*this, kSmokeClip, true); }
 
 // KingCubePiece
 i32 KingCubePiece::kMainClip = -1;
@@ -424,7 +422,7 @@ int KingCubePiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void KingCubePiece::ShowSparkle(u8 on, u32 n) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || SparkleCount == 0) return;
   anim->SetClipFrame(kMainClip, on ? 1 : 0);
   anim->SetClipFrame(kSparkleClip, n % SparkleCount);
@@ -458,7 +456,7 @@ int LaserBeamPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void LaserBeamPiece::SetBeam(u8 horizontal, u32 loopFrame, u32 phase, u32 bend) {
-  FlashObject* anim = Anim(*this);
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kHorzClip, horizontal ? 1 : 0);
   anim->SetClipFrame(kLazerloop, loopFrame);
@@ -484,7 +482,7 @@ int LaserHitPiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 void LaserHitPiece::SetMainFrame(u32 dir) {
   const u32 frame = dir == 1 ? 2 : (dir == 4 || dir == 8) ? 1 : 0;
-  SetFrame(*this, kMainClip, frame);
+  SetPieceClipFrame(*this, kMainClip, frame);
 }
 
 // LaserPiece
@@ -519,7 +517,7 @@ void LaserPiece::SetDirFrame(u32 dir) {
     default:
       break;
   }
-  SetFrame(*this, kDirClip, frame);
+  SetPieceClipFrame(*this, kDirClip, frame);
 }
 
 // LavaPiece
@@ -536,7 +534,7 @@ int LavaPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void LavaPiece::SetHeatFrame(u32 frame) { SetFrame(*this, kHeatClip, frame); }
+void LavaPiece::SetHeatFrame(u32 frame) { SetPieceClipFrame(*this, kHeatClip, frame); }
 
 // LavaTrailPiece
 i32 LavaTrailPiece::kAshAnimClip = -1;
@@ -553,4 +551,4 @@ int LavaTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool LavaTrailPiece::IsAshAnimDone() const { return DoneOr(*this, kAshAnimClip, true); }
+bool LavaTrailPiece::IsAshAnimDone() const { return PieceClipDone(*this, kAshAnimClip, true); }
