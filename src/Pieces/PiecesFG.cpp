@@ -6,6 +6,7 @@
 #include "Core/Random.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceOps.h"
+#include "Pieces/PiecesAtoB.h"
 
 // FanPiece
 i32 FanPiece::kMainClip = -1;
@@ -224,8 +225,8 @@ void FrisbeePiece::FinishExplode1() {
   m_CurrentClip = kExplode1Clip;
 }
 
-u32 FrisbeePiece::GetCurrentClipFrame() const { return PieceClipFrame(*this, m_CurrentClip); }
-bool FrisbeePiece::IsCurrentClipDone() const { return PieceClipDone(*this, m_CurrentClip, true); }
+u32 FrisbeePiece::GetCurrentClipFrame() const { return AISandwichPiece::GetCurrentClipFrame(*this, m_CurrentClip); }
+bool FrisbeePiece::IsCurrentClipDone() const { return AISandwichPiece::IsCurrentClipDone(*this, m_CurrentClip); }
 
 // GameBallPiece
 i32 GameBallPiece::kMainClip = -1;

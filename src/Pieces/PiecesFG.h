@@ -81,7 +81,8 @@ class FrisbeePiece : public BasePiece {
   // Breaks into one of two pieces' frames (chosen with SharedRandom) and plays the explosion.
   void Explode();
   void FinishExplode1();
-  // The current clip's frame (0 without animation) and whether it is done (true without animation).
+  // The shared current-clip queries (AISandwichPiece): the current clip's frame (0 without
+  // animation) and whether it is done (true without animation).
   u32 GetCurrentClipFrame() const;
   bool IsCurrentClipDone() const;
 
