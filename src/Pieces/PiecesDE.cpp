@@ -7,7 +7,7 @@
 #include "Pieces/PieceOps.h"
 
 namespace {
-// Scaling by (s, s, 1) and then a move of (tx, ty); the fixed placements of the screen-wide pieces.
+// Scaling by (sx, sy, 1) and then a move by (tx, ty): the fixed placements of the screen-wide pieces.
 Matrix ScalingMatrix(f32 sx, f32 sy, f32 tx, f32 ty) {
   Matrix m;
   m.SetScaling(sx, sy, 1.0f);
