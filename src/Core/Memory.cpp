@@ -187,10 +187,13 @@ void HeapArena::Lower(u32 chunk, u32 m) {
 // The lowest-addressed free block with at least `need` payload bytes: down the index to the first
 // chunk that holds one, then through that chunk's free blocks in address order.
 inline HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
-  u32 top = m_Levels - 1;
-  if (m_Levels == 0 || m_Max[m_LevelStart[top]] < need) return nullptr;
+  // First fits lie low: start at the lowest level whose first node (the lowest addresses) holds
+  // one. Each level's first node covers the first 16 of the level below, so a miss moves up one.
+  u32 level = 0;
+  while (m_Max[m_LevelStart[level]] < need)
+    if (++level == m_Levels) return nullptr;
   u32 index = 0;
-  for (u32 level = top; level > 0; --level) {
+  for (; level > 0; --level) {
     // The maxima are exact, so one child of the node qualifies: take the first.
     index = index * kFanout + GroupFirstFit(m_Max + m_LevelStart[level - 1] + index * kFanout, need);
   }
@@ -368,9 +371,12 @@ void HeapArena::Free(void* pointer) {
     lowerAfter = afterSize >= m_Max[afterChunk];
     ARENA_POISON(after, kHeader);
   }
-  merged->size = i32(mergedSize);
-  merged->next = link;
-  if (link) link->prev = merged;
+  if (merged != b || link != after) {
+    // Only a merge changes links; without one the follower's header is not touched at all.
+    merged->size = i32(mergedSize);
+    merged->next = link;
+    if (link) link->prev = merged;
+  }
   u32 mergedChunk = UnitOf(merged) >> kChunkShift;
   Raise(mergedChunk, mergedSize);
   // The absorbed follower was larger than anything else in its own chunk: recount that chunk (in
@@ -447,15 +453,40 @@ std::atomic<u64> g_SlotThreads[kThreadSlotCount] = {kNoThread, kNoThread, kNoThr
                                                     kNoThread, kNoThread, kNoThread, kNoThread};
 HeapArena g_Arenas[kThreadSlotCount];
 
+// Every SetThreadSlot bumps the generation; a thread keeps the slot it found with the generation
+// it found it under, so the table is searched again only after a registration changed it.
+std::atomic<u32> g_SlotGeneration{1};
+
 thread_local u64 t_ThreadId = 0;
+thread_local u32 t_SlotGeneration = 0;  // 0: never looked up
+thread_local i32 t_Slot = -1;
+
+i32 FindSlot(u64 id) {
+  for (u32 i = 0; i < kThreadSlotCount; ++i)
+    if (g_SlotThreads[i].load(std::memory_order_acquire) == id) return i32(i);
+  return -1;
+}
+
+inline i32 CachedSlot() {
+  // The generation is read before the table: a registration that the search misses bumps it
+  // afterwards, so the next call searches again.
+  u32 generation = g_SlotGeneration.load(std::memory_order_acquire);
+  if (generation != t_SlotGeneration) [[unlikely]] {
+    t_Slot = FindSlot(CurrentThreadId());
+    t_SlotGeneration = generation;
+  }
+  return t_Slot;
+}
 
 // The calling thread's arena with its memory, or null (no slot, or the system refused the memory;
 // a refused arena is tried again on the next call).
-HeapArena* ReadyArena() {
-  i32 slot = CurrentThreadSlot();
+inline HeapArena* ReadyArena() {
+  i32 slot = CachedSlot();
   if (slot < 0) return nullptr;
   HeapArena& arena = g_Arenas[slot];
-  if (!arena.IsReady() && !arena.Init(kArenaSizes[slot], nullptr, HeapArena::kAlignment)) return nullptr;
+  if (!arena.IsReady()) [[unlikely]] {
+    if (!arena.Init(kArenaSizes[slot], nullptr, HeapArena::kAlignment)) return nullptr;
+  }
   return &arena;
 }
 }  // namespace
@@ -467,15 +498,13 @@ u64 CurrentThreadId() {
 }
 
 void SetThreadSlot(u32 slot, u64 threadId) {
-  if (slot < kThreadSlotCount) g_SlotThreads[slot].store(threadId, std::memory_order_release);
+  if (slot >= kThreadSlotCount) return;
+  g_SlotThreads[slot].store(threadId, std::memory_order_release);
+  u32 next = g_SlotGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (next == 0) g_SlotGeneration.fetch_add(1, std::memory_order_acq_rel);  // 0 means "never looked up"
 }
 
-i32 CurrentThreadSlot() {
-  u64 id = CurrentThreadId();
-  for (u32 i = 0; i < kThreadSlotCount; ++i)
-    if (g_SlotThreads[i].load(std::memory_order_acquire) == id) return i32(i);
-  return -1;
-}
+i32 CurrentThreadSlot() { return CachedSlot(); }
 
 HeapArena* ThreadArena(u32 slot) { return slot < kThreadSlotCount ? &g_Arenas[slot] : nullptr; }
 u32 ThreadArenaSize(u32 slot) { return slot < kThreadSlotCount ? kArenaSizes[slot] : 0; }
@@ -487,7 +516,7 @@ void* MemAlloc(u32 size) {
 
 void MemFree(void* pointer) {
   if (!pointer) return;
-  i32 slot = CurrentThreadSlot();
+  i32 slot = CachedSlot();
   if (slot >= 0) g_Arenas[slot].Free(pointer);
 }
 
