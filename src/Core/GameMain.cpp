@@ -17,6 +17,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/AudioNode.h"
 #include "Nodes/FlashFontMgrNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
@@ -150,6 +151,15 @@ u32 InitGame() {
   RenderList->Insert(titleFonts, 7);
   const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
   g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
+
+  // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
+  // and the menu music. An engine that finds no output leaves the game silent, not failed.
+  AudioNode* audio = new AudioNode();
+  if (!audio || !audio->HasEngine()) return 1;
+  UpdateList->Insert(audio, 1);
+  ApplyAudioSettings();
+  audio->LoadSfx();
+  audio->PlayMusic(kMusicMainMenu);
 
   // The asset factory and its loader thread; the title menu asks it for the load pass.
   void* factory = MemAlloc(sizeof(AssetFactory));
