@@ -150,6 +150,7 @@ class DrawnPromptBarTest : public MenuPieceTest {
   void TearDown() override {
     g_KeyboardPrompts = false;
     m_Input.reset();
+    m_Bar.reset();  // before the renderer its textures belong to
     m_Factory->StoreTemplate(39, nullptr);
     delete m_Box;
     if (g_AssetFactory == m_Factory.get()) g_AssetFactory = nullptr;
