@@ -274,18 +274,24 @@ struct BindingRow {
 
 using HO = MenuHelpOptionsPiece;
 const BindingRow kGameKeyRows[] = {
-    {1, &HO::kKeyUpClip},           {2, &HO::kKeyUpAltClip},           {3, &HO::kKeyDownClip},
-    {4, &HO::kKeyDownAltClip},      {5, &HO::kKeyRightClip},           {6, &HO::kKeyRightAltClip},
-    {7, &HO::kKeyLeftClip},         {8, &HO::kKeyLeftAltClip},         {9, &HO::kKeyPressToTalkClip},
-    {10, &HO::kKeyPressToTalkAltClip}, {11, &HO::kKeySwapClip},        {12, &HO::kKeySwapAltClip},
-    {13, &HO::kKeyGrabClip},        {14, &HO::kKeyGrabAltClip},        {15, &HO::kKeyHelpClip},
-    {16, &HO::kKeyHelpAltClip},     {17, &HO::kKeyJumpClip},           {18, &HO::kKeyJumpAltClip},
-    {19, &HO::kKeyAttackClip},      {20, &HO::kKeyAttackAltClip},      {21, &HO::kKeyShoveClip},
-    {22, &HO::kKeyShoveAltClip},    {23, &HO::kKeyReliefClip},         {24, &HO::kKeyReliefAltClip},
-    {25, &HO::kKeyHudClip},         {26, &HO::kKeyHudAltClip},         {28, &HO::kKeyEnterClip},
-    {29, &HO::kKeyEnterAltClip},    {30, &HO::kKeyCameraRightClip},    {31, &HO::kKeyCameraRightAltClip},
-    {32, &HO::kKeyCameraLeftClip},  {33, &HO::kKeyCameraLeftAltClip},  {34, &HO::kKeyCameraUpClip},
-    {35, &HO::kKeyCameraUpAltClip}, {36, &HO::kKeyCameraDownClip},     {37, &HO::kKeyCameraDownAltClip},
+    {1, &HO::kKeyUpClip},           {2, &HO::kKeyUpAltClip},
+    {3, &HO::kKeyDownClip},         {4, &HO::kKeyDownAltClip},
+    {5, &HO::kKeyRightClip},        {6, &HO::kKeyRightAltClip},
+    {7, &HO::kKeyLeftClip},         {8, &HO::kKeyLeftAltClip},
+    {9, &HO::kKeyPressToTalkClip},  {10, &HO::kKeyPressToTalkAltClip},
+    {11, &HO::kKeySwapClip},        {12, &HO::kKeySwapAltClip},
+    {13, &HO::kKeyGrabClip},        {14, &HO::kKeyGrabAltClip},
+    {15, &HO::kKeyHelpClip},        {16, &HO::kKeyHelpAltClip},
+    {17, &HO::kKeyJumpClip},        {18, &HO::kKeyJumpAltClip},
+    {19, &HO::kKeyAttackClip},      {20, &HO::kKeyAttackAltClip},
+    {21, &HO::kKeyShoveClip},       {22, &HO::kKeyShoveAltClip},
+    {23, &HO::kKeyReliefClip},      {24, &HO::kKeyReliefAltClip},
+    {25, &HO::kKeyHudClip},         {26, &HO::kKeyHudAltClip},
+    {28, &HO::kKeyEnterClip},       {29, &HO::kKeyEnterAltClip},
+    {30, &HO::kKeyCameraRightClip}, {31, &HO::kKeyCameraRightAltClip},
+    {32, &HO::kKeyCameraLeftClip},  {33, &HO::kKeyCameraLeftAltClip},
+    {34, &HO::kKeyCameraUpClip},    {35, &HO::kKeyCameraUpAltClip},
+    {36, &HO::kKeyCameraDownClip},  {37, &HO::kKeyCameraDownAltClip},
 };
 
 const BindingRow kEditorKeyRows[] = {

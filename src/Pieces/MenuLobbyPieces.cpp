@@ -288,7 +288,9 @@ void MenuMultiplayerLobbyFGPiece::Set4SelectFrame(u32 n) {
 
 // MenuPlaylistPiece
 
-int MenuPlaylistPiece::Draw(f32 depth) { return BasePiece::Draw(kPlaylistMatrix, g_ScreenCamera, false, depth, kWhite, 0, 0); }
+int MenuPlaylistPiece::Draw(f32 depth) {
+  return BasePiece::Draw(kPlaylistMatrix, g_ScreenCamera, false, depth, kWhite, 0, 0);
+}
 
 void MenuPlaylistPiece::SetChoice(u32 choice) {
   FlashObject* a = Anim(*this);
@@ -467,9 +469,12 @@ void MenuUGCPiece::SetSodaFill(u32 n) {
   FlashObject* a = Anim(*this);
   if (!a) return;
   Set(*a, kEditorMenuClip, n);
-  if (n == 0) Rewind(*a, kSodaFillClip);
-  else if (n == 1) Rewind(*a, kSodaFill2Clip);
-  else if (n == 2) Rewind(*a, kSodaFill3Clip);
+  if (n == 0)
+    Rewind(*a, kSodaFillClip);
+  else if (n == 1)
+    Rewind(*a, kSodaFill2Clip);
+  else if (n == 2)
+    Rewind(*a, kSodaFill3Clip);
 }
 
 void MenuUGCPiece::ShowMeterFrames() {

@@ -401,9 +401,12 @@ void MenuBlueprintPiece::SetRightHandAction(u32 choice) {
   FlashObject* a = Anim(*this);
   if (!a) return;
   u32 frame = choice;
-  if (choice == 0) frame = 25;
-  else if (choice == 1) frame = 21;
-  else if (choice == 2) frame = 19;
+  if (choice == 0)
+    frame = 25;
+  else if (choice == 1)
+    frame = 21;
+  else if (choice == 2)
+    frame = 19;
   Set(*a, kRightHandActionsClip, frame);
 }
 

@@ -25,8 +25,8 @@ class MainMenuPiece : public BasePiece {
 
   // The pointer family: each sets its clip(s) to n and bounces the hand ("kHandBounce" rewound and
   // played once).
-  void ShowMain(u32 n);        // which page of the main menu shows
-  void ShowMainMenu(u32 n);    // the highlighted entry
+  void ShowMain(u32 n);      // which page of the main menu shows
+  void ShowMainMenu(u32 n);  // the highlighted entry
   void ShowPauseMenu1(u32 n);
   void ShowPauseMenu2(u32 n);
   void ShowOnlineMenu(u32 n);  // both online clips

@@ -51,7 +51,7 @@ using namespace menuclip;
 constexpr u32 kWhite = 0xFFFFFFFF;
 constexpr u32 kShadow = 0x000000FF;  // opaque black
 constexpr i32 kPromptFont = 0;
-constexpr f32 kBoxBehind = 2000;  // DrawPrompts: boxes behind their texts
+constexpr f32 kBoxBehind = 2000;    // DrawPrompts: boxes behind their texts
 constexpr f32 kTextInFront = 2000;  // DrawPromptRow: texts in front of boxes and keys
 
 // Strings of table A the bar chooses itself.
@@ -92,8 +92,7 @@ f32 MeasureLabel(const char16_t* text, f32 sx, f32 sy) {
   return width;
 }
 
-PromptDraw Place(const PromptSlot& slot, i32 id, PromptMeasure measure, f32 boxDepth, f32 textDepth,
-                 f32 keyDepth) {
+PromptDraw Place(const PromptSlot& slot, i32 id, PromptMeasure measure, f32 boxDepth, f32 textDepth, f32 keyDepth) {
   const f32 sx = MenuButtonsPiece::LabelScaleX(), sy = MenuButtonsPiece::LabelScaleY();
   PromptDraw d{};
   d.slot = &slot;
@@ -168,8 +167,8 @@ u32 MenuButtonsPiece::LayoutPrompts(i32 leftId, i32 rightId, f32 depth, PromptMe
   return n;
 }
 
-u32 MenuButtonsPiece::LayoutPromptRow(u8 showTrophy, u8 hideTeamColor, u8 showBack, f32 depth,
-                                      PromptMeasure measure, PromptDraw out[3]) {
+u32 MenuButtonsPiece::LayoutPromptRow(u8 showTrophy, u8 hideTeamColor, u8 showBack, f32 depth, PromptMeasure measure,
+                                      PromptDraw out[3]) {
   const f32 text = depth - kTextInFront;
   u32 n = 0;
   out[n++] = Place(kReadyPrompt, kReadyText, measure, depth, text, depth);

@@ -456,9 +456,9 @@ void ScorecardPiece::SetNoPlayerFrame(bool none) {
 void ScorecardPiece::SetMark(u32 row, u32 index, bool on) {
   FlashObject* a = Anim(*this);
   if (!a || index > 12) return;
-  const i32* const first[] = {&kP1W1, &kP1W2, &kP1W3, &kP1W4,  &kP1W5,  &kP1W6, &kP1W7,
+  const i32* const first[] = {&kP1W1, &kP1W2, &kP1W3,  &kP1W4,  &kP1W5,  &kP1W6, &kP1W7,
                               &kP1W8, &kP1W9, &kP1W10, &kP1W11, &kP1W12, &kP1W13};
-  const i32* const second[] = {&kP2W1, &kP2W2, &kP2W3, &kP2W4,  &kP2W5,  &kP2W6, &kP2W7,
+  const i32* const second[] = {&kP2W1, &kP2W2, &kP2W3,  &kP2W4,  &kP2W5,  &kP2W6, &kP2W7,
                                &kP2W8, &kP2W9, &kP2W10, &kP2W11, &kP2W12, &kP2W13};
   Set(*a, *(row == 0 ? first : second)[index], on ? 1 : 0);
 }

@@ -138,10 +138,8 @@ TEST_F(MenuFramebufferTest, MenuPiecesDrawOnTheGeneratedData) {
     std::function<void()> draw;
   };
   const Page pages[] = {
-      {"MainMenu", [&] { main->Draw(); }},
-      {"Blueprint", [&] { blueprint->Draw(); }},
-      {"HelpOptions", [&] { help->Draw(); }},
-      {"Confirm", [&] { confirm->Draw(-946000); }},
+      {"MainMenu", [&] { main->Draw(); }},    {"Blueprint", [&] { blueprint->Draw(); }},
+      {"HelpOptions", [&] { help->Draw(); }}, {"Confirm", [&] { confirm->Draw(-946000); }},
       {"UserContent", [&] { ugc->Draw(); }},
   };
   for (const Page& p : pages) {

@@ -214,18 +214,16 @@ TEST_F(MenuPieceTest, PointerFamiliesSetTheirClipAndBounceTheHand) {
 
 TEST_F(MenuPieceTest, KeyBindingRowsLightTheirSlot) {
   auto help = Load<MenuHelpOptionsPiece>("MenuHelpandOptions");
-  const char* editorRows[] = {"kEdUpClip",           "kEdUpAltClip",          "kEdDownClip",
-                              "kEdDownAltClip",      "kEdRightClip",          "kEdRightAltClip",
-                              "kEdLeftClip",         "kEdLeftAltClip",        "kEdBlockPaletteClip",
-                              "kEdBlockPaletteAltClip", "kEdOptionsPaletteClip", "kEdOptionsPaletteAltClip",
-                              "kEdPlaceBlockClip",   "kEdPlaceBlockAltClip",  "kEdDeleteBlockClip",
-                              "kEdDeleteBlockAltClip", "kEdZoomOutClip",      "kEdZoomOutAltClip",
-                              "kEdZoomInClip",       "kEdZoomInAltClip",      "kEdHowToPlayClip",
-                              "kKeyBackClip",        "kEdHowToPlayAltClip",   "kKeyBackAltClip",
-                              "kEdPauseClip",        "kKeyEnterClip",         "kEdPauseAltClip",
-                              "kKeyEnterAltClip",    "kEdRotateRightClip",    "kEdRotateRightAltClip",
-                              "kEdRotateLeftClip",   "kEdRotateLeftAltClip",  "kEdRotateUpClip",
-                              "kEdRotateUpAltClip",  "kEdRotateDownClip",     "kEdRotateDownAltClip"};
+  const char* editorRows[] = {
+      "kEdUpClip",           "kEdUpAltClip",           "kEdDownClip",           "kEdDownAltClip",
+      "kEdRightClip",        "kEdRightAltClip",        "kEdLeftClip",           "kEdLeftAltClip",
+      "kEdBlockPaletteClip", "kEdBlockPaletteAltClip", "kEdOptionsPaletteClip", "kEdOptionsPaletteAltClip",
+      "kEdPlaceBlockClip",   "kEdPlaceBlockAltClip",   "kEdDeleteBlockClip",    "kEdDeleteBlockAltClip",
+      "kEdZoomOutClip",      "kEdZoomOutAltClip",      "kEdZoomInClip",         "kEdZoomInAltClip",
+      "kEdHowToPlayClip",    "kKeyBackClip",           "kEdHowToPlayAltClip",   "kKeyBackAltClip",
+      "kEdPauseClip",        "kKeyEnterClip",          "kEdPauseAltClip",       "kKeyEnterAltClip",
+      "kEdRotateRightClip",  "kEdRotateRightAltClip",  "kEdRotateLeftClip",     "kEdRotateLeftAltClip",
+      "kEdRotateUpClip",     "kEdRotateUpAltClip",     "kEdRotateDownClip",     "kEdRotateDownAltClip"};
   for (const char* clip : editorRows) SetFrame(*help, clip, 3);
   for (u8 waiting : {0, 1}) {
     help->ShowEditorBindings(28, waiting);
@@ -282,13 +280,18 @@ TEST_F(MenuPieceTest, SliderBallStaysInsideItsRange) {
     u32 value, min, max, frame;
   };
   const Case cases[] = {
-      {50, 0, 100, 10},  {100, 0, 100, 20}, {0, 0, 100, 0}, {99, 0, 100, 19},  // 19.8 truncated
-      {55, 10, 100, 10}, {11, 10, 100, 0},                                      // 0.22 truncated
+      {50, 0, 100, 10},
+      {100, 0, 100, 20},
+      {0, 0, 100, 0},
+      {99, 0, 100, 19},  // 19.8 truncated
+      {55, 10, 100, 10},
+      {11, 10, 100, 0},   // 0.22 truncated
       {5, 10, 100, 0},    // below the range: the low end, not a wrapped-around value
       {250, 0, 100, 20},  // above it: the high end
       {7, 7, 7, 0},       // an empty range shows the start
-      {3, 40, 40, 0},     {50, 60, 40, 0},  // an inverted range too
-      {4000000000u, 0, 4000000000u, 20},     // no overflow in the product
+      {3, 40, 40, 0},
+      {50, 60, 40, 0},                    // an inverted range too
+      {4000000000u, 0, 4000000000u, 20},  // no overflow in the product
   };
   for (const Case& c : cases) {
     SetFrame(*slider, "kBallSliderClip", 13);

@@ -90,8 +90,8 @@ TEST_F(MessageBoxTest, LongTextsFitTheBoxInEveryLanguage) {
         bottoms.push_back(v.y);
     const f32 raise = LanguageYOffset[language] * layout.sy;
     for (f32 expected : {y + 0.2f, y + 0.05f, y - 0.1f})
-      EXPECT_TRUE(std::any_of(bottoms.begin(), bottoms.end(),
-                              [&](f32 b) { return std::abs(b - (expected + raise)) < 1e-4f; }))
+      EXPECT_TRUE(
+          std::any_of(bottoms.begin(), bottoms.end(), [&](f32 b) { return std::abs(b - (expected + raise)) < 1e-4f; }))
           << "no line at " << expected;
     // The box behind its lines.
     EXPECT_FALSE(m_Device->draws.empty());

@@ -36,7 +36,7 @@ struct FitCase {
   const char* what;
   i32 left, right;  // DrawPrompts ids (-1 none)
   f32 width;
-  u32 prompt;  // which of the laid-out prompts
+  u32 prompt;     // which of the laid-out prompts
   f32 textScale;  // times sx
   f32 box, boxX;
 };
@@ -68,9 +68,8 @@ TEST_F(MenuPieceTest, PromptsFitTheirSlots) {
     const char16_t* label;
     f32 maxWidth, maxBox, left;
   };
-  const RowSlot slots[] = {{u"Ready", 0.3f, 0.4f, 0.78f},
-                           {u"Toggle trophy", 0.6f, 0.75f, -0.02f},
-                           {u"Team color", 0.6f, 0.8f, -0.84f}};
+  const RowSlot slots[] = {
+      {u"Ready", 0.3f, 0.4f, 0.78f}, {u"Toggle trophy", 0.6f, 0.75f, -0.02f}, {u"Team color", 0.6f, 0.8f, -0.84f}};
   g_Widths.clear();
   for (const RowSlot& s : slots) g_Widths[s.label] = 2 * s.maxWidth;
   PromptDraw d[3];
@@ -100,9 +99,10 @@ TEST_F(MenuPieceTest, BarFramesAndTheirPrompts) {
     std::vector<i32> prompts;
   };
   const Row rows[] = {
-      {0, 0, 0, 23, {243, 1035}},       {0, 0, 1, 23, {243, 1035}}, {0, 1, 1, 0, {243, 244}},
-      {0, 1, 0, 1, {243}},              {1, 0, 0, 24, {243, 1036, 1035}}, {1, 0, 1, 24, {243, 1036, 1035}},
-      {1, 1, 1, 25, {243, 1036, 244}}, {1, 1, 0, 26, {243, 1036}},
+      {0, 0, 0, 23, {243, 1035}},       {0, 0, 1, 23, {243, 1035}},
+      {0, 1, 1, 0, {243, 244}},         {0, 1, 0, 1, {243}},
+      {1, 0, 0, 24, {243, 1036, 1035}}, {1, 0, 1, 24, {243, 1036, 1035}},
+      {1, 1, 1, 25, {243, 1036, 244}},  {1, 1, 0, 26, {243, 1036}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << int(r.trophy) << int(r.hideTeam) << int(r.back));

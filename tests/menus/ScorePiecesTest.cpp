@@ -54,9 +54,9 @@ TEST_F(MenuPieceTest, GemColumnShowsWonAndNewGems) {
 
 TEST_F(MenuPieceTest, ClipboardDoorStampsAndGemCount) {
   auto board = Load<ScoreClipboardPiece>("score_clipboard");
-  const char* stamps[] = {"kDoorStamp1Clip",  "kDoorStamp2Clip",  "kDoorStamp3Clip", "kDoorStamp4Clip",
-                          "kDoorStamp5Clip",  "kDoorStamp6Clip",  "kDoorStamp7Clip", "kDoorStamp8Clip",
-                          "kDoorStamp9Clip",  "kDoorStamp10Clip", "kDoorStamp11Clip", "kDoorStamp12Clip",
+  const char* stamps[] = {"kDoorStamp1Clip", "kDoorStamp2Clip",  "kDoorStamp3Clip",  "kDoorStamp4Clip",
+                          "kDoorStamp5Clip", "kDoorStamp6Clip",  "kDoorStamp7Clip",  "kDoorStamp8Clip",
+                          "kDoorStamp9Clip", "kDoorStamp10Clip", "kDoorStamp11Clip", "kDoorStamp12Clip",
                           "kDoorStamp13Clip"};
   for (const char* s : stamps) SetPlaying(*board, s, true);
   board->StampDoors(3, 0b1011);
