@@ -1,5 +1,5 @@
 // The message box: one to three centred lines sharing the one scale that fits the widest, at the
-// heights of their form, in every language with that language's interface font and its longest
+// heights of their form, in every language with that language's interface font and its widest
 // single-line text; the box's look and the lines drawn without the box when there is no animation.
 #include <gtest/gtest.h>
 
@@ -21,14 +21,19 @@ struct TextVertex {
   u32 colour;
 };
 
-// The longest text of string table A in the current language that is one line.
-std::u16string LongestLine() {
-  std::u16string longest;
+// The widest one-line text of string table A in the current language at the scale, made longer by
+// repeating it when even that fits the box's room.
+std::u16string LongLine(ScreenFontMgr& fonts, f32 sx) {
+  std::u16string widest;
+  f32 most = 0;
   for (u32 id = 0; id < g_StringTableA->GetCount(); ++id) {
     std::u16string text = g_StringTableA->GetString(id);
-    if (text.find(u'\n') == std::u16string::npos && text.size() > longest.size()) longest = text;
+    f32 w = 0, h = 0;
+    if (text.find(u'\n') != std::u16string::npos || fonts.GetTextExtent(0, text.c_str(), &w, &h, sx, sx, false) != 0)
+      continue;
+    if (w > most) widest = text, most = w;
   }
-  return longest;
+  return most > MenuErrorPiece::kMaxLineWidth ? widest : widest + u" " + widest;
 }
 
 }  // namespace
@@ -55,10 +60,10 @@ TEST_F(MessageBoxTest, LongTextsFitTheBoxInEveryLanguage) {
     ScopedLanguage scoped(language);
     MakeFonts(language);
     auto box = Load<MenuErrorPiece>("MenuError");
-    const std::u16string longText = LongestLine();
+    const std::u16string longText = LongLine(*m_Fonts, LanguageWidthScale[language] * 1.65f);
     const std::u16string shortText = g_StringTableA->GetString(244);
     ASSERT_GT(Width(longText.c_str(), LanguageWidthScale[language] * 1.65f, 1), MenuErrorPiece::kMaxLineWidth)
-        << "the longest text is expected to need squeezing";
+        << "the long text is expected to need squeezing";
 
     // The long line in the middle: all three lines take the scale that fits it.
     const char16_t* lines[3] = {shortText.c_str(), longText.c_str(), shortText.c_str()};
