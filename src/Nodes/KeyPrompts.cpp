@@ -47,44 +47,82 @@ const char16_t* SingleCharacter(char c) { return kSingleCharacters[u8(c)].data()
 // The string id of a named key of the first string table; 0 for a code without one.
 u32 KeyStringId(u32 k) {
   switch (k) {
-    case 1: return 1176;
-    case 2: return 1177;
-    case 8: return 1178;
-    case 9: return 1180;
-    case 12: return 1186;
-    case 13: return 1181;
-    case 16: return 1183;
-    case 17: return 1184;
-    case 18: return 1185;
-    case 19: return 1187;
-    case 20: return 1188;
-    case 21: return 1189;
-    case 23: return 1190;
-    case 24: return 1191;
-    case 25: return 1192;
-    case 27: return 1179;
-    case 28: return 1193;
-    case 29: return 1194;
-    case 30: return 1195;
-    case 31: return 1196;
-    case 32: return 1182;
-    case 33: return 1197;
-    case 34: return 1198;
-    case 35: return 1199;
-    case 36: return 1200;
-    case 41: return 1201;
-    case 42: return 1202;
-    case 43: return 1203;
-    case 44: return 1204;
-    case 45: return 1205;
-    case 46: return 1206;
-    case 47: return 1207;
-    case 91: return 1208;
-    case 92: return 1209;
-    case 93: return 1210;
-    case 144: return 1241;
-    case 145: return 1242;
-    default: break;
+    case 1:
+      return 1176;
+    case 2:
+      return 1177;
+    case 8:
+      return 1178;
+    case 9:
+      return 1180;
+    case 12:
+      return 1186;
+    case 13:
+      return 1181;
+    case 16:
+      return 1183;
+    case 17:
+      return 1184;
+    case 18:
+      return 1185;
+    case 19:
+      return 1187;
+    case 20:
+      return 1188;
+    case 21:
+      return 1189;
+    case 23:
+      return 1190;
+    case 24:
+      return 1191;
+    case 25:
+      return 1192;
+    case 27:
+      return 1179;
+    case 28:
+      return 1193;
+    case 29:
+      return 1194;
+    case 30:
+      return 1195;
+    case 31:
+      return 1196;
+    case 32:
+      return 1182;
+    case 33:
+      return 1197;
+    case 34:
+      return 1198;
+    case 35:
+      return 1199;
+    case 36:
+      return 1200;
+    case 41:
+      return 1201;
+    case 42:
+      return 1202;
+    case 43:
+      return 1203;
+    case 44:
+      return 1204;
+    case 45:
+      return 1205;
+    case 46:
+      return 1206;
+    case 47:
+      return 1207;
+    case 91:
+      return 1208;
+    case 92:
+      return 1209;
+    case 93:
+      return 1210;
+    case 144:
+      return 1241;
+    case 145:
+      return 1242;
+    default:
+      break;
   }
   if (k >= 106 && k <= 111) return 1211 + (k - 106);  // keypad operators
   if (k >= 112 && k <= 135) return 1217 + (k - 112);  // F1 .. F24
@@ -110,7 +148,8 @@ Piece* LoadedTemplate(u32 record, Piece* (AssetFactory::*get)() const) {
 
 void SetPromptStyle(u32 controllerType) {
   g_KeyboardPrompts = controllerType == kKeyboardControllerType;
-  if (auto* tv = LoadedTemplate(kTradingPostTVRecord, &AssetFactory::GetTradingPostTVPiece)) tv->SetPadIcons(controllerType);
+  if (auto* tv = LoadedTemplate(kTradingPostTVRecord, &AssetFactory::GetTradingPostTVPiece))
+    tv->SetPadIcons(controllerType);
   if (auto* sign = LoadedTemplate(kTutorialSignRecord, &AssetFactory::GetTutorialSignPiece))
     sign->SetPadIcons(controllerType);
   if (auto* prompt = LoadedTemplate(kEditorPromptRecord, &AssetFactory::GetEditorPromptPiece))
@@ -128,18 +167,30 @@ const char16_t* GetKeyName(u32 k) {
   if (k == 0 || k > 222) return nullptr;
   if (k >= 96 && k <= 105) return SingleCharacter(char('0' + (k - 96)));  // keypad digits
   switch (k) {
-    case 186: return SingleCharacter(';');
-    case 187: return SingleCharacter('+');
-    case 188: return SingleCharacter(',');
-    case 189: return SingleCharacter('-');
-    case 190: return SingleCharacter('.');
-    case 191: return SingleCharacter('/');
-    case 192: return SingleCharacter('~');
-    case 219: return SingleCharacter('[');
-    case 220: return SingleCharacter('\\');
-    case 221: return SingleCharacter(']');
-    case 222: return SingleCharacter('\'');
-    default: break;
+    case 186:
+      return SingleCharacter(';');
+    case 187:
+      return SingleCharacter('+');
+    case 188:
+      return SingleCharacter(',');
+    case 189:
+      return SingleCharacter('-');
+    case 190:
+      return SingleCharacter('.');
+    case 191:
+      return SingleCharacter('/');
+    case 192:
+      return SingleCharacter('~');
+    case 219:
+      return SingleCharacter('[');
+    case 220:
+      return SingleCharacter('\\');
+    case 221:
+      return SingleCharacter(']');
+    case 222:
+      return SingleCharacter('\'');
+    default:
+      break;
   }
   const u32 id = KeyStringId(k);
   return id ? KeyString(id) : nullptr;
@@ -147,11 +198,16 @@ const char16_t* GetKeyName(u32 k) {
 
 u32 ArrowKeyButtonType(u32 virtualKey) {
   switch (virtualKey) {
-    case kVkLeft: return 5;
-    case kVkRight: return 6;
-    case kVkUp: return 7;
-    case kVkDown: return 8;
-    default: return 0;
+    case kVkLeft:
+      return 5;
+    case kVkRight:
+      return 6;
+    case kVkUp:
+      return 7;
+    case kVkDown:
+      return 8;
+    default:
+      return 0;
   }
 }
 

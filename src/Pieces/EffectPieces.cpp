@@ -468,13 +468,37 @@ const Matrix kScale1p5 = [] {
 
 // The lamps of the jail-cell TV wall by player and slot.
 i32* const kAClips[2][JailCellTVPiece::kALamps] = {
-    {&JailCellTVPiece::kP1A1, &JailCellTVPiece::kP1A2, &JailCellTVPiece::kP1A3, &JailCellTVPiece::kP1A4, &JailCellTVPiece::kP1A5, &JailCellTVPiece::kP1A6, &JailCellTVPiece::kP1A7, &JailCellTVPiece::kP1A8, &JailCellTVPiece::kP1A9, &JailCellTVPiece::kP1A10, &JailCellTVPiece::kP1A11, &JailCellTVPiece::kP1A12, &JailCellTVPiece::kP1A13, &JailCellTVPiece::kP1A14, &JailCellTVPiece::kP1A15, &JailCellTVPiece::kP1A16, &JailCellTVPiece::kP1A17, &JailCellTVPiece::kP1A18, &JailCellTVPiece::kP1A19, &JailCellTVPiece::kP1A20, &JailCellTVPiece::kP1A21, &JailCellTVPiece::kP1A22, &JailCellTVPiece::kP1A23, &JailCellTVPiece::kP1A24, &JailCellTVPiece::kP1A25, &JailCellTVPiece::kP1A26, &JailCellTVPiece::kP1A27, &JailCellTVPiece::kP1A28, &JailCellTVPiece::kP1A29, &JailCellTVPiece::kP1A30},
-    {&JailCellTVPiece::kP2A1, &JailCellTVPiece::kP2A2, &JailCellTVPiece::kP2A3, &JailCellTVPiece::kP2A4, &JailCellTVPiece::kP2A5, &JailCellTVPiece::kP2A6, &JailCellTVPiece::kP2A7, &JailCellTVPiece::kP2A8, &JailCellTVPiece::kP2A9, &JailCellTVPiece::kP2A10, &JailCellTVPiece::kP2A11, &JailCellTVPiece::kP2A12, &JailCellTVPiece::kP2A13, &JailCellTVPiece::kP2A14, &JailCellTVPiece::kP2A15, &JailCellTVPiece::kP2A16, &JailCellTVPiece::kP2A17, &JailCellTVPiece::kP2A18, &JailCellTVPiece::kP2A19, &JailCellTVPiece::kP2A20, &JailCellTVPiece::kP2A21, &JailCellTVPiece::kP2A22, &JailCellTVPiece::kP2A23, &JailCellTVPiece::kP2A24, &JailCellTVPiece::kP2A25, &JailCellTVPiece::kP2A26, &JailCellTVPiece::kP2A27, &JailCellTVPiece::kP2A28, &JailCellTVPiece::kP2A29, &JailCellTVPiece::kP2A30}};
+    {&JailCellTVPiece::kP1A1,  &JailCellTVPiece::kP1A2,  &JailCellTVPiece::kP1A3,  &JailCellTVPiece::kP1A4,
+     &JailCellTVPiece::kP1A5,  &JailCellTVPiece::kP1A6,  &JailCellTVPiece::kP1A7,  &JailCellTVPiece::kP1A8,
+     &JailCellTVPiece::kP1A9,  &JailCellTVPiece::kP1A10, &JailCellTVPiece::kP1A11, &JailCellTVPiece::kP1A12,
+     &JailCellTVPiece::kP1A13, &JailCellTVPiece::kP1A14, &JailCellTVPiece::kP1A15, &JailCellTVPiece::kP1A16,
+     &JailCellTVPiece::kP1A17, &JailCellTVPiece::kP1A18, &JailCellTVPiece::kP1A19, &JailCellTVPiece::kP1A20,
+     &JailCellTVPiece::kP1A21, &JailCellTVPiece::kP1A22, &JailCellTVPiece::kP1A23, &JailCellTVPiece::kP1A24,
+     &JailCellTVPiece::kP1A25, &JailCellTVPiece::kP1A26, &JailCellTVPiece::kP1A27, &JailCellTVPiece::kP1A28,
+     &JailCellTVPiece::kP1A29, &JailCellTVPiece::kP1A30},
+    {&JailCellTVPiece::kP2A1,  &JailCellTVPiece::kP2A2,  &JailCellTVPiece::kP2A3,  &JailCellTVPiece::kP2A4,
+     &JailCellTVPiece::kP2A5,  &JailCellTVPiece::kP2A6,  &JailCellTVPiece::kP2A7,  &JailCellTVPiece::kP2A8,
+     &JailCellTVPiece::kP2A9,  &JailCellTVPiece::kP2A10, &JailCellTVPiece::kP2A11, &JailCellTVPiece::kP2A12,
+     &JailCellTVPiece::kP2A13, &JailCellTVPiece::kP2A14, &JailCellTVPiece::kP2A15, &JailCellTVPiece::kP2A16,
+     &JailCellTVPiece::kP2A17, &JailCellTVPiece::kP2A18, &JailCellTVPiece::kP2A19, &JailCellTVPiece::kP2A20,
+     &JailCellTVPiece::kP2A21, &JailCellTVPiece::kP2A22, &JailCellTVPiece::kP2A23, &JailCellTVPiece::kP2A24,
+     &JailCellTVPiece::kP2A25, &JailCellTVPiece::kP2A26, &JailCellTVPiece::kP2A27, &JailCellTVPiece::kP2A28,
+     &JailCellTVPiece::kP2A29, &JailCellTVPiece::kP2A30}};
 i32* const kWClips[2][JailCellTVPiece::kWLamps] = {
-    {&JailCellTVPiece::kP1W1, &JailCellTVPiece::kP1W2, &JailCellTVPiece::kP1W3, &JailCellTVPiece::kP1W4, &JailCellTVPiece::kP1W5, &JailCellTVPiece::kP1W6, &JailCellTVPiece::kP1W7, &JailCellTVPiece::kP1W8, &JailCellTVPiece::kP1W9, &JailCellTVPiece::kP1W10, &JailCellTVPiece::kP1W11, &JailCellTVPiece::kP1W12, &JailCellTVPiece::kP1W13},
-    {&JailCellTVPiece::kP2W1, &JailCellTVPiece::kP2W2, &JailCellTVPiece::kP2W3, &JailCellTVPiece::kP2W4, &JailCellTVPiece::kP2W5, &JailCellTVPiece::kP2W6, &JailCellTVPiece::kP2W7, &JailCellTVPiece::kP2W8, &JailCellTVPiece::kP2W9, &JailCellTVPiece::kP2W10, &JailCellTVPiece::kP2W11, &JailCellTVPiece::kP2W12, &JailCellTVPiece::kP2W13}};
+    {&JailCellTVPiece::kP1W1, &JailCellTVPiece::kP1W2, &JailCellTVPiece::kP1W3, &JailCellTVPiece::kP1W4,
+     &JailCellTVPiece::kP1W5, &JailCellTVPiece::kP1W6, &JailCellTVPiece::kP1W7, &JailCellTVPiece::kP1W8,
+     &JailCellTVPiece::kP1W9, &JailCellTVPiece::kP1W10, &JailCellTVPiece::kP1W11, &JailCellTVPiece::kP1W12,
+     &JailCellTVPiece::kP1W13},
+    {&JailCellTVPiece::kP2W1, &JailCellTVPiece::kP2W2, &JailCellTVPiece::kP2W3, &JailCellTVPiece::kP2W4,
+     &JailCellTVPiece::kP2W5, &JailCellTVPiece::kP2W6, &JailCellTVPiece::kP2W7, &JailCellTVPiece::kP2W8,
+     &JailCellTVPiece::kP2W9, &JailCellTVPiece::kP2W10, &JailCellTVPiece::kP2W11, &JailCellTVPiece::kP2W12,
+     &JailCellTVPiece::kP2W13}};
 
-i32* const kUnlockClips[10] = {&MenuCinemaPiece::kUnlock1Clip, &MenuCinemaPiece::kUnlock2Clip, &MenuCinemaPiece::kUnlock3Clip, &MenuCinemaPiece::kUnlock4Clip, &MenuCinemaPiece::kUnlock5Clip, &MenuCinemaPiece::kUnlock6Clip, &MenuCinemaPiece::kUnlock7Clip, &MenuCinemaPiece::kUnlock8Clip, &MenuCinemaPiece::kUnlock9Clip, &MenuCinemaPiece::kUnlock10Clip};
+i32* const kUnlockClips[10] = {&MenuCinemaPiece::kUnlock1Clip, &MenuCinemaPiece::kUnlock2Clip,
+                               &MenuCinemaPiece::kUnlock3Clip, &MenuCinemaPiece::kUnlock4Clip,
+                               &MenuCinemaPiece::kUnlock5Clip, &MenuCinemaPiece::kUnlock6Clip,
+                               &MenuCinemaPiece::kUnlock7Clip, &MenuCinemaPiece::kUnlock8Clip,
+                               &MenuCinemaPiece::kUnlock9Clip, &MenuCinemaPiece::kUnlock10Clip};
 }  // namespace
 
 bool AcidBubbleFXPiece::IsSplashDone() const { return DoneOrNoAnim(*this, kSplashClip); }
@@ -502,7 +526,7 @@ void AIDucklingPiece::SetState(u32 state) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kOrientClip, state);
-  const i32 actions[] = {kEggBreakClip, kDuckExplodeClip, kEggLeftClip, kEggRightClip,
+  const i32 actions[] = {kEggBreakClip, kDuckExplodeClip, kEggLeftClip,  kEggRightClip,
                          kJawClip,      kFartClip,        kFootDownClip, kFootUpClip};
   if (state == 5)
     RewindClip(*anim, kIdleEggClip);
@@ -525,9 +549,12 @@ bool AIDucklingPiece::IsEggRollDone() const {
   const FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   switch (anim->GetClipFrame(kOrientClip)) {
-    case 8: return ClipDone(*anim, kEggLeftClip);
-    case 9: return ClipDone(*anim, kEggRightClip);
-    default: return true;
+    case 8:
+      return ClipDone(*anim, kEggLeftClip);
+    case 9:
+      return ClipDone(*anim, kEggRightClip);
+    default:
+      return true;
   }
 }
 
@@ -618,10 +645,17 @@ void EditorPromptPiece::SetPrompt(u32 prompt) {
   if (!anim || ClipShows(*anim, kMainClip, prompt)) return;
   anim->SetClipFrame(kMainClip, prompt);
   switch (prompt) {
-    case 0: RewindClip(*anim, kRTBumpClip); break;
-    case 1: RewindClip(*anim, kLTBumpClip); break;
-    case 2: RewindClip(*anim, kPromptAnimClip); break;
-    default: break;
+    case 0:
+      RewindClip(*anim, kRTBumpClip);
+      break;
+    case 1:
+      RewindClip(*anim, kLTBumpClip);
+      break;
+    case 2:
+      RewindClip(*anim, kPromptAnimClip);
+      break;
+    default:
+      break;
   }
 }
 
@@ -665,9 +699,7 @@ bool GoldenHatFightPiece::IsMainDone() const {
   return anim && ClipDone(*anim, kMainClip);
 }
 
-int GoldenHatFightPiece::Draw() {
-  return BasePiece::Draw(kScale1p5, g_ScreenCamera, false, -935000, 0xFFFFFFFF, 0, 0);
-}
+int GoldenHatFightPiece::Draw() { return BasePiece::Draw(kScale1p5, g_ScreenCamera, false, -935000, 0xFFFFFFFF, 0, 0); }
 
 // JailCellTVPiece
 

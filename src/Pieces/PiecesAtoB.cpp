@@ -343,7 +343,7 @@ struct ActSign {
   u32 scene;
 };
 constexpr ActSign kActSigns[] = {
-    {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 1, 0}, {0, 1, 1}, {0, 1, 2}, {0, 2, 0},
+    {0, 0, 0}, {0, 0, 1}, {0, 0, 2},  {0, 1, 0},  {0, 1, 1},  {0, 1, 2},  {0, 2, 0},
     {0, 2, 1}, {0, 2, 2}, {2, -1, 0}, {2, -1, 1}, {4, -1, 0}, {4, -1, 1}, {4, -1, 2},
 };
 }  // namespace
@@ -368,10 +368,15 @@ void ActNameSignPiece::StartIn() {
       PlayClipOnce(*anim, kSceneDownClip);
       break;
     case 2:
-    case 3: PlayClipOnce(*anim, kFinaleDownClip); break;
+    case 3:
+      PlayClipOnce(*anim, kFinaleDownClip);
+      break;
     case 4:
-    case 5: PlayClipOnce(*anim, kEncoreDownClip); break;
-    default: break;
+    case 5:
+      PlayClipOnce(*anim, kEncoreDownClip);
+      break;
+    default:
+      break;
   }
 }
 
@@ -396,7 +401,8 @@ void ActNameSignPiece::StartOut() {
       anim->SetClipFrame(kMainClip, 5);
       PlayClipOnce(*anim, kEncoreUpClip);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -405,12 +411,16 @@ bool ActNameSignPiece::IsInDone() const {
   if (!anim) return true;
   switch (anim->GetClipFrame(kMainClip)) {
     case 0:
-    case 1: return ClipDone(*anim, kActDownClip);
+    case 1:
+      return ClipDone(*anim, kActDownClip);
     case 2:
-    case 3: return ClipDone(*anim, kFinaleDownClip);
+    case 3:
+      return ClipDone(*anim, kFinaleDownClip);
     case 4:
-    case 5: return ClipDone(*anim, kEncoreDownClip);
-    default: return true;
+    case 5:
+      return ClipDone(*anim, kEncoreDownClip);
+    default:
+      return true;
   }
 }
 
@@ -419,12 +429,16 @@ bool ActNameSignPiece::IsOutDone() const {
   if (!anim) return true;
   switch (anim->GetClipFrame(kMainClip)) {
     case 0:
-    case 1: return ClipDone(*anim, kActUpClip);
+    case 1:
+      return ClipDone(*anim, kActUpClip);
     case 2:
-    case 3: return ClipDone(*anim, kFinaleUpClip);
+    case 3:
+      return ClipDone(*anim, kFinaleUpClip);
     case 4:
-    case 5: return ClipDone(*anim, kEncoreUpClip);
-    default: return true;
+    case 5:
+      return ClipDone(*anim, kEncoreUpClip);
+    default:
+      return true;
   }
 }
 
@@ -433,18 +447,30 @@ bool ActNameSignPiece::IsOutDone() const {
 
 i32 AIMonsterPiece::StateClip(u32 state) {
   switch (state) {
-    case 0: return kMonsterRunClip;
-    case 1: return kAsleepClip;
-    case 2: return kAwakenClip;
-    case 3: return kMonsterTurnClip;
-    case 7: return kFallClip;
-    case 8: return kEatenClip;
-    case 9: return kEaten2Clip;
-    case 10: return kJumpClip;
-    case 11: return kAwakeSleepClip;
-    case 12: return kPantClip;
-    case 13: return kStunnedClip;
-    default: return -1;
+    case 0:
+      return kMonsterRunClip;
+    case 1:
+      return kAsleepClip;
+    case 2:
+      return kAwakenClip;
+    case 3:
+      return kMonsterTurnClip;
+    case 7:
+      return kFallClip;
+    case 8:
+      return kEatenClip;
+    case 9:
+      return kEaten2Clip;
+    case 10:
+      return kJumpClip;
+    case 11:
+      return kAwakeSleepClip;
+    case 12:
+      return kPantClip;
+    case 13:
+      return kStunnedClip;
+    default:
+      return -1;
   }
 }
 
@@ -476,9 +502,12 @@ bool AIMonsterPiece::IsAwakenDone() const {
   const FlashObject* anim = LiveAnim(*this);
   if (!anim) return false;
   switch (anim->GetClipFrame(kMainClip)) {
-    case 1: return false;
-    case 2: return ClipDone(*anim, kAwakenClip);
-    default: return true;
+    case 1:
+      return false;
+    case 2:
+      return ClipDone(*anim, kAwakenClip);
+    default:
+      return true;
   }
 }
 
@@ -513,21 +542,48 @@ void AISandwichPiece::SetActionState(u32 state, u32 frame) {
   if (!anim) return;
   switch (state) {
     case 0:
-    case 1: m_CurrentClip = kIdleClip; break;
-    case 2: m_CurrentClip = kToastRunClip; break;
-    case 3: m_CurrentClip = kJumpClip; break;
-    case 4: m_CurrentClip = kToastTurnClip; break;
-    case 5: m_CurrentClip = kToastAttackClip; break;
-    case 6: m_CurrentClip = kToastFallClip; break;
-    case 7: m_CurrentClip = kToastFlyingClip; break;
-    case 8: m_CurrentClip = kToastDieingClip; break;
-    case 9: m_CurrentClip = kSmashClip; break;
+    case 1:
+      m_CurrentClip = kIdleClip;
+      break;
+    case 2:
+      m_CurrentClip = kToastRunClip;
+      break;
+    case 3:
+      m_CurrentClip = kJumpClip;
+      break;
+    case 4:
+      m_CurrentClip = kToastTurnClip;
+      break;
+    case 5:
+      m_CurrentClip = kToastAttackClip;
+      break;
+    case 6:
+      m_CurrentClip = kToastFallClip;
+      break;
+    case 7:
+      m_CurrentClip = kToastFlyingClip;
+      break;
+    case 8:
+      m_CurrentClip = kToastDieingClip;
+      break;
+    case 9:
+      m_CurrentClip = kSmashClip;
+      break;
     case 10:
-    case 11: m_CurrentClip = kToastClimbClip; break;
-    case 12: m_CurrentClip = kShrapnelDeathClip; break;
-    case 13: m_CurrentClip = kToastSpawnClip; break;
-    case 14: m_CurrentClip = kDrowningClip; break;
-    default: break;  // an unknown state keeps the current clip
+    case 11:
+      m_CurrentClip = kToastClimbClip;
+      break;
+    case 12:
+      m_CurrentClip = kShrapnelDeathClip;
+      break;
+    case 13:
+      m_CurrentClip = kToastSpawnClip;
+      break;
+    case 14:
+      m_CurrentClip = kDrowningClip;
+      break;
+    default:
+      break;  // an unknown state keeps the current clip
   }
   anim->SetClipFrame(kMainClip, state);
   anim->SetClipFrame(m_CurrentClip, frame);
@@ -548,11 +604,20 @@ void ArrowPiece::SetDirection(u32 dir) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   switch (dir) {
-    case 1: anim->SetClipFrame(kArrowDirClip, 2); break;
-    case 2: anim->SetClipFrame(kArrowDirClip, 3); break;
-    case 4: anim->SetClipFrame(kArrowDirClip, 1); break;
-    case 8: anim->SetClipFrame(kArrowDirClip, 0); break;
-    default: break;
+    case 1:
+      anim->SetClipFrame(kArrowDirClip, 2);
+      break;
+    case 2:
+      anim->SetClipFrame(kArrowDirClip, 3);
+      break;
+    case 4:
+      anim->SetClipFrame(kArrowDirClip, 1);
+      break;
+    case 8:
+      anim->SetClipFrame(kArrowDirClip, 0);
+      break;
+    default:
+      break;
   }
 }
 
@@ -580,9 +645,9 @@ int AurasPiece::SetAura(u32 aura) {
 bool AurasPiece::IsAuraDone() const {
   const FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
-  const i32 clips[] = {-1,          kFireBurningClip, kSparkleClip,  kTeleportTrailClip, kAromaClip,
-                       kTargetClip, kAllGemsClip,     kFlowerAuraClip, kHatAuraClip,     kSparkle2Clip,
-                       kSparkle3Clip, kSparkle4Clip,  kKingClip};
+  const i32 clips[] = {-1,           kFireBurningClip, kSparkleClip, kTeleportTrailClip, kAromaClip,    kTargetClip,
+                       kAllGemsClip, kFlowerAuraClip,  kHatAuraClip, kSparkle2Clip,      kSparkle3Clip, kSparkle4Clip,
+                       kKingClip};
   const u32 frame = anim->GetClipFrame(kMainClip);
   if (frame == 0 || frame >= std::size(clips)) return true;
   return ClipDone(*anim, clips[frame]);

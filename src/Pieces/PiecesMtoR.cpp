@@ -437,12 +437,23 @@ void PathTestPiece::SetMarker(u32 number, i32 flag) {
   anim->SetClipFrame(kNumberClip, number);
   u32 frame = 0;
   switch (flag) {
-    case 1: frame = 1; break;
-    case 2: frame = 2; break;
-    case 4: frame = 3; break;
-    case 8: frame = 4; break;
-    case 16: frame = 5; break;
-    default: break;
+    case 1:
+      frame = 1;
+      break;
+    case 2:
+      frame = 2;
+      break;
+    case 4:
+      frame = 3;
+      break;
+    case 8:
+      frame = 4;
+      break;
+    case 16:
+      frame = 5;
+      break;
+    default:
+      break;
   }
   anim->SetClipFrame(kFlagsClip, frame);
 }
@@ -490,11 +501,20 @@ void PlayerMenuPiece::SetReady(i32 player, u32 n) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   switch (player) {
-    case 0: anim->SetClipFrame(kReady1Clip, n); break;
-    case 1: anim->SetClipFrame(kReady2Clip, n); break;
-    case 2: anim->SetClipFrame(kReady3Clip, n); break;
-    case 3: anim->SetClipFrame(kReady4Clip, n); break;
-    default: break;
+    case 0:
+      anim->SetClipFrame(kReady1Clip, n);
+      break;
+    case 1:
+      anim->SetClipFrame(kReady2Clip, n);
+      break;
+    case 2:
+      anim->SetClipFrame(kReady3Clip, n);
+      break;
+    case 3:
+      anim->SetClipFrame(kReady4Clip, n);
+      break;
+    default:
+      break;
   }
 }
 
@@ -502,10 +522,17 @@ void PlayerMenuPiece::SetPromptType(u32 controllerType, u32 /*extra*/) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   switch (controllerType) {
-    case 1: anim->SetClipFrame(kMainClip, 2); break;
-    case 2: anim->SetClipFrame(kMainClip, 1); break;
-    case 4: anim->SetClipFrame(kMainClip, 0); break;
-    default: break;
+    case 1:
+      anim->SetClipFrame(kMainClip, 2);
+      break;
+    case 2:
+      anim->SetClipFrame(kMainClip, 1);
+      break;
+    case 4:
+      anim->SetClipFrame(kMainClip, 0);
+      break;
+    default:
+      break;
   }
   RewindClip(*anim, kAButtonShowClip);
 }
@@ -518,16 +545,35 @@ void PlusOneFXPiece::SetValue(i32 value) {
   const i64 magnitude = value < 0 ? -i64(value) : i64(value);
   u32 frame = 0;
   switch (magnitude) {
-    case 2: frame = 1; break;
-    case 3: frame = 2; break;
-    case 4: frame = 3; break;
-    case 5: frame = 4; break;
-    case 6: frame = 5; break;
-    case 10: frame = 6; break;
-    case 20: frame = 7; break;
-    case 25: frame = 8; break;
-    case 30: frame = 9; break;
-    default: break;
+    case 2:
+      frame = 1;
+      break;
+    case 3:
+      frame = 2;
+      break;
+    case 4:
+      frame = 3;
+      break;
+    case 5:
+      frame = 4;
+      break;
+    case 6:
+      frame = 5;
+      break;
+    case 10:
+      frame = 6;
+      break;
+    case 20:
+      frame = 7;
+      break;
+    case 25:
+      frame = 8;
+      break;
+    case 30:
+      frame = 9;
+      break;
+    default:
+      break;
   }
   anim->SetClipFrame(kMainClip, frame);
 }

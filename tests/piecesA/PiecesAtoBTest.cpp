@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Core/Random.h"
-#include "PiecesTestSupport.h"
 #include "Pieces/PiecesAtoB.h"
+#include "PiecesTestSupport.h"
 
 namespace {
 using PiecesAtoBTest = GeneratedPieceTest;
@@ -17,7 +17,7 @@ TEST_F(PiecesAtoBTest, ActSignTable) {
     u32 scene;
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 0, 2}, {3, 0, 1, 0},  {4, 0, 1, 1},   {5, 0, 1, 2},   {6, 0, 2, 0},
+      {0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 0, 2},  {3, 0, 1, 0},   {4, 0, 1, 1},   {5, 0, 1, 2},   {6, 0, 2, 0},
       {7, 0, 2, 1}, {8, 0, 2, 2}, {9, 2, -1, 0}, {10, 2, -1, 1}, {11, 4, -1, 0}, {12, 4, -1, 1}, {13, 4, -1, 2},
   };
   for (const Case& c : cases) {
@@ -71,10 +71,18 @@ TEST_F(PiecesAtoBTest, MonsterStateTable) {
     bool loops;
   };
   const Case cases[] = {
-      {0, "kMonsterRunClip", true}, {1, "kAsleepClip", true},     {2, "kAwakenClip", false},
-      {3, "kMonsterTurnClip", false}, {4, nullptr, false},        {6, nullptr, false},
-      {7, "kFallClip", false},      {8, "kEatenClip", false},     {9, "kEaten2Clip", false},
-      {10, "kJumpClip", true},      {11, "kAwakeSleepClip", false}, {12, "kPantClip", false},
+      {0, "kMonsterRunClip", true},
+      {1, "kAsleepClip", true},
+      {2, "kAwakenClip", false},
+      {3, "kMonsterTurnClip", false},
+      {4, nullptr, false},
+      {6, nullptr, false},
+      {7, "kFallClip", false},
+      {8, "kEatenClip", false},
+      {9, "kEaten2Clip", false},
+      {10, "kJumpClip", true},
+      {11, "kAwakeSleepClip", false},
+      {12, "kPantClip", false},
       {13, "kStunnedClip", false},
   };
   for (const Case& c : cases) {
@@ -112,10 +120,10 @@ TEST_F(PiecesAtoBTest, MonsterStateTable) {
 TEST_F(PiecesAtoBTest, SandwichStateTableAndCopies) {
   auto tmpl = Load<AISandwichPiece>("AI_sandwich");
   EXPECT_EQ(tmpl->m_CurrentClip, AISandwichPiece::kToastRunClip);
-  const char* const clips[15] = {"kIdleClip",        "kIdleClip",          "kToastRunClip",    "kJumpClip",
-                                 "kToastTurnClip",   "kToastAttackClip",   "kToastFallClip",   "kToastFlyingClip",
-                                 "kToastDieingClip", "kSmashClip",         "kToastClimbClip",  "kToastClimbClip",
-                                 "kShrapnelDeathClip", "kToastSpawnClip", "kDrowningClip"};
+  const char* const clips[15] = {"kIdleClip",          "kIdleClip",        "kToastRunClip",   "kJumpClip",
+                                 "kToastTurnClip",     "kToastAttackClip", "kToastFallClip",  "kToastFlyingClip",
+                                 "kToastDieingClip",   "kSmashClip",       "kToastClimbClip", "kToastClimbClip",
+                                 "kShrapnelDeathClip", "kToastSpawnClip",  "kDrowningClip"};
   AISandwichPiece p(*tmpl);
   for (u32 state = 0; state < 15; ++state) {
     const bool wasPlaying = Playing(p, clips[state]);
@@ -144,9 +152,9 @@ TEST_F(PiecesAtoBTest, SandwichStateTableAndCopies) {
 
 TEST_F(PiecesAtoBTest, AurasAndTheirEnds) {
   auto p = Load<AurasPiece>("Auras");
-  const char* const clips[13] = {nullptr,        "kFireBurningClip", "kSparkleClip",    "kTeleportTrailClip",
-                                 "kAromaClip",   "kTargetClip",      "kAllGemsClip",    "kFlowerAuraClip",
-                                 "kHatAuraClip", "kSparkle2Clip",    "kSparkle3Clip",   "kSparkle4Clip",
+  const char* const clips[13] = {nullptr,        "kFireBurningClip", "kSparkleClip",  "kTeleportTrailClip",
+                                 "kAromaClip",   "kTargetClip",      "kAllGemsClip",  "kFlowerAuraClip",
+                                 "kHatAuraClip", "kSparkle2Clip",    "kSparkle3Clip", "kSparkle4Clip",
                                  "kKingClip"};
   EXPECT_EQ(p->SetAura(0), 1);
   EXPECT_EQ(p->SetAura(13), 1);

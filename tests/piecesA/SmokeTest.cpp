@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "PiecesTestSupport.h"
 #include "Pieces/AISpammerPiece.h"
 #include "Pieces/EffectPieces.h"
 #include "Pieces/PiecesAtoB.h"
 #include "Pieces/PiecesMtoR.h"
+#include "PiecesTestSupport.h"
 
 namespace {
 
@@ -143,7 +143,8 @@ TEST_F(PieceSmoke, SpammerEffectAndCreaturePieces) {
     p.SetMainFrameTo0();
   });
   Check<PlayersInChallengePiece>("PlayersInChallenge", "", [](PlayersInChallengePiece&, Answers&) {});
-  Check<PreviewImageBkgrdPiece>("PreviewImageBkgrd", "", [](PreviewImageBkgrdPiece& p, Answers&) { p.SetMainFrame(7); });
+  Check<PreviewImageBkgrdPiece>("PreviewImageBkgrd", "",
+                                [](PreviewImageBkgrdPiece& p, Answers&) { p.SetMainFrame(7); });
 }
 
 TEST_F(PieceSmoke, PiecesAToB) {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Core/Log.h"
-#include "PiecesTestSupport.h"
 #include "Pieces/AISpammerPiece.h"
 #include "Pieces/EffectPieces.h"
+#include "PiecesTestSupport.h"
 
 namespace {
 constexpr char kBadClip[] = "AISpammer has bad clip!\n";
@@ -20,13 +20,13 @@ TEST_F(SpammerTest, EachStateRewindsItsClipAndShowsTheStateOnTheMainClip) {
     const char* clip;  // null: no clip for the state
   };
   const Case cases[] = {
-      {0, "kIdleClip"},         {1, "kWalkClip"},         {2, nullptr},
-      {5, "kJumpClip"},         {12, "kStarClip"},        {24, "kKarateClip"},
-      {43, "kKarateClip"},      {89, "kKarateClip"},      {29, "kFrisbeeTossClip"},
-      {98, "kFrisbeeTossClip"}, {31, "kSlideClip"},       {91, "kSlideClip"},
-      {45, "kStunMoveClip"},    {46, "kStunMoveClip"},    {68, "kClimbAnimClip"},
-      {80, "kWallSpikeClip"},   {105, "kSpikeDeathClip"}, {115, nullptr},
-      {116, "kSkullBounceClip"}, {117, nullptr},          {1000, nullptr},
+      {0, "kIdleClip"},          {1, "kWalkClip"},         {2, nullptr},
+      {5, "kJumpClip"},          {12, "kStarClip"},        {24, "kKarateClip"},
+      {43, "kKarateClip"},       {89, "kKarateClip"},      {29, "kFrisbeeTossClip"},
+      {98, "kFrisbeeTossClip"},  {31, "kSlideClip"},       {91, "kSlideClip"},
+      {45, "kStunMoveClip"},     {46, "kStunMoveClip"},    {68, "kClimbAnimClip"},
+      {80, "kWallSpikeClip"},    {105, "kSpikeDeathClip"}, {115, nullptr},
+      {116, "kSkullBounceClip"}, {117, nullptr},           {1000, nullptr},
   };
   const FlashObject* anim = p->GetAnim();
   for (const Case& c : cases) {
@@ -93,8 +93,8 @@ TEST_F(EffectTest, DucklingStatesPlayTheirClipAndAnswerOnlyForTheirOrientation) 
     u32 state;
     const char* clip;
   };
-  const Case cases[] = {{6, "kEggBreakClip"}, {7, "kDuckExplodeClip"}, {8, "kEggLeftClip"},  {9, "kEggRightClip"},
-                        {10, "kJawClip"},     {11, "kFartClip"},        {12, "kFootDownClip"}, {13, "kFootUpClip"}};
+  const Case cases[] = {{6, "kEggBreakClip"}, {7, "kDuckExplodeClip"}, {8, "kEggLeftClip"},   {9, "kEggRightClip"},
+                        {10, "kJawClip"},     {11, "kFartClip"},       {12, "kFootDownClip"}, {13, "kFootUpClip"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     SetFrame(p, c.clip, 3);
@@ -113,7 +113,7 @@ TEST_F(EffectTest, DucklingStatesPlayTheirClipAndAnswerOnlyForTheirOrientation) 
     const char* answers;
   };
   const Answers table[] = {
-      {5, "100011111"}, {6, "100011111"}, {7, "100011111"}, {8, "000011111"}, {9, "000011111"},
+      {5, "100011111"},  {6, "100011111"},  {7, "100011111"},  {8, "000011111"},  {9, "000011111"},
       {10, "100001111"}, {11, "100010110"}, {12, "100011011"}, {13, "100011101"},
   };
   for (const Answers& t : table) {

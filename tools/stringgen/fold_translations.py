@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Folds per-language translation files into the string tables.
 
-data/strings/i18n/<Language>.tsv holds lines "A<TAB>id<TAB>text" or "B<TAB>id<TAB>text" (the
-tables' escapes), for one language column. Each text replaces that language's cell of the row;
+data/strings/i18n/<Language>.tsv and data/strings/i18n/subtitles/<Language>.tsv hold lines
+"A<TAB>id<TAB>text", "B<TAB>id<TAB>text" or "S<TAB>id<TAB>text" (table A, table B, the subtitle
+table; the tables' escapes), for one language column. Each text replaces that language's cell of the row;
 the English column is never changed. Run from the repository's top: tools/stringgen/fold_translations.py
 """
 import pathlib
@@ -10,7 +11,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 STRINGS = ROOT / "data" / "strings"
-TABLES = {"A": STRINGS / "TableA.tsv", "B": STRINGS / "TableB.tsv"}
+TABLES = {"A": STRINGS / "TableA.tsv", "B": STRINGS / "TableB.tsv", "S": STRINGS / "Subtitles.tsv"}
 
 
 def load(path):
@@ -21,7 +22,7 @@ def load(path):
 
 
 def main():
-    tables = {k: load(p) for k, p in TABLES.items()}
+    tables = {k: load(p) for k, p in TABLES.items() if p.exists()}
     header = tables["A"][0].split("\t")
     rows = {}
     for key, lines in tables.items():
@@ -30,11 +31,14 @@ def main():
             if n == 0 or not line or line.startswith("#"):
                 continue
             cells = line.split("\t")
+            if cells[0] == "id":
+                continue
             index[cells[0]] = n
         rows[key] = index
 
     changed = 0
-    for f in sorted((STRINGS / "i18n").glob("*.tsv")):
+    files = sorted((STRINGS / "i18n").glob("*.tsv")) + sorted((STRINGS / "i18n" / "subtitles").glob("*.tsv"))
+    for f in files:
         lang = f.stem
         if lang not in header or lang in ("id", "English"):
             sys.exit(f"{f}: unknown language {lang}")
@@ -43,7 +47,7 @@ def main():
             if not line or line.startswith("#"):
                 continue
             parts = line.split("\t")
-            if len(parts) != 3 or parts[0] not in TABLES:
+            if len(parts) != 3 or parts[0] not in tables:
                 sys.exit(f"{f}:{n}: expected TABLE<TAB>id<TAB>text")
             key, rid, text = parts
             if rid not in rows[key]:
@@ -56,6 +60,8 @@ def main():
                 tables[key][ln] = "\t".join(cells)
                 changed += 1
     for key, path in TABLES.items():
+        if key not in tables:
+            continue
         path.write_text("\n".join(tables[key]) + "\n", encoding="utf-8")
     print(f"folded {changed} cells")
 
