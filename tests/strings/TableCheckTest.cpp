@@ -23,6 +23,7 @@ struct CompiledTable {
 const CompiledTable kTables[] = {
     {"TableA.tsv", kStringTableA, kStringTableARowCount},
     {"TableB.tsv", kStringTableB, kStringTableBRowCount},
+    {"Subtitles.tsv", kSubtitleTable, kSubtitleTableRowCount},
 };
 
 std::string ReadSource(const char* name) {
@@ -158,7 +159,8 @@ TEST(SourceTables, PlaceholderKinds) {
   for (const Case& c : cases) EXPECT_EQ(Kinds(c.text), c.kinds);
 }
 
-// Every row a screen shows has its text in all ten languages (rows without English are never shown).
+// Every row a screen shows has its text in all ten languages (rows without English are never shown),
+// subtitle lines included.
 TEST(SourceTables, EveryShownRowIsTranslated) {
   for (const CompiledTable& t : kTables) {
     stringsource::Table table = ParseTable(ReadSource(t.file));
