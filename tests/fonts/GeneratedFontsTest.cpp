@@ -110,6 +110,16 @@ TEST_F(GeneratedFonts, EveryTextHasItsGlyphsInItsLanguagesFonts) {
     };
     for (u32 row = 0; row < kStringTableARowCount; ++row) check(a.GetString(row), false, row);
     for (u32 row = 0; row < kStringTableBRowCount; ++row) check(b.GetString(row), true, row);
+    // Subtitle lines are drawn with the subtitle font (id 1).
+    StringTable subtitles;
+    subtitles.Init(kLanguageCount, kSubtitleTable, kSubtitleTableRowCount);
+    subtitles.SetLanguage(language);
+    for (u32 row = 0; row < kSubtitleTableRowCount; ++row) {
+      for (const char16_t* p = subtitles.GetString(row); *p; ++p) {
+        if (Drawable(*p) && !fonts.screen->GetFont(1)->FindGlyph(*p) && ++missing <= 5)
+          ADD_FAILURE() << "language " << language << " subtitle " << row << ": no glyph for U+" << std::hex << u32(*p);
+      }
+    }
     EXPECT_EQ(missing, 0u) << "language " << language;
   }
 }
