@@ -23,6 +23,7 @@
 #include "Nodes/ServiceNodes.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/BackgroundPieces.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -130,6 +131,9 @@ u32 InitGame() {
   UGCMgrNode* workshop = new UGCMgrNode();
   if (!workshop) return 1;
   UpdateList->Insert(workshop, 7);
+
+  // The level background's two gradient quads, made before the loader thread exists.
+  CreateBackgroundBuffers(MainRenderer);
 
   // The asset factory and its loader thread; the title menu asks it for the load pass.
   void* factory = MemAlloc(sizeof(AssetFactory));

@@ -2,7 +2,8 @@
 
 #include <iterator>
 
-#include "Online/SaveDataManager.h"
+#include "Core/Math.h"
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 
 i32 PlayerPiece::kSphereFaceClip = -1;
@@ -299,6 +300,157 @@ const ClipSlot kPlayerBound[] = {
 }  // namespace
 const PieceClipSet PlayerPiece::kClipSet = {kPlayerBound, std::size(kPlayerBound), nullptr, 0, nullptr, 0};
 
+namespace {
+// The action clip of each state, in state order; several states share a clip.
+i32* const kStateClips[PS_Count] = {
+    &PlayerPiece::kIdleStandClip,  // 0 PS_IdleStand
+    &PlayerPiece::kWalkClip,  // 1 PS_Walk
+    &PlayerPiece::kDuckClip,  // 2 PS_Duck
+    &PlayerPiece::kDblJumpClip,  // 3 PS_DblJump
+    &PlayerPiece::kLevelEndClip,  // 4 PS_LevelEnd
+    &PlayerPiece::kJumpClip,  // 5 PS_Jump
+    &PlayerPiece::kPushClip,  // 6 PS_Push
+    &PlayerPiece::kConnectStatesClip,  // 7 PS_ConnectStates
+    &PlayerPiece::kIdleGrabClip,  // 8 PS_IdleGrab
+    &PlayerPiece::kPullClip,  // 9 PS_Pull
+    &PlayerPiece::kJumpBlockClip,  // 10 PS_JumpBlock
+    &PlayerPiece::kReachDownClip,  // 11 PS_ReachDown
+    &PlayerPiece::kDieingClip,  // 12 PS_Dieing
+    &PlayerPiece::kTarSlideClip,  // 13 PS_TarSlide
+    &PlayerPiece::kTarSlideClip,  // 14 PS_TarSlide2
+    &PlayerPiece::kDrowningClip,  // 15 PS_Drowning
+    &PlayerPiece::kHandPullClip,  // 16 PS_HandPull
+    &PlayerPiece::kHandHangClip,  // 17 PS_HandHang
+    &PlayerPiece::kWaterReachClip,  // 18 PS_WaterReach
+    &PlayerPiece::kZapOutClip,  // 19 PS_ZapOut
+    &PlayerPiece::kZapInClip,  // 20 PS_ZapIn
+    &PlayerPiece::kSuicideClip,  // 21 PS_Suicide
+    &PlayerPiece::kBlankLevelEndClip,  // 22 PS_BlankLevelEnd
+    &PlayerPiece::kCarryClip,  // 23 PS_Carry
+    &PlayerPiece::kShoveClip,  // 24 PS_Shove
+    &PlayerPiece::kSlideClip,  // 25 PS_Slide
+    &PlayerPiece::kWaitingToSpawnClip,  // 26 PS_WaitingToSpawn
+    &PlayerPiece::kTossGemClip,  // 27 PS_TossGem
+    &PlayerPiece::kShrugClip,  // 28 PS_Shrug
+    &PlayerPiece::kFrisbeeTossClip,  // 29 PS_FrisbeeToss
+    &PlayerPiece::kFrisbeeBlockClip,  // 30 PS_FrisbeeBlock
+    &PlayerPiece::kClunkClip,  // 31 PS_Clunk
+    &PlayerPiece::kHatIsFoundClip,  // 32 PS_HatIsFound
+    &PlayerPiece::kRiderClip,  // 33 PS_Rider
+    &PlayerPiece::kRiderIdleClip,  // 34 PS_RiderIdle
+    &PlayerPiece::kWingFlapClip,  // 35 PS_WingFlap
+    &PlayerPiece::kTradingPostEnterClip,  // 36 PS_TradingPostEnter
+    &PlayerPiece::kZapWiggleClip,  // 37 PS_ZapWiggle
+    &PlayerPiece::kShootClip,  // 38 PS_Shoot
+    &PlayerPiece::kKnockedOutClip,  // 39 PS_KnockedOut
+    &PlayerPiece::kSmashedClip,  // 40 PS_Smashed
+    &PlayerPiece::kSpinAwayClip,  // 41 PS_SpinAway
+    &PlayerPiece::kSmashDeadClip,  // 42 PS_SmashDead
+    &PlayerPiece::kKarateClip,  // 43 PS_Karate
+    &PlayerPiece::kCrazySpinClip,  // 44 PS_CrazySpin
+    &PlayerPiece::kStunMoveClip,  // 45 PS_StunMove
+    &PlayerPiece::kStunMoveClip,  // 46 PS_StunMove2
+    &PlayerPiece::kIceBlockClip,  // 47 PS_IceBlock
+    &PlayerPiece::kIceBounceClip,  // 48 PS_IceBounce
+    &PlayerPiece::kFireTossClip,  // 49 PS_FireToss
+    &PlayerPiece::kIceGunClip,  // 50 PS_IceGun
+    &PlayerPiece::kJump2Clip,  // 51 PS_Jump2
+    &PlayerPiece::kWallPlaceClip,  // 52 PS_WallPlace
+    &PlayerPiece::kFanBlowClip,  // 53 PS_FanBlow
+    &PlayerPiece::kPushClip,  // 54 PS_WallPush
+    &PlayerPiece::kPullClip,  // 55 PS_WallPull
+    &PlayerPiece::kWallPlace2Clip,  // 56 PS_WallPlace2
+    &PlayerPiece::kSliderClip,  // 57 PS_Slider
+    &PlayerPiece::kThrowPrepClip,  // 58 PS_ThrowPrep
+    &PlayerPiece::kBittenClip,  // 59 PS_Bitten
+    &PlayerPiece::kBitten2Clip,  // 60 PS_Bitten2
+    &PlayerPiece::kBlankDeathClip,  // 61 PS_BlankDeath
+    &PlayerPiece::kWhirlyLoopClip,  // 62 PS_WhirlyLoop
+    &PlayerPiece::kKnockedBackClip,  // 63 PS_KnockedBack
+    &PlayerPiece::kThrowYouClip,  // 64 PS_ThrowYou
+    &PlayerPiece::kGrowingLegsClip,  // 65 PS_GrowingLegs
+    &PlayerPiece::kIdleStandClip,  // 66 PS_IdleStand2
+    &PlayerPiece::kClimbAnimClip,  // 67 PS_ClimbAnim
+    &PlayerPiece::kClimbAnimClip,  // 68 PS_ClimbAnim2
+    &PlayerPiece::kClimbAnimClip,  // 69 PS_ClimbAnim3
+    &PlayerPiece::kClimbAnimClip,  // 70 PS_ClimbAnim4
+    &PlayerPiece::kClimbAnimClip,  // 71 PS_ClimbAnim5
+    &PlayerPiece::kClimbAnimClip,  // 72 PS_ClimbAnim6
+    &PlayerPiece::kClimbStopClip,  // 73 PS_ClimbStop
+    &PlayerPiece::kClimbStopClip,  // 74 PS_ClimbStop2
+    &PlayerPiece::kClimbStopClip,  // 75 PS_ClimbStop3
+    &PlayerPiece::kClimbStopClip,  // 76 PS_ClimbStop4
+    &PlayerPiece::kClimbStopClip,  // 77 PS_ClimbStop5
+    &PlayerPiece::kClimbStopClip,  // 78 PS_ClimbStop6
+    &PlayerPiece::kWallSpikeClip,  // 79 PS_WallSpike
+    &PlayerPiece::kWallSpikeClip,  // 80 PS_WallSpike2
+    &PlayerPiece::kUpperCutClip,  // 81 PS_UpperCut
+    &PlayerPiece::kRagDollClip,  // 82 PS_RagDoll
+    &PlayerPiece::kSpikeTopClip,  // 83 PS_SpikeTop
+    &PlayerPiece::kWantClip,  // 84 PS_Want
+    &PlayerPiece::kPlayerPayClip,  // 85 PS_PlayerPay
+    &PlayerPiece::kIdleStandClip,  // 86 PS_IdleStand3
+    &PlayerPiece::kIdleStandClip,  // 87 PS_IdleStand4
+    &PlayerPiece::kDartClip,  // 88 PS_Dart
+    &PlayerPiece::kTripKickClip,  // 89 PS_TripKick
+    &PlayerPiece::kTripKickedClip,  // 90 PS_TripKicked
+    &PlayerPiece::kTripKicked2Clip,  // 91 PS_TripKicked2
+    &PlayerPiece::kHeadBounceClip,  // 92 PS_HeadBounce
+    &PlayerPiece::kWalkClip,  // 93 PS_DoorWalk
+    &PlayerPiece::kJudoFrontClip,  // 94 PS_JudoFront
+    &PlayerPiece::kThrownSpinClip,  // 95 PS_ThrownSpin
+    &PlayerPiece::kRockIdleClip,  // 96 PS_RockIdle
+    &PlayerPiece::kRockDropClip,  // 97 PS_RockDrop
+    &PlayerPiece::kForceBallClip,  // 98 PS_ForceBall
+    &PlayerPiece::kHeadClunkedClip,  // 99 PS_HeadClunked
+    &PlayerPiece::kBreadCaughtClip,  // 100 PS_BreadCaught
+    &PlayerPiece::kFlyingSmashClip,  // 101 PS_FlyingSmash
+    &PlayerPiece::kFlyingSmashedClip,  // 102 PS_FlyingSmashed
+    &PlayerPiece::kGrenadeSuck1Clip,  // 103 PS_GrenadeSuck
+    &PlayerPiece::kDanceClip,  // 104 PS_Dance
+    &PlayerPiece::kSpikeDeathClip,  // 105 PS_SpikeDeath
+    &PlayerPiece::kJetPackLoopClip,  // 106 PS_JetPackLoop
+    &PlayerPiece::kSOSClip,  // 107 PS_SOS
+    &PlayerPiece::kWallIdleInClip,  // 108 PS_WallIdleIn
+    &PlayerPiece::kTossGem2Clip,  // 109 PS_TossGem2
+    &PlayerPiece::kGumBallClip,  // 110 PS_GumBall
+    &PlayerPiece::kYarnPassClip,  // 111 PS_YarnPass
+    &PlayerPiece::kUpAttackClip,  // 112 PS_UpAttack
+    &PlayerPiece::kProjectileGuyClip,  // 113 PS_ProjectileGuy
+    &PlayerPiece::kInDuckClip,  // 114 PS_InDuck
+    &PlayerPiece::kFlyingFartClip,  // 115 PS_FlyingFart
+    &PlayerPiece::kSkullBounceClip,  // 116 PS_SkullBounce
+    &PlayerPiece::kCageClimbClip,  // 117 PS_CageClimb
+    &PlayerPiece::kPassClip,  // 118 PS_Pass
+    &PlayerPiece::kBallThrowClip,  // 119 PS_BallThrow
+    &PlayerPiece::kBallSmashClip,  // 120 PS_BallSmash
+    &PlayerPiece::kBallKickClip,  // 121 PS_BallKick
+    &PlayerPiece::kHorseKickClip,  // 122 PS_HorseKick
+    &PlayerPiece::kHorseRearClip,  // 123 PS_HorseRear
+    &PlayerPiece::kBallDropClip,  // 124 PS_BallDrop
+    &PlayerPiece::kTradingWaitClip,  // 125 PS_TradingWait
+    &PlayerPiece::kGoldenExitClip,  // 126 PS_GoldenExit
+    &PlayerPiece::kWalkInClip,  // 127 PS_WalkIn
+    &PlayerPiece::kYouMadeItClip,  // 128 PS_YouMadeIt
+    &PlayerPiece::kYouMadeIt2Clip,  // 129 PS_YouMadeIt2
+};
+
+// The face clip of each head shape, 0 sphere .. 6 enemy.
+constexpr u32 kHeadShapes = 7;
+i32* const kShapeFaceClips[kHeadShapes] = {&PlayerPiece::kSphereFaceClip,   &PlayerPiece::kTriFaceClip,
+                                           &PlayerPiece::kBlockFaceClip,    &PlayerPiece::kCylinderFaceClip,
+                                           &PlayerPiece::kSpecialFaceClip,  &PlayerPiece::kUserFaceClip,
+                                           &PlayerPiece::kEnemyFaceClip};
+
+constexpr u32 kFanToolFirst = 6, kFanToolSecond = 7, kWeaponCount = 13;
+constexpr u32 kWingFlapDownTime = 8;
+constexpr i32 kHeadTrack = 4;  // track of the idle pose that holds the head
+constexpr u32 kFullPlacement = 1;
+
+// Connect pop-up states (frames of "kConnectStatesClip").
+constexpr u32 kPopupUp = 0, kPopupGoingDown = 1, kPopupHidden = 2;
+}  // namespace
+
 PlayerPiece::PlayerPiece() : m_CurrentClip(u32(kIdleStandClip)) {}
 
 PlayerPiece::PlayerPiece(const PlayerPiece& from)
@@ -321,23 +473,107 @@ void PlayerPiece::ReadFaceCounts(FlashObject& anim) {
   s_EnemyFaceCount = anim.GetClipFrameCount(kEnemyFaceClip);
 }
 
-int PlayerPiece::Load(PlatformRenderer* owner, const char* fileName) {
-  if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
-  FlashObject* anim = GetAnim();
-  ReadFaceCounts(*anim);
-  s_UserFaceCount = 0;
-  m_WingMode = 0;
-  UpdateWings();
-  anim->SetClipFrame(kWhirlyOnOffClip, 0);
-  m_FaceSetting = (g_SaveDataManager && g_SaveDataManager->GetFlagBit2(0)) ? 1 : 0;
-  return 0;
-}
-
 void PlayerPiece::Rebind(const PlayerPiece& from) {
   RebindPieceClips(from, kClipSet);
   FlashObject* anim = from.GetAnim();
   if (anim && anim->IsLoaded()) ReadFaceCounts(*anim);
 }
+
+u32 PlayerPiece::ClipFrame(i32 clip) const {
+  FlashObject* anim = GetAnim();
+  return anim ? anim->GetClipFrame(clip) : 0;
+}
+
+void PlayerPiece::SetFrame(i32 clip, u32 frame) {
+  if (FlashObject* anim = GetAnim()) anim->SetClipFrame(clip, frame);
+}
+
+// ---- Action state ----
+
+u32 PlayerPiece::ClipForState(u32 state) const {
+  if (state >= PS_Count) return kNoClip;
+  if (state == PS_GrenadeSuck) return u32(ClipFrame(kWallStandClip) != 0 ? kGrenadeSuck2Clip : kGrenadeSuck1Clip);
+  return u32(*kStateClips[state]);
+}
+
+void PlayerPiece::SetPlayerState(u32 state) {
+  FlashObject* anim = GetAnim();
+  if (anim && (state == PS_Dieing || state == PS_HeadClunked)) anim->SetClipFrame(kStarClip, 0);
+  if (anim && state == PS_GrenadeSuck) anim->SetClipFrame(kGrenadeSuckAnglesClip, anim->GetClipFrame(kWallStandClip));
+  // A state past the last (it may come from a peer) selects no clip rather than whatever clip its
+  // number would name.
+  m_CurrentClip = ClipForState(state);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, state);
+  anim->SetClipFrame(i32(m_CurrentClip), 0);
+}
+
+void PlayerPiece::SetCurrentClipFrame(u32 frame) { SetFrame(i32(m_CurrentClip), frame); }
+
+u32 PlayerPiece::GetCurrentClipFrame() const { return ClipFrame(i32(m_CurrentClip)); }
+
+bool PlayerPiece::IsCurrentClipDone() const {
+  FlashObject* anim = GetAnim();
+  return anim ? anim->IsClipAtLastFrame(i32(m_CurrentClip)) : true;
+}
+
+// ---- Head ----
+
+void PlayerPiece::SetHead(u32 shape, u32 face) {
+  FlashObject* anim = GetAnim();
+  if (!anim) return;
+  anim->SetClipFrame(kHeadClip, shape);
+  anim->SetClipFrame(kZapHeadClip, shape);
+  anim->SetClipFrame(kAcidSkullClip, shape);
+  if (face != 0xFFFFFFFFu && shape < kHeadShapes) anim->SetClipFrame(*kShapeFaceClips[shape], face);
+}
+
+u32 PlayerPiece::GetHeadFrameCount() const {
+  FlashObject* anim = GetAnim();
+  return anim ? anim->GetClipFrameCount(kHeadClip) : 0;
+}
+
+// ---- Back items, weapon and switches ----
+
+void PlayerPiece::SetWingCarryMode(u32 mode) {
+  m_WingCarryMode = mode;
+  UpdateWings();
+}
+
+void PlayerPiece::SetWingMode1(bool on) {
+  m_WingMode = on ? 1 : 0;
+  UpdateWings();
+}
+
+void PlayerPiece::SetWingMode2(u8 on) {
+  m_WingMode = on ? 2 : 0;
+  UpdateWings();
+}
+
+void PlayerPiece::SetWhirly(i32 kind) {
+  m_WingMode = kind ? 3 : 0;
+  UpdateWings();
+  SetFrame(kWhirlyOnOffClip, (kind == 2 || kind == 3) ? 1 : 0);
+}
+
+void PlayerPiece::SetWingFlagA(u8 on) {
+  m_WingFlagA = on;
+  m_WingMode = 0;
+  UpdateWings();
+}
+
+void PlayerPiece::SetWingFlagB(u8 on) {
+  m_WingFlagB = on;
+  m_WingMode = 0;
+  UpdateWings();
+}
+
+void PlayerPiece::SetWingFlagC(u8 on) {
+  m_WingFlagC = on;
+  UpdateWings();
+}
+
+void PlayerPiece::SetWingTimer(bool on) { m_WingTimer = on ? kWingFlapDownTime : WingHoldTime; }
 
 void PlayerPiece::UpdateWings() {
   u32 frame = 0;
@@ -361,4 +597,91 @@ void PlayerPiece::UpdateWings() {
   anim->SetClipVisible(kWingClip2, visible);
   anim->SetClipFrame(kWingClip1, frame);
   anim->SetClipFrame(kWingClip2, frame);
+}
+
+void PlayerPiece::SetBackpackGemFrame(u32 frame) { SetFrame(kBackpackGemClip, frame); }
+
+void PlayerPiece::SetWeaponChoice(u32 weapon) {
+  if (weapon == kFanToolFirst)
+    SetFrame(kFanVacuumClip, 0);
+  else if (weapon == kFanToolSecond)
+    SetFrame(kFanVacuumClip, 1);
+  else if (weapon < kWeaponCount)
+    SetFrame(kWeaponChoiceClip, weapon);
+}
+
+void PlayerPiece::SetWallFacing(u8 facing) {
+  const u32 frame = facing == 1 ? 0 : 1;
+  SetFrame(kWallStandClip, frame);
+  SetFrame(kWallPushClip, frame);
+  SetFrame(kWallPullClip, frame);
+}
+
+void PlayerPiece::SetHelpMirrorFrame(u8 value) { SetFrame(kHelpMirrorClip, value == 1 ? 0 : 1); }
+
+// ---- Connect pop-up ----
+
+bool PlayerPiece::UpdateConnectPopup(bool show, u32 icon) {
+  FlashObject* anim = GetAnim();
+  if (!anim) return true;
+  const u32 state = anim->GetClipFrame(kConnectStatesClip);
+  if (!show) {
+    if (state == kPopupUp && anim->IsClipAtLastFrame(kPopUpClip)) {
+      anim->SetClipFrame(kConnectStatesClip, kPopupGoingDown);
+      anim->SetClipFrame(kPopDownClip, 0);
+    } else if (state == kPopupGoingDown && anim->IsClipAtLastFrame(kPopDownClip)) {
+      anim->SetClipFrame(kConnectStatesClip, kPopupHidden);
+    } else if (state == kPopupHidden) {
+      return false;
+    }
+  } else if ((state == kPopupGoingDown && anim->IsClipAtLastFrame(kPopDownClip)) || state == kPopupHidden) {
+    anim->SetClipFrame(kConnectStatesClip, kPopupUp);
+    anim->SetClipFrame(kPopUpClip, 0);
+  }
+  switch (icon) {
+    case 0: anim->SetClipFrame(kReadyStatesClip, 1); break;
+    case 1: anim->SetClipFrame(kReadyStatesClip, 0); break;
+    case 2:
+    case 3: anim->SetClipFrame(kReadyStatesClip, 2); break;
+    default: break;
+  }
+  return true;
+}
+
+// ---- Drawing and update ----
+
+int PlayerPiece::DrawHead(CameraNode* view, f32 scale, f32 x, f32 y, u32 mirror, f32 depth, u32 colour) {
+  FlashObject* anim = GetAnim();
+  if (!anim || !view) return 1;
+  Matrix world;
+  world.SetScaling(scale, scale, 1);
+  world.m[3][0] = x;
+  world.m[3][1] = y;
+  const u32 mainFrame = anim->GetClipFrame(kMainClip);
+  const u32 idleFrame = anim->GetClipFrame(kIdleClip);
+  const u32 idleStandFrame = anim->GetClipFrame(kIdleStandClip);
+  anim->SetClipFrame(kMainClip, 0);
+  anim->SetClipFrame(kIdleClip, 0);
+  anim->SetClipFrame(kIdleStandClip, 0);
+  anim->ShowOnlyTrack(kIdleStandClip, kHeadTrack);
+  const int result =
+      int(anim->Draw(world, *view->GetViewTransform(), mirror != 0, depth, colour, 0, 0, kFullPlacement));
+  anim->ShowAllTracks();
+  anim->SetClipFrame(kIdleStandClip, idleStandFrame);
+  anim->SetClipFrame(kIdleClip, idleFrame);
+  anim->SetClipFrame(kMainClip, mainFrame);
+  return result;
+}
+
+int PlayerPiece::Update(f32 dt) {
+  const int result = BasePiece::Update(dt);
+  FlashObject* anim = GetAnim();
+  if (anim && m_CurrentClip == u32(kWingFlapClip) && m_WingTimer != 0 && anim->IsClipAtLastFrame(kWingFlapClip)) {
+    anim->SetClipFrame(kWingFlapClip, 0);
+    m_WingTimer = 0;
+  }
+  if (m_WingTimer != 0 && m_WingTimer != WingHoldTime) --m_WingTimer;
+  u8 option = 0;
+  if (ReadRemoteFacesOption(&option) && option != m_FaceSetting) RefreshFaceTexture(option);
+  return result;
 }
