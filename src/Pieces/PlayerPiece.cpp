@@ -1,5 +1,6 @@
 #include "Pieces/PlayerPiece.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "Core/Math.h"
@@ -300,140 +301,154 @@ const ClipSlot kPlayerBound[] = {
 }  // namespace
 const PieceClipSet PlayerPiece::kClipSet = {kPlayerBound, std::size(kPlayerBound), nullptr, 0, nullptr, 0};
 
-namespace {
-// The action clip of each state, in state order; several states share a clip.
-i32* const kStateClips[PS_Count] = {
-    &PlayerPiece::kIdleStandClip,  // 0 PS_IdleStand
-    &PlayerPiece::kWalkClip,  // 1 PS_Walk
-    &PlayerPiece::kDuckClip,  // 2 PS_Duck
-    &PlayerPiece::kDblJumpClip,  // 3 PS_DblJump
-    &PlayerPiece::kLevelEndClip,  // 4 PS_LevelEnd
-    &PlayerPiece::kJumpClip,  // 5 PS_Jump
-    &PlayerPiece::kPushClip,  // 6 PS_Push
-    &PlayerPiece::kConnectStatesClip,  // 7 PS_ConnectStates
-    &PlayerPiece::kIdleGrabClip,  // 8 PS_IdleGrab
-    &PlayerPiece::kPullClip,  // 9 PS_Pull
-    &PlayerPiece::kJumpBlockClip,  // 10 PS_JumpBlock
-    &PlayerPiece::kReachDownClip,  // 11 PS_ReachDown
-    &PlayerPiece::kDieingClip,  // 12 PS_Dieing
-    &PlayerPiece::kTarSlideClip,  // 13 PS_TarSlide
-    &PlayerPiece::kTarSlideClip,  // 14 PS_TarSlide2
-    &PlayerPiece::kDrowningClip,  // 15 PS_Drowning
-    &PlayerPiece::kHandPullClip,  // 16 PS_HandPull
-    &PlayerPiece::kHandHangClip,  // 17 PS_HandHang
-    &PlayerPiece::kWaterReachClip,  // 18 PS_WaterReach
-    &PlayerPiece::kZapOutClip,  // 19 PS_ZapOut
-    &PlayerPiece::kZapInClip,  // 20 PS_ZapIn
-    &PlayerPiece::kSuicideClip,  // 21 PS_Suicide
-    &PlayerPiece::kBlankLevelEndClip,  // 22 PS_BlankLevelEnd
-    &PlayerPiece::kCarryClip,  // 23 PS_Carry
-    &PlayerPiece::kShoveClip,  // 24 PS_Shove
-    &PlayerPiece::kSlideClip,  // 25 PS_Slide
-    &PlayerPiece::kWaitingToSpawnClip,  // 26 PS_WaitingToSpawn
-    &PlayerPiece::kTossGemClip,  // 27 PS_TossGem
-    &PlayerPiece::kShrugClip,  // 28 PS_Shrug
-    &PlayerPiece::kFrisbeeTossClip,  // 29 PS_FrisbeeToss
-    &PlayerPiece::kFrisbeeBlockClip,  // 30 PS_FrisbeeBlock
-    &PlayerPiece::kClunkClip,  // 31 PS_Clunk
-    &PlayerPiece::kHatIsFoundClip,  // 32 PS_HatIsFound
-    &PlayerPiece::kRiderClip,  // 33 PS_Rider
-    &PlayerPiece::kRiderIdleClip,  // 34 PS_RiderIdle
-    &PlayerPiece::kWingFlapClip,  // 35 PS_WingFlap
-    &PlayerPiece::kTradingPostEnterClip,  // 36 PS_TradingPostEnter
-    &PlayerPiece::kZapWiggleClip,  // 37 PS_ZapWiggle
-    &PlayerPiece::kShootClip,  // 38 PS_Shoot
-    &PlayerPiece::kKnockedOutClip,  // 39 PS_KnockedOut
-    &PlayerPiece::kSmashedClip,  // 40 PS_Smashed
-    &PlayerPiece::kSpinAwayClip,  // 41 PS_SpinAway
-    &PlayerPiece::kSmashDeadClip,  // 42 PS_SmashDead
-    &PlayerPiece::kKarateClip,  // 43 PS_Karate
-    &PlayerPiece::kCrazySpinClip,  // 44 PS_CrazySpin
-    &PlayerPiece::kStunMoveClip,  // 45 PS_StunMove
-    &PlayerPiece::kStunMoveClip,  // 46 PS_StunMove2
-    &PlayerPiece::kIceBlockClip,  // 47 PS_IceBlock
-    &PlayerPiece::kIceBounceClip,  // 48 PS_IceBounce
-    &PlayerPiece::kFireTossClip,  // 49 PS_FireToss
-    &PlayerPiece::kIceGunClip,  // 50 PS_IceGun
-    &PlayerPiece::kJump2Clip,  // 51 PS_Jump2
-    &PlayerPiece::kWallPlaceClip,  // 52 PS_WallPlace
-    &PlayerPiece::kFanBlowClip,  // 53 PS_FanBlow
-    &PlayerPiece::kPushClip,  // 54 PS_WallPush
-    &PlayerPiece::kPullClip,  // 55 PS_WallPull
-    &PlayerPiece::kWallPlace2Clip,  // 56 PS_WallPlace2
-    &PlayerPiece::kSliderClip,  // 57 PS_Slider
-    &PlayerPiece::kThrowPrepClip,  // 58 PS_ThrowPrep
-    &PlayerPiece::kBittenClip,  // 59 PS_Bitten
-    &PlayerPiece::kBitten2Clip,  // 60 PS_Bitten2
-    &PlayerPiece::kBlankDeathClip,  // 61 PS_BlankDeath
-    &PlayerPiece::kWhirlyLoopClip,  // 62 PS_WhirlyLoop
-    &PlayerPiece::kKnockedBackClip,  // 63 PS_KnockedBack
-    &PlayerPiece::kThrowYouClip,  // 64 PS_ThrowYou
-    &PlayerPiece::kGrowingLegsClip,  // 65 PS_GrowingLegs
-    &PlayerPiece::kIdleStandClip,  // 66 PS_IdleStand2
-    &PlayerPiece::kClimbAnimClip,  // 67 PS_ClimbAnim
-    &PlayerPiece::kClimbAnimClip,  // 68 PS_ClimbAnim2
-    &PlayerPiece::kClimbAnimClip,  // 69 PS_ClimbAnim3
-    &PlayerPiece::kClimbAnimClip,  // 70 PS_ClimbAnim4
-    &PlayerPiece::kClimbAnimClip,  // 71 PS_ClimbAnim5
-    &PlayerPiece::kClimbAnimClip,  // 72 PS_ClimbAnim6
-    &PlayerPiece::kClimbStopClip,  // 73 PS_ClimbStop
-    &PlayerPiece::kClimbStopClip,  // 74 PS_ClimbStop2
-    &PlayerPiece::kClimbStopClip,  // 75 PS_ClimbStop3
-    &PlayerPiece::kClimbStopClip,  // 76 PS_ClimbStop4
-    &PlayerPiece::kClimbStopClip,  // 77 PS_ClimbStop5
-    &PlayerPiece::kClimbStopClip,  // 78 PS_ClimbStop6
-    &PlayerPiece::kWallSpikeClip,  // 79 PS_WallSpike
-    &PlayerPiece::kWallSpikeClip,  // 80 PS_WallSpike2
-    &PlayerPiece::kUpperCutClip,  // 81 PS_UpperCut
-    &PlayerPiece::kRagDollClip,  // 82 PS_RagDoll
-    &PlayerPiece::kSpikeTopClip,  // 83 PS_SpikeTop
-    &PlayerPiece::kWantClip,  // 84 PS_Want
-    &PlayerPiece::kPlayerPayClip,  // 85 PS_PlayerPay
-    &PlayerPiece::kIdleStandClip,  // 86 PS_IdleStand3
-    &PlayerPiece::kIdleStandClip,  // 87 PS_IdleStand4
-    &PlayerPiece::kDartClip,  // 88 PS_Dart
-    &PlayerPiece::kTripKickClip,  // 89 PS_TripKick
-    &PlayerPiece::kTripKickedClip,  // 90 PS_TripKicked
-    &PlayerPiece::kTripKicked2Clip,  // 91 PS_TripKicked2
-    &PlayerPiece::kHeadBounceClip,  // 92 PS_HeadBounce
-    &PlayerPiece::kWalkClip,  // 93 PS_DoorWalk
-    &PlayerPiece::kJudoFrontClip,  // 94 PS_JudoFront
-    &PlayerPiece::kThrownSpinClip,  // 95 PS_ThrownSpin
-    &PlayerPiece::kRockIdleClip,  // 96 PS_RockIdle
-    &PlayerPiece::kRockDropClip,  // 97 PS_RockDrop
-    &PlayerPiece::kForceBallClip,  // 98 PS_ForceBall
-    &PlayerPiece::kHeadClunkedClip,  // 99 PS_HeadClunked
-    &PlayerPiece::kBreadCaughtClip,  // 100 PS_BreadCaught
-    &PlayerPiece::kFlyingSmashClip,  // 101 PS_FlyingSmash
-    &PlayerPiece::kFlyingSmashedClip,  // 102 PS_FlyingSmashed
-    &PlayerPiece::kGrenadeSuck1Clip,  // 103 PS_GrenadeSuck
-    &PlayerPiece::kDanceClip,  // 104 PS_Dance
-    &PlayerPiece::kSpikeDeathClip,  // 105 PS_SpikeDeath
-    &PlayerPiece::kJetPackLoopClip,  // 106 PS_JetPackLoop
-    &PlayerPiece::kSOSClip,  // 107 PS_SOS
-    &PlayerPiece::kWallIdleInClip,  // 108 PS_WallIdleIn
-    &PlayerPiece::kTossGem2Clip,  // 109 PS_TossGem2
-    &PlayerPiece::kGumBallClip,  // 110 PS_GumBall
-    &PlayerPiece::kYarnPassClip,  // 111 PS_YarnPass
-    &PlayerPiece::kUpAttackClip,  // 112 PS_UpAttack
-    &PlayerPiece::kProjectileGuyClip,  // 113 PS_ProjectileGuy
-    &PlayerPiece::kInDuckClip,  // 114 PS_InDuck
-    &PlayerPiece::kFlyingFartClip,  // 115 PS_FlyingFart
-    &PlayerPiece::kSkullBounceClip,  // 116 PS_SkullBounce
-    &PlayerPiece::kCageClimbClip,  // 117 PS_CageClimb
-    &PlayerPiece::kPassClip,  // 118 PS_Pass
-    &PlayerPiece::kBallThrowClip,  // 119 PS_BallThrow
-    &PlayerPiece::kBallSmashClip,  // 120 PS_BallSmash
-    &PlayerPiece::kBallKickClip,  // 121 PS_BallKick
-    &PlayerPiece::kHorseKickClip,  // 122 PS_HorseKick
-    &PlayerPiece::kHorseRearClip,  // 123 PS_HorseRear
-    &PlayerPiece::kBallDropClip,  // 124 PS_BallDrop
-    &PlayerPiece::kTradingWaitClip,  // 125 PS_TradingWait
-    &PlayerPiece::kGoldenExitClip,  // 126 PS_GoldenExit
-    &PlayerPiece::kWalkInClip,  // 127 PS_WalkIn
-    &PlayerPiece::kYouMadeItClip,  // 128 PS_YouMadeIt
-    &PlayerPiece::kYouMadeIt2Clip,  // 129 PS_YouMadeIt2
+// Several states share a clip; the grenade suck's second clip is chosen by the wall facing.
+const char* const PlayerPiece::kStateClipNames[PS_Count] = {
+    "kIdleStandClip",  // 0 PS_IdleStand
+    "kWalkClip",  // 1 PS_Walk
+    "kDuckClip",  // 2 PS_Duck
+    "kDblJumpClip",  // 3 PS_DblJump
+    "kLevelEndClip",  // 4 PS_LevelEnd
+    "kJumpClip",  // 5 PS_Jump
+    "kPushClip",  // 6 PS_Push
+    "kConnectStatesClip",  // 7 PS_ConnectStates
+    "kIdleGrabClip",  // 8 PS_IdleGrab
+    "kPullClip",  // 9 PS_Pull
+    "kJumpBlockClip",  // 10 PS_JumpBlock
+    "kReachDownClip",  // 11 PS_ReachDown
+    "kDieingClip",  // 12 PS_Dieing
+    "kTarSlideClip",  // 13 PS_TarSlide
+    "kTarSlideClip",  // 14 PS_TarSlide2
+    "kDrowningClip",  // 15 PS_Drowning
+    "kHandPullClip",  // 16 PS_HandPull
+    "kHandHangClip",  // 17 PS_HandHang
+    "kWaterReachClip",  // 18 PS_WaterReach
+    "kZapOutClip",  // 19 PS_ZapOut
+    "kZapInClip",  // 20 PS_ZapIn
+    "kSuicideClip",  // 21 PS_Suicide
+    "kBlankLevelEndClip",  // 22 PS_BlankLevelEnd
+    "kCarryClip",  // 23 PS_Carry
+    "kShoveClip",  // 24 PS_Shove
+    "kSlideClip",  // 25 PS_Slide
+    "kWaitingToSpawnClip",  // 26 PS_WaitingToSpawn
+    "kTossGemClip",  // 27 PS_TossGem
+    "kShrugClip",  // 28 PS_Shrug
+    "kFrisbeeTossClip",  // 29 PS_FrisbeeToss
+    "kFrisbeeBlockClip",  // 30 PS_FrisbeeBlock
+    "kClunkClip",  // 31 PS_Clunk
+    "kHatIsFoundClip",  // 32 PS_HatIsFound
+    "kRiderClip",  // 33 PS_Rider
+    "kRiderIdleClip",  // 34 PS_RiderIdle
+    "kWingFlapClip",  // 35 PS_WingFlap
+    "kTradingPostEnterClip",  // 36 PS_TradingPostEnter
+    "kZapWiggleClip",  // 37 PS_ZapWiggle
+    "kShootClip",  // 38 PS_Shoot
+    "kKnockedOutClip",  // 39 PS_KnockedOut
+    "kSmashedClip",  // 40 PS_Smashed
+    "kSpinAwayClip",  // 41 PS_SpinAway
+    "kSmashDeadClip",  // 42 PS_SmashDead
+    "kKarateClip",  // 43 PS_Karate
+    "kCrazySpinClip",  // 44 PS_CrazySpin
+    "kStunMoveClip",  // 45 PS_StunMove
+    "kStunMoveClip",  // 46 PS_StunMove2
+    "kIceBlockClip",  // 47 PS_IceBlock
+    "kIceBounceClip",  // 48 PS_IceBounce
+    "kFireTossClip",  // 49 PS_FireToss
+    "kIceGunClip",  // 50 PS_IceGun
+    "kJump2Clip",  // 51 PS_Jump2
+    "kWallPlaceClip",  // 52 PS_WallPlace
+    "kFanBlowClip",  // 53 PS_FanBlow
+    "kPushClip",  // 54 PS_WallPush
+    "kPullClip",  // 55 PS_WallPull
+    "kWallPlace2Clip",  // 56 PS_WallPlace2
+    "kSliderClip",  // 57 PS_Slider
+    "kThrowPrepClip",  // 58 PS_ThrowPrep
+    "kBittenClip",  // 59 PS_Bitten
+    "kBitten2Clip",  // 60 PS_Bitten2
+    "kBlankDeathClip",  // 61 PS_BlankDeath
+    "kWhirlyLoopClip",  // 62 PS_WhirlyLoop
+    "kKnockedBackClip",  // 63 PS_KnockedBack
+    "kThrowYouClip",  // 64 PS_ThrowYou
+    "kGrowingLegsClip",  // 65 PS_GrowingLegs
+    "kIdleStandClip",  // 66 PS_IdleStand2
+    "kClimbAnimClip",  // 67 PS_ClimbAnim
+    "kClimbAnimClip",  // 68 PS_ClimbAnim2
+    "kClimbAnimClip",  // 69 PS_ClimbAnim3
+    "kClimbAnimClip",  // 70 PS_ClimbAnim4
+    "kClimbAnimClip",  // 71 PS_ClimbAnim5
+    "kClimbAnimClip",  // 72 PS_ClimbAnim6
+    "kClimbStopClip",  // 73 PS_ClimbStop
+    "kClimbStopClip",  // 74 PS_ClimbStop2
+    "kClimbStopClip",  // 75 PS_ClimbStop3
+    "kClimbStopClip",  // 76 PS_ClimbStop4
+    "kClimbStopClip",  // 77 PS_ClimbStop5
+    "kClimbStopClip",  // 78 PS_ClimbStop6
+    "kWallSpikeClip",  // 79 PS_WallSpike
+    "kWallSpikeClip",  // 80 PS_WallSpike2
+    "kUpperCutClip",  // 81 PS_UpperCut
+    "kRagDollClip",  // 82 PS_RagDoll
+    "kSpikeTopClip",  // 83 PS_SpikeTop
+    "kWantClip",  // 84 PS_Want
+    "kPlayerPayClip",  // 85 PS_PlayerPay
+    "kIdleStandClip",  // 86 PS_IdleStand3
+    "kIdleStandClip",  // 87 PS_IdleStand4
+    "kDartClip",  // 88 PS_Dart
+    "kTripKickClip",  // 89 PS_TripKick
+    "kTripKickedClip",  // 90 PS_TripKicked
+    "kTripKicked2Clip",  // 91 PS_TripKicked2
+    "kHeadBounceClip",  // 92 PS_HeadBounce
+    "kWalkClip",  // 93 PS_DoorWalk
+    "kJudoFrontClip",  // 94 PS_JudoFront
+    "kThrownSpinClip",  // 95 PS_ThrownSpin
+    "kRockIdleClip",  // 96 PS_RockIdle
+    "kRockDropClip",  // 97 PS_RockDrop
+    "kForceBallClip",  // 98 PS_ForceBall
+    "kHeadClunkedClip",  // 99 PS_HeadClunked
+    "kBreadCaughtClip",  // 100 PS_BreadCaught
+    "kFlyingSmashClip",  // 101 PS_FlyingSmash
+    "kFlyingSmashedClip",  // 102 PS_FlyingSmashed
+    "kGrenadeSuck1Clip",  // 103 PS_GrenadeSuck
+    "kDanceClip",  // 104 PS_Dance
+    "kSpikeDeathClip",  // 105 PS_SpikeDeath
+    "kJetPackLoopClip",  // 106 PS_JetPackLoop
+    "kSOSClip",  // 107 PS_SOS
+    "kWallIdleInClip",  // 108 PS_WallIdleIn
+    "kTossGem2Clip",  // 109 PS_TossGem2
+    "kGumBallClip",  // 110 PS_GumBall
+    "kYarnPassClip",  // 111 PS_YarnPass
+    "kUpAttackClip",  // 112 PS_UpAttack
+    "kProjectileGuyClip",  // 113 PS_ProjectileGuy
+    "kInDuckClip",  // 114 PS_InDuck
+    "kFlyingFartClip",  // 115 PS_FlyingFart
+    "kSkullBounceClip",  // 116 PS_SkullBounce
+    "kCageClimbClip",  // 117 PS_CageClimb
+    "kPassClip",  // 118 PS_Pass
+    "kBallThrowClip",  // 119 PS_BallThrow
+    "kBallSmashClip",  // 120 PS_BallSmash
+    "kBallKickClip",  // 121 PS_BallKick
+    "kHorseKickClip",  // 122 PS_HorseKick
+    "kHorseRearClip",  // 123 PS_HorseRear
+    "kBallDropClip",  // 124 PS_BallDrop
+    "kTradingWaitClip",  // 125 PS_TradingWait
+    "kGoldenExitClip",  // 126 PS_GoldenExit
+    "kWalkInClip",  // 127 PS_WalkIn
+    "kYouMadeItClip",  // 128 PS_YouMadeIt
+    "kYouMadeIt2Clip",  // 129 PS_YouMadeIt2
 };
+
+namespace {
+// The clip ids of the state clips, resolved once from their names through the binding table.
+struct StateClipTable {
+  i32* ids[PS_Count] = {};
+  StateClipTable() {
+    for (u32 state = 0; state < PS_Count; ++state)
+      for (const ClipSlot& slot : kPlayerBound)
+        if (std::strcmp(slot.name, PlayerPiece::kStateClipNames[state]) == 0) ids[state] = slot.id;
+  }
+};
+const StateClipTable& StateClips() {
+  static const StateClipTable table;
+  return table;
+}
 
 // The face clip of each head shape, 0 sphere .. 6 enemy.
 constexpr u32 kHeadShapes = 7;
@@ -493,7 +508,8 @@ void PlayerPiece::SetFrame(i32 clip, u32 frame) {
 u32 PlayerPiece::ClipForState(u32 state) const {
   if (state >= PS_Count) return kNoClip;
   if (state == PS_GrenadeSuck) return u32(ClipFrame(kWallStandClip) != 0 ? kGrenadeSuck2Clip : kGrenadeSuck1Clip);
-  return u32(*kStateClips[state]);
+  i32* id = StateClips().ids[state];
+  return id ? u32(*id) : kNoClip;
 }
 
 void PlayerPiece::SetPlayerState(u32 state) {

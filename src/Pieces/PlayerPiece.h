@@ -39,6 +39,9 @@ class PlayerPiece : public BasePiece {
       kHorseKickClip, kHorseRearClip, kBallDropClip, kTradingWaitClip, kGoldenExitClip, kWalkInClip, kWallIdleInClip,
       kYouMadeItClip, kYouMadeIt2Clip;
   static const PieceClipSet kClipSet;
+  // The action clip each state selects, by name, in state order (state 103 takes the second grenade
+  // clip, "kGrenadeSuck2Clip", while the wall facing is 1).
+  static const char* const kStateClipNames[PS_Count];
   // The wing timer's value that holds the wings out.
   static constexpr u32 WingHoldTime = 30;
   static constexpr u32 kFaceSlots = 64;       // frames of the user-face clip

@@ -343,7 +343,26 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
       key.ty += hh;
     }
     AnimTrackDesc track;
-    track.keys.push_back(key);
+    if (cs.parentFrames.empty() || parent[i] < 0) {
+      track.keys.push_back(key);
+    } else {
+      // Shown from each run of listed frames to the frame after it; nothing in between.
+      std::vector<u16> frames = cs.parentFrames;
+      std::sort(frames.begin(), frames.end());
+      frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+      AnimKeyDesc none;
+      if (frames.front() > 0) track.keys.push_back(none);
+      for (size_t f = 0; f < frames.size(); ++f) {
+        if (f == 0 || frames[f] != frames[f - 1] + 1) {
+          key.startFrame = frames[f];
+          track.keys.push_back(key);
+        }
+        if ((f + 1 == frames.size() || frames[f + 1] != frames[f] + 1) && frames[f] < 0xFFFF) {
+          none.startFrame = u16(frames[f] + 1);
+          track.keys.push_back(none);
+        }
+      }
+    }
     file->clips[parent[i] < 0 ? 0 : size_t(parent[i]) + 1].tracks.push_back(std::move(track));
   }
   for (const auto& clip : file->clips)

@@ -24,7 +24,8 @@
 //    clip shows a solid shape labelled "<asset>" / "<clip>" (or its `label`), and across its frames
 //    a small marker that steps from left to right, so a person can tell which clip and frame is on
 //    screen. A clip with `frameLabels` shows one labelled image per frame instead (language clips,
-//    state clips). `offset` places a clip relative to its parent, in world units (y up).
+//    state clips). `offset` places a clip relative to its parent, in world units (y up);
+//    `parentFrames` shows it only in those frames of its parent (the actions of a state clip).
 //
 // 2. AnimFileDesc: the file's own records (file units, file y down), for tests and for assets that
 //    need exact keys. BuildAnimData gives the inflated bytes, PackAnimFile the .baf bytes.
@@ -122,6 +123,7 @@ struct AnimClipSpec {
   std::string label{};                // empty: "<asset>" and "<clip>" on two lines; '\n' breaks lines
   std::vector<std::string> frameLabels{};  // one image per frame when not empty (missing ones repeat the last)
   std::string parent{};               // empty: shown by the root clip
+  std::vector<u16> parentFrames{};    // shown only in these frames of its parent; empty: in all of them
   f32 offsetX = 0, offsetY = 0;     // world units from the parent's origin, y up
   f32 width = 0, height = 0;        // world units; 0 takes the asset's size
   u16 layer = 0;                    // 4 marks an attachment clip

@@ -13,6 +13,7 @@
 
 #include "AnimWriter.h"
 #include "AssetsAnimations.h"
+#include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/PieceClips.h"
 
@@ -205,6 +206,7 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
       }
     }
     LayOut(&spec);
+    DescribeSceneAsset(info, &spec);
     specs->push_back(std::move(spec));
     lines.erase(file);
   }
