@@ -529,8 +529,9 @@ void PlayerPiece::SetCurrentClipFrame(u32 frame) { SetFrame(i32(m_CurrentClip), 
 u32 PlayerPiece::GetCurrentClipFrame() const { return ClipFrame(i32(m_CurrentClip)); }
 
 bool PlayerPiece::IsCurrentClipDone() const {
+  // A piece whose animation did not load never keeps a caller waiting.
   FlashObject* anim = GetAnim();
-  return anim ? anim->IsClipAtLastFrame(i32(m_CurrentClip)) : true;
+  return anim && anim->IsLoaded() ? anim->IsClipAtLastFrame(i32(m_CurrentClip)) : true;
 }
 
 // ---- Head ----
