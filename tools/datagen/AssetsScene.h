@@ -11,8 +11,12 @@ namespace datagen {
 // on the registry's description once its clips and their lengths are known.
 void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* spec);
 
+// The colour (0xRRGGBB) of a background pattern's layer; the layer the piece tints is near white.
+u32 PatternLayerColour(u32 layer, bool tinted);
+
 // The puppet's body size in world units and the colour a state's action clip is drawn in (each
-// action clip has its own).
+// action clip has its own, in the order the states first use them; the grenade suck's is its
+// angle clip's).
 inline constexpr f32 kPuppetBodyWidth = 0.24f;
 inline constexpr f32 kPuppetBodyHeight = 0.30f;
 u32 PuppetActionColour(u32 actionIndex);

@@ -94,7 +94,7 @@ void DescribeBackground(const AssetRecordInfo& info, AnimAssetSpec* spec) {
     layer->shape = i % 2 == 0 ? AnimShape::Ellipse : AnimShape::Diamond;
     layer->label = spec->name + "\nlayer " + std::to_string(i);
     // The pattern classes tint layer 1; a light layer shows the tint plainly.
-    layer->colour = i == 1 && name != "BackgroundSpikeSkullPiece" ? 0xF0F0F0 : HsvToRgb(f32(i) * 72 + 20, 0.6f, 0.85f);
+    layer->colour = PatternLayerColour(i, i == 1 && name != "BackgroundSpikeSkullPiece");
   }
 }
 
@@ -136,7 +136,7 @@ void DescribePuppet(AnimAssetSpec* spec) {
     if (!clip) continue;
     clip->parent = "kGrenadeSuckAnglesClip";
     clip->parentFrames = {u16(suck[12] == '1' ? 0 : 1)};
-    Place(clip, 0, 0, W * 0.9f, H * 0.9f);
+    Place(clip, W * 0.15f, -H * 0.15f, W * 0.6f, H * 0.6f);
     clip->label = ShortName(suck) + "\n103";
   }
 
@@ -202,7 +202,7 @@ void DescribePuppet(AnimAssetSpec* spec) {
     if (!clip) continue;
     clip->parent = "kConnectStatesClip";
     clip->parentFrames = {frame};
-    Place(clip, 0, H * 0.3f, W * 0.8f, H * 0.16f);
+    Place(clip, W * 0.1f, H * 0.3f, W * 0.6f, H * 0.16f);
   }
   if (AnimClipSpec* ready = FindClip(spec, "kReadyStatesClip")) {
     ready->parent = "kConnectStatesClip";
@@ -220,6 +220,10 @@ void DescribePuppet(AnimAssetSpec* spec) {
 }
 
 }  // namespace
+
+u32 PatternLayerColour(u32 layer, bool tinted) {
+  return tinted ? 0xF0F0F0 : HsvToRgb(f32(layer) * 72 + 20, 0.6f, 0.85f);
+}
 
 u32 PuppetActionColour(u32 actionIndex) {
   // Hues a golden angle apart, in two brightnesses, so neighbouring states never look alike.
