@@ -26,20 +26,20 @@ class NullDevice : public RecordingRenderDevice {
 // Like the player's asset: 140 clips of 30 frames, each with its label and frame marker, all playing;
 // every fifth clip nests two more.
 std::vector<u8> LargeAsset() {
-  datagen::AnimAssetSpec spec;
-  spec.name = "Large";
-  spec.pixelsPerUnit = 16;
+  datagen::AnimAssetSpec desc;
+  desc.name = "Large";
+  desc.pixelsPerUnit = 16;
   for (int i = 0; i < 140; ++i) {
     datagen::AnimClipSpec clip;
     clip.name = "kClip" + std::to_string(i);
     clip.frames = 30;
     clip.playing = clip.loop = true;
     if (i % 5 != 0) clip.parent = "kClip" + std::to_string(i - i % 5);
-    spec.clips.push_back(clip);
+    desc.clips.push_back(clip);
   }
   datagen::AnimFileDesc file;
   std::vector<datagen::ClipSetting> settings;
-  datagen::BuildAnimAsset(spec, &file, &settings);
+  datagen::BuildAnimAsset(desc, &file, &settings);
   std::vector<u8> data;
   datagen::BuildAnimData(file, &data);
   return data;

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "Core/FlashFontMgr.h"
 #include "Core/FrameTick.h"
 #include "Core/Language.h"
 #include "Core/LaunchConfig.h"
@@ -13,13 +14,17 @@
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
+#include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
+#include "Nodes/AudioNode.h"
+#include "Nodes/FlashFontMgrNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
+#include "Nodes/ScreenFontMgrNode.h"
 #include "Nodes/ServiceNodes.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
@@ -131,6 +136,31 @@ u32 InitGame() {
   UGCMgrNode* workshop = new UGCMgrNode();
   if (!workshop) return 1;
   UpdateList->Insert(workshop, 7);
+
+  // The screen fonts (interface and subtitles) and the vector font of the language.
+  ScreenFontMgrNode* screenFonts = new ScreenFontMgrNode(MainRenderer);
+  if (!screenFonts || !screenFonts->HasService()) return 1;
+  UpdateList->Insert(screenFonts, 0);
+  RenderList->Insert(screenFonts, 7);
+  for (i32 id = 0; id < 2; ++id) {
+    const ScreenFontChoice font = ScreenFontForLanguage(LanguageIndex, id);
+    g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize);
+  }
+  FlashFontMgrNode* titleFonts = new FlashFontMgrNode(MainRenderer);
+  if (!titleFonts || !titleFonts->HasService()) return 1;
+  UpdateList->Insert(titleFonts, 0);
+  RenderList->Insert(titleFonts, 7);
+  const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
+  g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
+
+  // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
+  // and the menu music. An engine that finds no output leaves the game silent, not failed.
+  AudioNode* audio = new AudioNode();
+  if (!audio || !audio->HasEngine()) return 1;
+  UpdateList->Insert(audio, 1);
+  ApplyAudioSettings();
+  audio->LoadSfx();
+  audio->PlayMusic(kMusicMainMenu);
 
   // The level background's two gradient quads, made before the loader thread exists.
   CreateBackgroundBuffers(MainRenderer);

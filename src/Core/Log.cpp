@@ -66,13 +66,13 @@ void FormatWide(WideOut& out, const char16_t* format, va_list* args) {
       out.Put(u'%');
       continue;
     }
-    char spec[32];
+    char desc[32];
     size_t sl = 0;
-    spec[sl++] = '%';
+    desc[sl++] = '%';
     bool leftAlign = false;
     while (*f == u'-' || *f == u'+' || *f == u' ' || *f == u'#' || *f == u'0') {
       if (*f == u'-') leftAlign = true;
-      if (sl < 8) spec[sl++] = char(*f);
+      if (sl < 8) desc[sl++] = char(*f);
       ++f;
     }
     int width = -1;
@@ -122,9 +122,9 @@ void FormatWide(WideOut& out, const char16_t* format, va_list* args) {
       for (const char16_t* p = start; *p; ++p) out.Put(*p);
       return;
     }
-    if (width >= 0 && sl + 8 < sizeof spec) sl += size_t(std::snprintf(spec + sl, sizeof spec - sl, "%d", width));
-    if (precision >= 0 && sl + 8 < sizeof spec)
-      sl += size_t(std::snprintf(spec + sl, sizeof spec - sl, ".%d", precision));
+    if (width >= 0 && sl + 8 < sizeof desc) sl += size_t(std::snprintf(desc + sl, sizeof desc - sl, "%d", width));
+    if (precision >= 0 && sl + 8 < sizeof desc)
+      sl += size_t(std::snprintf(desc + sl, sizeof desc - sl, ".%d", precision));
     char number[1100];
     int n = 0;
     switch (conv) {
@@ -167,9 +167,9 @@ void FormatWide(WideOut& out, const char16_t* format, va_list* args) {
       case u'X':
       case u'o': {
         bool isSigned = conv == u'd' || conv == u'i';
-        spec[sl++] = 'j';
-        spec[sl++] = isSigned ? 'd' : char(conv);
-        spec[sl] = 0;
+        desc[sl++] = 'j';
+        desc[sl++] = isSigned ? 'd' : char(conv);
+        desc[sl] = 0;
         if (isSigned) {
           intmax_t v;
           if (intMax) v = va_arg(*args, intmax_t);
@@ -178,7 +178,7 @@ void FormatWide(WideOut& out, const char16_t* format, va_list* args) {
           else if (longs == 1) v = va_arg(*args, long);
           else v = va_arg(*args, int);
           if (shortForm && longs == 0) v = short(v);
-          n = std::snprintf(number, sizeof number, spec, v);
+          n = std::snprintf(number, sizeof number, desc, v);
         } else {
           uintmax_t v;
           if (intMax) v = va_arg(*args, uintmax_t);
@@ -187,7 +187,7 @@ void FormatWide(WideOut& out, const char16_t* format, va_list* args) {
           else if (longs == 1) v = va_arg(*args, unsigned long);
           else v = va_arg(*args, unsigned int);
           if (shortForm && longs == 0) v = static_cast<unsigned short>(v);
-          n = std::snprintf(number, sizeof number, spec, v);
+          n = std::snprintf(number, sizeof number, desc, v);
         }
         break;
       }
@@ -200,21 +200,21 @@ void FormatWide(WideOut& out, const char16_t* format, va_list* args) {
       case u'a':
       case u'A': {
         if (longDouble) {
-          spec[sl++] = 'L';
-          spec[sl++] = char(conv);
-          spec[sl] = 0;
-          n = std::snprintf(number, sizeof number, spec, va_arg(*args, long double));
+          desc[sl++] = 'L';
+          desc[sl++] = char(conv);
+          desc[sl] = 0;
+          n = std::snprintf(number, sizeof number, desc, va_arg(*args, long double));
         } else {
-          spec[sl++] = char(conv);
-          spec[sl] = 0;
-          n = std::snprintf(number, sizeof number, spec, va_arg(*args, double));
+          desc[sl++] = char(conv);
+          desc[sl] = 0;
+          n = std::snprintf(number, sizeof number, desc, va_arg(*args, double));
         }
         break;
       }
       case u'p': {
-        spec[sl++] = 'p';
-        spec[sl] = 0;
-        n = std::snprintf(number, sizeof number, spec, va_arg(*args, void*));
+        desc[sl++] = 'p';
+        desc[sl] = 0;
+        n = std::snprintf(number, sizeof number, desc, va_arg(*args, void*));
         break;
       }
       case u'n':

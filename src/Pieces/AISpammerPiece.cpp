@@ -2,6 +2,10 @@
 
 #include <iterator>
 
+#include "Core/Log.h"
+#include "Pieces/PieceClipOps.h"
+#include "Pieces/PiecesAtoB.h"
+
 i32 AISpammerPiece::kIdleClip = -1;
 i32 AISpammerPiece::kWalkClip = -1;
 i32 AISpammerPiece::kJumpClip = -1;
@@ -108,3 +112,126 @@ AISpammerPiece::AISpammerPiece() : m_CurrentClip(kIdleClip) {}
 int AISpammerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return LoadPieceClips(*this, owner, fileName, kClipSet);
 }
+
+i32 AISpammerPiece::ClipForState(u32 state) {
+  switch (state) {
+    case 0:
+      return kIdleClip;
+    case 1:
+      return kWalkClip;
+    case 5:
+      return kJumpClip;
+    case 12:
+      return kStarClip;
+    case 15:
+      return kDrowningClip;
+    case 24:
+    case 43:
+    case 89:
+      return kKarateClip;
+    case 25:
+      return kSlideTwoClip;
+    case 29:
+    case 49:
+    case 88:
+    case 98:
+      return kFrisbeeTossClip;
+    case 31:
+    case 90:
+    case 91:
+      return kSlideClip;
+    case 37:
+      return kZapWiggleClip;
+    case 39:
+      return kKnockedOutClip;
+    case 40:
+      return kSmashedClip;
+    case 42:
+      return kSmashDeadClip;
+    case 44:
+      return kCrazySpinClip;
+    case 45:
+    case 46:
+      return kStunMoveClip;
+    case 47:
+      return kIceBlockClip;
+    case 48:
+      return kIceBounceClip;
+    case 50:
+      return kIceGunClip;
+    case 51:
+      return kJump2Clip;
+    case 52:
+      return kWallPlaceClip;
+    case 53:
+      return kFanBlowClip;
+    case 57:
+      return kSliderClip;
+    case 58:
+      return kThrowPrepClip;
+    case 59:
+      return kBittenClip;
+    case 60:
+      return kBitten2Clip;
+    case 61:
+      return kBlankDeathClip;
+    case 63:
+      return kKnockedBackClip;
+    case 64:
+      return kThrowYouClip;
+    case 68:
+    case 69:
+      return kClimbAnimClip;
+    case 79:
+    case 80:
+      return kWallSpikeClip;
+    case 81:
+      return kUpperCutClip;
+    case 82:
+      return kRagDollClip;
+    case 83:
+      return kSpikeTopClip;
+    case 92:
+      return kHeadBounceClip;
+    case 94:
+      return kJudoFrontClip;
+    case 101:
+      return kFlyingSmashClip;
+    case 102:
+      return kFlyingSmashedClip;
+    case 105:
+      return kSpikeDeathClip;
+    case 116:
+      return kSkullBounceClip;
+    default:
+      return -1;
+  }
+}
+
+void AISpammerPiece::SetPlayerState(u32 state) {
+  const i32 clip = ClipForState(state);
+  if (clip < 0) LogError("AISpammer has bad clip!\n");
+  m_CurrentClip = clip;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, state);
+  RewindClip(*anim, m_CurrentClip);
+}
+
+void AISpammerPiece::SetWeaponChoice(u32 weapon) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || weapon > 12) return;
+  if (weapon == 6 || weapon == 7)
+    anim->SetClipFrame(kFanVacuumClip, weapon - 6);
+  else
+    anim->SetClipFrame(kWeaponChoiceClip, weapon);
+}
+
+u32 AISpammerPiece::GetCurrentClipFrameCount() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim ? anim->GetClipFrameCount(m_CurrentClip) : 0;
+}
+
+u32 AISpammerPiece::GetCurrentClipFrame() const { return AISandwichPiece::GetCurrentClipFrame(*this, m_CurrentClip); }
+
+bool AISpammerPiece::IsCurrentClipDone() const { return AISandwichPiece::IsCurrentClipDone(*this, m_CurrentClip); }

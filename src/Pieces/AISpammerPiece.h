@@ -1,5 +1,6 @@
-// The computer-controlled fighter's animation (asset AI_newspammer): the player's state numbers
-// select its action clips. kIdleClipSecond is a second id bound to the idle clip.
+// The computer-controlled fighter's animation (asset AI_newspammer). Its controller drives it with the
+// player's state and weapon numbers: each state selects one action clip, which becomes the current
+// clip and is rewound. kIdleClipSecond is a second id bound to the idle clip.
 #pragma once
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
@@ -22,6 +23,20 @@ class AISpammerPiece : public BasePiece {
   AISpammerPiece();
   AISpammerPiece(const AISpammerPiece& from) = default;
   int Load(PlatformRenderer* owner, const char* fileName);
+
+  // The action clip of a player state, -1 for a state without one (also when the asset lacks it).
+  static i32 ClipForState(u32 state);
+  // Makes the state's clip current (logging a state without one), shows the state on the main clip
+  // and rewinds the current clip.
+  void SetPlayerState(u32 state);
+  // Weapons 6 and 7 show the fan's vacuum frames; the other weapons up to 12 their choice frame.
+  void SetWeaponChoice(u32 weapon);
+  int Update(f32 dt) { return BasePiece::Update(dt); }
+  // 0 without animation or without a current clip.
+  u32 GetCurrentClipFrameCount() const;
+  // The shared current-clip queries (see AISandwichPiece).
+  u32 GetCurrentClipFrame() const;
+  bool IsCurrentClipDone() const;
 
   // The action clip the last state change chose.
   i32 m_CurrentClip;

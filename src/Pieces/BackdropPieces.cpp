@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 namespace {
 const char* const kMainName[] = {"kMainClip"};
@@ -37,7 +38,7 @@ const char* const kHubDoorSlotNames[kHubDoorSlots] = {"Level1",  "Level2",  "Lev
 
 int BackdropLobbyPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (BackdropPiece::Load(owner, fileName) != 0) return 1;
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   anim->SetClipFrame(anim->FindClip("kLockedExitClip"), 1);
   return 0;
 }
@@ -126,14 +127,14 @@ int BackdropHub1Piece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void BackdropHub1Piece::ShowSpeechAppear() {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kTalkStatesClip, 0);
   anim->SetClipFrame(kSpeechAppearClip, 0);
 }
 
 void BackdropHub1Piece::ShowSpeechDisappear() {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kTalkStatesClip, 1);
   anim->SetClipFrame(kSpeechDisappearClip, 0);
@@ -455,7 +456,7 @@ const PieceClipSet BackdropStorePiece::kClipSet = {
 int BackdropStorePiece::Load(PlatformRenderer* owner, const char* fileName) {
   m_HandRequest[0] = m_HandRequest[1] = 0;
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   anim->SetClipFrame(kHandActions1Clip, 2);
   anim->SetClipFrame(kHandActions2Clip, 2);
   for (i32 clip : {kHandRetract1Clip, kHandRetract2Clip, kRumble1Clip, kRumble2Clip, kRumble3Clip, kRumble4Clip,
@@ -502,7 +503,7 @@ i32* const kDisappearClips[kSpeakers] = {&BackdropStorePiece::kSpeechDisappearCl
 void BackdropStorePiece::RequestHand(u32 hand) { m_HandRequest[hand == 0 ? 0 : 1] = 1; }
 
 void BackdropStorePiece::ShowWeaponChoice(u32 hand, u32 weapon) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   const StoreHandClips& clips = kStoreHands[hand == 0 ? 0 : 1];
   anim->SetClipFrame(*clips.actions, kHandReceiving);
@@ -511,7 +512,7 @@ void BackdropStorePiece::ShowWeaponChoice(u32 hand, u32 weapon) {
 }
 
 bool BackdropStorePiece::TurnWheel(u32 shape) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || shape >= kWheelShapes) return false;
   const i32 wheel = *kWheelClips[shape];
   if (!anim->IsClipAtLastFrame(wheel)) return false;
@@ -522,27 +523,27 @@ bool BackdropStorePiece::TurnWheel(u32 shape) {
 }
 
 u32 BackdropStorePiece::GetWheelTurnFrame(u32 shape) const {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || shape >= kWheelShapes) return 0;
   return anim->GetClipFrame(*kWheelClips[shape]);
 }
 
 void BackdropStorePiece::ShowSpeech(u32 speaker) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || speaker >= kSpeakers) return;
   anim->SetClipFrame(*kTalkClips[speaker], 0);
   anim->SetClipFrame(*kAppearClips[speaker], 0);
 }
 
 void BackdropStorePiece::HideSpeech(u32 speaker) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || speaker >= kSpeakers) return;
   anim->SetClipFrame(*kTalkClips[speaker], 1);
   anim->SetClipFrame(*kDisappearClips[speaker], 0);
 }
 
 void BackdropStorePiece::StepHand(u32 hand) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   const StoreHandClips& clips = kStoreHands[hand];
   const bool requested = m_HandRequest[hand] != 0;
   auto goIn = [&] {
@@ -579,7 +580,7 @@ void BackdropStorePiece::StepHand(u32 hand) {
 }
 
 int BackdropStorePiece::Update(f32 dt) {
-  if (GetAnim()) {
+  if (LiveAnim(*this)) {
     StepHand(0);
     StepHand(1);
   }

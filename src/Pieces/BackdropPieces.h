@@ -6,6 +6,7 @@
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 #include "Pieces/PieceClips.h"
 
 class PlatformRenderer;
@@ -57,7 +58,7 @@ class BackdropHubPiece : public BackdropPiece {
  public:
   // Every player-count clip of the hub to frame count - 1 (unsigned: 0 asks for the last frame).
   void SetPlayerCount(u32 count) {
-    FlashObject* anim = GetAnim();
+    FlashObject* anim = LiveAnim(*this);
     if (!anim) return;
     for (u32 c = 0; c < Hub::kChapterCount; ++c) anim->SetClipFrame(Hub::kPlayersClips[c], count - 1);
   }
@@ -65,7 +66,7 @@ class BackdropHubPiece : public BackdropPiece {
   // selects the first player's doors, any other player the second's; slots past the last door and
   // other chapters do nothing.
   void SetDoorFrame(u32 player, u32 chapterIndex, u32 slot, u32 frame) {
-    FlashObject* anim = GetAnim();
+    FlashObject* anim = LiveAnim(*this);
     if (!anim || slot >= kHubDoorSlots) return;
     const u32 chapter = chapterIndex + 1;
     if (chapter < Hub::kFirstChapter || chapter >= Hub::kFirstChapter + Hub::kChapterCount) return;

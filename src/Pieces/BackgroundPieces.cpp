@@ -7,6 +7,7 @@
 #include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 const BackgroundColourPair kBackgroundColourPairs[kBackgroundPairCount] = {
     {0xFF7E7E01, 0xFFFAF950}, {0xFF5BA312, 0xFFF7D553}, {0xFF205541, 0xFF95E961}, {0xFF0D481E, 0xFFB9F257},
@@ -173,7 +174,7 @@ void BackgroundPiece::SetMainFrame(u32 frame) { SetClipFrameByName("kMainClip", 
 
 void BackgroundPiece::DrawLayers(CameraNode* view, f32 yOffset, f32 depth, u32 tint, const f32* factorX, u32 layers,
                                  u32 tintedLayer) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return;
   f32 cx, cy;
   ViewCentre(view, &cx, &cy);
@@ -190,7 +191,7 @@ void BackgroundPiece::DrawLayers(CameraNode* view, f32 yOffset, f32 depth, u32 t
 }
 
 void BackgroundPiece::DrawWhole(CameraNode* view, f32 scale, f32 x, f32 y, f32 depth) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return;
   Matrix world;
   world.SetScaling(scale, scale, 1);

@@ -4,6 +4,7 @@
 
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 namespace {
 const char* const kMainName[] = {"kMainClip"};
@@ -50,7 +51,7 @@ void CinematicsPiece::Restart() {
 }
 
 bool CinematicsPiece::IsFinished() const {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   return anim ? anim->IsClipAtLastFrame(m_MainClip) : true;
 }
 

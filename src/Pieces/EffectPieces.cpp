@@ -2,7 +2,10 @@
 
 #include <iterator>
 
+#include "Core/Math.h"
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 // AcidBubbleFXPiece
 i32 AcidBubbleFXPiece::kSplashClip = -1;
@@ -440,4 +443,342 @@ const PieceClipSet PreviewImageBkgrdPiece::kClipSet = {
 int PreviewImageBkgrdPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+namespace {
+bool DoneOrNoAnim(const BasePiece& piece, i32 clip) {
+  const FlashObject* anim = LiveAnim(piece);
+  return !anim || ClipDone(*anim, clip);
+}
+
+// The scaled matrices of the screen-space panels.
+const Matrix kScale2 = [] {
+  Matrix m;
+  m.SetScaling(2, 2, 1);
+  return m;
+}();
+const Matrix kScale1p5 = [] {
+  Matrix m;
+  m.SetScaling(1.5f, 1.5f, 1);
+  return m;
+}();
+
+// The lamps of the jail-cell TV wall by player and slot.
+i32* const kAClips[2][JailCellTVPiece::kALamps] = {
+    {&JailCellTVPiece::kP1A1,  &JailCellTVPiece::kP1A2,  &JailCellTVPiece::kP1A3,  &JailCellTVPiece::kP1A4,
+     &JailCellTVPiece::kP1A5,  &JailCellTVPiece::kP1A6,  &JailCellTVPiece::kP1A7,  &JailCellTVPiece::kP1A8,
+     &JailCellTVPiece::kP1A9,  &JailCellTVPiece::kP1A10, &JailCellTVPiece::kP1A11, &JailCellTVPiece::kP1A12,
+     &JailCellTVPiece::kP1A13, &JailCellTVPiece::kP1A14, &JailCellTVPiece::kP1A15, &JailCellTVPiece::kP1A16,
+     &JailCellTVPiece::kP1A17, &JailCellTVPiece::kP1A18, &JailCellTVPiece::kP1A19, &JailCellTVPiece::kP1A20,
+     &JailCellTVPiece::kP1A21, &JailCellTVPiece::kP1A22, &JailCellTVPiece::kP1A23, &JailCellTVPiece::kP1A24,
+     &JailCellTVPiece::kP1A25, &JailCellTVPiece::kP1A26, &JailCellTVPiece::kP1A27, &JailCellTVPiece::kP1A28,
+     &JailCellTVPiece::kP1A29, &JailCellTVPiece::kP1A30},
+    {&JailCellTVPiece::kP2A1,  &JailCellTVPiece::kP2A2,  &JailCellTVPiece::kP2A3,  &JailCellTVPiece::kP2A4,
+     &JailCellTVPiece::kP2A5,  &JailCellTVPiece::kP2A6,  &JailCellTVPiece::kP2A7,  &JailCellTVPiece::kP2A8,
+     &JailCellTVPiece::kP2A9,  &JailCellTVPiece::kP2A10, &JailCellTVPiece::kP2A11, &JailCellTVPiece::kP2A12,
+     &JailCellTVPiece::kP2A13, &JailCellTVPiece::kP2A14, &JailCellTVPiece::kP2A15, &JailCellTVPiece::kP2A16,
+     &JailCellTVPiece::kP2A17, &JailCellTVPiece::kP2A18, &JailCellTVPiece::kP2A19, &JailCellTVPiece::kP2A20,
+     &JailCellTVPiece::kP2A21, &JailCellTVPiece::kP2A22, &JailCellTVPiece::kP2A23, &JailCellTVPiece::kP2A24,
+     &JailCellTVPiece::kP2A25, &JailCellTVPiece::kP2A26, &JailCellTVPiece::kP2A27, &JailCellTVPiece::kP2A28,
+     &JailCellTVPiece::kP2A29, &JailCellTVPiece::kP2A30}};
+i32* const kWClips[2][JailCellTVPiece::kWLamps] = {
+    {&JailCellTVPiece::kP1W1, &JailCellTVPiece::kP1W2, &JailCellTVPiece::kP1W3, &JailCellTVPiece::kP1W4,
+     &JailCellTVPiece::kP1W5, &JailCellTVPiece::kP1W6, &JailCellTVPiece::kP1W7, &JailCellTVPiece::kP1W8,
+     &JailCellTVPiece::kP1W9, &JailCellTVPiece::kP1W10, &JailCellTVPiece::kP1W11, &JailCellTVPiece::kP1W12,
+     &JailCellTVPiece::kP1W13},
+    {&JailCellTVPiece::kP2W1, &JailCellTVPiece::kP2W2, &JailCellTVPiece::kP2W3, &JailCellTVPiece::kP2W4,
+     &JailCellTVPiece::kP2W5, &JailCellTVPiece::kP2W6, &JailCellTVPiece::kP2W7, &JailCellTVPiece::kP2W8,
+     &JailCellTVPiece::kP2W9, &JailCellTVPiece::kP2W10, &JailCellTVPiece::kP2W11, &JailCellTVPiece::kP2W12,
+     &JailCellTVPiece::kP2W13}};
+
+i32* const kUnlockClips[10] = {&MenuCinemaPiece::kUnlock1Clip, &MenuCinemaPiece::kUnlock2Clip,
+                               &MenuCinemaPiece::kUnlock3Clip, &MenuCinemaPiece::kUnlock4Clip,
+                               &MenuCinemaPiece::kUnlock5Clip, &MenuCinemaPiece::kUnlock6Clip,
+                               &MenuCinemaPiece::kUnlock7Clip, &MenuCinemaPiece::kUnlock8Clip,
+                               &MenuCinemaPiece::kUnlock9Clip, &MenuCinemaPiece::kUnlock10Clip};
+}  // namespace
+
+bool AcidBubbleFXPiece::IsSplashDone() const { return DoneOrNoAnim(*this, kSplashClip); }
+
+void AcidBubblePiece::SetMainFrameTo1() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 1);
+}
+
+void AcidBubblePiece::FinishPop() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  SetClipLast(*anim, kPopClip);
+  anim->SetClipFrame(kMainClip, 1);
+}
+
+bool AcidBubblePiece::IsPopDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  return ClipShows(*anim, kMainClip, 1) && ClipDone(*anim, kPopClip);
+}
+
+// AIDucklingPiece
+
+void AIDucklingPiece::SetState(u32 state) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kOrientClip, state);
+  const i32 actions[] = {kEggBreakClip, kDuckExplodeClip, kEggLeftClip,  kEggRightClip,
+                         kJawClip,      kFartClip,        kFootDownClip, kFootUpClip};
+  if (state == 5)
+    RewindClip(*anim, kIdleEggClip);
+  else if (state >= 6 && state <= 13)
+    RewindAndPlayOnce(*anim, actions[state - 6]);
+}
+
+namespace {
+// Whether the duckling shows the orientation; and the answer of an action query: `other` when another
+// orientation shows, the clip's end otherwise; true without animation.
+bool DucklingQuery(const BasePiece& piece, u32 orientation, i32 clip, bool other) {
+  const FlashObject* anim = LiveAnim(piece);
+  if (!anim) return true;
+  if (!ClipShows(*anim, AIDucklingPiece::kOrientClip, orientation)) return other;
+  return ClipDone(*anim, clip);
+}
+}  // namespace
+
+bool AIDucklingPiece::IsEggRollDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  switch (anim->GetClipFrame(kOrientClip)) {
+    case 8:
+      return ClipDone(*anim, kEggLeftClip);
+    case 9:
+      return ClipDone(*anim, kEggRightClip);
+    default:
+      return true;
+  }
+}
+
+bool AIDucklingPiece::IsEggBreakDone() const { return DucklingQuery(*this, 6, kEggBreakClip, false); }
+bool AIDucklingPiece::IsDuckExplodeDone() const { return DucklingQuery(*this, 7, kDuckExplodeClip, false); }
+
+bool AIDucklingPiece::HasDuckExplodePassedFrame5() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  return ClipShows(*anim, kOrientClip, 7) && anim->GetClipFrame(kDuckExplodeClip) > 5;
+}
+
+bool AIDucklingPiece::IsJawDone() const { return DucklingQuery(*this, 10, kJawClip, true); }
+bool AIDucklingPiece::IsFartDone() const { return DucklingQuery(*this, 11, kFartClip, true); }
+bool AIDucklingPiece::IsFootDownDone() const { return DucklingQuery(*this, 12, kFootDownClip, true); }
+bool AIDucklingPiece::IsFootUpDone() const { return DucklingQuery(*this, 13, kFootUpClip, true); }
+
+bool AIDucklingPiece::HasFartReachedFrame12() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kOrientClip, 11)) return true;
+  return anim->GetClipFrame(kFartClip) >= 12;
+}
+
+// CatapultPiece
+
+void CatapultPiece::SetMainFrame(u32 value) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, value == 1 ? 0 : 1);
+}
+
+void CatapultPiece::ShowIdle() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kStatesClip, 0);
+  RewindClip(*anim, kLaunchClip);
+  StopClip(*anim, kLaunchClip);
+}
+
+void CatapultPiece::StartActivated() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kStatesClip, 1);
+  RewindAndPlayOnce(*anim, kActivatedClip);
+}
+
+void CatapultPiece::StartLaunch() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kStatesClip, 2);
+  RewindAndPlayOnce(*anim, kLaunchClip);
+}
+
+bool CatapultPiece::IsActivatedDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kStatesClip, 1)) return true;
+  return ClipDone(*anim, kActivatedClip);
+}
+
+bool CatapultPiece::IsLaunchBeforeFrame5() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kStatesClip, 2)) return true;
+  return anim->GetClipFrame(kLaunchClip) < 5;
+}
+
+bool CatapultPiece::IsLaunchDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kStatesClip, 2)) return true;
+  return ClipDone(*anim, kLaunchClip);
+}
+
+// DaisyWheelPiece, DuckFeatherPiece, DuckStopPiece, EditorPromptPiece
+
+void DaisyWheelPiece::SetSelection(u32 index) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kSelectionClip, index);
+  anim->SetClipFrame(kFileNameButtonClip, index);
+  anim->SetClipFrame(kDescButtonClip, index);
+}
+
+bool DuckFeatherPiece::IsDuckFeatherDone() const { return DoneOrNoAnim(*this, kDuckFeatherClip); }
+
+void DuckStopPiece::SetMainFrame(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+}
+
+void EditorPromptPiece::SetPrompt(u32 prompt) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || ClipShows(*anim, kMainClip, prompt)) return;
+  anim->SetClipFrame(kMainClip, prompt);
+  switch (prompt) {
+    case 0:
+      RewindClip(*anim, kRTBumpClip);
+      break;
+    case 1:
+      RewindClip(*anim, kLTBumpClip);
+      break;
+    case 2:
+      RewindClip(*anim, kPromptAnimClip);
+      break;
+    default:
+      break;
+  }
+}
+
+// GiftShopPopupPiece, GoldenHatFightPiece
+
+int GiftShopPopupPiece::Draw(f32 depth) {
+  return BasePiece::Draw(kScale2, g_ScreenCamera, false, depth, 0xFFFFFFFF, 0, 0);
+}
+
+void GiftShopPopupPiece::SetState(u32 state) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  RewindClip(*anim, kMainClip);
+  RewindClip(*anim, kTutorialOnClip);
+  RewindClip(*anim, kTutorialOffClip);
+  anim->SetClipFrame(kStatesClip, state);
+}
+
+void GiftShopPopupPiece::SetMainFrameTo1() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 1);
+}
+
+bool GiftShopPopupPiece::IsTutorialOnDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return true;
+  return ClipDone(*anim, kTutorialOnClip);
+}
+
+bool GiftShopPopupPiece::IsTutorialOffDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 1)) return true;
+  return ClipDone(*anim, kTutorialOffClip);
+}
+
+void GoldenHatFightPiece::SetMainFrameTo0() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindClip(*anim, kMainClip);
+}
+
+bool GoldenHatFightPiece::IsMainDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim && ClipDone(*anim, kMainClip);
+}
+
+int GoldenHatFightPiece::Draw() { return BasePiece::Draw(kScale1p5, g_ScreenCamera, false, -935000, 0xFFFFFFFF, 0, 0); }
+
+// JailCellTVPiece
+
+void JailCellTVPiece::SetAClipFrame(u32 player, u32 slot, bool on) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || slot >= kALamps) return;
+  anim->SetClipFrame(*kAClips[player == 0 ? 0 : 1][slot], on ? 0 : 1);
+}
+
+void JailCellTVPiece::SetWClipFrame(u32 player, u32 slot, bool on) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || slot >= kWLamps) return;
+  anim->SetClipFrame(*kWClips[player == 0 ? 0 : 1][slot], on ? 1 : 0);
+}
+
+// MenuCinemaPiece, MenuUnlockPiece
+
+void MenuCinemaPiece::SetUnlockMask(u32 mask) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  for (u32 i = 0; i < std::size(kUnlockClips); ++i) anim->SetClipFrame(*kUnlockClips[i], (mask >> i) & 1 ? 0 : 1);
+}
+
+void MenuCinemaPiece::ShowUnlock(u32 frame, bool unlocked) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, frame);
+  anim->SetClipFrame(kUnlockClip, unlocked ? 0 : 1);
+}
+
+int MenuCinemaPiece::Draw(f32 depth) {
+  return BasePiece::Draw(kScale2, g_ScreenCamera, false, depth, 0xFFFFFFFF, 0, 0);
+}
+
+void MenuUnlockPiece::ShowMessage(u32 message) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, message == 0 ? 0 : 1);
+  RewindClip(*anim, kUnlockNoticeClip);
+  anim->SetClipFrame(kMessageClip, message);
+}
+
+bool MenuUnlockPiece::IsNoticeDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return true;
+  return ClipDone(*anim, kUnlockNoticeClip);
+}
+
+bool MenuUnlockPiece::IsNoticeWaiting() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return false;
+  const u32 frame = anim->GetClipFrame(kUnlockNoticeClip);
+  return frame >= 42 && frame <= 161;
+}
+
+// PickupHatPiece, PickupKeyPiece, PreviewImageBkgrdPiece
+
+void PickupHatPiece::Touch() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return;
+  anim->SetClipFrame(kMainClip, 1);
+  RewindClip(*anim, kHatTouchedClip);
+}
+
+void PickupHatPiece::SetMainFrameTo0() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindClip(*anim, kMainClip);
+}
+
+void PickupKeyPiece::Touch() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return;
+  anim->SetClipFrame(kMainClip, 1);
+  RewindClip(*anim, kKeyTouchedClip);
+}
+
+void PickupKeyPiece::SetMainFrameTo0() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindClip(*anim, kMainClip);
+}
+
+void PreviewImageBkgrdPiece::SetMainFrame(u32 n) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, n < 4 ? 0 : n - 3);
 }

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "Core/Random.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 // ActNameSignPiece
 i32 ActNameSignPiece::kMainClip = -1;
@@ -329,3 +331,438 @@ int ButtonPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// ActNameSignPiece
+
+namespace {
+// The sign of each act/scene index: main frame, act number (-1 leaves it) and scene number.
+struct ActSign {
+  u32 main;
+  i32 act;
+  u32 scene;
+};
+constexpr ActSign kActSigns[] = {
+    {0, 0, 0}, {0, 0, 1}, {0, 0, 2},  {0, 1, 0},  {0, 1, 1},  {0, 1, 2},  {0, 2, 0},
+    {0, 2, 1}, {0, 2, 2}, {2, -1, 0}, {2, -1, 1}, {4, -1, 0}, {4, -1, 1}, {4, -1, 2},
+};
+}  // namespace
+
+void ActNameSignPiece::SetAct(u32 index) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || index >= std::size(kActSigns)) return;
+  const ActSign& sign = kActSigns[index];
+  anim->SetClipFrame(kMainClip, sign.main);
+  if (sign.act >= 0) anim->SetClipFrame(kActNumClip, u32(sign.act));
+  anim->SetClipFrame(kSceneNumClip, sign.scene);
+}
+
+void ActNameSignPiece::StartIn() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  switch (anim->GetClipFrame(kMainClip)) {
+    case 0:
+    case 1:
+      PlayClipOnce(*anim, kNameDownClip);
+      PlayClipOnce(*anim, kActDownClip);
+      PlayClipOnce(*anim, kSceneDownClip);
+      break;
+    case 2:
+    case 3:
+      PlayClipOnce(*anim, kFinaleDownClip);
+      break;
+    case 4:
+    case 5:
+      PlayClipOnce(*anim, kEncoreDownClip);
+      break;
+    default:
+      break;
+  }
+}
+
+void ActNameSignPiece::StartOut() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  switch (anim->GetClipFrame(kMainClip)) {
+    case 0:
+    case 1:
+      anim->SetClipFrame(kMainClip, 1);
+      PlayClipOnce(*anim, kNameUpClip);
+      PlayClipOnce(*anim, kActUpClip);
+      PlayClipOnce(*anim, kSceneUpClip);
+      break;
+    case 2:
+    case 3:
+      anim->SetClipFrame(kMainClip, 3);
+      PlayClipOnce(*anim, kFinaleUpClip);
+      break;
+    case 4:
+    case 5:
+      anim->SetClipFrame(kMainClip, 5);
+      PlayClipOnce(*anim, kEncoreUpClip);
+      break;
+    default:
+      break;
+  }
+}
+
+bool ActNameSignPiece::IsInDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  switch (anim->GetClipFrame(kMainClip)) {
+    case 0:
+    case 1:
+      return ClipDone(*anim, kActDownClip);
+    case 2:
+    case 3:
+      return ClipDone(*anim, kFinaleDownClip);
+    case 4:
+    case 5:
+      return ClipDone(*anim, kEncoreDownClip);
+    default:
+      return true;
+  }
+}
+
+bool ActNameSignPiece::IsOutDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  switch (anim->GetClipFrame(kMainClip)) {
+    case 0:
+    case 1:
+      return ClipDone(*anim, kActUpClip);
+    case 2:
+    case 3:
+      return ClipDone(*anim, kFinaleUpClip);
+    case 4:
+    case 5:
+      return ClipDone(*anim, kEncoreUpClip);
+    default:
+      return true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// AIMonsterPiece
+
+i32 AIMonsterPiece::StateClip(u32 state) {
+  switch (state) {
+    case 0:
+      return kMonsterRunClip;
+    case 1:
+      return kAsleepClip;
+    case 2:
+      return kAwakenClip;
+    case 3:
+      return kMonsterTurnClip;
+    case 7:
+      return kFallClip;
+    case 8:
+      return kEatenClip;
+    case 9:
+      return kEaten2Clip;
+    case 10:
+      return kJumpClip;
+    case 11:
+      return kAwakeSleepClip;
+    case 12:
+      return kPantClip;
+    case 13:
+      return kStunnedClip;
+    default:
+      return -1;
+  }
+}
+
+void AIMonsterPiece::SetState(u32 state, u32 frame) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  const i32 clip = StateClip(state);
+  if (clip >= 0) {
+    // Running, sleeping and jumping loop; the other states play through once.
+    const bool loops = state == 0 || state == 1 || state == 10;
+    anim->SetClipFrame(clip, frame);
+    anim->SetClipPlaying(clip, true, loops);
+  }
+  anim->SetClipFrame(kMainClip, state);
+}
+
+u32 AIMonsterPiece::GetStateClipFrame() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return 0;
+  const i32 clip = StateClip(anim->GetClipFrame(kMainClip));
+  return clip >= 0 ? anim->GetClipFrame(clip) : 0;
+}
+
+void AIMonsterPiece::SetSleepFrame(bool asleep) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kSleepFramesClip, asleep ? 1 : 0);
+}
+
+bool AIMonsterPiece::IsAwakenDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return false;
+  switch (anim->GetClipFrame(kMainClip)) {
+    case 1:
+      return false;
+    case 2:
+      return ClipDone(*anim, kAwakenClip);
+    default:
+      return true;
+  }
+}
+
+namespace {
+bool DoneOrNoAnim(const BasePiece& piece, i32 clip) {
+  const FlashObject* anim = LiveAnim(piece);
+  return !anim || ClipDone(*anim, clip);
+}
+}  // namespace
+
+bool AIMonsterPiece::IsMonsterTurnDone() const { return DoneOrNoAnim(*this, kMonsterTurnClip); }
+bool AIMonsterPiece::IsEatenDone() const { return DoneOrNoAnim(*this, kEatenClip); }
+bool AIMonsterPiece::IsEaten2Done() const { return DoneOrNoAnim(*this, kEaten2Clip); }
+bool AIMonsterPiece::IsAwakeSleepDone() const { return DoneOrNoAnim(*this, kAwakeSleepClip); }
+bool AIMonsterPiece::IsPantDone() const { return DoneOrNoAnim(*this, kPantClip); }
+bool AIMonsterPiece::IsStunnedDone() const { return DoneOrNoAnim(*this, kStunnedClip); }
+
+// ---------------------------------------------------------------------------------------------
+// AISandwichPiece
+
+u32 AISandwichPiece::GetCurrentClipFrame(const BasePiece& piece, i32 currentClip) {
+  const FlashObject* anim = LiveAnim(piece);
+  return anim ? anim->GetClipFrame(currentClip) : 0;
+}
+
+bool AISandwichPiece::IsCurrentClipDone(const BasePiece& piece, i32 currentClip) {
+  return DoneOrNoAnim(piece, currentClip);
+}
+
+void AISandwichPiece::SetActionState(u32 state, u32 frame) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  switch (state) {
+    case 0:
+    case 1:
+      m_CurrentClip = kIdleClip;
+      break;
+    case 2:
+      m_CurrentClip = kToastRunClip;
+      break;
+    case 3:
+      m_CurrentClip = kJumpClip;
+      break;
+    case 4:
+      m_CurrentClip = kToastTurnClip;
+      break;
+    case 5:
+      m_CurrentClip = kToastAttackClip;
+      break;
+    case 6:
+      m_CurrentClip = kToastFallClip;
+      break;
+    case 7:
+      m_CurrentClip = kToastFlyingClip;
+      break;
+    case 8:
+      m_CurrentClip = kToastDieingClip;
+      break;
+    case 9:
+      m_CurrentClip = kSmashClip;
+      break;
+    case 10:
+    case 11:
+      m_CurrentClip = kToastClimbClip;
+      break;
+    case 12:
+      m_CurrentClip = kShrapnelDeathClip;
+      break;
+    case 13:
+      m_CurrentClip = kToastSpawnClip;
+      break;
+    case 14:
+      m_CurrentClip = kDrowningClip;
+      break;
+    default:
+      break;  // an unknown state keeps the current clip
+  }
+  anim->SetClipFrame(kMainClip, state);
+  anim->SetClipFrame(m_CurrentClip, frame);
+}
+
+void AISandwichPiece::SetToastFaceFrame(u8 face) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kToastFaceClip, face == 1 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AISawbladePiece, ArrowPiece
+
+void AISawbladePiece::SetMainFrame(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+}
+
+void ArrowPiece::SetDirection(u32 dir) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  switch (dir) {
+    case 1:
+      anim->SetClipFrame(kArrowDirClip, 2);
+      break;
+    case 2:
+      anim->SetClipFrame(kArrowDirClip, 3);
+      break;
+    case 4:
+      anim->SetClipFrame(kArrowDirClip, 1);
+      break;
+    case 8:
+      anim->SetClipFrame(kArrowDirClip, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// AurasPiece
+
+namespace {
+// A random frame of the clip, drawn after its count is taken; a clip without frames stays as it is
+// and draws nothing.
+void SetRandomFrame(FlashObject& anim, i32 clip) {
+  const u32 count = anim.GetClipFrameCount(clip);
+  if (count == 0) return;
+  anim.SetClipFrame(clip, SharedRandom.NextU32() % count);
+}
+}  // namespace
+
+int AurasPiece::SetAura(u32 aura) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || aura == 0 || aura > 12) return 1;
+  if (aura == 1) SetRandomFrame(*anim, kFireTypesClip);
+  anim->SetClipFrame(kMainClip, aura);
+  return 0;
+}
+
+bool AurasPiece::IsAuraDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  const i32 clips[] = {-1,           kFireBurningClip, kSparkleClip, kTeleportTrailClip, kAromaClip,    kTargetClip,
+                       kAllGemsClip, kFlowerAuraClip,  kHatAuraClip, kSparkle2Clip,      kSparkle3Clip, kSparkle4Clip,
+                       kKingClip};
+  const u32 frame = anim->GetClipFrame(kMainClip);
+  if (frame == 0 || frame >= std::size(clips)) return true;
+  return ClipDone(*anim, clips[frame]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// BlobPiece
+
+void BlobPiece::Spin() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  SetRandomFrame(*anim, kRotateClip);
+  anim->SetClipFrame(kMainClip, 1);
+}
+
+void BlobPiece::SetMainFrameTo2() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 2);
+}
+
+bool BlobPiece::IsBlobTrailDone() const { return DoneOrNoAnim(*this, kBlobTrailClip); }
+
+void BlobPiece::SetFace(u32 face) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  // The face-bob frame of each face; -1: the face has none.
+  constexpr i32 kFaceFrames[] = {0, 8, 4, -1, 6, 7, 5, -1, 2, 1, 3};
+  if (face >= std::size(kFaceFrames) || kFaceFrames[face] < 0) return;
+  anim->SetClipFrame(kFaceBob, u32(kFaceFrames[face]));
+}
+
+void BlobPiece::SetFaceStatesFrame(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kFaceStates, frame);
+}
+
+// ---------------------------------------------------------------------------------------------
+// BoatPiece, BoomerangPiece, BossDoorPiece, BridgePiece
+
+void BoatPiece::SetInOutWaterFrameTo0() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kInOutWaterClip, 0);
+}
+
+void BoatPiece::SetInOutWaterFrameTo1() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kInOutWaterClip, 1);
+}
+
+void BoomerangPiece::Land() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  StopClip(*anim, kBoomerangFlyClip);
+  anim->SetClipFrame(kMainClip, 1);
+}
+
+void BoomerangPiece::SetMainFrameTo2() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 2);
+}
+
+void BossDoorPiece::SetOpenCloseFrameTo1() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kOpenCloseClip, 1);
+}
+
+void BossDoorPiece::SetOpenCloseFrameTo0() {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kOpenCloseClip, 0);
+}
+
+void BossDoorPiece::ForceOpenCloseFrame1() {
+  FlashObject* anim = LiveAnim(*this);
+  if (anim && anim->GetClipFrame(kOpenCloseClip) != 1) anim->SetClipFrame(kOpenCloseClip, 1);
+}
+
+void BossDoorPiece::AdvanceOpenCloseFrom0() {
+  FlashObject* anim = LiveAnim(*this);
+  if (anim && anim->GetClipFrame(kOpenCloseClip) == 0) anim->SetClipFrame(kOpenCloseClip, 1);
+}
+
+void BossDoorPiece::SetMainFrame(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+}
+
+void BridgePiece::SetMainFrame(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+}
+
+void BridgePiece::SetHologramFrame(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kHologramClip, frame);
+}
+
+// ---------------------------------------------------------------------------------------------
+// BulletPiece, BulletTrailPiece, ButtonPiece
+
+void BulletPiece::PlayMainAnim() {
+  if (FlashObject* anim = LiveAnim(*this)) PlayClipOnce(*anim, kMainAnimClip);
+}
+
+void BulletPiece::SetMainAnimToEnd() {
+  if (FlashObject* anim = LiveAnim(*this)) SetClipLast(*anim, kMainAnimClip);
+}
+
+bool BulletTrailPiece::IsPinkTrailDone() const { return DoneOrNoAnim(*this, kPinkTrailClip); }
+
+void ButtonPiece::SetButtonType(u32 type) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kButtonTypeClip, type);
+  if (type == 4) RewindClip(*anim, kBallPassClip);
+  if (type == 9) RewindClip(*anim, kWeapSwapClip);
+}
+
+u32 ButtonPiece::GetPLoop1Frame() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim ? anim->GetClipFrame(kPLoop1Clip) : 0;
+}
+
+u32 ButtonPiece::GetPloop2Frame() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim ? anim->GetClipFrame(kPloop2Clip) : 0;
+}
+
+bool ButtonPiece::IsWeapSwapDone() const { return DoneOrNoAnim(*this, kWeapSwapClip); }

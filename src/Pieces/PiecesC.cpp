@@ -3,6 +3,30 @@
 #include <iterator>
 
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
+
+namespace {
+void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
+  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
+}
+
+u32 FrameOrZero(const BasePiece& piece, i32 clip) {
+  FlashObject* anim = LiveAnim(piece);
+  return anim ? anim->GetClipFrame(clip) : 0;
+}
+
+bool IsDoneOrNoAnim(const BasePiece& piece, i32 clip) {
+  FlashObject* anim = LiveAnim(piece);
+  return anim ? anim->IsClipAtLastFrame(clip) : true;
+}
+
+// The clip's frame has reached half its frame count (rounded down); true without animation.
+bool IsPastHalf(const BasePiece& piece, i32 clip) {
+  FlashObject* anim = LiveAnim(piece);
+  return anim ? anim->GetClipFrame(clip) >= anim->GetClipFrameCount(clip) / 2 : true;
+}
+
+}  // namespace
 
 // CampaignMenuPiece
 i32 CampaignMenuPiece::kSlideInClip = -1;
@@ -28,6 +52,29 @@ int CampaignMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void CampaignMenuPiece::SlideIn(u32 chapter) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipPlaying(kSlideInClip, true, false);
+  anim->SetClipFrame(kChaptersClip, chapter);
+}
+
+u32 CampaignMenuPiece::GetSlideInFramesLeft() const {
+  FlashObject* anim = LiveAnim(*this);
+  return anim ? anim->GetClipFrameCount(kSlideInClip) - anim->GetClipFrame(kSlideInClip) : 0;
+}
+
+void CampaignMenuPiece::SkipSlideIn(u32 n) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  // Unsigned on purpose: an n beyond the frame count gives a huge target, which the clip holds at
+  // its last frame (or wraps when it loops), as callers expect.
+  const u32 target = anim->GetClipFrameCount(kSlideInClip) - n;
+  if (target > anim->GetClipFrame(kSlideInClip)) anim->SetClipFrame(kSlideInClip, target);
+}
+
+bool CampaignMenuPiece::IsSlideInDone() const { return IsDoneOrNoAnim(*this, kSlideInClip); }
+
 // CashRegisterPiece
 i32 CashRegisterPiece::kCashPopClip = -1;
 i32 CashRegisterPiece::kNumbersBClip = -1;
@@ -46,6 +93,18 @@ int CashRegisterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void CashRegisterPiece::ShowAmount(u32 amount) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipPlaying(kCashPopClip, true, false);
+  anim->SetClipFrame(kCashPopClip, 0);
+  anim->SetClipFrame(kNumbersBClip, amount / 10);
+  anim->SetClipFrame(kNumbers1Clip, amount % 10);
+}
+
+bool CashRegisterPiece::IsCashPopDone() const { return IsDoneOrNoAnim(*this, kCashPopClip); }
+u32 CashRegisterPiece::GetCashPopFrame() const { return FrameOrZero(*this, kCashPopClip); }
 
 // CatUFOPiece
 i32 CatUFOPiece::kMainClip = -1;
@@ -75,6 +134,33 @@ int CatUFOPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void CatUFOPiece::SetDamageStatesFrame(u32 frame) { SetFrame(*this, kDamageStatesClip, frame); }
+
+void CatUFOPiece::ShowCatFaceAt1() {
+  SetFrame(*this, kMainClip, 1);
+  SetFrame(*this, kCatFaceClip, 1);
+}
+
+void CatUFOPiece::ShowCatFaceAt0() {
+  SetFrame(*this, kMainClip, 0);
+  SetFrame(*this, kCatFaceClip, 0);
+}
+
+void CatUFOPiece::ShowLeftStates() {
+  SetFrame(*this, kLeftClip, 0);
+  SetFrame(*this, kLeftStatesClip, 1);
+}
+
+void CatUFOPiece::ShowRightStates() {
+  SetFrame(*this, kRightClip, 0);
+  SetFrame(*this, kRightStatesClip, 1);
+}
+
+bool CatUFOPiece::IsLeftPastHalf() const { return IsPastHalf(*this, kLeftClip); }
+bool CatUFOPiece::IsRightPastHalf() const { return IsPastHalf(*this, kRightClip); }
+void CatUFOPiece::SetMainFrameTo2() { SetFrame(*this, kMainClip, 2); }
+bool CatUFOPiece::IsUFOExplosionDone() const { return IsDoneOrNoAnim(*this, kUFOExplosionClip); }
+
 // CheckpointPiece
 i32 CheckpointPiece::kMainClip = -1;
 i32 CheckpointPiece::kFlagRiseClip = -1;
@@ -94,6 +180,26 @@ int CheckpointPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void CheckpointPiece::SetFlagRiseToEnd() { SetClipToLastFrame(LiveAnim(*this), kFlagRiseClip); }
+
+void CheckpointPiece::Reset() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipPlaying(kFlagRiseClip, false, false);
+  anim->SetClipPlaying(kFlagActivatedClip, false, false);
+  anim->SetClipFrame(kMainClip, 0);
+  anim->SetClipFrame(kFlagRiseClip, 0);
+  anim->SetClipFrame(kFlagActivatedClip, 0);
+}
+
+void CheckpointPiece::Activate() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipPlaying(kFlagRiseClip, true, false);
+  anim->SetClipPlaying(kFlagActivatedClip, true, false);
+  anim->SetClipFrame(kMainClip, 1);
+}
+
 // CheckpointScreenPiece
 i32 CheckpointScreenPiece::kMainClip = -1;
 namespace {
@@ -109,28 +215,7 @@ int CheckpointScreenPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-// ClockPiece
-i32 ClockPiece::kNumbersAClip = -1;
-i32 ClockPiece::kNumbersBClip = -1;
-i32 ClockPiece::kNumbers1Clip = -1;
-i32 ClockPiece::kNumbers2Clip = -1;
-i32 ClockPiece::kNumbers3Clip = -1;
-i32 ClockPiece::kNumbers4Clip = -1;
-i32 ClockPiece::kIconListClip = -1;
-namespace {
-const ClipSlot kClockPieceBound[] = {
-    {"kNumbersAClip", &ClockPiece::kNumbersAClip}, {"kNumbersBClip", &ClockPiece::kNumbersBClip},
-    {"kNumbers1Clip", &ClockPiece::kNumbers1Clip}, {"kNumbers2Clip", &ClockPiece::kNumbers2Clip},
-    {"kNumbers3Clip", &ClockPiece::kNumbers3Clip}, {"kNumbers4Clip", &ClockPiece::kNumbers4Clip},
-    {"kIconListClip", &ClockPiece::kIconListClip},
-};
-}  // namespace
-const PieceClipSet ClockPiece::kClipSet = {kClockPieceBound, std::size(kClockPieceBound), nullptr, 0, nullptr, 0};
-
-int ClockPiece::Load(PlatformRenderer* owner, const char* fileName) {
-  if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
-  return 0;
-}
+void CheckpointScreenPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
 
 // CloudBackPiece
 i32 CloudBackPiece::kMainClip = -1;
@@ -147,6 +232,8 @@ int CloudBackPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void CloudBackPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+
 // CloudPiece
 i32 CloudPiece::kCloudClip = -1;
 namespace {
@@ -160,6 +247,8 @@ int CloudPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void CloudPiece::SetCloudFrame(u32 frame) { SetFrame(*this, kCloudClip, frame); }
 
 // ColorpuffFXPiece
 i32 ColorpuffFXPiece::kColorPuffClip = -1;
@@ -178,6 +267,18 @@ int ColorpuffFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void ColorpuffFXPiece::SetDirection(u32 dir) {
+  switch (dir) {
+    case 1: SetFrame(*this, kMainClip, 0); break;
+    case 2: SetFrame(*this, kMainClip, 2); break;
+    case 4: SetFrame(*this, kMainClip, 3); break;
+    case 8: SetFrame(*this, kMainClip, 1); break;
+    default: break;
+  }
+}
+
+bool ColorpuffFXPiece::IsColorPuffDone() const { return IsDoneOrNoAnim(*this, kColorPuffClip); }
+
 // ConfettiCloudPiece
 i32 ConfettiCloudPiece::kCloudDownClip = -1;
 namespace {
@@ -191,6 +292,10 @@ const PieceClipSet ConfettiCloudPiece::kClipSet = {
 int ConfettiCloudPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+void ConfettiCloudPiece::PlayCloudDown() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kCloudDownClip);
 }
 
 // ConfettiStarPiece
@@ -208,6 +313,10 @@ int ConfettiStarPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void ConfettiStarPiece::PlayStarDown() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kStarDownClip);
+}
+
 // ConfettiTopPiece
 i32 ConfettiTopPiece::kHandsClip = -1;
 namespace {
@@ -222,6 +331,8 @@ int ConfettiTopPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void ConfettiTopPiece::SetHandsFrameTo0() { SetFrame(*this, kHandsClip, 0); }
 
 // ConveyorPiece
 i32 ConveyorPiece::kMainClip = -1;
@@ -244,6 +355,20 @@ int ConveyorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void ConveyorPiece::SetDirection(u32 dir, u32 frame) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  if (dir == 4) {
+    anim->SetClipFrame(kMainClip, 1);
+    anim->SetClipFrame(kLeftLoopClip, frame);
+  } else if (dir == 8) {
+    anim->SetClipFrame(kMainClip, 0);
+    anim->SetClipFrame(kRightLoopClip, frame);
+  }
+  if (const u32 n = anim->GetClipFrameCount(kBounceLoopClip)) anim->SetClipFrame(kBounceLoopClip, frame % n);
+  if (const u32 n = anim->GetClipFrameCount(kWheelLoopClip)) anim->SetClipFrame(kWheelLoopClip, frame % n);
+}
+
 // CubePiece
 i32 CubePiece::kCubeTypeClip = -1;
 u32 CubePiece::CubeTypeCount = 0;
@@ -261,61 +386,10 @@ int CubePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void CubePiece::SetCubeTypeFrame(u32 frame) { SetFrame(*this, kCubeTypeClip, frame); }
+
 void CubePiece::Rebind(const CubePiece& from) {
   RebindPieceClips(from, kClipSet);
   FlashObject* anim = from.GetAnim();
   if (anim && anim->IsLoaded()) CubeTypeCount = anim->GetClipFrameCount(kCubeTypeClip);
-}
-
-// CurtainsPiece
-i32 CurtainsPiece::kMainClip = -1;
-i32 CurtainsPiece::kOpenAnimClip = -1;
-i32 CurtainsPiece::kJailOpen1Clip = -1;
-i32 CurtainsPiece::kCurtainFastOpenClip = -1;
-i32 CurtainsPiece::kJailOpen2Clip = -1;
-i32 CurtainsPiece::kOpenAnim2Clip = -1;
-i32 CurtainsPiece::kWhiteFadeOutClip = -1;
-i32 CurtainsPiece::kBlackFadeOutClip = -1;
-i32 CurtainsPiece::kCloseAnimClip = -1;
-i32 CurtainsPiece::kJailClose1Clip = -1;
-i32 CurtainsPiece::kCurtainFastCloseClip = -1;
-i32 CurtainsPiece::kJailClose2Clip = -1;
-i32 CurtainsPiece::kCloseAnim2Clip = -1;
-i32 CurtainsPiece::kWhiteFadeInClip = -1;
-i32 CurtainsPiece::kBlackFadeInClip = -1;
-i32 CurtainsPiece::kBlackCurtainClip = -1;
-i32 CurtainsPiece::kSecretOffClip = -1;
-i32 CurtainsPiece::kSecretOnClip = -1;
-namespace {
-const ClipSlot kCurtainsPieceBound[] = {
-    {"kMainClip", &CurtainsPiece::kMainClip},
-    {"kOpenAnimClip", &CurtainsPiece::kOpenAnimClip},
-    {"kJailOpen1Clip", &CurtainsPiece::kJailOpen1Clip},
-    {"kCurtainFastOpenClip", &CurtainsPiece::kCurtainFastOpenClip},
-    {"kJailOpen2Clip", &CurtainsPiece::kJailOpen2Clip},
-    {"kOpenAnim2Clip", &CurtainsPiece::kOpenAnim2Clip},
-    {"kWhiteFadeOutClip", &CurtainsPiece::kWhiteFadeOutClip},
-    {"kBlackFadeOutClip", &CurtainsPiece::kBlackFadeOutClip},
-    {"kCloseAnimClip", &CurtainsPiece::kCloseAnimClip},
-    {"kJailClose1Clip", &CurtainsPiece::kJailClose1Clip},
-    {"kCurtainFastCloseClip", &CurtainsPiece::kCurtainFastCloseClip},
-    {"kJailClose2Clip", &CurtainsPiece::kJailClose2Clip},
-    {"kCloseAnim2Clip", &CurtainsPiece::kCloseAnim2Clip},
-    {"kWhiteFadeInClip", &CurtainsPiece::kWhiteFadeInClip},
-    {"kBlackFadeInClip", &CurtainsPiece::kBlackFadeInClip},
-    {"kBlackCurtainClip", &CurtainsPiece::kBlackCurtainClip},
-    {"kSecretOffClip", &CurtainsPiece::kSecretOffClip},
-    {"kSecretOnClip", &CurtainsPiece::kSecretOnClip},
-};
-}  // namespace
-const PieceClipSet CurtainsPiece::kClipSet = {
-    kCurtainsPieceBound, std::size(kCurtainsPieceBound), nullptr, 0, nullptr, 0};
-
-int CurtainsPiece::Load(PlatformRenderer* owner, const char* fileName) {
-  if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
-  FlashObject* anim = GetAnim();
-  anim->SetClipFrame(kMainClip, 0);
-  SetClipToLastFrame(anim, kOpenAnimClip);
-  SetClipToLastFrame(anim, kJailOpen1Clip);
-  return 0;
 }

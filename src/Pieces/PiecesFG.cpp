@@ -1,8 +1,12 @@
 #include "Pieces/PiecesFG.h"
 
+#include <cmath>
 #include <iterator>
 
+#include "Core/Random.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceOps.h"
+#include "Pieces/PiecesAtoB.h"
 
 // FanPiece
 i32 FanPiece::kMainClip = -1;
@@ -33,6 +37,34 @@ int FanPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void FanPiece::SetDirection(u32 dir, u8 on, u32 frame) {
+  struct Direction {
+    u32 dir, mainFrame;
+    i32 *onOff, *loop;
+  };
+  static const Direction kDirections[] = {
+      {kUp, 1, &kTopOnOffClip, &kUpLoopClip},
+      {kDown, 2, &kBottomOnOffClip, &kDownLoopClip},
+      {kLeft, 3, &kLeftOnOffClip, &kLeftLoopClip},
+      {kRight, 0, &kOnOffClip, &kRightLoopClip},
+  };
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  for (const Direction& d : kDirections) {
+    if (d.dir != dir) continue;
+    anim->SetClipFrame(kMainClip, d.mainFrame);
+    if (!on) {
+      anim->SetClipFrame(*d.onOff, 0);
+      return;
+    }
+    anim->SetClipFrame(*d.onOff, 1);
+    anim->SetClipFrame(*d.loop, frame);
+    anim->SetClipFrame(kLightLoopClip, frame);
+    anim->SetClipFrame(kSwooshClip, frame);
+    return;
+  }
+}
+
 // FeatherPiece
 i32 FeatherPiece::kFeatherClip = -1;
 namespace {
@@ -46,6 +78,8 @@ int FeatherPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+bool FeatherPiece::IsFeatherDone() const { return PieceClipDone(*this, kFeatherClip, true); }
 
 // FireballPiece
 i32 FireballPiece::kMainClip = -1;
@@ -66,6 +100,24 @@ int FireballPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void FireballPiece::SetMainFrameTo1() { SetPieceClipFrame(*this, kMainClip, 1); }
+void FireballPiece::SetMainFrameTo2() { SetPieceClipFrame(*this, kMainClip, 2); }
+
+bool FireballPiece::IsFireBallHitDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  switch (anim->GetClipFrame(kMainClip)) {
+    case 1:
+      return ClipDone(*anim, kFireBallHitClip);
+    case 2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FireballPiece::IsFireBallShrinkDone() const { return PieceClipDone(*this, kFireBallShrinkClip, true); }
+
 // FireTrailPiece
 i32 FireTrailPiece::kFireTrailClip = -1;
 namespace {
@@ -80,6 +132,8 @@ int FireTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+bool FireTrailPiece::IsFireTrailDone() const { return PieceClipDone(*this, kFireTrailClip, true); }
 
 // ForceballPiece
 i32 ForceballPiece::kVisualModeClip = -1;
@@ -98,6 +152,32 @@ const PieceClipSet ForceballPiece::kClipSet = {
 int ForceballPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+void ForceballPiece::SetVisualModeFrame(u32 frame) { SetPieceClipFrame(*this, kVisualModeClip, frame); }
+
+void ForceballPiece::Explode() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    PlayClipOnce(*anim, kForceExplodeClip);
+    anim->SetClipFrame(kMainClip, 1);
+  }
+}
+
+bool ForceballPiece::IsForceExplodeDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  return ClipShows(*anim, kMainClip, 1) && ClipDone(*anim, kForceExplodeClip);
+}
+
+void ForceballPiece::FinishForceExplode() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kForceExplodeClip);
+    anim->SetClipFrame(kMainClip, 1);
+  }
+}
+
+void ForceballPiece::SetMainFrame(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(anim->FindClip("kMainClip"), frame);
 }
 
 // FrisbeePiece
@@ -121,6 +201,33 @@ int FrisbeePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void FrisbeePiece::StartFlashing() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    anim->SetClipFrame(kMainClip, 1);
+    LoopClip(*anim, kFlashingClip);
+  }
+  m_CurrentClip = kFlashingClip;
+}
+
+void FrisbeePiece::Explode() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    anim->SetClipFrame(kMainClip, 2 + (SharedRandom.NextU32() & 1));
+    PlayClipOnce(*anim, kExplode1Clip);
+  }
+  m_CurrentClip = kExplode1Clip;
+}
+
+void FrisbeePiece::FinishExplode1() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  SetClipLast(*anim, kExplode1Clip);
+  anim->SetClipFrame(kMainClip, 2);
+  m_CurrentClip = kExplode1Clip;
+}
+
+u32 FrisbeePiece::GetCurrentClipFrame() const { return AISandwichPiece::GetCurrentClipFrame(*this, m_CurrentClip); }
+bool FrisbeePiece::IsCurrentClipDone() const { return AISandwichPiece::IsCurrentClipDone(*this, m_CurrentClip); }
+
 // GameBallPiece
 i32 GameBallPiece::kMainClip = -1;
 i32 GameBallPiece::kBounceClip = -1;
@@ -140,6 +247,51 @@ const PieceClipSet GameBallPiece::kClipSet = {
 int GameBallPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+int GameBallPiece::Update(f32 dt) {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    if (ClipShows(*anim, kMainClip, 1) && ClipDone(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
+  }
+  return BasePiece::Update(dt);
+}
+
+void GameBallPiece::ShowBounce() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kBounceClip);
+    anim->SetClipFrame(kMainClip, 1);
+  }
+}
+
+void GameBallPiece::ShowScore() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kScoreClip);
+    anim->SetClipFrame(kMainClip, 4);
+  }
+}
+
+void GameBallPiece::ShowShrink() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kShrinkClip);
+    anim->SetClipFrame(kMainClip, 2);
+  }
+}
+
+void GameBallPiece::FinishShrink() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kShrinkClip);
+    anim->SetClipFrame(kMainClip, 2);
+  }
+}
+
+void GameBallPiece::SetRotation(f32 angle) {
+  // One turn is the single-precision 2 pi, so that exactly that angle already counts as a turn.
+  constexpr f64 kTurn = f64(6.2831855f);
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  const u32 count = anim->GetClipFrameCount(kBallRotateClip);
+  const f64 k = std::trunc(f64(count) * f64(angle) / kTurn);
+  anim->SetClipFrame(kBallRotateClip, k >= 0 && k < f64(count) ? u32(k) : 0);
 }
 
 // GemCounterPiece
@@ -186,6 +338,60 @@ int GemCounterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+namespace {
+i32* const kGemFlashes[GemCounterPiece::kFlashCount] = {
+    &GemCounterPiece::kGemFlash1Clip, &GemCounterPiece::kGemFlash2Clip, &GemCounterPiece::kGemFlash3Clip,
+    &GemCounterPiece::kGemFlash4Clip, &GemCounterPiece::kGemFlash5Clip, &GemCounterPiece::kGemFlash6Clip,
+    &GemCounterPiece::kGemFlash7Clip,
+};
+}  // namespace
+
+void GemCounterPiece::SetPlayingYarnDrop1(u8 playing) {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    RewindClip(*anim, kYarnDrop1Clip);
+    anim->SetClipPlaying(kYarnDrop1Clip, playing != 0, false);
+  }
+}
+
+void GemCounterPiece::SetGemCount(u32 count) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || count > kFlashCount) return;
+  if (count == 0) {
+    for (i32* clip : kGemFlashes) {
+      RewindClip(*anim, *clip);
+      StopClip(*anim, *clip);
+    }
+    return;
+  }
+  for (u32 i = 0; i < count; ++i) PlayClipOnce(*anim, *kGemFlashes[i]);
+}
+
+void GemCounterPiece::ShowExit(u8 on) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  const u32 shown = anim->GetClipFrame(kExitOnOffClip);
+  if (!on && shown == 1) {
+    anim->SetClipFrame(kExitOnOffClip, 0);
+    StopClip(*anim, kExitDropClip);
+    RewindClip(*anim, kExitDropClip);
+    RewindClip(*anim, kExitFlourishClip);
+    StopClip(*anim, kExitFlourishClip);
+  } else if (on && shown == 0) {
+    anim->SetClipFrame(kExitOnOffClip, 1);
+    PlayClipOnce(*anim, kExitDropClip);
+    RewindClip(*anim, kExitDropClip);
+    PlayClipOnce(*anim, kExitFlourishClip);
+    RewindClip(*anim, kExitFlourishClip);
+  }
+}
+
+void GemCounterPiece::ShowGemStrawberry(u8 flag) {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    anim->SetClipFrame(kYarnOrangeClip, flag ? 1 : 0);
+    anim->SetClipFrame(kGemStrawberryClip, flag ? 1 : 0);
+  }
+}
+
 // GemFlashFXPiece
 i32 GemFlashFXPiece::kGemFxClip = -1;
 i32 GemFlashFXPiece::kGemYarn1Clip = -1;
@@ -205,6 +411,15 @@ int GemFlashFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void GemFlashFXPiece::ShowGemYarn2(u32 frame) {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    anim->SetClipFrame(kGemYarn1Clip, frame);
+    anim->SetClipFrame(kGemYarn2Clip, frame);
+  }
+}
+
+bool GemFlashFXPiece::IsGemFxDone() const { return PieceClipDone(*this, kGemFxClip, true); }
+
 // GemPiece
 i32 GemPiece::kGemTypeClip = -1;
 i32 GemPiece::kGem1Clip = -1;
@@ -221,6 +436,9 @@ int GemPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void GemPiece::SetGemTypeFrame(u32 frame) { SetPieceClipFrame(*this, kGemTypeClip, frame); }
+void GemPiece::SetGem1Frame(u32 frame) { SetPieceClipFrame(*this, kGem1Clip, frame); }
+
 // GemThrowFXPiece
 i32 GemThrowFXPiece::kGemThrownClip = -1;
 namespace {
@@ -235,6 +453,8 @@ int GemThrowFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+bool GemThrowFXPiece::IsGemThrownDone() const { return PieceClipDone(*this, kGemThrownClip, true); }
 
 // GoldCoinPiece
 i32 GoldCoinPiece::kMainCoin = -1;
@@ -253,6 +473,25 @@ const PieceClipSet GoldCoinPiece::kClipSet = {
 int GoldCoinPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+int GoldCoinPiece::Update(f32 dt) {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    if (ClipShows(*anim, kMainCoin, 1) && ClipDone(*anim, kCoinLandingClip)) anim->SetClipFrame(kMainCoin, 0);
+  }
+  return BasePiece::Update(dt);
+}
+
+void GoldCoinPiece::Land(u32 kind) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  if (kind == 0) {
+    anim->SetClipFrame(kMainCoin, 1);
+    RewindClip(*anim, kCoinLandingClip);
+  } else if (kind == 1) {
+    anim->SetClipFrame(kMainCoin, 2);
+    RewindClip(*anim, kCoinLanding2Clip);
+  }
 }
 
 // GoldFloaterPiece
@@ -281,6 +520,87 @@ int GoldFloaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   m_SecondEventTaken = 0;
   m_SpitRequested = 0;
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
+  return 0;
+}
+
+int GoldFloaterPiece::Update(f32 dt) {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    auto startSpit = [&] {
+      m_SpitRequested = 0;
+      m_FirstSpitEvent = m_SecondSpitEvent = 0;
+      m_FirstEventTaken = m_SecondEventTaken = 0;
+    };
+    switch (m_State) {
+      case kFloating:
+        if (m_SpitRequested) {
+          startSpit();
+          m_State = kPreparing;
+          RewindClip(*anim, kGoldPrepareClip);
+          anim->SetClipFrame(kGoldActions, 1);
+        }
+        break;
+      case kPreparing:
+        if (ClipDone(*anim, kGoldPrepareClip)) {
+          m_State = kSpitting;
+          RewindClip(*anim, kGoldSpitClip);
+          anim->SetClipFrame(kGoldActions, 2);
+        }
+        break;
+      case kSpitting: {
+        const u32 frame = anim->GetClipFrame(kGoldSpitClip);
+        if (frame >= kFirstSpitFrame && m_FirstSpitEvent == 0) m_FirstSpitEvent = 1;
+        if (frame >= kSecondSpitFrame && m_SecondSpitEvent == 0) m_SecondSpitEvent = 2;
+        if (ClipDone(*anim, kGoldSpitClip)) {
+          if (m_SpitRequested) {
+            startSpit();
+            RewindClip(*anim, kGoldSpitClip);
+          } else {
+            m_State = kRecovering;
+            RewindClip(*anim, kGoldPrepare2Clip);
+            anim->SetClipFrame(kGoldActions, 3);
+          }
+        }
+        break;
+      }
+      case kRecovering:
+        if (ClipDone(*anim, kGoldPrepare2Clip)) {
+          RewindClip(*anim, kGoldFloatClip);
+          m_State = kFloating;
+          anim->SetClipFrame(kGoldActions, 0);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return BasePiece::Update(dt);
+}
+
+bool GoldFloaterPiece::IsIdle() const {
+  switch (m_State) {
+    case kFloating:
+    case kRecovering:
+      return true;
+    case kSpitting:
+      return m_FirstEventTaken && m_SecondEventTaken;
+    default:
+      return false;
+  }
+}
+
+void GoldFloaterPiece::RequestSpit(u8 onlyWhenIdle) {
+  if (!onlyWhenIdle || IsIdle()) m_SpitRequested = 1;
+}
+
+u32 GoldFloaterPiece::TakeSpitEvent() {
+  if (m_FirstSpitEvent && !m_FirstEventTaken) {
+    m_FirstEventTaken = 1;
+    return 1;
+  }
+  if (m_SecondSpitEvent && !m_SecondEventTaken) {
+    m_SecondEventTaken = 1;
+    return 2;
+  }
   return 0;
 }
 
@@ -314,6 +634,8 @@ int GoldTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+bool GoldTrailPiece::IsGoldFallDone() const { return PieceClipDone(*this, kGoldFallClip, true); }
+
 // GrassPiece
 i32 GrassPiece::kGrassClip = -1;
 namespace {
@@ -327,6 +649,8 @@ int GrassPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void GrassPiece::SetGrassFrame(u32 frame, u32 /*phase*/) { SetPieceClipFrame(*this, kGrassClip, frame); }
 
 // GrenadePiece
 i32 GrenadePiece::kMainClip = -1;
@@ -346,4 +670,40 @@ const PieceClipSet GrenadePiece::kClipSet = {kGrenadePieceBound, std::size(kGren
 int GrenadePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+int GrenadePiece::Update(f32 dt) {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    if (ClipShows(*anim, kMainClip, 3) && ClipDone(*anim, kBounceClip)) anim->SetClipFrame(kMainClip, 0);
+  }
+  return BasePiece::Update(dt);
+}
+
+void GrenadePiece::Bounce() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || !ClipShows(*anim, kMainClip, 0)) return;
+  RewindClip(*anim, kBounceClip);
+  anim->SetClipFrame(kMainClip, 3);
+}
+
+void GrenadePiece::Explode() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    PlayClipOnce(*anim, kGrenadeExplosion1Clip);
+    anim->SetClipFrame(kMainClip, 1 + (SharedRandom.NextU32() & 1));
+    RewindClip(*anim, kGrenadeExplosion1Clip);
+  }
+}
+
+bool GrenadePiece::IsGrenadeSpinDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  const u32 main = anim->GetClipFrame(kMainClip);
+  return (main == 1 || main == 2) && ClipDone(*anim, kGrenadeSpinClip);
+}
+
+void GrenadePiece::FinishGrenadeExplosion1() {
+  if (FlashObject* anim = LiveAnim(*this)) {
+    SetClipLast(*anim, kGrenadeExplosion1Clip);
+    anim->SetClipFrame(kMainClip, 1);
+  }
 }

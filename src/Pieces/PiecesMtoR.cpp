@@ -1,8 +1,12 @@
 #include "Pieces/PiecesMtoR.h"
 
+#include <cmath>
 #include <iterator>
 
+#include "Core/Math.h"
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 // MissilePiece
 i32 MissilePiece::kMainClip = -1;
@@ -292,3 +296,357 @@ int Round2Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+namespace {
+bool DoneOrNoAnim(const BasePiece& piece, i32 clip) {
+  const FlashObject* anim = LiveAnim(piece);
+  return !anim || ClipDone(*anim, clip);
+}
+
+void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
+  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
+}
+
+const Matrix kRound2Scale = [] {
+  Matrix m;
+  m.SetScaling(1.5f, 1.5f, 1);
+  return m;
+}();
+}  // namespace
+
+// MissilePiece, MissileRobotPiece, MissileTrailPiece
+
+void MissilePiece::PlayMain() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  PlayClipOnce(*anim, kMainClip);
+  anim->SetClipFrame(kMainClip, 1);
+}
+
+void MissilePiece::SetMainToEnd() {
+  if (FlashObject* anim = LiveAnim(*this)) SetClipLast(*anim, kMainClip);
+}
+
+void MissileRobotPiece::ShowEyeStates() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, 0);
+  RewindClip(*anim, kEyeStatesClip);
+}
+
+void MissileRobotPiece::ShowWarningLoop() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kEyeStatesClip, 1);
+  RewindClip(*anim, kWarningLoopClip);
+}
+
+void MissileRobotPiece::StartRoboFire() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, 1);
+  RewindAndPlayOnce(*anim, kRoboFireClip);
+}
+
+void MissileRobotPiece::ShowStunned() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, 2);
+  RewindClip(*anim, kStunnedClip);
+}
+
+bool MissileRobotPiece::IsRoboFireDone() const { return DoneOrNoAnim(*this, kRoboFireClip); }
+bool MissileRobotPiece::IsStunnedDone() const { return DoneOrNoAnim(*this, kStunnedClip); }
+
+bool MissileRobotPiece::IsRoboFireCueFrame() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return !anim || anim->GetClipFrame(kRoboFireClip) > 9;
+}
+
+bool MissileRobotPiece::IsStunnedCueFrame() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return !anim || anim->GetClipFrame(kStunnedClip) >= 112;
+}
+
+bool MissileTrailPiece::IsThrustFXDone() const { return DoneOrNoAnim(*this, kThrustFXClip); }
+
+// MonkeyBarPiece, NetBackPiece, NetFrontPiece, NoSignFXPiece
+
+void MonkeyBarPiece::ShowMonkeyShine(u32 main, u32 shine) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, main);
+  anim->SetClipFrame(kMonkeyShineClip, shine);
+}
+
+void NetBackPiece::SetNetTypeFrame(u32 frame) { SetFrame(*this, kNetTypeClip, frame); }
+void NetFrontPiece::SetNetTypeFrame(u32 frame) { SetFrame(*this, kNetTypeClip, frame); }
+
+void NetFrontPiece::PlayBasketSway() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kBasketSwayClip);
+}
+
+bool NoSignFXPiece::IsNoSignDone() const { return DoneOrNoAnim(*this, kNoSignClip); }
+
+// PaperAirplanePiece
+
+void PaperAirplanePiece::ShowActivated() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kStatesClip, 1);
+  RewindClip(*anim, kActivatedClip);
+}
+
+bool PaperAirplanePiece::IsActivatedDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim && ClipShows(*anim, kStatesClip, 1) && ClipDone(*anim, kActivatedClip);
+}
+
+void PaperAirplanePiece::Explode() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  PlayClipOnce(*anim, kPaperExplodeClip);
+  anim->SetClipFrame(kPlaneStatesClip, 2);
+}
+
+bool PaperAirplanePiece::IsPaperExplodeDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim && ClipShows(*anim, kPlaneStatesClip, 2) && ClipDone(*anim, kPaperExplodeClip);
+}
+
+void PaperAirplanePiece::FinishPaperExplode() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  SetClipLast(*anim, kPaperExplodeClip);
+  anim->SetClipFrame(kPlaneStatesClip, 2);
+}
+
+void PaperAirplanePiece::EnsurePlaneStatesFrame() {
+  FlashObject* anim = LiveAnim(*this);
+  if (anim && ClipShows(*anim, kPlaneStatesClip, 0)) anim->SetClipFrame(kPlaneStatesClip, 1);
+}
+
+// PathTestPiece
+
+void PathTestPiece::SetMarker(u32 number, i32 flag) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kNumberClip, number);
+  u32 frame = 0;
+  switch (flag) {
+    case 1:
+      frame = 1;
+      break;
+    case 2:
+      frame = 2;
+      break;
+    case 4:
+      frame = 3;
+      break;
+    case 8:
+      frame = 4;
+      break;
+    case 16:
+      frame = 5;
+      break;
+    default:
+      break;
+  }
+  anim->SetClipFrame(kFlagsClip, frame);
+}
+
+// PlayerIndicatorPiece
+
+int PlayerIndicatorPiece::DrawAt(f32 x, f32 y, CameraNode* view, f32 depth, u32 colour) {
+  if (m_Mode == 0) return 1;
+  return BasePiece::DrawAt(x, y, view, false, depth, colour, 0, 0);
+}
+
+void PlayerIndicatorPiece::SetMode(u8 mode, i32 player) {
+  m_Mode = mode;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || mode != 1) return;
+  anim->SetClipFrame(kMainClip, player >= 1 && player <= 4 ? u32(player) : 5);
+}
+
+u32 PlayerIndicatorPiece::ArrowFrame(f32 angle, u32 frameCount) {
+  constexpr f32 kTwoPi = 6.2831855f;
+  // A negative angle is brought into 0 .. 2 pi from below in one step (fmod keeps a huge negative
+  // angle from taking for ever); 2 pi and above stay as they are and end at the last frame.
+  f32 a = angle;
+  if (a < 0) {
+    a = std::fmod(a, kTwoPi);
+    if (a < 0) a += kTwoPi;
+  }
+  if (frameCount == 0) return 0;
+  const f32 scaled = std::trunc(a / kTwoPi * f32(frameCount));
+  if (!(scaled > 0)) return 0;
+  if (scaled >= f32(frameCount - 1)) return frameCount - 1;
+  return u32(scaled);
+}
+
+void PlayerIndicatorPiece::SetAngle(u8 mode, f32 angle) {
+  m_Mode = mode;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || mode != 1 || !std::isfinite(angle)) return;
+  anim->SetClipFrame(kArrowFramesClip, ArrowFrame(angle, anim->GetClipFrameCount(kArrowFramesClip)));
+}
+
+// PlayerMenuPiece, PlusOneFXPiece, PowerUpPiece
+
+void PlayerMenuPiece::SetReady(i32 player, u32 n) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  switch (player) {
+    case 0:
+      anim->SetClipFrame(kReady1Clip, n);
+      break;
+    case 1:
+      anim->SetClipFrame(kReady2Clip, n);
+      break;
+    case 2:
+      anim->SetClipFrame(kReady3Clip, n);
+      break;
+    case 3:
+      anim->SetClipFrame(kReady4Clip, n);
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayerMenuPiece::SetPromptType(u32 controllerType, u32 /*extra*/) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  switch (controllerType) {
+    case 1:
+      anim->SetClipFrame(kMainClip, 2);
+      break;
+    case 2:
+      anim->SetClipFrame(kMainClip, 1);
+      break;
+    case 4:
+      anim->SetClipFrame(kMainClip, 0);
+      break;
+    default:
+      break;
+  }
+  RewindClip(*anim, kAButtonShowClip);
+}
+
+void PlusOneFXPiece::SetValue(i32 value) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kPlusMinusClip, value < 0 ? 1 : 0);
+  // Widened first: the magnitude of the most negative value does not fit an i32.
+  const i64 magnitude = value < 0 ? -i64(value) : i64(value);
+  u32 frame = 0;
+  switch (magnitude) {
+    case 2:
+      frame = 1;
+      break;
+    case 3:
+      frame = 2;
+      break;
+    case 4:
+      frame = 3;
+      break;
+    case 5:
+      frame = 4;
+      break;
+    case 6:
+      frame = 5;
+      break;
+    case 10:
+      frame = 6;
+      break;
+    case 20:
+      frame = 7;
+      break;
+    case 25:
+      frame = 8;
+      break;
+    case 30:
+      frame = 9;
+      break;
+    default:
+      break;
+  }
+  anim->SetClipFrame(kMainClip, frame);
+}
+
+void PowerUpPiece::SetPowerupsFrame(u32 frame) { SetFrame(*this, kPowerupsClip, frame); }
+
+// RiddleBlockPiece
+
+void RiddleBlockPiece::SetFace(u32 face) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  m_Face = face;
+  anim->SetClipFrame(kFaceClip, m_State == 2 ? face + 4 : face);
+}
+
+void RiddleBlockPiece::NextFace() { SetFace(m_Face + 1 >= 4 ? 0 : m_Face + 1); }
+
+void RiddleBlockPiece::ShowSolved() {
+  m_State = 2;
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kFaceClip, m_Face + 4);
+  anim->SetClipFrame(kMainClip, 2);
+  PlayClipOnce(*anim, kSolvedClip);
+}
+
+void RiddleBlockPiece::StartTouched() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || m_State == 2) return;
+  anim->SetClipFrame(kMainClip, 1);
+  RewindAndPlayOnce(*anim, kTouchedClip);
+}
+
+bool RiddleBlockPiece::IsSolid() const {
+  if (m_State != 2) return true;
+  const FlashObject* anim = LiveAnim(*this);
+  return !anim || anim->GetClipFrame(kSolvedClip) < 11;
+}
+
+bool RiddleBlockPiece::IsSolvedDone() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim && m_State == 2 && ClipDone(*anim, kSolvedClip);
+}
+
+// RockPiece, RoseThrowFXPiece, Round2Piece
+
+void RockPiece::SetCartMoveFrame(u32 n) { SetFrame(*this, kCartMoveClip, n % 21); }
+
+void RoseThrowFXPiece::StopMainAnim() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  StopClip(*anim, kMainAnimClip);
+  RewindClip(*anim, kMainAnimClip);
+}
+
+void RoseThrowFXPiece::PlayMainAnim() {
+  if (FlashObject* anim = LiveAnim(*this)) PlayClipOnce(*anim, kMainAnimClip);
+}
+
+void Round2Piece::SetRound2FrameTo0() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindClip(*anim, kRound2Clip);
+}
+
+bool Round2Piece::IsRound2Done() const {
+  const FlashObject* anim = LiveAnim(*this);
+  return anim && ClipDone(*anim, kRound2Clip);
+}
+
+bool Round2Piece::IsInRound2Window() const {
+  const FlashObject* anim = LiveAnim(*this);
+  if (!anim) return false;
+  const u32 frame = anim->GetClipFrame(kRound2Clip);
+  return frame >= 26 && frame <= 54;
+}
+
+int Round2Piece::Draw() { return BasePiece::Draw(kRound2Scale, g_ScreenCamera, false, -850000, 0xFFFFFFFF, 0, 0); }

@@ -2,7 +2,43 @@
 
 #include <iterator>
 
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
+
+namespace {
+void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
+  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
+}
+
+u32 FrameOrZero(const BasePiece& piece, i32 clip) {
+  FlashObject* anim = LiveAnim(piece);
+  return anim ? anim->GetClipFrame(clip) : 0;
+}
+
+bool IsDoneOrNoAnim(const BasePiece& piece, i32 clip) {
+  FlashObject* anim = LiveAnim(piece);
+  return anim ? anim->IsClipAtLastFrame(clip) : true;
+}
+
+// Playing once from frame 0: the flags first, then the rewind.
+void PlayOnceThenRewind(const BasePiece& piece, i32 clip) {
+  FlashObject* anim = LiveAnim(piece);
+  if (!anim) return;
+  anim->SetClipPlaying(clip, true, false);
+  anim->SetClipFrame(clip, 0);
+}
+
+// The sign-in panel drawn at twice its size; built at start-up, never changed.
+const Matrix& SignInMatrix() {
+  static const Matrix matrix = [] {
+    Matrix m;
+    m.SetScaling(2.0f, 2.0f, 1.0f);
+    return m;
+  }();
+  return matrix;
+}
+}  // namespace
 
 // SelectDoorPiece
 i32 SelectDoorPiece::kDoorStagesClip = -1;
@@ -25,6 +61,28 @@ int SelectDoorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void SelectDoorPiece::Open() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  RewindAndPlayOnce(*anim, kDoorOpenClip);
+  anim->SetClipFrame(kDoorStagesClip, 1);
+}
+
+void SelectDoorPiece::Close() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  RewindAndPlayOnce(*anim, kDoorCloseClip);
+  anim->SetClipFrame(kDoorStagesClip, 0);
+}
+
+void SelectDoorPiece::ShowClosed() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  SetClipToLastFrame(anim, kDoorCloseClip);
+  anim->SetClipPlaying(kDoorCloseClip, false, false);
+  anim->SetClipFrame(kDoorStagesClip, 0);
+}
+
 // SelectHeadPiece
 i32 SelectHeadPiece::kHeadShapeChoiceClip = -1;
 namespace {
@@ -39,6 +97,8 @@ int SelectHeadPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void SelectHeadPiece::SetHeadShapeChoiceFrame(u32 frame) { SetFrame(*this, kHeadShapeChoiceClip, frame); }
 
 // SelectSliderPiece
 i32 SelectSliderPiece::kPositionClip = -1;
@@ -74,6 +134,42 @@ int SelectSliderPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+i32 SelectSliderPiece::MoveClip(u32 position) {
+  switch (position) {
+    case 0: return kDown1Clip;
+    case 1: return kDown2Clip;
+    case 2: return kDown3Clip;
+    case 3: return kUp1Clip;
+    case 4: return kUp2Clip;
+    case 5: return kUp3Clip;
+    default: return -1;
+  }
+}
+
+void SelectSliderPiece::Move(u32 position) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  if (position <= 5) RewindAndPlayOnce(*anim, MoveClip(position));
+  anim->SetClipFrame(kPositionClip, position);
+}
+
+bool SelectSliderPiece::IsMoveDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  const u32 position = anim->GetClipFrame(kPositionClip);
+  return position <= 5 ? anim->IsClipAtLastFrame(MoveClip(position)) : true;
+}
+
+void SelectSliderPiece::ShowBottom() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kPositionClip, 2);
+  SetClipToLastFrame(anim, kDown3Clip);
+}
+
+void SelectSliderPiece::PlayRightLight() { PlayOnceThenRewind(*this, kRightLightClip); }
+void SelectSliderPiece::PlayLeftLight() { PlayOnceThenRewind(*this, kLeftLightClip); }
+
 // ShrapnelFXPiece
 i32 ShrapnelFXPiece::kMainClip = -1;
 namespace {
@@ -88,6 +184,8 @@ int ShrapnelFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void ShrapnelFXPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
 
 // ShufflePiece
 i32 ShufflePiece::kMainClip = -1;
@@ -109,6 +207,18 @@ int ShufflePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void ShufflePiece::SetShuffle(u32 kind, u32 frame) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, kind);
+  switch (kind) {
+    case 0: anim->SetClipFrame(kWoodSettle, frame); break;
+    case 1: anim->SetClipFrame(kFromLeft, frame); break;
+    case 2: anim->SetClipFrame(kFromRight, frame); break;
+    default: break;
+  }
+}
+
 // SideFloaterPiece
 i32 SideFloaterPiece::kMainClip = -1;
 namespace {
@@ -123,6 +233,8 @@ int SideFloaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void SideFloaterPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
 
 // SignInMenuPiece
 i32 SignInMenuPiece::kMainClip = -1;
@@ -145,6 +257,22 @@ int SignInMenuPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+int SignInMenuPiece::Draw(f32 depth) {
+  if (!LiveAnim(*this)) return 1;
+  return BasePiece::Draw(SignInMatrix(), g_ScreenCamera, false, depth, 0xFFFFFFFF, 0, 0);
+}
+
+void SignInMenuPiece::ShowMain(u32 frame) { ShowAndBounce(kMainClip, frame); }
+void SignInMenuPiece::ShowSignIn(u32 frame) { ShowAndBounce(kSignInClip, frame); }
+void SignInMenuPiece::ShowSignIn2(u32 frame) { ShowAndBounce(kSignIn2Clip, frame); }
+
+void SignInMenuPiece::ShowAndBounce(i32 clip, u32 frame) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(clip, frame);
+  RewindAndPlayOnce(*anim, kHandBounce);
+}
+
 // SmackFXPiece
 i32 SmackFXPiece::kArrayClip = -1;
 namespace {
@@ -158,6 +286,8 @@ int SmackFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+bool SmackFXPiece::IsArrayDone() const { return IsDoneOrNoAnim(*this, kArrayClip); }
 
 // SoulSparklePiece
 i32 SoulSparklePiece::kCloudRiseClip = -1;
@@ -173,6 +303,8 @@ int SoulSparklePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+bool SoulSparklePiece::IsCloudRiseDone() const { return IsDoneOrNoAnim(*this, kCloudRiseClip); }
 
 // SparklePiece
 i32 SparklePiece::kMainClip = -1;
@@ -192,6 +324,18 @@ int SparklePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void SparklePiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+
+bool SparklePiece::IsDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  switch (anim->GetClipFrame(kMainClip)) {
+    case 0: return anim->IsClipAtLastFrame(kSparkleClip);
+    case 1: return anim->IsClipAtLastFrame(kAllGemsClip);
+    default: return true;
+  }
+}
+
 // SpikePiece
 i32 SpikePiece::kMainClip = -1;
 i32 SpikePiece::kSlasherClip = -1;
@@ -207,6 +351,41 @@ int SpikePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void SpikePiece::SetMainFrame(u32 direction) {
+  u32 frame = 0;
+  switch (direction) {
+    case 2: frame = 2; break;
+    case 4: frame = 3; break;
+    case 8: frame = 1; break;
+    default: break;
+  }
+  SetFrame(*this, kMainClip, frame);
+}
+
+bool SpikePiece::Slash() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || anim->IsClipPlaying(kSlasherClip)) return false;
+  RewindAndPlayOnce(*anim, kSlasherClip);
+  return true;
+}
+
+void SpikePiece::StopSlasher() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipPlaying(kSlasherClip, false, false);
+  anim->SetClipFrame(kSlasherClip, 0);
+}
+
+bool SpikePiece::IsSlasherDone() const { return IsDoneOrNoAnim(*this, kSlasherClip); }
+
+u32 SpikePiece::GetSlasherFrameCount() const {
+  FlashObject* anim = LiveAnim(*this);
+  return anim ? anim->GetClipFrameCount(kSlasherClip) : 0;
+}
+
+u32 SpikePiece::GetSlasherFrame() const { return FrameOrZero(*this, kSlasherClip); }
+void SpikePiece::SetSlasherFrame(u32 frame) { SetFrame(*this, kSlasherClip, frame); }
 
 // StoreDoorGuardPiece
 i32 StoreDoorGuardPiece::kMainClip = -1;
@@ -227,6 +406,28 @@ const PieceClipSet StoreDoorGuardPiece::kClipSet = {
 int StoreDoorGuardPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+void StoreDoorGuardPiece::SetGuardLoopFrame(bool late) { SetFrame(*this, kGuardLoopClip, late ? 46 : 0); }
+
+void StoreDoorGuardPiece::StartSpeechAppear() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, 1);
+  RewindAndPlayOnce(*anim, kSpeechAppearClip);
+}
+
+void StoreDoorGuardPiece::StartSpeechDisappear() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, 2);
+  RewindAndPlayOnce(*anim, kSpeechDisappearClip);
+}
+
+bool StoreDoorGuardPiece::IsSpeechAppearDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  return anim->GetClipFrame(kMainClip) == 1 && anim->IsClipAtLastFrame(kSpeechAppearClip);
 }
 
 // StoreDoorPiece
@@ -257,6 +458,8 @@ int TarPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void TarPiece::SetTarBlockFrame(u32 frame) { SetFrame(*this, kTarBlockClip, frame); }
+
 // TarTrailPiece
 i32 TarTrailPiece::kSplashClip = -1;
 namespace {
@@ -272,6 +475,8 @@ int TarTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+bool TarTrailPiece::IsSplashDone() const { return IsDoneOrNoAnim(*this, kSplashClip); }
+
 // TeamStartPiece
 i32 TeamStartPiece::kTeamClip = -1;
 namespace {
@@ -286,6 +491,8 @@ int TeamStartPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void TeamStartPiece::SetTeamFrame(u32 frame) { SetFrame(*this, kTeamClip, frame); }
 
 // TeleportFXPiece
 i32 TeleportFXPiece::kMainClip = -1;
@@ -304,6 +511,18 @@ int TeleportFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void TeleportFXPiece::SetDirection(u32 direction) {
+  switch (direction) {
+    case 1: SetFrame(*this, kMainClip, 0); break;
+    case 8: SetFrame(*this, kMainClip, 1); break;
+    case 2: SetFrame(*this, kMainClip, 2); break;
+    case 4: SetFrame(*this, kMainClip, 3); break;
+    default: break;
+  }
+}
+
+bool TeleportFXPiece::IsTeleportDone() const { return IsDoneOrNoAnim(*this, kTeleportClip); }
+
 // TeleportPiece
 i32 TeleportPiece::kMainClip = -1;
 namespace {
@@ -318,6 +537,8 @@ int TeleportPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void TeleportPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
 
 // ThankYouPiece
 i32 ThankYouPiece::kMainClip = -1;
@@ -356,6 +577,17 @@ int ToasterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void ToasterPiece::SetMainFrameTo0() { SetFrame(*this, kMainClip, 0); }
+
+void ToasterPiece::ShowPop() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, 1);
+  anim->SetClipFrame(kPopClip, 0);
+}
+
+bool ToasterPiece::IsPopDone() const { return IsDoneOrNoAnim(*this, kPopClip); }
+
 // TradingPostPiece
 i32 TradingPostPiece::kTradeConfirmClip = -1;
 namespace {
@@ -370,6 +602,19 @@ int TradingPostPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void TradingPostPiece::PlayTradeConfirm() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kTradeConfirmClip);
+}
+
+void TradingPostPiece::StopTradeConfirm() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kTradeConfirmClip, 0);
+  anim->SetClipPlaying(kTradeConfirmClip, false, false);
+}
+
+bool TradingPostPiece::IsTradeConfirmDone() const { return IsDoneOrNoAnim(*this, kTradeConfirmClip); }
 
 // TradingPost2Piece
 namespace {
@@ -413,6 +658,18 @@ int TradingPostTVPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void TradingPostTVPiece::SetSide(u32 side, u32 state, u32 frame) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(side == 0 ? kLeftArrowClip : kRightArrowClip, state);
+  switch (state) {
+    case 1: anim->SetClipFrame(kReadyUpClip, frame); break;
+    case 3: anim->SetClipFrame(kYellowBlinkClip, frame); break;
+    case 4: anim->SetClipFrame(side == 0 ? kTrans1Clip : kTrans2Clip, frame); break;
+    default: break;
+  }
+}
+
 // TradingPostQMPiece
 i32 TradingPostQMPiece::kHeadFrameClip = -1;
 namespace {
@@ -427,6 +684,8 @@ int TradingPostQMPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void TradingPostQMPiece::SetHeadFrameFrame(u32 frame) { SetFrame(*this, kHeadFrameClip, frame); }
 
 // TriggerBlockFXPiece
 i32 TriggerBlockFXPiece::kMainClip = -1;
@@ -447,6 +706,15 @@ int TriggerBlockFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void TriggerBlockFXPiece::SetMainFrameTo0() { SetFrame(*this, kMainClip, 0); }
+void TriggerBlockFXPiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
+
+bool TriggerBlockFXPiece::IsDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  return anim->IsClipAtLastFrame(anim->GetClipFrame(kMainClip) != 0 ? kReappearClip : kWipeClip);
+}
+
 // GhostBlockFXPiece
 i32 GhostBlockFXPiece::kOnceThereClip = -1;
 namespace {
@@ -462,6 +730,9 @@ int GhostBlockFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void GhostBlockFXPiece::SetOnceThereFrameTo0() { SetFrame(*this, kOnceThereClip, 0); }
+bool GhostBlockFXPiece::IsOnceThereDone() const { return IsDoneOrNoAnim(*this, kOnceThereClip); }
+
 // TurretPiece
 i32 TurretPiece::kMainClip = -1;
 namespace {
@@ -475,6 +746,9 @@ int TurretPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void TurretPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+u32 TurretPiece::GetMainFrame() const { return FrameOrZero(*this, kMainClip); }
 
 // MiniTutorialGuyPiece
 i32 MiniTutorialGuyPiece::kQuickRulesClip = -1;
@@ -511,6 +785,32 @@ int MiniTutorialGuyPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+i32 MiniTutorialGuyPiece::RulesClip(u32 mode) {
+  switch (mode) {
+    case 0: return kColorRulesClip;
+    case 1: return kKingRulesClip;
+    case 2: return kGoldRulesClip;
+    case 3: return kSoulRulesClip;
+    case 4: return kClassRulesClip;
+    case 5: return kMuckleRulesClip;
+    case 6: return kHorseRulesClip;
+    case 7: return kChallengeDropClip;
+    case 8: return kBallRulesClip;
+    default: return -1;
+  }
+}
+
+void MiniTutorialGuyPiece::ShowRules(u32 mode) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kQuickRulesClip, mode);
+  if (mode <= 8) RewindAndPlayOnce(*anim, RulesClip(mode));
+}
+
+void MiniTutorialGuyPiece::SetGemStrawberryFrame(bool strawberry) {
+  SetFrame(*this, kGemStrawberryClip, strawberry ? 1 : 0);
+}
+
 // TutorialSignPiece
 i32 TutorialSignPiece::kMainClip = -1;
 i32 TutorialSignPiece::kThrowLoopClip = -1;
@@ -543,6 +843,32 @@ int TutorialSignPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+i32 TutorialSignPiece::LoopClip(u32 sign) {
+  switch (sign) {
+    case 0: return kThrowLoopClip;
+    case 7: return kBoatLoopClip;
+    case 8: return kHelpLoopClip;
+    case 9: return kRockThrowLoopClip;
+    case 10: return kHorseLoopClip;
+    case 11: return kSlideLoopClip;
+    default: return -1;
+  }
+}
+
+void TutorialSignPiece::SetSign(u32 sign, u32 time) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, sign);
+  anim->SetClipFrame(LoopClip(sign), time / 2);
+}
+
+u32 TutorialSignPiece::GetThrowLoopFrame() const { return FrameOrZero(*this, kThrowLoopClip); }
+u32 TutorialSignPiece::GetBoatLoopFrame() const { return FrameOrZero(*this, kBoatLoopClip); }
+u32 TutorialSignPiece::GetHelpLoopFrame() const { return FrameOrZero(*this, kHelpLoopClip); }
+u32 TutorialSignPiece::GetRockThrowLoopFrame() const { return FrameOrZero(*this, kRockThrowLoopClip); }
+u32 TutorialSignPiece::GetHorseLoopFrame() const { return FrameOrZero(*this, kHorseLoopClip); }
+u32 TutorialSignPiece::GetSlideLoopFrame() const { return FrameOrZero(*this, kSlideLoopClip); }
+
 // TVFramePiece
 i32 TVFramePiece::kStaticClip = -1;
 namespace {
@@ -555,6 +881,10 @@ const PieceClipSet TVFramePiece::kClipSet = {kTVFramePieceBound, std::size(kTVFr
 int TVFramePiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+void TVFramePiece::PlayStatic() {
+  if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kStaticClip);
 }
 
 // UnlockDoorFXPiece
@@ -571,6 +901,8 @@ int UnlockDoorFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+bool UnlockDoorFXPiece::IsUnlockDone() const { return IsDoneOrNoAnim(*this, kUnlockClip); }
 
 // WallHuggerPiece
 i32 WallHuggerPiece::kOrientClip = -1;
@@ -593,6 +925,22 @@ int WallHuggerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+void WallHuggerPiece::SetOrientFrame(u32 frame) { SetFrame(*this, kOrientClip, frame); }
+
+bool WallHuggerPiece::IsWarningDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  const u32 orient = anim->GetClipFrame(kOrientClip);
+  return orient >= 4 && orient <= 7 && anim->IsClipAtLastFrame(kWarningClip);
+}
+
+bool WallHuggerPiece::IsExplodeDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return true;
+  const u32 orient = anim->GetClipFrame(kOrientClip);
+  return orient >= 8 && orient <= 11 && anim->IsClipAtLastFrame(kExplodeClip);
+}
+
 // WaterPiece
 i32 WaterPiece::kMainClip = -1;
 i32 WaterPiece::kPostRenderClip = -1;
@@ -607,6 +955,13 @@ const PieceClipSet WaterPiece::kClipSet = {kWaterPieceBound, std::size(kWaterPie
 int WaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+void WaterPiece::ShowPostRender(u32 frame) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kMainClip, frame);
+  anim->SetClipFrame(kPostRenderClip, frame);
 }
 
 // WaterSplashPiece
@@ -624,6 +979,8 @@ int WaterSplashPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+bool WaterSplashPiece::IsSplashDone() const { return IsDoneOrNoAnim(*this, kSplashClip); }
+
 // WeaponPiece
 i32 WeaponPiece::kWeaponChoiceClip = -1;
 namespace {
@@ -637,6 +994,8 @@ int WeaponPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+void WeaponPiece::SetWeaponChoiceFrame(u32 frame) { SetFrame(*this, kWeaponChoiceClip, frame); }
 
 // WonderWozzlePiece
 i32 WonderWozzlePiece::kBirdStandClip = -1;
@@ -660,6 +1019,25 @@ int WonderWozzlePiece::Load(PlatformRenderer* owner, const char* fileName) {
   anim->SetClipFrame(kMainClip, 0);
   m_CurrentClip = u32(kBirdWalkClip);
   return 0;
+}
+
+void WonderWozzlePiece::SetMotion(u32 motion) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  switch (motion) {
+    case 0: m_CurrentClip = u32(kBirdStandClip); break;
+    case 1: m_CurrentClip = u32(kBirdWalkClip); break;
+    case 2: m_CurrentClip = u32(kBirdRunClip); break;
+    case 3: m_CurrentClip = u32(kBirdFlyClip); break;
+    default: break;
+  }
+  anim->SetClipFrame(kMainClip, motion);
+  anim->SetClipFrame(i32(m_CurrentClip), 0);
+}
+
+bool WonderWozzlePiece::IsCurrentClipDone() const {
+  FlashObject* anim = LiveAnim(*this);
+  return anim ? anim->IsClipAtLastFrame(i32(m_CurrentClip)) : false;
 }
 
 // WorkingTitlePiece
@@ -686,6 +1064,9 @@ int WorkingTitlePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
+bool WorkingTitlePiece::IsTitleDone() const { return IsDoneOrNoAnim(*this, kTitleClip); }
+void WorkingTitlePiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
+
 // ZapFXPiece
 i32 ZapFXPiece::kZapGrowClip = -1;
 namespace {
@@ -699,3 +1080,5 @@ int ZapFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
 }
+
+bool ZapFXPiece::IsZapGrowDone() const { return IsDoneOrNoAnim(*this, kZapGrowClip); }

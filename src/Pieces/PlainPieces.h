@@ -1,34 +1,35 @@
 // The pieces whose assets bind no clips of their own: each loads with BasePiece::Load and is drawn,
 // advanced and copied as a plain BasePiece. One class per asset record, so that every record names
-// the class of its objects.
+// the class of its objects. The foregrounds add the parallax drawing of ForegroundPiece.
 #pragma once
 #include "Pieces/BasePiece.h"
+#include "Pieces/ForegroundPiece.h"
 
 class ScorecardBGPiece : public BasePiece {};
 class PlayerMenuBkgrdPiece : public BasePiece {};
 class MainMenuFGPiece : public BasePiece {};
 class SubTitleBoxPiece : public BasePiece {};
 class SquarePiece : public BasePiece {};
-class ForegroundMainEntryPiece : public BasePiece {};
-class ForegroundLobbyPiece : public BasePiece {};
-class ForegroundBossPiece : public BasePiece {};
-class ForegroundOutsidePiece : public BasePiece {};
-class ForegroundPillarPiece : public BasePiece {};
-class ForegroundHub4Piece : public BasePiece {};
-class ForegroundHub2Piece : public BasePiece {};
-class ForegroundHub3Piece : public BasePiece {};
-class ForegroundBossHallPiece : public BasePiece {};
-class ForegroundGrassPiece : public BasePiece {};
-class ForegroundHub1Piece : public BasePiece {};
+class ForegroundMainEntryPiece : public ForegroundPiece {};
+class ForegroundLobbyPiece : public ForegroundPiece {};
+class ForegroundBossPiece : public ForegroundPiece {};
+class ForegroundOutsidePiece : public ForegroundPiece {};
+class ForegroundPillarPiece : public ForegroundPiece {};
+class ForegroundHub4Piece : public ForegroundPiece {};
+class ForegroundHub2Piece : public ForegroundPiece {};
+class ForegroundHub3Piece : public ForegroundPiece {};
+class ForegroundBossHallPiece : public ForegroundPiece {};
+class ForegroundGrassPiece : public ForegroundPiece {};
+class ForegroundHub1Piece : public ForegroundPiece {};
 class ConfettiPiece : public BasePiece {};
-class ForegroundStorePiece : public BasePiece {};
-class ForegroundBreezewayPiece : public BasePiece {};
-class ForegroundTopCurtainPiece : public BasePiece {};
-class ForegroundCrowdPiece : public BasePiece {};
-class ForegroundCellPiece : public BasePiece {};
+class ForegroundStorePiece : public ForegroundPiece {};
+class ForegroundBreezewayPiece : public ForegroundPiece {};
+class ForegroundTopCurtainPiece : public ForegroundPiece {};
+class ForegroundCrowdPiece : public ForegroundPiece {};
+class ForegroundCellPiece : public ForegroundPiece {};
 class ScoreArenaCupPiece : public BasePiece {};
-class ForegroundStagePiece : public BasePiece {};
-class ForegroundHub5Piece : public BasePiece {};
+class ForegroundStagePiece : public ForegroundPiece {};
+class ForegroundHub5Piece : public ForegroundPiece {};
 class TVFrame2Piece : public BasePiece {};
 class HorseStablePiece : public BasePiece {};
 class SoulPiece : public BasePiece {};

@@ -6,6 +6,8 @@
 #include "Core/Math.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 i32 PlayerPiece::kSphereFaceClip = -1;
 i32 PlayerPiece::kTriFaceClip = -1;
@@ -495,12 +497,12 @@ void PlayerPiece::Rebind(const PlayerPiece& from) {
 }
 
 u32 PlayerPiece::ClipFrame(i32 clip) const {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   return anim ? anim->GetClipFrame(clip) : 0;
 }
 
 void PlayerPiece::SetFrame(i32 clip, u32 frame) {
-  if (FlashObject* anim = GetAnim()) anim->SetClipFrame(clip, frame);
+  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(clip, frame);
 }
 
 // ---- Action state ----
@@ -513,7 +515,7 @@ u32 PlayerPiece::ClipForState(u32 state) const {
 }
 
 void PlayerPiece::SetPlayerState(u32 state) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (anim && (state == PS_Dieing || state == PS_HeadClunked)) anim->SetClipFrame(kStarClip, 0);
   if (anim && state == PS_GrenadeSuck) anim->SetClipFrame(kGrenadeSuckAnglesClip, anim->GetClipFrame(kWallStandClip));
   // A state past the last (it may come from a peer) selects no clip rather than whatever clip its
@@ -530,14 +532,13 @@ u32 PlayerPiece::GetCurrentClipFrame() const { return ClipFrame(i32(m_CurrentCli
 
 bool PlayerPiece::IsCurrentClipDone() const {
   // A piece whose animation did not load never keeps a caller waiting.
-  FlashObject* anim = GetAnim();
-  return anim && anim->IsLoaded() ? anim->IsClipAtLastFrame(i32(m_CurrentClip)) : true;
+  return PieceClipDone(*this, i32(m_CurrentClip), true);
 }
 
 // ---- Head ----
 
 void PlayerPiece::SetHead(u32 shape, u32 face) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipFrame(kHeadClip, shape);
   anim->SetClipFrame(kZapHeadClip, shape);
@@ -546,7 +547,7 @@ void PlayerPiece::SetHead(u32 shape, u32 face) {
 }
 
 u32 PlayerPiece::GetHeadFrameCount() const {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   return anim ? anim->GetClipFrameCount(kHeadClip) : 0;
 }
 
@@ -608,7 +609,7 @@ void PlayerPiece::UpdateWings() {
   } else {
     visible = false;
   }
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
   anim->SetClipVisible(kWingClip1, visible);
   anim->SetClipVisible(kWingClip2, visible);
@@ -639,7 +640,7 @@ void PlayerPiece::SetHelpMirrorFrame(u8 value) { SetFrame(kHelpMirrorClip, value
 // ---- Connect pop-up ----
 
 bool PlayerPiece::UpdateConnectPopup(bool show, u32 icon) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim) return true;
   const u32 state = anim->GetClipFrame(kConnectStatesClip);
   if (!show) {
@@ -668,7 +669,7 @@ bool PlayerPiece::UpdateConnectPopup(bool show, u32 icon) {
 // ---- Drawing and update ----
 
 int PlayerPiece::DrawHead(CameraNode* view, f32 scale, f32 x, f32 y, u32 mirror, f32 depth, u32 colour) {
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return 1;
   Matrix world;
   world.SetScaling(scale, scale, 1);
@@ -692,7 +693,7 @@ int PlayerPiece::DrawHead(CameraNode* view, f32 scale, f32 x, f32 y, u32 mirror,
 
 int PlayerPiece::Update(f32 dt) {
   const int result = BasePiece::Update(dt);
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   if (anim && m_CurrentClip == u32(kWingFlapClip) && m_WingTimer != 0 && anim->IsClipAtLastFrame(kWingFlapClip)) {
     anim->SetClipFrame(kWingFlapClip, 0);
     m_WingTimer = 0;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Core/Memory.h"
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 
 i32 SecretPathPiece::kFrontCubeTypeClip = -1;
@@ -28,6 +29,12 @@ void Rebind(FlashObject* front, FlashObject* cube) {
   if (front && front->IsLoaded()) BindPieceClips(*front, SecretPathPiece::kClipSet, nullptr);
   if (cube && cube->IsLoaded()) BindPieceClips(*cube, SecretPathPiece::kCubeClipSet, nullptr);
 }
+}  // namespace
+
+namespace {
+// The placement of the positioned draws: the identity with the translation each draw overwrites.
+// Main-thread drawing state.
+Matrix SecretPathMatrix;
 }  // namespace
 
 const PieceClipSet SecretPathPiece::kClipSet = {kFrontBound, std::size(kFrontBound), nullptr, 0, nullptr, 0};
@@ -75,4 +82,69 @@ void SecretPathPiece::ReleaseClassAnimations() {
       if (*other == doomed) *other = nullptr;
     delete doomed;
   }
+}
+
+void SecretPathPiece::SetCubeType(u32 type) {
+  if (s_Front) s_Front->SetClipFrame(kFrontCubeTypeClip, type);
+  if (s_Cube) s_Cube->SetClipFrame(kCubeTypeClip, type);
+}
+
+bool SecretPathPiece::Trigger() {
+  m_Cycles = 0;
+  switch (m_State) {
+    case 0:
+      m_Step = 0;
+      m_State = 1;
+      return true;
+    case 2: m_State = 1; return false;
+    default: return false;
+  }
+}
+
+int SecretPathPiece::Step(u32) {
+  if (m_State == 1) {
+    if (m_Step < kHiddenStep) {
+      ++m_Step;
+    } else if (++m_Cycles > kHiddenCycles) {
+      m_State = 2;
+      m_Step = kHiddenStep - 1;
+    }
+  } else if (m_State == 2) {
+    if (m_Step > 0)
+      --m_Step;
+    else
+      m_State = 0;
+  }
+  return 0;
+}
+
+u32 SecretPathPiece::FadeColour(u32 colour) const {
+  const u32 step = m_Step < kHiddenStep ? m_Step : kHiddenStep - 1;
+  return (colour & 0xFFFFFF00u) | kFadeTable[step];
+}
+
+int SecretPathPiece::DrawAnim(FlashObject* anim, const Matrix& world, CameraNode* view, bool mirror, f32 depth,
+                              u32 colour) const {
+  if (m_Step >= kHiddenStep || !anim || !view) return 1;
+  return int(anim->Draw(world, *view->GetViewTransform(), mirror, depth, FadeColour(colour), 0, 0, 1));
+}
+
+int SecretPathPiece::DrawFrontAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour) const {
+  SecretPathMatrix.m[3][0] = x;
+  SecretPathMatrix.m[3][1] = y;
+  return DrawAnim(s_Front, SecretPathMatrix, view, mirror, depth, colour);
+}
+
+int SecretPathPiece::DrawCubeAt(f32 x, f32 y, CameraNode* view, bool, f32 depth, u32 colour) const {
+  SecretPathMatrix.m[3][0] = x;
+  SecretPathMatrix.m[3][1] = y;
+  return DrawAnim(s_Cube, SecretPathMatrix, view, false, depth, colour);
+}
+
+int SecretPathPiece::DrawFront(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const {
+  return DrawAnim(s_Front, world, view, mirror, depth, colour);
+}
+
+int SecretPathPiece::DrawCube(const Matrix& world, CameraNode* view, bool, f32 depth, u32 colour) const {
+  return DrawAnim(s_Cube, world, view, false, depth, colour);
 }

@@ -2,10 +2,12 @@
 // animations (the front, and the cube from "Cube") belong to the class; each object holds only its
 // fade state, so the factory's template and copies are plain values.
 #pragma once
+#include "Core/Math.h"
 #include "Core/Memory.h"
 #include "Core/Types.h"
 #include "Pieces/PieceClips.h"
 
+class CameraNode;
 class FlashObject;
 class PlatformRenderer;
 
@@ -31,6 +33,33 @@ class SecretPathPiece : public HeapObject {
   static FlashObject* GetFront() { return s_Front; }
   static FlashObject* GetCube() { return s_Cube; }
 
+  // The fade: a value per step (255 at step 0 down to 48 at step 12) that replaces the low byte
+  // (alpha) of the draw colour; step 13 is hidden.
+  static constexpr u32 kHiddenStep = 13;
+  static constexpr u8 kFadeTable[13] = {255, 224, 208, 192, 176, 160, 144, 128, 112, 96, 80, 64, 48};
+  // Further Step calls the block stays hidden at step 13 before it fades back in.
+  static constexpr u32 kHiddenCycles = 5;
+
+  // Shows the cube type on both class-wide animations (each only when it exists).
+  static void SetCubeType(u32 type);
+
+  // Starts fading out: true from idle (from step 0); while fading in it turns back to fading out
+  // from the current step and returns false; while fading out only the hidden count restarts.
+  bool Trigger();
+  // One frame of the fade; always 0.
+  int Step(u32 unused);
+
+  // Draw the front (mirrored when asked) or the cube (never mirrored) at (x, y) in world units, or
+  // with the caller's world matrix, with the colour's alpha byte taken from the fade. 1 while
+  // hidden or when that animation is missing; otherwise the draw's result.
+  int DrawFrontAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawCubeAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawFront(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawCube(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
+
+  // The colour a draw at the current step uses.
+  u32 FadeColour(u32 colour) const;
+
   // 0 idle, 1 fading out, 2 fading in.
   u32 m_State = 0;
   // 0 to 13; 13 means hidden.
@@ -38,6 +67,8 @@ class SecretPathPiece : public HeapObject {
   u32 m_Cycles = 0;
 
  private:
+  int DrawAnim(FlashObject* anim, const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
+
   static FlashObject* s_Front;
   static FlashObject* s_Cube;
   static FlashObject* s_DefaultFront;

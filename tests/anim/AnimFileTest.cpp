@@ -321,14 +321,14 @@ TEST(AnimWriter, RefusesDescriptionsThatDoNotFit) {
   d.images[0].data.pop_back();
   EXPECT_FALSE(datagen::BuildAnimData(d, &out));
 
-  datagen::AnimAssetSpec spec;
-  spec.name = "Cycle";
-  spec.clips = {{.name = "kA", .parent = "kB"}, {.name = "kB", .parent = "kA"}};
+  datagen::AnimAssetSpec desc;
+  desc.name = "Cycle";
+  desc.clips = {{.name = "kA", .parent = "kB"}, {.name = "kB", .parent = "kA"}};
   datagen::AnimFileDesc file;
   std::vector<datagen::ClipSetting> settings;
-  EXPECT_FALSE(datagen::BuildAnimAsset(spec, &file, &settings));
-  spec.clips = {{.name = "kA"}, {.name = "kA"}};
-  EXPECT_FALSE(datagen::BuildAnimAsset(spec, &file, &settings));
-  spec.clips = {{.name = "kA", .parent = "kNone"}};
-  EXPECT_FALSE(datagen::BuildAnimAsset(spec, &file, &settings));
+  EXPECT_FALSE(datagen::BuildAnimAsset(desc, &file, &settings));
+  desc.clips = {{.name = "kA"}, {.name = "kA"}};
+  EXPECT_FALSE(datagen::BuildAnimAsset(desc, &file, &settings));
+  desc.clips = {{.name = "kA", .parent = "kNone"}};
+  EXPECT_FALSE(datagen::BuildAnimAsset(desc, &file, &settings));
 }

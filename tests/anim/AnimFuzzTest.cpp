@@ -19,16 +19,16 @@ u32 Iterations(u32 fallback) {
 
 // A small asset laid out by the writer (nested clips, per-frame images, markers), in tiny pixels.
 std::vector<u8> SeedAsset() {
-  datagen::AnimAssetSpec spec;
-  spec.name = "Fuzz";
-  spec.pixelsPerUnit = 16;
-  spec.clips = {{.name = "kMainClip", .frames = 3, .playing = true, .loop = true},
+  datagen::AnimAssetSpec desc;
+  desc.name = "Fuzz";
+  desc.pixelsPerUnit = 16;
+  desc.clips = {{.name = "kMainClip", .frames = 3, .playing = true, .loop = true},
                 {.name = "kInnerClip", .frames = 20, .playing = true, .parent = "kMainClip", .offsetX = 0.2f},
                 {.name = "kLangClip", .frames = 4, .frameLabels = {"a", "b", "c", "d"}, .parent = "kInnerClip"},
                 {.name = "kRiderClip", .frames = 2, .layer = 4}};
   datagen::AnimFileDesc file;
   std::vector<datagen::ClipSetting> settings;
-  EXPECT_TRUE(datagen::BuildAnimAsset(spec, &file, &settings));
+  EXPECT_TRUE(datagen::BuildAnimAsset(desc, &file, &settings));
   // A track with many keys, so that the halving search is walked too.
   datagen::AnimTrackDesc many;
   for (u16 k = 0; k < 40; ++k) many.keys.push_back(Key(u16(k * 3), u16(k % 5)));

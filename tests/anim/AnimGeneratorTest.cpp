@@ -72,7 +72,7 @@ TEST_F(AnimDataTest, AnAssetFromATableRowReadsBackAsDescribed) {
 }
 
 TEST(AnimGenerator, DescriptionsInJsonAreCheckedAndTheDataSetHoldsThem) {
-  datagen::AnimAssetSpec spec;
+  datagen::AnimAssetSpec desc;
   std::string error;
   struct Case {
     const char* json;
@@ -92,7 +92,7 @@ TEST(AnimGenerator, DescriptionsInJsonAreCheckedAndTheDataSetHoldsThem) {
   };
   for (const Case& c : cases) {
     error.clear();
-    EXPECT_EQ(datagen::ParseAnimAssetJson(c.json, &spec, &error), c.error == nullptr) << c.json;
+    EXPECT_EQ(datagen::ParseAnimAssetJson(c.json, &desc, &error), c.error == nullptr) << c.json;
     if (c.error) {
       EXPECT_NE(error.find(c.error), std::string::npos) << c.json << ": " << error;
     }
@@ -104,10 +104,10 @@ TEST(AnimGenerator, DescriptionsInJsonAreCheckedAndTheDataSetHoldsThem) {
     std::ifstream in(SourceDir() / "data/anims/AnimDemo.json");
     text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  ASSERT_TRUE(datagen::ParseAnimAssetJson(text, &spec, &error)) << error;
+  ASSERT_TRUE(datagen::ParseAnimAssetJson(text, &desc, &error)) << error;
   datagen::AnimFileDesc file;
   std::vector<datagen::ClipSetting> settings;
-  ASSERT_TRUE(datagen::BuildAnimAsset(spec, &file, &settings));
+  ASSERT_TRUE(datagen::BuildAnimAsset(desc, &file, &settings));
   std::vector<u8> inflated;
   ASSERT_TRUE(datagen::BuildAnimData(file, &inflated));
   const std::vector<u8> expect = datagen::PackAnimFile(inflated);

@@ -19,13 +19,13 @@ class BasePieceTest : public RecordedDrawTest {
   void SetUp() override {
     RecordedDrawTest::SetUp();
     // An asset with a playing 20-frame clip and the button clips (4 frames each) but kFourDirClip.
-    datagen::AnimAssetSpec spec;
-    spec.name = "Pad";
-    spec.pixelsPerUnit = 32;
-    spec.clips = {{.name = "kMainClip", .frames = 20, .playing = true, .loop = true}};
+    datagen::AnimAssetSpec desc;
+    desc.name = "Pad";
+    desc.pixelsPerUnit = 32;
+    desc.clips = {{.name = "kMainClip", .frames = 20, .playing = true, .loop = true}};
     for (const char* clip : kButtonClips)
-      if (std::string(clip) != "kFourDirClip") spec.clips.push_back({.name = clip, .frames = 4});
-    ASSERT_TRUE(datagen::WriteAnimAsset(m_DataDir, spec, nullptr));
+      if (std::string(clip) != "kFourDirClip") desc.clips.push_back({.name = clip, .frames = 4});
+    ASSERT_TRUE(datagen::WriteAnimAsset(m_DataDir, desc, nullptr));
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
   }
   std::unique_ptr<ScreenCameraNode> m_Camera;

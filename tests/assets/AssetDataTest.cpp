@@ -20,34 +20,34 @@ std::string ClipTable() {
   return text.str();
 }
 
-const datagen::AnimClipSpec* FindClip(const datagen::AnimAssetSpec& spec, const std::string& name) {
-  for (const auto& clip : spec.clips)
+const datagen::AnimClipSpec* FindClip(const datagen::AnimAssetSpec& desc, const std::string& name) {
+  for (const auto& clip : desc.clips)
     if (clip.name == name) return &clip;
   return nullptr;
 }
 }  // namespace
 
 TEST(AssetData, DescribesEveryAnimationOfTheRegistry) {
-  std::vector<datagen::AnimAssetSpec> specs;
+  std::vector<datagen::AnimAssetSpec> descs;
   std::string error;
-  ASSERT_TRUE(datagen::BuildRegistryAnimationSpecs(ClipTable(), &specs, &error)) << error;
-  EXPECT_EQ(specs.size(), 258u);
+  ASSERT_TRUE(datagen::BuildRegistryAnimationSpecs(ClipTable(), &descs, &error)) << error;
+  EXPECT_EQ(descs.size(), 258u);
   std::set<std::string> names;
-  for (const auto& spec : specs) {
-    EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-    EXPECT_FALSE(spec.clips.empty()) << spec.name;
+  for (const auto& desc : descs) {
+    EXPECT_TRUE(names.insert(desc.name).second) << desc.name;
+    EXPECT_FALSE(desc.clips.empty()) << desc.name;
   }
-  for (const auto& spec : specs) {
-    if (spec.name != "Chapter_Intro") continue;
-    const datagen::AnimClipSpec* lang = FindClip(spec, "kLangChapter3Clip");
+  for (const auto& desc : descs) {
+    if (desc.name != "Chapter_Intro") continue;
+    const datagen::AnimClipSpec* lang = FindClip(desc, "kLangChapter3Clip");
     ASSERT_NE(lang, nullptr);
     EXPECT_EQ(lang->frames, 10);
     EXPECT_EQ(lang->frameLabels.size(), 10u);
     EXPECT_FALSE(lang->playing);
   }
-  for (const auto& spec : specs) {
-    if (spec.name != "mainentry_fg") continue;  // a foreground: one layer per track of the root
-    EXPECT_NE(FindClip(spec, "kLayer6Clip"), nullptr);
+  for (const auto& desc : descs) {
+    if (desc.name != "mainentry_fg") continue;  // a foreground: one layer per track of the root
+    EXPECT_NE(FindClip(desc, "kLayer6Clip"), nullptr);
   }
 }
 
@@ -64,13 +64,13 @@ TEST(AssetData, RefusesLinesThatNameNothing) {
       {"Door\n", "a clip name is missing"},
   };
   for (const Case& c : cases) {
-    std::vector<datagen::AnimAssetSpec> specs;
+    std::vector<datagen::AnimAssetSpec> descs;
     std::string error;
-    EXPECT_FALSE(datagen::BuildRegistryAnimationSpecs(c.text, &specs, &error)) << c.text;
+    EXPECT_FALSE(datagen::BuildRegistryAnimationSpecs(c.text, &descs, &error)) << c.text;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
-  std::vector<datagen::AnimAssetSpec> specs;
+  std::vector<datagen::AnimAssetSpec> descs;
   std::string error;
-  ASSERT_TRUE(datagen::BuildRegistryAnimationSpecs("# a comment\nDoor kDoorClose 16 on once\n", &specs, &error))
+  ASSERT_TRUE(datagen::BuildRegistryAnimationSpecs("# a comment\nDoor kDoorClose 16 on once\n", &descs, &error))
       << error;
 }

@@ -100,7 +100,7 @@ TEST_F(GeneratedAssetsTest, ClipsAreLongEnoughForTheFramesTheGameWaitsFor) {
       {"LittleGuyAnims", "kWingClip1", 9},
       {"LittleGuyAnims", "kWeaponChoiceClip", 13},
       {"LittleGuyAnims", "kConnectStatesClip", 3},
-      {"AI_newspammer", "kMainClip", 118},
+      {"AI_newspammer", "kMainClip", 117},  // states 0 to 116; a higher state holds the last frame
       {"AI_newspammer", "kWeaponChoiceClip", 13},
       {"Menu_Treat", "kUnlockNoticeClip", 163},
       {"Missile_Robot", "kStunnedClip", 113},

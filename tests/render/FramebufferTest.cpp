@@ -161,6 +161,17 @@ TEST_F(Framebuffer, TextureRowsRunTopToBottomAndTintMultiplies) {
   }
 }
 
+TEST_F(Framebuffer, MakingATextureMidFrameKeepsTheBoundOne) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformTexture* red = Texture(kRed);
+  ASSERT_TRUE(r->StartFrame());
+  Sprite(red, 10);
+  Texture(kBlue);  // made while red is bound
+  Sprite(red, 0);  // the cache says red is bound: no new binding
+  Image image = gl.EndFrameAndRead();
+  EXPECT_TRUE(Near(image, 160, 90, {255, 0, 0}));
+}
+
 TEST_F(Framebuffer, LightsShapeTheLitProgram) {
   ASSERT_TRUE(Open(320, 180));
   PlatformTexture* white = Texture(kWhite);

@@ -66,10 +66,13 @@ TEST(StartupTables, LanguageSelectsColumns) {
     b.Init(10, kStringTableB, kStringTableBRowCount);
     b.SetLanguage(language);
     EXPECT_EQ(S(a.GetString(1)), c.row1) << c.name;
-    EXPECT_EQ(S(b.GetString(0)), u"Player Setup") << c.name;
-    EXPECT_EQ(S(a.GetString(1270)), u"Enabled") << c.name;
+    // The first and last rows of both tables come from the language's own column.
+    bool english = language == kLanguageEnglish;
+    EXPECT_EQ(S(b.GetString(0)) == u"Player Setup", english) << c.name;
+    EXPECT_EQ(S(a.GetString(1270)) == u"Enabled", english) << c.name;
+    EXPECT_EQ(S(b.GetString(96)) == u"Voice Chat Settings", english) << c.name;
+    EXPECT_FALSE(S(b.GetString(0)).empty()) << c.name;
     EXPECT_EQ(S(a.GetString(1271)), u"") << c.name;
-    EXPECT_EQ(S(b.GetString(96)), u"Voice Chat Settings") << c.name;
     EXPECT_EQ(S(b.GetString(97)), u"") << c.name;
   }
 }

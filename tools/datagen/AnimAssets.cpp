@@ -19,12 +19,12 @@ DATAGEN_STEP(AnimDescriptions, 200) {
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
     std::string text, error;
-    datagen::AnimAssetSpec spec;
-    if (!datagen::ReadFile(path, &text) || !datagen::ParseAnimAssetJson(text, &spec, &error)) {
+    datagen::AnimAssetSpec desc;
+    if (!datagen::ReadFile(path, &text) || !datagen::ParseAnimAssetJson(text, &desc, &error)) {
       std::fprintf(stderr, "datagen: %s: %s\n", path.c_str(), error.empty() ? "unreadable" : error.c_str());
       return false;
     }
-    if (!datagen::WriteAnimAsset(ctx.out, spec)) {
+    if (!datagen::WriteAnimAsset(ctx.out, desc)) {
       std::fprintf(stderr, "datagen: %s: the asset does not fit the animation format\n", path.c_str());
       return false;
     }

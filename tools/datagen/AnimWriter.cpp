@@ -228,20 +228,20 @@ i32 FileUnits(f32 world) { return i32(std::lround(world * U)); }
 
 }  // namespace
 
-bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<ClipSetting>* settings) {
+bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<ClipSetting>* settings) {
   *file = AnimFileDesc{};
   settings->clear();
-  const size_t n = spec.clips.size();
+  const size_t n = desc.clips.size();
   if (n + 1 > 0xFFFF) return false;
 
   std::map<std::string, size_t> index;
   for (size_t i = 0; i < n; ++i)
-    if (spec.clips[i].name.empty() || !index.emplace(spec.clips[i].name, i).second) return false;
+    if (desc.clips[i].name.empty() || !index.emplace(desc.clips[i].name, i).second) return false;
   // Parents must exist and must not lead back to the clip itself.
   std::vector<i64> parent(n, -1);
   for (size_t i = 0; i < n; ++i) {
-    if (spec.clips[i].parent.empty()) continue;
-    auto it = index.find(spec.clips[i].parent);
+    if (desc.clips[i].parent.empty()) continue;
+    auto it = index.find(desc.clips[i].parent);
     if (it == index.end()) return false;
     parent[i] = i64(it->second);
   }
@@ -251,11 +251,11 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
       if (size_t(p) == i || ++steps > n) return false;
   }
 
-  file->frameRate = spec.frameRate;
+  file->frameRate = desc.frameRate;
   file->frameXMin = 0;
-  file->frameXMax = FileUnits(spec.width);
+  file->frameXMax = FileUnits(desc.width);
   file->frameYMin = 0;
-  file->frameYMax = FileUnits(spec.height);
+  file->frameYMax = FileUnits(desc.height);
   const f32 hw = f32(file->frameXMax - file->frameXMin) / 2, hh = f32(file->frameYMax - file->frameYMin) / 2;
 
   // Clip 0 is the root; named clips take ids 1..n; images follow.
@@ -271,8 +271,8 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
     image.xMax = FileUnits(w / 2);
     image.yMin = -FileUnits(h / 2);
     image.yMax = FileUnits(h / 2);
-    image.width = PixelsFor(w, spec.pixelsPerUnit);
-    image.height = PixelsFor(h, spec.pixelsPerUnit);
+    image.width = PixelsFor(w, desc.pixelsPerUnit);
+    image.height = PixelsFor(h, desc.pixelsPerUnit);
     image.data = DrawLabelImage(image.width, image.height, shape, rgb, label);
     file->images.push_back(std::move(image));
     return file->images.back().id;
@@ -280,16 +280,16 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
 
   // One marker image serves every clip: a small dark square.
   u16 marker = 0;
-  const f32 markerSize = std::min(spec.width, spec.height) * 0.16f;
+  const f32 markerSize = std::min(desc.width, desc.height) * 0.16f;
 
   for (size_t i = 0; i < n; ++i) {
-    const AnimClipSpec& cs = spec.clips[i];
+    const AnimClipSpec& cs = desc.clips[i];
     AnimClipDesc& clip = file->clips[i + 1];
     clip.id = u16(i + 1);
     clip.frameCount = cs.frames;
     clip.layer = cs.layer;
-    const f32 w = cs.width > 0 ? cs.width : spec.width, h = cs.height > 0 ? cs.height : spec.height;
-    const u32 rgb = cs.colour ? cs.colour : ColourFromName(spec.name + "/" + cs.name);
+    const f32 w = cs.width > 0 ? cs.width : desc.width, h = cs.height > 0 ? cs.height : desc.height;
+    const u32 rgb = cs.colour ? cs.colour : ColourFromName(desc.name + "/" + cs.name);
 
     AnimTrackDesc face;
     if (!cs.frameLabels.empty()) {
@@ -305,7 +305,7 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
       }
     } else {
       AnimKeyDesc key;
-      key.character = newImage(w, h, cs.shape, rgb, cs.label.empty() ? spec.name + "\n" + cs.name : cs.label);
+      key.character = newImage(w, h, cs.shape, rgb, cs.label.empty() ? desc.name + "\n" + cs.name : cs.label);
       face.keys.push_back(key);
     }
     clip.tracks.push_back(std::move(face));
@@ -331,7 +331,7 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
 
   // Each clip is shown, translated by its offset, on a track of its parent (or of the root).
   for (size_t i = 0; i < n; ++i) {
-    const AnimClipSpec& cs = spec.clips[i];
+    const AnimClipSpec& cs = desc.clips[i];
     AnimKeyDesc key;
     key.character = u16(i + 1);
     key.placement = F::kPlaceTranslate;
@@ -370,28 +370,28 @@ bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<C
   return nextImage <= 0xFFFF;
 }
 
-bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& spec, TextPackWriter* pack) {
+bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& desc, TextPackWriter* pack) {
   AnimFileDesc file;
   std::vector<ClipSetting> settings;
-  if (spec.name.empty() || !BuildAnimAsset(spec, &file, &settings)) return false;
+  if (desc.name.empty() || !BuildAnimAsset(desc, &file, &settings)) return false;
   std::vector<u8> inflated;
   if (!BuildAnimData(file, &inflated)) return false;
   std::vector<u8> baf = PackAnimFile(inflated);
   if (baf.empty()) return false;
   const std::filesystem::path folder = gameData / "AnimFiles";
-  if (!WriteIfChanged(folder / (spec.name + F::kAnimSuffix), baf.data(), baf.size())) return false;
+  if (!WriteIfChanged(folder / (desc.name + F::kAnimSuffix), baf.data(), baf.size())) return false;
   const std::string text = BuildSettingsText(settings);
-  if (!WriteIfChanged(folder / (spec.name + F::kSettingsSuffix), text.data(), text.size())) return false;
-  return !pack || pack->Add(spec.name + F::kSettingsSuffix, text);
+  if (!WriteIfChanged(folder / (desc.name + F::kSettingsSuffix), text.data(), text.size())) return false;
+  return !pack || pack->Add(desc.name + F::kSettingsSuffix, text);
 }
 
 }  // namespace datagen
 
 namespace datagen {
 
-bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* spec, std::string* error) {
+bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* desc, std::string* error) {
   using nlohmann::json;
-  *spec = AnimAssetSpec{};
+  *desc = AnimAssetSpec{};
   json doc = json::parse(text, nullptr, false);
   auto fail = [&](const std::string& why) {
     *error = why;
@@ -418,13 +418,13 @@ bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* spec, std::strin
     *y = (*it)[1].get<f32>();
     return true;
   };
-  spec->name = string(doc, "name");
-  if (spec->name.empty()) return fail("missing \"name\"");
-  spec->frameRate = number(doc, "frameRate", spec->frameRate);
-  spec->width = number(doc, "width", spec->width);
-  spec->height = number(doc, "height", spec->height);
-  spec->pixelsPerUnit = number(doc, "pixelsPerUnit", spec->pixelsPerUnit);
-  if (!(spec->frameRate > 0) || !(spec->width > 0) || !(spec->height > 0) || !(spec->pixelsPerUnit > 0))
+  desc->name = string(doc, "name");
+  if (desc->name.empty()) return fail("missing \"name\"");
+  desc->frameRate = number(doc, "frameRate", desc->frameRate);
+  desc->width = number(doc, "width", desc->width);
+  desc->height = number(doc, "height", desc->height);
+  desc->pixelsPerUnit = number(doc, "pixelsPerUnit", desc->pixelsPerUnit);
+  if (!(desc->frameRate > 0) || !(desc->width > 0) || !(desc->height > 0) || !(desc->pixelsPerUnit > 0))
     return fail("frameRate, width, height and pixelsPerUnit must be positive");
   auto clips = doc.find("clips");
   if (clips == doc.end() || !clips->is_array()) return fail("missing \"clips\" array");
@@ -461,7 +461,7 @@ bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* spec, std::strin
     if (!pair(c, "offset", &clip.offsetX, &clip.offsetY) || !pair(c, "size", &clip.width, &clip.height))
       return fail(clip.name + ": offset and size are [x, y] pairs");
     clip.layer = u16(number(c, "layer", 0));
-    spec->clips.push_back(std::move(clip));
+    desc->clips.push_back(std::move(clip));
   }
   return true;
 }

@@ -139,13 +139,13 @@ struct AnimAssetSpec {
 
 // Lays out the asset as described above. False when a clip's name repeats, its parent is unknown
 // or forms a cycle, or the records do not fit their fields.
-bool BuildAnimAsset(const AnimAssetSpec& spec, AnimFileDesc* file, std::vector<ClipSetting>* settings);
+bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<ClipSetting>* settings);
 // Writes <gameData>/AnimFiles/<name>.baf and <name>.txt and adds the text to `pack`.
-bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& spec,
+bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& desc,
                     TextPackWriter* pack = &GlobalTextPack());
 // Reads an asset description from JSON text (the format of data/anims/*.json); false with a
 // message in *error on a malformed description.
-bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* spec, std::string* error);
+bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* desc, std::string* error);
 
 // ---- Images ----
 

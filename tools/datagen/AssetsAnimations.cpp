@@ -13,14 +13,14 @@ DATAGEN_STEP(RegistryAnimations, 300) {
     std::fprintf(stderr, "datagen: data/assets/animations.txt is missing\n");
     return false;
   }
-  std::vector<datagen::AnimAssetSpec> specs;
-  if (!datagen::BuildRegistryAnimationSpecs(text, &specs, &error)) {
+  std::vector<datagen::AnimAssetSpec> descs;
+  if (!datagen::BuildRegistryAnimationSpecs(text, &descs, &error)) {
     std::fprintf(stderr, "datagen: data/assets/animations.txt: %s\n", error.c_str());
     return false;
   }
-  for (const auto& spec : specs) {
-    if (!datagen::WriteAnimAsset(ctx.out, spec)) {
-      std::fprintf(stderr, "datagen: the animation %s does not fit the file format\n", spec.name.c_str());
+  for (const auto& desc : descs) {
+    if (!datagen::WriteAnimAsset(ctx.out, desc)) {
+      std::fprintf(stderr, "datagen: the animation %s does not fit the file format\n", desc.name.c_str());
       return false;
     }
   }

@@ -9,6 +9,6 @@ namespace datagen {
 
 // One description per animation file the registry names, from the registry's classes and the clip
 // table text (data/assets/animations.txt); false with a message on a malformed or unknown line.
-bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* specs, std::string* error);
+bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* descs, std::string* error);
 
 }  // namespace datagen

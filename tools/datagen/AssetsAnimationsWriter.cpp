@@ -99,26 +99,26 @@ bool IsSceneryRecord(const AssetRecordInfo& info) {
 }
 
 // Lays the root clips out on a grid over the asset's area, so each one can be told apart on screen.
-void LayOut(AnimAssetSpec* spec) {
+void LayOut(AnimAssetSpec* desc) {
   std::vector<AnimClipSpec*> roots;
-  for (auto& clip : spec->clips)
+  for (auto& clip : desc->clips)
     if (clip.parent.empty()) roots.push_back(&clip);
   if (roots.empty()) return;
   u32 columns = u32(std::ceil(std::sqrt(f64(roots.size()))));
   u32 rows = u32((roots.size() + columns - 1) / columns);
-  f32 w = spec->width / f32(columns), h = spec->height / f32(rows);
+  f32 w = desc->width / f32(columns), h = desc->height / f32(rows);
   for (u32 i = 0; i < roots.size(); ++i) {
     u32 col = i % columns, row = i / columns;
     roots[i]->width = w * 0.92f;
     roots[i]->height = h * 0.92f;
-    roots[i]->offsetX = -spec->width / 2 + w * (f32(col) + 0.5f);
-    roots[i]->offsetY = spec->height / 2 - h * (f32(row) + 0.5f);
+    roots[i]->offsetX = -desc->width / 2 + w * (f32(col) + 0.5f);
+    roots[i]->offsetY = desc->height / 2 - h * (f32(row) + 0.5f);
   }
 }
 
 }  // namespace
 
-bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* specs, std::string* error) {
+bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* descs, std::string* error) {
   std::map<std::string, std::vector<ClipLine>> lines;
   if (!ParseLines(dataText, &lines, error)) return false;
 
@@ -142,13 +142,13 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
     for (const auto& l : assetLines)
       if (l.clip == "*") defaults = l;
 
-    AnimAssetSpec spec;
-    spec.name = file;
-    spec.frameRate = 30;
+    AnimAssetSpec desc;
+    desc.name = file;
+    desc.frameRate = 30;
     bool scenery = IsSceneryRecord(info);
-    spec.width = scenery ? 3.2f : 0.36f;
-    spec.height = scenery ? 1.8f : 0.30f;
-    spec.pixelsPerUnit = scenery ? 96.0f : 256.0f;
+    desc.width = scenery ? 3.2f : 0.36f;
+    desc.height = scenery ? 1.8f : 0.30f;
+    desc.pixelsPerUnit = scenery ? 96.0f : 256.0f;
 
     auto makeClip = [&](const std::string& name, bool isLang) {
       AnimClipSpec clip;
@@ -164,18 +164,18 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
       }
       return clip;
     };
-    for (const auto& name : names) spec.clips.push_back(makeClip(name, lang.count(name) != 0));
+    for (const auto& name : names) desc.clips.push_back(makeClip(name, lang.count(name) != 0));
 
     bool hasExtras = false;
     for (const auto& l : assetLines) {
       if (l.clip == "*") continue;
       AnimClipSpec* clip = nullptr;
       if (l.clip[0] == '+') {
-        spec.clips.push_back(makeClip(l.clip.substr(1), false));
-        clip = &spec.clips.back();
+        desc.clips.push_back(makeClip(l.clip.substr(1), false));
+        clip = &desc.clips.back();
         hasExtras = true;
       } else {
-        for (auto& c : spec.clips)
+        for (auto& c : desc.clips)
           if (c.name == l.clip) clip = &c;
         if (!clip) {
           *error = "line " + std::to_string(l.lineNumber) + ": " + file + " has no clip " + l.clip;
@@ -196,18 +196,18 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
         layers = 6;
       else if (info.kind == AssetKind::Background && std::string(info.name) != "BackgroundNonePiece")
         layers = 4;
-      else if (spec.clips.empty())
+      else if (desc.clips.empty())
         layers = 1;
       for (int i = 1; i <= layers; ++i) {
         AnimClipSpec clip = makeClip(layers == 1 ? "kSceneryClip" : "kLayer" + std::to_string(i) + "Clip", false);
         clip.frames = 48;
         clip.playing = clip.loop = true;
-        spec.clips.push_back(clip);
+        desc.clips.push_back(clip);
       }
     }
-    LayOut(&spec);
-    DescribeSceneAsset(info, &spec);
-    specs->push_back(std::move(spec));
+    LayOut(&desc);
+    DescribeSceneAsset(info, &desc);
+    descs->push_back(std::move(desc));
     lines.erase(file);
   }
   for (const auto& [asset, rest] : lines) {

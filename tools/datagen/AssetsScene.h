@@ -9,7 +9,7 @@ namespace datagen {
 
 // Rearranges the description of a background or player record (others are left as they are): called
 // on the registry's description once its clips and their lengths are known.
-void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* spec);
+void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
 // The colour (0xRRGGBB) of a background pattern's layer; the layer the piece tints is near white.
 u32 PatternLayerColour(u32 layer, bool tinted);

@@ -22,8 +22,8 @@
 namespace datagen {
 namespace {
 
-AnimClipSpec* FindClip(AnimAssetSpec* spec, const std::string& name) {
-  for (auto& clip : spec->clips)
+AnimClipSpec* FindClip(AnimAssetSpec* desc, const std::string& name) {
+  for (auto& clip : desc->clips)
     if (clip.name == name) return &clip;
   return nullptr;
 }
@@ -67,32 +67,32 @@ u32 HsvToRgb(f32 hue, f32 s, f32 v) {
 
 // ---- Backgrounds ----
 
-void DescribeBackground(const AssetRecordInfo& info, AnimAssetSpec* spec) {
+void DescribeBackground(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   const std::string name = info.name;
   if (name == "BackgroundNonePiece") return;  // drawn as its gradient alone
   std::vector<AnimClipSpec*> layers;
-  for (auto& clip : spec->clips)
+  for (auto& clip : desc->clips)
     if (clip.parent.empty()) layers.push_back(&clip);
   if (name == "BackgroundWallpaperPiece" || name == "BackgroundPlainPiece") {
     // One picture: a backing over the whole asset and the pattern on it.
     for (size_t i = 0; i < layers.size(); ++i) {
       const f32 k = i == 0 ? 1.0f : 0.5f;
-      Place(layers[i], 0, 0, spec->width * k, spec->height * k);
+      Place(layers[i], 0, 0, desc->width * k, desc->height * k);
       layers[i]->shape = i == 0 ? AnimShape::Rect : AnimShape::Diamond;
-      layers[i]->label = spec->name + "\n" + (i == 0 ? "backing" : "pattern");
+      layers[i]->label = desc->name + "\n" + (i == 0 ? "backing" : "pattern");
     }
     return;
   }
   // Parallax layers side by side, each well inside its own column, so the gradient shows around them.
   const u32 count = u32(layers.size());
-  const f32 column = spec->width / f32(count ? count : 1);
+  const f32 column = desc->width / f32(count ? count : 1);
   for (u32 i = 0; i < count; ++i) {
     AnimClipSpec* layer = layers[i];
-    const f32 x = -spec->width / 2 + column * (f32(i) + 0.5f);
-    const f32 y = (i % 2 == 0 ? 0.25f : -0.25f) * spec->height;
-    Place(layer, x, y, column * 0.7f, spec->height * 0.4f);
+    const f32 x = -desc->width / 2 + column * (f32(i) + 0.5f);
+    const f32 y = (i % 2 == 0 ? 0.25f : -0.25f) * desc->height;
+    Place(layer, x, y, column * 0.7f, desc->height * 0.4f);
     layer->shape = i % 2 == 0 ? AnimShape::Ellipse : AnimShape::Diamond;
-    layer->label = spec->name + "\nlayer " + std::to_string(i);
+    layer->label = desc->name + "\nlayer " + std::to_string(i);
     // The pattern classes tint layer 1; a light layer shows the tint plainly.
     layer->colour = PatternLayerColour(i, i == 1 && name != "BackgroundSpikeSkullPiece");
   }
@@ -100,12 +100,12 @@ void DescribeBackground(const AssetRecordInfo& info, AnimAssetSpec* spec) {
 
 // ---- The player puppet ----
 
-void DescribePuppet(AnimAssetSpec* spec) {
+void DescribePuppet(AnimAssetSpec* desc) {
   const f32 W = kPuppetBodyWidth, H = kPuppetBodyHeight;
   // The frame is the body (the frame markers are sized from it); the items stand around it.
-  spec->width = W;
-  spec->height = H;
-  spec->pixelsPerUnit = 384;
+  desc->width = W;
+  desc->height = H;
+  desc->pixelsPerUnit = 384;
 
   // Which states show each action clip, in order of first use.
   std::vector<std::string> actions;
@@ -118,9 +118,9 @@ void DescribePuppet(AnimAssetSpec* spec) {
     states[clip].push_back(u16(state));
   }
 
-  Place(FindClip(spec, "kMainClip"), 0, 0, W, H);
+  Place(FindClip(desc, "kMainClip"), 0, 0, W, H);
   for (size_t i = 0; i < actions.size(); ++i) {
-    AnimClipSpec* clip = FindClip(spec, actions[i]);
+    AnimClipSpec* clip = FindClip(desc, actions[i]);
     if (!clip) continue;
     clip->parent = "kMainClip";
     clip->parentFrames = states[actions[i]];
@@ -132,7 +132,7 @@ void DescribePuppet(AnimAssetSpec* spec) {
     clip->label = ShortName(actions[i]) + "\n" + list;
   }
   for (const char* suck : {"kGrenadeSuck1Clip", "kGrenadeSuck2Clip"}) {
-    AnimClipSpec* clip = FindClip(spec, suck);
+    AnimClipSpec* clip = FindClip(desc, suck);
     if (!clip) continue;
     clip->parent = "kGrenadeSuckAnglesClip";
     clip->parentFrames = {u16(suck[12] == '1' ? 0 : 1)};
@@ -141,15 +141,15 @@ void DescribePuppet(AnimAssetSpec* spec) {
   }
 
   // The idle pose's parts: legs, body, head (track 4), arms, back.
-  Place(FindClip(spec, "kIdleLegsClip"), 0, -H * 0.38f, W * 0.5f, H * 0.2f);
-  Place(FindClip(spec, "kIdleBodyClip"), 0, -H * 0.16f, W * 0.3f, H * 0.2f);
-  Place(FindClip(spec, "kIdleHeadClip"), 0, H * 0.3f, W * 0.6f, H * 0.36f);
-  Place(FindClip(spec, "kIdleArmsClip"), W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
-  Place(FindClip(spec, "kIdleBackClip"), -W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
+  Place(FindClip(desc, "kIdleLegsClip"), 0, -H * 0.38f, W * 0.5f, H * 0.2f);
+  Place(FindClip(desc, "kIdleBodyClip"), 0, -H * 0.16f, W * 0.3f, H * 0.2f);
+  Place(FindClip(desc, "kIdleHeadClip"), 0, H * 0.3f, W * 0.6f, H * 0.36f);
+  Place(FindClip(desc, "kIdleArmsClip"), W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
+  Place(FindClip(desc, "kIdleBackClip"), -W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
 
   // The head and its faces: each face clip in its shape's frame of the head.
   const f32 headW = W * 0.56f, headH = H * 0.32f;
-  if (AnimClipSpec* head = FindClip(spec, "kHeadClip")) {
+  if (AnimClipSpec* head = FindClip(desc, "kHeadClip")) {
     head->parent = "kIdleHeadClip";
     Place(head, 0, 0, headW, headH);
     head->frameLabels = NumberedLabels("shape ", head->frames);
@@ -157,7 +157,7 @@ void DescribePuppet(AnimAssetSpec* spec) {
   const char* const faces[] = {"kSphereFaceClip",  "kTriFaceClip",  "kBlockFaceClip", "kCylinderFaceClip",
                                "kSpecialFaceClip", "kUserFaceClip", "kEnemyFaceClip"};
   for (u16 shape = 0; shape < 7; ++shape) {
-    AnimClipSpec* face = FindClip(spec, faces[shape]);
+    AnimClipSpec* face = FindClip(desc, faces[shape]);
     if (!face) continue;
     face->parent = "kHeadClip";
     face->parentFrames = {shape};
@@ -177,7 +177,7 @@ void DescribePuppet(AnimAssetSpec* spec) {
       {"kStarClip", "kDieingClip", 0, H * 0.42f, W * 0.5f, H * 0.12f},
   };
   for (const Attached& a : attached) {
-    AnimClipSpec* clip = FindClip(spec, a.clip);
+    AnimClipSpec* clip = FindClip(desc, a.clip);
     if (!clip) continue;
     clip->parent = a.parent;
     Place(clip, a.x, a.y, a.w, a.h);
@@ -185,7 +185,7 @@ void DescribePuppet(AnimAssetSpec* spec) {
 
   // Back items and weapon around the body, with their frames labelled.
   auto item = [&](const char* name, f32 x, f32 y, f32 w, f32 h, const char* prefix) {
-    AnimClipSpec* clip = FindClip(spec, name);
+    AnimClipSpec* clip = FindClip(desc, name);
     if (!clip) return;
     Place(clip, x, y, w, h);
     if (prefix) clip->frameLabels = NumberedLabels(prefix, clip->frames);
@@ -198,13 +198,13 @@ void DescribePuppet(AnimAssetSpec* spec) {
   // The lobby's pop-up is the action of the connect state: its transition shows in pop-up states 0
   // (up) and 1 (going down), nothing in 2 (hidden), and the ready icon while it is out.
   for (auto [name, frame] : {std::pair{"kPopUpClip", u16(0)}, std::pair{"kPopDownClip", u16(1)}}) {
-    AnimClipSpec* clip = FindClip(spec, name);
+    AnimClipSpec* clip = FindClip(desc, name);
     if (!clip) continue;
     clip->parent = "kConnectStatesClip";
     clip->parentFrames = {frame};
     Place(clip, W * 0.1f, H * 0.3f, W * 0.6f, H * 0.16f);
   }
-  if (AnimClipSpec* ready = FindClip(spec, "kReadyStatesClip")) {
+  if (AnimClipSpec* ready = FindClip(desc, "kReadyStatesClip")) {
     ready->parent = "kConnectStatesClip";
     ready->parentFrames = {0, 1};
     Place(ready, 0, -H * 0.25f, W * 0.6f, H * 0.16f);
@@ -230,9 +230,9 @@ u32 PuppetActionColour(u32 actionIndex) {
   return HsvToRgb(f32(actionIndex) * 137.508f, actionIndex % 3 == 2 ? 0.45f : 0.7f, actionIndex % 2 ? 0.72f : 0.95f);
 }
 
-void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* spec) {
-  if (info.kind == AssetKind::Background) DescribeBackground(info, spec);
-  else if (std::string(info.name) == "PlayerPiece") DescribePuppet(spec);
+void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+  if (info.kind == AssetKind::Background) DescribeBackground(info, desc);
+  else if (std::string(info.name) == "PlayerPiece") DescribePuppet(desc);
 }
 
 }  // namespace datagen

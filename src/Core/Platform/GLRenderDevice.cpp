@@ -403,8 +403,8 @@ bool GLRenderDevice::CreateTexture(DeviceTexture* texture, const void* pixels) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture->width), GLsizei(texture->height), 0, GL_BGRA,
                GL_UNSIGNED_BYTE, pixels);
   bool ok = glGetError() == GL_NO_ERROR;
-  // The renderer's cache believes nothing about this unit after a texture is made: rebind nothing.
-  glBindTexture(GL_TEXTURE_2D, 0);
+  // The renderer's texture cache still holds what it bound before.
+  glBindTexture(GL_TEXTURE_2D, m_BoundTexture);
   if (!ok) {
     glDeleteTextures(1, &name);
     return false;
@@ -447,6 +447,8 @@ void GLRenderDevice::DestroyTexture(DeviceTexture* texture) {
   }
   GLuint name = texture->name;
   if (name) glDeleteTextures(1, &name);
+  // Deleting the bound texture leaves the unit with none.
+  if (name && name == m_BoundTexture) m_BoundTexture = 0;
   texture->name = 0;
 }
 
@@ -483,7 +485,8 @@ void GLRenderDevice::DestroyBuffer(PlatformVertexBuffer* buffer) {
 // ---- binding and drawing ----
 
 void GLRenderDevice::BindTexture(DeviceTexture* texture) {
-  glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
+  m_BoundTexture = texture ? texture->name : 0;
+  glBindTexture(GL_TEXTURE_2D, m_BoundTexture);
 }
 
 void GLRenderDevice::BindStream(PlatformVertexBuffer* buffer, u32 stride) {

@@ -90,6 +90,7 @@ class GLRenderDevice : public RenderDevice {
   bool m_ReportedLost = false;
   bool m_DoubleBuffered = true;
   i32 m_MaxTextureSize = 0;
+  u32 m_BoundTexture = 0;  // the name bound to unit 0 for drawing
 
   std::vector<std::unique_ptr<Shader>> m_ShaderObjects;
   std::vector<std::unique_ptr<Declaration>> m_Declarations;

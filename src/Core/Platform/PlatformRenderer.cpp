@@ -1,6 +1,5 @@
 #include "Core/Platform/PlatformRenderer.h"
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -11,7 +10,6 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
-#include "Core/Paths.h"
 #include "Core/Platform/GLRenderDevice.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformFileIO.h"
@@ -67,17 +65,29 @@ u32 ReadDataFile(const std::string& name, std::string* bytes) {
   return 0;
 }
 
+// UTF-16 to UTF-8 (paths); an unpaired surrogate becomes U+FFFD.
 std::string Narrow(const char16_t* text) {
   std::string out;
   for (; text && *text; ++text) {
-    char16_t c = *text;
+    u32 c = *text;
+    if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
+      ++text;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
     if (c < 0x80) {
       out += char(c);
     } else if (c < 0x800) {
       out += char(0xC0 | (c >> 6));
       out += char(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
       out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
       out += char(0x80 | ((c >> 6) & 0x3F));
       out += char(0x80 | (c & 0x3F));
     }
@@ -685,7 +695,6 @@ PlatformTexture* PlatformRenderer::CreateTexture(u32 width, u32 height, const vo
     m_Queue->items.push_back([this, texture] {
       const void* data = texture->pending.empty() ? nullptr : texture->pending.data();
       texture->made = m_Device && m_Device->CreateTexture(texture, data);
-      texture->refused = !texture->made;
       std::vector<u8>().swap(texture->pending);
     });
     m_Queue->count.fetch_add(1, std::memory_order_release);

@@ -30,7 +30,6 @@ class DeviceTexture {
   u32 name = 0;          // the device's name; 0 until made
   bool renderTarget = false;
   bool made = false;     // the device accepted it
-  bool refused = false;  // the device could not make it
   std::vector<u8> pending;  // pixels waiting for the main thread (blue, green, red, alpha)
 };
 

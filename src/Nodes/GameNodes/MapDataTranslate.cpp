@@ -53,8 +53,8 @@ bool MapNode::TranslateMapData(const u8* source, u32 sourceSize, u8* destination
   const u32 outWidth = width < kMapMaxWidth ? width : kMapMaxWidth;
   const u32 outHeight = height < kMapMaxHeight ? height : kMapMaxHeight;
   const bool inPlace = source == destination;
-  // In place the level already occupies the buffer; elsewhere the destination must hold the result.
-  if (!inPlace && destinationSize < kMapHeaderSize + outWidth * outHeight) {
+  // In place too: an older level's grid may start before byte 16, so its translation can be longer.
+  if (destinationSize < kMapHeaderSize + outWidth * outHeight) {
     LogError("TranslateMapData: %u-byte destination for a %u x %u level\n", destinationSize, outWidth, outHeight);
     return false;
   }

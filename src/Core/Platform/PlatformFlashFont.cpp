@@ -1,0 +1,300 @@
+#include "Core/Platform/PlatformFlashFont.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Core/Log.h"
+#include "Core/Platform/PlatformCompression.h"
+#include "Core/Platform/PlatformFileIO.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Pieces/FlashFormat.h"
+
+namespace F = FontFormat;
+namespace A = FlashFormat;
+
+namespace {
+constexpr u32 kPathSize = 256;
+constexpr f32 kPixelsPerUnit = 512.0f;
+constexpr char16_t kNewLine = u'\n';
+constexpr char16_t kSpace = u' ';
+}  // namespace
+
+PlatformFlashFont::PlatformFlashFont(PlatformRenderer* renderer) : m_Renderer(renderer) {}
+
+PlatformFlashFont::~PlatformFlashFont() { Release(); }
+
+void PlatformFlashFont::Release() {
+  if (m_Renderer) {
+    for (PlatformVertexBuffer*& buffer : m_VertexBuffers) {
+      if (buffer) m_Renderer->ReleaseVertexBuffer(buffer);
+      buffer = nullptr;
+    }
+    if (m_Texture) m_Renderer->ReleaseTexture(m_Texture);
+    if (m_ImmediateBuffer) m_Renderer->ReleaseVertexBuffer(m_ImmediateBuffer);
+  }
+  m_Texture = nullptr;
+  m_ImmediateBuffer = nullptr;
+  if (m_Metrics) PlatformFileIO::FreeFileData(m_Metrics);
+  m_Metrics = nullptr;
+  m_Map = nullptr;
+  m_Glyphs = nullptr;
+  m_MapSize = 0;
+  m_GlyphCount = 0;
+  m_VertexCount = m_ImmediateCount = 0;
+  m_CurrentBuffer = 0;
+}
+
+u32 PlatformFlashFont::Load(const char* name, u32 vertexCapacity, u32 immediateCapacity) {
+  if (!m_Renderer || !name) return 1;
+  Release();
+  if (u32 result = LoadTexture(name)) return result;
+  if (u32 result = LoadMetrics(name)) return result;
+
+  m_VertexCapacity = vertexCapacity;
+  m_ImmediateCapacity = immediateCapacity;
+  m_VertexBuffers[0] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+  m_VertexBuffers[1] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+  if (immediateCapacity != 0) m_ImmediateBuffer = m_Renderer->CreateVertexBuffer(immediateCapacity, kImmediateStride);
+  m_VertexCount = m_ImmediateCount = 0;
+  m_CurrentBuffer = 0;
+  return 0;
+}
+
+u32 PlatformFlashFont::LoadTexture(const char* name) {
+  char path[kPathSize];
+  if (std::snprintf(path, sizeof path, "AnimFiles\\%s.baf", name) >= int(sizeof path)) return 1;
+  void* file = nullptr;
+  u32 fileSize = 0;
+  if (u32 result = PlatformFileIO::ReadWholeFileA(path, &file, &fileSize, u32(MemTag::FlashObject))) return result;
+  const u8* bytes = static_cast<const u8*>(file);
+  // The inflated size comes first; a file too short to hold it holds no stream either.
+  const u32 inflatedSize = fileSize > A::kFilePrefixSize ? A::ReadU32(bytes) : 0;
+  u8* inflated = inflatedSize ? static_cast<u8*>(MemAlloc(inflatedSize)) : nullptr;
+  if (!inflated) {
+    PlatformFileIO::FreeFileData(file);
+    return 1;
+  }
+  u32 length = inflatedSize;
+  const u32 result =
+      PlatformCompression::Uncompress(bytes + A::kFilePrefixSize, fileSize - A::kFilePrefixSize, inflated, &length);
+  PlatformFileIO::FreeFileData(file);
+  if (result != 0) {
+    MemFree(inflated);
+    return 1;
+  }
+
+  const u32 imageCount = length >= A::kHeaderSize ? A::ReadU16(inflated + A::kHeaderImageCount) : 0;
+  if (imageCount != 1) {
+    MemFree(inflated);
+    LogError("FlashFont file has incorrect number of textures %d\n", int(imageCount));
+    return 1;
+  }
+  const u32 imageOffset = A::ReadU32(inflated + A::kHeaderImageOffset);
+  if (!A::InRange(length, imageOffset, 1, A::kImageSize)) {
+    LogError("FlashFont file %s has a damaged image record\n", name);
+  } else {
+    const u8* image = inflated + imageOffset;
+    const u32 kind = A::ReadU32(image + A::kImageKind);
+    const u32 dataOffset = A::ReadU32(image + A::kImageDataOffset);
+    if (kind == A::kImageKindPixels) {
+      const u32 width = A::ReadU32(image + A::kImageWidth), height = A::ReadU32(image + A::kImageHeight);
+      const u64 pixels = u64(width) * height;
+      if (width && height && width <= 0xFFFF && height <= 0xFFFF && A::InRange(length, dataOffset, pixels, A::kBytesPerPixel))
+        m_Texture = m_Renderer->CreateTexture(width, height, inflated + dataOffset);
+      else
+        LogError("FlashFont file %s has a damaged image\n", name);
+    } else if (kind == A::kImageKindFile) {
+      const u32 size = A::ReadU32(image + A::kImageFileSize);
+      if (size && A::InRange(length, dataOffset, size, 1))
+        m_Texture = m_Renderer->CreateTextureFromMemory(inflated + dataOffset, size);
+      else
+        LogError("FlashFont file %s has a damaged image\n", name);
+    }
+  }
+  MemFree(inflated);
+  return 0;
+}
+
+u32 PlatformFlashFont::LoadMetrics(const char* name) {
+  char path[kPathSize];
+  if (std::snprintf(path, sizeof path, "Fonts\\%s.abc", name) >= int(sizeof path)) return 1;
+  void* file = nullptr;
+  u32 size = 0;
+  if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformFlashFont)) != 0 || !file || size == 0)
+    return 1;
+  u8* data = static_cast<u8*>(file);
+
+  // Every count is checked against the file before anything is read through it.
+  bool sound = size >= F::kFlashMap;
+  const u64 n = sound ? F::ReadU16BE(data + F::kFlashMapSize) : 0;
+  sound = sound && F::FlashRecordsOffset(n) <= size;
+  const u64 m = sound ? F::ReadU32BE(data + F::FlashCountOffset(n)) : 0;
+  sound = sound && m * F::kFlashRecordSize <= size - F::FlashRecordsOffset(n);
+  const u32 textureWidth = sound ? F::ReadU32BE(data + F::kFlashTextureWidth) : 0;
+  const u32 textureHeight = sound ? F::ReadU32BE(data + F::kFlashTextureHeight) : 0;
+  if (!sound || textureWidth == 0 || textureHeight == 0) {
+    LogError("Font file %s is damaged\n", path);
+    PlatformFileIO::FreeFileData(file);
+    return 1;
+  }
+
+  // Host order in place; the map and the records are used straight from the file.
+  F::ConvertU32(data + F::kFlashLineHeight);
+  F::ConvertU32(data + F::kFlashTextureWidth);
+  F::ConvertU32(data + F::kFlashTextureHeight);
+  F::ConvertU16Array(data + F::kFlashMapSize, 1);
+  F::ConvertU16Array(data + F::kFlashMap, n + 1);
+  F::ConvertU16Array(data + F::FlashRecordsOffset(n), m * 4);
+  i32 lineHeight;
+  std::memcpy(&lineHeight, data + F::kFlashLineHeight, 4);
+  m_LineHeight = -f32(lineHeight);
+  m_TextureWidth = f32(textureWidth);
+  m_TextureHeight = f32(textureHeight);
+  m_Metrics = data;
+  m_MapSize = u16(n);
+  m_Map = reinterpret_cast<const u16*>(data + F::kFlashMap);
+  m_GlyphCount = u32(m);
+  m_Glyphs = reinterpret_cast<const F::FlashGlyphRecord*>(data + F::FlashRecordsOffset(n));
+  return 0;
+}
+
+void PlatformFlashFont::BeginFrame(f32 dt) {
+  m_CurrentBuffer ^= 1;
+  m_VertexCount = 0;
+  m_ImmediateCount = 0;
+}
+
+const F::FlashGlyphRecord* PlatformFlashFont::FindGlyph(char16_t c) const {
+  if (!m_Metrics || c > m_MapSize) return nullptr;
+  const u16 index = m_Map[c];
+  // 0 means no glyph; an index past the records is read as none too.
+  if (index == 0 || index >= m_GlyphCount) return nullptr;
+  return &m_Glyphs[index];
+}
+
+u32 PlatformFlashFont::MeasureText(const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
+                                   bool firstLineOnly) const {
+  if (!text || !m_Metrics) return 1;
+  const f32 lineHeight = m_LineHeight * sy / kPixelsPerUnit;
+  f32 current = 0, widest = 0, total = lineHeight;
+  for (const char16_t* p = text; *p; ++p) {
+    if (*p == kNewLine) {
+      if (firstLineOnly) {
+        *width = current;
+        *height = total;
+        return 0;
+      }
+      widest = std::max(widest, current);
+      current = 0;
+      total += lineHeight;
+    } else if (const F::FlashGlyphRecord* g = FindGlyph(*p)) {
+      current += f32(i32(g->x1) - i32(g->x0) + i32(F::kFlashAdvancePadding)) * sx / kPixelsPerUnit;
+    }
+  }
+  *width = std::max(widest, current);
+  *height = total;
+  return 0;
+}
+
+u32 PlatformFlashFont::MeasureTextUntil(char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
+                                        bool firstLineOnly) const {
+  if (!text || !m_Metrics) return 1;
+  const f32 lineHeight = m_LineHeight * sy / kPixelsPerUnit;
+  f32 current = 0, widest = 0, total = lineHeight;
+  for (const char16_t* p = text; *p; ++p) {
+    if (*p == stop) {
+      *width = current;
+      *height = total;
+      return 0;
+    }
+    if (*p == kNewLine) {
+      if (firstLineOnly) {
+        *width = current;
+        *height = total;
+        return 1;
+      }
+      widest = std::max(widest, current);
+      current = 0;
+      total += lineHeight;
+    } else if (const F::FlashGlyphRecord* g = FindGlyph(*p)) {
+      current += f32(i32(g->x1) - i32(g->x0) + i32(F::kFlashAdvancePadding)) * sx / kPixelsPerUnit;
+    }
+  }
+  *width = std::max(widest, current);
+  *height = total;
+  return 1;
+}
+
+f32 PlatformFlashFont::LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const {
+  f32 w = 0, h = 0;
+  switch (alignment) {
+    case 0:
+      MeasureText(line, &w, &h, sx, sy, true);
+      return x - w;
+    case 2:
+      MeasureText(line, &w, &h, sx, sy, true);
+      return x - w * 0.5f;
+    case 3:
+      MeasureTextUntil(u':', line, &w, &h, sx, sy, true);
+      return x - w;
+    default:
+      return x;
+  }
+}
+
+u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* text, f32 sx, f32 sy, i32 alignment,
+                                f32 depth) {
+  if (!text || !m_Metrics) return 1;
+  PlatformVertexBuffer* buffer = m_VertexBuffers[m_CurrentBuffer];
+  void* locked = nullptr;
+  if (!m_Renderer || !buffer || !m_Renderer->LockVertexBuffer(buffer, &locked) || !locked) return 0;
+  Vertex* vertices = static_cast<Vertex*>(locked);
+
+  const f32 lineHeight = m_LineHeight * sy / kPixelsPerUnit;
+  f32 penY = y;
+  f32 penX = LineStart(text, x, sx, sy, alignment);
+  for (const char16_t* p = text; *p; ++p) {
+    if (*p == kNewLine) {
+      penY -= lineHeight;
+      penX = LineStart(p + 1, x, sx, sy, alignment);
+      continue;
+    }
+    const F::FlashGlyphRecord* g = FindGlyph(*p);
+    if (!g) continue;
+    const f32 advance = f32(i32(g->x1) - i32(g->x0) + i32(F::kFlashAdvancePadding)) * sx / kPixelsPerUnit;
+    const f32 left = penX, right = penX + advance;
+    penX = right;
+    if (*p == kSpace) continue;
+    if (m_VertexCount + 6 > m_VertexCapacity) {
+      LogError("Out of PlatformFlashFont vertices\n");
+      continue;
+    }
+    const f32 bottom = penY, top = penY + lineHeight;
+    const f32 u0 = (f32(g->x0) - f32(F::kFlashMarginX)) / m_TextureWidth;
+    const f32 u1 = (f32(g->x1) + f32(F::kFlashMarginX)) / m_TextureWidth;
+    const f32 vTop = (f32(g->y0) - f32(F::kFlashMarginY)) / m_TextureHeight;
+    const f32 vBottom = (f32(g->y1) + f32(F::kFlashMarginY)) / m_TextureHeight;
+    const Vertex bl{left, bottom, depth, u0, vBottom, vertexColour};
+    const Vertex tl{left, top, depth, u0, vTop, vertexColour};
+    const Vertex tr{right, top, depth, u1, vTop, vertexColour};
+    const Vertex br{right, bottom, depth, u1, vBottom, vertexColour};
+    Vertex* out = vertices + m_VertexCount;
+    out[0] = bl;
+    out[1] = tl;
+    out[2] = tr;
+    out[3] = tr;
+    out[4] = br;
+    out[5] = bl;
+    m_VertexCount += 6;
+  }
+  m_Renderer->UnlockVertexBuffer(buffer);
+  return 0;
+}
+
+u32 PlatformFlashFont::Flush() {
+  if (m_VertexCount == 0 || !m_Renderer) return 0;
+  m_Renderer->SetShader(kShader);
+  m_Renderer->SetTexture(m_Texture);
+  m_Renderer->DrawTriangles(m_VertexBuffers[m_CurrentBuffer], m_VertexCount / 3, m_Renderer->GetScreenMatrix());
+  return 0;
+}

@@ -1,0 +1,310 @@
+#include "Core/Platform/PlatformScreenFont.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Core/Log.h"
+#include "Core/Math.h"
+#include "Core/Platform/PlatformFileIO.h"
+#include "Core/Platform/PlatformRenderer.h"
+
+namespace F = FontFormat;
+
+namespace {
+constexpr u32 kPathSize = 256;
+constexpr f32 kPixelsPerUnit = 512.0f;
+constexpr char16_t kNewLine = u'\n';
+constexpr char16_t kSpace = u' ';
+
+// The renderer's colour layout (alpha in the low byte) to a device colour (alpha in the high byte).
+u32 ReverseBytes(u32 c) { return (c >> 24) | ((c >> 8) & 0xFF00u) | ((c << 8) & 0xFF0000u) | (c << 24); }
+}  // namespace
+
+PlatformScreenFont::PlatformScreenFont(PlatformRenderer* renderer) : m_Renderer(renderer) {}
+
+PlatformScreenFont::~PlatformScreenFont() { Release(); }
+
+void PlatformScreenFont::Release() {
+  if (m_Renderer) {
+    for (PlatformVertexBuffer*& buffer : m_VertexBuffers) {
+      if (buffer) m_Renderer->ReleaseVertexBuffer(buffer);
+      buffer = nullptr;
+    }
+    if (m_ImmediateBuffer) m_Renderer->ReleaseVertexBuffer(m_ImmediateBuffer);
+    if (m_Texture) m_Renderer->ReleaseTexture(m_Texture);
+  }
+  m_ImmediateBuffer = nullptr;
+  m_Texture = nullptr;
+  if (m_Metrics) PlatformFileIO::FreeFileData(m_Metrics);
+  m_Metrics = nullptr;
+  m_Map = nullptr;
+  m_Glyphs = nullptr;
+  m_MapSize = 0;
+  m_GlyphCount = 0;
+  m_VertexCount = m_ImmediateCount = 0;
+  m_CurrentBuffer = 0;
+}
+
+u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediateCapacity, u32 pixelSize) {
+  Release();
+  // A pixel size of 0 would make every length infinite; such a font draws at its design size.
+  m_PixelScale = pixelSize ? f32(kDesignPixelSize) / f32(pixelSize) : 1.0f;
+  if (!name || LoadMetrics(name) != 0) return 1;
+
+  if (m_Renderer) {
+    char16_t path[kPathSize];
+    char narrow[kPathSize];
+    if (std::snprintf(narrow, sizeof narrow, "GameData\\Fonts\\%s.tga", name) < int(sizeof narrow)) {
+      // Byte by byte, as the name is 8-bit.
+      u32 i = 0;
+      for (; narrow[i]; ++i) path[i] = char16_t(static_cast<unsigned char>(narrow[i]));
+      path[i] = 0;
+      m_Texture = m_Renderer->CreateTextureFromFile(path);
+      u32 width = 0, height = 0;
+      if (m_Texture && m_Renderer->GetTextureSize(m_Texture, &width, &height) && width && height) {
+        m_TextureWidth = f32(width);
+        m_TextureHeight = f32(height);
+      }
+    }
+    m_VertexBuffers[0] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+    m_VertexBuffers[1] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+    if (immediateCapacity != 0) m_ImmediateBuffer = m_Renderer->CreateVertexBuffer(immediateCapacity, kImmediateStride);
+  }
+  m_VertexCapacity = vertexCapacity;
+  m_ImmediateCapacity = immediateCapacity;
+  m_VertexCount = m_ImmediateCount = 0;
+  m_CurrentBuffer = 0;
+  return 0;
+}
+
+u32 PlatformScreenFont::LoadMetrics(const char* name) {
+  char path[kPathSize];
+  if (std::snprintf(path, sizeof path, "Fonts\\%s.abc", name) >= int(sizeof path)) return 1;
+  void* file = nullptr;
+  u32 size = 0;
+  if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformScreenFont)) != 0 || !file) {
+    LogError("Font file %s not found!\n", path);
+    return 1;
+  }
+  u8* data = static_cast<u8*>(file);
+
+  // Every count is checked against the file before anything is read through it.
+  bool sound = size >= F::kScreenMap;
+  const u64 n = sound ? F::ReadU32BE(data + F::kScreenMapSize) : 0;
+  sound = sound && n <= F::kMaxCode && F::ScreenRecordsOffset(n) <= size;
+  const u64 m = sound ? F::ReadU32BE(data + F::ScreenCountOffset(n)) : 0;
+  sound = sound && m * F::kScreenRecordSize <= size - F::ScreenRecordsOffset(n);
+  if (!sound) {
+    LogError("Font file %s is damaged\n", path);
+    PlatformFileIO::FreeFileData(file);
+    return 1;
+  }
+
+  // Host order in place: the four header fields, the map and every field of every record.
+  for (u32 offset = F::kScreenLineHeight; offset <= F::kScreenMapSize; offset += 4) F::ConvertU32(data + offset);
+  F::ConvertU16Array(data + F::kScreenMap, n + 1);
+  F::ConvertU16Array(data + F::ScreenRecordsOffset(n), m * (F::kScreenRecordSize / 2));
+  std::memcpy(&m_LineHeight, data + F::kScreenLineHeight, 4);
+  m_Metrics = data;
+  m_MapSize = u32(n);
+  m_Map = reinterpret_cast<const u16*>(data + F::kScreenMap);
+  m_GlyphCount = u32(m);
+  m_Glyphs = reinterpret_cast<const F::ScreenGlyphRecord*>(data + F::ScreenRecordsOffset(n));
+  return 0;
+}
+
+void PlatformScreenFont::BeginFrame(f32 dt) {
+  m_CurrentBuffer ^= 1;
+  m_VertexCount = 0;
+  m_ImmediateCount = 0;
+}
+
+const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const {
+  if (!m_Metrics || c > m_MapSize) return nullptr;
+  const u16 index = m_Map[c];
+  // 0 means no glyph; an index past the records is read as none too.
+  if (index == 0 || index >= m_GlyphCount) return nullptr;
+  return &m_Glyphs[index];
+}
+
+u32 PlatformScreenFont::MeasureText(const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
+                                    bool firstLineOnly) const {
+  // MeasureTextUntil with a stop that no text holds (the walk ends at the terminator first).
+  if (!text || !m_Metrics) return 1;
+  const f32 lineHeight = m_LineHeight * sy * m_PixelScale / kPixelsPerUnit;
+  f32 current = 0, widest = 0, total = lineHeight;
+  for (const char16_t* p = text; *p; ++p) {
+    if (*p == kNewLine) {
+      if (firstLineOnly) {
+        *width = current;
+        *height = total;
+        return 0;
+      }
+      widest = std::max(widest, current);
+      current = 0;
+      total += lineHeight;
+    } else if (const F::ScreenGlyphRecord* g = FindGlyph(*p)) {
+      current += f32(i32(g->offset) + i32(g->advance)) * sx * m_PixelScale / kPixelsPerUnit;
+    }
+  }
+  *width = std::max(widest, current);
+  *height = total;
+  return 0;
+}
+
+u32 PlatformScreenFont::MeasureTextUntil(char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
+                                         bool firstLineOnly) const {
+  if (!text || !m_Metrics) return 1;
+  const f32 lineHeight = m_LineHeight * sy * m_PixelScale / kPixelsPerUnit;
+  f32 current = 0, widest = 0, total = lineHeight;
+  for (const char16_t* p = text; *p; ++p) {
+    if (*p == stop) {
+      *width = current;
+      *height = total;
+      return 0;
+    }
+    if (*p == kNewLine) {
+      if (firstLineOnly) {
+        *width = current;
+        *height = total;
+        return 1;
+      }
+      widest = std::max(widest, current);
+      current = 0;
+      total += lineHeight;
+    } else if (const F::ScreenGlyphRecord* g = FindGlyph(*p)) {
+      current += f32(i32(g->offset) + i32(g->advance)) * sx * m_PixelScale / kPixelsPerUnit;
+    }
+  }
+  *width = std::max(widest, current);
+  *height = total;
+  return 1;
+}
+
+f32 PlatformScreenFont::LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const {
+  f32 w = 0, h = 0;
+  switch (alignment) {
+    case 0:
+      MeasureText(line, &w, &h, sx, sy, true);
+      return x - w;
+    case 2:
+      MeasureText(line, &w, &h, sx, sy, true);
+      return x - w * 0.5f;
+    case 3:
+      MeasureTextUntil(u':', line, &w, &h, sx, sy, true);
+      return x - w;
+    default:
+      return x;
+  }
+}
+
+template <typename Emit>
+void PlatformScreenFont::Layout(const char16_t* text, f32 x, f32 y, f32 sx, f32 sy, i32 alignment, Emit&& emit) const {
+  const f32 sxs = sx * m_PixelScale / kPixelsPerUnit;
+  const f32 lineHeight = m_LineHeight * sy * m_PixelScale / kPixelsPerUnit;
+  f32 penY = y;
+  f32 penX = LineStart(text, x, sx, sy, alignment);
+  for (const char16_t* p = text; *p; ++p) {
+    if (*p == kNewLine) {
+      penY -= lineHeight;
+      penX = LineStart(p + 1, x, sx, sy, alignment);
+      continue;
+    }
+    const F::ScreenGlyphRecord* g = FindGlyph(*p);
+    if (!g) continue;
+    penX += f32(g->offset) * sxs;
+    const f32 left = penX;
+    const f32 right = left + f32(g->width) * sxs;
+    penX = left + f32(g->advance) * sxs;
+    if (*p == kSpace) continue;
+    emit(*g, left, right, penY, penY + lineHeight);
+  }
+}
+
+u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text, f32 sx, f32 sy, i32 alignment,
+                                 f32 depth) {
+  if (!text || !m_Metrics) return 1;
+  PlatformVertexBuffer* buffer = m_VertexBuffers[m_CurrentBuffer];
+  void* locked = nullptr;
+  if (!m_Renderer || !buffer || !m_Renderer->LockVertexBuffer(buffer, &locked) || !locked) return 0;
+  Vertex* vertices = static_cast<Vertex*>(locked);
+  const u32 deviceColour = ReverseBytes(colour);
+  Layout(text, x, y, sx, sy, alignment,
+         [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
+           if (m_VertexCount + 6 > m_VertexCapacity) {
+             LogError("Out of PlatformScreenFont vertices\n");
+             return;
+           }
+           const f32 u0 = f32(g.x0) / m_TextureWidth, u1 = f32(g.x1) / m_TextureWidth;
+           const f32 vTop = (f32(g.y0) - f32(F::kScreenRowBias)) / m_TextureHeight;
+           const f32 vBottom = (f32(g.y1) - f32(F::kScreenRowBias)) / m_TextureHeight;
+           const Vertex bl{left, bottom, depth, u0, vBottom, deviceColour};
+           const Vertex tl{left, top, depth, u0, vTop, deviceColour};
+           const Vertex tr{right, top, depth, u1, vTop, deviceColour};
+           const Vertex br{right, bottom, depth, u1, vBottom, deviceColour};
+           Vertex* out = vertices + m_VertexCount;
+           out[0] = bl;
+           out[1] = tl;
+           out[2] = tr;
+           out[3] = tr;
+           out[4] = br;
+           out[5] = bl;
+           m_VertexCount += 6;
+         });
+  m_Renderer->UnlockVertexBuffer(buffer);
+  return 0;
+}
+
+u32 PlatformScreenFont::DrawImmediate(const char16_t* text, f32 sx, f32 sy, i32 alignment) {
+  if (!m_Metrics || !text || !m_ImmediateBuffer || !m_Renderer) return 1;
+  void* locked = nullptr;
+  const bool isLocked = m_Renderer->LockVertexBuffer(m_ImmediateBuffer, &locked) && locked;
+  ImmediateVertex* vertices = static_cast<ImmediateVertex*>(locked);
+  Layout(text, 0.0f, 0.0f, sx, sy, alignment,
+         [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
+           if (!isLocked || m_ImmediateCount + 6 > m_ImmediateCapacity) {
+             LogError("Out of PlatformScreenFont immediate vertices\n");
+             return;
+           }
+           const f32 z = kImmediateDepth;
+           const f32 u0 = f32(g.x0) / m_TextureWidth, u1 = f32(g.x1) / m_TextureWidth;
+           const f32 vTop = (f32(g.y0) - f32(F::kScreenRowBias)) / m_TextureHeight;
+           const f32 vBottom = (f32(g.y1) - f32(F::kScreenRowBias)) / m_TextureHeight;
+           const ImmediateVertex bl{left, bottom, z, u0, vBottom};
+           const ImmediateVertex tl{left, top, z, u0, vTop};
+           const ImmediateVertex tr{right, top, z, u1, vTop};
+           const ImmediateVertex br{right, bottom, z, u1, vBottom};
+           ImmediateVertex* out = vertices + m_ImmediateCount;
+           out[0] = bl;
+           out[1] = tl;
+           out[2] = tr;
+           out[3] = tr;
+           out[4] = br;
+           out[5] = bl;
+           m_ImmediateCount += 6;
+         });
+  if (isLocked) m_Renderer->UnlockVertexBuffer(m_ImmediateBuffer);
+  return 0;
+}
+
+u32 PlatformScreenFont::FlushImmediate(f32 x, f32 y, f32 depth, u32 colour, const Matrix* projection) {
+  if (!m_ImmediateBuffer || m_ImmediateCount == 0 || !m_Renderer) return 1;
+  m_Renderer->SetShader(kImmediateShader);
+  m_Renderer->SetTexture(m_Texture);
+  m_Renderer->SetDepth(depth);
+  m_Renderer->SetColorMultiplier(colour);
+  m_Renderer->SetProjectionMatrix(projection);
+  Matrix translation;
+  translation.SetTranslation(x, y, 0.0f);
+  m_Renderer->DrawTriangles(m_ImmediateBuffer, m_ImmediateCount / 3, &translation);
+  m_ImmediateCount = 0;
+  return 0;
+}
+
+u32 PlatformScreenFont::Flush() {
+  if (m_VertexCount == 0 || !m_Renderer) return 0;
+  m_Renderer->SetShader(kShader);
+  m_Renderer->SetTexture(m_Texture);
+  m_Renderer->DrawTriangles(m_VertexBuffers[m_CurrentBuffer], m_VertexCount / 3, m_Renderer->GetScreenMatrix());
+  return 0;
+}

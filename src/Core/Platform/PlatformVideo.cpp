@@ -1,0 +1,171 @@
+#include "Core/Platform/PlatformVideo.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "Core/Log.h"
+#include "Core/Platform/GLRenderDevice.h"
+#include "Core/Platform/PlatformFileIO.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/VideoDecoder.h"
+#include "Nodes/AudioNode.h"
+
+PlatformVideo* PlatformVideo::Current = nullptr;
+
+namespace {
+// The movie formats that can be played here, tried in this order under the movie's base name.
+const char* const kPlayableEndings[] = {".webm", ".ogv"};
+
+bool EndsWith(const std::string& s, const char* ending) {
+  size_t n = std::strlen(ending);
+  return s.size() >= n && s.compare(s.size() - n, n, ending) == 0;
+}
+
+std::optional<std::filesystem::path> VideoPath(const std::string& name) {
+  std::u16string wide = u"Video\\";
+  for (char c : name) wide += char16_t(static_cast<unsigned char>(c));
+  return PlatformFileIO::DataPath(wide.c_str());
+}
+
+// The file that stands for the movie: the name itself when it has a playable ending, else the first
+// playable file under its base name.
+MovieDecoder* OpenMovieFile(const std::string& name, PlatformAudio* engine) {
+  for (const char* ending : kPlayableEndings)
+    if (EndsWith(name, ending)) {
+      std::optional<std::filesystem::path> path = VideoPath(name);
+      return path ? MovieDecoder::Open(*path, engine) : nullptr;
+    }
+  std::string base = name;
+  size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && base.find_first_of("\\/", dot) == std::string::npos) base.resize(dot);
+  for (const char* ending : kPlayableEndings) {
+    std::optional<std::filesystem::path> path = VideoPath(base + ending);
+    if (!path) return nullptr;
+    if (MovieDecoder* movie = MovieDecoder::Open(*path, engine)) return movie;
+  }
+  return nullptr;
+}
+
+// OpenGL objects can be made and freed only while the renderer's context is current.
+bool HasGLContext(PlatformRenderer* renderer) {
+  return renderer && dynamic_cast<GLRenderDevice*>(renderer->Device()) != nullptr && SDL_GL_GetCurrentContext() != nullptr;
+}
+}  // namespace
+
+PlatformVideo::~PlatformVideo() { Close(); }
+
+PlatformVideo* PlatformVideo::Open(PlatformRenderer* renderer, AudioNode* audio, const char* name, bool loop) {
+  if (m_Movie || m_ShadersMade || m_TexturesMade) Close();
+  m_Renderer = renderer;
+  m_Loop = loop ? 1 : 0;
+  m_Movie = nullptr;
+  m_ShadersMade = m_TexturesMade = m_HasFrame = 0;
+  m_UploadedSerial = 0;
+  m_Textures = VideoTextureSet();
+
+  PlatformAudio* engine = audio ? audio->GetXAudio2() : nullptr;
+  char path[200];
+  std::snprintf(path, sizeof(path), "%s%s", "GameData\\Video\\", name ? name : "");
+  if (name && *name) m_Movie = OpenMovieFile(name, engine);
+  if (!m_Movie) {
+    LogError("Failed to load video %s\n", path);
+  } else if (!HasGLContext(renderer) || !VideoTextures::CreateShaders()) {
+    // Without its programs the movie cannot be drawn: it ends at once, like a missing file.
+    LogError("Failed to Create Bink shaders\n");
+    delete m_Movie;
+    m_Movie = nullptr;
+  } else {
+    m_ShadersMade = 1;
+    if (!VideoTextures::CreateTextures(&m_Textures, m_Movie->Width(), m_Movie->Height(), m_Movie->HasAlpha())) {
+      LogError("Failed to Create Bink textures\n");
+      delete m_Movie;
+      m_Movie = nullptr;
+    } else {
+      m_TexturesMade = 1;
+    }
+  }
+  Current = this;
+  return this;
+}
+
+void PlatformVideo::Close() {
+  if (Current == this) Current = nullptr;
+  bool gl = HasGLContext(m_Renderer);
+  if (m_TexturesMade) {
+    if (gl) VideoTextures::FreeTextures(&m_Textures);
+    m_TexturesMade = 0;
+  }
+  if (m_ShadersMade) {
+    if (gl) VideoTextures::FreeShaders();
+    m_ShadersMade = 0;
+  }
+  if (m_Movie) {
+    delete m_Movie;
+    m_Movie = nullptr;
+  }
+  m_HasFrame = 0;
+}
+
+u32 PlatformVideo::Update(f32) {
+  if (!m_Movie || !m_Renderer || m_Renderer->IsDeviceLost()) return 0;
+  if (m_Movie->Wait()) return 0;
+  RenderDevice* device = m_Renderer->Device();
+  if (!device || device->TestCooperativeLevel() != DeviceStatus::Ok) return 0;
+
+  auto mayAdvance = [this] { return m_Movie->CurrentFrame() < m_Movie->FrameCount() || m_Loop; };
+  m_Movie->DoFrame();
+  // Late frames are decoded and passed over until the one that is due (at most one movie's length).
+  for (u32 skipped = 0; mayAdvance() && m_Movie->ShouldSkip() && skipped < m_Movie->FrameCount(); ++skipped) {
+    m_Movie->NextFrame();
+    m_Movie->DoFrame();
+  }
+  if (m_TexturesMade && m_Movie->HasPicture() && m_Movie->PictureSerial() != m_UploadedSerial) {
+    VideoTextures::Upload(&m_Textures, m_Movie->Planes());
+    m_UploadedSerial = m_Movie->PictureSerial();
+  }
+  if (mayAdvance()) m_Movie->NextFrame();
+  if (m_Movie->HasPicture()) m_HasFrame = 1;
+  return 0;
+}
+
+u32 PlatformVideo::Render() {
+  if (!m_Movie || !m_HasFrame || !m_TexturesMade || !m_Renderer || m_Renderer->IsDeviceLost()) return 0;
+  RenderDevice* device = m_Renderer->Device();
+  if (!device || device->TestCooperativeLevel() != DeviceStatus::Ok) return 0;
+  // The movie's draw changes programs behind the renderer's back: its next SetShader binds again.
+  m_Renderer->SetShader(0);
+  f32 x = 0, y = 0, widthFraction = 1, heightFraction = 1;
+  m_Renderer->GetViewRectangle(&x, &y, &widthFraction, &heightFraction);
+  VideoTextures::Draw(m_Textures, m_Movie->Width(), m_Movie->Height(), x, y, m_Renderer->GetHorizontalScale(),
+                      m_Renderer->GetVerticalScale(), 1.0f, false, m_Movie->Flags());
+  return 0;
+}
+
+bool PlatformVideo::IsPlaying() const {
+  return m_Movie && (m_Movie->CurrentFrame() < m_Movie->FrameCount() || m_Loop);
+}
+
+u32 PlatformVideo::GetFrame() const { return m_Movie ? m_Movie->CurrentFrame() : 0; }
+
+f32 PlatformVideo::GetFrameRate() const { return m_Movie ? f32(m_Movie->FrameRate()) : 30.0f; }
+
+void PlatformVideo::ReleaseTextures() {
+  if (!m_Movie || !m_TexturesMade) return;
+  if (HasGLContext(m_Renderer)) VideoTextures::FreeTextures(&m_Textures);
+  m_TexturesMade = 0;
+}
+
+void PlatformVideo::RestoreTextures() {
+  if (!m_Movie || m_TexturesMade || !HasGLContext(m_Renderer)) return;
+  VideoTextures::CreateTextures(&m_Textures, m_Movie->Width(), m_Movie->Height(), m_Movie->HasAlpha());
+  m_TexturesMade = 1;
+  // The picture last decoded is shown again until the next one comes.
+  if (m_Movie->HasPicture()) {
+    VideoTextures::Upload(&m_Textures, m_Movie->Planes());
+    m_UploadedSerial = m_Movie->PictureSerial();
+  }
+}

@@ -1,0 +1,271 @@
+// Horses, the HUD counters, ice, jail buttons, kings and lasers: the tug-of-war bar's passes (on a
+// hand-made bar whose every track shows its own image), the money counter's offsets, the release
+// button's hold, and the frame tables of the small pieces.
+#include <filesystem>
+#include <fstream>
+
+#include "Pieces/PiecesHtoL.h"
+#include "PiecesTestSupport.h"
+
+using namespace animtest;
+
+namespace {
+
+constexpr f32 kFrame = 1.0f / 30.0f;
+
+class PiecesHtoL : public PieceDataTest {
+ protected:
+  // A bar like the HUD's: clip 1 "kTugOfWarClip" (3 frames) with six tracks. Tracks 0 to 2 show
+  // the halves and the frame (100 frames each), track 3 the second team's soul counter at frame 1
+  // and its horse counter at frame 2, track 4 the first team's horse counter and track 5 its soul
+  // counter (10 frames each). Clip c shows image 18 + c.
+  std::unique_ptr<HudTugOfWarPiece> LoadHandMadeBar() {
+    datagen::AnimFileDesc d;
+    d.frameRate = 30;
+    d.clips = {
+        Clip(0, 1, {Track({Key(0, 1)})}),
+        Clip(1, 3,
+             {Track({Key(0, 2)}), Track({Key(0, 3)}), Track({Key(0, 4)}), Track({Key(0, 0), Key(1, 6), Key(2, 8)}),
+              Track({Key(0, 7)}), Track({Key(0, 5)})}),
+    };
+    const char* const names[] = {"kTugOfWarClip",  "kLeftClip",       "kRightClip",      "kFrameClip",
+                                 "kSoulCountClip", "kSoulCount2Clip", "kHorseCountClip", "kHorseCount2Clip"};
+    for (u16 c = 2; c <= 8; ++c) {
+      d.clips.push_back(Clip(c, c <= 4 ? 100 : 10, {Track({Key(0, u16(18 + c))})}));
+      d.images.push_back(ImageRecord(u16(18 + c), -256, 256, -256, 256));
+    }
+    for (i32 c = 1; c <= 8; ++c) d.names.emplace_back(c, names[c - 1]);
+    const std::filesystem::path folder = m_Home.Path() / "BarData";
+    std::filesystem::create_directories(folder / "AnimFiles");
+    std::vector<u8> inflated;
+    EXPECT_TRUE(datagen::BuildAnimData(d, &inflated));
+    const std::vector<u8> baf = datagen::PackAnimFile(inflated);
+    std::ofstream(folder / "AnimFiles" / "HandMadeBar.baf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(baf.data()), std::streamsize(baf.size()));
+
+    const std::filesystem::path generated = DataDir();
+    setenv("CAPERWICK_DATA", folder.c_str(), 1);
+    auto bar = std::make_unique<HudTugOfWarPiece>();
+    EXPECT_EQ(bar->Load(m_Renderer.get(), "HandMadeBar"), 0);
+    setenv("CAPERWICK_DATA", generated.c_str(), 1);
+    return bar;
+  }
+};
+
+TEST_F(PiecesHtoL, TugOfWarDrawsOneTrackPerPass) {
+  auto bar = LoadHandMadeBar();
+  FlashObject* anim = bar->GetAnim();
+  ASSERT_TRUE(anim && anim->IsLoaded());
+  auto texture = [&](u32 clip) { return anim->GetImage(clip - 2)->texture->texture->name; };
+  const u32 a = 0xFF0000FFu, b = 0x00FF00FFu, white = 0xFFFFFFFFu;
+  struct Pass {
+    u32 clip;  // whose image the pass draws
+    f32 depth;
+    u32 colour;
+  };
+  const struct {
+    u32 mode, barFrame;
+    std::vector<Pass> passes;
+  } cases[] = {
+      {0, 0, {{2, -940000, a}, {3, -940000, b}, {4, -940000, white}}},
+      {5, 0, {{2, -940000, a}, {3, -940000, b}, {4, -940000, white}}},
+      {3, 1, {{2, -940000, a}, {3, -940000, b}, {4, -940000, white}, {5, -942000, b}, {6, -942000, a}}},
+      {6, 2, {{2, -940000, a}, {3, -940000, b}, {4, -940000, white}, {7, -942000, b}, {8, -942000, a}}},
+  };
+  auto tint = [](u32 c) {
+    const f32 alpha = f32(c & 255) / 255;
+    return std::vector<f32>{f32((c >> 8) & 255) / 255 * alpha, f32((c >> 16) & 255) / 255 * alpha,
+                            f32(c >> 24) / 255 * alpha, alpha};
+  };
+  const u32 counts[2] = {4, 7};
+  for (const auto& c : cases) {
+    m_Device->Forget();
+    // Counts are read only in the counter modes.
+    bar->Draw(c.mode, 0.75f, m_Camera.get(), 42, a, b, c.mode == 3 || c.mode == 6 ? counts : nullptr);
+    EXPECT_EQ(anim->GetClipFrame(HudTugOfWarPiece::kTugOfWarClip), c.barFrame) << c.mode;
+    for (i32 clip : {HudTugOfWarPiece::kLeftClip, HudTugOfWarPiece::kRightClip, HudTugOfWarPiece::kFrameClip})
+      EXPECT_EQ(anim->GetClipFrame(clip), 42u) << c.mode;
+    ASSERT_EQ(m_Device->draws.size(), c.passes.size()) << c.mode;
+    for (size_t i = 0; i < c.passes.size(); ++i) {
+      const DrawRecorder::Draw& draw = m_Device->draws[i];
+      EXPECT_EQ(draw.texture, texture(c.passes[i].clip)) << c.mode << " pass " << i;
+      EXPECT_EQ(draw.depth, c.passes[i].depth) << c.mode << " pass " << i;
+      const auto want = tint(c.passes[i].colour);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(draw.tint[k], want[k], 1e-5) << c.mode << " pass " << i;
+      EXPECT_FLOAT_EQ(draw.world.m[3][1], 0.75f) << c.mode << " pass " << i;  // only the height moves it
+    }
+  }
+  EXPECT_EQ(anim->GetClipFrame(HudTugOfWarPiece::kHorseCountClip), 4u);
+  EXPECT_EQ(anim->GetClipFrame(HudTugOfWarPiece::kHorseCount2Clip), 7u);
+  EXPECT_EQ(anim->GetClipFrame(HudTugOfWarPiece::kSoulCountClip), 4u);
+  EXPECT_EQ(anim->GetClipFrame(HudTugOfWarPiece::kSoulCount2Clip), 7u);
+
+  // The generated bar holds every position the HUD passes, 1 to 99.
+  auto generated = Load<HudTugOfWarPiece>("HudTugOfWarPiece");
+  for (u32 position : {1u, 50u, 99u}) {
+    generated->Draw(0, 0.5f, m_Camera.get(), position, a, b, nullptr);
+    for (i32 clip : {HudTugOfWarPiece::kLeftClip, HudTugOfWarPiece::kRightClip, HudTugOfWarPiece::kFrameClip})
+      EXPECT_EQ(generated->GetAnim()->GetClipFrame(clip), position);
+  }
+  generated->Draw(3, 0.5f, m_Camera.get(), 50, a, b, counts);
+  EXPECT_EQ(generated->GetAnim()->GetClipFrame(HudTugOfWarPiece::kTugOfWarClip), 1u);
+  generated->Draw(6, 0.5f, m_Camera.get(), 50, a, b, counts);
+  EXPECT_EQ(generated->GetAnim()->GetClipFrame(HudTugOfWarPiece::kTugOfWarClip), 2u);
+}
+
+TEST_F(PiecesHtoL, MoneyCounterOffsetsFollowItsClips) {
+  auto money = Load<HudMoneyCounterPiece>("HudMoneyCounterPiece");
+  FlashObject* anim = money->GetAnim();
+  ASSERT_EQ(anim->GetClipFrameCount(HudMoneyCounterPiece::kRiseClip), 10u);
+  ASSERT_EQ(anim->GetClipFrameCount(HudMoneyCounterPiece::kDropClip), 12u);
+  // Loaded fully risen.
+  EXPECT_EQ(money->GetOffset(), 0.0f);
+  EXPECT_TRUE(money->IsRiseDone());
+  money->Rise();  // already risen
+  EXPECT_EQ(anim->GetClipFrame(HudMoneyCounterPiece::kRiseClip), 9u);
+
+  // The drop starts as far in as the rise had left to go: 10 - 9 = 1.
+  money->Drop();
+  EXPECT_EQ(anim->GetClipFrame(HudMoneyCounterPiece::kMainClip), 0u);
+  EXPECT_EQ(anim->GetClipFrame(HudMoneyCounterPiece::kDropClip), 1u);
+  EXPECT_TRUE(anim->IsClipPlaying(HudMoneyCounterPiece::kDropClip));
+  EXPECT_FLOAT_EQ(money->GetOffset(), -0.055f);
+  money->Drop();  // already dropped
+  EXPECT_EQ(anim->GetClipFrame(HudMoneyCounterPiece::kDropClip), 1u);
+
+  const struct {
+    u32 main, frame;
+    f32 offset;
+  } cases[] = {
+      {0, 0, 0.0f},    {0, 6, -0.33f},  {0, 7, -0.39f},  {0, 8, -0.3845f}, {0, 11, -0.368f},
+      {1, 0, -0.368f}, {1, 4, -0.195f}, {1, 8, -0.024f}, {1, 9, 0.0f},
+  };
+  for (const auto& c : cases) {
+    anim->SetClipFrame(HudMoneyCounterPiece::kMainClip, c.main);
+    anim->SetClipFrame(c.main == 0 ? HudMoneyCounterPiece::kDropClip : HudMoneyCounterPiece::kRiseClip, c.frame);
+    EXPECT_FLOAT_EQ(money->GetOffset(), c.offset) << c.main << " " << c.frame;
+  }
+
+  // A drop that had only just begun rises again from the rise's start.
+  anim->SetClipFrame(HudMoneyCounterPiece::kMainClip, 0);
+  money->Rise();
+  EXPECT_EQ(anim->GetClipFrame(HudMoneyCounterPiece::kMainClip), 1u);
+  EXPECT_EQ(anim->GetClipFrame(HudMoneyCounterPiece::kRiseClip), 0u);
+  EXPECT_FALSE(money->IsRiseDone());
+  for (int i = 0; i < 20; ++i) money->Update(kFrame);
+  EXPECT_TRUE(money->IsRiseDone());
+  EXPECT_EQ(money->GetOffset(), 0.0f);
+}
+
+TEST_F(PiecesHtoL, ReleaseButtonHoldsForTwelveUpdatesAfterEveryPress) {
+  auto button = Load<ReleaseButtonPiece>("ReleaseButtonPiece");
+  FlashObject* anim = button->GetAnim();
+  EXPECT_EQ(anim->GetClipFrame(ReleaseButtonPiece::kButtonClip), 1u);
+  EXPECT_TRUE(button->IsReleased());
+
+  button->Press();
+  EXPECT_EQ(anim->GetClipFrame(ReleaseButtonPiece::kButtonClip), 0u);
+  EXPECT_TRUE(anim->IsClipPlaying(ReleaseButtonPiece::kTriggerClip));
+  for (int update = 1; update <= 12; ++update) {
+    EXPECT_FALSE(button->IsReleased()) << update;
+    button->Update(kFrame);
+  }
+  EXPECT_TRUE(button->IsReleased());
+
+  // Pressed while down: the trigger is not replayed, the hold starts again.
+  for (int i = 0; i < 5; ++i) button->Update(kFrame);
+  const u32 trigger = anim->GetClipFrame(ReleaseButtonPiece::kTriggerClip);
+  ASSERT_GT(trigger, 0u);
+  button->Press();
+  EXPECT_EQ(anim->GetClipFrame(ReleaseButtonPiece::kTriggerClip), trigger);
+  EXPECT_EQ(button->GetHoldCounter(), 12u);
+  button->SetButtonFrameTo1();
+  EXPECT_EQ(anim->GetClipFrame(ReleaseButtonPiece::kButtonClip), 1u);
+
+  // A copy keeps the hold.
+  ReleaseButtonPiece copy(*button);
+  EXPECT_EQ(copy.GetHoldCounter(), 12u);
+}
+
+TEST_F(PiecesHtoL, SmallPiecesMapTheirArgumentsToFrames) {
+  auto beam = Load<LaserBeamPiece>("LaserBeamPiece");
+  FlashObject* b = beam->GetAnim();
+  const struct {
+    u8 horizontal;
+    u32 loopFrame, phase, bend;
+    u32 horz, lazer, loop, helper, curve;
+  } beams[] = {
+      {0, 7, 45, 25, 0, 7, 3, 5, 3},   // 45 mod 21 = 3, bits 2-3 of 45 (101101b) = 3, 25 mod 10 = 5
+      {1, 2, 6, 9, 1, 2, 6, 9, 1},     //
+      {2, 0, 20, 10, 1, 0, 20, 0, 1},  // 20 = 10100b
+      {1, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 1, 0, 0xFFFFFFFFu % 21, 5, 3},
+  };
+  for (const auto& c : beams) {
+    beam->SetBeam(c.horizontal, c.loopFrame, c.phase, c.bend);
+    EXPECT_EQ(b->GetClipFrame(LaserBeamPiece::kHorzClip), c.horz) << c.phase;
+    EXPECT_EQ(b->GetClipFrame(LaserBeamPiece::kLazerloop), c.lazer) << c.phase;
+    EXPECT_EQ(b->GetClipFrame(LaserBeamPiece::kLaserLoopClip), c.loop) << c.phase;
+    EXPECT_EQ(b->GetClipFrame(LaserBeamPiece::kBeamHelperClip), c.helper) << c.phase;
+    EXPECT_EQ(b->GetClipFrame(LaserBeamPiece::kBeamCurve), c.curve) << c.phase;
+  }
+
+  auto laser = Load<LaserPiece>("LaserPiece");
+  auto hit = Load<LaserHitPiece>("LaserHitPiece");
+  const struct {
+    u32 dir, laserFrame, hitFrame;
+  } dirs[] = {{1, 3, 2}, {2, 1, 0}, {4, 2, 1}, {8, 0, 1}, {5, 5, 0}, {0, 0, 0}};
+  for (const auto& c : dirs) {
+    laser->SetDirFrame(c.dir);
+    hit->SetMainFrame(c.dir);
+    EXPECT_EQ(laser->GetAnim()->GetClipFrame(LaserPiece::kDirClip), c.laserFrame) << c.dir;
+    EXPECT_EQ(hit->GetAnim()->GetClipFrame(LaserHitPiece::kMainClip), c.hitFrame) << c.dir;
+  }
+
+  auto king = Load<KingCubePiece>("KingCubePiece");
+  EXPECT_EQ(KingCubePiece::SparkleCount, 10u);
+  king->ShowSparkle(1, 23);
+  EXPECT_EQ(king->GetAnim()->GetClipFrame(KingCubePiece::kMainClip), 1u);
+  EXPECT_EQ(king->GetAnim()->GetClipFrame(KingCubePiece::kSparkleClip), 3u);
+  king->ShowSparkle(0, 9);
+  EXPECT_EQ(king->GetAnim()->GetClipFrame(KingCubePiece::kMainClip), 0u);
+  EXPECT_EQ(king->GetAnim()->GetClipFrame(KingCubePiece::kSparkleClip), 9u);
+
+  auto stars = Load<HitHeadFXPiece>("HitHeadFXPiece");
+  for (auto [n, frame] : {std::pair{1u, 0u}, std::pair{3u, 2u}, std::pair{0u, 2u}}) {
+    stars->SetMainFrame(n);
+    EXPECT_EQ(stars->GetAnim()->GetClipFrame(HitHeadFXPiece::kMainClip), frame) << n;
+  }
+
+  auto horse = Load<HorsePiece>("HorsePiece");
+  FlashObject* h = horse->GetAnim();
+  const struct {
+    void (HorsePiece::*show)(u32);
+    u32 anim;
+    i32 clip;
+  } actions[] = {{&HorsePiece::ShowIdle, 0, HorsePiece::kIdleClip},
+                 {&HorsePiece::ShowRun, 1, HorsePiece::kRunClip},
+                 {&HorsePiece::ShowHorseKick, 2, HorsePiece::kHorseKickClip},
+                 {&HorsePiece::ShowHorseRear, 3, HorsePiece::kHorseRearClip}};
+  for (const auto& c : actions) {
+    (horse.get()->*c.show)(6);
+    EXPECT_EQ(h->GetClipFrame(HorsePiece::kAnimClip), c.anim);
+    EXPECT_EQ(h->GetClipFrame(c.clip), 6u);
+  }
+  EXPECT_EQ(horse->GetRunFrame(), 6u);
+
+  auto ball = Load<IceballPiece>("IceballPiece");
+  EXPECT_FALSE(ball->IsSnowHitShown());
+  ball->StartSnowHit();
+  EXPECT_TRUE(ball->IsSnowHitShown());
+  EXPECT_TRUE(ball->GetAnim()->IsClipPlaying(IceballPiece::kSnowHitClip));
+  ball->FinishSnowHit();
+  EXPECT_TRUE(ball->GetAnim()->IsClipAtLastFrame(IceballPiece::kSnowHitClip));
+
+  auto bulb = Load<HudScoreBulbPiece>("HudScoreBulbPiece");
+  bulb->GetAnim()->SetClipFrame(HudScoreBulbPiece::kBulbFlashClip, 5);
+  bulb->PlayBulbFlash();
+  EXPECT_EQ(bulb->GetAnim()->GetClipFrame(HudScoreBulbPiece::kBulbFlashClip), 0u);
+  EXPECT_TRUE(bulb->GetAnim()->IsClipPlaying(HudScoreBulbPiece::kBulbFlashClip));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The level-object factory: which types it makes, with which arguments, and what it refuses.
+#include <gtest/gtest.h>
+
+#include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/StandInObjNode.h"
+#include "TestEnv.h"
+#include "WorldTestUtil.h"
+
+namespace {
+using Factory = WorldTest;
+}
+
+TEST_F(Factory, MakesEveryLevelTypeAndNothingElse) {
+  const u32 levelTypes[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 25, 26, 27, 28, 29, 30, 35, 36, 37, 38, 40, 41, 42};
+  for (u32 type = 0; type < 50; ++type) {
+    bool level = std::find(std::begin(levelTypes), std::end(levelTypes), type) != std::end(levelTypes);
+    u32 before = m_Game->RegisteredCount();
+    GameObjNode* obj = m_Game->SpawnLevelObject(type, 4, 7, 0);
+    EXPECT_EQ(obj != nullptr, level) << "type " << type;
+    if (!obj) {
+      EXPECT_EQ(m_Game->RegisteredCount(), before) << "type " << type;
+      continue;
+    }
+    EXPECT_EQ(obj->GetType(), type);
+    EXPECT_EQ(m_Game->FindObjectById(obj->NetId()), obj);
+  }
+  EXPECT_EQ(m_Game->RegisteredCount(), std::size(levelTypes));
+}
+
+TEST_F(Factory, ArgumentsFollowTheType) {
+  struct Case {
+    u32 type;
+    i32 variant;
+    f32 x, y;
+    i32 arg0, arg1;
+  };
+  const Case cases[] = {
+      {kPDAGuyNodeType, 3, 4, 7, 3, 0},
+      {kJetLaunchNodeType, 2, 4, 7, 2, 0},
+      {kCatBomberNodeType, 5, 5, 7, 5, 0},      // one cell to the right of its spawner
+      {kGoldFloaterNodeType, 9, 0, 0, 0, 0},    // places itself
+      {kAISawbladeNodeType, 149, 4, 7, 1, 0},   // the flag is set for variant 149 only
+      {kAISawbladeNodeType, 148, 4, 7, 0, 0},
+      {kAIDucklingNodeType, 6, 4, 7, 0, 6},     // (x, y, 0, variant)
+      {kRollingRockNodeType, 8, 4, 7, 0, 0},    // the variant is not passed
+  };
+  for (const Case& c : cases) {
+    auto* obj = dynamic_cast<StandInObjNode*>(m_Game->SpawnLevelObject(c.type, 4, 7, c.variant));
+    ASSERT_NE(obj, nullptr) << "type " << c.type;
+    EXPECT_EQ(obj->X(), c.x) << "type " << c.type;
+    EXPECT_EQ(obj->Y(), c.y) << "type " << c.type;
+    EXPECT_EQ(obj->Arg(0), c.arg0) << "type " << c.type << " variant " << c.variant;
+    EXPECT_EQ(obj->Arg(1), c.arg1) << "type " << c.type;
+    EXPECT_EQ(obj->Context().game, m_Game);
+    EXPECT_EQ(obj->Context().session, &m_Session);
+  }
+  EXPECT_NE(dynamic_cast<CatBomberNode*>(m_Game->SpawnLevelObject(kCatBomberNodeType, 1, 1, 0)), nullptr);
+}
+
+TEST_F(Factory, NoObjectWithoutASerial) {
+  for (u32 s = 0; s < kNetSerialCount; ++s) m_Game->AllocNetSerial();
+  LogCapture log;
+  EXPECT_EQ(m_Game->SpawnLevelObject(kSpikeNodeType, 1, 1, 0), nullptr);
+  EXPECT_EQ(m_Game->RegisteredCount(), 0u);
+  EXPECT_EQ(m_Game->ObjectUpdateList().Count(), 0u);
+  EXPECT_TRUE(log.Contains("could not register"));
+}
+
+TEST_F(Factory, SpawnedObjectsLeaveWithTheLevel) {
+  for (u32 type : {3u, 25u, 29u, 36u}) m_Game->SpawnLevelObject(type, 2, 2, 0);
+  m_Game->DeleteLevelObjects();  // each deletes itself when asked
+  EXPECT_EQ(m_Game->RegisteredCount(), 0u);
+  // Their serials are free again.
+  for (u32 s = 4; s < kNetSerialCount; ++s) ASSERT_NE(m_Game->AllocNetSerial(), kNoNetSerial);
+  for (u32 s = 0; s < 4; ++s) EXPECT_EQ(m_Game->AllocNetSerial(), s);
+}
+
+TEST_F(Factory, BoundsInWorldUnitsGoThroughTheMap) {
+  MapNode* map = new MapNode(m_Game->Context());  // the placeholder grid is 48 x 24 before a level
+  m_Game->SetMap(map);
+  GameObjNode* obj = m_Game->SpawnLevelObject(kSpikeNodeType, 30, 5, 0);
+  ASSERT_NE(obj, nullptr);
+  f32 x0, x1, y0, y1;
+  EXPECT_EQ(obj->GetBounds(&x0, &x1, &y0, &y1, true), 0u);  // a stand-in takes part in no sweep
+  EXPECT_EQ(x0, 30);
+  EXPECT_EQ(y1, 6);
+  obj->GetBounds(&x0, &x1, &y0, &y1, false);
+  EXPECT_FLOAT_EQ(x0, (30 - 24) * 0.12f);
+  EXPECT_FLOAT_EQ(x1, (31 - 24) * 0.12f);
+  EXPECT_FLOAT_EQ(y0, (12 - 6) * 0.10f);  // the lower edge in the world is the lower row's
+  EXPECT_FLOAT_EQ(y1, (12 - 5) * 0.10f);
+}

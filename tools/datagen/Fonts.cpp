@@ -1,0 +1,207 @@
+// Generator step: every font the game makes at start-up, for each language group: the screen fonts
+// of the interface and the subtitles and the vector font of the screen titles. Each font holds the
+// Latin characters and every character its languages' texts use, read from the string tables'
+// files now, so that a new translation brings its glyphs with it. The CJK fonts come from
+// WenQuanYi Micro Hei (Debian package fonts-wqy-microhei), the others from DejaVu.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../stringgen/StringSource.h"
+#include "Datagen.h"
+#include "FontsWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// The folders whose tables hold texts the fonts draw (tables with the string tables' header).
+constexpr const char* kTextFolders[] = {"data/strings", "data/subtitles"};
+// The vector font draws only the screen titles of this table.
+constexpr const char* kTitleTable = "TableB.tsv";
+
+struct Group {
+  const char* suffix;       // of the font names
+  std::vector<int> columns; // the languages whose texts it draws
+  bool cjk;
+  u32 screenSize, subtitleSize;
+};
+const Group kGroups[] = {
+    {"EFIGSP", {0, 1, 2, 3, 4, 5}, false, 48, 32},
+    {"Japanese", {6}, true, 32, 32},
+    {"Korean", {7}, true, 32, 32},
+    {"TradChinese", {8}, true, 24, 24},
+    {"SimpChinese", {9}, true, 24, 24},
+};
+
+struct Texts {
+  std::set<u32> all[stringsource::kLanguageCount];     // every table
+  std::set<u32> titles[stringsource::kLanguageCount];  // the title table only
+};
+
+void AddCodes(const std::u16string& text, std::set<u32>* codes) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    // Units of a surrogate pair have no place in a map of UTF-16 units; they are skipped.
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    codes->insert(c);
+  }
+}
+
+bool ReadTexts(const fs::path& source, Texts* texts) {
+  for (const char* folder : kTextFolders) {
+    const fs::path dir = source / folder;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) continue;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      if (entry.path().extension() == ".tsv") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      std::string bytes;
+      if (!datagen::ReadFile(file, &bytes)) {
+        std::fprintf(stderr, "datagen: cannot read %s\n", file.c_str());
+        return false;
+      }
+      const bool stringTables = std::string(folder) == "data/strings";
+      const stringsource::Table table = stringsource::ParseTable(bytes);
+      if (!table.errors.empty()) {
+        // The string tables must be sound (their compiler fails the build too). Another text file
+        // of a layout of its own gives every language all of its characters.
+        if (stringTables) {
+          std::fprintf(stderr, "datagen: %s: %s\n", file.c_str(), table.errors.front().c_str());
+          return false;
+        }
+        std::u16string all;
+        if (!stringsource::AppendUtf8AsUtf16(bytes, &all)) {
+          std::fprintf(stderr, "datagen: %s is not UTF-8; its characters are left out of the fonts\n", file.c_str());
+          continue;
+        }
+        for (auto& set : texts->all) AddCodes(all, &set);
+        continue;
+      }
+      const bool titles = stringTables && file.filename() == kTitleTable;
+      for (const stringsource::Row& row : table.rows)
+        for (int k = 0; k < stringsource::kLanguageCount; ++k) {
+          AddCodes(row.text[k], &texts->all[k]);
+          if (titles) AddCodes(row.text[k], &texts->titles[k]);
+        }
+    }
+  }
+  return true;
+}
+
+std::vector<u32> CodesFor(const Group& group, const std::set<u32>* perLanguage) {
+  std::set<u32> codes;
+  for (u32 c : datagen::LatinCharacters()) codes.insert(c);
+  // Untranslated texts show in English, so every group draws the English column too.
+  codes.insert(perLanguage[0].begin(), perLanguage[0].end());
+  for (int k : group.columns) codes.insert(perLanguage[k].begin(), perLanguage[k].end());
+  return {codes.begin(), codes.end()};
+}
+
+std::string Describe(const std::vector<u32>& missing) {
+  std::string s;
+  for (size_t i = 0; i < missing.size() && i < 12; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, " U+%04X", missing[i]);
+    s += buf;
+  }
+  if (missing.size() > 12) s += " ...";
+  return s;
+}
+
+struct Job {
+  std::string name;
+  bool vector = false;
+  datagen::FontRenderSpec spec;
+  bool ok = false;
+  std::string error;
+};
+
+void Run(const fs::path& out, Job* job) {
+  if (job->vector) {
+    datagen::RenderedFlashFont font;
+    if (!datagen::RenderFlashFont(job->spec, &font, &job->error)) return;
+    if (!font.missing.empty())
+      std::fprintf(stderr, "datagen: font %s has no glyph for %zu characters:%s\n", job->name.c_str(),
+                   font.missing.size(), Describe(font.missing).c_str());
+    job->ok = datagen::WriteFlashFont(out, job->name, font);
+  } else {
+    datagen::RenderedScreenFont font;
+    if (!datagen::RenderScreenFont(job->spec, &font, &job->error)) return;
+    if (!font.missing.empty())
+      std::fprintf(stderr, "datagen: font %s has no glyph for %zu characters:%s\n", job->name.c_str(),
+                   font.missing.size(), Describe(font.missing).c_str());
+    job->ok = datagen::WriteScreenFont(out, job->name, font);
+  }
+  if (!job->ok && job->error.empty()) job->error = "cannot write its files";
+}
+
+}  // namespace
+
+DATAGEN_STEP(Fonts, 300) {
+  Texts texts;
+  if (!ReadTexts(ctx.source, &texts)) return false;
+
+  std::error_code ec;
+  const bool haveCjk = fs::exists(kMicroHei, ec);
+  if (!haveCjk)
+    std::fprintf(stderr, "datagen: %s is missing (package fonts-wqy-microhei, see scripts/setup.sh); the CJK fonts "
+                         "are made without CJK glyphs\n", kMicroHei);
+
+  std::vector<Job> jobs;
+  for (const Group& group : kGroups) {
+    // The CJK face has no bold style; the titles thicken its strokes instead.
+    auto faces = [&](const char* latin, f32 cjkEmbolden = 0) {
+      std::vector<datagen::FontFace> f;
+      if (group.cjk && haveCjk) f.push_back({kMicroHei, 0, cjkEmbolden});
+      f.push_back({latin, 0, 0});
+      return f;
+    };
+    const std::vector<u32> screenCodes = CodesFor(group, texts.all);
+    const std::string suffix = group.suffix;
+
+    Job screen;
+    screen.name = "VoskStrings_" + suffix;
+    screen.spec.faces = faces(kDejaVuSans);
+    screen.spec.pixelSize = group.screenSize;
+    screen.spec.codes = screenCodes;
+    jobs.push_back(screen);
+
+    Job subtitles;
+    subtitles.name = "VodaraZuzuSubTitles_" + suffix;
+    subtitles.spec.faces = faces(kDejaVuSansBold, 1.5f);
+    subtitles.spec.pixelSize = group.subtitleSize;
+    subtitles.spec.codes = screenCodes;
+    jobs.push_back(subtitles);
+
+    Job titles;
+    titles.name = group.cjk ? "CWKFont3_48_" + suffix : std::string("CWKFont3_48");
+    titles.vector = true;
+    titles.spec.faces = faces(kDejaVuSansBold, 1.5f);
+    titles.spec.pixelSize = 48;
+    titles.spec.outline = 2;
+    titles.spec.codes = CodesFor(group, texts.titles);
+    jobs.push_back(titles);
+  }
+
+  std::vector<std::thread> threads;
+  for (Job& job : jobs) threads.emplace_back(Run, ctx.out, &job);
+  for (std::thread& t : threads) t.join();
+  bool ok = true;
+  for (const Job& job : jobs)
+    if (!job.ok) {
+      std::fprintf(stderr, "datagen: font %s: %s\n", job.name.c_str(), job.error.c_str());
+      ok = false;
+    }
+  return ok;
+}
