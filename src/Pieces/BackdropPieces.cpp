@@ -32,8 +32,8 @@ int BackdropPiece::Update(f32 dt) { return BasePiece::Update(dt); }
 
 void BackdropPiece::SetMainFrame(u32 frame) { SetClipFrameByName("kMainClip", frame); }
 
-const char* const kHubDoorSlotNames[kHubDoorSlots] = {"Level1",  "Level2",  "Level3",  "Level4",  "Level5",
-                                                      "Level6",  "Level7",  "Level8",  "Level9",  "Finale1",
+const char* const kHubDoorSlotNames[kHubDoorSlots] = {"Level1",  "Level2",  "Level3",  "Level4", "Level5",
+                                                      "Level6",  "Level7",  "Level8",  "Level9", "Finale1",
                                                       "Finale2", "Encore1", "Encore2", "Encore3"};
 
 int BackdropLobbyPiece::Load(PlatformRenderer* owner, const char* fileName) {
@@ -485,9 +485,9 @@ const StoreHandClips kStoreHands[2] = {
      &BackdropStorePiece::kWeaponChoice2Clip},
 };
 constexpr u32 kWheelShapes = 4;
-i32* const kWheelClips[kWheelShapes] = {&BackdropStorePiece::kWheelTurnSphereClip, &BackdropStorePiece::kWheelTurnTriClip,
-                                        &BackdropStorePiece::kWheelTurnSquareClip,
-                                        &BackdropStorePiece::kWheelTurnCylinderClip};
+i32* const kWheelClips[kWheelShapes] = {
+    &BackdropStorePiece::kWheelTurnSphereClip, &BackdropStorePiece::kWheelTurnTriClip,
+    &BackdropStorePiece::kWheelTurnSquareClip, &BackdropStorePiece::kWheelTurnCylinderClip};
 i32* const kRumbleClips[kWheelShapes] = {&BackdropStorePiece::kRumble1Clip, &BackdropStorePiece::kRumble2Clip,
                                          &BackdropStorePiece::kRumble3Clip, &BackdropStorePiece::kRumble4Clip};
 constexpr u32 kSpeakers = 3;

@@ -55,8 +55,7 @@ const BackgroundColourPair& BackgroundPair(u32 pairIndex);
 // The six gradient vertices (two triangles) of a quad of the given half extents around the origin:
 // the top edge in the pair's top colour, the bottom edge in its bottom colour. dim halves red, green
 // and blue and keeps alpha; forceDark puts the dark colour on both edges.
-void BuildGradientQuad(f32 halfWidth, f32 halfHeight, u32 pairIndex, bool dim, bool forceDark,
-                       BackgroundVertex out[6]);
+void BuildGradientQuad(f32 halfWidth, f32 halfHeight, u32 pairIndex, bool dim, bool forceDark, BackgroundVertex out[6]);
 // The per-byte average of the pair's two colours with the bytes reversed: the renderer's colour
 // layout (alpha in the low byte), ready to be a tint.
 u32 BackgroundPairAverage(u32 pairIndex);
@@ -103,8 +102,7 @@ class BackgroundPiece : public BasePiece {
 
  protected:
   // The pattern's layers: track i of the root clip for each layer, at the layer's parallax offset.
-  void DrawLayers(CameraNode* view, f32 yOffset, f32 depth, u32 tint, const f32* factorX, u32 layers,
-                  u32 tintedLayer);
+  void DrawLayers(CameraNode* view, f32 yOffset, f32 depth, u32 tint, const f32* factorX, u32 layers, u32 tintedLayer);
   // One draw of the whole animation with a scale and a translation.
   void DrawWhole(CameraNode* view, f32 scale, f32 x, f32 y, f32 depth);
 };

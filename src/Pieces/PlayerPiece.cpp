@@ -305,136 +305,136 @@ const PieceClipSet PlayerPiece::kClipSet = {kPlayerBound, std::size(kPlayerBound
 
 // Several states share a clip; the grenade suck's second clip is chosen by the wall facing.
 const char* const PlayerPiece::kStateClipNames[PS_Count] = {
-    "kIdleStandClip",  // 0 PS_IdleStand
-    "kWalkClip",  // 1 PS_Walk
-    "kDuckClip",  // 2 PS_Duck
-    "kDblJumpClip",  // 3 PS_DblJump
-    "kLevelEndClip",  // 4 PS_LevelEnd
-    "kJumpClip",  // 5 PS_Jump
-    "kPushClip",  // 6 PS_Push
-    "kConnectStatesClip",  // 7 PS_ConnectStates
-    "kIdleGrabClip",  // 8 PS_IdleGrab
-    "kPullClip",  // 9 PS_Pull
-    "kJumpBlockClip",  // 10 PS_JumpBlock
-    "kReachDownClip",  // 11 PS_ReachDown
-    "kDieingClip",  // 12 PS_Dieing
-    "kTarSlideClip",  // 13 PS_TarSlide
-    "kTarSlideClip",  // 14 PS_TarSlide2
-    "kDrowningClip",  // 15 PS_Drowning
-    "kHandPullClip",  // 16 PS_HandPull
-    "kHandHangClip",  // 17 PS_HandHang
-    "kWaterReachClip",  // 18 PS_WaterReach
-    "kZapOutClip",  // 19 PS_ZapOut
-    "kZapInClip",  // 20 PS_ZapIn
-    "kSuicideClip",  // 21 PS_Suicide
-    "kBlankLevelEndClip",  // 22 PS_BlankLevelEnd
-    "kCarryClip",  // 23 PS_Carry
-    "kShoveClip",  // 24 PS_Shove
-    "kSlideClip",  // 25 PS_Slide
-    "kWaitingToSpawnClip",  // 26 PS_WaitingToSpawn
-    "kTossGemClip",  // 27 PS_TossGem
-    "kShrugClip",  // 28 PS_Shrug
-    "kFrisbeeTossClip",  // 29 PS_FrisbeeToss
-    "kFrisbeeBlockClip",  // 30 PS_FrisbeeBlock
-    "kClunkClip",  // 31 PS_Clunk
-    "kHatIsFoundClip",  // 32 PS_HatIsFound
-    "kRiderClip",  // 33 PS_Rider
-    "kRiderIdleClip",  // 34 PS_RiderIdle
-    "kWingFlapClip",  // 35 PS_WingFlap
+    "kIdleStandClip",         // 0 PS_IdleStand
+    "kWalkClip",              // 1 PS_Walk
+    "kDuckClip",              // 2 PS_Duck
+    "kDblJumpClip",           // 3 PS_DblJump
+    "kLevelEndClip",          // 4 PS_LevelEnd
+    "kJumpClip",              // 5 PS_Jump
+    "kPushClip",              // 6 PS_Push
+    "kConnectStatesClip",     // 7 PS_ConnectStates
+    "kIdleGrabClip",          // 8 PS_IdleGrab
+    "kPullClip",              // 9 PS_Pull
+    "kJumpBlockClip",         // 10 PS_JumpBlock
+    "kReachDownClip",         // 11 PS_ReachDown
+    "kDieingClip",            // 12 PS_Dieing
+    "kTarSlideClip",          // 13 PS_TarSlide
+    "kTarSlideClip",          // 14 PS_TarSlide2
+    "kDrowningClip",          // 15 PS_Drowning
+    "kHandPullClip",          // 16 PS_HandPull
+    "kHandHangClip",          // 17 PS_HandHang
+    "kWaterReachClip",        // 18 PS_WaterReach
+    "kZapOutClip",            // 19 PS_ZapOut
+    "kZapInClip",             // 20 PS_ZapIn
+    "kSuicideClip",           // 21 PS_Suicide
+    "kBlankLevelEndClip",     // 22 PS_BlankLevelEnd
+    "kCarryClip",             // 23 PS_Carry
+    "kShoveClip",             // 24 PS_Shove
+    "kSlideClip",             // 25 PS_Slide
+    "kWaitingToSpawnClip",    // 26 PS_WaitingToSpawn
+    "kTossGemClip",           // 27 PS_TossGem
+    "kShrugClip",             // 28 PS_Shrug
+    "kFrisbeeTossClip",       // 29 PS_FrisbeeToss
+    "kFrisbeeBlockClip",      // 30 PS_FrisbeeBlock
+    "kClunkClip",             // 31 PS_Clunk
+    "kHatIsFoundClip",        // 32 PS_HatIsFound
+    "kRiderClip",             // 33 PS_Rider
+    "kRiderIdleClip",         // 34 PS_RiderIdle
+    "kWingFlapClip",          // 35 PS_WingFlap
     "kTradingPostEnterClip",  // 36 PS_TradingPostEnter
-    "kZapWiggleClip",  // 37 PS_ZapWiggle
-    "kShootClip",  // 38 PS_Shoot
-    "kKnockedOutClip",  // 39 PS_KnockedOut
-    "kSmashedClip",  // 40 PS_Smashed
-    "kSpinAwayClip",  // 41 PS_SpinAway
-    "kSmashDeadClip",  // 42 PS_SmashDead
-    "kKarateClip",  // 43 PS_Karate
-    "kCrazySpinClip",  // 44 PS_CrazySpin
-    "kStunMoveClip",  // 45 PS_StunMove
-    "kStunMoveClip",  // 46 PS_StunMove2
-    "kIceBlockClip",  // 47 PS_IceBlock
-    "kIceBounceClip",  // 48 PS_IceBounce
-    "kFireTossClip",  // 49 PS_FireToss
-    "kIceGunClip",  // 50 PS_IceGun
-    "kJump2Clip",  // 51 PS_Jump2
-    "kWallPlaceClip",  // 52 PS_WallPlace
-    "kFanBlowClip",  // 53 PS_FanBlow
-    "kPushClip",  // 54 PS_WallPush
-    "kPullClip",  // 55 PS_WallPull
-    "kWallPlace2Clip",  // 56 PS_WallPlace2
-    "kSliderClip",  // 57 PS_Slider
-    "kThrowPrepClip",  // 58 PS_ThrowPrep
-    "kBittenClip",  // 59 PS_Bitten
-    "kBitten2Clip",  // 60 PS_Bitten2
-    "kBlankDeathClip",  // 61 PS_BlankDeath
-    "kWhirlyLoopClip",  // 62 PS_WhirlyLoop
-    "kKnockedBackClip",  // 63 PS_KnockedBack
-    "kThrowYouClip",  // 64 PS_ThrowYou
-    "kGrowingLegsClip",  // 65 PS_GrowingLegs
-    "kIdleStandClip",  // 66 PS_IdleStand2
-    "kClimbAnimClip",  // 67 PS_ClimbAnim
-    "kClimbAnimClip",  // 68 PS_ClimbAnim2
-    "kClimbAnimClip",  // 69 PS_ClimbAnim3
-    "kClimbAnimClip",  // 70 PS_ClimbAnim4
-    "kClimbAnimClip",  // 71 PS_ClimbAnim5
-    "kClimbAnimClip",  // 72 PS_ClimbAnim6
-    "kClimbStopClip",  // 73 PS_ClimbStop
-    "kClimbStopClip",  // 74 PS_ClimbStop2
-    "kClimbStopClip",  // 75 PS_ClimbStop3
-    "kClimbStopClip",  // 76 PS_ClimbStop4
-    "kClimbStopClip",  // 77 PS_ClimbStop5
-    "kClimbStopClip",  // 78 PS_ClimbStop6
-    "kWallSpikeClip",  // 79 PS_WallSpike
-    "kWallSpikeClip",  // 80 PS_WallSpike2
-    "kUpperCutClip",  // 81 PS_UpperCut
-    "kRagDollClip",  // 82 PS_RagDoll
-    "kSpikeTopClip",  // 83 PS_SpikeTop
-    "kWantClip",  // 84 PS_Want
-    "kPlayerPayClip",  // 85 PS_PlayerPay
-    "kIdleStandClip",  // 86 PS_IdleStand3
-    "kIdleStandClip",  // 87 PS_IdleStand4
-    "kDartClip",  // 88 PS_Dart
-    "kTripKickClip",  // 89 PS_TripKick
-    "kTripKickedClip",  // 90 PS_TripKicked
-    "kTripKicked2Clip",  // 91 PS_TripKicked2
-    "kHeadBounceClip",  // 92 PS_HeadBounce
-    "kWalkClip",  // 93 PS_DoorWalk
-    "kJudoFrontClip",  // 94 PS_JudoFront
-    "kThrownSpinClip",  // 95 PS_ThrownSpin
-    "kRockIdleClip",  // 96 PS_RockIdle
-    "kRockDropClip",  // 97 PS_RockDrop
-    "kForceBallClip",  // 98 PS_ForceBall
-    "kHeadClunkedClip",  // 99 PS_HeadClunked
-    "kBreadCaughtClip",  // 100 PS_BreadCaught
-    "kFlyingSmashClip",  // 101 PS_FlyingSmash
-    "kFlyingSmashedClip",  // 102 PS_FlyingSmashed
-    "kGrenadeSuck1Clip",  // 103 PS_GrenadeSuck
-    "kDanceClip",  // 104 PS_Dance
-    "kSpikeDeathClip",  // 105 PS_SpikeDeath
-    "kJetPackLoopClip",  // 106 PS_JetPackLoop
-    "kSOSClip",  // 107 PS_SOS
-    "kWallIdleInClip",  // 108 PS_WallIdleIn
-    "kTossGem2Clip",  // 109 PS_TossGem2
-    "kGumBallClip",  // 110 PS_GumBall
-    "kYarnPassClip",  // 111 PS_YarnPass
-    "kUpAttackClip",  // 112 PS_UpAttack
-    "kProjectileGuyClip",  // 113 PS_ProjectileGuy
-    "kInDuckClip",  // 114 PS_InDuck
-    "kFlyingFartClip",  // 115 PS_FlyingFart
-    "kSkullBounceClip",  // 116 PS_SkullBounce
-    "kCageClimbClip",  // 117 PS_CageClimb
-    "kPassClip",  // 118 PS_Pass
-    "kBallThrowClip",  // 119 PS_BallThrow
-    "kBallSmashClip",  // 120 PS_BallSmash
-    "kBallKickClip",  // 121 PS_BallKick
-    "kHorseKickClip",  // 122 PS_HorseKick
-    "kHorseRearClip",  // 123 PS_HorseRear
-    "kBallDropClip",  // 124 PS_BallDrop
-    "kTradingWaitClip",  // 125 PS_TradingWait
-    "kGoldenExitClip",  // 126 PS_GoldenExit
-    "kWalkInClip",  // 127 PS_WalkIn
-    "kYouMadeItClip",  // 128 PS_YouMadeIt
-    "kYouMadeIt2Clip",  // 129 PS_YouMadeIt2
+    "kZapWiggleClip",         // 37 PS_ZapWiggle
+    "kShootClip",             // 38 PS_Shoot
+    "kKnockedOutClip",        // 39 PS_KnockedOut
+    "kSmashedClip",           // 40 PS_Smashed
+    "kSpinAwayClip",          // 41 PS_SpinAway
+    "kSmashDeadClip",         // 42 PS_SmashDead
+    "kKarateClip",            // 43 PS_Karate
+    "kCrazySpinClip",         // 44 PS_CrazySpin
+    "kStunMoveClip",          // 45 PS_StunMove
+    "kStunMoveClip",          // 46 PS_StunMove2
+    "kIceBlockClip",          // 47 PS_IceBlock
+    "kIceBounceClip",         // 48 PS_IceBounce
+    "kFireTossClip",          // 49 PS_FireToss
+    "kIceGunClip",            // 50 PS_IceGun
+    "kJump2Clip",             // 51 PS_Jump2
+    "kWallPlaceClip",         // 52 PS_WallPlace
+    "kFanBlowClip",           // 53 PS_FanBlow
+    "kPushClip",              // 54 PS_WallPush
+    "kPullClip",              // 55 PS_WallPull
+    "kWallPlace2Clip",        // 56 PS_WallPlace2
+    "kSliderClip",            // 57 PS_Slider
+    "kThrowPrepClip",         // 58 PS_ThrowPrep
+    "kBittenClip",            // 59 PS_Bitten
+    "kBitten2Clip",           // 60 PS_Bitten2
+    "kBlankDeathClip",        // 61 PS_BlankDeath
+    "kWhirlyLoopClip",        // 62 PS_WhirlyLoop
+    "kKnockedBackClip",       // 63 PS_KnockedBack
+    "kThrowYouClip",          // 64 PS_ThrowYou
+    "kGrowingLegsClip",       // 65 PS_GrowingLegs
+    "kIdleStandClip",         // 66 PS_IdleStand2
+    "kClimbAnimClip",         // 67 PS_ClimbAnim
+    "kClimbAnimClip",         // 68 PS_ClimbAnim2
+    "kClimbAnimClip",         // 69 PS_ClimbAnim3
+    "kClimbAnimClip",         // 70 PS_ClimbAnim4
+    "kClimbAnimClip",         // 71 PS_ClimbAnim5
+    "kClimbAnimClip",         // 72 PS_ClimbAnim6
+    "kClimbStopClip",         // 73 PS_ClimbStop
+    "kClimbStopClip",         // 74 PS_ClimbStop2
+    "kClimbStopClip",         // 75 PS_ClimbStop3
+    "kClimbStopClip",         // 76 PS_ClimbStop4
+    "kClimbStopClip",         // 77 PS_ClimbStop5
+    "kClimbStopClip",         // 78 PS_ClimbStop6
+    "kWallSpikeClip",         // 79 PS_WallSpike
+    "kWallSpikeClip",         // 80 PS_WallSpike2
+    "kUpperCutClip",          // 81 PS_UpperCut
+    "kRagDollClip",           // 82 PS_RagDoll
+    "kSpikeTopClip",          // 83 PS_SpikeTop
+    "kWantClip",              // 84 PS_Want
+    "kPlayerPayClip",         // 85 PS_PlayerPay
+    "kIdleStandClip",         // 86 PS_IdleStand3
+    "kIdleStandClip",         // 87 PS_IdleStand4
+    "kDartClip",              // 88 PS_Dart
+    "kTripKickClip",          // 89 PS_TripKick
+    "kTripKickedClip",        // 90 PS_TripKicked
+    "kTripKicked2Clip",       // 91 PS_TripKicked2
+    "kHeadBounceClip",        // 92 PS_HeadBounce
+    "kWalkClip",              // 93 PS_DoorWalk
+    "kJudoFrontClip",         // 94 PS_JudoFront
+    "kThrownSpinClip",        // 95 PS_ThrownSpin
+    "kRockIdleClip",          // 96 PS_RockIdle
+    "kRockDropClip",          // 97 PS_RockDrop
+    "kForceBallClip",         // 98 PS_ForceBall
+    "kHeadClunkedClip",       // 99 PS_HeadClunked
+    "kBreadCaughtClip",       // 100 PS_BreadCaught
+    "kFlyingSmashClip",       // 101 PS_FlyingSmash
+    "kFlyingSmashedClip",     // 102 PS_FlyingSmashed
+    "kGrenadeSuck1Clip",      // 103 PS_GrenadeSuck
+    "kDanceClip",             // 104 PS_Dance
+    "kSpikeDeathClip",        // 105 PS_SpikeDeath
+    "kJetPackLoopClip",       // 106 PS_JetPackLoop
+    "kSOSClip",               // 107 PS_SOS
+    "kWallIdleInClip",        // 108 PS_WallIdleIn
+    "kTossGem2Clip",          // 109 PS_TossGem2
+    "kGumBallClip",           // 110 PS_GumBall
+    "kYarnPassClip",          // 111 PS_YarnPass
+    "kUpAttackClip",          // 112 PS_UpAttack
+    "kProjectileGuyClip",     // 113 PS_ProjectileGuy
+    "kInDuckClip",            // 114 PS_InDuck
+    "kFlyingFartClip",        // 115 PS_FlyingFart
+    "kSkullBounceClip",       // 116 PS_SkullBounce
+    "kCageClimbClip",         // 117 PS_CageClimb
+    "kPassClip",              // 118 PS_Pass
+    "kBallThrowClip",         // 119 PS_BallThrow
+    "kBallSmashClip",         // 120 PS_BallSmash
+    "kBallKickClip",          // 121 PS_BallKick
+    "kHorseKickClip",         // 122 PS_HorseKick
+    "kHorseRearClip",         // 123 PS_HorseRear
+    "kBallDropClip",          // 124 PS_BallDrop
+    "kTradingWaitClip",       // 125 PS_TradingWait
+    "kGoldenExitClip",        // 126 PS_GoldenExit
+    "kWalkInClip",            // 127 PS_WalkIn
+    "kYouMadeItClip",         // 128 PS_YouMadeIt
+    "kYouMadeIt2Clip",        // 129 PS_YouMadeIt2
 };
 
 namespace {
@@ -454,9 +454,9 @@ const StateClipTable& StateClips() {
 
 // The face clip of each head shape, 0 sphere .. 6 enemy.
 constexpr u32 kHeadShapes = 7;
-i32* const kShapeFaceClips[kHeadShapes] = {&PlayerPiece::kSphereFaceClip,   &PlayerPiece::kTriFaceClip,
-                                           &PlayerPiece::kBlockFaceClip,    &PlayerPiece::kCylinderFaceClip,
-                                           &PlayerPiece::kSpecialFaceClip,  &PlayerPiece::kUserFaceClip,
+i32* const kShapeFaceClips[kHeadShapes] = {&PlayerPiece::kSphereFaceClip,  &PlayerPiece::kTriFaceClip,
+                                           &PlayerPiece::kBlockFaceClip,   &PlayerPiece::kCylinderFaceClip,
+                                           &PlayerPiece::kSpecialFaceClip, &PlayerPiece::kUserFaceClip,
                                            &PlayerPiece::kEnemyFaceClip};
 
 constexpr u32 kFanToolFirst = 6, kFanToolSecond = 7, kWeaponCount = 13;
@@ -657,11 +657,18 @@ bool PlayerPiece::UpdateConnectPopup(bool show, u32 icon) {
     anim->SetClipFrame(kPopUpClip, 0);
   }
   switch (icon) {
-    case 0: anim->SetClipFrame(kReadyStatesClip, 1); break;
-    case 1: anim->SetClipFrame(kReadyStatesClip, 0); break;
+    case 0:
+      anim->SetClipFrame(kReadyStatesClip, 1);
+      break;
+    case 1:
+      anim->SetClipFrame(kReadyStatesClip, 0);
+      break;
     case 2:
-    case 3: anim->SetClipFrame(kReadyStatesClip, 2); break;
-    default: break;
+    case 3:
+      anim->SetClipFrame(kReadyStatesClip, 2);
+      break;
+    default:
+      break;
   }
   return true;
 }

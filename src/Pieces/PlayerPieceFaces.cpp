@@ -28,7 +28,7 @@ constexpr u32 kFaceTrack = 0;
 struct FaceHost {
   FlashObject* anim = nullptr;
   i32 clip = -1;  // its user-face clip (the class-wide id may name an override's clip)
-  PlatformTexture* shown[PlayerPiece::kFaceSlots] = {};  // what each slot shows now
+  PlatformTexture* shown[PlayerPiece::kFaceSlots] = {};          // what each slot shows now
   PlatformRenderer* textureOwner[PlayerPiece::kFaceSlots] = {};  // who made UserFaceTextures[slot]
 };
 FaceHost g_FaceHost;

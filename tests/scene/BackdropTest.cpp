@@ -144,7 +144,8 @@ class StoreTest : public BackdropTest {
     anim = store.GetAnim();
   }
   u32 Hand(u32 hand) const {
-    return anim->GetClipFrame(hand == 0 ? BackdropStorePiece::kHandActions1Clip : BackdropStorePiece::kHandActions2Clip);
+    return anim->GetClipFrame(hand == 0 ? BackdropStorePiece::kHandActions1Clip
+                                        : BackdropStorePiece::kHandActions2Clip);
   }
   // Plays a once clip to its end.
   void Finish(i32 clip) { anim->SetClipFrame(clip, anim->GetClipFrameCount(clip) - 1); }

@@ -34,11 +34,11 @@ TEST(BackgroundColours, GradientQuadsFromThePairs) {
   };
   const Case cases[] = {
       {0, false, false, 0xFF7E7E01, 0xFFFAF950},
-      {0, true, false, 0xFF3F3F00, 0xFF7D7C28},   // red, green and blue halved, alpha kept
+      {0, true, false, 0xFF3F3F00, 0xFF7D7C28},  // red, green and blue halved, alpha kept
       {12, false, false, 0xFF431212, 0xFFC62424},
       {23, false, false, 0xFF181654, 0xFF4A86FF},
       {23, true, false, 0xFF0C0B2A, 0xFF25437F},
-      {5, false, true, 0xFF000035, 0xFF000035},   // the dark background ignores the pair
+      {5, false, true, 0xFF000035, 0xFF000035},    // the dark background ignores the pair
       {24, false, false, 0xFF7E7E01, 0xFFFAF950},  // past the table: pair 0, nothing read beyond it
       {0xFFFFFFFF, false, false, 0xFF7E7E01, 0xFFFAF950},
   };

@@ -41,8 +41,9 @@ class PlayerTest : public SceneTest {
 
 TEST_F(PlayerTest, EveryStateSelectsItsClipAndStatesShareOnlyAsListed) {
   // The groups of states that show one clip; every other state has a clip of its own.
-  const std::vector<std::vector<u32>> sharing = {{0, 66, 86, 87}, {1, 93}, {6, 54}, {9, 55}, {13, 14}, {45, 46},
-                                                 {67, 68, 69, 70, 71, 72}, {73, 74, 75, 76, 77, 78}, {79, 80}};
+  const std::vector<std::vector<u32>> sharing = {
+      {0, 66, 86, 87},          {1, 93}, {6, 54}, {9, 55}, {13, 14}, {45, 46}, {67, 68, 69, 70, 71, 72},
+      {73, 74, 75, 76, 77, 78}, {79, 80}};
   std::vector<int> group(PS_Count, -1);
   for (size_t g = 0; g < sharing.size(); ++g)
     for (u32 s : sharing[g]) group[s] = int(g);
@@ -146,12 +147,9 @@ TEST_F(PlayerTest, WingPrecedence) {
       {1, 1, 2, 1, 1, 8, true},  // flag A before everything
       {0, 1, 2, 1, 1, 5, true},  // then flag B
       {0, 0, 1, 1, 1, 0, true},  // then the wing mode: 1, 2, 3 (the whirly) give 0, 1, 2
-      {0, 0, 2, 1, 1, 1, true},
-      {0, 0, 3, 1, 1, 2, true},
-      {0, 0, 0, 1, 2, 6, true},  // then flag C
-      {0, 0, 0, 0, 1, 3, true},  // then the carry mode: 1, 2 give 3, 4
-      {0, 0, 0, 0, 2, 4, true},
-      {0, 0, 0, 0, 3, 0, false},  // otherwise hidden at frame 0
+      {0, 0, 2, 1, 1, 1, true},  {0, 0, 3, 1, 1, 2, true},  {0, 0, 0, 1, 2, 6, true},  // then flag C
+      {0, 0, 0, 0, 1, 3, true},                              // then the carry mode: 1, 2 give 3, 4
+      {0, 0, 0, 0, 2, 4, true},  {0, 0, 0, 0, 3, 0, false},  // otherwise hidden at frame 0
       {0, 0, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {

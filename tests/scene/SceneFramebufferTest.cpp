@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -186,10 +186,14 @@ TEST_F(SceneFramebuffer, BackgroundBackdropAndAPuppetGoingThroughItsStates) {
     u8 wallFacing;
     u32 shows;  // the state whose clip is on screen
   };
-  const Step steps[] = {{PS_IdleStand, 1, PS_IdleStand}, {PS_Walk, 1, PS_Walk},
-                        {PS_Dieing, 1, PS_Dieing},       {PS_IdleStand2, 1, PS_IdleStand},
-                        {PS_HeadClunked, 1, PS_HeadClunked}, {PS_ConnectStates, 1, PS_ConnectStates},
-                        {PS_GrenadeSuck, 1, PS_GrenadeSuck}, {PS_GrenadeSuck, 0, PS_GrenadeSuck},
+  const Step steps[] = {{PS_IdleStand, 1, PS_IdleStand},
+                        {PS_Walk, 1, PS_Walk},
+                        {PS_Dieing, 1, PS_Dieing},
+                        {PS_IdleStand2, 1, PS_IdleStand},
+                        {PS_HeadClunked, 1, PS_HeadClunked},
+                        {PS_ConnectStates, 1, PS_ConnectStates},
+                        {PS_GrenadeSuck, 1, PS_GrenadeSuck},
+                        {PS_GrenadeSuck, 0, PS_GrenadeSuck},
                         {PS_YouMadeIt2, 1, PS_YouMadeIt2},
                         // From past the table: no clip is selected, the main clip holds its last frame.
                         {200, 1, PS_YouMadeIt2}};

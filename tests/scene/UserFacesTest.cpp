@@ -2,8 +2,8 @@
 // following the option, and who releases which texture (a texture still shown is never released, the
 // template gives back only its own images, an override load reads no faces).
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -55,8 +55,10 @@ class FaceTest : public SceneTest {
     std::map<u32, int> made, released;
     for (const std::string& call : m_Device->calls) {
       u32 name = 0;
-      if (std::sscanf(call.c_str(), "CreateTexture %u", &name) == 1) ++made[name];
-      else if (std::sscanf(call.c_str(), "DestroyTexture %u", &name) == 1) ++released[name];
+      if (std::sscanf(call.c_str(), "CreateTexture %u", &name) == 1)
+        ++made[name];
+      else if (std::sscanf(call.c_str(), "DestroyTexture %u", &name) == 1)
+        ++released[name];
     }
     EXPECT_EQ(made, released);
     SceneTest::TearDown();
@@ -80,7 +82,8 @@ class FaceTest : public SceneTest {
 }  // namespace
 
 TEST(UserFaceFiles, NamesEndingInPngInAnyCase) {
-  for (const char* name : {"face.png", "FACE.PNG", "Mixed.Png", "a.pNg", ".png"}) EXPECT_TRUE(IsUserFaceFileName(name)) << name;
+  for (const char* name : {"face.png", "FACE.PNG", "Mixed.Png", "a.pNg", ".png"})
+    EXPECT_TRUE(IsUserFaceFileName(name)) << name;
   for (const char* name : {"face.pngx", "face.jpg", "png", "face.png.txt", "facepng", ""})
     EXPECT_FALSE(IsUserFaceFileName(name)) << name;
 }
@@ -89,9 +92,9 @@ TEST_F(FaceTest, TheFolderGivesItsPicturesOfTheRightSize) {
   WriteFace(m_Faces / "Alice.PNG", 10);
   WriteFace(m_Faces / "bob.png", 20);
   WriteFace(m_Faces / "CAROL.pNg", 30);
-  WriteFace(m_Faces / "small.png", 40, 64);   // wrong size: skipped, uses no slot
+  WriteFace(m_Faces / "small.png", 40, 64);  // wrong size: skipped, uses no slot
   WriteFace(m_Faces / "large.png", 50, 256);
-  WriteFace(m_Faces / "picture.txt", 60);     // a picture, but not by its name
+  WriteFace(m_Faces / "picture.txt", 60);  // a picture, but not by its name
   std::ofstream(m_Faces / "broken.png") << "this is not a PNG file";
   std::ofstream(m_Faces / "empty.png");
   std::filesystem::create_directories(m_Faces / "folder.png");

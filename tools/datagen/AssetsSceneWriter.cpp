@@ -54,12 +54,24 @@ u32 HsvToRgb(f32 hue, f32 s, f32 v) {
   const f32 c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1)), m = v - c;
   f32 r = 0, g = 0, b = 0;
   switch (int(h)) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
   }
   auto to8 = [&](f32 f) { return u32(std::lround((f + m) * 255.0f)); };
   return (to8(r) << 16) | (to8(g) << 8) | to8(b);
@@ -231,8 +243,10 @@ u32 PuppetActionColour(u32 actionIndex) {
 }
 
 void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
-  if (info.kind == AssetKind::Background) DescribeBackground(info, desc);
-  else if (std::string(info.name) == "PlayerPiece") DescribePuppet(desc);
+  if (info.kind == AssetKind::Background)
+    DescribeBackground(info, desc);
+  else if (std::string(info.name) == "PlayerPiece")
+    DescribePuppet(desc);
 }
 
 }  // namespace datagen
