@@ -291,6 +291,10 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
     const f32 w = cs.width > 0 ? cs.width : desc.width, h = cs.height > 0 ? cs.height : desc.height;
     const u32 rgb = cs.colour ? cs.colour : ColourFromName(desc.name + "/" + cs.name);
 
+    file->names.emplace_back(i32(i + 1), cs.name);
+    settings->push_back({cs.name, cs.playing, cs.loop});
+    if (cs.bare) continue;
+
     AnimTrackDesc face;
     if (!cs.frameLabels.empty()) {
       std::string last;
@@ -325,12 +329,10 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
       }
       clip.tracks.push_back(std::move(steps));
     }
-    file->names.emplace_back(i32(i + 1), cs.name);
-    settings->push_back({cs.name, cs.playing, cs.loop});
   }
 
   // Each clip is shown, translated by its offset, on a track of its parent (or of the root).
-  for (size_t i = 0; i < n; ++i) {
+  auto showKey = [&](size_t i) {
     const AnimClipSpec& cs = desc.clips[i];
     AnimKeyDesc key;
     key.character = u16(i + 1);
@@ -342,28 +344,55 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
       key.tx += hw;
       key.ty += hh;
     }
-    AnimTrackDesc track;
-    if (cs.parentFrames.empty() || parent[i] < 0) {
-      track.keys.push_back(key);
-    } else {
-      // Shown from each run of listed frames to the frame after it; nothing in between.
-      std::vector<u16> frames = cs.parentFrames;
-      std::sort(frames.begin(), frames.end());
-      frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
-      AnimKeyDesc none;
-      if (frames.front() > 0) track.keys.push_back(none);
-      for (size_t f = 0; f < frames.size(); ++f) {
-        if (f == 0 || frames[f] != frames[f - 1] + 1) {
-          key.startFrame = frames[f];
+    return key;
+  };
+  // Children by parent (0 the root, i + 1 clip i), then by track after the parent's own tracks:
+  // first those that name their track, then the rest on the lowest tracks left free.
+  std::vector<std::vector<std::vector<size_t>>> slots(n + 1);
+  auto holder = [&](size_t i) { return parent[i] < 0 ? size_t(0) : size_t(parent[i]) + 1; };
+  for (size_t i = 0; i < n; ++i) {
+    const i32 track = desc.clips[i].track;
+    if (track < 0) continue;
+    const size_t p = holder(i), own = file->clips[p].tracks.size();
+    if (size_t(track) < own || size_t(track) > 0xFFFF) return false;
+    auto& list = slots[p];
+    if (list.size() <= size_t(track) - own) list.resize(size_t(track) - own + 1);
+    list[size_t(track) - own].push_back(i);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (desc.clips[i].track >= 0) continue;
+    auto& list = slots[holder(i)];
+    size_t free = 0;
+    while (free < list.size() && !list[free].empty()) ++free;
+    if (free == list.size()) list.emplace_back();
+    list[free].push_back(i);
+  }
+  for (size_t p = 0; p <= n; ++p) {
+    const u32 parentFrames = std::max<u32>(file->clips[p].frameCount, 1);
+    for (const auto& shown : slots[p]) {
+      if (shown.empty()) return false;  // a gap below a numbered track
+      AnimTrackDesc track;
+      if (shown.size() == 1 && desc.clips[shown[0]].shownIn.empty()) {
+        track.keys.push_back(showKey(shown[0]));
+      } else {
+        // Frame by frame, which child the track shows (n: none); a key wherever that changes.
+        std::vector<size_t> at(parentFrames, n);
+        for (size_t i : shown) {
+          if (desc.clips[i].shownIn.empty()) return false;  // shares the track in every frame
+          for (u16 f : desc.clips[i].shownIn) {
+            if (f >= parentFrames || at[f] != n) return false;
+            at[f] = i;
+          }
+        }
+        for (u32 f = 0; f < parentFrames; ++f) {
+          if (f > 0 && at[f] == at[f - 1]) continue;
+          AnimKeyDesc key = at[f] < n ? showKey(at[f]) : AnimKeyDesc{};
+          key.startFrame = u16(f);
           track.keys.push_back(key);
         }
-        if ((f + 1 == frames.size() || frames[f + 1] != frames[f] + 1) && frames[f] < 0xFFFF) {
-          none.startFrame = u16(frames[f] + 1);
-          track.keys.push_back(none);
-        }
       }
+      file->clips[p].tracks.push_back(std::move(track));
     }
-    file->clips[parent[i] < 0 ? 0 : size_t(parent[i]) + 1].tracks.push_back(std::move(track));
   }
   for (const auto& clip : file->clips)
     if (!FitsU16(clip.tracks.size())) return false;

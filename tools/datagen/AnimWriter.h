@@ -24,8 +24,17 @@
 //    clip shows a solid shape labelled "<asset>" / "<clip>" (or its `label`), and across its frames
 //    a small marker that steps from left to right, so a person can tell which clip and frame is on
 //    screen. A clip with `frameLabels` shows one labelled image per frame instead (language clips,
-//    state clips). `offset` places a clip relative to its parent, in world units (y up);
-//    `parentFrames` shows it only in those frames of its parent (the actions of a state clip).
+//    state clips). `offset` places a clip relative to its parent, in world units (y up).
+//
+//    Track layout: a clip's own tracks come first (its label image, then its frame marker when it
+//    has more than one frame), then one track per child, in the order of `clips`. Three options
+//    change that for a clip whose user picks tracks by number (a bar drawn one track at a time):
+//    - `bare`: the clip has no label image and no marker of its own; its tracks are its children.
+//    - `track`: the child is shown on that track of its parent (counted from 0, own tracks
+//      included). Children without one take the lowest tracks left free, in order.
+//    - `shownIn`: the child is shown only in these frames of its parent; the track shows nothing in
+//      the others. Two children may share a track when both list frames and no frame twice.
+//    Every track from the parent's own ones up to the highest one used must hold a child.
 //
 // 2. AnimFileDesc: the file's own records (file units, file y down), for tests and for assets that
 //    need exact keys. BuildAnimData gives the inflated bytes, PackAnimFile the .baf bytes.
@@ -123,10 +132,12 @@ struct AnimClipSpec {
   std::string label{};                // empty: "<asset>" and "<clip>" on two lines; '\n' breaks lines
   std::vector<std::string> frameLabels{};  // one image per frame when not empty (missing ones repeat the last)
   std::string parent{};               // empty: shown by the root clip
-  std::vector<u16> parentFrames{};    // shown only in these frames of its parent; empty: in all of them
   f32 offsetX = 0, offsetY = 0;     // world units from the parent's origin, y up
   f32 width = 0, height = 0;        // world units; 0 takes the asset's size
   u16 layer = 0;                    // 4 marks an attachment clip
+  bool bare = false;                // no label image or marker tracks of its own
+  i32 track = -1;                   // track of the parent that shows it; -1: the next one free
+  std::vector<u16> shownIn{};       // frames of the parent that show it; empty: every frame
 };
 
 struct AnimAssetSpec {
@@ -138,7 +149,9 @@ struct AnimAssetSpec {
 };
 
 // Lays out the asset as described above. False when a clip's name repeats, its parent is unknown
-// or forms a cycle, or the records do not fit their fields.
+// or forms a cycle, a track or a frame of `shownIn` does not fit its parent, two clips claim one
+// track in one frame (or one of them in every frame), a track below the highest one is left empty,
+// or the records do not fit their fields.
 bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<ClipSetting>* settings);
 // Writes <gameData>/AnimFiles/<name>.baf and <name>.txt and adds the text to `pack`.
 bool WriteAnimAsset(const std::filesystem::path& gameData, const AnimAssetSpec& desc,

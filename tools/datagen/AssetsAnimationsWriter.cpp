@@ -30,8 +30,20 @@ struct ClipLine {
   int playing = -1;
   int loop = -1;
   std::string parent;
+  bool bare = false;
+  int track = -1;
+  std::vector<u16> shownIn;
   int lineNumber = 0;
 };
+
+// A whole decimal number from 0 to `max`, nothing else.
+bool ParseNumber(const std::string& text, long max, long* value) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  *value = std::strtol(text.c_str(), nullptr, 10);
+  return *value <= max;
+}
 
 bool ParseLines(const std::string& text, std::map<std::string, std::vector<ClipLine>>* out, std::string* error) {
   std::istringstream in(text);
@@ -61,7 +73,28 @@ bool ParseLines(const std::string& text, std::map<std::string, std::vector<ClipL
         clip.loop = 0;
       else if (word.rfind("parent=", 0) == 0)
         clip.parent = word.substr(7);
-      else if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
+      else if (word == "bare")
+        clip.bare = true;
+      else if (word.rfind("track=", 0) == 0) {
+        long track = 0;
+        if (!ParseNumber(word.substr(6), 65534, &track)) {
+          *error = "line " + std::to_string(number) + ": a track is a number from 0 to 65534";
+          return false;
+        }
+        clip.track = int(track);
+      } else if (word.rfind("in=", 0) == 0) {
+        const std::string list = word.substr(3) + ",";
+        bool ok = list.size() > 1;
+        for (size_t from = 0, comma; ok && (comma = list.find(',', from)) != std::string::npos; from = comma + 1) {
+          long frame = 0;
+          ok = ParseNumber(list.substr(from, comma - from), 65534, &frame);
+          if (ok) clip.shownIn.push_back(u16(frame));
+        }
+        if (!ok) {
+          *error = "line " + std::to_string(number) + ": in= lists frames of the parent, e.g. in=1,2";
+          return false;
+        }
+      } else if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
         int frames = std::atoi(word.c_str());
         if (frames < 1 || frames > 65535) {
           *error = "line " + std::to_string(number) + ": a frame count must be 1 to 65535";
@@ -186,6 +219,9 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
       if (l.playing >= 0) clip->playing = l.playing == 1;
       if (l.loop >= 0) clip->loop = l.loop == 1;
       if (!l.parent.empty()) clip->parent = l.parent;
+      if (l.bare) clip->bare = true;
+      if (l.track >= 0) clip->track = l.track;
+      if (!l.shownIn.empty()) clip->shownIn = l.shownIn;
     }
 
     // Assets whose classes name no clips still show their scenery: foregrounds and backgrounds draw

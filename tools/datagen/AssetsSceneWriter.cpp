@@ -28,6 +28,10 @@ AnimClipSpec* FindClip(AnimAssetSpec* desc, const std::string& name) {
   return nullptr;
 }
 
+// The tracks a clip has of its own before its children's: its picture, and its frame marker when it
+// has frames but no picture per frame.
+i32 OwnTracks(const AnimClipSpec& clip) { return clip.frameLabels.empty() && clip.frames > 1 ? 2 : 1; }
+
 void Place(AnimClipSpec* clip, f32 x, f32 y, f32 w, f32 h) {
   if (!clip) return;
   clip->offsetX = x;
@@ -130,12 +134,17 @@ void DescribePuppet(AnimAssetSpec* desc) {
     states[clip].push_back(u16(state));
   }
 
-  Place(FindClip(desc, "kMainClip"), 0, 0, W, H);
+  AnimClipSpec* main = FindClip(desc, "kMainClip");
+  if (!main) return;
+  Place(main, 0, 0, W, H);
+  // The action clips share one track of the main clip, each in its states' frames.
+  const i32 actionTrack = OwnTracks(*main);
   for (size_t i = 0; i < actions.size(); ++i) {
     AnimClipSpec* clip = FindClip(desc, actions[i]);
     if (!clip) continue;
     clip->parent = "kMainClip";
-    clip->parentFrames = states[actions[i]];
+    clip->track = actionTrack;
+    clip->shownIn = states[actions[i]];
     Place(clip, 0, 0, W, H);
     clip->colour = PuppetActionColour(u32(i));
     std::string list;
@@ -143,19 +152,24 @@ void DescribePuppet(AnimAssetSpec* desc) {
     for (size_t n = 0; n < numbers.size(); ++n) list += (n ? " " : "") + std::to_string(numbers[n]);
     clip->label = ShortName(actions[i]) + "\n" + list;
   }
+  const AnimClipSpec* angles = FindClip(desc, "kGrenadeSuckAnglesClip");
   for (const char* suck : {"kGrenadeSuck1Clip", "kGrenadeSuck2Clip"}) {
     AnimClipSpec* clip = FindClip(desc, suck);
-    if (!clip) continue;
+    if (!clip || !angles) continue;
     clip->parent = "kGrenadeSuckAnglesClip";
-    clip->parentFrames = {u16(suck[12] == '1' ? 0 : 1)};
+    clip->track = OwnTracks(*angles);
+    clip->shownIn = {u16(suck[12] == '1' ? 0 : 1)};
     Place(clip, W * 0.15f, -H * 0.15f, W * 0.6f, H * 0.6f);
     clip->label = ShortName(suck) + "\n103";
   }
 
-  // The idle pose's parts: legs, body, head (track 4), arms, back.
+  // The idle pose's parts; the head is its track 4, which the piece draws alone for the menus' heads.
   Place(FindClip(desc, "kIdleLegsClip"), 0, -H * 0.38f, W * 0.5f, H * 0.2f);
   Place(FindClip(desc, "kIdleBodyClip"), 0, -H * 0.16f, W * 0.3f, H * 0.2f);
-  Place(FindClip(desc, "kIdleHeadClip"), 0, H * 0.3f, W * 0.6f, H * 0.36f);
+  if (AnimClipSpec* head = FindClip(desc, "kIdleHeadClip")) {
+    Place(head, 0, H * 0.3f, W * 0.6f, H * 0.36f);
+    head->track = 4;
+  }
   Place(FindClip(desc, "kIdleArmsClip"), W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
   Place(FindClip(desc, "kIdleBackClip"), -W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
 
@@ -172,7 +186,8 @@ void DescribePuppet(AnimAssetSpec* desc) {
     AnimClipSpec* face = FindClip(desc, faces[shape]);
     if (!face) continue;
     face->parent = "kHeadClip";
-    face->parentFrames = {shape};
+    face->track = 1;  // after the head's own picture, one face per shape
+    face->shownIn = {shape};
     Place(face, 0, -headH * 0.1f, headW * 0.8f, headH * 0.7f);
     face->shape = AnimShape::Ellipse;
     // One picture per frame: the user faces replace them one by one.
@@ -209,16 +224,18 @@ void DescribePuppet(AnimAssetSpec* desc) {
   item("kBackpackGemClip", -W * 0.7f, -H * 0.6f, W * 0.3f, H * 0.12f, "gem ");
   // The lobby's pop-up is the action of the connect state: its transition shows in pop-up states 0
   // (up) and 1 (going down), nothing in 2 (hidden), and the ready icon while it is out.
+  const AnimClipSpec* connect = FindClip(desc, "kConnectStatesClip");
   for (auto [name, frame] : {std::pair{"kPopUpClip", u16(0)}, std::pair{"kPopDownClip", u16(1)}}) {
     AnimClipSpec* clip = FindClip(desc, name);
-    if (!clip) continue;
+    if (!clip || !connect) continue;
     clip->parent = "kConnectStatesClip";
-    clip->parentFrames = {frame};
+    clip->track = OwnTracks(*connect);
+    clip->shownIn = {frame};
     Place(clip, W * 0.1f, H * 0.3f, W * 0.6f, H * 0.16f);
   }
   if (AnimClipSpec* ready = FindClip(desc, "kReadyStatesClip")) {
     ready->parent = "kConnectStatesClip";
-    ready->parentFrames = {0, 1};
+    ready->shownIn = {0, 1};
     Place(ready, 0, -H * 0.25f, W * 0.6f, H * 0.16f);
     ready->frameLabels = NumberedLabels("ready ", ready->frames);
   }
