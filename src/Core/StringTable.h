@@ -15,6 +15,9 @@ constexpr u32 kStringTableARowCount = 1271;
 constexpr u32 kStringTableBRowCount = 97;
 extern const StringTableRow kStringTableA[kStringTableARowCount];
 extern const StringTableRow kStringTableB[kStringTableBRowCount];
+// The narrator's lines of every movie, one run per movie (Nodes/SubTitlesNode.h).
+constexpr u32 kSubtitleTableRowCount = 731;
+extern const StringTableRow kSubtitleTable[kSubtitleTableRowCount];
 
 class StringTable {
  public:

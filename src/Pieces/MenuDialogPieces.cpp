@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/MenuPieceOps.h"
 
 // MenuConfirmPiece
 i32 MenuConfirmPiece::kMainClip = -1;
@@ -240,4 +242,209 @@ const PieceClipSet MenuHowToPlayPiece::kClipSet = {
 int MenuHowToPlayPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+// ---- Operations ----
+
+namespace {
+using namespace menuclip;
+
+const Matrix kConfirmMatrix = Scaling(2.5f, 2.5f);
+const Matrix kEditorPauseMatrix = Scaling(2, 2);
+const Matrix kHelpOptionsMatrix = Scaling(2, 2);
+const Matrix kHowToPlayMatrix;
+constexpr f32 kMenuPageDepth = -946000;
+
+int DrawPage(BasePiece& piece, const Matrix& matrix, f32 depth) {
+  return piece.Draw(matrix, g_ScreenCamera, false, depth, 0xFFFFFFFF, 0, 0);
+}
+
+void PointAt(BasePiece& piece, i32 clip, i32 hand, u32 n) {
+  FlashObject* a = Anim(piece);
+  if (!a) return;
+  Set(*a, clip, n);
+  RewindAndPlayOnce(*a, hand);
+}
+
+// One key-binding row: the binding slot it shows and its clip.
+struct BindingRow {
+  u32 slot;
+  const i32* clip;
+};
+
+using HO = MenuHelpOptionsPiece;
+const BindingRow kGameKeyRows[] = {
+    {1, &HO::kKeyUpClip},           {2, &HO::kKeyUpAltClip},
+    {3, &HO::kKeyDownClip},         {4, &HO::kKeyDownAltClip},
+    {5, &HO::kKeyRightClip},        {6, &HO::kKeyRightAltClip},
+    {7, &HO::kKeyLeftClip},         {8, &HO::kKeyLeftAltClip},
+    {9, &HO::kKeyPressToTalkClip},  {10, &HO::kKeyPressToTalkAltClip},
+    {11, &HO::kKeySwapClip},        {12, &HO::kKeySwapAltClip},
+    {13, &HO::kKeyGrabClip},        {14, &HO::kKeyGrabAltClip},
+    {15, &HO::kKeyHelpClip},        {16, &HO::kKeyHelpAltClip},
+    {17, &HO::kKeyJumpClip},        {18, &HO::kKeyJumpAltClip},
+    {19, &HO::kKeyAttackClip},      {20, &HO::kKeyAttackAltClip},
+    {21, &HO::kKeyShoveClip},       {22, &HO::kKeyShoveAltClip},
+    {23, &HO::kKeyReliefClip},      {24, &HO::kKeyReliefAltClip},
+    {25, &HO::kKeyHudClip},         {26, &HO::kKeyHudAltClip},
+    {28, &HO::kKeyEnterClip},       {29, &HO::kKeyEnterAltClip},
+    {30, &HO::kKeyCameraRightClip}, {31, &HO::kKeyCameraRightAltClip},
+    {32, &HO::kKeyCameraLeftClip},  {33, &HO::kKeyCameraLeftAltClip},
+    {34, &HO::kKeyCameraUpClip},    {35, &HO::kKeyCameraUpAltClip},
+    {36, &HO::kKeyCameraDownClip},  {37, &HO::kKeyCameraDownAltClip},
+};
+
+const BindingRow kEditorKeyRows[] = {
+    {1, &HO::kEdUpClip},
+    {2, &HO::kEdUpAltClip},
+    {3, &HO::kEdDownClip},
+    {4, &HO::kEdDownAltClip},
+    {5, &HO::kEdRightClip},
+    {6, &HO::kEdRightAltClip},
+    {7, &HO::kEdLeftClip},
+    {8, &HO::kEdLeftAltClip},
+    {13, &HO::kEdBlockPaletteClip},
+    {14, &HO::kEdBlockPaletteAltClip},
+    {15, &HO::kEdOptionsPaletteClip},
+    {16, &HO::kEdOptionsPaletteAltClip},
+    {17, &HO::kEdPlaceBlockClip},
+    {18, &HO::kEdPlaceBlockAltClip},
+    {19, &HO::kEdDeleteBlockClip},
+    {20, &HO::kEdDeleteBlockAltClip},
+    {21, &HO::kEdZoomOutClip},
+    {22, &HO::kEdZoomOutAltClip},
+    {23, &HO::kEdZoomInClip},
+    {24, &HO::kEdZoomInAltClip},
+    // The editor page's back and accept keys are the menus' own: each slot lights two rows.
+    {25, &HO::kEdHowToPlayClip},
+    {25, &HO::kKeyBackClip},
+    {26, &HO::kEdHowToPlayAltClip},
+    {26, &HO::kKeyBackAltClip},
+    {28, &HO::kEdPauseClip},
+    {28, &HO::kKeyEnterClip},
+    {29, &HO::kEdPauseAltClip},
+    {29, &HO::kKeyEnterAltClip},
+    {30, &HO::kEdRotateRightClip},
+    {31, &HO::kEdRotateRightAltClip},
+    {32, &HO::kEdRotateLeftClip},
+    {33, &HO::kEdRotateLeftAltClip},
+    {34, &HO::kEdRotateUpClip},
+    {35, &HO::kEdRotateUpAltClip},
+    {36, &HO::kEdRotateDownClip},
+    {37, &HO::kEdRotateDownAltClip},
+};
+
+template <size_t N>
+void ShowRows(const BasePiece& piece, const BindingRow (&rows)[N], u32 selectedSlot, u8 waiting) {
+  FlashObject* a = Anim(piece);
+  if (!a) return;
+  const u32 lit = waiting ? HO::kRowWaiting : HO::kRowSelected;
+  for (const BindingRow& row : rows) Set(*a, *row.clip, row.slot == selectedSlot ? lit : 0);
+}
+}  // namespace
+
+// MenuConfirmPiece
+
+void MenuConfirmPiece::Draw(f32 depth) { DrawPage(*this, kConfirmMatrix, depth); }
+
+void MenuConfirmPiece::SetMainFrame(u32 n) {
+  if (FlashObject* a = Anim(*this)) Set(*a, kMainClip, n);
+}
+
+void MenuConfirmPiece::ShowResetConfirm(u32 n) { PointAt(*this, kResetConfirmClip, kHandBounce, n); }
+void MenuConfirmPiece::ShowExitLevelConfirm(u32 n) { PointAt(*this, kExitLevelConfirmClip, kHandBounce, n); }
+void MenuConfirmPiece::ShowExitGameConfirm(u32 n) { PointAt(*this, kExitGameConfirmClip, kHandBounce, n); }
+void MenuConfirmPiece::ShowSaveDiscard(u32 n) { PointAt(*this, kSaveDiscardClip, kHandBounce, n); }
+void MenuConfirmPiece::ShowOverwrite(u32 n) { PointAt(*this, kOverwriteClip, kHandBounce, n); }
+void MenuConfirmPiece::ShowTrashConfirm(u32 n) { PointAt(*this, kTrashConfirmClip, kHandBounce, n); }
+void MenuConfirmPiece::ShowYesNo(u32 n) { PointAt(*this, kYesNoClip, kHandBounce, n); }
+void MenuConfirmPiece::ShowSingleDuo(u32 n) { PointAt(*this, kSingleDuoClip, kHandBounce, n); }
+
+// MenuEditorPausePiece
+
+void MenuEditorPausePiece::Draw() { DrawPage(*this, kEditorPauseMatrix, kMenuPageDepth); }
+
+void MenuEditorPausePiece::ShowEditorPauseMenu(u32 n) { PointAt(*this, kEditorPauseMenuClip, kHandBounce, n); }
+
+// MenuHelpOptionsPiece
+
+int MenuHelpOptionsPiece::Draw() { return DrawPage(*this, kHelpOptionsMatrix, kMenuPageDepth); }
+
+void MenuHelpOptionsPiece::ShowMain(u32 n) { PointAt(*this, kMainClip, kHandBounce, n); }
+void MenuHelpOptionsPiece::ShowMainMenu(u32 n) { PointAt(*this, kMainMenuClip, kHandBounce, n); }
+
+void MenuHelpOptionsPiece::ShowKeyboardBindings(u32 selectedSlot, u8 waiting) {
+  ShowRows(*this, kGameKeyRows, selectedSlot, waiting);
+}
+
+void MenuHelpOptionsPiece::ShowEditorBindings(u32 selectedSlot, u8 waiting) {
+  ShowRows(*this, kEditorKeyRows, selectedSlot, waiting);
+}
+
+// MenuHowToPlayPiece
+
+int MenuHowToPlayPiece::Draw() { return DrawPage(*this, kHowToPlayMatrix, kMenuPageDepth); }
+
+void MenuHowToPlayPiece::ShowPage(u32 page) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kMainClip, 0);
+  Rewind(*a, kSwipeInClip);
+  Set(*a, kPageClip, page);
+}
+
+void MenuHowToPlayPiece::SetTopFrame(u32 n) {
+  if (FlashObject* a = Anim(*this)) Set(*a, kTopClip, n);
+}
+
+bool MenuHowToPlayPiece::IsSwipeInDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kSwipeInClip);
+}
+
+bool MenuHowToPlayPiece::IsSwipeOutDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kSwipeOutClip);
+}
+
+void MenuHowToPlayPiece::ShowSwipeOut() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kMainClip, 1);
+  Rewind(*a, kSwipeOutClip);
+}
+
+void MenuHowToPlayPiece::SetArenaModeFrame(u32 n) {
+  if (FlashObject* a = Anim(*this)) Set(*a, kArenaModeClip, n);
+}
+
+// step -1 left, +1 right, -4 up, +4 down on the two rows of four.
+u32 MenuHowToPlayPiece::MoveArenaMode(i32 step) {
+  FlashObject* a = Anim(*this);
+  if (!a) return 0;
+  const u32 f = a->GetClipFrame(kArenaModeClip);
+  u32 g = f;
+  if (f < 8) {
+    const u32 column = f % 4, row = f / 4;
+    if (step == -1 && column > 0) g = f - 1;
+    if (step == 1 && column < 3) g = f + 1;
+    if (step == -4 && row == 1) g = f - 4;
+    if (step == 4 && row == 0) g = f + 4;
+  }
+  Set(*a, kArenaModeClip, g);
+  return g;
+}
+
+u32 MenuHowToPlayPiece::MoveArenaModeLeft() { return MoveArenaMode(-1); }
+u32 MenuHowToPlayPiece::MoveArenaModeRight() { return MoveArenaMode(1); }
+u32 MenuHowToPlayPiece::MoveArenaModeUp() { return MoveArenaMode(-4); }
+u32 MenuHowToPlayPiece::MoveArenaModeDown() { return MoveArenaMode(4); }
+
+u32 MenuHowToPlayPiece::GetOptionsAnimationFrame() const {
+  FlashObject* a = Anim(*this);
+  return a ? a->GetClipFrame(kOptionsAnimationClip) : 0;
+}
+
+void MenuHowToPlayPiece::SetLTonoffFrame(u8 on) {
+  if (FlashObject* a = Anim(*this)) Set(*a, kLTonoffClip, on ? 1 : 0);
 }

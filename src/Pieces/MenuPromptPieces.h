@@ -1,6 +1,14 @@
-// The menu prompt bar and the message box.
-// Each class binds its asset's named clips into class-wide clip ids (kClipSet, in binding order)
-// when its template loads; Load returns 0, or 1 when the animation could not be loaded.
+// The menu prompt bar and the message box: two animated panels with localized text laid out on
+// them. MenuButtonsPiece is the button-prompt bar along the bottom of the screen: its frame shows
+// the pad-button icons, each prompt's label is written beside its icon on a box that grows with the
+// text (a label wider than its slot is squeezed into it), and with keyboard prompts the bound key's
+// name is drawn next to it. MenuErrorPiece is the message box of notices and errors: one to three
+// centred lines, all shrunk by the one factor that makes the widest fit.
+//
+// Each class binds "kMainClip" when its template loads (Load: 0, or 1 when the animation could not
+// be loaded). Texts come from string table A and are drawn with screen font 0; everything draws
+// through the screen camera. The callers (menus, the level editor, the trading post) draw the shared
+// templates every frame.
 #pragma once
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
@@ -8,11 +16,98 @@
 
 class PlatformRenderer;
 
+// A key drawn beside a prompt: a slot of a keyboard binding set, at (x, y).
+struct PromptKey {
+  u32 set;
+  u32 slot;
+  f32 x, y;
+};
+
+// One prompt slot of the bar: where its label, its box and its keys go.
+struct PromptSlot {
+  i32 stringId;  // the label; -1 when the caller names it (DrawPrompts)
+  f32 maxWidth;  // a wider label is squeezed to this width
+  f32 maxBox;    // the box's x scale for a squeezed label
+  f32 left;      // where the label's box starts; the box is centred on left + width / 2
+  f32 textX;     // where the label starts
+  u32 keyCount;
+  PromptKey keys[2];
+};
+
+// A label fitted into its slot.
+struct PromptFit {
+  f32 textScaleX;  // the label's x scale
+  f32 boxScaleX;   // the box's x scale
+  f32 boxX;        // the box's x translation
+};
+
+// One prompt as the bar draws it: the label fitted into its slot, and the depths of its box, its
+// text and its keys.
+struct PromptDraw {
+  const PromptSlot* slot;
+  i32 stringId;
+  f32 width;  // the label's measured width at (sx, sy)
+  f32 sy;
+  PromptFit fit;
+  f32 boxDepth;
+  f32 textDepth;
+  f32 keyDepth;
+};
+
+// Measures a label's width in screen units at the scales (the bar measures with screen font 0).
+using PromptMeasure = f32 (*)(const char16_t* text, f32 sx, f32 sy);
+
 class MenuButtonsPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
+
+  // The smallest x scale of a prompt's box, for the shortest labels.
+  static constexpr f32 kMinBoxScale = 0.2f;
+
+  // Every drawing operation returns the bar's draw result (0 drawn, 1 without animation); without
+  // an animation nothing at all is drawn.
+
+  // The two-prompt bar; a negative id leaves that side without a prompt. Boxes lie 2000 behind
+  // depth, texts and keys at depth.
+  int DrawPrompts(i32 leftId, i32 rightId, f32 depth);
+  // The prompt row of the player set-up screen: "Ready", "Toggle trophy" with showTrophy, and
+  // "Team color" unless hideTeamColor, else "Back" with showBack. Boxes and keys lie at depth,
+  // texts 2000 in front of it.
+  int DrawPromptRow(u8 showTrophy, u8 hideTeamColor, u8 showBack, f32 depth);
+  // The trading post's bar: "Change channel", and "Match wanted item" with matchWanted.
+  int DrawConfirmBar(u8 matchWanted, f32 depth);
+  // A bar of a layout with the labels it carries (3: "Buttons"; 21 and 22 the playlist upload's).
+  int DrawBar(u32 layout, f32 depth);
+  // The "Buttons" label alone; needs no animation.
+  static void DrawButtonsLabel(f32 depth);
+
+  // The bar frames and prompt layouts the drawing operations use. The layouts fill out[] in
+  // drawing order and return how many prompts there are; measure null measures with the fonts.
+  static u32 PromptsFrame(i32 leftId, i32 rightId);
+  static u32 PromptRowFrame(u8 showTrophy, u8 hideTeamColor, u8 showBack);
+  static u32 LayoutPrompts(i32 leftId, i32 rightId, f32 depth, PromptMeasure measure, PromptDraw out[2]);
+  static u32 LayoutPromptRow(u8 showTrophy, u8 hideTeamColor, u8 showBack, f32 depth, PromptMeasure measure,
+                             PromptDraw out[3]);
+  // A label of the width fitted into a slot, with the language's label scale sx.
+  static PromptFit FitPrompt(const PromptSlot& slot, f32 width, f32 sx);
+  // The label scales of the current language.
+  static f32 LabelScaleX();
+  static f32 LabelScaleY();
+
+ private:
+  int DrawBarFrame(u32 frame, f32 depth);
+};
+
+// The message box's lines as it draws them: a form of one to three lines, each line at the height
+// of its place in the form (null: no line there).
+struct MessageLayout {
+  u32 form;
+  const char16_t* lines[3];
+  f32 lineY[3];
+  f32 sx;  // the shared x scale that fits the widest line
+  f32 sy;
 };
 
 class MenuErrorPiece : public BasePiece {
@@ -20,4 +115,23 @@ class MenuErrorPiece : public BasePiece {
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
   int Load(PlatformRenderer* owner, const char* fileName);
+
+  // The widest a line of the box may be.
+  static constexpr f32 kMaxLineWidth = 1.65f;
+
+  // Each id is looked up in string table A (a negative id gives no line); then the text form.
+  void DrawMessage(u32 look, i32 id, f32 y);
+  void DrawMessage2(u32 look, i32 id1, i32 id2, f32 y);
+  void DrawMessage3(u32 look, i32 id1, i32 id2, i32 id3, f32 y);
+  // The box in look (its frame) at height y with its lines centred on it (null: no line). The
+  // lines are drawn also without an animation; only the box is then missing.
+  void DrawOneLine(u32 look, const char16_t* text, f32 y);
+  void DrawTwoLines(u32 look, const char16_t* text1, const char16_t* text2, f32 y);
+  void DrawThreeLines(u32 look, const char16_t* text1, const char16_t* text2, const char16_t* text3, f32 y);
+
+  // How a form of one to three lines lays out at y, with the fonts of the current language.
+  static MessageLayout LayoutMessage(u32 form, const char16_t* const lines[3], f32 y);
+
+ private:
+  void DrawLines(u32 look, u32 form, const char16_t* const lines[3], f32 y);
 };

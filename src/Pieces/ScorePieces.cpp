@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/MenuPieceOps.h"
 
 // ScorecardPiece
 i32 ScorecardPiece::kScrollBarClip = -1;
@@ -353,4 +355,424 @@ const PieceClipSet ScoreSceneFailedPiece::kClipSet = {
 int ScoreSceneFailedPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   return 0;
+}
+
+// ---- Operations ----
+
+namespace {
+using namespace menuclip;
+
+// The card and its background are drawn at scale 2.
+const Matrix ScorecardMatrix = Scaling(2, 2);
+constexpr f32 kCardDepth = -950000;
+constexpr f32 kCardBackgroundDepth = -940000;
+// The scroll bar's frame count covers positions 0 to 107.
+constexpr u32 kScrollBarPositions = 107;
+constexpr u32 kDoorCount = 15;
+constexpr u32 kNoStamp = 0;
+
+int DrawCardPiece(BasePiece& piece, f32 depth) {
+  return piece.Draw(ScorecardMatrix, g_ScreenCamera, false, depth, 0xFFFFFFFF, 0, 0);
+}
+
+// The stamp (1..13) of a clipboard door 0..14: doors 9 and 10 share the tenth, door 14 has none.
+u32 DoorStamp(u32 door) {
+  if (door <= 9) return door + 1;
+  if (door <= 13) return door;
+  return kNoStamp;
+}
+
+i32 DoorStampClip(u32 door) {
+  const i32* const stamps[] = {
+      &ScoreClipboardPiece::kDoorStamp1Clip,  &ScoreClipboardPiece::kDoorStamp2Clip,
+      &ScoreClipboardPiece::kDoorStamp3Clip,  &ScoreClipboardPiece::kDoorStamp4Clip,
+      &ScoreClipboardPiece::kDoorStamp5Clip,  &ScoreClipboardPiece::kDoorStamp6Clip,
+      &ScoreClipboardPiece::kDoorStamp7Clip,  &ScoreClipboardPiece::kDoorStamp8Clip,
+      &ScoreClipboardPiece::kDoorStamp9Clip,  &ScoreClipboardPiece::kDoorStamp10Clip,
+      &ScoreClipboardPiece::kDoorStamp11Clip, &ScoreClipboardPiece::kDoorStamp12Clip,
+      &ScoreClipboardPiece::kDoorStamp13Clip,
+  };
+  const u32 stamp = DoorStamp(door);
+  return stamp == kNoStamp ? -1 : *stamps[stamp - 1];
+}
+}  // namespace
+
+// ScorecardPiece
+
+void ScorecardPiece::SetScrollBarPosition(u32 position) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kScrollBarClip, a->GetClipFrameCount(kScrollBarClip) * position / kScrollBarPositions);
+}
+
+void ScorecardPiece::SetScroll() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kMainClip, 1);
+  RewindAndStop(*a, kScrollUpClip);
+  RewindAndStop(*a, kScrollDownClip);
+}
+
+void ScorecardPiece::ScrollUp() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kMainClip, 0);
+  RewindAndPlayOnce(*a, kScrollUpClip);
+  Stop(*a, kScrollDownClip);
+}
+
+void ScorecardPiece::ScrollDown() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kMainClip, 1);
+  RewindAndPlayOnce(*a, kScrollDownClip);
+  Stop(*a, kScrollUpClip);
+}
+
+bool ScorecardPiece::IsScrollUpDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kScrollUpClip);
+}
+
+bool ScorecardPiece::IsScrollDownDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kScrollDownClip);
+}
+
+u32 ScorecardPiece::GetScrollUpFrame() const {
+  FlashObject* a = Anim(*this);
+  return a ? a->GetClipFrame(kScrollUpClip) : 0;
+}
+
+u32 ScorecardPiece::GetScrollDownFrame() const {
+  FlashObject* a = Anim(*this);
+  return a ? a->GetClipFrame(kScrollDownClip) : 0;
+}
+
+void ScorecardPiece::SetNoPlayerFrame(bool none) {
+  if (FlashObject* a = Anim(*this)) Set(*a, kNoPlayerClip, none ? 1 : 0);
+}
+
+void ScorecardPiece::SetMark(u32 row, u32 index, bool on) {
+  FlashObject* a = Anim(*this);
+  if (!a || index > 12) return;
+  const i32* const first[] = {&kP1W1, &kP1W2, &kP1W3,  &kP1W4,  &kP1W5,  &kP1W6, &kP1W7,
+                              &kP1W8, &kP1W9, &kP1W10, &kP1W11, &kP1W12, &kP1W13};
+  const i32* const second[] = {&kP2W1, &kP2W2, &kP2W3,  &kP2W4,  &kP2W5,  &kP2W6, &kP2W7,
+                               &kP2W8, &kP2W9, &kP2W10, &kP2W11, &kP2W12, &kP2W13};
+  Set(*a, *(row == 0 ? first : second)[index], on ? 1 : 0);
+}
+
+void ScorecardPiece::SetLevelMeters(u32 row, u32 a, u32 b) {
+  FlashObject* anim = Anim(*this);
+  if (!anim) return;
+  if (row == 0) {
+    Set(*anim, kLevelMeter2Clip, a);
+    Set(*anim, kLevelMeterAClip, b);
+  } else if (row == 1) {
+    Set(*anim, kLevelMeterClip, a);
+    Set(*anim, kLevelMeterA2Clip, b);
+  }
+}
+
+int ScorecardPiece::DrawCard() { return DrawCardPiece(*this, kCardDepth); }
+
+int ScorecardPiece::DrawCardBackground(BasePiece* background) {
+  return background ? DrawCardPiece(*background, kCardBackgroundDepth) : 1;
+}
+
+// ScoreMeterPiece
+
+void ScoreMeterPiece::ShowCatActions(u32 side) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kSideClip, side);
+  Set(*a, kCatActionsClip, 3);
+}
+
+void ScoreMeterPiece::StartCatDraw() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Loop(*a, kCatDrawLoop);
+  Set(*a, kCatActionsClip, 1);
+}
+
+void ScoreMeterPiece::ShowCatDraw(u32 frame) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kRiseBarClip, frame);
+  Set(*a, kCatDrawClip, frame);
+}
+
+void ScoreMeterPiece::StartCatHandTowards() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kCatActionsClip, 3);
+  PlayOnce(*a, kCatHandTowardsClip);
+}
+
+void ScoreMeterPiece::StartCatHandAway() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kCatActionsClip, 2);
+  PlayOnce(*a, kCatHandAwayClip);
+}
+
+void ScoreMeterPiece::PlayCircle() {
+  if (FlashObject* a = Anim(*this)) RewindAndPlayOnce(*a, kCircleClip);
+}
+
+bool ScoreMeterPiece::IsCatHandTowardsDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kCatHandTowardsClip);
+}
+
+bool ScoreMeterPiece::IsCatHandAwayDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kCatHandAwayClip);
+}
+
+bool ScoreMeterPiece::IsCircleDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kCircleClip);
+}
+
+// ScorePlayerInfoPiece
+
+void ScorePlayerInfoPiece::SetColumn(u32 column, bool strawberries) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kGemStrawb1Clip, strawberries ? 1 : 0);
+  Set(*a, kGemStrawb2Clip, strawberries ? 1 : 0);
+  Set(*a, kColumnClip, column);
+}
+
+void ScorePlayerInfoPiece::SetGems(u32 column, u32 first, u32 count, bool strawberries) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  SetColumn(column, strawberries);
+  const i32 gems[] = {kGem1Clip, kGem2Clip, kGem3Clip, kGem4Clip, kGem5Clip};
+  for (u32 i = 0; i < 5; ++i) {
+    // first + count is taken in 64 bits so that a huge count cannot wrap below i.
+    const u32 frame = i < first ? 2 : (u64(i) < u64(first) + count ? 1 : 0);
+    Set(*a, gems[i], frame);
+  }
+}
+
+void ScorePlayerInfoPiece::FlashGem(u32 gem) {
+  FlashObject* a = Anim(*this);
+  if (!a || gem > 4) return;
+  const i32 gems[] = {kGem1Clip, kGem2Clip, kGem3Clip, kGem4Clip, kGem5Clip};
+  const i32 flashes[] = {kGemFlashClip, kGemFlash2Clip, kGemFlash3Clip, kGemFlash4Clip, kGemFlash5Clip};
+  Set(*a, gems[gem], 1);
+  RewindAndPlayOnce(*a, flashes[gem]);
+}
+
+// ScoreClipboardPiece
+
+void ScoreClipboardPiece::SetHeader(u32 act, u32 modeType, u32 brimsbyCat, u32 greyGems) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kActNumClip, act);
+  if (modeType == 1) {
+    Set(*a, kModeTypeClip, 1);
+  } else if (modeType == 2) {
+    Set(*a, kModeTypeClip, 2);
+    Set(*a, kGreyGemsClip, greyGems - 1);
+  } else {
+    Set(*a, kModeTypeClip, 0);
+  }
+  Set(*a, kBrimsbyCatClip, brimsbyCat);
+}
+
+void ScoreClipboardPiece::ShowYarnOrange(bool yarn) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kGemStrawberryClip, yarn ? 0 : 1);
+  Set(*a, kYarnOrangeClip, yarn ? 0 : 1);
+}
+
+void ScoreClipboardPiece::SetGemCount(u32 count) {
+  FlashObject* a = Anim(*this);
+  if (!a || Shows(*a, kGemCountClip, count)) return;
+  Set(*a, kGemCountClip, count);
+  const i32 stamped[] = {kStamped1Clip, kStamped2Clip, kStamped3Clip, kStamped4Clip, kStamped5Clip,
+                         kStamped6Clip, kStamped7Clip, kStamped8Clip, kStamped9Clip};
+  if (count >= 1 && count <= 9) PlayOnce(*a, stamped[count - 1]);
+}
+
+void ScoreClipboardPiece::PlayPaperFlip() {
+  if (FlashObject* a = Anim(*this)) PlayOnce(*a, kPaperFlipClip);
+}
+
+bool ScoreClipboardPiece::IsPaperFlipDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kPaperFlipClip);
+}
+
+u32 ScoreClipboardPiece::GetPaperFlipFrame() const {
+  FlashObject* a = Anim(*this);
+  return a ? a->GetClipFrame(kPaperFlipClip) : 1;
+}
+
+void ScoreClipboardPiece::ShowFlyOff() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kMainClip, 1);
+  Rewind(*a, kFlyOffClip);
+}
+
+bool ScoreClipboardPiece::IsFlyOffDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kFlyOffClip);
+}
+
+bool ScoreClipboardPiece::IsScoreSlideDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kScoreSlideClip);
+}
+
+void ScoreClipboardPiece::StampDoors(u32 current, u32 doneMask) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kModeTypeClip, 3);
+  // In door order, so the tenth stamp ends as door 10 leaves it.
+  for (u32 door = 0; door < kDoorCount; ++door) {
+    const i32 stamp = DoorStampClip(door);
+    if (stamp < 0) continue;
+    const bool stamped = door != current && (doneMask >> door & 1) != 0;
+    Set(*a, stamp, stamped ? LastFrame(*a, stamp) : 0);
+    Stop(*a, stamp);
+  }
+}
+
+void ScoreClipboardPiece::StampDoor(u32 door) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kModeTypeClip, 3);
+  if (door < kDoorCount) PlayOnce(*a, DoorStampClip(door));
+}
+
+// ScoreDoorCrossoutPiece
+
+void ScoreDoorCrossoutPiece::ShowHandStamp(u32 door) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  Set(*a, kCatStampClip, door < kDoorCount ? DoorStamp(door) : door);
+  Rewind(*a, kHandStampClip);
+}
+
+// ScoreCatStampPiece
+
+void ScoreCatStampPiece::Stamp(u32 frame) {
+  FlashObject* a = Anim(*this);
+  if (!a || Shows(*a, kCatStampClip, frame)) return;
+  Set(*a, kCatStampClip, frame);
+  RewindAndPlayOnce(*a, kHandStampClip);
+}
+
+bool ScoreCatStampPiece::IsHandStampDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kHandStampClip);
+}
+
+// ScoreMeterMVPPiece
+
+void ScoreMeterMVPPiece::Reset(u32 ribbon, bool strawberries) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  RewindAndStop(*a, kRibbonAppearClip);
+  Set(*a, kRibbonClip, ribbon);
+  RewindAndStop(*a, kPlusTwoClip);
+  RewindAndStop(*a, kPlusTwoStrawberriesClip);
+  Set(*a, kGemStrawberryClip, strawberries ? 0 : 1);
+}
+
+void ScoreMeterMVPPiece::Show() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  RewindAndPlayOnce(*a, kRibbonAppearClip);
+  PlayOnce(*a, kPlusTwoClip);
+  PlayOnce(*a, kPlusTwoStrawberriesClip);
+}
+
+bool ScoreMeterMVPPiece::IsRibbonAppearDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kRibbonAppearClip);
+}
+
+void ScoreMeterMVPPiece::SetMainFrame(u32 frame) {
+  if (FlashObject* a = Anim(*this)) Set(*a, kMainClip, frame);
+}
+
+// ScoreArenaWinsPiece
+
+void ScoreArenaWinsPiece::SetArenaTallyFrameTo0() {
+  if (FlashObject* a = Anim(*this)) Rewind(*a, kArenaTallyClip);
+}
+
+void ScoreArenaWinsPiece::PlayArenaTally() {
+  if (FlashObject* a = Anim(*this)) RewindAndPlayOnce(*a, kArenaTallyClip);
+}
+
+bool ScoreArenaWinsPiece::IsArenaTallyDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kArenaTallyClip);
+}
+
+// ScoreArenaNumbersPiece
+
+void ScoreArenaNumbersPiece::SetNumber(u32 n) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  m_Tens = n / 10;
+  m_Ones = n % 10;
+  if (m_Tens > 9) m_Tens = m_Ones = 9;
+  Set(*a, kTensClip, kDigitFrames * m_Tens);
+  Set(*a, kOnesClip, kDigitFrames * m_Ones);
+  Stop(*a, kTensClip);
+  Stop(*a, kOnesClip);
+  m_Counting = 0;
+}
+
+void ScoreArenaNumbersPiece::StartCount() {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  PlayOnce(*a, kOnesClip);
+  if (m_Ones == 9) PlayOnce(*a, kTensClip);
+  m_Counting = 1;
+}
+
+int ScoreArenaNumbersPiece::Update(f32 dt) {
+  const int result = BasePiece::Update(dt);
+  FlashObject* a = Anim(*this);
+  if (!a || !m_Counting) return result;
+  if (a->GetClipFrame(kOnesClip) >= kDigitFrames * m_Ones + kDigitFrames - 1) {
+    Stop(*a, kOnesClip);
+    if (m_Ones == 9) Stop(*a, kTensClip);
+    m_Counting = 0;
+  }
+  return result;
+}
+
+// ScoreTimeCatHandPiece
+
+void ScoreTimeCatHandPiece::PlayWinner() {
+  if (FlashObject* a = Anim(*this)) RewindAndPlayOnce(*a, kWinnerClip);
+}
+
+bool ScoreTimeCatHandPiece::IsWinnerDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kWinnerClip);
+}
+
+// ScoreSceneFailedPiece
+
+void ScoreSceneFailedPiece::PlayMain() {
+  if (FlashObject* a = Anim(*this)) RewindAndPlayOnce(*a, kMainClip);
+}
+
+bool ScoreSceneFailedPiece::IsMainDone() const {
+  FlashObject* a = Anim(*this);
+  return !a || Done(*a, kMainClip);
 }
