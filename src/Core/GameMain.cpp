@@ -28,6 +28,7 @@
 #include "Nodes/ServiceNodes.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/BackgroundPieces.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -160,6 +161,9 @@ u32 InitGame() {
   ApplyAudioSettings();
   audio->LoadSfx();
   audio->PlayMusic(kMusicMainMenu);
+
+  // The level background's two gradient quads, made before the loader thread exists.
+  CreateBackgroundBuffers(MainRenderer);
 
   // The asset factory and its loader thread; the title menu asks it for the load pass.
   void* factory = MemAlloc(sizeof(AssetFactory));

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "Pieces/FlashObject.h"
+#include "Pieces/PieceClipOps.h"
 
 namespace {
 const char* const kMainName[] = {"kMainClip"};
@@ -29,9 +30,15 @@ int BackdropPiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 int BackdropPiece::Update(f32 dt) { return BasePiece::Update(dt); }
 
+void BackdropPiece::SetMainFrame(u32 frame) { SetClipFrameByName("kMainClip", frame); }
+
+const char* const kHubDoorSlotNames[kHubDoorSlots] = {"Level1",  "Level2",  "Level3",  "Level4", "Level5",
+                                                      "Level6",  "Level7",  "Level8",  "Level9", "Finale1",
+                                                      "Finale2", "Encore1", "Encore2", "Encore3"};
+
 int BackdropLobbyPiece::Load(PlatformRenderer* owner, const char* fileName) {
   if (BackdropPiece::Load(owner, fileName) != 0) return 1;
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   anim->SetClipFrame(anim->FindClip("kLockedExitClip"), 1);
   return 0;
 }
@@ -117,6 +124,20 @@ int BackdropHub1Piece::Load(PlatformRenderer* owner, const char* fileName) {
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
   SetClipToLastFrame(GetAnim(), kTalkStatesClip);
   return 0;
+}
+
+void BackdropHub1Piece::ShowSpeechAppear() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kTalkStatesClip, 0);
+  anim->SetClipFrame(kSpeechAppearClip, 0);
+}
+
+void BackdropHub1Piece::ShowSpeechDisappear() {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  anim->SetClipFrame(kTalkStatesClip, 1);
+  anim->SetClipFrame(kSpeechDisappearClip, 0);
 }
 
 i32 BackdropHub2Piece::kPlayersClips[BackdropHub2Piece::kChapterCount] = {-1, -1};
@@ -435,7 +456,7 @@ const PieceClipSet BackdropStorePiece::kClipSet = {
 int BackdropStorePiece::Load(PlatformRenderer* owner, const char* fileName) {
   m_HandRequest[0] = m_HandRequest[1] = 0;
   if (LoadPieceClips(*this, owner, fileName, kClipSet) != 0) return 1;
-  FlashObject* anim = GetAnim();
+  FlashObject* anim = LiveAnim(*this);
   anim->SetClipFrame(kHandActions1Clip, 2);
   anim->SetClipFrame(kHandActions2Clip, 2);
   for (i32 clip : {kHandRetract1Clip, kHandRetract2Clip, kRumble1Clip, kRumble2Clip, kRumble3Clip, kRumble4Clip,
@@ -443,4 +464,126 @@ int BackdropStorePiece::Load(PlatformRenderer* owner, const char* fileName) {
                    kTalkStatesClip, kTalkStates2Clip, kTalkStates3Clip})
     SetClipToLastFrame(anim, clip);
   return 0;
+}
+
+namespace {
+// The clips of one hand: hand 1 has the clips with 1 in their names (its weapon clip is
+// "kWeaponChoiceClip"), hand 2 those with 2.
+struct StoreHandClips {
+  i32* actions;
+  i32* retract;
+  i32* extend;
+  i32* yarn;
+  i32* weapon;
+};
+const StoreHandClips kStoreHands[2] = {
+    {&BackdropStorePiece::kHandActions1Clip, &BackdropStorePiece::kHandRetract1Clip,
+     &BackdropStorePiece::kHandExtend1Clip, &BackdropStorePiece::kYarnReceive1Clip,
+     &BackdropStorePiece::kWeaponChoiceClip},
+    {&BackdropStorePiece::kHandActions2Clip, &BackdropStorePiece::kHandRetract2Clip,
+     &BackdropStorePiece::kHandExtend2Clip, &BackdropStorePiece::kYarnReceive2Clip,
+     &BackdropStorePiece::kWeaponChoice2Clip},
+};
+constexpr u32 kWheelShapes = 4;
+i32* const kWheelClips[kWheelShapes] = {
+    &BackdropStorePiece::kWheelTurnSphereClip, &BackdropStorePiece::kWheelTurnTriClip,
+    &BackdropStorePiece::kWheelTurnSquareClip, &BackdropStorePiece::kWheelTurnCylinderClip};
+i32* const kRumbleClips[kWheelShapes] = {&BackdropStorePiece::kRumble1Clip, &BackdropStorePiece::kRumble2Clip,
+                                         &BackdropStorePiece::kRumble3Clip, &BackdropStorePiece::kRumble4Clip};
+constexpr u32 kSpeakers = 3;
+i32* const kTalkClips[kSpeakers] = {&BackdropStorePiece::kTalkStatesClip, &BackdropStorePiece::kTalkStates2Clip,
+                                    &BackdropStorePiece::kTalkStates3Clip};
+i32* const kAppearClips[kSpeakers] = {&BackdropStorePiece::kSpeechAppearClip, &BackdropStorePiece::kSpeechAppear2Clip,
+                                      &BackdropStorePiece::kSpeechAppear3Clip};
+i32* const kDisappearClips[kSpeakers] = {&BackdropStorePiece::kSpeechDisappearClip,
+                                         &BackdropStorePiece::kSpeechDisappear2Clip,
+                                         &BackdropStorePiece::kSpeechDisappear3Clip};
+}  // namespace
+
+void BackdropStorePiece::RequestHand(u32 hand) { m_HandRequest[hand == 0 ? 0 : 1] = 1; }
+
+void BackdropStorePiece::ShowWeaponChoice(u32 hand, u32 weapon) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  const StoreHandClips& clips = kStoreHands[hand == 0 ? 0 : 1];
+  anim->SetClipFrame(*clips.actions, kHandReceiving);
+  anim->SetClipFrame(*clips.yarn, 0);
+  anim->SetClipFrame(*clips.weapon, weapon);
+}
+
+bool BackdropStorePiece::TurnWheel(u32 shape) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || shape >= kWheelShapes) return false;
+  const i32 wheel = *kWheelClips[shape];
+  if (!anim->IsClipAtLastFrame(wheel)) return false;
+  anim->SetClipFrame(wheel, 0);
+  anim->SetClipPlaying(wheel, true, false);
+  anim->SetClipFrame(*kRumbleClips[shape], 0);
+  return true;
+}
+
+u32 BackdropStorePiece::GetWheelTurnFrame(u32 shape) const {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || shape >= kWheelShapes) return 0;
+  return anim->GetClipFrame(*kWheelClips[shape]);
+}
+
+void BackdropStorePiece::ShowSpeech(u32 speaker) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || speaker >= kSpeakers) return;
+  anim->SetClipFrame(*kTalkClips[speaker], 0);
+  anim->SetClipFrame(*kAppearClips[speaker], 0);
+}
+
+void BackdropStorePiece::HideSpeech(u32 speaker) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim || speaker >= kSpeakers) return;
+  anim->SetClipFrame(*kTalkClips[speaker], 1);
+  anim->SetClipFrame(*kDisappearClips[speaker], 0);
+}
+
+void BackdropStorePiece::StepHand(u32 hand) {
+  FlashObject* anim = LiveAnim(*this);
+  const StoreHandClips& clips = kStoreHands[hand];
+  const bool requested = m_HandRequest[hand] != 0;
+  auto goIn = [&] {
+    anim->SetClipFrame(*clips.actions, kHandIn);
+    anim->SetClipFrame(*clips.retract, 0);
+  };
+  switch (anim->GetClipFrame(*clips.actions)) {
+    case kHandOut:
+      if (!requested) goIn();
+      break;
+    case kHandReceiving:
+      if (!anim->IsClipAtLastFrame(*clips.yarn)) break;
+      if (requested)
+        anim->SetClipFrame(*clips.actions, kHandOut);
+      else
+        goIn();
+      break;
+    case kHandIn:
+      if (requested && anim->IsClipAtLastFrame(*clips.retract)) {
+        anim->SetClipFrame(*clips.actions, kHandExtending);
+        anim->SetClipFrame(*clips.extend, 0);
+      }
+      break;
+    case kHandExtending:
+      if (!anim->IsClipAtLastFrame(*clips.extend)) break;
+      if (requested)
+        anim->SetClipFrame(*clips.actions, kHandOut);
+      else
+        goIn();
+      break;
+    default:
+      break;
+  }
+}
+
+int BackdropStorePiece::Update(f32 dt) {
+  if (LiveAnim(*this)) {
+    StepHand(0);
+    StepHand(1);
+  }
+  m_HandRequest[0] = m_HandRequest[1] = 0;
+  return BasePiece::Update(dt);
 }

@@ -13,6 +13,7 @@
 
 #include "AnimWriter.h"
 #include "AssetsAnimations.h"
+#include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/PieceClips.h"
 
@@ -241,6 +242,7 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
       }
     }
     LayOut(&desc);
+    DescribeSceneAsset(info, &desc);
     descs->push_back(std::move(desc));
     lines.erase(file);
   }

@@ -1,0 +1,269 @@
+// Arranges the backgrounds and the player puppet of the registry's animation set:
+//
+// - A background pattern is the root clip's tracks, one per parallax layer: round and pointed shapes
+//   with room between them for the gradient behind, each labelled with its layer. The layer the piece
+//   tints is near white, so it shows the tint itself.
+// - The player puppet: the main clip has one frame per player state and shows, in each frame, the
+//   action clip that state selects, so a puppet changes its look with its state; every action clip
+//   has a colour of its own and is labelled with its name and its states. The idle pose carries the
+//   head (its track 4), the head one face clip per head shape, and the user-face clip one picture per
+//   frame (those pictures are replaced by players' face pictures). Wings, weapon and the lobby
+//   pop-up sit around the body; their frames are labelled.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AnimWriter.h"
+#include "AssetsScene.h"
+#include "Pieces/AssetRegistry.h"
+#include "Pieces/PlayerPiece.h"
+
+namespace datagen {
+namespace {
+
+AnimClipSpec* FindClip(AnimAssetSpec* desc, const std::string& name) {
+  for (auto& clip : desc->clips)
+    if (clip.name == name) return &clip;
+  return nullptr;
+}
+
+// The tracks a clip has of its own before its children's: its picture, and its frame marker when it
+// has frames but no picture per frame.
+i32 OwnTracks(const AnimClipSpec& clip) { return clip.frameLabels.empty() && clip.frames > 1 ? 2 : 1; }
+
+void Place(AnimClipSpec* clip, f32 x, f32 y, f32 w, f32 h) {
+  if (!clip) return;
+  clip->offsetX = x;
+  clip->offsetY = y;
+  clip->width = w;
+  clip->height = h;
+}
+
+std::vector<std::string> NumberedLabels(const std::string& prefix, u32 count) {
+  std::vector<std::string> labels;
+  for (u32 i = 0; i < count; ++i) labels.push_back(prefix + std::to_string(i));
+  return labels;
+}
+
+// "kWalkClip" -> "Walk".
+std::string ShortName(const std::string& clip) {
+  std::string name = clip.substr(clip[0] == 'k' ? 1 : 0);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, "Clip") == 0) name.resize(name.size() - 4);
+  return name;
+}
+
+u32 HsvToRgb(f32 hue, f32 s, f32 v) {
+  const f32 h = std::fmod(hue, 360.0f) / 60.0f;
+  const f32 c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1)), m = v - c;
+  f32 r = 0, g = 0, b = 0;
+  switch (int(h)) {
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
+  }
+  auto to8 = [&](f32 f) { return u32(std::lround((f + m) * 255.0f)); };
+  return (to8(r) << 16) | (to8(g) << 8) | to8(b);
+}
+
+// ---- Backgrounds ----
+
+void DescribeBackground(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+  const std::string name = info.name;
+  if (name == "BackgroundNonePiece") return;  // drawn as its gradient alone
+  std::vector<AnimClipSpec*> layers;
+  for (auto& clip : desc->clips)
+    if (clip.parent.empty()) layers.push_back(&clip);
+  if (name == "BackgroundWallpaperPiece" || name == "BackgroundPlainPiece") {
+    // One picture: a backing over the whole asset and the pattern on it.
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const f32 k = i == 0 ? 1.0f : 0.5f;
+      Place(layers[i], 0, 0, desc->width * k, desc->height * k);
+      layers[i]->shape = i == 0 ? AnimShape::Rect : AnimShape::Diamond;
+      layers[i]->label = desc->name + "\n" + (i == 0 ? "backing" : "pattern");
+    }
+    return;
+  }
+  // Parallax layers side by side, each well inside its own column, so the gradient shows around them.
+  const u32 count = u32(layers.size());
+  const f32 column = desc->width / f32(count ? count : 1);
+  for (u32 i = 0; i < count; ++i) {
+    AnimClipSpec* layer = layers[i];
+    const f32 x = -desc->width / 2 + column * (f32(i) + 0.5f);
+    const f32 y = (i % 2 == 0 ? 0.25f : -0.25f) * desc->height;
+    Place(layer, x, y, column * 0.7f, desc->height * 0.4f);
+    layer->shape = i % 2 == 0 ? AnimShape::Ellipse : AnimShape::Diamond;
+    layer->label = desc->name + "\nlayer " + std::to_string(i);
+    // The pattern classes tint layer 1; a light layer shows the tint plainly.
+    layer->colour = PatternLayerColour(i, i == 1 && name != "BackgroundSpikeSkullPiece");
+  }
+}
+
+// ---- The player puppet ----
+
+void DescribePuppet(AnimAssetSpec* desc) {
+  const f32 W = kPuppetBodyWidth, H = kPuppetBodyHeight;
+  // The frame is the body (the frame markers are sized from it); the items stand around it.
+  desc->width = W;
+  desc->height = H;
+  desc->pixelsPerUnit = 384;
+
+  // Which states show each action clip, in order of first use.
+  std::vector<std::string> actions;
+  std::map<std::string, std::vector<u16>> states;
+  for (u32 state = 0; state < PS_Count; ++state) {
+    std::string clip = PlayerPiece::kStateClipNames[state];
+    // The grenade suck is one frame of the main clip; its angle clip picks the second clip by facing.
+    if (state == PS_GrenadeSuck) clip = "kGrenadeSuckAnglesClip";
+    if (!states.count(clip)) actions.push_back(clip);
+    states[clip].push_back(u16(state));
+  }
+
+  AnimClipSpec* main = FindClip(desc, "kMainClip");
+  if (!main) return;
+  Place(main, 0, 0, W, H);
+  // The action clips share one track of the main clip, each in its states' frames.
+  const i32 actionTrack = OwnTracks(*main);
+  for (size_t i = 0; i < actions.size(); ++i) {
+    AnimClipSpec* clip = FindClip(desc, actions[i]);
+    if (!clip) continue;
+    clip->parent = "kMainClip";
+    clip->track = actionTrack;
+    clip->shownIn = states[actions[i]];
+    Place(clip, 0, 0, W, H);
+    clip->colour = PuppetActionColour(u32(i));
+    std::string list;
+    const auto& numbers = states[actions[i]];
+    for (size_t n = 0; n < numbers.size(); ++n) list += (n ? " " : "") + std::to_string(numbers[n]);
+    clip->label = ShortName(actions[i]) + "\n" + list;
+  }
+  const AnimClipSpec* angles = FindClip(desc, "kGrenadeSuckAnglesClip");
+  for (const char* suck : {"kGrenadeSuck1Clip", "kGrenadeSuck2Clip"}) {
+    AnimClipSpec* clip = FindClip(desc, suck);
+    if (!clip || !angles) continue;
+    clip->parent = "kGrenadeSuckAnglesClip";
+    clip->track = OwnTracks(*angles);
+    clip->shownIn = {u16(suck[12] == '1' ? 0 : 1)};
+    Place(clip, W * 0.15f, -H * 0.15f, W * 0.6f, H * 0.6f);
+    clip->label = ShortName(suck) + "\n103";
+  }
+
+  // The idle pose's parts; the head is its track 4, which the piece draws alone for the menus' heads.
+  Place(FindClip(desc, "kIdleLegsClip"), 0, -H * 0.38f, W * 0.5f, H * 0.2f);
+  Place(FindClip(desc, "kIdleBodyClip"), 0, -H * 0.16f, W * 0.3f, H * 0.2f);
+  if (AnimClipSpec* head = FindClip(desc, "kIdleHeadClip")) {
+    Place(head, 0, H * 0.3f, W * 0.6f, H * 0.36f);
+    head->track = 4;
+  }
+  Place(FindClip(desc, "kIdleArmsClip"), W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
+  Place(FindClip(desc, "kIdleBackClip"), -W * 0.38f, -H * 0.1f, W * 0.16f, H * 0.3f);
+
+  // The head and its faces: each face clip in its shape's frame of the head.
+  const f32 headW = W * 0.56f, headH = H * 0.32f;
+  if (AnimClipSpec* head = FindClip(desc, "kHeadClip")) {
+    head->parent = "kIdleHeadClip";
+    Place(head, 0, 0, headW, headH);
+    head->frameLabels = NumberedLabels("shape ", head->frames);
+  }
+  const char* const faces[] = {"kSphereFaceClip",  "kTriFaceClip",  "kBlockFaceClip", "kCylinderFaceClip",
+                               "kSpecialFaceClip", "kUserFaceClip", "kEnemyFaceClip"};
+  for (u16 shape = 0; shape < 7; ++shape) {
+    AnimClipSpec* face = FindClip(desc, faces[shape]);
+    if (!face) continue;
+    face->parent = "kHeadClip";
+    face->track = 1;  // after the head's own picture, one face per shape
+    face->shownIn = {shape};
+    Place(face, 0, -headH * 0.1f, headW * 0.8f, headH * 0.7f);
+    face->shape = AnimShape::Ellipse;
+    // One picture per frame: the user faces replace them one by one.
+    face->frameLabels = NumberedLabels(ShortName(faces[shape]) + " ", face->frames);
+  }
+  struct Attached {
+    const char* clip;
+    const char* parent;
+    f32 x, y, w, h;
+  };
+  const Attached attached[] = {
+      {"kZapHeadClip", "kZapOutClip", 0, H * 0.3f, headW, headH},
+      {"kAcidSkullClip", "kSpikeDeathClip", 0, H * 0.3f, headW, headH},
+      {"kStarClip", "kDieingClip", 0, H * 0.42f, W * 0.5f, H * 0.12f},
+  };
+  for (const Attached& a : attached) {
+    AnimClipSpec* clip = FindClip(desc, a.clip);
+    if (!clip) continue;
+    clip->parent = a.parent;
+    Place(clip, a.x, a.y, a.w, a.h);
+  }
+
+  // Back items and weapon around the body, with their frames labelled.
+  auto item = [&](const char* name, f32 x, f32 y, f32 w, f32 h, const char* prefix) {
+    AnimClipSpec* clip = FindClip(desc, name);
+    if (!clip) return;
+    Place(clip, x, y, w, h);
+    if (prefix) clip->frameLabels = NumberedLabels(prefix, clip->frames);
+  };
+  item("kWingClip1", -W * 0.7f, H * 0.1f, W * 0.3f, H * 0.5f, "wing ");
+  item("kWingClip2", W * 0.7f, H * 0.1f, W * 0.3f, H * 0.5f, "wing ");
+  item("kWeaponChoiceClip", W * 0.7f, -H * 0.35f, W * 0.4f, H * 0.2f, "weapon ");
+  item("kFanVacuumClip", -W * 0.7f, -H * 0.35f, W * 0.4f, H * 0.2f, "fan ");
+  item("kBackpackGemClip", -W * 0.7f, -H * 0.6f, W * 0.3f, H * 0.12f, "gem ");
+  // The lobby's pop-up is the action of the connect state: its transition shows in pop-up states 0
+  // (up) and 1 (going down), nothing in 2 (hidden), and the ready icon while it is out.
+  const AnimClipSpec* connect = FindClip(desc, "kConnectStatesClip");
+  for (auto [name, frame] : {std::pair{"kPopUpClip", u16(0)}, std::pair{"kPopDownClip", u16(1)}}) {
+    AnimClipSpec* clip = FindClip(desc, name);
+    if (!clip || !connect) continue;
+    clip->parent = "kConnectStatesClip";
+    clip->track = OwnTracks(*connect);
+    clip->shownIn = {frame};
+    Place(clip, W * 0.1f, H * 0.3f, W * 0.6f, H * 0.16f);
+  }
+  if (AnimClipSpec* ready = FindClip(desc, "kReadyStatesClip")) {
+    ready->parent = "kConnectStatesClip";
+    ready->shownIn = {0, 1};
+    Place(ready, 0, -H * 0.25f, W * 0.6f, H * 0.16f);
+    ready->frameLabels = NumberedLabels("ready ", ready->frames);
+  }
+  // Switches no state shows by itself: a row of small markers under the feet.
+  const char* const switches[] = {"kWhirlyOnOffClip", "kHelpMirrorClip", "kWallStandClip", "kWallPushClip",
+                                  "kWallPullClip",    "kIdleClip",       "kCageClip",      "kCrownClip"};
+  const f32 row = W * 2, step = row / 8;
+  for (u32 i = 0; i < 8; ++i)
+    item(switches[i], -row / 2 + step * (f32(i) + 0.5f), -H * 0.8f, step * 0.9f, H * 0.12f,
+         (ShortName(switches[i]) + " ").c_str());
+}
+
+}  // namespace
+
+u32 PatternLayerColour(u32 layer, bool tinted) {
+  return tinted ? 0xF0F0F0 : HsvToRgb(f32(layer) * 72 + 20, 0.6f, 0.85f);
+}
+
+u32 PuppetActionColour(u32 actionIndex) {
+  // Hues a golden angle apart, in two brightnesses, so neighbouring states never look alike.
+  return HsvToRgb(f32(actionIndex) * 137.508f, actionIndex % 3 == 2 ? 0.45f : 0.7f, actionIndex % 2 ? 0.72f : 0.95f);
+}
+
+void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+  if (info.kind == AssetKind::Background)
+    DescribeBackground(info, desc);
+  else if (std::string(info.name) == "PlayerPiece")
+    DescribePuppet(desc);
+}
+
+}  // namespace datagen
