@@ -5,6 +5,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 namespace {
 const char* const kMainName[] = {"kMainClip"};
@@ -51,8 +52,7 @@ void CinematicsPiece::Restart() {
 }
 
 bool CinematicsPiece::IsFinished() const {
-  FlashObject* anim = LiveAnim(*this);
-  return anim ? anim->IsClipAtLastFrame(m_MainClip) : true;
+  return PieceClipDone(*this, m_MainClip, true);
 }
 
 int CinematicIntroCountPiece::Load(PlatformRenderer* owner, const char* fileName) {
