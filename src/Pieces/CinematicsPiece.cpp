@@ -12,15 +12,9 @@ const char* const kMainName[] = {"kMainClip"};
 const char* const kIntroLang[] = {"kLangSyncClip"};
 const char* const kBossLang[] = {"kLangCompleteClip"};
 
-Matrix ScaleAndLift(f32 scale, f32 lift) {
-  Matrix m;
-  m.SetScaling(scale, scale, 1.0f);
-  m.m[3][1] = lift;
-  return m;
-}
 // The fixed placements: the count-down a little above the centre, the boss's completion larger.
-const Matrix kIntroCountPlacement = ScaleAndLift(1.25f, 0.15f);
-const Matrix kBoss1Placement = ScaleAndLift(1.5f, 0.0f);
+const Matrix kIntroCountPlacement = ScaledPlacement(1.25f, 1.25f, 0.0f, 0.15f);
+const Matrix kBoss1Placement = ScaledPlacement(1.5f, 1.5f);
 }  // namespace
 
 const Matrix& CinematicIntroCountPiece::Placement() const { return kIntroCountPlacement; }

@@ -451,16 +451,8 @@ int PreviewImageBkgrdPiece::Load(PlatformRenderer* owner, const char* fileName) 
 
 namespace {
 // The scaled matrices of the screen-space panels.
-const Matrix kScale2 = [] {
-  Matrix m;
-  m.SetScaling(2, 2, 1);
-  return m;
-}();
-const Matrix kScale1p5 = [] {
-  Matrix m;
-  m.SetScaling(1.5f, 1.5f, 1);
-  return m;
-}();
+const Matrix kScale2 = ScaledPlacement(2.0f, 2.0f);
+const Matrix kScale1p5 = ScaledPlacement(1.5f, 1.5f);
 
 // The lamps of the jail-cell TV wall by player and slot.
 i32* const kAClips[2][JailCellTVPiece::kALamps] = {

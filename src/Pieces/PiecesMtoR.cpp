@@ -302,11 +302,7 @@ int Round2Piece::Load(PlatformRenderer* owner, const char* fileName) {
 // Operations
 
 namespace {
-const Matrix kRound2Scale = [] {
-  Matrix m;
-  m.SetScaling(1.5f, 1.5f, 1);
-  return m;
-}();
+const Matrix kRound2Scale = ScaledPlacement(1.5f, 1.5f);
 }  // namespace
 
 // MissilePiece, MissileRobotPiece, MissileTrailPiece

@@ -18,11 +18,7 @@ void PlayOnceThenRewind(const BasePiece& piece, i32 clip) {
 
 // The sign-in panel drawn at twice its size; built at start-up, never changed.
 const Matrix& SignInMatrix() {
-  static const Matrix matrix = [] {
-    Matrix m;
-    m.SetScaling(2.0f, 2.0f, 1.0f);
-    return m;
-  }();
+  static const Matrix matrix = ScaledPlacement(2.0f, 2.0f);
   return matrix;
 }
 }  // namespace
