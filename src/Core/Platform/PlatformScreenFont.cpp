@@ -1,10 +1,10 @@
 #include "Core/Platform/PlatformScreenFont.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Core/Log.h"
 #include "Core/Math.h"
+#include "Core/Platform/FontText.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformRenderer.h"
 
@@ -18,6 +18,20 @@ constexpr char16_t kSpace = u' ';
 
 // The renderer's colour layout (alpha in the low byte) to a device colour (alpha in the high byte).
 u32 ReverseBytes(u32 c) { return (c >> 24) | ((c >> 8) & 0xFF00u) | ((c << 8) & 0xFF0000u) | (c << 24); }
+
+// The line walk at the font's units: each glyph moves the pen by its offset and advance; true when
+// `stop` (0: none) ended it.
+bool Measure(const PlatformScreenFont& font, char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx,
+             f32 sy, bool firstLineOnly) {
+  const f32 scale = font.GetPixelScale();
+  return MeasureFontText(
+      text, stop, font.GetLineHeight() * sy * scale / kPixelsPerUnit, firstLineOnly,
+      [&font](char16_t c) { return font.FindGlyph(c); },
+      [sx, scale](const F::ScreenGlyphRecord& g) {
+        return f32(i32(g.offset) + i32(g.advance)) * sx * scale / kPixelsPerUnit;
+      },
+      width, height);
+}
 }  // namespace
 
 PlatformScreenFont::PlatformScreenFont(PlatformRenderer* renderer) : m_Renderer(renderer) {}
@@ -35,12 +49,7 @@ void PlatformScreenFont::Release() {
   }
   m_ImmediateBuffer = nullptr;
   m_Texture = nullptr;
-  if (m_Metrics) PlatformFileIO::FreeFileData(m_Metrics);
-  m_Metrics = nullptr;
-  m_Map = nullptr;
-  m_Glyphs = nullptr;
-  m_MapSize = 0;
-  m_GlyphCount = 0;
+  m_GlyphMap.Release();
   m_VertexCount = m_ImmediateCount = 0;
   m_CurrentBuffer = 0;
 }
@@ -78,8 +87,8 @@ u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediate
 }
 
 u32 PlatformScreenFont::LoadMetrics(const char* name) {
-  char path[kPathSize];
-  if (std::snprintf(path, sizeof path, "Fonts\\%s.abc", name) >= int(sizeof path)) return 1;
+  char path[kFontPathSize];
+  if (!FontMetricsPath(name, path)) return 1;
   void* file = nullptr;
   u32 size = 0;
   if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformScreenFont)) != 0 || !file) {
@@ -91,25 +100,19 @@ u32 PlatformScreenFont::LoadMetrics(const char* name) {
   // Every count is checked against the file before anything is read through it.
   bool sound = size >= F::kScreenMap;
   const u64 n = sound ? F::ReadU32BE(data + F::kScreenMapSize) : 0;
-  sound = sound && n <= F::kMaxCode && F::ScreenRecordsOffset(n) <= size;
-  const u64 m = sound ? F::ReadU32BE(data + F::ScreenCountOffset(n)) : 0;
-  sound = sound && m * F::kScreenRecordSize <= size - F::ScreenRecordsOffset(n);
+  u64 m = 0;
+  sound = sound && n <= F::kMaxCode && CheckGlyphTables(data, size, F::kScreenMap, n, F::kScreenRecordSize, &m);
   if (!sound) {
     LogError("Font file %s is damaged\n", path);
     PlatformFileIO::FreeFileData(file);
     return 1;
   }
 
-  // Host order in place: the four header fields, the map and every field of every record.
+  // Host order in place: the four header fields here, the map and every field of every record by
+  // the glyph map.
   for (u32 offset = F::kScreenLineHeight; offset <= F::kScreenMapSize; offset += 4) F::ConvertU32(data + offset);
-  F::ConvertU16Array(data + F::kScreenMap, n + 1);
-  F::ConvertU16Array(data + F::ScreenRecordsOffset(n), m * (F::kScreenRecordSize / 2));
   std::memcpy(&m_LineHeight, data + F::kScreenLineHeight, 4);
-  m_Metrics = data;
-  m_MapSize = u32(n);
-  m_Map = reinterpret_cast<const u16*>(data + F::kScreenMap);
-  m_GlyphCount = u32(m);
-  m_Glyphs = reinterpret_cast<const F::ScreenGlyphRecord*>(data + F::ScreenRecordsOffset(n));
+  m_GlyphMap.Adopt(data, F::kScreenMap, n, m);
   return 0;
 }
 
@@ -119,83 +122,23 @@ void PlatformScreenFont::BeginFrame(f32 dt) {
   m_ImmediateCount = 0;
 }
 
-const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const {
-  if (!m_Metrics || c > m_MapSize) return nullptr;
-  const u16 index = m_Map[c];
-  // 0 means no glyph; an index past the records is read as none too.
-  if (index == 0 || index >= m_GlyphCount) return nullptr;
-  return &m_Glyphs[index];
-}
+const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const { return m_GlyphMap.Find(c); }
 
 u32 PlatformScreenFont::MeasureText(const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
                                     bool firstLineOnly) const {
-  // MeasureTextUntil with a stop that no text holds (the walk ends at the terminator first).
-  if (!text || !m_Metrics) return 1;
-  const f32 lineHeight = m_LineHeight * sy * m_PixelScale / kPixelsPerUnit;
-  f32 current = 0, widest = 0, total = lineHeight;
-  for (const char16_t* p = text; *p; ++p) {
-    if (*p == kNewLine) {
-      if (firstLineOnly) {
-        *width = current;
-        *height = total;
-        return 0;
-      }
-      widest = std::max(widest, current);
-      current = 0;
-      total += lineHeight;
-    } else if (const F::ScreenGlyphRecord* g = FindGlyph(*p)) {
-      current += f32(i32(g->offset) + i32(g->advance)) * sx * m_PixelScale / kPixelsPerUnit;
-    }
-  }
-  *width = std::max(widest, current);
-  *height = total;
+  if (!text || !HasMetrics()) return 1;
+  Measure(*this, 0, text, width, height, sx, sy, firstLineOnly);
   return 0;
 }
 
 u32 PlatformScreenFont::MeasureTextUntil(char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
                                          bool firstLineOnly) const {
-  if (!text || !m_Metrics) return 1;
-  const f32 lineHeight = m_LineHeight * sy * m_PixelScale / kPixelsPerUnit;
-  f32 current = 0, widest = 0, total = lineHeight;
-  for (const char16_t* p = text; *p; ++p) {
-    if (*p == stop) {
-      *width = current;
-      *height = total;
-      return 0;
-    }
-    if (*p == kNewLine) {
-      if (firstLineOnly) {
-        *width = current;
-        *height = total;
-        return 1;
-      }
-      widest = std::max(widest, current);
-      current = 0;
-      total += lineHeight;
-    } else if (const F::ScreenGlyphRecord* g = FindGlyph(*p)) {
-      current += f32(i32(g->offset) + i32(g->advance)) * sx * m_PixelScale / kPixelsPerUnit;
-    }
-  }
-  *width = std::max(widest, current);
-  *height = total;
-  return 1;
+  if (!text || !HasMetrics()) return 1;
+  return Measure(*this, stop, text, width, height, sx, sy, firstLineOnly) ? 0 : 1;
 }
 
 f32 PlatformScreenFont::LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const {
-  f32 w = 0, h = 0;
-  switch (alignment) {
-    case 0:
-      MeasureText(line, &w, &h, sx, sy, true);
-      return x - w;
-    case 2:
-      MeasureText(line, &w, &h, sx, sy, true);
-      return x - w * 0.5f;
-    case 3:
-      MeasureTextUntil(u':', line, &w, &h, sx, sy, true);
-      return x - w;
-    default:
-      return x;
-  }
+  return FontLineStart(*this, line, x, sx, sy, alignment);
 }
 
 template <typename Emit>
@@ -223,7 +166,7 @@ void PlatformScreenFont::Layout(const char16_t* text, f32 x, f32 y, f32 sx, f32 
 
 u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text, f32 sx, f32 sy, i32 alignment,
                                  f32 depth) {
-  if (!text || !m_Metrics) return 1;
+  if (!text || !HasMetrics()) return 1;
   PlatformVertexBuffer* buffer = m_VertexBuffers[m_CurrentBuffer];
   void* locked = nullptr;
   if (!m_Renderer || !buffer || !m_Renderer->LockVertexBuffer(buffer, &locked) || !locked) return 0;
@@ -242,13 +185,7 @@ u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text,
            const Vertex tl{left, top, depth, u0, vTop, deviceColour};
            const Vertex tr{right, top, depth, u1, vTop, deviceColour};
            const Vertex br{right, bottom, depth, u1, vBottom, deviceColour};
-           Vertex* out = vertices + m_VertexCount;
-           out[0] = bl;
-           out[1] = tl;
-           out[2] = tr;
-           out[3] = tr;
-           out[4] = br;
-           out[5] = bl;
+           PutFontQuad(vertices + m_VertexCount, bl, tl, tr, br);
            m_VertexCount += 6;
          });
   m_Renderer->UnlockVertexBuffer(buffer);
@@ -256,7 +193,7 @@ u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text,
 }
 
 u32 PlatformScreenFont::DrawImmediate(const char16_t* text, f32 sx, f32 sy, i32 alignment) {
-  if (!m_Metrics || !text || !m_ImmediateBuffer || !m_Renderer) return 1;
+  if (!HasMetrics() || !text || !m_ImmediateBuffer || !m_Renderer) return 1;
   void* locked = nullptr;
   const bool isLocked = m_Renderer->LockVertexBuffer(m_ImmediateBuffer, &locked) && locked;
   ImmediateVertex* vertices = static_cast<ImmediateVertex*>(locked);
@@ -274,13 +211,7 @@ u32 PlatformScreenFont::DrawImmediate(const char16_t* text, f32 sx, f32 sy, i32 
            const ImmediateVertex tl{left, top, z, u0, vTop};
            const ImmediateVertex tr{right, top, z, u1, vTop};
            const ImmediateVertex br{right, bottom, z, u1, vBottom};
-           ImmediateVertex* out = vertices + m_ImmediateCount;
-           out[0] = bl;
-           out[1] = tl;
-           out[2] = tr;
-           out[3] = tr;
-           out[4] = br;
-           out[5] = bl;
+           PutFontQuad(vertices + m_ImmediateCount, bl, tl, tr, br);
            m_ImmediateCount += 6;
          });
   if (isLocked) m_Renderer->UnlockVertexBuffer(m_ImmediateBuffer);
