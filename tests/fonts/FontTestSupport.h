@@ -19,7 +19,6 @@
 #include "Core/Platform/RecordingRenderDevice.h"
 #include "Core/Platform/RenderDevice.h"
 #include "FontsWriter.h"
-#include "RecordedRenderer.h"
 #include "TestEnv.h"
 
 namespace fonttest {

@@ -1,53 +1,16 @@
-// Shared by the tests that load data and draw: CAPERWICK_DATA pointed at a folder for a while, files
-// written below a data folder, a recording device that keeps every draw's registers and texture, and
-// a renderer started over it.
+// Shared by the tests that draw: a recording device that keeps every draw's registers and texture,
+// and a renderer started over it.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/RecordingRenderDevice.h"
 #include "Core/Types.h"
-
-// Points CAPERWICK_DATA at a folder for its lifetime; the value before (or its absence) comes back.
-class ScopedDataFolder {
- public:
-  explicit ScopedDataFolder(const std::filesystem::path& folder) {
-    if (const char* prev = std::getenv("CAPERWICK_DATA")) {
-      m_Previous = prev;
-      m_HadPrevious = true;
-    }
-    setenv("CAPERWICK_DATA", folder.c_str(), 1);
-  }
-  ~ScopedDataFolder() {
-    if (m_HadPrevious)
-      setenv("CAPERWICK_DATA", m_Previous.c_str(), 1);
-    else
-      unsetenv("CAPERWICK_DATA");
-  }
-  ScopedDataFolder(const ScopedDataFolder&) = delete;
-  ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
-
- private:
-  std::string m_Previous;
-  bool m_HadPrevious = false;
-};
-
-// Writes the bytes to folder/relative, making the folders on the way.
-inline void WriteDataFile(const std::filesystem::path& folder, const std::string& relative,
-                          const std::vector<u8>& bytes) {
-  std::filesystem::create_directories((folder / relative).parent_path());
-  std::ofstream out(folder / relative, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // A recording device that keeps, for every draw, the registers and the texture it was made with.
 class DrawRecorder : public RecordingRenderDevice {
