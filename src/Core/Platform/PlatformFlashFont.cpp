@@ -38,19 +38,15 @@ PlatformFlashFont::PlatformFlashFont(PlatformRenderer* renderer) : m_Renderer(re
 PlatformFlashFont::~PlatformFlashFont() { Release(); }
 
 void PlatformFlashFont::Release() {
+  m_Frame.Release(m_Renderer);
   if (m_Renderer) {
-    for (PlatformVertexBuffer*& buffer : m_VertexBuffers) {
-      if (buffer) m_Renderer->ReleaseVertexBuffer(buffer);
-      buffer = nullptr;
-    }
     if (m_Texture) m_Renderer->ReleaseTexture(m_Texture);
     if (m_ImmediateBuffer) m_Renderer->ReleaseVertexBuffer(m_ImmediateBuffer);
   }
   m_Texture = nullptr;
   m_ImmediateBuffer = nullptr;
   m_GlyphMap.Release();
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_ImmediateCount = 0;
 }
 
 u32 PlatformFlashFont::Load(const char* name, u32 vertexCapacity, u32 immediateCapacity) {
@@ -59,13 +55,12 @@ u32 PlatformFlashFont::Load(const char* name, u32 vertexCapacity, u32 immediateC
   if (u32 result = LoadTexture(name)) return result;
   if (u32 result = LoadMetrics(name)) return result;
 
-  m_VertexCapacity = vertexCapacity;
+  m_Frame.capacity = vertexCapacity;
   m_ImmediateCapacity = immediateCapacity;
-  m_VertexBuffers[0] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
-  m_VertexBuffers[1] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+  m_Frame.Create(*m_Renderer, kVertexStride);
   if (immediateCapacity != 0) m_ImmediateBuffer = m_Renderer->CreateVertexBuffer(immediateCapacity, kImmediateStride);
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_Frame.count = m_ImmediateCount = 0;
+  m_Frame.current = 0;
   return 0;
 }
 
@@ -161,8 +156,7 @@ u32 PlatformFlashFont::LoadMetrics(const char* name) {
 }
 
 void PlatformFlashFont::BeginFrame(f32 dt) {
-  m_CurrentBuffer ^= 1;
-  m_VertexCount = 0;
+  m_Frame.Swap();
   m_ImmediateCount = 0;
 }
 
@@ -188,7 +182,7 @@ f32 PlatformFlashFont::LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i3
 u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* text, f32 sx, f32 sy, i32 alignment,
                                 f32 depth) {
   if (!text || !HasMetrics()) return 1;
-  PlatformVertexBuffer* buffer = m_VertexBuffers[m_CurrentBuffer];
+  PlatformVertexBuffer* buffer = m_Frame.Current();
   void* locked = nullptr;
   if (!m_Renderer || !buffer || !m_Renderer->LockVertexBuffer(buffer, &locked) || !locked) return 0;
   Vertex* vertices = static_cast<Vertex*>(locked);
@@ -208,7 +202,7 @@ u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* 
     const f32 left = penX, right = penX + advance;
     penX = right;
     if (*p == kSpace) continue;
-    if (m_VertexCount + 6 > m_VertexCapacity) {
+    if (m_Frame.count + 6 > m_Frame.capacity) {
       LogError("Out of PlatformFlashFont vertices\n");
       continue;
     }
@@ -221,17 +215,14 @@ u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* 
     const Vertex tl{left, top, depth, u0, vTop, vertexColour};
     const Vertex tr{right, top, depth, u1, vTop, vertexColour};
     const Vertex br{right, bottom, depth, u1, vBottom, vertexColour};
-    PutFontQuad(vertices + m_VertexCount, bl, tl, tr, br);
-    m_VertexCount += 6;
+    PutFontQuad(vertices + m_Frame.count, bl, tl, tr, br);
+    m_Frame.count += 6;
   }
   m_Renderer->UnlockVertexBuffer(buffer);
   return 0;
 }
 
 u32 PlatformFlashFont::Flush() {
-  if (m_VertexCount == 0 || !m_Renderer) return 0;
-  m_Renderer->SetShader(kShader);
-  m_Renderer->SetTexture(m_Texture);
-  m_Renderer->DrawTriangles(m_VertexBuffers[m_CurrentBuffer], m_VertexCount / 3, m_Renderer->GetScreenMatrix());
+  m_Frame.Flush(m_Renderer, kShader, m_Texture);
   return 0;
 }

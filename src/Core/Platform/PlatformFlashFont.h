@@ -11,6 +11,7 @@
 #pragma once
 #include "Core/Memory.h"
 #include "Core/Platform/FontFileReader.h"
+#include "Core/Platform/FontFrameBuffers.h"
 #include "Core/Platform/FontFormat.h"
 #include "Core/Types.h"
 
@@ -69,10 +70,10 @@ class PlatformFlashFont : public HeapObject {
   f32 GetTextureWidth() const { return m_TextureWidth; }
   f32 GetTextureHeight() const { return m_TextureHeight; }
   PlatformTexture* GetTexture() const { return m_Texture; }
-  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return index < 2 ? m_VertexBuffers[index] : nullptr; }
-  u32 GetCurrentBuffer() const { return m_CurrentBuffer; }
-  u32 GetVertexCount() const { return m_VertexCount; }
-  u32 GetVertexCapacity() const { return m_VertexCapacity; }
+  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return m_Frame.Buffer(index); }
+  u32 GetCurrentBuffer() const { return m_Frame.current; }
+  u32 GetVertexCount() const { return m_Frame.count; }
+  u32 GetVertexCapacity() const { return m_Frame.capacity; }
 
  private:
   void Release();
@@ -86,10 +87,7 @@ class PlatformFlashFont : public HeapObject {
   PlatformTexture* m_Texture = nullptr;
   f32 m_TextureWidth = 1, m_TextureHeight = 1;
   PlatformRenderer* m_Renderer = nullptr;
-  PlatformVertexBuffer* m_VertexBuffers[2] = {nullptr, nullptr};
-  u32 m_CurrentBuffer = 0;
-  u32 m_VertexCount = 0;
-  u32 m_VertexCapacity = 0;
+  FontFrameBuffers m_Frame;  // the batched text
   PlatformVertexBuffer* m_ImmediateBuffer = nullptr;  // made when asked for; nothing draws with it
   u32 m_ImmediateCapacity = 0;
   u32 m_ImmediateCount = 0;

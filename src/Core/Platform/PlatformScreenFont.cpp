@@ -39,19 +39,15 @@ PlatformScreenFont::PlatformScreenFont(PlatformRenderer* renderer) : m_Renderer(
 PlatformScreenFont::~PlatformScreenFont() { Release(); }
 
 void PlatformScreenFont::Release() {
+  m_Frame.Release(m_Renderer);
   if (m_Renderer) {
-    for (PlatformVertexBuffer*& buffer : m_VertexBuffers) {
-      if (buffer) m_Renderer->ReleaseVertexBuffer(buffer);
-      buffer = nullptr;
-    }
     if (m_ImmediateBuffer) m_Renderer->ReleaseVertexBuffer(m_ImmediateBuffer);
     if (m_Texture) m_Renderer->ReleaseTexture(m_Texture);
   }
   m_ImmediateBuffer = nullptr;
   m_Texture = nullptr;
   m_GlyphMap.Release();
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_ImmediateCount = 0;
 }
 
 u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediateCapacity, u32 pixelSize) {
@@ -60,6 +56,7 @@ u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediate
   m_PixelScale = pixelSize ? f32(kDesignPixelSize) / f32(pixelSize) : 1.0f;
   if (!name || LoadMetrics(name) != 0) return 1;
 
+  m_Frame.capacity = vertexCapacity;
   if (m_Renderer) {
     char16_t path[kPathSize];
     char narrow[kPathSize];
@@ -75,14 +72,12 @@ u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediate
         m_TextureHeight = f32(height);
       }
     }
-    m_VertexBuffers[0] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
-    m_VertexBuffers[1] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+    m_Frame.Create(*m_Renderer, kVertexStride);
     if (immediateCapacity != 0) m_ImmediateBuffer = m_Renderer->CreateVertexBuffer(immediateCapacity, kImmediateStride);
   }
-  m_VertexCapacity = vertexCapacity;
   m_ImmediateCapacity = immediateCapacity;
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_Frame.count = m_ImmediateCount = 0;
+  m_Frame.current = 0;
   return 0;
 }
 
@@ -117,8 +112,7 @@ u32 PlatformScreenFont::LoadMetrics(const char* name) {
 }
 
 void PlatformScreenFont::BeginFrame(f32 dt) {
-  m_CurrentBuffer ^= 1;
-  m_VertexCount = 0;
+  m_Frame.Swap();
   m_ImmediateCount = 0;
 }
 
@@ -167,14 +161,14 @@ void PlatformScreenFont::Layout(const char16_t* text, f32 x, f32 y, f32 sx, f32 
 u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text, f32 sx, f32 sy, i32 alignment,
                                  f32 depth) {
   if (!text || !HasMetrics()) return 1;
-  PlatformVertexBuffer* buffer = m_VertexBuffers[m_CurrentBuffer];
+  PlatformVertexBuffer* buffer = m_Frame.Current();
   void* locked = nullptr;
   if (!m_Renderer || !buffer || !m_Renderer->LockVertexBuffer(buffer, &locked) || !locked) return 0;
   Vertex* vertices = static_cast<Vertex*>(locked);
   const u32 deviceColour = ReverseBytes(colour);
   Layout(text, x, y, sx, sy, alignment,
          [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
-           if (m_VertexCount + 6 > m_VertexCapacity) {
+           if (m_Frame.count + 6 > m_Frame.capacity) {
              LogError("Out of PlatformScreenFont vertices\n");
              return;
            }
@@ -185,8 +179,8 @@ u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text,
            const Vertex tl{left, top, depth, u0, vTop, deviceColour};
            const Vertex tr{right, top, depth, u1, vTop, deviceColour};
            const Vertex br{right, bottom, depth, u1, vBottom, deviceColour};
-           PutFontQuad(vertices + m_VertexCount, bl, tl, tr, br);
-           m_VertexCount += 6;
+           PutFontQuad(vertices + m_Frame.count, bl, tl, tr, br);
+           m_Frame.count += 6;
          });
   m_Renderer->UnlockVertexBuffer(buffer);
   return 0;
@@ -233,9 +227,6 @@ u32 PlatformScreenFont::FlushImmediate(f32 x, f32 y, f32 depth, u32 colour, cons
 }
 
 u32 PlatformScreenFont::Flush() {
-  if (m_VertexCount == 0 || !m_Renderer) return 0;
-  m_Renderer->SetShader(kShader);
-  m_Renderer->SetTexture(m_Texture);
-  m_Renderer->DrawTriangles(m_VertexBuffers[m_CurrentBuffer], m_VertexCount / 3, m_Renderer->GetScreenMatrix());
+  m_Frame.Flush(m_Renderer, kShader, m_Texture);
   return 0;
 }

@@ -13,6 +13,7 @@
 #pragma once
 #include "Core/Memory.h"
 #include "Core/Platform/FontFileReader.h"
+#include "Core/Platform/FontFrameBuffers.h"
 #include "Core/Platform/FontFormat.h"
 #include "Core/Types.h"
 
@@ -77,11 +78,11 @@ class PlatformScreenFont : public HeapObject {
   f32 GetTextureWidth() const { return m_TextureWidth; }
   f32 GetTextureHeight() const { return m_TextureHeight; }
   PlatformTexture* GetTexture() const { return m_Texture; }
-  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return index < 2 ? m_VertexBuffers[index] : nullptr; }
+  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return m_Frame.Buffer(index); }
   PlatformVertexBuffer* GetImmediateBuffer() const { return m_ImmediateBuffer; }
-  u32 GetCurrentBuffer() const { return m_CurrentBuffer; }
-  u32 GetVertexCount() const { return m_VertexCount; }
-  u32 GetVertexCapacity() const { return m_VertexCapacity; }
+  u32 GetCurrentBuffer() const { return m_Frame.current; }
+  u32 GetVertexCount() const { return m_Frame.count; }
+  u32 GetVertexCapacity() const { return m_Frame.capacity; }
   u32 GetImmediateCount() const { return m_ImmediateCount; }
   u32 GetImmediateCapacity() const { return m_ImmediateCapacity; }
 
@@ -98,10 +99,7 @@ class PlatformScreenFont : public HeapObject {
   PlatformTexture* m_Texture = nullptr;
   f32 m_TextureWidth = 1, m_TextureHeight = 1;
   PlatformRenderer* m_Renderer = nullptr;
-  PlatformVertexBuffer* m_VertexBuffers[2] = {nullptr, nullptr};
-  u32 m_CurrentBuffer = 0;
-  u32 m_VertexCount = 0;
-  u32 m_VertexCapacity = 0;
+  FontFrameBuffers m_Frame;  // the batched text
   PlatformVertexBuffer* m_ImmediateBuffer = nullptr;
   u32 m_ImmediateCapacity = 0;
   u32 m_ImmediateCount = 0;
