@@ -4,6 +4,12 @@
 // sequence. BM_Ratio reports the time per free+alloc of each and "ratio" = heap / malloc (the target
 // is at most 1.5); BM_RatioConstructed does the same when each new block is written whole, as a
 // constructor would, and read before it is freed.
+//
+// Like with like: both allocators get the same pre-drawn sizes and replacement order, the same
+// calls (the heap through MemAlloc/MemFree, so its thread-slot lookup is paid as the game pays it),
+// and only the churn is timed, after the same fill. Before timing, each runs the whole pattern
+// once untimed, so both start warm (the heap's pages touched, malloc's free lists and pages in
+// place), and the two take turns going first, so neither always inherits a warmer cache.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -107,9 +113,18 @@ void BM_RatioOf(benchmark::State& state) {
   std::vector<void*> live;
   std::vector<u32> sizes;
   double arena = 0, system = 0;
+  Run<ArenaAlloc, kConstruct>(n, live, sizes);  // warm-up, untimed
+  Run<SystemAlloc, kConstruct>(n, live, sizes);
+  bool arenaFirst = true;
   for (auto _ : state) {
-    arena += Run<ArenaAlloc, kConstruct>(n, live, sizes);
-    system += Run<SystemAlloc, kConstruct>(n, live, sizes);
+    if (arenaFirst) {
+      arena += Run<ArenaAlloc, kConstruct>(n, live, sizes);
+      system += Run<SystemAlloc, kConstruct>(n, live, sizes);
+    } else {
+      system += Run<SystemAlloc, kConstruct>(n, live, sizes);
+      arena += Run<ArenaAlloc, kConstruct>(n, live, sizes);
+    }
+    arenaFirst = !arenaFirst;
   }
   double ops = double(state.iterations()) * double(kOps);
   state.counters["arena_ns"] = arena / ops * 1e9;

@@ -23,7 +23,8 @@
 
 // Every block starts with this header. The fourth field holds the block's tag (1..106) while the
 // block is in use and 0 while it is free. Free blocks are found through the arena's index, not
-// through a link in the header, so the header holds 64-bit pointers and stays 32 bytes.
+// through a link in the header, so the header holds 64-bit pointers and stays 32 bytes. A header
+// starts on a 32-byte boundary, so it never straddles a cache line.
 struct HeapArena::Block {
   Block* prev;  // the physically preceding block, null for the first
   Block* next;  // the physically following block, null for the last
@@ -37,12 +38,15 @@ constexpr u32 kHeader = HeapArena::kHeaderSize;
 constexpr u32 kMinFreePayload = 32;  // a split leaves at least this much in the new free block
 constexpr u32 kUnitShift = 5;        // 32-byte units
 constexpr u32 kChunkShift = 6;       // 64 units (2 KB) per chunk
-constexpr u32 kFanout = 64;          // nodes of the level below per index node
+constexpr u32 kFanout = 16;          // nodes of the level below per index node: one cache line
 
 inline bool IsTag(u32 v) { return v >= 1 && v < kMemTagCount; }
+inline bool TestBit(const u64* bits, u32 unit) { return (bits[unit >> 6] >> (unit & 63)) & 1; }
+inline void SetBit(u64* bits, u32 unit) { bits[unit >> 6] |= u64(1) << (unit & 63); }
+inline void ClearBit(u64* bits, u32 unit) { bits[unit >> 6] &= ~(u64(1) << (unit & 63)); }
 
-// Whole groups of 16 maxima. The sizes are below 2^31, so they compare the same as signed numbers,
-// which lets SSE2 take four at a time.
+// A group is the 16 maxima of one index node's children, on one cache line. The sizes are below
+// 2^31, so they compare the same as signed numbers, which lets SSE2 take four at a time.
 #if defined(__SSE2__)
 inline __m128i Max32(__m128i x, __m128i y) {
   __m128i gt = _mm_cmpgt_epi32(x, y);
@@ -50,22 +54,25 @@ inline __m128i Max32(__m128i x, __m128i y) {
 }
 inline u32 GroupMax(const u32* group) {
   const __m128i* g = reinterpret_cast<const __m128i*>(group);
-  __m128i m = _mm_load_si128(g);
-  for (u32 i = 1; i < kFanout / 4; ++i) m = Max32(m, _mm_load_si128(g + i));
+  __m128i m = Max32(Max32(_mm_load_si128(g), _mm_load_si128(g + 1)),
+                    Max32(_mm_load_si128(g + 2), _mm_load_si128(g + 3)));
   m = Max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
   m = Max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
   return u32(_mm_cvtsi128_si32(m));
 }
-// The first member that holds at least `need` (need >= 32, so need - 1 does not underflow), scanning
-// from the low addresses up: first fits lie low, so the scan usually ends within a few steps.
+// The first member that holds at least `need` (need >= 32, so need - 1 does not underflow): all 16
+// compared at once, the lowest hit taken by a bit scan, no branch per member.
 inline u32 GroupFirstFit(const u32* group, u32 need) {
   const __m128i* g = reinterpret_cast<const __m128i*>(group);
   __m128i limit = _mm_set1_epi32(i32(need) - 1);
-  for (u32 i = 0; i < kFanout / 4; ++i) {
-    int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(g + i), limit)));
-    if (mask) return 4 * i + u32(__builtin_ctz(unsigned(mask)));
-  }
-  return 0;  // not reached: the group's maximum says one fits
+  __m128i a = _mm_cmpgt_epi32(_mm_load_si128(g), limit);
+  __m128i b = _mm_cmpgt_epi32(_mm_load_si128(g + 1), limit);
+  __m128i c = _mm_cmpgt_epi32(_mm_load_si128(g + 2), limit);
+  __m128i d = _mm_cmpgt_epi32(_mm_load_si128(g + 3), limit);
+  // Narrow the 32-bit lanes to bytes (the lanes are all ones or all zeros, so saturation keeps them).
+  __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+  u32 mask = u32(_mm_movemask_epi8(bytes));
+  return u32(__builtin_ctz(mask | 0x10000u));  // 16 only if the index were inconsistent
 }
 #else
 inline u32 GroupMax(const u32* group) {
@@ -76,7 +83,7 @@ inline u32 GroupMax(const u32* group) {
 inline u32 GroupFirstFit(const u32* group, u32 need) {
   for (u32 k = 0; k < kFanout; ++k)
     if (group[k] >= need) return k;
-  return 0;
+  return kFanout;
 }
 #endif
 
@@ -84,14 +91,13 @@ inline u8* Bytes(void* p) { return static_cast<u8*>(p); }
 inline const u8* Bytes(const void* p) { return static_cast<const u8*>(p); }
 }  // namespace
 
-u32 HeapArena::UnitOf(const Block* b) const {
+inline u32 HeapArena::UnitOf(const Block* b) const {
   static_assert(sizeof(Block) == kHeaderSize);
   return u32((Bytes(b) - m_Base) >> kUnitShift);
 }
-HeapArena::Block* HeapArena::BlockAt(u32 unit) const {
+inline HeapArena::Block* HeapArena::BlockAt(u32 unit) const {
   return reinterpret_cast<Block*>(m_Base + (size_t(unit) << kUnitShift));
 }
-u32 HeapArena::ChunkMax(u32 chunk) const { return m_Max[chunk]; }
 
 bool HeapArena::MakeIndex() {
   u32 units = u32((u64(m_Size) + (1u << kUnitShift) - 1) >> kUnitShift);
@@ -102,7 +108,7 @@ bool HeapArena::MakeIndex() {
   for (;;) {
     m_LevelStart[m_Levels] = total;
     m_LevelCount[m_Levels] = count;
-    // Each level is padded with zeros to whole groups of 16, so a group is always scanned whole.
+    // Each level is padded with zeros to whole groups, so a group is always read whole.
     total += (count + kFanout - 1) / kFanout * kFanout;
     ++m_Levels;
     if (count == 1) break;
@@ -110,11 +116,12 @@ bool HeapArena::MakeIndex() {
   }
   // The index comes from the system allocator, once, like the arena itself.
   m_FreeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
+  m_UsedBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
   m_MaxEntries = total;
-  // Groups on cache lines: one group is one 64-byte load.
+  // Groups on cache lines: one group is one 64-byte line.
   m_Max = static_cast<u32*>(std::aligned_alloc(64, (size_t(total) * sizeof(u32) + 63) / 64 * 64));
   if (m_Max) std::memset(m_Max, 0, size_t(total) * sizeof(u32));
-  return m_FreeBits && m_Max;
+  return m_FreeBits && m_UsedBits && m_Max;
 }
 
 void HeapArena::ReleaseMemory() {
@@ -126,14 +133,16 @@ void HeapArena::ReleaseMemory() {
     ARENA_UNPOISON(m_Base, m_Size);  // a caller's buffer goes back clean
   }
   std::free(m_FreeBits);
+  std::free(m_UsedBits);
   std::free(m_Max);
   m_FreeBits = nullptr;
+  m_UsedBits = nullptr;
   m_Max = nullptr;
   m_Chunks = m_Levels = m_MaxEntries = 0;
 }
 
 // A free block got larger (or newly free): raise the maxima from its chunk up, as far as needed.
-void HeapArena::Raise(u32 chunk, u32 size) {
+inline void HeapArena::Raise(u32 chunk, u32 size) {
   u32 index = chunk;
   for (u32 level = 0; level < m_Levels; ++level) {
     u32& slot = m_Max[m_LevelStart[level] + index];
@@ -152,44 +161,40 @@ void HeapArena::RecomputeChunk(u32 chunk) {
     u32 size = u32(BlockAt(unit)->size);
     if (size > m) m = size;
   }
+  Lower(chunk, m);
+}
+
+// Sets a chunk's maximum to `m` (at most its old value, or any value for a raise) and carries the
+// change up the levels.
+void HeapArena::Lower(u32 chunk, u32 m) {
   u32 old = m_Max[chunk];
   if (old == m) return;
+  if (m > old) return Raise(chunk, m);
   m_Max[chunk] = m;
   u32 index = chunk;
   for (u32 level = 1; level < m_Levels; ++level) {
     index /= kFanout;
     u32& slot = m_Max[m_LevelStart[level] + index];
-    // A group whose maximum came from another member keeps it.
-    if (m < old && slot > old) return;
-    u32 v = m > old ? (slot > m ? slot : m) : GroupMax(m_Max + m_LevelStart[level - 1] + index * kFanout);
+    // A node whose maximum came from another child keeps it.
+    if (slot > old) return;
+    u32 v = GroupMax(m_Max + m_LevelStart[level - 1] + index * kFanout);
     if (slot == v) return;
     old = slot;
     slot = v;
-    m = v;
   }
-}
-
-void HeapArena::MarkFree(Block* b) {
-  u32 unit = UnitOf(b);
-  m_FreeBits[unit >> kChunkShift] |= u64(1) << (unit & 63);
-  Raise(unit >> kChunkShift, u32(b->size));
-}
-
-// The block is no longer free (or is gone); sizeWhenMarked is the size the index knew it by.
-void HeapArena::UnmarkFree(Block* b, u32 sizeWhenMarked) {
-  u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
-  m_FreeBits[chunk] &= ~(u64(1) << (unit & 63));
-  if (sizeWhenMarked >= m_Max[chunk]) RecomputeChunk(chunk);
 }
 
 // The lowest-addressed free block with at least `need` payload bytes: down the index to the first
 // chunk that holds one, then through that chunk's free blocks in address order.
-HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
-  if (m_Levels == 0) return nullptr;
+inline HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
+  // First fits lie low: start at the lowest level whose first node (the lowest addresses) holds
+  // one. Each level's first node covers the first 16 of the level below, so a miss moves up one.
+  u32 level = 0;
+  while (m_Max[m_LevelStart[level]] < need)
+    if (++level == m_Levels) return nullptr;
   u32 index = 0;
-  if (m_Max[m_LevelStart[m_Levels - 1]] < need) return nullptr;
-  for (u32 level = m_Levels - 1; level > 0; --level) {
-    // The maxima are exact, so one child of the group qualifies: take the first.
+  for (; level > 0; --level) {
+    // The maxima are exact, so one child of the node qualifies: take the first.
     index = index * kFanout + GroupFirstFit(m_Max + m_LevelStart[level - 1] + index * kFanout, need);
   }
   for (u64 bits = m_FreeBits[index]; bits; bits &= bits - 1) {
@@ -243,6 +248,7 @@ void HeapArena::Reset() {
   for (TagStats& s : m_Stats) s = TagStats{};
   m_CurrentTag = 1;
   if (m_FreeBits) std::memset(m_FreeBits, 0, sizeof(u64) * m_Chunks);
+  if (m_UsedBits) std::memset(m_UsedBits, 0, sizeof(u64) * m_Chunks);
   if (m_Max) std::memset(m_Max, 0, sizeof(u32) * m_MaxEntries);
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return;  // no usable memory
   ARENA_UNPOISON(m_Base, m_Size);
@@ -251,7 +257,8 @@ void HeapArena::Reset() {
   b->size = i32(m_Size - kHeader);
   b->tag = 0;
   b->unused = 0;
-  MarkFree(b);
+  SetBit(m_FreeBits, 0);
+  Raise(0, u32(b->size));
   ARENA_POISON(m_Base + kHeader, m_Size - kHeader);
 }
 
@@ -269,30 +276,50 @@ void* HeapArena::Alloc(u32 size) {
   if (!b) return nullptr;
   u32 oldSize = u32(b->size);
   u32 rest = oldSize - need;
+  u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
+  ClearBit(m_FreeBits, unit);
+  SetBit(m_UsedBits, unit);
+  b->tag = m_CurrentTag;
+  // Only when the taken block was its chunk's largest can the chunk's maximum change.
+  bool wasMax = oldSize >= m_Max[chunk];
   if (rest >= kHeader + kMinFreePayload) {
     // Split: the rest becomes a free block right after the taken payload.
     Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
     ARENA_UNPOISON(nb, kHeader);
+    Block* after = b->next;
     nb->prev = b;
-    nb->next = b->next;
-    if (b->next) b->next->prev = nb;
-    nb->size = i32(rest - kHeader);
+    nb->next = after;
+    if (after) after->prev = nb;
+    u32 nbSize = rest - kHeader;
+    nb->size = i32(nbSize);
     nb->tag = 0;
     nb->unused = 0;
     b->size = i32(need);
     b->next = nb;
-    b->tag = m_CurrentTag;  // in use before the index looks at the chunk again
-    u32 unit = UnitOf(nb);
-    m_FreeBits[unit >> kChunkShift] |= u64(1) << (unit & 63);
-    UnmarkFree(b, oldSize);
-    Raise(unit >> kChunkShift, u32(nb->size));
-  } else {
-    b->tag = m_CurrentTag;  // handed out whole
-    UnmarkFree(b, oldSize);
+    u32 nbUnit = UnitOf(nb), nbChunk = nbUnit >> kChunkShift;
+    SetBit(m_FreeBits, nbUnit);
+    if (nbChunk == chunk) {
+      // The rest stays in the chunk. If the chunk held no other free block, it is the new maximum.
+      if (wasMax) {
+        if ((m_FreeBits[chunk] & (m_FreeBits[chunk] - 1)) == 0) Lower(chunk, nbSize);
+        else RecomputeChunk(chunk);
+      }
+    } else {
+      if (wasMax) {
+        if (m_FreeBits[chunk] == 0) Lower(chunk, 0);
+        else RecomputeChunk(chunk);
+      }
+      Raise(nbChunk, nbSize);
+    }
+  } else if (wasMax) {
+    // Handed out whole.
+    if (m_FreeBits[chunk] == 0) Lower(chunk, 0);
+    else RecomputeChunk(chunk);
   }
   ARENA_UNPOISON(Bytes(b) + kHeader, u32(b->size));
-  m_Stats[m_CurrentTag].count += 1;
-  m_Stats[m_CurrentTag].bytes += u32(b->size);
+  TagStats& s = m_Stats[m_CurrentTag];
+  s.count += 1;
+  s.bytes += u32(b->size);
   return Bytes(b) + kHeader;
 }
 
@@ -300,41 +327,61 @@ void HeapArena::Free(void* pointer) {
   if (!Contains(pointer)) return;
   u8* p = Bytes(pointer);
   if ((p - m_Base) % kAlignment != 0) return;
+  // Only the start of a block in use has its bit: a pointer into the middle of a payload, the
+  // payload of a free block and a second free of the same block are all ignored here.
+  u32 unit = u32((p - m_Base) >> kUnitShift) - 1;
+  if (!TestBit(m_UsedBits, unit)) return;
   Block* b = reinterpret_cast<Block*>(p - kHeader);
   if (!IsTag(b->tag)) return;
-  // A pointer into the middle of a payload cannot pass for a block: its neighbours must point at it.
-  auto inside = [this](const Block* n) { return Bytes(n) >= m_Base && Bytes(n) < m_End; };
-  if (b->prev ? (!inside(b->prev) || b->prev->next != b) : Bytes(b) != m_Base) return;
-  if (b->next && (!inside(b->next) || b->next->prev != b)) return;
+  ClearBit(m_UsedBits, unit);
 
   TagStats& s = m_Stats[b->tag];
+  u32 size = u32(b->size);
   s.count -= 1;
-  s.bytes -= u32(b->size);
+  s.bytes -= size;
   b->tag = 0;
 
-  Block* merged;
-  if (b->prev && b->prev->tag == 0) {
-    // Into the free block before it.
-    merged = b->prev;
-    merged->size += i32(kHeader) + b->size;
-    merged->next = b->next;
-    if (b->next) b->next->prev = merged;
-    ARENA_POISON(b, kHeader + u32(b->size));
-    Raise(UnitOf(merged) >> kChunkShift, u32(merged->size));
+  // Whether the neighbours are free comes from the index's bits, so a neighbour's header is read
+  // only when it is merged.
+  Block* before = b->prev;
+  Block* after = b->next;
+  bool beforeFree = before && TestBit(m_FreeBits, UnitOf(before));
+  bool afterFree = after && TestBit(m_FreeBits, UnitOf(after));
+
+  Block* merged = b;
+  u32 mergedSize = size;
+  if (beforeFree) {
+    merged = before;
+    mergedSize = u32(before->size) + kHeader + size;
+    ARENA_POISON(b, kHeader + size);
   } else {
-    merged = b;
-    MarkFree(b);
-    ARENA_POISON(Bytes(b) + kHeader, u32(b->size));
+    SetBit(m_FreeBits, unit);
+    ARENA_POISON(p, size);
   }
-  Block* f = merged->next;
-  if (f && f->tag == 0) {
-    UnmarkFree(f, u32(f->size));
-    merged->size += i32(kHeader) + f->size;
-    merged->next = f->next;
-    if (f->next) f->next->prev = merged;
-    ARENA_POISON(f, kHeader);
-    Raise(UnitOf(merged) >> kChunkShift, u32(merged->size));
+  Block* link = after;
+  u32 afterChunk = 0;
+  bool lowerAfter = false;
+  if (afterFree) {
+    u32 afterSize = u32(after->size);
+    u32 afterUnit = UnitOf(after);
+    link = after->next;
+    mergedSize += kHeader + afterSize;
+    ClearBit(m_FreeBits, afterUnit);
+    afterChunk = afterUnit >> kChunkShift;
+    lowerAfter = afterSize >= m_Max[afterChunk];
+    ARENA_POISON(after, kHeader);
   }
+  if (merged != b || link != after) {
+    // Only a merge changes links; without one the follower's header is not touched at all.
+    merged->size = i32(mergedSize);
+    merged->next = link;
+    if (link) link->prev = merged;
+  }
+  u32 mergedChunk = UnitOf(merged) >> kChunkShift;
+  Raise(mergedChunk, mergedSize);
+  // The absorbed follower was larger than anything else in its own chunk: recount that chunk (in
+  // the merged block's chunk the raise has covered it, the merged block being larger still).
+  if (lowerAfter && afterChunk != mergedChunk) RecomputeChunk(afterChunk);
 }
 
 u32 HeapArena::FreeBlockCount() const {
@@ -356,7 +403,7 @@ u32 HeapArena::BlockSize(const void* pointer) const {
 bool HeapArena::CheckHeap() const {
   if (!m_Ready) return true;
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return FreeBlockCount() == 0;
-  std::vector<u64> bits(m_Chunks, 0);
+  std::vector<u64> bits(m_Chunks, 0), used(m_Chunks, 0);
   std::vector<u32> maxima(m_MaxEntries, 0);
   TagStats live[kMemTagCount] = {};
   Block* prev = nullptr;
@@ -365,13 +412,14 @@ bool HeapArena::CheckHeap() const {
     if (Bytes(b) != at || b->prev != prev || b->size < 0) return false;
     at += kHeader + u32(b->size);
     if (at > m_End) return false;
+    u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
     if (b->tag == 0) {
       if (prev && prev->tag == 0) return false;  // two free neighbours
       if (u32(b->size) < kMinFreePayload) return false;
-      u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
-      bits[chunk] |= u64(1) << (unit & 63);
+      SetBit(bits.data(), unit);
       if (u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
     } else if (IsTag(b->tag)) {
+      SetBit(used.data(), unit);
       live[b->tag].count += 1;
       live[b->tag].bytes += u32(b->size);
     } else {
@@ -383,7 +431,7 @@ bool HeapArena::CheckHeap() const {
   for (u32 t = 0; t < kMemTagCount; ++t)
     if (live[t].count != m_Stats[t].count || live[t].bytes != m_Stats[t].bytes) return false;
   for (u32 c = 0; c < m_Chunks; ++c)
-    if (bits[c] != m_FreeBits[c]) return false;
+    if (bits[c] != m_FreeBits[c] || used[c] != m_UsedBits[c]) return false;
   for (u32 level = 1; level < m_Levels; ++level)
     for (u32 k = 0; k < m_LevelCount[level - 1]; ++k) {
       u32& up = maxima[m_LevelStart[level] + k / kFanout];
@@ -405,15 +453,40 @@ std::atomic<u64> g_SlotThreads[kThreadSlotCount] = {kNoThread, kNoThread, kNoThr
                                                     kNoThread, kNoThread, kNoThread, kNoThread};
 HeapArena g_Arenas[kThreadSlotCount];
 
+// Every SetThreadSlot bumps the generation; a thread keeps the slot it found with the generation
+// it found it under, so the table is searched again only after a registration changed it.
+std::atomic<u32> g_SlotGeneration{1};
+
 thread_local u64 t_ThreadId = 0;
+thread_local u32 t_SlotGeneration = 0;  // 0: never looked up
+thread_local i32 t_Slot = -1;
+
+i32 FindSlot(u64 id) {
+  for (u32 i = 0; i < kThreadSlotCount; ++i)
+    if (g_SlotThreads[i].load(std::memory_order_acquire) == id) return i32(i);
+  return -1;
+}
+
+inline i32 CachedSlot() {
+  // The generation is read before the table: a registration that the search misses bumps it
+  // afterwards, so the next call searches again.
+  u32 generation = g_SlotGeneration.load(std::memory_order_acquire);
+  if (generation != t_SlotGeneration) [[unlikely]] {
+    t_Slot = FindSlot(CurrentThreadId());
+    t_SlotGeneration = generation;
+  }
+  return t_Slot;
+}
 
 // The calling thread's arena with its memory, or null (no slot, or the system refused the memory;
 // a refused arena is tried again on the next call).
-HeapArena* ReadyArena() {
-  i32 slot = CurrentThreadSlot();
+inline HeapArena* ReadyArena() {
+  i32 slot = CachedSlot();
   if (slot < 0) return nullptr;
   HeapArena& arena = g_Arenas[slot];
-  if (!arena.IsReady() && !arena.Init(kArenaSizes[slot], nullptr, HeapArena::kAlignment)) return nullptr;
+  if (!arena.IsReady()) [[unlikely]] {
+    if (!arena.Init(kArenaSizes[slot], nullptr, HeapArena::kAlignment)) return nullptr;
+  }
   return &arena;
 }
 }  // namespace
@@ -425,15 +498,13 @@ u64 CurrentThreadId() {
 }
 
 void SetThreadSlot(u32 slot, u64 threadId) {
-  if (slot < kThreadSlotCount) g_SlotThreads[slot].store(threadId, std::memory_order_release);
+  if (slot >= kThreadSlotCount) return;
+  g_SlotThreads[slot].store(threadId, std::memory_order_release);
+  u32 next = g_SlotGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (next == 0) g_SlotGeneration.fetch_add(1, std::memory_order_acq_rel);  // 0 means "never looked up"
 }
 
-i32 CurrentThreadSlot() {
-  u64 id = CurrentThreadId();
-  for (u32 i = 0; i < kThreadSlotCount; ++i)
-    if (g_SlotThreads[i].load(std::memory_order_acquire) == id) return i32(i);
-  return -1;
-}
+i32 CurrentThreadSlot() { return CachedSlot(); }
 
 HeapArena* ThreadArena(u32 slot) { return slot < kThreadSlotCount ? &g_Arenas[slot] : nullptr; }
 u32 ThreadArenaSize(u32 slot) { return slot < kThreadSlotCount ? kArenaSizes[slot] : 0; }
@@ -445,7 +516,7 @@ void* MemAlloc(u32 size) {
 
 void MemFree(void* pointer) {
   if (!pointer) return;
-  i32 slot = CurrentThreadSlot();
+  i32 slot = CachedSlot();
   if (slot >= 0) g_Arenas[slot].Free(pointer);
 }
 

@@ -48,10 +48,11 @@ constexpr u64 kNoThread = ~u64(0);  // an empty entry of the thread-slot table
 
 // One heap: a single block of memory managed as an address-ordered first-fit heap. Every block is a
 // 32-byte header followed by its payload; the blocks tile the arena without gaps, payloads are
-// 32-byte aligned. Beside the arena a small index (about 0.6% of its size, from the system) marks
-// where free blocks start and keeps the largest free block of every 2 KB of address space and of
-// every group of those, so the first fit (the lowest-addressed free block that is large enough) is
-// found in a few steps instead of a walk over every free block.
+// 32-byte aligned. Beside the arena a small index (about 1% of its size, from the system) marks
+// where free blocks and blocks in use start and keeps the largest free block of every 2 KB of
+// address space and of every group of 16 of those, so the first fit (the lowest-addressed free
+// block that is large enough) is found in a few steps instead of a walk over every free block, and
+// a free learns whether its neighbours are free without reading their headers.
 class HeapArena {
  public:
   static constexpr u32 kHeaderSize = 32;
@@ -104,11 +105,9 @@ class HeapArena {
   Block* BlockAt(u32 unit) const;
   bool MakeIndex();
   void ReleaseMemory();
-  void MarkFree(Block* b);
-  void UnmarkFree(Block* b, u32 sizeWhenMarked);
   void Raise(u32 chunk, u32 size);
+  void Lower(u32 chunk, u32 size);
   void RecomputeChunk(u32 chunk);
-  u32 ChunkMax(u32 chunk) const;
   Block* FindFirstFit(u32 need) const;
 
   u8 m_Ready = 0;
@@ -118,10 +117,11 @@ class HeapArena {
   u32 m_Size = 0;
   u32 m_CurrentTag = 1;
   u32 m_Alignment = kAlignment;
-  // The free-block index: one bit per 32-byte unit where a free block starts, 64 units (2 KB) per
-  // chunk; then the largest free payload per chunk (level 0) and per 16 nodes of the level below,
-  // up to one root.
+  // The index: one bit per 32-byte unit where a free block starts and one where a block in use
+  // starts, 64 units (2 KB) per chunk; then the largest free payload per chunk (level 0) and per 16
+  // nodes of the level below (one cache line), up to one root.
   u64* m_FreeBits = nullptr;
+  u64* m_UsedBits = nullptr;
   u32* m_Max = nullptr;
   u32 m_Chunks = 0;
   u32 m_MaxEntries = 0;

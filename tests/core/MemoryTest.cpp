@@ -2,6 +2,8 @@
 // thread, the fixed arena sizes and the memory-tag calls.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -135,6 +137,54 @@ TEST_F(MemoryTest, PushMemTagMakesTheArenaButRecordsNoTag) {
     EXPECT_EQ(arena->Stats(u32(MemTag::AudioMgr)).count, 0u);
     MemFree(p);
   });
+}
+
+TEST_F(MemoryTest, ASlotTakenOverByAnotherThreadIsLostAtOnce) {
+  // Each thread remembers the slot it found; a later registration must still be seen.
+  std::promise<void> registered, takenOver;
+  std::future<void> takenOverSeen = takenOver.get_future();
+  i32 before = -2, after = -2;
+  void* refused = &before;
+  std::thread t([&] {
+    SetThreadSlot(3, CurrentThreadId());
+    before = CurrentThreadSlot();
+    registered.set_value();
+    takenOverSeen.wait();
+    after = CurrentThreadSlot();
+    refused = MemAlloc(16);
+  });
+  registered.get_future().wait();
+  SetThreadSlot(3, CurrentThreadId() + 1000000);  // another thread's id
+  takenOver.set_value();
+  t.join();
+  EXPECT_EQ(before, 3);
+  EXPECT_EQ(after, -1);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(CurrentThreadSlot(), 0);
+}
+
+TEST_F(MemoryTest, AForgedHeaderInsideAPayloadIsNotFreed) {
+  // A payload holding bytes that look like a block in use: links to real neighbours, a tag.
+  u8* p = static_cast<u8*>(MemAlloc(256));
+  void* q = MemAlloc(64);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(q, nullptr);
+  struct Forged {
+    void* prev;
+    void* next;
+    i32 size;
+    u32 tag;
+    u64 unused;
+  } forged{p - 32, static_cast<u8*>(q) - 32, 96, 1, 0};
+  std::memcpy(p + 96, &forged, sizeof forged);
+  const HeapArena::TagStats before = ThreadArena(0)->Stats(1);
+  MemFree(p + 128);
+  EXPECT_EQ(ThreadArena(0)->Stats(1).count, before.count);
+  EXPECT_EQ(ThreadArena(0)->Stats(1).bytes, before.bytes);
+  EXPECT_TRUE(ThreadArena(0)->CheckHeap());
+  MemFree(q);
+  MemFree(p);
+  EXPECT_TRUE(ThreadArena(0)->CheckHeap());
 }
 
 TEST_F(MemoryTest, ManySmallObjectsFitTheMainArena) {

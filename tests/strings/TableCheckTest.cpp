@@ -157,3 +157,20 @@ TEST(SourceTables, PlaceholderKinds) {
   };
   for (const Case& c : cases) EXPECT_EQ(Kinds(c.text), c.kinds);
 }
+
+// Every row a screen shows has its text in all ten languages (rows without English are never shown).
+TEST(SourceTables, EveryShownRowIsTranslated) {
+  for (const CompiledTable& t : kTables) {
+    stringsource::Table table = ParseTable(ReadSource(t.file));
+    ASSERT_TRUE(table.errors.empty()) << t.file;
+    u32 missing = 0;
+    for (const stringsource::Row& row : table.rows) {
+      if (row.text[0].empty()) continue;
+      for (int k = 1; k < stringsource::kLanguageCount; ++k) {
+        if (row.text[k].empty() && ++missing <= 10)
+          ADD_FAILURE() << t.file << " id " << row.id << ": no " << stringsource::kColumnNames[k] << " text";
+      }
+    }
+    EXPECT_EQ(missing, 0u) << t.file;
+  }
+}
