@@ -5,21 +5,16 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 namespace {
 const char* const kMainName[] = {"kMainClip"};
 const char* const kIntroLang[] = {"kLangSyncClip"};
 const char* const kBossLang[] = {"kLangCompleteClip"};
 
-Matrix ScaleAndLift(f32 scale, f32 lift) {
-  Matrix m;
-  m.SetScaling(scale, scale, 1.0f);
-  m.m[3][1] = lift;
-  return m;
-}
 // The fixed placements: the count-down a little above the centre, the boss's completion larger.
-const Matrix kIntroCountPlacement = ScaleAndLift(1.25f, 0.15f);
-const Matrix kBoss1Placement = ScaleAndLift(1.5f, 0.0f);
+const Matrix kIntroCountPlacement = ScaledPlacement(1.25f, 1.25f, 0.0f, 0.15f);
+const Matrix kBoss1Placement = ScaledPlacement(1.5f, 1.5f);
 }  // namespace
 
 const Matrix& CinematicIntroCountPiece::Placement() const { return kIntroCountPlacement; }
@@ -51,8 +46,7 @@ void CinematicsPiece::Restart() {
 }
 
 bool CinematicsPiece::IsFinished() const {
-  FlashObject* anim = LiveAnim(*this);
-  return anim ? anim->IsClipAtLastFrame(m_MainClip) : true;
+  return PieceClipDone(*this, m_MainClip, true);
 }
 
 int CinematicIntroCountPiece::Load(PlatformRenderer* owner, const char* fileName) {

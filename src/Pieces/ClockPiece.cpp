@@ -6,6 +6,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 i32 ClockPiece::kNumbersAClip = -1;
 i32 ClockPiece::kNumbersBClip = -1;
@@ -34,7 +35,7 @@ int ClockPiece::Load(PlatformRenderer* owner, const char* fileName) {
 }
 
 void ClockPiece::SetIconListFrame(u32 frame) {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kIconListClip, frame);
+  SetPieceClipFrame(*this, kIconListClip, frame);
 }
 
 int ClockPiece::DrawTime(CameraNode* view, f32 seconds, bool warn) {

@@ -6,6 +6,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 // AcidBubbleFXPiece
 i32 AcidBubbleFXPiece::kSplashClip = -1;
@@ -449,22 +450,9 @@ int PreviewImageBkgrdPiece::Load(PlatformRenderer* owner, const char* fileName) 
 // Operations
 
 namespace {
-bool DoneOrNoAnim(const BasePiece& piece, i32 clip) {
-  const FlashObject* anim = LiveAnim(piece);
-  return !anim || ClipDone(*anim, clip);
-}
-
 // The scaled matrices of the screen-space panels.
-const Matrix kScale2 = [] {
-  Matrix m;
-  m.SetScaling(2, 2, 1);
-  return m;
-}();
-const Matrix kScale1p5 = [] {
-  Matrix m;
-  m.SetScaling(1.5f, 1.5f, 1);
-  return m;
-}();
+const Matrix kScale2 = ScaledPlacement(2.0f, 2.0f);
+const Matrix kScale1p5 = ScaledPlacement(1.5f, 1.5f);
 
 // The lamps of the jail-cell TV wall by player and slot.
 i32* const kAClips[2][JailCellTVPiece::kALamps] = {
@@ -501,10 +489,10 @@ i32* const kUnlockClips[10] = {&MenuCinemaPiece::kUnlock1Clip, &MenuCinemaPiece:
                                &MenuCinemaPiece::kUnlock9Clip, &MenuCinemaPiece::kUnlock10Clip};
 }  // namespace
 
-bool AcidBubbleFXPiece::IsSplashDone() const { return DoneOrNoAnim(*this, kSplashClip); }
+bool AcidBubbleFXPiece::IsSplashDone() const { return PieceClipDone(*this, kSplashClip, true); }
 
 void AcidBubblePiece::SetMainFrameTo1() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 1);
+  SetPieceClipFrame(*this, kMainClip, 1);
 }
 
 void AcidBubblePiece::FinishPop() {
@@ -634,10 +622,10 @@ void DaisyWheelPiece::SetSelection(u32 index) {
   anim->SetClipFrame(kDescButtonClip, index);
 }
 
-bool DuckFeatherPiece::IsDuckFeatherDone() const { return DoneOrNoAnim(*this, kDuckFeatherClip); }
+bool DuckFeatherPiece::IsDuckFeatherDone() const { return PieceClipDone(*this, kDuckFeatherClip, true); }
 
 void DuckStopPiece::SetMainFrame(u32 frame) {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+  SetPieceClipFrame(*this, kMainClip, frame);
 }
 
 void EditorPromptPiece::SetPrompt(u32 prompt) {
@@ -675,7 +663,7 @@ void GiftShopPopupPiece::SetState(u32 state) {
 }
 
 void GiftShopPopupPiece::SetMainFrameTo1() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 1);
+  SetPieceClipFrame(*this, kMainClip, 1);
 }
 
 bool GiftShopPopupPiece::IsTutorialOnDone() const {
@@ -695,8 +683,7 @@ void GoldenHatFightPiece::SetMainFrameTo0() {
 }
 
 bool GoldenHatFightPiece::IsMainDone() const {
-  const FlashObject* anim = LiveAnim(*this);
-  return anim && ClipDone(*anim, kMainClip);
+  return PieceClipDone(*this, kMainClip, false);
 }
 
 int GoldenHatFightPiece::Draw() { return BasePiece::Draw(kScale1p5, g_ScreenCamera, false, -935000, 0xFFFFFFFF, 0, 0); }

@@ -8,8 +8,6 @@
 const PieceClipSet kNoPieceClips = {nullptr, 0, nullptr, 0, nullptr, 0};
 
 namespace {
-constexpr u32 kFlashSpriteShader = 5;
-
 void Bind(FlashObject& anim, const PieceClipSet& clips, const char* fileName, bool setLanguage) {
   for (u32 i = 0; i < clips.boundCount; ++i) {
     i32 id = anim.FindClip(clips.bound[i].name);
@@ -25,7 +23,7 @@ void Bind(FlashObject& anim, const PieceClipSet& clips, const char* fileName, bo
 }  // namespace
 
 int LoadPieceClips(BasePiece& piece, PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips) {
-  if (piece.Init(owner, kFlashSpriteShader, 0) != 0) return 1;
+  if (piece.Init(owner, BasePiece::kFlashSprite, 0) != 0) return 1;
   FlashObject* anim = piece.GetAnim();
   if (!anim || !anim->Load(fileName)) return 1;
   Bind(*anim, clips, fileName, true);

@@ -5,6 +5,7 @@
 #include "Core/Random.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 // ActNameSignPiece
 i32 ActNameSignPiece::kMainClip = -1;
@@ -511,30 +512,22 @@ bool AIMonsterPiece::IsAwakenDone() const {
   }
 }
 
-namespace {
-bool DoneOrNoAnim(const BasePiece& piece, i32 clip) {
-  const FlashObject* anim = LiveAnim(piece);
-  return !anim || ClipDone(*anim, clip);
-}
-}  // namespace
-
-bool AIMonsterPiece::IsMonsterTurnDone() const { return DoneOrNoAnim(*this, kMonsterTurnClip); }
-bool AIMonsterPiece::IsEatenDone() const { return DoneOrNoAnim(*this, kEatenClip); }
-bool AIMonsterPiece::IsEaten2Done() const { return DoneOrNoAnim(*this, kEaten2Clip); }
-bool AIMonsterPiece::IsAwakeSleepDone() const { return DoneOrNoAnim(*this, kAwakeSleepClip); }
-bool AIMonsterPiece::IsPantDone() const { return DoneOrNoAnim(*this, kPantClip); }
-bool AIMonsterPiece::IsStunnedDone() const { return DoneOrNoAnim(*this, kStunnedClip); }
+bool AIMonsterPiece::IsMonsterTurnDone() const { return PieceClipDone(*this, kMonsterTurnClip, true); }
+bool AIMonsterPiece::IsEatenDone() const { return PieceClipDone(*this, kEatenClip, true); }
+bool AIMonsterPiece::IsEaten2Done() const { return PieceClipDone(*this, kEaten2Clip, true); }
+bool AIMonsterPiece::IsAwakeSleepDone() const { return PieceClipDone(*this, kAwakeSleepClip, true); }
+bool AIMonsterPiece::IsPantDone() const { return PieceClipDone(*this, kPantClip, true); }
+bool AIMonsterPiece::IsStunnedDone() const { return PieceClipDone(*this, kStunnedClip, true); }
 
 // ---------------------------------------------------------------------------------------------
 // AISandwichPiece
 
 u32 AISandwichPiece::GetCurrentClipFrame(const BasePiece& piece, i32 currentClip) {
-  const FlashObject* anim = LiveAnim(piece);
-  return anim ? anim->GetClipFrame(currentClip) : 0;
+  return PieceClipFrame(piece, currentClip);
 }
 
 bool AISandwichPiece::IsCurrentClipDone(const BasePiece& piece, i32 currentClip) {
-  return DoneOrNoAnim(piece, currentClip);
+  return PieceClipDone(piece, currentClip, true);
 }
 
 void AISandwichPiece::SetActionState(u32 state, u32 frame) {
@@ -597,7 +590,7 @@ void AISandwichPiece::SetToastFaceFrame(u8 face) {
 // AISawbladePiece, ArrowPiece
 
 void AISawbladePiece::SetMainFrame(u32 frame) {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+  SetPieceClipFrame(*this, kMainClip, frame);
 }
 
 void ArrowPiece::SetDirection(u32 dir) {
@@ -664,10 +657,10 @@ void BlobPiece::Spin() {
 }
 
 void BlobPiece::SetMainFrameTo2() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 2);
+  SetPieceClipFrame(*this, kMainClip, 2);
 }
 
-bool BlobPiece::IsBlobTrailDone() const { return DoneOrNoAnim(*this, kBlobTrailClip); }
+bool BlobPiece::IsBlobTrailDone() const { return PieceClipDone(*this, kBlobTrailClip, true); }
 
 void BlobPiece::SetFace(u32 face) {
   FlashObject* anim = LiveAnim(*this);
@@ -679,18 +672,18 @@ void BlobPiece::SetFace(u32 face) {
 }
 
 void BlobPiece::SetFaceStatesFrame(u32 frame) {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kFaceStates, frame);
+  SetPieceClipFrame(*this, kFaceStates, frame);
 }
 
 // ---------------------------------------------------------------------------------------------
 // BoatPiece, BoomerangPiece, BossDoorPiece, BridgePiece
 
 void BoatPiece::SetInOutWaterFrameTo0() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kInOutWaterClip, 0);
+  SetPieceClipFrame(*this, kInOutWaterClip, 0);
 }
 
 void BoatPiece::SetInOutWaterFrameTo1() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kInOutWaterClip, 1);
+  SetPieceClipFrame(*this, kInOutWaterClip, 1);
 }
 
 void BoomerangPiece::Land() {
@@ -701,15 +694,15 @@ void BoomerangPiece::Land() {
 }
 
 void BoomerangPiece::SetMainFrameTo2() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, 2);
+  SetPieceClipFrame(*this, kMainClip, 2);
 }
 
 void BossDoorPiece::SetOpenCloseFrameTo1() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kOpenCloseClip, 1);
+  SetPieceClipFrame(*this, kOpenCloseClip, 1);
 }
 
 void BossDoorPiece::SetOpenCloseFrameTo0() {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kOpenCloseClip, 0);
+  SetPieceClipFrame(*this, kOpenCloseClip, 0);
 }
 
 void BossDoorPiece::ForceOpenCloseFrame1() {
@@ -723,15 +716,15 @@ void BossDoorPiece::AdvanceOpenCloseFrom0() {
 }
 
 void BossDoorPiece::SetMainFrame(u32 frame) {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+  SetPieceClipFrame(*this, kMainClip, frame);
 }
 
 void BridgePiece::SetMainFrame(u32 frame) {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kMainClip, frame);
+  SetPieceClipFrame(*this, kMainClip, frame);
 }
 
 void BridgePiece::SetHologramFrame(u32 frame) {
-  if (FlashObject* anim = LiveAnim(*this)) anim->SetClipFrame(kHologramClip, frame);
+  SetPieceClipFrame(*this, kHologramClip, frame);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -745,7 +738,7 @@ void BulletPiece::SetMainAnimToEnd() {
   if (FlashObject* anim = LiveAnim(*this)) SetClipLast(*anim, kMainAnimClip);
 }
 
-bool BulletTrailPiece::IsPinkTrailDone() const { return DoneOrNoAnim(*this, kPinkTrailClip); }
+bool BulletTrailPiece::IsPinkTrailDone() const { return PieceClipDone(*this, kPinkTrailClip, true); }
 
 void ButtonPiece::SetButtonType(u32 type) {
   FlashObject* anim = LiveAnim(*this);
@@ -756,13 +749,11 @@ void ButtonPiece::SetButtonType(u32 type) {
 }
 
 u32 ButtonPiece::GetPLoop1Frame() const {
-  const FlashObject* anim = LiveAnim(*this);
-  return anim ? anim->GetClipFrame(kPLoop1Clip) : 0;
+  return PieceClipFrame(*this, kPLoop1Clip);
 }
 
 u32 ButtonPiece::GetPloop2Frame() const {
-  const FlashObject* anim = LiveAnim(*this);
-  return anim ? anim->GetClipFrame(kPloop2Clip) : 0;
+  return PieceClipFrame(*this, kPloop2Clip);
 }
 
-bool ButtonPiece::IsWeapSwapDone() const { return DoneOrNoAnim(*this, kWeapSwapClip); }
+bool ButtonPiece::IsWeapSwapDone() const { return PieceClipDone(*this, kWeapSwapClip, true); }

@@ -4,22 +4,9 @@
 
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 namespace {
-void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
-  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
-}
-
-u32 FrameOrZero(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = LiveAnim(piece);
-  return anim ? anim->GetClipFrame(clip) : 0;
-}
-
-bool IsDoneOrNoAnim(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = LiveAnim(piece);
-  return anim ? anim->IsClipAtLastFrame(clip) : true;
-}
-
 // The clip's frame has reached half its frame count (rounded down); true without animation.
 bool IsPastHalf(const BasePiece& piece, i32 clip) {
   FlashObject* anim = LiveAnim(piece);
@@ -73,7 +60,7 @@ void CampaignMenuPiece::SkipSlideIn(u32 n) {
   if (target > anim->GetClipFrame(kSlideInClip)) anim->SetClipFrame(kSlideInClip, target);
 }
 
-bool CampaignMenuPiece::IsSlideInDone() const { return IsDoneOrNoAnim(*this, kSlideInClip); }
+bool CampaignMenuPiece::IsSlideInDone() const { return PieceClipDone(*this, kSlideInClip, true); }
 
 // CashRegisterPiece
 i32 CashRegisterPiece::kCashPopClip = -1;
@@ -103,8 +90,8 @@ void CashRegisterPiece::ShowAmount(u32 amount) {
   anim->SetClipFrame(kNumbers1Clip, amount % 10);
 }
 
-bool CashRegisterPiece::IsCashPopDone() const { return IsDoneOrNoAnim(*this, kCashPopClip); }
-u32 CashRegisterPiece::GetCashPopFrame() const { return FrameOrZero(*this, kCashPopClip); }
+bool CashRegisterPiece::IsCashPopDone() const { return PieceClipDone(*this, kCashPopClip, true); }
+u32 CashRegisterPiece::GetCashPopFrame() const { return PieceClipFrame(*this, kCashPopClip); }
 
 // CatUFOPiece
 i32 CatUFOPiece::kMainClip = -1;
@@ -134,32 +121,32 @@ int CatUFOPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void CatUFOPiece::SetDamageStatesFrame(u32 frame) { SetFrame(*this, kDamageStatesClip, frame); }
+void CatUFOPiece::SetDamageStatesFrame(u32 frame) { SetPieceClipFrame(*this, kDamageStatesClip, frame); }
 
 void CatUFOPiece::ShowCatFaceAt1() {
-  SetFrame(*this, kMainClip, 1);
-  SetFrame(*this, kCatFaceClip, 1);
+  SetPieceClipFrame(*this, kMainClip, 1);
+  SetPieceClipFrame(*this, kCatFaceClip, 1);
 }
 
 void CatUFOPiece::ShowCatFaceAt0() {
-  SetFrame(*this, kMainClip, 0);
-  SetFrame(*this, kCatFaceClip, 0);
+  SetPieceClipFrame(*this, kMainClip, 0);
+  SetPieceClipFrame(*this, kCatFaceClip, 0);
 }
 
 void CatUFOPiece::ShowLeftStates() {
-  SetFrame(*this, kLeftClip, 0);
-  SetFrame(*this, kLeftStatesClip, 1);
+  SetPieceClipFrame(*this, kLeftClip, 0);
+  SetPieceClipFrame(*this, kLeftStatesClip, 1);
 }
 
 void CatUFOPiece::ShowRightStates() {
-  SetFrame(*this, kRightClip, 0);
-  SetFrame(*this, kRightStatesClip, 1);
+  SetPieceClipFrame(*this, kRightClip, 0);
+  SetPieceClipFrame(*this, kRightStatesClip, 1);
 }
 
 bool CatUFOPiece::IsLeftPastHalf() const { return IsPastHalf(*this, kLeftClip); }
 bool CatUFOPiece::IsRightPastHalf() const { return IsPastHalf(*this, kRightClip); }
-void CatUFOPiece::SetMainFrameTo2() { SetFrame(*this, kMainClip, 2); }
-bool CatUFOPiece::IsUFOExplosionDone() const { return IsDoneOrNoAnim(*this, kUFOExplosionClip); }
+void CatUFOPiece::SetMainFrameTo2() { SetPieceClipFrame(*this, kMainClip, 2); }
+bool CatUFOPiece::IsUFOExplosionDone() const { return PieceClipDone(*this, kUFOExplosionClip, true); }
 
 // CheckpointPiece
 i32 CheckpointPiece::kMainClip = -1;
@@ -215,7 +202,7 @@ int CheckpointScreenPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void CheckpointScreenPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void CheckpointScreenPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 // CloudBackPiece
 i32 CloudBackPiece::kMainClip = -1;
@@ -232,7 +219,7 @@ int CloudBackPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void CloudBackPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void CloudBackPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 // CloudPiece
 i32 CloudPiece::kCloudClip = -1;
@@ -248,7 +235,7 @@ int CloudPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void CloudPiece::SetCloudFrame(u32 frame) { SetFrame(*this, kCloudClip, frame); }
+void CloudPiece::SetCloudFrame(u32 frame) { SetPieceClipFrame(*this, kCloudClip, frame); }
 
 // ColorpuffFXPiece
 i32 ColorpuffFXPiece::kColorPuffClip = -1;
@@ -269,15 +256,15 @@ int ColorpuffFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 void ColorpuffFXPiece::SetDirection(u32 dir) {
   switch (dir) {
-    case 1: SetFrame(*this, kMainClip, 0); break;
-    case 2: SetFrame(*this, kMainClip, 2); break;
-    case 4: SetFrame(*this, kMainClip, 3); break;
-    case 8: SetFrame(*this, kMainClip, 1); break;
+    case 1: SetPieceClipFrame(*this, kMainClip, 0); break;
+    case 2: SetPieceClipFrame(*this, kMainClip, 2); break;
+    case 4: SetPieceClipFrame(*this, kMainClip, 3); break;
+    case 8: SetPieceClipFrame(*this, kMainClip, 1); break;
     default: break;
   }
 }
 
-bool ColorpuffFXPiece::IsColorPuffDone() const { return IsDoneOrNoAnim(*this, kColorPuffClip); }
+bool ColorpuffFXPiece::IsColorPuffDone() const { return PieceClipDone(*this, kColorPuffClip, true); }
 
 // ConfettiCloudPiece
 i32 ConfettiCloudPiece::kCloudDownClip = -1;
@@ -332,7 +319,7 @@ int ConfettiTopPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void ConfettiTopPiece::SetHandsFrameTo0() { SetFrame(*this, kHandsClip, 0); }
+void ConfettiTopPiece::SetHandsFrameTo0() { SetPieceClipFrame(*this, kHandsClip, 0); }
 
 // ConveyorPiece
 i32 ConveyorPiece::kMainClip = -1;
@@ -386,7 +373,7 @@ int CubePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void CubePiece::SetCubeTypeFrame(u32 frame) { SetFrame(*this, kCubeTypeClip, frame); }
+void CubePiece::SetCubeTypeFrame(u32 frame) { SetPieceClipFrame(*this, kCubeTypeClip, frame); }
 
 void CubePiece::Rebind(const CubePiece& from) {
   RebindPieceClips(from, kClipSet);

@@ -6,17 +6,6 @@
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceOps.h"
 
-namespace {
-// Scaling by (sx, sy, 1) and then a move by (tx, ty): the fixed placements of the screen-wide pieces.
-Matrix ScalingMatrix(f32 sx, f32 sy, f32 tx, f32 ty) {
-  Matrix m;
-  m.SetScaling(sx, sy, 1.0f);
-  m.m[3][0] = tx;
-  m.m[3][1] = ty;
-  return m;
-}
-}  // namespace
-
 // DartPiece
 i32 DartPiece::kMainClip = -1;
 i32 DartPiece::kDartMissClip = -1;
@@ -81,7 +70,7 @@ bool DecolorizerPiece::IsInSweepFrames() const {
 }
 
 int DecolorizerPiece::Draw() {
-  static const Matrix world = ScalingMatrix(1.5f, 1.5f, 0.0f, 0.0f);
+  static const Matrix world = ScaledPlacement(1.5f, 1.5f, 0.0f, 0.0f);
   if (!LiveAnim(*this)) return 1;
   return BasePiece::Draw(world, g_ScreenCamera, false, -850000.0f, 0xFFFFFFFF, 0, 0);
 }
@@ -480,7 +469,7 @@ void EditorParamPiece::SetMeter2(f32 fraction) {
 }
 
 int EditorParamPiece::Draw() {
-  static const Matrix world = ScalingMatrix(2.0f, 2.0f, 0.0f, -0.1f);
+  static const Matrix world = ScaledPlacement(2.0f, 2.0f, 0.0f, -0.1f);
   if (!LiveAnim(*this)) return 1;
   return BasePiece::Draw(world, g_ScreenCamera, false, -949900.0f, 0xFFFFFFFF, 0, 0);
 }

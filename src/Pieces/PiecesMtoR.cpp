@@ -7,6 +7,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 // MissilePiece
 i32 MissilePiece::kMainClip = -1;
@@ -301,20 +302,7 @@ int Round2Piece::Load(PlatformRenderer* owner, const char* fileName) {
 // Operations
 
 namespace {
-bool DoneOrNoAnim(const BasePiece& piece, i32 clip) {
-  const FlashObject* anim = LiveAnim(piece);
-  return !anim || ClipDone(*anim, clip);
-}
-
-void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
-  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
-}
-
-const Matrix kRound2Scale = [] {
-  Matrix m;
-  m.SetScaling(1.5f, 1.5f, 1);
-  return m;
-}();
+const Matrix kRound2Scale = ScaledPlacement(1.5f, 1.5f);
 }  // namespace
 
 // MissilePiece, MissileRobotPiece, MissileTrailPiece
@@ -358,8 +346,8 @@ void MissileRobotPiece::ShowStunned() {
   RewindClip(*anim, kStunnedClip);
 }
 
-bool MissileRobotPiece::IsRoboFireDone() const { return DoneOrNoAnim(*this, kRoboFireClip); }
-bool MissileRobotPiece::IsStunnedDone() const { return DoneOrNoAnim(*this, kStunnedClip); }
+bool MissileRobotPiece::IsRoboFireDone() const { return PieceClipDone(*this, kRoboFireClip, true); }
+bool MissileRobotPiece::IsStunnedDone() const { return PieceClipDone(*this, kStunnedClip, true); }
 
 bool MissileRobotPiece::IsRoboFireCueFrame() const {
   const FlashObject* anim = LiveAnim(*this);
@@ -371,7 +359,7 @@ bool MissileRobotPiece::IsStunnedCueFrame() const {
   return !anim || anim->GetClipFrame(kStunnedClip) >= 112;
 }
 
-bool MissileTrailPiece::IsThrustFXDone() const { return DoneOrNoAnim(*this, kThrustFXClip); }
+bool MissileTrailPiece::IsThrustFXDone() const { return PieceClipDone(*this, kThrustFXClip, true); }
 
 // MonkeyBarPiece, NetBackPiece, NetFrontPiece, NoSignFXPiece
 
@@ -382,14 +370,14 @@ void MonkeyBarPiece::ShowMonkeyShine(u32 main, u32 shine) {
   anim->SetClipFrame(kMonkeyShineClip, shine);
 }
 
-void NetBackPiece::SetNetTypeFrame(u32 frame) { SetFrame(*this, kNetTypeClip, frame); }
-void NetFrontPiece::SetNetTypeFrame(u32 frame) { SetFrame(*this, kNetTypeClip, frame); }
+void NetBackPiece::SetNetTypeFrame(u32 frame) { SetPieceClipFrame(*this, kNetTypeClip, frame); }
+void NetFrontPiece::SetNetTypeFrame(u32 frame) { SetPieceClipFrame(*this, kNetTypeClip, frame); }
 
 void NetFrontPiece::PlayBasketSway() {
   if (FlashObject* anim = LiveAnim(*this)) RewindAndPlayOnce(*anim, kBasketSwayClip);
 }
 
-bool NoSignFXPiece::IsNoSignDone() const { return DoneOrNoAnim(*this, kNoSignClip); }
+bool NoSignFXPiece::IsNoSignDone() const { return PieceClipDone(*this, kNoSignClip, true); }
 
 // PaperAirplanePiece
 
@@ -578,7 +566,7 @@ void PlusOneFXPiece::SetValue(i32 value) {
   anim->SetClipFrame(kMainClip, frame);
 }
 
-void PowerUpPiece::SetPowerupsFrame(u32 frame) { SetFrame(*this, kPowerupsClip, frame); }
+void PowerUpPiece::SetPowerupsFrame(u32 frame) { SetPieceClipFrame(*this, kPowerupsClip, frame); }
 
 // RiddleBlockPiece
 
@@ -620,7 +608,7 @@ bool RiddleBlockPiece::IsSolvedDone() const {
 
 // RockPiece, RoseThrowFXPiece, Round2Piece
 
-void RockPiece::SetCartMoveFrame(u32 n) { SetFrame(*this, kCartMoveClip, n % 21); }
+void RockPiece::SetCartMoveFrame(u32 n) { SetPieceClipFrame(*this, kCartMoveClip, n % 21); }
 
 void RoseThrowFXPiece::StopMainAnim() {
   FlashObject* anim = LiveAnim(*this);
@@ -638,8 +626,7 @@ void Round2Piece::SetRound2FrameTo0() {
 }
 
 bool Round2Piece::IsRound2Done() const {
-  const FlashObject* anim = LiveAnim(*this);
-  return anim && ClipDone(*anim, kRound2Clip);
+  return PieceClipDone(*this, kRound2Clip, false);
 }
 
 bool Round2Piece::IsInRound2Window() const {

@@ -5,22 +5,9 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
+#include "Pieces/PieceOps.h"
 
 namespace {
-void SetFrame(const BasePiece& piece, i32 clip, u32 frame) {
-  if (FlashObject* anim = LiveAnim(piece)) anim->SetClipFrame(clip, frame);
-}
-
-u32 FrameOrZero(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = LiveAnim(piece);
-  return anim ? anim->GetClipFrame(clip) : 0;
-}
-
-bool IsDoneOrNoAnim(const BasePiece& piece, i32 clip) {
-  FlashObject* anim = LiveAnim(piece);
-  return anim ? anim->IsClipAtLastFrame(clip) : true;
-}
-
 // Playing once from frame 0: the flags first, then the rewind.
 void PlayOnceThenRewind(const BasePiece& piece, i32 clip) {
   FlashObject* anim = LiveAnim(piece);
@@ -31,11 +18,7 @@ void PlayOnceThenRewind(const BasePiece& piece, i32 clip) {
 
 // The sign-in panel drawn at twice its size; built at start-up, never changed.
 const Matrix& SignInMatrix() {
-  static const Matrix matrix = [] {
-    Matrix m;
-    m.SetScaling(2.0f, 2.0f, 1.0f);
-    return m;
-  }();
+  static const Matrix matrix = ScaledPlacement(2.0f, 2.0f);
   return matrix;
 }
 }  // namespace
@@ -98,7 +81,7 @@ int SelectHeadPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void SelectHeadPiece::SetHeadShapeChoiceFrame(u32 frame) { SetFrame(*this, kHeadShapeChoiceClip, frame); }
+void SelectHeadPiece::SetHeadShapeChoiceFrame(u32 frame) { SetPieceClipFrame(*this, kHeadShapeChoiceClip, frame); }
 
 // SelectSliderPiece
 i32 SelectSliderPiece::kPositionClip = -1;
@@ -185,7 +168,7 @@ int ShrapnelFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void ShrapnelFXPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void ShrapnelFXPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 // ShufflePiece
 i32 ShufflePiece::kMainClip = -1;
@@ -234,7 +217,7 @@ int SideFloaterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void SideFloaterPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void SideFloaterPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 // SignInMenuPiece
 i32 SignInMenuPiece::kMainClip = -1;
@@ -287,7 +270,7 @@ int SmackFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool SmackFXPiece::IsArrayDone() const { return IsDoneOrNoAnim(*this, kArrayClip); }
+bool SmackFXPiece::IsArrayDone() const { return PieceClipDone(*this, kArrayClip, true); }
 
 // SoulSparklePiece
 i32 SoulSparklePiece::kCloudRiseClip = -1;
@@ -304,7 +287,7 @@ int SoulSparklePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool SoulSparklePiece::IsCloudRiseDone() const { return IsDoneOrNoAnim(*this, kCloudRiseClip); }
+bool SoulSparklePiece::IsCloudRiseDone() const { return PieceClipDone(*this, kCloudRiseClip, true); }
 
 // SparklePiece
 i32 SparklePiece::kMainClip = -1;
@@ -324,7 +307,7 @@ int SparklePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void SparklePiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void SparklePiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 bool SparklePiece::IsDone() const {
   FlashObject* anim = LiveAnim(*this);
@@ -360,7 +343,7 @@ void SpikePiece::SetMainFrame(u32 direction) {
     case 8: frame = 1; break;
     default: break;
   }
-  SetFrame(*this, kMainClip, frame);
+  SetPieceClipFrame(*this, kMainClip, frame);
 }
 
 bool SpikePiece::Slash() {
@@ -377,15 +360,15 @@ void SpikePiece::StopSlasher() {
   anim->SetClipFrame(kSlasherClip, 0);
 }
 
-bool SpikePiece::IsSlasherDone() const { return IsDoneOrNoAnim(*this, kSlasherClip); }
+bool SpikePiece::IsSlasherDone() const { return PieceClipDone(*this, kSlasherClip, true); }
 
 u32 SpikePiece::GetSlasherFrameCount() const {
   FlashObject* anim = LiveAnim(*this);
   return anim ? anim->GetClipFrameCount(kSlasherClip) : 0;
 }
 
-u32 SpikePiece::GetSlasherFrame() const { return FrameOrZero(*this, kSlasherClip); }
-void SpikePiece::SetSlasherFrame(u32 frame) { SetFrame(*this, kSlasherClip, frame); }
+u32 SpikePiece::GetSlasherFrame() const { return PieceClipFrame(*this, kSlasherClip); }
+void SpikePiece::SetSlasherFrame(u32 frame) { SetPieceClipFrame(*this, kSlasherClip, frame); }
 
 // StoreDoorGuardPiece
 i32 StoreDoorGuardPiece::kMainClip = -1;
@@ -408,7 +391,7 @@ int StoreDoorGuardPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void StoreDoorGuardPiece::SetGuardLoopFrame(bool late) { SetFrame(*this, kGuardLoopClip, late ? 46 : 0); }
+void StoreDoorGuardPiece::SetGuardLoopFrame(bool late) { SetPieceClipFrame(*this, kGuardLoopClip, late ? 46 : 0); }
 
 void StoreDoorGuardPiece::StartSpeechAppear() {
   FlashObject* anim = LiveAnim(*this);
@@ -458,7 +441,7 @@ int TarPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void TarPiece::SetTarBlockFrame(u32 frame) { SetFrame(*this, kTarBlockClip, frame); }
+void TarPiece::SetTarBlockFrame(u32 frame) { SetPieceClipFrame(*this, kTarBlockClip, frame); }
 
 // TarTrailPiece
 i32 TarTrailPiece::kSplashClip = -1;
@@ -475,7 +458,7 @@ int TarTrailPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool TarTrailPiece::IsSplashDone() const { return IsDoneOrNoAnim(*this, kSplashClip); }
+bool TarTrailPiece::IsSplashDone() const { return PieceClipDone(*this, kSplashClip, true); }
 
 // TeamStartPiece
 i32 TeamStartPiece::kTeamClip = -1;
@@ -492,7 +475,7 @@ int TeamStartPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void TeamStartPiece::SetTeamFrame(u32 frame) { SetFrame(*this, kTeamClip, frame); }
+void TeamStartPiece::SetTeamFrame(u32 frame) { SetPieceClipFrame(*this, kTeamClip, frame); }
 
 // TeleportFXPiece
 i32 TeleportFXPiece::kMainClip = -1;
@@ -513,15 +496,15 @@ int TeleportFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 void TeleportFXPiece::SetDirection(u32 direction) {
   switch (direction) {
-    case 1: SetFrame(*this, kMainClip, 0); break;
-    case 8: SetFrame(*this, kMainClip, 1); break;
-    case 2: SetFrame(*this, kMainClip, 2); break;
-    case 4: SetFrame(*this, kMainClip, 3); break;
+    case 1: SetPieceClipFrame(*this, kMainClip, 0); break;
+    case 8: SetPieceClipFrame(*this, kMainClip, 1); break;
+    case 2: SetPieceClipFrame(*this, kMainClip, 2); break;
+    case 4: SetPieceClipFrame(*this, kMainClip, 3); break;
     default: break;
   }
 }
 
-bool TeleportFXPiece::IsTeleportDone() const { return IsDoneOrNoAnim(*this, kTeleportClip); }
+bool TeleportFXPiece::IsTeleportDone() const { return PieceClipDone(*this, kTeleportClip, true); }
 
 // TeleportPiece
 i32 TeleportPiece::kMainClip = -1;
@@ -538,7 +521,7 @@ int TeleportPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void TeleportPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
+void TeleportPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
 
 // ThankYouPiece
 i32 ThankYouPiece::kMainClip = -1;
@@ -577,7 +560,7 @@ int ToasterPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void ToasterPiece::SetMainFrameTo0() { SetFrame(*this, kMainClip, 0); }
+void ToasterPiece::SetMainFrameTo0() { SetPieceClipFrame(*this, kMainClip, 0); }
 
 void ToasterPiece::ShowPop() {
   FlashObject* anim = LiveAnim(*this);
@@ -586,7 +569,7 @@ void ToasterPiece::ShowPop() {
   anim->SetClipFrame(kPopClip, 0);
 }
 
-bool ToasterPiece::IsPopDone() const { return IsDoneOrNoAnim(*this, kPopClip); }
+bool ToasterPiece::IsPopDone() const { return PieceClipDone(*this, kPopClip, true); }
 
 // TradingPostPiece
 i32 TradingPostPiece::kTradeConfirmClip = -1;
@@ -614,7 +597,7 @@ void TradingPostPiece::StopTradeConfirm() {
   anim->SetClipPlaying(kTradeConfirmClip, false, false);
 }
 
-bool TradingPostPiece::IsTradeConfirmDone() const { return IsDoneOrNoAnim(*this, kTradeConfirmClip); }
+bool TradingPostPiece::IsTradeConfirmDone() const { return PieceClipDone(*this, kTradeConfirmClip, true); }
 
 // TradingPost2Piece
 namespace {
@@ -685,7 +668,7 @@ int TradingPostQMPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void TradingPostQMPiece::SetHeadFrameFrame(u32 frame) { SetFrame(*this, kHeadFrameClip, frame); }
+void TradingPostQMPiece::SetHeadFrameFrame(u32 frame) { SetPieceClipFrame(*this, kHeadFrameClip, frame); }
 
 // TriggerBlockFXPiece
 i32 TriggerBlockFXPiece::kMainClip = -1;
@@ -706,8 +689,8 @@ int TriggerBlockFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void TriggerBlockFXPiece::SetMainFrameTo0() { SetFrame(*this, kMainClip, 0); }
-void TriggerBlockFXPiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
+void TriggerBlockFXPiece::SetMainFrameTo0() { SetPieceClipFrame(*this, kMainClip, 0); }
+void TriggerBlockFXPiece::SetMainFrameTo1() { SetPieceClipFrame(*this, kMainClip, 1); }
 
 bool TriggerBlockFXPiece::IsDone() const {
   FlashObject* anim = LiveAnim(*this);
@@ -730,8 +713,8 @@ int GhostBlockFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void GhostBlockFXPiece::SetOnceThereFrameTo0() { SetFrame(*this, kOnceThereClip, 0); }
-bool GhostBlockFXPiece::IsOnceThereDone() const { return IsDoneOrNoAnim(*this, kOnceThereClip); }
+void GhostBlockFXPiece::SetOnceThereFrameTo0() { SetPieceClipFrame(*this, kOnceThereClip, 0); }
+bool GhostBlockFXPiece::IsOnceThereDone() const { return PieceClipDone(*this, kOnceThereClip, true); }
 
 // TurretPiece
 i32 TurretPiece::kMainClip = -1;
@@ -747,8 +730,8 @@ int TurretPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void TurretPiece::SetMainFrame(u32 frame) { SetFrame(*this, kMainClip, frame); }
-u32 TurretPiece::GetMainFrame() const { return FrameOrZero(*this, kMainClip); }
+void TurretPiece::SetMainFrame(u32 frame) { SetPieceClipFrame(*this, kMainClip, frame); }
+u32 TurretPiece::GetMainFrame() const { return PieceClipFrame(*this, kMainClip); }
 
 // MiniTutorialGuyPiece
 i32 MiniTutorialGuyPiece::kQuickRulesClip = -1;
@@ -808,7 +791,7 @@ void MiniTutorialGuyPiece::ShowRules(u32 mode) {
 }
 
 void MiniTutorialGuyPiece::SetGemStrawberryFrame(bool strawberry) {
-  SetFrame(*this, kGemStrawberryClip, strawberry ? 1 : 0);
+  SetPieceClipFrame(*this, kGemStrawberryClip, strawberry ? 1 : 0);
 }
 
 // TutorialSignPiece
@@ -862,12 +845,12 @@ void TutorialSignPiece::SetSign(u32 sign, u32 time) {
   anim->SetClipFrame(LoopClip(sign), time / 2);
 }
 
-u32 TutorialSignPiece::GetThrowLoopFrame() const { return FrameOrZero(*this, kThrowLoopClip); }
-u32 TutorialSignPiece::GetBoatLoopFrame() const { return FrameOrZero(*this, kBoatLoopClip); }
-u32 TutorialSignPiece::GetHelpLoopFrame() const { return FrameOrZero(*this, kHelpLoopClip); }
-u32 TutorialSignPiece::GetRockThrowLoopFrame() const { return FrameOrZero(*this, kRockThrowLoopClip); }
-u32 TutorialSignPiece::GetHorseLoopFrame() const { return FrameOrZero(*this, kHorseLoopClip); }
-u32 TutorialSignPiece::GetSlideLoopFrame() const { return FrameOrZero(*this, kSlideLoopClip); }
+u32 TutorialSignPiece::GetThrowLoopFrame() const { return PieceClipFrame(*this, kThrowLoopClip); }
+u32 TutorialSignPiece::GetBoatLoopFrame() const { return PieceClipFrame(*this, kBoatLoopClip); }
+u32 TutorialSignPiece::GetHelpLoopFrame() const { return PieceClipFrame(*this, kHelpLoopClip); }
+u32 TutorialSignPiece::GetRockThrowLoopFrame() const { return PieceClipFrame(*this, kRockThrowLoopClip); }
+u32 TutorialSignPiece::GetHorseLoopFrame() const { return PieceClipFrame(*this, kHorseLoopClip); }
+u32 TutorialSignPiece::GetSlideLoopFrame() const { return PieceClipFrame(*this, kSlideLoopClip); }
 
 // TVFramePiece
 i32 TVFramePiece::kStaticClip = -1;
@@ -902,7 +885,7 @@ int UnlockDoorFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool UnlockDoorFXPiece::IsUnlockDone() const { return IsDoneOrNoAnim(*this, kUnlockClip); }
+bool UnlockDoorFXPiece::IsUnlockDone() const { return PieceClipDone(*this, kUnlockClip, true); }
 
 // WallHuggerPiece
 i32 WallHuggerPiece::kOrientClip = -1;
@@ -925,7 +908,7 @@ int WallHuggerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void WallHuggerPiece::SetOrientFrame(u32 frame) { SetFrame(*this, kOrientClip, frame); }
+void WallHuggerPiece::SetOrientFrame(u32 frame) { SetPieceClipFrame(*this, kOrientClip, frame); }
 
 bool WallHuggerPiece::IsWarningDone() const {
   FlashObject* anim = LiveAnim(*this);
@@ -979,7 +962,7 @@ int WaterSplashPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool WaterSplashPiece::IsSplashDone() const { return IsDoneOrNoAnim(*this, kSplashClip); }
+bool WaterSplashPiece::IsSplashDone() const { return PieceClipDone(*this, kSplashClip, true); }
 
 // WeaponPiece
 i32 WeaponPiece::kWeaponChoiceClip = -1;
@@ -995,7 +978,7 @@ int WeaponPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void WeaponPiece::SetWeaponChoiceFrame(u32 frame) { SetFrame(*this, kWeaponChoiceClip, frame); }
+void WeaponPiece::SetWeaponChoiceFrame(u32 frame) { SetPieceClipFrame(*this, kWeaponChoiceClip, frame); }
 
 // WonderWozzlePiece
 i32 WonderWozzlePiece::kBirdStandClip = -1;
@@ -1064,8 +1047,8 @@ int WorkingTitlePiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool WorkingTitlePiece::IsTitleDone() const { return IsDoneOrNoAnim(*this, kTitleClip); }
-void WorkingTitlePiece::SetMainFrameTo1() { SetFrame(*this, kMainClip, 1); }
+bool WorkingTitlePiece::IsTitleDone() const { return PieceClipDone(*this, kTitleClip, true); }
+void WorkingTitlePiece::SetMainFrameTo1() { SetPieceClipFrame(*this, kMainClip, 1); }
 
 // ZapFXPiece
 i32 ZapFXPiece::kZapGrowClip = -1;
@@ -1081,4 +1064,4 @@ int ZapFXPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-bool ZapFXPiece::IsZapGrowDone() const { return IsDoneOrNoAnim(*this, kZapGrowClip); }
+bool ZapFXPiece::IsZapGrowDone() const { return PieceClipDone(*this, kZapGrowClip, true); }

@@ -4,6 +4,7 @@
 
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/CameraNode.h"
+#include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
 
 i32 SecretPathPiece::kFrontCubeTypeClip = -1;
@@ -14,7 +15,6 @@ FlashObject* SecretPathPiece::s_DefaultFront = nullptr;
 FlashObject* SecretPathPiece::s_DefaultCube = nullptr;
 
 namespace {
-constexpr u32 kFlashSpriteShader = 5;
 const ClipSlot kFrontBound[] = {{"kFrontCubeTypeClip", &SecretPathPiece::kFrontCubeTypeClip}};
 const ClipSlot kCubeBound[] = {{"kCubeTypeClip", &SecretPathPiece::kCubeTypeClip}};
 
@@ -41,8 +41,8 @@ const PieceClipSet SecretPathPiece::kClipSet = {kFrontBound, std::size(kFrontBou
 const PieceClipSet SecretPathPiece::kCubeClipSet = {kCubeBound, std::size(kCubeBound), nullptr, 0, nullptr, 0};
 
 int SecretPathPiece::Load(PlatformRenderer* owner, const char* fileName) {
-  FlashObject* front = new FlashObject(owner, kFlashSpriteShader, 0);
-  FlashObject* cube = new FlashObject(owner, kFlashSpriteShader, 0);
+  FlashObject* front = new FlashObject(owner, BasePiece::kFlashSprite, 0);
+  FlashObject* cube = new FlashObject(owner, BasePiece::kFlashSprite, 0);
   bool frontLoaded = front && front->Load(fileName);
   if (frontLoaded) BindPieceClips(*front, kClipSet, fileName);
   if (cube && cube->Load(kCubeFile)) BindPieceClips(*cube, kCubeClipSet, kCubeFile);

@@ -7,14 +7,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AnimWriter.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Core/Platform/RecordingRenderDevice.h"
 #include "Pieces/FlashObject.h"
+#include "RecordedRenderer.h"
 #include "TestEnv.h"
 
 // CAPERWICK_DATA points at a fresh folder for the test's lifetime; the main thread has its heap.
@@ -24,22 +26,15 @@ class AnimDataTest : public ::testing::Test {
     SetThreadSlot(0, CurrentThreadId());
     m_DataDir = m_Home.Path() / "GameData";
     std::filesystem::create_directories(m_DataDir / "AnimFiles");
-    if (const char* prev = std::getenv("CAPERWICK_DATA")) {
-      m_PrevData = prev;
-      m_HadPrev = true;
-    }
-    setenv("CAPERWICK_DATA", m_DataDir.c_str(), 1);
+    m_Data.emplace(m_DataDir);
   }
   void TearDown() override {
     CloseTextFilePack();
-    if (m_HadPrev) setenv("CAPERWICK_DATA", m_PrevData.c_str(), 1);
-    else unsetenv("CAPERWICK_DATA");
+    m_Data.reset();
   }
 
   void WriteBytes(const std::string& relative, const std::vector<u8>& bytes) {
-    std::filesystem::create_directories((m_DataDir / relative).parent_path());
-    std::ofstream out(m_DataDir / relative, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteDataFile(m_DataDir, relative, bytes);
   }
   void WriteText(const std::string& relative, const std::string& text) {
     WriteBytes(relative, std::vector<u8>(text.begin(), text.end()));
@@ -53,39 +48,7 @@ class AnimDataTest : public ::testing::Test {
 
   ScopedTempHome m_Home;
   std::filesystem::path m_DataDir;
-  std::string m_PrevData;
-  bool m_HadPrev = false;
-};
-
-// A recording device that keeps, for every draw, the registers and the texture it was made with.
-class DrawRecorder : public RecordingRenderDevice {
- public:
-  struct Draw {
-    Matrix world;  // vertex c4..c7
-    f32 depth;     // vertex c8
-    f32 tint[4];   // pixel c0
-    u32 texture;
-  };
-  std::vector<Draw> draws;
-  u32 bound = 0;
-
-  void BindTexture(DeviceTexture* texture) override {
-    bound = texture ? texture->name : 0;
-    RecordingRenderDevice::BindTexture(texture);
-  }
-  bool DrawTriangleList(u32 triangles) override {
-    Draw d;
-    std::memcpy(d.world.Data(), vertexRegisters + 16, sizeof(f32) * 16);
-    d.depth = vertexRegisters[32];
-    std::memcpy(d.tint, pixelRegisters, sizeof d.tint);
-    d.texture = bound;
-    draws.push_back(d);
-    return RecordingRenderDevice::DrawTriangleList(triangles);
-  }
-  void Forget() {
-    draws.clear();
-    ClearCalls();
-  }
+  std::optional<ScopedDataFolder> m_Data;
 };
 
 // AnimDataTest with a renderer over a DrawRecorder, its sprite program loaded from the build's data
@@ -94,12 +57,7 @@ class RecordedDrawTest : public AnimDataTest {
  protected:
   void SetUp() override {
     SetThreadSlot(0, CurrentThreadId());
-    auto device = std::make_unique<DrawRecorder>();
-    m_Device = device.get();
-    m_Renderer = std::make_unique<PlatformRenderer>();
-    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
-    ASSERT_EQ(m_Renderer->LoadShader(5), 0u);
-    ASSERT_TRUE(m_Renderer->StartFrame());
+    ASSERT_NO_FATAL_FAILURE(StartRecordedRenderer(m_Renderer, m_Device, {5}));
     AnimDataTest::SetUp();
   }
   void TearDown() override {

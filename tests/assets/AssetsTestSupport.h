@@ -36,27 +36,8 @@ inline bool WaitForLog(const LogCapture& log, const std::string& text, double se
   return true;
 }
 
-// Points CAPERWICK_DATA at a folder for the scope's lifetime.
-class ScopedDataFolder {
- public:
-  explicit ScopedDataFolder(const std::filesystem::path& folder) {
-    if (const char* prev = std::getenv("CAPERWICK_DATA")) {
-      m_Previous = prev;
-      m_HadPrevious = true;
-    }
-    setenv("CAPERWICK_DATA", folder.c_str(), 1);
-  }
-  ~ScopedDataFolder() {
-    if (m_HadPrevious)
-      setenv("CAPERWICK_DATA", m_Previous.c_str(), 1);
-    else
-      unsetenv("CAPERWICK_DATA");
-  }
-
- private:
-  std::string m_Previous;
-  bool m_HadPrevious = false;
-};
+// Points CAPERWICK_DATA at a folder for the scope's lifetime (TestEnv.h).
+using ScopedDataFolder = ::ScopedDataFolder;
 
 }  // namespace assettest
 

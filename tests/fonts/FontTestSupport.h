@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,11 +115,7 @@ class FontDataTest : public ::testing::Test {
     std::filesystem::create_directories(m_DataDir / "Fonts");
     std::filesystem::create_directories(m_DataDir / "AnimFiles");
     std::filesystem::copy(generated / "Shaders", m_DataDir / "Shaders", std::filesystem::copy_options::recursive);
-    if (const char* prev = std::getenv("CAPERWICK_DATA")) {
-      m_PrevData = prev;
-      m_HadPrev = true;
-    }
-    setenv("CAPERWICK_DATA", m_DataDir.c_str(), 1);
+    m_Data.emplace(m_DataDir);
 
     WriteBytes("Fonts/Small.abc", fonttest::SmallScreenAbc());
     WriteBytes("Fonts/Small.tga", datagen::EncodeTga(64, 64, fonttest::WhitePixels(64, 64)));
@@ -135,22 +132,18 @@ class FontDataTest : public ::testing::Test {
   }
   void TearDown() override {
     m_Renderer.reset();
-    if (m_HadPrev) setenv("CAPERWICK_DATA", m_PrevData.c_str(), 1);
-    else unsetenv("CAPERWICK_DATA");
+    m_Data.reset();
   }
 
   void WriteBytes(const std::string& relative, const std::vector<u8>& bytes) {
-    std::filesystem::create_directories((m_DataDir / relative).parent_path());
-    std::ofstream out(m_DataDir / relative, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteDataFile(m_DataDir, relative, bytes);
   }
 
   PlatformRenderer* Renderer() { return m_Renderer.get(); }
 
   ScopedTempHome m_Home;
   std::filesystem::path m_DataDir;
-  std::string m_PrevData;
-  bool m_HadPrev = false;
+  std::optional<ScopedDataFolder> m_Data;
   RecordingRenderDevice* m_Device = nullptr;
   std::unique_ptr<PlatformRenderer> m_Renderer;
 };

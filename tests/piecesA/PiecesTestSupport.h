@@ -3,9 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
+#include <optional>
 
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
@@ -19,17 +18,8 @@ class GeneratedPieceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetThreadSlot(0, CurrentThreadId());
-    if (const char* prev = std::getenv("CAPERWICK_DATA")) {
-      m_PrevData = prev;
-      m_HadPrev = true;
-    }
-    setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
-    auto device = std::make_unique<DrawRecorder>();
-    m_Device = device.get();
-    m_Renderer = std::make_unique<PlatformRenderer>();
-    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
-    ASSERT_EQ(m_Renderer->LoadShader(5), 0u);
-    ASSERT_TRUE(m_Renderer->StartFrame());
+    m_Data.emplace(DataDir());
+    ASSERT_NO_FATAL_FAILURE(StartRecordedRenderer(m_Renderer, m_Device, {5}));
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
     m_PrevCamera = g_ScreenCamera;
     g_ScreenCamera = m_Camera.get();
@@ -40,10 +30,7 @@ class GeneratedPieceTest : public ::testing::Test {
     CloseTextFilePack();
     FlashObject::ReleaseSharedQuad();
     m_Renderer.reset();
-    if (m_HadPrev)
-      setenv("CAPERWICK_DATA", m_PrevData.c_str(), 1);
-    else
-      unsetenv("CAPERWICK_DATA");
+    m_Data.reset();
   }
 
   // A piece of the class loaded from the generated animation file (the test fails when it cannot).
@@ -84,7 +71,6 @@ class GeneratedPieceTest : public ::testing::Test {
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<ScreenCameraNode> m_Camera;
   ScreenCameraNode* m_PrevCamera = nullptr;
-  std::string m_PrevData;
-  bool m_HadPrev = false;
+  std::optional<ScopedDataFolder> m_Data;
   ScopedTempHome m_Home;
 };

@@ -18,12 +18,7 @@ class GeneratedPieceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetThreadSlot(0, CurrentThreadId());
-    auto device = std::make_unique<DrawRecorder>();
-    m_Device = device.get();
-    m_Renderer = std::make_unique<PlatformRenderer>();
-    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
-    ASSERT_EQ(m_Renderer->LoadShader(5), 0u);
-    ASSERT_TRUE(m_Renderer->StartFrame());
+    ASSERT_NO_FATAL_FAILURE(StartRecordedRenderer(m_Renderer, m_Device, {5}));
     m_Camera = std::make_unique<CameraNode>(m_Renderer.get());
     SetView(-16.0f / 9, 16.0f / 9, 1, -1);
   }

@@ -4,9 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Core/Language.h"
@@ -36,17 +36,8 @@ class PieceDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetThreadSlot(0, CurrentThreadId());
-    if (const char* prev = std::getenv("CAPERWICK_DATA")) {
-      m_PrevData = prev;
-      m_HadPrev = true;
-    }
-    setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
-    auto device = std::make_unique<DrawRecorder>();
-    m_Device = device.get();
-    m_Renderer = std::make_unique<PlatformRenderer>();
-    ASSERT_EQ(m_Renderer->InitWithDevice(std::move(device), false), 0u);
-    for (u32 shader : {1u, 3u, 4u, 5u}) ASSERT_EQ(m_Renderer->LoadShader(shader), 0u);
-    ASSERT_TRUE(m_Renderer->StartFrame());
+    m_Data.emplace(DataDir());
+    ASSERT_NO_FATAL_FAILURE(StartRecordedRenderer(m_Renderer, m_Device, {1, 3, 4, 5}));
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
     m_Camera->Update(0);
     m_PrevCamera = g_ScreenCamera;
@@ -60,10 +51,7 @@ class PieceDataTest : public ::testing::Test {
     m_Camera.reset();
     FlashObject::ReleaseSharedQuad();
     m_Renderer.reset();
-    if (m_HadPrev)
-      setenv("CAPERWICK_DATA", m_PrevData.c_str(), 1);
-    else
-      unsetenv("CAPERWICK_DATA");
+    m_Data.reset();
   }
 
   // A template of the class loaded from its record's generated file, with every clip bound.
@@ -84,6 +72,5 @@ class PieceDataTest : public ::testing::Test {
   std::unique_ptr<ScreenCameraNode> m_Camera;
   ScreenCameraNode* m_PrevCamera = nullptr;
   u32 m_PrevLanguage = 0;
-  std::string m_PrevData;
-  bool m_HadPrev = false;
+  std::optional<ScopedDataFolder> m_Data;
 };

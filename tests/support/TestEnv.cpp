@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include "Core/Log.h"
@@ -29,6 +30,27 @@ ScopedTempHome::~ScopedTempHome() {
   ReloadSettings();
   std::error_code ec;
   fs::remove_all(m_Path, ec);
+}
+
+ScopedDataFolder::ScopedDataFolder(const fs::path& folder) {
+  if (const char* prev = std::getenv("CAPERWICK_DATA")) {
+    m_Previous = prev;
+    m_HadPrevious = true;
+  }
+  setenv("CAPERWICK_DATA", folder.c_str(), 1);
+}
+
+ScopedDataFolder::~ScopedDataFolder() {
+  if (m_HadPrevious)
+    setenv("CAPERWICK_DATA", m_Previous.c_str(), 1);
+  else
+    unsetenv("CAPERWICK_DATA");
+}
+
+void WriteDataFile(const fs::path& folder, const std::string& relative, const std::vector<u8>& bytes) {
+  fs::create_directories((folder / relative).parent_path());
+  std::ofstream out(folder / relative, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 fs::path DataDir() {

@@ -1,9 +1,12 @@
-// Helpers shared by the tests: a temporary player's folder, the generated data and captured logs.
+// Helpers shared by the tests: a temporary player's folder, the generated data (or a data folder of
+// the test's own) and captured logs.
 #pragma once
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "Core/Types.h"
 
 // Points CAPERWICK_HOME at a fresh temporary folder for its lifetime, and removes the folder after.
 class ScopedTempHome {
@@ -17,6 +20,22 @@ class ScopedTempHome {
   std::string m_Previous;
   bool m_HadPrevious = false;
 };
+
+// Points CAPERWICK_DATA at a folder for its lifetime; the value before (or its absence) comes back.
+class ScopedDataFolder {
+ public:
+  explicit ScopedDataFolder(const std::filesystem::path& folder);
+  ~ScopedDataFolder();
+  ScopedDataFolder(const ScopedDataFolder&) = delete;
+  ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
+
+ private:
+  std::string m_Previous;
+  bool m_HadPrevious = false;
+};
+
+// Writes the bytes to folder/relative, making the folders on the way.
+void WriteDataFile(const std::filesystem::path& folder, const std::string& relative, const std::vector<u8>& bytes);
 
 // The generated GameData folder of this build.
 std::filesystem::path DataDir();

@@ -52,9 +52,14 @@ struct ScreenGlyphRecord {
 };
 static_assert(sizeof(ScreenGlyphRecord) == kScreenRecordSize);
 
-// Offsets that follow from N (64-bit, so no count from a file can wrap them).
-constexpr u64 ScreenCountOffset(u64 n) { return kScreenMap + 2 * (n + 1); }
-constexpr u64 ScreenRecordsOffset(u64 n) { return ScreenCountOffset(n) + 4; }
+// Where the record count stands after a map of N + 1 entries at mapOffset, and where the records
+// start (64-bit, so no count from a file can wrap them).
+constexpr u64 GlyphCountOffset(u64 mapOffset, u64 n) { return mapOffset + 2 * (n + 1); }
+constexpr u64 GlyphRecordsOffset(u64 mapOffset, u64 n) { return GlyphCountOffset(mapOffset, n) + 4; }
+
+// Offsets that follow from N.
+constexpr u64 ScreenCountOffset(u64 n) { return GlyphCountOffset(kScreenMap, n); }
+constexpr u64 ScreenRecordsOffset(u64 n) { return GlyphRecordsOffset(kScreenMap, n); }
 
 // ---- Vector font ----
 constexpr u32 kFlashTag = 0;
@@ -76,8 +81,8 @@ struct FlashGlyphRecord {
 };
 static_assert(sizeof(FlashGlyphRecord) == kFlashRecordSize);
 
-constexpr u64 FlashCountOffset(u64 n) { return kFlashMap + 2 * (n + 1); }
-constexpr u64 FlashRecordsOffset(u64 n) { return FlashCountOffset(n) + 4; }
+constexpr u64 FlashCountOffset(u64 n) { return GlyphCountOffset(kFlashMap, n); }
+constexpr u64 FlashRecordsOffset(u64 n) { return GlyphRecordsOffset(kFlashMap, n); }
 
 // The highest code a map can hold (both kinds store UTF-16 units).
 constexpr u32 kMaxCode = 0xFFFF;

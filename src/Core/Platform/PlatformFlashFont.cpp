@@ -1,9 +1,9 @@
 #include "Core/Platform/PlatformFlashFont.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Core/Log.h"
+#include "Core/Platform/FontText.h"
 #include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformRenderer.h"
@@ -17,6 +17,20 @@ constexpr u32 kPathSize = 256;
 constexpr f32 kPixelsPerUnit = 512.0f;
 constexpr char16_t kNewLine = u'\n';
 constexpr char16_t kSpace = u' ';
+
+// A glyph's pen movement at scale sx: its cell's width and both side margins.
+f32 GlyphAdvance(const F::FlashGlyphRecord& g, f32 sx) {
+  return f32(i32(g.x1) - i32(g.x0) + i32(F::kFlashAdvancePadding)) * sx / kPixelsPerUnit;
+}
+
+// The line walk at this font's units; true when `stop` (0: none) ended it.
+bool Measure(const PlatformFlashFont& font, char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx,
+             f32 sy, bool firstLineOnly) {
+  return MeasureFontText(
+      text, stop, font.GetLineHeight() * sy / kPixelsPerUnit, firstLineOnly,
+      [&font](char16_t c) { return font.FindGlyph(c); },
+      [sx](const F::FlashGlyphRecord& g) { return GlyphAdvance(g, sx); }, width, height);
+}
 }  // namespace
 
 PlatformFlashFont::PlatformFlashFont(PlatformRenderer* renderer) : m_Renderer(renderer) {}
@@ -24,24 +38,15 @@ PlatformFlashFont::PlatformFlashFont(PlatformRenderer* renderer) : m_Renderer(re
 PlatformFlashFont::~PlatformFlashFont() { Release(); }
 
 void PlatformFlashFont::Release() {
+  m_Frame.Release(m_Renderer);
   if (m_Renderer) {
-    for (PlatformVertexBuffer*& buffer : m_VertexBuffers) {
-      if (buffer) m_Renderer->ReleaseVertexBuffer(buffer);
-      buffer = nullptr;
-    }
     if (m_Texture) m_Renderer->ReleaseTexture(m_Texture);
     if (m_ImmediateBuffer) m_Renderer->ReleaseVertexBuffer(m_ImmediateBuffer);
   }
   m_Texture = nullptr;
   m_ImmediateBuffer = nullptr;
-  if (m_Metrics) PlatformFileIO::FreeFileData(m_Metrics);
-  m_Metrics = nullptr;
-  m_Map = nullptr;
-  m_Glyphs = nullptr;
-  m_MapSize = 0;
-  m_GlyphCount = 0;
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_GlyphMap.Release();
+  m_ImmediateCount = 0;
 }
 
 u32 PlatformFlashFont::Load(const char* name, u32 vertexCapacity, u32 immediateCapacity) {
@@ -50,13 +55,12 @@ u32 PlatformFlashFont::Load(const char* name, u32 vertexCapacity, u32 immediateC
   if (u32 result = LoadTexture(name)) return result;
   if (u32 result = LoadMetrics(name)) return result;
 
-  m_VertexCapacity = vertexCapacity;
+  m_Frame.capacity = vertexCapacity;
   m_ImmediateCapacity = immediateCapacity;
-  m_VertexBuffers[0] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
-  m_VertexBuffers[1] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+  m_Frame.Create(*m_Renderer, kVertexStride);
   if (immediateCapacity != 0) m_ImmediateBuffer = m_Renderer->CreateVertexBuffer(immediateCapacity, kImmediateStride);
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_Frame.count = m_ImmediateCount = 0;
+  m_Frame.current = 0;
   return 0;
 }
 
@@ -116,8 +120,8 @@ u32 PlatformFlashFont::LoadTexture(const char* name) {
 }
 
 u32 PlatformFlashFont::LoadMetrics(const char* name) {
-  char path[kPathSize];
-  if (std::snprintf(path, sizeof path, "Fonts\\%s.abc", name) >= int(sizeof path)) return 1;
+  char path[kFontPathSize];
+  if (!FontMetricsPath(name, path)) return 1;
   void* file = nullptr;
   u32 size = 0;
   if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformFlashFont)) != 0 || !file || size == 0)
@@ -127,9 +131,8 @@ u32 PlatformFlashFont::LoadMetrics(const char* name) {
   // Every count is checked against the file before anything is read through it.
   bool sound = size >= F::kFlashMap;
   const u64 n = sound ? F::ReadU16BE(data + F::kFlashMapSize) : 0;
-  sound = sound && F::FlashRecordsOffset(n) <= size;
-  const u64 m = sound ? F::ReadU32BE(data + F::FlashCountOffset(n)) : 0;
-  sound = sound && m * F::kFlashRecordSize <= size - F::FlashRecordsOffset(n);
+  u64 m = 0;
+  sound = sound && CheckGlyphTables(data, size, F::kFlashMap, n, F::kFlashRecordSize, &m);
   const u32 textureWidth = sound ? F::ReadU32BE(data + F::kFlashTextureWidth) : 0;
   const u32 textureHeight = sound ? F::ReadU32BE(data + F::kFlashTextureHeight) : 0;
   if (!sound || textureWidth == 0 || textureHeight == 0) {
@@ -143,109 +146,43 @@ u32 PlatformFlashFont::LoadMetrics(const char* name) {
   F::ConvertU32(data + F::kFlashTextureWidth);
   F::ConvertU32(data + F::kFlashTextureHeight);
   F::ConvertU16Array(data + F::kFlashMapSize, 1);
-  F::ConvertU16Array(data + F::kFlashMap, n + 1);
-  F::ConvertU16Array(data + F::FlashRecordsOffset(n), m * 4);
   i32 lineHeight;
   std::memcpy(&lineHeight, data + F::kFlashLineHeight, 4);
   m_LineHeight = -f32(lineHeight);
   m_TextureWidth = f32(textureWidth);
   m_TextureHeight = f32(textureHeight);
-  m_Metrics = data;
-  m_MapSize = u16(n);
-  m_Map = reinterpret_cast<const u16*>(data + F::kFlashMap);
-  m_GlyphCount = u32(m);
-  m_Glyphs = reinterpret_cast<const F::FlashGlyphRecord*>(data + F::FlashRecordsOffset(n));
+  m_GlyphMap.Adopt(data, F::kFlashMap, n, m);
   return 0;
 }
 
 void PlatformFlashFont::BeginFrame(f32 dt) {
-  m_CurrentBuffer ^= 1;
-  m_VertexCount = 0;
+  m_Frame.Swap();
   m_ImmediateCount = 0;
 }
 
-const F::FlashGlyphRecord* PlatformFlashFont::FindGlyph(char16_t c) const {
-  if (!m_Metrics || c > m_MapSize) return nullptr;
-  const u16 index = m_Map[c];
-  // 0 means no glyph; an index past the records is read as none too.
-  if (index == 0 || index >= m_GlyphCount) return nullptr;
-  return &m_Glyphs[index];
-}
+const F::FlashGlyphRecord* PlatformFlashFont::FindGlyph(char16_t c) const { return m_GlyphMap.Find(c); }
 
 u32 PlatformFlashFont::MeasureText(const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
                                    bool firstLineOnly) const {
-  if (!text || !m_Metrics) return 1;
-  const f32 lineHeight = m_LineHeight * sy / kPixelsPerUnit;
-  f32 current = 0, widest = 0, total = lineHeight;
-  for (const char16_t* p = text; *p; ++p) {
-    if (*p == kNewLine) {
-      if (firstLineOnly) {
-        *width = current;
-        *height = total;
-        return 0;
-      }
-      widest = std::max(widest, current);
-      current = 0;
-      total += lineHeight;
-    } else if (const F::FlashGlyphRecord* g = FindGlyph(*p)) {
-      current += f32(i32(g->x1) - i32(g->x0) + i32(F::kFlashAdvancePadding)) * sx / kPixelsPerUnit;
-    }
-  }
-  *width = std::max(widest, current);
-  *height = total;
+  if (!text || !HasMetrics()) return 1;
+  Measure(*this, 0, text, width, height, sx, sy, firstLineOnly);
   return 0;
 }
 
 u32 PlatformFlashFont::MeasureTextUntil(char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
                                         bool firstLineOnly) const {
-  if (!text || !m_Metrics) return 1;
-  const f32 lineHeight = m_LineHeight * sy / kPixelsPerUnit;
-  f32 current = 0, widest = 0, total = lineHeight;
-  for (const char16_t* p = text; *p; ++p) {
-    if (*p == stop) {
-      *width = current;
-      *height = total;
-      return 0;
-    }
-    if (*p == kNewLine) {
-      if (firstLineOnly) {
-        *width = current;
-        *height = total;
-        return 1;
-      }
-      widest = std::max(widest, current);
-      current = 0;
-      total += lineHeight;
-    } else if (const F::FlashGlyphRecord* g = FindGlyph(*p)) {
-      current += f32(i32(g->x1) - i32(g->x0) + i32(F::kFlashAdvancePadding)) * sx / kPixelsPerUnit;
-    }
-  }
-  *width = std::max(widest, current);
-  *height = total;
-  return 1;
+  if (!text || !HasMetrics()) return 1;
+  return Measure(*this, stop, text, width, height, sx, sy, firstLineOnly) ? 0 : 1;
 }
 
 f32 PlatformFlashFont::LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const {
-  f32 w = 0, h = 0;
-  switch (alignment) {
-    case 0:
-      MeasureText(line, &w, &h, sx, sy, true);
-      return x - w;
-    case 2:
-      MeasureText(line, &w, &h, sx, sy, true);
-      return x - w * 0.5f;
-    case 3:
-      MeasureTextUntil(u':', line, &w, &h, sx, sy, true);
-      return x - w;
-    default:
-      return x;
-  }
+  return FontLineStart(*this, line, x, sx, sy, alignment);
 }
 
 u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* text, f32 sx, f32 sy, i32 alignment,
                                 f32 depth) {
-  if (!text || !m_Metrics) return 1;
-  PlatformVertexBuffer* buffer = m_VertexBuffers[m_CurrentBuffer];
+  if (!text || !HasMetrics()) return 1;
+  PlatformVertexBuffer* buffer = m_Frame.Current();
   void* locked = nullptr;
   if (!m_Renderer || !buffer || !m_Renderer->LockVertexBuffer(buffer, &locked) || !locked) return 0;
   Vertex* vertices = static_cast<Vertex*>(locked);
@@ -261,11 +198,11 @@ u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* 
     }
     const F::FlashGlyphRecord* g = FindGlyph(*p);
     if (!g) continue;
-    const f32 advance = f32(i32(g->x1) - i32(g->x0) + i32(F::kFlashAdvancePadding)) * sx / kPixelsPerUnit;
+    const f32 advance = GlyphAdvance(*g, sx);
     const f32 left = penX, right = penX + advance;
     penX = right;
     if (*p == kSpace) continue;
-    if (m_VertexCount + 6 > m_VertexCapacity) {
+    if (m_Frame.count + 6 > m_Frame.capacity) {
       LogError("Out of PlatformFlashFont vertices\n");
       continue;
     }
@@ -278,23 +215,14 @@ u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* 
     const Vertex tl{left, top, depth, u0, vTop, vertexColour};
     const Vertex tr{right, top, depth, u1, vTop, vertexColour};
     const Vertex br{right, bottom, depth, u1, vBottom, vertexColour};
-    Vertex* out = vertices + m_VertexCount;
-    out[0] = bl;
-    out[1] = tl;
-    out[2] = tr;
-    out[3] = tr;
-    out[4] = br;
-    out[5] = bl;
-    m_VertexCount += 6;
+    PutFontQuad(vertices + m_Frame.count, bl, tl, tr, br);
+    m_Frame.count += 6;
   }
   m_Renderer->UnlockVertexBuffer(buffer);
   return 0;
 }
 
 u32 PlatformFlashFont::Flush() {
-  if (m_VertexCount == 0 || !m_Renderer) return 0;
-  m_Renderer->SetShader(kShader);
-  m_Renderer->SetTexture(m_Texture);
-  m_Renderer->DrawTriangles(m_VertexBuffers[m_CurrentBuffer], m_VertexCount / 3, m_Renderer->GetScreenMatrix());
+  m_Frame.Flush(m_Renderer, kShader, m_Texture);
   return 0;
 }

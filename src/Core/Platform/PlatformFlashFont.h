@@ -10,6 +10,8 @@
 // line (a line without one ends at x); any other value is left.
 #pragma once
 #include "Core/Memory.h"
+#include "Core/Platform/FontFileReader.h"
+#include "Core/Platform/FontFrameBuffers.h"
 #include "Core/Platform/FontFormat.h"
 #include "Core/Types.h"
 
@@ -58,20 +60,20 @@ class PlatformFlashFont : public HeapObject {
   u32 Flush();
 
   // ---- inspection ----
-  bool HasMetrics() const { return m_Metrics != nullptr; }
+  bool HasMetrics() const { return m_GlyphMap.Loaded(); }
   // The glyph record of a character, or null when it has none (above N, mapped to 0, or mapped past
   // the last record).
   const FontFormat::FlashGlyphRecord* FindGlyph(char16_t c) const;
   f32 GetLineHeight() const { return m_LineHeight; }
-  u32 GetGlyphCount() const { return m_GlyphCount; }
-  u32 GetMapSize() const { return m_MapSize; }
+  u32 GetGlyphCount() const { return m_GlyphMap.GlyphCount(); }
+  u32 GetMapSize() const { return m_GlyphMap.MapSize(); }
   f32 GetTextureWidth() const { return m_TextureWidth; }
   f32 GetTextureHeight() const { return m_TextureHeight; }
   PlatformTexture* GetTexture() const { return m_Texture; }
-  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return index < 2 ? m_VertexBuffers[index] : nullptr; }
-  u32 GetCurrentBuffer() const { return m_CurrentBuffer; }
-  u32 GetVertexCount() const { return m_VertexCount; }
-  u32 GetVertexCapacity() const { return m_VertexCapacity; }
+  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return m_Frame.Buffer(index); }
+  u32 GetCurrentBuffer() const { return m_Frame.current; }
+  u32 GetVertexCount() const { return m_Frame.count; }
+  u32 GetVertexCapacity() const { return m_Frame.capacity; }
 
  private:
   void Release();
@@ -80,19 +82,12 @@ class PlatformFlashFont : public HeapObject {
   // The pen's start of the line at `line` for the alignment.
   f32 LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const;
 
-  u8* m_Metrics = nullptr;  // the .abc file, owned, in host order after loading
-  u16 m_MapSize = 0;        // N
-  const u16* m_Map = nullptr;
-  const FontFormat::FlashGlyphRecord* m_Glyphs = nullptr;
-  u32 m_GlyphCount = 0;
+  FontGlyphMap<FontFormat::FlashGlyphRecord> m_GlyphMap;  // the .abc file, owned, in host order after loading
   f32 m_LineHeight = 0;  // texture pixels
   PlatformTexture* m_Texture = nullptr;
   f32 m_TextureWidth = 1, m_TextureHeight = 1;
   PlatformRenderer* m_Renderer = nullptr;
-  PlatformVertexBuffer* m_VertexBuffers[2] = {nullptr, nullptr};
-  u32 m_CurrentBuffer = 0;
-  u32 m_VertexCount = 0;
-  u32 m_VertexCapacity = 0;
+  FontFrameBuffers m_Frame;  // the batched text
   PlatformVertexBuffer* m_ImmediateBuffer = nullptr;  // made when asked for; nothing draws with it
   u32 m_ImmediateCapacity = 0;
   u32 m_ImmediateCount = 0;

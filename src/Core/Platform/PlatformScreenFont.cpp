@@ -1,10 +1,10 @@
 #include "Core/Platform/PlatformScreenFont.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Core/Log.h"
 #include "Core/Math.h"
+#include "Core/Platform/FontText.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformRenderer.h"
 
@@ -18,6 +18,20 @@ constexpr char16_t kSpace = u' ';
 
 // The renderer's colour layout (alpha in the low byte) to a device colour (alpha in the high byte).
 u32 ReverseBytes(u32 c) { return (c >> 24) | ((c >> 8) & 0xFF00u) | ((c << 8) & 0xFF0000u) | (c << 24); }
+
+// The line walk at the font's units: each glyph moves the pen by its offset and advance; true when
+// `stop` (0: none) ended it.
+bool Measure(const PlatformScreenFont& font, char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx,
+             f32 sy, bool firstLineOnly) {
+  const f32 scale = font.GetPixelScale();
+  return MeasureFontText(
+      text, stop, font.GetLineHeight() * sy * scale / kPixelsPerUnit, firstLineOnly,
+      [&font](char16_t c) { return font.FindGlyph(c); },
+      [sx, scale](const F::ScreenGlyphRecord& g) {
+        return f32(i32(g.offset) + i32(g.advance)) * sx * scale / kPixelsPerUnit;
+      },
+      width, height);
+}
 }  // namespace
 
 PlatformScreenFont::PlatformScreenFont(PlatformRenderer* renderer) : m_Renderer(renderer) {}
@@ -25,24 +39,15 @@ PlatformScreenFont::PlatformScreenFont(PlatformRenderer* renderer) : m_Renderer(
 PlatformScreenFont::~PlatformScreenFont() { Release(); }
 
 void PlatformScreenFont::Release() {
+  m_Frame.Release(m_Renderer);
   if (m_Renderer) {
-    for (PlatformVertexBuffer*& buffer : m_VertexBuffers) {
-      if (buffer) m_Renderer->ReleaseVertexBuffer(buffer);
-      buffer = nullptr;
-    }
     if (m_ImmediateBuffer) m_Renderer->ReleaseVertexBuffer(m_ImmediateBuffer);
     if (m_Texture) m_Renderer->ReleaseTexture(m_Texture);
   }
   m_ImmediateBuffer = nullptr;
   m_Texture = nullptr;
-  if (m_Metrics) PlatformFileIO::FreeFileData(m_Metrics);
-  m_Metrics = nullptr;
-  m_Map = nullptr;
-  m_Glyphs = nullptr;
-  m_MapSize = 0;
-  m_GlyphCount = 0;
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_GlyphMap.Release();
+  m_ImmediateCount = 0;
 }
 
 u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediateCapacity, u32 pixelSize) {
@@ -51,6 +56,7 @@ u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediate
   m_PixelScale = pixelSize ? f32(kDesignPixelSize) / f32(pixelSize) : 1.0f;
   if (!name || LoadMetrics(name) != 0) return 1;
 
+  m_Frame.capacity = vertexCapacity;
   if (m_Renderer) {
     char16_t path[kPathSize];
     char narrow[kPathSize];
@@ -66,20 +72,18 @@ u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediate
         m_TextureHeight = f32(height);
       }
     }
-    m_VertexBuffers[0] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
-    m_VertexBuffers[1] = m_Renderer->CreateVertexBuffer(vertexCapacity, kVertexStride);
+    m_Frame.Create(*m_Renderer, kVertexStride);
     if (immediateCapacity != 0) m_ImmediateBuffer = m_Renderer->CreateVertexBuffer(immediateCapacity, kImmediateStride);
   }
-  m_VertexCapacity = vertexCapacity;
   m_ImmediateCapacity = immediateCapacity;
-  m_VertexCount = m_ImmediateCount = 0;
-  m_CurrentBuffer = 0;
+  m_Frame.count = m_ImmediateCount = 0;
+  m_Frame.current = 0;
   return 0;
 }
 
 u32 PlatformScreenFont::LoadMetrics(const char* name) {
-  char path[kPathSize];
-  if (std::snprintf(path, sizeof path, "Fonts\\%s.abc", name) >= int(sizeof path)) return 1;
+  char path[kFontPathSize];
+  if (!FontMetricsPath(name, path)) return 1;
   void* file = nullptr;
   u32 size = 0;
   if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformScreenFont)) != 0 || !file) {
@@ -91,111 +95,44 @@ u32 PlatformScreenFont::LoadMetrics(const char* name) {
   // Every count is checked against the file before anything is read through it.
   bool sound = size >= F::kScreenMap;
   const u64 n = sound ? F::ReadU32BE(data + F::kScreenMapSize) : 0;
-  sound = sound && n <= F::kMaxCode && F::ScreenRecordsOffset(n) <= size;
-  const u64 m = sound ? F::ReadU32BE(data + F::ScreenCountOffset(n)) : 0;
-  sound = sound && m * F::kScreenRecordSize <= size - F::ScreenRecordsOffset(n);
+  u64 m = 0;
+  sound = sound && n <= F::kMaxCode && CheckGlyphTables(data, size, F::kScreenMap, n, F::kScreenRecordSize, &m);
   if (!sound) {
     LogError("Font file %s is damaged\n", path);
     PlatformFileIO::FreeFileData(file);
     return 1;
   }
 
-  // Host order in place: the four header fields, the map and every field of every record.
+  // Host order in place: the four header fields here, the map and every field of every record by
+  // the glyph map.
   for (u32 offset = F::kScreenLineHeight; offset <= F::kScreenMapSize; offset += 4) F::ConvertU32(data + offset);
-  F::ConvertU16Array(data + F::kScreenMap, n + 1);
-  F::ConvertU16Array(data + F::ScreenRecordsOffset(n), m * (F::kScreenRecordSize / 2));
   std::memcpy(&m_LineHeight, data + F::kScreenLineHeight, 4);
-  m_Metrics = data;
-  m_MapSize = u32(n);
-  m_Map = reinterpret_cast<const u16*>(data + F::kScreenMap);
-  m_GlyphCount = u32(m);
-  m_Glyphs = reinterpret_cast<const F::ScreenGlyphRecord*>(data + F::ScreenRecordsOffset(n));
+  m_GlyphMap.Adopt(data, F::kScreenMap, n, m);
   return 0;
 }
 
 void PlatformScreenFont::BeginFrame(f32 dt) {
-  m_CurrentBuffer ^= 1;
-  m_VertexCount = 0;
+  m_Frame.Swap();
   m_ImmediateCount = 0;
 }
 
-const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const {
-  if (!m_Metrics || c > m_MapSize) return nullptr;
-  const u16 index = m_Map[c];
-  // 0 means no glyph; an index past the records is read as none too.
-  if (index == 0 || index >= m_GlyphCount) return nullptr;
-  return &m_Glyphs[index];
-}
+const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const { return m_GlyphMap.Find(c); }
 
 u32 PlatformScreenFont::MeasureText(const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
                                     bool firstLineOnly) const {
-  // MeasureTextUntil with a stop that no text holds (the walk ends at the terminator first).
-  if (!text || !m_Metrics) return 1;
-  const f32 lineHeight = m_LineHeight * sy * m_PixelScale / kPixelsPerUnit;
-  f32 current = 0, widest = 0, total = lineHeight;
-  for (const char16_t* p = text; *p; ++p) {
-    if (*p == kNewLine) {
-      if (firstLineOnly) {
-        *width = current;
-        *height = total;
-        return 0;
-      }
-      widest = std::max(widest, current);
-      current = 0;
-      total += lineHeight;
-    } else if (const F::ScreenGlyphRecord* g = FindGlyph(*p)) {
-      current += f32(i32(g->offset) + i32(g->advance)) * sx * m_PixelScale / kPixelsPerUnit;
-    }
-  }
-  *width = std::max(widest, current);
-  *height = total;
+  if (!text || !HasMetrics()) return 1;
+  Measure(*this, 0, text, width, height, sx, sy, firstLineOnly);
   return 0;
 }
 
 u32 PlatformScreenFont::MeasureTextUntil(char16_t stop, const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
                                          bool firstLineOnly) const {
-  if (!text || !m_Metrics) return 1;
-  const f32 lineHeight = m_LineHeight * sy * m_PixelScale / kPixelsPerUnit;
-  f32 current = 0, widest = 0, total = lineHeight;
-  for (const char16_t* p = text; *p; ++p) {
-    if (*p == stop) {
-      *width = current;
-      *height = total;
-      return 0;
-    }
-    if (*p == kNewLine) {
-      if (firstLineOnly) {
-        *width = current;
-        *height = total;
-        return 1;
-      }
-      widest = std::max(widest, current);
-      current = 0;
-      total += lineHeight;
-    } else if (const F::ScreenGlyphRecord* g = FindGlyph(*p)) {
-      current += f32(i32(g->offset) + i32(g->advance)) * sx * m_PixelScale / kPixelsPerUnit;
-    }
-  }
-  *width = std::max(widest, current);
-  *height = total;
-  return 1;
+  if (!text || !HasMetrics()) return 1;
+  return Measure(*this, stop, text, width, height, sx, sy, firstLineOnly) ? 0 : 1;
 }
 
 f32 PlatformScreenFont::LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const {
-  f32 w = 0, h = 0;
-  switch (alignment) {
-    case 0:
-      MeasureText(line, &w, &h, sx, sy, true);
-      return x - w;
-    case 2:
-      MeasureText(line, &w, &h, sx, sy, true);
-      return x - w * 0.5f;
-    case 3:
-      MeasureTextUntil(u':', line, &w, &h, sx, sy, true);
-      return x - w;
-    default:
-      return x;
-  }
+  return FontLineStart(*this, line, x, sx, sy, alignment);
 }
 
 template <typename Emit>
@@ -223,15 +160,15 @@ void PlatformScreenFont::Layout(const char16_t* text, f32 x, f32 y, f32 sx, f32 
 
 u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text, f32 sx, f32 sy, i32 alignment,
                                  f32 depth) {
-  if (!text || !m_Metrics) return 1;
-  PlatformVertexBuffer* buffer = m_VertexBuffers[m_CurrentBuffer];
+  if (!text || !HasMetrics()) return 1;
+  PlatformVertexBuffer* buffer = m_Frame.Current();
   void* locked = nullptr;
   if (!m_Renderer || !buffer || !m_Renderer->LockVertexBuffer(buffer, &locked) || !locked) return 0;
   Vertex* vertices = static_cast<Vertex*>(locked);
   const u32 deviceColour = ReverseBytes(colour);
   Layout(text, x, y, sx, sy, alignment,
          [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
-           if (m_VertexCount + 6 > m_VertexCapacity) {
+           if (m_Frame.count + 6 > m_Frame.capacity) {
              LogError("Out of PlatformScreenFont vertices\n");
              return;
            }
@@ -242,21 +179,15 @@ u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text,
            const Vertex tl{left, top, depth, u0, vTop, deviceColour};
            const Vertex tr{right, top, depth, u1, vTop, deviceColour};
            const Vertex br{right, bottom, depth, u1, vBottom, deviceColour};
-           Vertex* out = vertices + m_VertexCount;
-           out[0] = bl;
-           out[1] = tl;
-           out[2] = tr;
-           out[3] = tr;
-           out[4] = br;
-           out[5] = bl;
-           m_VertexCount += 6;
+           PutFontQuad(vertices + m_Frame.count, bl, tl, tr, br);
+           m_Frame.count += 6;
          });
   m_Renderer->UnlockVertexBuffer(buffer);
   return 0;
 }
 
 u32 PlatformScreenFont::DrawImmediate(const char16_t* text, f32 sx, f32 sy, i32 alignment) {
-  if (!m_Metrics || !text || !m_ImmediateBuffer || !m_Renderer) return 1;
+  if (!HasMetrics() || !text || !m_ImmediateBuffer || !m_Renderer) return 1;
   void* locked = nullptr;
   const bool isLocked = m_Renderer->LockVertexBuffer(m_ImmediateBuffer, &locked) && locked;
   ImmediateVertex* vertices = static_cast<ImmediateVertex*>(locked);
@@ -274,13 +205,7 @@ u32 PlatformScreenFont::DrawImmediate(const char16_t* text, f32 sx, f32 sy, i32 
            const ImmediateVertex tl{left, top, z, u0, vTop};
            const ImmediateVertex tr{right, top, z, u1, vTop};
            const ImmediateVertex br{right, bottom, z, u1, vBottom};
-           ImmediateVertex* out = vertices + m_ImmediateCount;
-           out[0] = bl;
-           out[1] = tl;
-           out[2] = tr;
-           out[3] = tr;
-           out[4] = br;
-           out[5] = bl;
+           PutFontQuad(vertices + m_ImmediateCount, bl, tl, tr, br);
            m_ImmediateCount += 6;
          });
   if (isLocked) m_Renderer->UnlockVertexBuffer(m_ImmediateBuffer);
@@ -302,9 +227,6 @@ u32 PlatformScreenFont::FlushImmediate(f32 x, f32 y, f32 depth, u32 colour, cons
 }
 
 u32 PlatformScreenFont::Flush() {
-  if (m_VertexCount == 0 || !m_Renderer) return 0;
-  m_Renderer->SetShader(kShader);
-  m_Renderer->SetTexture(m_Texture);
-  m_Renderer->DrawTriangles(m_VertexBuffers[m_CurrentBuffer], m_VertexCount / 3, m_Renderer->GetScreenMatrix());
+  m_Frame.Flush(m_Renderer, kShader, m_Texture);
   return 0;
 }

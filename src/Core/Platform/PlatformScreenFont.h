@@ -12,6 +12,8 @@
 // Alignments, per line: 0 right, 1 left, 2 centred, 3 on the first ':'; any other value is left.
 #pragma once
 #include "Core/Memory.h"
+#include "Core/Platform/FontFileReader.h"
+#include "Core/Platform/FontFrameBuffers.h"
 #include "Core/Platform/FontFormat.h"
 #include "Core/Types.h"
 
@@ -67,20 +69,20 @@ class PlatformScreenFont : public HeapObject {
   u32 Flush();
 
   // ---- inspection ----
-  bool HasMetrics() const { return m_Metrics != nullptr; }
+  bool HasMetrics() const { return m_GlyphMap.Loaded(); }
   const FontFormat::ScreenGlyphRecord* FindGlyph(char16_t c) const;
   f32 GetLineHeight() const { return m_LineHeight; }
   f32 GetPixelScale() const { return m_PixelScale; }
-  u32 GetGlyphCount() const { return m_GlyphCount; }
-  u32 GetMapSize() const { return m_MapSize; }
+  u32 GetGlyphCount() const { return m_GlyphMap.GlyphCount(); }
+  u32 GetMapSize() const { return m_GlyphMap.MapSize(); }
   f32 GetTextureWidth() const { return m_TextureWidth; }
   f32 GetTextureHeight() const { return m_TextureHeight; }
   PlatformTexture* GetTexture() const { return m_Texture; }
-  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return index < 2 ? m_VertexBuffers[index] : nullptr; }
+  PlatformVertexBuffer* GetVertexBuffer(u32 index) const { return m_Frame.Buffer(index); }
   PlatformVertexBuffer* GetImmediateBuffer() const { return m_ImmediateBuffer; }
-  u32 GetCurrentBuffer() const { return m_CurrentBuffer; }
-  u32 GetVertexCount() const { return m_VertexCount; }
-  u32 GetVertexCapacity() const { return m_VertexCapacity; }
+  u32 GetCurrentBuffer() const { return m_Frame.current; }
+  u32 GetVertexCount() const { return m_Frame.count; }
+  u32 GetVertexCapacity() const { return m_Frame.capacity; }
   u32 GetImmediateCount() const { return m_ImmediateCount; }
   u32 GetImmediateCapacity() const { return m_ImmediateCapacity; }
 
@@ -92,19 +94,12 @@ class PlatformScreenFont : public HeapObject {
   template <typename Emit>
   void Layout(const char16_t* text, f32 x, f32 y, f32 sx, f32 sy, i32 alignment, Emit&& emit) const;
 
-  u8* m_Metrics = nullptr;  // the .abc file, owned, in host order after loading
-  u32 m_MapSize = 0;        // N
-  const u16* m_Map = nullptr;
-  const FontFormat::ScreenGlyphRecord* m_Glyphs = nullptr;
-  u32 m_GlyphCount = 0;
+  FontGlyphMap<FontFormat::ScreenGlyphRecord> m_GlyphMap;  // the .abc file, owned, in host order after loading
   f32 m_LineHeight = 0;  // texture pixels of the design size
   PlatformTexture* m_Texture = nullptr;
   f32 m_TextureWidth = 1, m_TextureHeight = 1;
   PlatformRenderer* m_Renderer = nullptr;
-  PlatformVertexBuffer* m_VertexBuffers[2] = {nullptr, nullptr};
-  u32 m_CurrentBuffer = 0;
-  u32 m_VertexCount = 0;
-  u32 m_VertexCapacity = 0;
+  FontFrameBuffers m_Frame;  // the batched text
   PlatformVertexBuffer* m_ImmediateBuffer = nullptr;
   u32 m_ImmediateCapacity = 0;
   u32 m_ImmediateCount = 0;
