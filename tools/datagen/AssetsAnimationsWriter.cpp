@@ -33,6 +33,10 @@ struct ClipLine {
   bool bare = false;
   int track = -1;
   std::vector<u16> shownIn;
+  bool sized = false;  // "*" lines: size=<w>,<h> in world units
+  f32 width = 0, height = 0;
+  bool placed = false;  // "*" lines: at=<x>,<y>, the centre of the art from the asset's origin (y up)
+  f32 x = 0, y = 0;
   int lineNumber = 0;
 };
 
@@ -43,6 +47,29 @@ bool ParseNumber(const std::string& text, long max, long* value) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
   *value = std::strtol(text.c_str(), nullptr, 10);
   return *value <= max;
+}
+
+// Two decimal numbers "a,b" (a sign, digits and one point each), each within -max..max.
+bool ParsePair(const std::string& text, f32 max, f32* a, f32* b) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  auto one = [&](const std::string& part, f32* out) {
+    if (part.empty() || part.size() > 10) return false;
+    size_t digits = 0, points = 0;
+    for (size_t i = 0; i < part.size(); ++i) {
+      const char c = part[i];
+      if (std::isdigit(static_cast<unsigned char>(c)))
+        ++digits;
+      else if (c == '.')
+        ++points;
+      else if (c != '-' || i != 0)
+        return false;
+    }
+    if (digits == 0 || points > 1) return false;
+    *out = std::strtof(part.c_str(), nullptr);
+    return std::fabs(*out) <= max;
+  };
+  return one(text.substr(0, comma), a) && one(text.substr(comma + 1), b);
 }
 
 bool ParseLines(const std::string& text, std::map<std::string, std::vector<ClipLine>>* out, std::string* error) {
@@ -94,6 +121,18 @@ bool ParseLines(const std::string& text, std::map<std::string, std::vector<ClipL
           *error = "line " + std::to_string(number) + ": in= lists frames of the parent, e.g. in=1,2";
           return false;
         }
+      } else if (clip.clip == "*" && word.rfind("size=", 0) == 0) {
+        if (!ParsePair(word.substr(5), 8, &clip.width, &clip.height) || clip.width < 0.01f || clip.height < 0.01f) {
+          *error = "line " + std::to_string(number) + ": size= is a width and height from 0.01 to 8, e.g. size=1.6,0.9";
+          return false;
+        }
+        clip.sized = true;
+      } else if (clip.clip == "*" && word.rfind("at=", 0) == 0) {
+        if (!ParsePair(word.substr(3), 8, &clip.x, &clip.y)) {
+          *error = "line " + std::to_string(number) + ": at= is an x and y from -8 to 8, e.g. at=0,-0.43";
+          return false;
+        }
+        clip.placed = true;
       } else if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
         int frames = std::atoi(word.c_str());
         if (frames < 1 || frames > 65535) {
@@ -126,13 +165,20 @@ void CollectNames(const PieceClipSet& set, std::vector<std::string>* names, std:
   for (u32 i = 0; i < set.namedCount; ++i) add(set.named[i]);
 }
 
+constexpr u32 kLastFrontEndRecord = 43;
+constexpr f32 kFrontEndPageWidth = 1.7f, kFrontEndPageHeight = 0.95f;  // 3.4 x 1.9 at scale 2
+constexpr f32 kFrontEndPixelsPerUnit = 300.0f;
+
+bool IsFrontEndRecord(const AssetRecordInfo& info) { return info.index <= kLastFrontEndRecord; }
+
 bool IsSceneryRecord(const AssetRecordInfo& info) {
   return info.kind == AssetKind::Backdrop || info.kind == AssetKind::Background || info.kind == AssetKind::Cinematic ||
-         std::string(info.name).rfind("Foreground", 0) == 0 || info.index <= 43;
+         std::string(info.name).rfind("Foreground", 0) == 0;
 }
 
-// Lays the root clips out on a grid over the asset's area, so each one can be told apart on screen.
-void LayOut(AnimAssetSpec* desc) {
+// Lays the root clips out on a grid over the asset's area centred on (cx, cy), so each one can be
+// told apart on screen.
+void LayOut(AnimAssetSpec* desc, f32 cx, f32 cy) {
   std::vector<AnimClipSpec*> roots;
   for (auto& clip : desc->clips)
     if (clip.parent.empty()) roots.push_back(&clip);
@@ -144,8 +190,8 @@ void LayOut(AnimAssetSpec* desc) {
     u32 col = i % columns, row = i / columns;
     roots[i]->width = w * 0.92f;
     roots[i]->height = h * 0.92f;
-    roots[i]->offsetX = -desc->width / 2 + w * (f32(col) + 0.5f);
-    roots[i]->offsetY = desc->height / 2 - h * (f32(row) + 0.5f);
+    roots[i]->offsetX = cx - desc->width / 2 + w * (f32(col) + 0.5f);
+    roots[i]->offsetY = cy + desc->height / 2 - h * (f32(row) + 0.5f);
   }
 }
 
@@ -172,16 +218,40 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
 
     const std::vector<ClipLine>& assetLines = lines[file];
     ClipLine defaults;
-    for (const auto& l : assetLines)
-      if (l.clip == "*") defaults = l;
+    // An asset may spread its defaults over several "*" lines; later words win.
+    for (const auto& l : assetLines) {
+      if (l.clip != "*") continue;
+      if (l.frames > 0) defaults.frames = l.frames;
+      if (l.playing >= 0) defaults.playing = l.playing;
+      if (l.loop >= 0) defaults.loop = l.loop;
+      if (l.sized) defaults.sized = true, defaults.width = l.width, defaults.height = l.height;
+      if (l.placed) defaults.placed = true, defaults.x = l.x, defaults.y = l.y;
+    }
 
     AnimAssetSpec desc;
     desc.name = file;
     desc.frameRate = 30;
-    bool scenery = IsSceneryRecord(info);
-    desc.width = scenery ? 3.2f : 0.36f;
-    desc.height = scenery ? 1.8f : 0.30f;
-    desc.pixelsPerUnit = scenery ? 96.0f : 256.0f;
+    // Sizes in world units. The front-end records are screens and panels that the menus draw at
+    // scale 2 through the screen camera (x -16/9..16/9, y -1..1): by default a page that then
+    // nearly fills the view; data/assets/animations.txt sizes and places the dialogs, bars, boxes
+    // and small items, and whatever is drawn at another scale. Other scenery covers a level's view.
+    if (IsFrontEndRecord(info)) {
+      desc.width = kFrontEndPageWidth;
+      desc.height = kFrontEndPageHeight;
+      desc.pixelsPerUnit = kFrontEndPixelsPerUnit;
+    } else if (IsSceneryRecord(info)) {
+      desc.width = 3.2f;
+      desc.height = 1.8f;
+      desc.pixelsPerUnit = 96.0f;
+    } else {
+      desc.width = 0.36f;
+      desc.height = 0.30f;
+      desc.pixelsPerUnit = 256.0f;
+    }
+    if (defaults.sized) {
+      desc.width = defaults.width;
+      desc.height = defaults.height;
+    }
 
     auto makeClip = [&](const std::string& name, bool isLang) {
       AnimClipSpec clip;
@@ -241,7 +311,7 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
         desc.clips.push_back(clip);
       }
     }
-    LayOut(&desc);
+    LayOut(&desc, defaults.x, defaults.y);
     DescribeSceneAsset(info, &desc);
     descs->push_back(std::move(desc));
     lines.erase(file);
