@@ -122,7 +122,7 @@ std::string Describe(const std::vector<u32>& missing) {
 struct Job {
   std::string name;
   bool vector = false;
-  datagen::FontRenderSpec spec;
+  datagen::FontRenderSpec desc;
   bool ok = false;
   std::string error;
 };
@@ -130,14 +130,14 @@ struct Job {
 void Run(const fs::path& out, Job* job) {
   if (job->vector) {
     datagen::RenderedFlashFont font;
-    if (!datagen::RenderFlashFont(job->spec, &font, &job->error)) return;
+    if (!datagen::RenderFlashFont(job->desc, &font, &job->error)) return;
     if (!font.missing.empty())
       std::fprintf(stderr, "datagen: font %s has no glyph for %zu characters:%s\n", job->name.c_str(),
                    font.missing.size(), Describe(font.missing).c_str());
     job->ok = datagen::WriteFlashFont(out, job->name, font);
   } else {
     datagen::RenderedScreenFont font;
-    if (!datagen::RenderScreenFont(job->spec, &font, &job->error)) return;
+    if (!datagen::RenderScreenFont(job->desc, &font, &job->error)) return;
     if (!font.missing.empty())
       std::fprintf(stderr, "datagen: font %s has no glyph for %zu characters:%s\n", job->name.c_str(),
                    font.missing.size(), Describe(font.missing).c_str());
@@ -172,25 +172,25 @@ DATAGEN_STEP(Fonts, 300) {
 
     Job screen;
     screen.name = "VoskStrings_" + suffix;
-    screen.spec.faces = faces(kDejaVuSans);
-    screen.spec.pixelSize = group.screenSize;
-    screen.spec.codes = screenCodes;
+    screen.desc.faces = faces(kDejaVuSans);
+    screen.desc.pixelSize = group.screenSize;
+    screen.desc.codes = screenCodes;
     jobs.push_back(screen);
 
     Job subtitles;
     subtitles.name = "VodaraZuzuSubTitles_" + suffix;
-    subtitles.spec.faces = faces(kDejaVuSansBold, 1.5f);
-    subtitles.spec.pixelSize = group.subtitleSize;
-    subtitles.spec.codes = screenCodes;
+    subtitles.desc.faces = faces(kDejaVuSansBold, 1.5f);
+    subtitles.desc.pixelSize = group.subtitleSize;
+    subtitles.desc.codes = screenCodes;
     jobs.push_back(subtitles);
 
     Job titles;
     titles.name = group.cjk ? "CWKFont3_48_" + suffix : std::string("CWKFont3_48");
     titles.vector = true;
-    titles.spec.faces = faces(kDejaVuSansBold, 1.5f);
-    titles.spec.pixelSize = 48;
-    titles.spec.outline = 2;
-    titles.spec.codes = CodesFor(group, texts.titles);
+    titles.desc.faces = faces(kDejaVuSansBold, 1.5f);
+    titles.desc.pixelSize = 48;
+    titles.desc.outline = 2;
+    titles.desc.codes = CodesFor(group, texts.titles);
     jobs.push_back(titles);
   }
 

@@ -69,8 +69,8 @@ struct Library {
   }
 };
 
-bool OpenFaces(const FontRenderSpec& spec, Library* lib, std::string* error) {
-  if (spec.faces.empty() || spec.pixelSize == 0) {
+bool OpenFaces(const FontRenderSpec& desc, Library* lib, std::string* error) {
+  if (desc.faces.empty() || desc.pixelSize == 0) {
     *error = "no face or no pixel size";
     return false;
   }
@@ -78,15 +78,15 @@ bool OpenFaces(const FontRenderSpec& spec, Library* lib, std::string* error) {
     *error = "FreeType cannot start";
     return false;
   }
-  for (const FontFace& f : spec.faces) {
+  for (const FontFace& f : desc.faces) {
     FT_Face face = nullptr;
     if (FT_New_Face(lib->library, f.path.c_str(), FT_Long(f.index), &face) != 0) {
       *error = "cannot read the font " + f.path;
       return false;
     }
     lib->faces.push_back(face);
-    if (FT_Set_Pixel_Sizes(face, 0, spec.pixelSize) != 0) {
-      *error = "the font " + f.path + " has no size " + std::to_string(spec.pixelSize);
+    if (FT_Set_Pixel_Sizes(face, 0, desc.pixelSize) != 0) {
+      *error = "the font " + f.path + " has no size " + std::to_string(desc.pixelSize);
       return false;
     }
   }
@@ -102,7 +102,7 @@ std::vector<u32> UsableCodes(const std::vector<u32>& codes) {
   return {set.begin(), set.end()};
 }
 
-// The first face that has the character, with its index in the spec; null when none has it.
+// The first face that has the character, with its index in the desc; null when none has it.
 FT_Face FaceFor(const Library& lib, u32 code, size_t* index) {
   for (size_t i = 0; i < lib.faces.size(); ++i)
     if (FT_Get_Char_Index(lib.faces[i], code) != 0) {
@@ -319,9 +319,9 @@ bool BuildFontAnimFile(u32 width, u32 height, const std::vector<u8>& premultipli
 
 // ---- Rendering ----
 
-bool RenderScreenFont(const FontRenderSpec& spec, RenderedScreenFont* out, std::string* error) {
+bool RenderScreenFont(const FontRenderSpec& desc, RenderedScreenFont* out, std::string* error) {
   Library lib;
-  if (!OpenFaces(spec, &lib, error)) return false;
+  if (!OpenFaces(desc, &lib, error)) return false;
   const FT_Size_Metrics& sm = lib.faces[0]->size->metrics;
   const i32 ascent = Ceil26(sm.ascender);
   const i32 lineHeight = std::max(1, ascent + Ceil26(-sm.descender));
@@ -333,11 +333,11 @@ bool RenderScreenFont(const FontRenderSpec& spec, RenderedScreenFont* out, std::
   };
   std::vector<Cell> cells;
   out->missing.clear();
-  for (u32 code : UsableCodes(spec.codes)) {
+  for (u32 code : UsableCodes(desc.codes)) {
     size_t which = 0;
     FT_Face face = FaceFor(lib, code, &which);
     Cell cell{code, {}, 0};
-    if (!face || !RenderGlyph(face, code, nullptr, spec.faces[which].embolden, &cell.coverage, &cell.advance)) {
+    if (!face || !RenderGlyph(face, code, nullptr, desc.faces[which].embolden, &cell.coverage, &cell.advance)) {
       out->missing.push_back(code);
       continue;
     }
@@ -361,7 +361,7 @@ bool RenderScreenFont(const FontRenderSpec& spec, RenderedScreenFont* out, std::
   for (size_t i = 0; i < out->bgra.size(); i += 4) out->bgra[i] = out->bgra[i + 1] = out->bgra[i + 2] = 255;
   out->metrics = {};
   out->metrics.lineHeight = f32(lineHeight);
-  out->metrics.designSize = spec.pixelSize;
+  out->metrics.designSize = desc.pixelSize;
   out->metrics.baseline = u32(ascent);
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell& c = cells[i];
@@ -387,20 +387,20 @@ bool RenderScreenFont(const FontRenderSpec& spec, RenderedScreenFont* out, std::
   return true;
 }
 
-bool RenderFlashFont(const FontRenderSpec& spec, RenderedFlashFont* out, std::string* error) {
+bool RenderFlashFont(const FontRenderSpec& desc, RenderedFlashFont* out, std::string* error) {
   Library lib;
-  if (!OpenFaces(spec, &lib, error)) return false;
+  if (!OpenFaces(desc, &lib, error)) return false;
   FT_Stroker stroker = nullptr;
-  if (spec.outline && FT_Stroker_New(lib.library, &stroker) != 0) {
+  if (desc.outline && FT_Stroker_New(lib.library, &stroker) != 0) {
     *error = "FreeType has no stroker";
     return false;
   }
   std::unique_ptr<FT_StrokerRec_, void (*)(FT_Stroker)> strokerOwner(stroker, FT_Stroker_Done);
   if (stroker)
-    FT_Stroker_Set(stroker, FT_Fixed(spec.outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(stroker, FT_Fixed(desc.outline) * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
 
   const FT_Size_Metrics& sm = lib.faces[0]->size->metrics;
-  const i32 outline = i32(spec.outline);
+  const i32 outline = i32(desc.outline);
   const i32 ascent = Ceil26(sm.ascender) + outline;
   // The cell's rows hold ascent and descent with the outline; the quad adds the margins.
   const i32 inner = std::max(1, Ceil26(sm.ascender) + Ceil26(-sm.descender) + 2 * outline);
@@ -414,12 +414,12 @@ bool RenderFlashFont(const FontRenderSpec& spec, RenderedFlashFont* out, std::st
   };
   std::vector<Cell> cells;
   out->missing.clear();
-  for (u32 code : UsableCodes(spec.codes)) {
+  for (u32 code : UsableCodes(desc.codes)) {
     size_t which = 0;
     FT_Face face = FaceFor(lib, code, &which);
     Cell cell{code, {}, {}};
     i32 advance = 0;
-    const f32 embolden = spec.faces[which].embolden;
+    const f32 embolden = desc.faces[which].embolden;
     if (!face || !RenderGlyph(face, code, nullptr, embolden, &cell.fill, &advance) ||
         (stroker && !RenderGlyph(face, code, stroker, embolden, &cell.stroke, &advance))) {
       out->missing.push_back(code);
@@ -460,7 +460,7 @@ bool RenderFlashFont(const FontRenderSpec& spec, RenderedFlashFont* out, std::st
   out->bgra.assign(size_t(w) * h * 4, 0);
   out->metrics = {};
   out->metrics.lineHeight = lineHeight;
-  out->metrics.designSize = spec.pixelSize;
+  out->metrics.designSize = desc.pixelSize;
   out->metrics.textureWidth = w;
   out->metrics.textureHeight = h;
   for (size_t i = 0; i < cells.size(); ++i) {

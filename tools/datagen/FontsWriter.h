@@ -88,8 +88,8 @@ struct RenderedFlashFont {
 };
 
 // False with a message when a face cannot be read or the glyphs do not fit a 4096-pixel atlas.
-bool RenderScreenFont(const FontRenderSpec& spec, RenderedScreenFont* out, std::string* error);
-bool RenderFlashFont(const FontRenderSpec& spec, RenderedFlashFont* out, std::string* error);
+bool RenderScreenFont(const FontRenderSpec& desc, RenderedScreenFont* out, std::string* error);
+bool RenderFlashFont(const FontRenderSpec& desc, RenderedFlashFont* out, std::string* error);
 
 // Fonts/<name>.abc and Fonts/<name>.tga.
 bool WriteScreenFont(const std::filesystem::path& gameData, const std::string& name, const RenderedScreenFont& font);
