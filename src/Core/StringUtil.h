@@ -1,6 +1,8 @@
 // Small text and number helpers: unit-by-unit narrowing and widening, the program's idea of white
 // space, the clock value used as a seed, and rounding half away from zero.
 #pragma once
+#include <string>
+
 #include "Core/Types.h"
 
 // Copies the low byte of each unit until the source's NUL or limit - 1 characters, then writes a
@@ -14,3 +16,7 @@ bool IsSpace(u8 c);
 u32 GetSystemTimeLow();
 // Rounds half away from zero: 2.5 -> 3, -2.5 -> -3, -1.2 -> -1.
 i32 RoundToInt(f32 x);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, u32 codePoint);
+// UTF-16 to UTF-8 (paths and file names); an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(const char16_t* text);

@@ -1,5 +1,7 @@
 #include "Core/Platform/PlatformRenderer.h"
 
+#include "Core/StringUtil.h"
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -66,34 +68,7 @@ u32 ReadDataFile(const std::string& name, std::string* bytes) {
 }
 
 // UTF-16 to UTF-8 (paths); an unpaired surrogate becomes U+FFFD.
-std::string Narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) {
-    u32 c = *text;
-    if (c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
-      ++text;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Narrow(const char16_t* text) { return Utf16ToUtf8(text); }
 
 // A path as the program writes it: "\\" separators, and "GameData\\..." for a file of the data folder
 // (wherever that is); any other path is relative to the working directory.
