@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/Language.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/PlatformScreenFont.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CameraNode.h"
@@ -92,6 +95,25 @@ class MenuPieceTest : public ::testing::Test {
       setenv("CAPERWICK_DATA", m_PrevData.c_str(), 1);
     else
       unsetenv("CAPERWICK_DATA");
+  }
+
+  // One vertex of a screen font's batched text.
+  struct TextVertex {
+    f32 x, y, z, u, v;
+    u32 colour;
+  };
+  // The batched text of a screen font (0 the interface, 1 the subtitles) this frame.
+  std::vector<TextVertex> BatchedText(i32 fontId) const {
+    PlatformScreenFont* font = m_Fonts->GetFont(fontId);
+    const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
+    std::vector<TextVertex> out(font->GetVertexCount());
+    if (!out.empty()) std::memcpy(out.data(), buffer->data.data(), out.size() * sizeof(TextVertex));
+    return out;
+  }
+  // A new frame for the fonts, with the recorded draws forgotten.
+  void NewFrame() {
+    m_Fonts->Update(0);
+    m_Device->Forget();
   }
 
   // A piece of the class loaded from the generated animation file (the test fails when it cannot).

@@ -16,11 +16,6 @@ using namespace menustest;
 
 namespace {
 
-struct TextVertex {
-  f32 x, y, z, u, v;
-  u32 colour;
-};
-
 // The widest one-line text of string table A in the current language at the scale, made longer by
 // repeating it when even that fits the box's room.
 std::u16string LongLine(ScreenFontMgr& fonts, f32 sx) {
@@ -40,13 +35,7 @@ std::u16string LongLine(ScreenFontMgr& fonts, f32 sx) {
 
 class MessageBoxTest : public MenuPieceTest {
  protected:
-  std::vector<TextVertex> Text() const {
-    PlatformScreenFont* font = m_Fonts->GetFont(0);
-    const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
-    std::vector<TextVertex> out(font->GetVertexCount());
-    if (!out.empty()) std::memcpy(out.data(), buffer->data.data(), out.size() * sizeof(TextVertex));
-    return out;
-  }
+  std::vector<TextVertex> Text() const { return BatchedText(0); }
   f32 Width(const char16_t* text, f32 sx, f32 sy) const {
     f32 w = 0, h = 0;
     EXPECT_EQ(m_Fonts->GetTextExtent(0, text, &w, &h, sx, sy, false), 0u);

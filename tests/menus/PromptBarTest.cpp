@@ -158,22 +158,8 @@ class DrawnPromptBarTest : public MenuPieceTest {
     MenuPieceTest::TearDown();
   }
 
-  struct TextVertex {
-    f32 x, y, z, u, v;
-    u32 colour;
-  };
   // The batched text of font 0 this frame.
-  std::vector<TextVertex> Text() const {
-    PlatformScreenFont* font = m_Fonts->GetFont(0);
-    const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
-    std::vector<TextVertex> out(font->GetVertexCount());
-    if (!out.empty()) std::memcpy(out.data(), buffer->data.data(), out.size() * sizeof(TextVertex));
-    return out;
-  }
-  void NewFrame() {
-    m_Fonts->Update(0);
-    m_Device->Forget();
-  }
+  std::vector<TextVertex> Text() const { return BatchedText(0); }
   u32 DrawsAt(f32 depth) const {
     u32 n = 0;
     for (const DrawRecorder::Draw& d : m_Device->draws) n += d.depth == depth;

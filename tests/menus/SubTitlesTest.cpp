@@ -212,21 +212,7 @@ class SubtitleDrawTest : public MenuPieceTest {
     m_Factory.reset();
     MenuPieceTest::TearDown();
   }
-  struct TextVertex {
-    f32 x, y, z, u, v;
-    u32 colour;
-  };
-  std::vector<TextVertex> Subtitles() const {
-    PlatformScreenFont* font = m_Fonts->GetFont(1);
-    const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
-    std::vector<TextVertex> out(font->GetVertexCount());
-    if (!out.empty()) std::memcpy(out.data(), buffer->data.data(), out.size() * sizeof(TextVertex));
-    return out;
-  }
-  void NewFrame() {
-    m_Fonts->Update(0);
-    m_Device->Forget();
-  }
+  std::vector<TextVertex> Subtitles() const { return BatchedText(1); }
 
   std::unique_ptr<AssetFactory> m_Factory;
   SubTitleBoxPiece* m_Box = nullptr;
