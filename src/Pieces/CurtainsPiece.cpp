@@ -91,6 +91,8 @@ int CurtainsPiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 void CurtainsPiece::SetSoundPlayer(SoundPlayer player) { s_SoundPlayer = player ? player : &PlayThroughAudioNode; }
 
+i32 CurtainsPiece::PlaySound(i32 soundId) { return s_SoundPlayer(soundId); }
+
 bool CurtainsPiece::StateCovers(u32 state) { return state < kStateCount && kStates[state].covers; }
 
 u32 CurtainsPiece::GetState() const {

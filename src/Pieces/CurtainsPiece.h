@@ -71,6 +71,8 @@ class CurtainsPiece : public BasePiece {
   // puts the audio node back. Tests listen here.
   using SoundPlayer = i32 (*)(i32 soundId);
   static void SetSoundPlayer(SoundPlayer player);
+  // Plays a sound through that same player (the curtain manager's own close sound goes this way).
+  static i32 PlaySound(i32 soundId);
 
  private:
   void Enter(u32 state, i32 sound);

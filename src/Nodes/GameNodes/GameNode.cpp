@@ -1,11 +1,13 @@
 #include "Nodes/GameNodes/GameNode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
@@ -366,4 +368,18 @@ void GameNode::DeleteLevelObjects() {
       break;
     }
   }
+}
+
+void GameNode::QueueSoundMsg(const char* name) {
+  if (!name) return;
+  // The name ends at the first white space; a longer name is cut to what the record carries.
+  constexpr u32 kMaxName = 199;
+  char quip[kMaxName + 1];
+  u32 length = 0;
+  while (length < kMaxName && name[length] && !std::isspace(u8(name[length]))) {
+    quip[length] = name[length];
+    ++length;
+  }
+  quip[length] = 0;
+  PlayNamedQuip(quip, 1);
 }

@@ -118,6 +118,20 @@ class GameNode : public ObjectNode {
   bool LocalPlayersCreated() const { return m_LocalPlayersCreated != 0; }
   void SetLocalPlayersCreated(bool created) { m_LocalPlayersCreated = created ? 1 : 0; }
 
+  // ---- level clock and the level-flow operations the trigger scripts call ----
+  // Seconds of the running level; negative before the level runs.
+  f32 GetLevelClock() const { return m_LevelClock; }
+  void SetLevelClock(f32 seconds) { m_LevelClock = seconds; }
+  // Plays the narrator line named by the text up to its first white space (at most 199 characters),
+  // at least a second after the last line.
+  virtual void QueueSoundMsg(const char* name);
+  // Plays the named clip on the level's foreground pieces (layer 0) or its backdrop (layer 1).
+  virtual void QueueGameSignal(u8 layer, const char* name) {}
+  // Raises the level's game signal (1 to 4).
+  virtual void PlayCinematic(i32 id) {}
+  // Has the map empty the four-connected region of like blocks at the cell.
+  virtual void FloodClearAt(u32 column, u32 row) {}
+
  private:
   struct RegistryPair {
     u32 id;
@@ -155,4 +169,5 @@ class GameNode : public ObjectNode {
   u32 m_SerialCursor = 0;
   u16 m_SerialInUse[kNetSerialCount] = {};
   MersenneTwister m_Random;
+  f32 m_LevelClock = 0;
 };
