@@ -140,19 +140,19 @@ TEST_F(CurtainMgrTest, RenderDrawsTheCurtainsOnceAtTheOriginOfTheScreen) {
   CurtainMgrNode node(m_Renderer.get());
   CurtainMgrNode::FadeToBlack();
   node.Update(0.2f);
-  m_Device->Forget();
+  Forget();
   m_Curtains->DrawAt(0, 0, g_ScreenCamera, false, -965000.0f, 0xFFFFFFFF, 0, 0);
   const std::vector<DrawRecorder::Draw> expected = Draws();
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(expected.front().depth, -965000.0f);
 
-  m_Device->Forget();
+  Forget();
   EXPECT_EQ(node.Render(0, 0), 0);
   EXPECT_TRUE(SameDraws(Draws(), expected));
 
   // Without the screen camera there is nothing to draw through.
   g_ScreenCamera = nullptr;
-  m_Device->Forget();
+  Forget();
   EXPECT_EQ(node.Render(0, 0), 0);
   EXPECT_TRUE(Draws().empty());
 }
@@ -203,7 +203,7 @@ TEST_F(CurtainMgrTest, WithoutCurtainsToMoveNothingHappensOrSounds) {
     g_AssetFactory = s.factory;
     m_Factory->StoreTemplate(kCurtainsRecord, s.storeEmpty ? &empty : nullptr);
     CurtainMgrNode node(m_Renderer.get());
-    m_Device->Forget();
+    Forget();
     g_Sounds.clear();
     for (Entry entry : entries) entry();
     EXPECT_EQ(node.Update(1.0f / 60), 0);

@@ -88,6 +88,12 @@ class CurtainTestBase : public ::testing::Test {
     return piece;
   }
 
+  // Starts a new recording; the texture binding is forgotten too, so draws without a texture (the
+  // gradients) compare alike whatever was drawn before.
+  void Forget() {
+    m_Device->Forget();
+    m_Device->bound = 0;
+  }
   // The draws recorded since the last Forget.
   const std::vector<DrawRecorder::Draw>& Draws() const { return m_Device->draws; }
 
@@ -108,15 +114,22 @@ class CurtainTestBase : public ::testing::Test {
   AssetFactory* m_PreviousFactory = nullptr;
 };
 
-// Draws compare by what reached the device.
-inline bool SameDraws(const std::vector<DrawRecorder::Draw>& a, const std::vector<DrawRecorder::Draw>& b) {
-  if (a.size() != b.size()) return false;
+// Draws compare by what reached the device: depth, texture, world matrix and (textured) tint.
+inline ::testing::AssertionResult SameDraws(const std::vector<DrawRecorder::Draw>& a,
+                                            const std::vector<DrawRecorder::Draw>& b) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " draws against " << b.size();
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].depth != b[i].depth || a[i].texture != b[i].texture) return false;
+    if (a[i].depth != b[i].depth) return ::testing::AssertionFailure() << "draw " << i << " depth " << a[i].depth << " against " << b[i].depth;
+    if (a[i].texture != b[i].texture) return ::testing::AssertionFailure() << "draw " << i << " texture";
     for (int k = 0; k < 16; ++k)
-      if (a[i].world.Data()[k] != b[i].world.Data()[k]) return false;
-    for (int k = 0; k < 4; ++k)
-      if (a[i].tint[k] != b[i].tint[k]) return false;
+      if (a[i].world.Data()[k] != b[i].world.Data()[k])
+        return ::testing::AssertionFailure() << "draw " << i << " world[" << k << "] " << a[i].world.Data()[k]
+                                             << " against " << b[i].world.Data()[k];
+    // The tint register means something only to textured draws; a gradient's colours are its vertices'.
+    for (int k = 0; k < 4 && a[i].texture; ++k)
+      if (a[i].tint[k] != b[i].tint[k])
+        return ::testing::AssertionFailure() << "draw " << i << " tint[" << k << "] " << a[i].tint[k] << " against "
+                                             << b[i].tint[k];
   }
-  return true;
+  return ::testing::AssertionSuccess();
 }
