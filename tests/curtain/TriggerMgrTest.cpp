@@ -371,7 +371,9 @@ TEST_F(TriggerMgrTest, DamagedScriptsParseWithinTheirBytes) {
       for (const TriggerRecord& r : Section(section)) {
         ASSERT_GE(r.type, 1u);
         ASSERT_LE(r.type, 11u);
-        if (r.name) ASSERT_LE(std::strlen(r.name), text.size());
+        if (r.name) {
+          ASSERT_LE(std::strlen(r.name), text.size());
+        }
       }
       total += u32(Section(section).size());
     }
