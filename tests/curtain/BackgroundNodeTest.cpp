@@ -56,10 +56,10 @@ TEST_F(BackgroundNodeTest, EachIdTakesItsSharedPattern) {
     BackgroundPiece* piece;
   };
   const Case cases[] = {
-      {0, m_Crosses}, {1, m_Curves},  {2, m_Stars},     {3, m_Circles}, {4, m_Fruits},   {5, m_Plain},
-      {6, m_Fish},    {7, m_Planets}, {8, m_Bones},     {17, m_Skull},  {21, m_Wallpaper},
-      {22, m_None},  // a valid id without a pattern: the empty backdrop
-      {9, m_None},    {18, m_None},   {23, m_None},     {0xFFFFFFFF, m_None},
+      {0, m_Crosses}, {1, m_Curves}, {2, m_Stars},  {3, m_Circles},       {4, m_Fruits}, {5, m_Plain}, {6, m_Fish},
+      {7, m_Planets}, {8, m_Bones},  {17, m_Skull}, {21, m_Wallpaper},    {22, m_None},  // a valid id without a
+                                                                                         // pattern: the empty backdrop
+      {9, m_None},    {18, m_None},  {23, m_None},  {0xFFFFFFFF, m_None},
   };
   auto node = MakeNode();
   for (const Case& c : cases) {

@@ -20,12 +20,12 @@ i32 ListenToSound(i32 id) {
 }
 
 const i32* const kAllClips[] = {
-    &CurtainsPiece::kOpenAnimClip,     &CurtainsPiece::kJailOpen1Clip,        &CurtainsPiece::kCurtainFastOpenClip,
-    &CurtainsPiece::kJailOpen2Clip,    &CurtainsPiece::kOpenAnim2Clip,        &CurtainsPiece::kWhiteFadeOutClip,
-    &CurtainsPiece::kBlackFadeOutClip, &CurtainsPiece::kCloseAnimClip,        &CurtainsPiece::kJailClose1Clip,
-    &CurtainsPiece::kCurtainFastCloseClip, &CurtainsPiece::kJailClose2Clip,   &CurtainsPiece::kCloseAnim2Clip,
-    &CurtainsPiece::kWhiteFadeInClip,  &CurtainsPiece::kBlackFadeInClip,      &CurtainsPiece::kBlackCurtainClip,
-    &CurtainsPiece::kSecretOffClip,    &CurtainsPiece::kSecretOnClip,
+    &CurtainsPiece::kOpenAnimClip,         &CurtainsPiece::kJailOpen1Clip,   &CurtainsPiece::kCurtainFastOpenClip,
+    &CurtainsPiece::kJailOpen2Clip,        &CurtainsPiece::kOpenAnim2Clip,   &CurtainsPiece::kWhiteFadeOutClip,
+    &CurtainsPiece::kBlackFadeOutClip,     &CurtainsPiece::kCloseAnimClip,   &CurtainsPiece::kJailClose1Clip,
+    &CurtainsPiece::kCurtainFastCloseClip, &CurtainsPiece::kJailClose2Clip,  &CurtainsPiece::kCloseAnim2Clip,
+    &CurtainsPiece::kWhiteFadeInClip,      &CurtainsPiece::kBlackFadeInClip, &CurtainsPiece::kBlackCurtainClip,
+    &CurtainsPiece::kSecretOffClip,        &CurtainsPiece::kSecretOnClip,
 };
 
 class CurtainMgrTest : public CurtainTestBase {
@@ -183,9 +183,9 @@ TEST_F(CurtainMgrTest, CreatedOnceIntoBothListsAsTheGlobalManager) {
 }
 
 TEST_F(CurtainMgrTest, WithoutCurtainsToMoveNothingHappensOrSounds) {
-  const Entry entries[] = {&CurtainMgrNode::Open,        &CurtainMgrNode::Close,       &CurtainMgrNode::CloseFast,
-                           &CurtainMgrNode::CloseAlt,    &CurtainMgrNode::FadeToWhite, &CurtainMgrNode::FadeToBlack,
-                           &CurtainMgrNode::ShowBlack,   &CurtainMgrNode::ShowSecret};
+  const Entry entries[] = {&CurtainMgrNode::Open,      &CurtainMgrNode::Close,       &CurtainMgrNode::CloseFast,
+                           &CurtainMgrNode::CloseAlt,  &CurtainMgrNode::FadeToWhite, &CurtainMgrNode::FadeToBlack,
+                           &CurtainMgrNode::ShowBlack, &CurtainMgrNode::ShowSecret};
   CurtainsPiece empty;  // a template without animation
   struct Situation {
     const char* name;

@@ -119,17 +119,18 @@ inline ::testing::AssertionResult SameDraws(const std::vector<DrawRecorder::Draw
                                             const std::vector<DrawRecorder::Draw>& b) {
   if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " draws against " << b.size();
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].depth != b[i].depth) return ::testing::AssertionFailure() << "draw " << i << " depth " << a[i].depth << " against " << b[i].depth;
+    if (a[i].depth != b[i].depth)
+      return ::testing::AssertionFailure() << "draw " << i << " depth " << a[i].depth << " against " << b[i].depth;
     if (a[i].texture != b[i].texture) return ::testing::AssertionFailure() << "draw " << i << " texture";
     for (int k = 0; k < 16; ++k)
       if (a[i].world.Data()[k] != b[i].world.Data()[k])
-        return ::testing::AssertionFailure() << "draw " << i << " world[" << k << "] " << a[i].world.Data()[k]
-                                             << " against " << b[i].world.Data()[k];
+        return ::testing::AssertionFailure()
+               << "draw " << i << " world[" << k << "] " << a[i].world.Data()[k] << " against " << b[i].world.Data()[k];
     // The tint register means something only to textured draws; a gradient's colours are its vertices'.
     for (int k = 0; k < 4 && a[i].texture; ++k)
       if (a[i].tint[k] != b[i].tint[k])
-        return ::testing::AssertionFailure() << "draw " << i << " tint[" << k << "] " << a[i].tint[k] << " against "
-                                             << b[i].tint[k];
+        return ::testing::AssertionFailure()
+               << "draw " << i << " tint[" << k << "] " << a[i].tint[k] << " against " << b[i].tint[k];
   }
   return ::testing::AssertionSuccess();
 }

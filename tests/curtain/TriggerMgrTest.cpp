@@ -79,9 +79,10 @@ class TriggerMgrTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(TriggerMgrTest, TimedQuipsWaitForTheTriggeredQuipBeforeThem) {
-  m_Triggers.LoadScript("Level1 TimedSFX 30 other\n"
-                        "Level2\n\tTimedSFX 120 quipA\n\tTriggeredSFX 0 quipB\n\tTimedSFX 60 quipC\n"
-                        "Level3 TimedSFX 0 third\n");
+  m_Triggers.LoadScript(
+      "Level1 TimedSFX 30 other\n"
+      "Level2\n\tTimedSFX 120 quipA\n\tTriggeredSFX 0 quipB\n\tTimedSFX 60 quipC\n"
+      "Level3 TimedSFX 0 third\n");
   m_Triggers.SetSection(1);
   EXPECT_TRUE(RunFrames(119).empty());
   EXPECT_EQ(RunFrames(1), (Calls{"quip quipA"}));  // two seconds into the running level
@@ -210,12 +211,24 @@ TEST_F(TriggerMgrTest, GroupQuipNames) {
     const char* name;
   };
   const Case cases[] = {
-      {1, 0, "quipTRIG_START_01"},    {1, 15, "quipTRIG_START_16"},   {2, 4, "quipTRIG_DURING_05"},
-      {2, 5, "quipTRIG_DURINGT_06"},  {2, 6, "quipTRIG_DURING_07"},   {2, 10, "quipTRIG_DURING_11"},
-      {3, 19, "quipTRIG_END_20"},     {4, 2, "quipTRIG_SPIKES_03"},   {5, 8, "quipTRIG_MISC_09"},
-      {6, 3, "quipTRIG_WATER_04"},    {7, 0, "quipTRIG_TOAST_01"},    {8, 2, "quipTRIG_ZAP_03"},
-      {9, 1, "quipTRIG_CANNON_02"},   {10, 0, "quipTRIG_BLADES_01"},  {11, 4, "quipTRIG_CATS_05"},
-      {11, 5, ""},                    {0, 0, ""},                     {12, 0, ""},
+      {1, 0, "quipTRIG_START_01"},
+      {1, 15, "quipTRIG_START_16"},
+      {2, 4, "quipTRIG_DURING_05"},
+      {2, 5, "quipTRIG_DURINGT_06"},
+      {2, 6, "quipTRIG_DURING_07"},
+      {2, 10, "quipTRIG_DURING_11"},
+      {3, 19, "quipTRIG_END_20"},
+      {4, 2, "quipTRIG_SPIKES_03"},
+      {5, 8, "quipTRIG_MISC_09"},
+      {6, 3, "quipTRIG_WATER_04"},
+      {7, 0, "quipTRIG_TOAST_01"},
+      {8, 2, "quipTRIG_ZAP_03"},
+      {9, 1, "quipTRIG_CANNON_02"},
+      {10, 0, "quipTRIG_BLADES_01"},
+      {11, 4, "quipTRIG_CATS_05"},
+      {11, 5, ""},
+      {0, 0, ""},
+      {12, 0, ""},
   };
   for (const Case& c : cases) {
     char name[32] = "x";
@@ -230,7 +243,13 @@ TEST_F(TriggerMgrTest, NumberOperandsReadTheirLeadingDigits) {
     u32 value;
   };
   const Case cases[] = {
-      {"12abc", 12}, {"0", 0}, {"007", 7}, {"abc", 0}, {"-5", 0}, {"+5", 0}, {"4294967295", 4294967295u},
+      {"12abc", 12},
+      {"0", 0},
+      {"007", 7},
+      {"abc", 0},
+      {"-5", 0},
+      {"+5", 0},
+      {"4294967295", 4294967295u},
       {"99999999999999999999", 4294967295u},  // a delay past counting never comes
       {"1.5", 1},
   };
@@ -269,10 +288,11 @@ TEST_F(TriggerMgrTest, UnknownTokensAreReportedAndSkippedOneByOne) {
 }
 
 TEST_F(TriggerMgrTest, SectionsHoldExactlyTheRecordsAfterTheirKeywords) {
-  m_Triggers.LoadScript("TimedSFX 0 orphan LevelTimeLimit 99\n"
-                        "Level1 TimedSFX 1 a LevelTimeLimit 90 Level2 TimedSFX 2 b\n"
-                        "Level15 TimedSFX 5 last\n"
-                        "Level1 TimedSFX 3 c LevelTimeLimit 120\n");
+  m_Triggers.LoadScript(
+      "TimedSFX 0 orphan LevelTimeLimit 99\n"
+      "Level1 TimedSFX 1 a LevelTimeLimit 90 Level2 TimedSFX 2 b\n"
+      "Level15 TimedSFX 5 last\n"
+      "Level1 TimedSFX 3 c LevelTimeLimit 120\n");
   EXPECT_EQ(m_Triggers.GetRecordCount(), 5u);  // the orphan is parsed but belongs to no section
   // A keyword standing twice: its section holds the records after both, in text order.
   EXPECT_EQ(SectionNames(0), (std::vector<std::string>{"a", "c"}));
@@ -293,8 +313,8 @@ TEST_F(TriggerMgrTest, SectionsHoldExactlyTheRecordsAfterTheirKeywords) {
 
 TEST_F(TriggerMgrTest, NamesAreWholeTokensEndedInTheScriptsCopy) {
   const std::string longName(700, 'n');
-  const std::string script = "Level1\r\nTimedSFX\t4\tLevel3\r\nTimedForegroundAnim 0 " + longName +
-                             " TimedSFX 0 TimedSFX  \n  TimedSFX";
+  const std::string script =
+      "Level1\r\nTimedSFX\t4\tLevel3\r\nTimedForegroundAnim 0 " + longName + " TimedSFX 0 TimedSFX  \n  TimedSFX";
   m_Triggers.LoadScript(script.c_str());
   const std::vector<TriggerRecord> records = Section(0);
   ASSERT_EQ(records.size(), 4u);
@@ -354,9 +374,25 @@ TEST_F(TriggerMgrTest, LoadingReplacesClearsAndReadsOnlyTheGivenBytes) {
 TEST_F(TriggerMgrTest, DamagedScriptsParseWithinTheirBytes) {
   // Pieces of keywords, operands and noise strung together at random: every record stays inside its
   // section table and every name inside the script's copy (a sanitizer build reads no further).
-  const char* const pieces[] = {"Level1", "Level7", "Level15", "Level16", "TimedSFX", "TriggeredSFXGroup",
-                                "TimedBlock", "LevelTimeLimit", "TriggerNoAction", "DuringSFXGroup", "12",
-                                "99999999999", "q", "", " ", "\t", "\r\n", "\x01\xff", "TimedGameSignal"};
+  const char* const pieces[] = {"Level1",
+                                "Level7",
+                                "Level15",
+                                "Level16",
+                                "TimedSFX",
+                                "TriggeredSFXGroup",
+                                "TimedBlock",
+                                "LevelTimeLimit",
+                                "TriggerNoAction",
+                                "DuringSFXGroup",
+                                "12",
+                                "99999999999",
+                                "q",
+                                "",
+                                " ",
+                                "\t",
+                                "\r\n",
+                                "\x01\xff",
+                                "TimedGameSignal"};
   MersenneTwister random(2024);
   for (int script = 0; script < 300; ++script) {
     std::string text;

@@ -15,9 +15,19 @@ namespace {
 
 // Keywords by trigger type; index 0 unused.
 const char* const kTriggerKeywords[] = {
-    nullptr,          "TimedSFX",          "TriggeredSFX",        "TriggeredSFXGroup",       "TimedForegroundAnim",
-    "TriggeredForegroundAnim", "TimedBackgroundAnim", "TriggeredBackgroundAnim", "TimedGameSignal",
-    "TriggeredGameSignal",     "TimedBlock",          "TriggerNoAction",         "LevelTimeLimit",
+    nullptr,
+    "TimedSFX",
+    "TriggeredSFX",
+    "TriggeredSFXGroup",
+    "TimedForegroundAnim",
+    "TriggeredForegroundAnim",
+    "TimedBackgroundAnim",
+    "TriggeredBackgroundAnim",
+    "TimedGameSignal",
+    "TriggeredGameSignal",
+    "TimedBlock",
+    "TriggerNoAction",
+    "LevelTimeLimit",
 };
 constexpr u32 kTriggerKeywordCount = sizeof(kTriggerKeywords) / sizeof(kTriggerKeywords[0]);
 
@@ -57,9 +67,8 @@ bool IsTimed(u32 type) {
          type == kTriggerTimedGameSignal || type == kTriggerTimedBlock;
 }
 bool IsTriggered(u32 type) {
-  return type == kTriggerTriggeredSFX || type == kTriggerTriggeredSFXGroup ||
-         type == kTriggerTriggeredForegroundAnim || type == kTriggerTriggeredBackgroundAnim ||
-         type == kTriggerTriggeredGameSignal || type == kTriggerNoAction;
+  return type == kTriggerTriggeredSFX || type == kTriggerTriggeredSFXGroup || type == kTriggerTriggeredForegroundAnim ||
+         type == kTriggerTriggeredBackgroundAnim || type == kTriggerTriggeredGameSignal || type == kTriggerNoAction;
 }
 bool HasNameOperand(u32 type) {
   return type == kTriggerTimedSFX || type == kTriggerTriggeredSFX || type == kTriggerTimedForegroundAnim ||
@@ -326,8 +335,10 @@ void TriggerMgrNode::GroupQuipName(u32 group, u32 index, char* out, u32 capacity
   out[0] = 0;
   if (index >= GroupQuipCount(group)) return;
   const GroupQuips& quips = kGroupQuips[group];
-  if (index == quips.oddIndex) std::snprintf(out, capacity, "%s", quips.oddName);
-  else std::snprintf(out, capacity, "%s%02u", quips.prefix, index + 1);
+  if (index == quips.oddIndex)
+    std::snprintf(out, capacity, "%s", quips.oddName);
+  else
+    std::snprintf(out, capacity, "%s%02u", quips.prefix, index + 1);
 }
 
 bool CreateTriggerMgrNode() {
