@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
@@ -366,4 +367,11 @@ void GameNode::DeleteLevelObjects() {
       break;
     }
   }
+}
+
+void GameNode::SetPaused(bool paused, bool resetInput) {
+  m_Paused = paused;
+  if (!resetInput) return;
+  if (g_InputMgr) g_InputMgr->BeginFrame();
+  if (!paused) m_InputCooldown = kUnpauseInputCooldown;
 }
