@@ -29,8 +29,7 @@ u32 TaskQueue::AddTask(u32 type, u32 p0, u32 p1, u32 p2, u32 p3, u32 p4, u32 p5,
     LogOverflow();
     return 1;
   }
-  Task task{type,
-            {u64(p0) | u64(p1) << 32, u64(p2) | u64(p3) << 32, u64(p4) | u64(p5) << 32, u64(p6) | u64(p7) << 32}};
+  Task task{type, {u64(p0) | u64(p1) << 32, u64(p2) | u64(p3) << 32, u64(p4) | u64(p5) << 32, u64(p6) | u64(p7) << 32}};
   if (!front) {
     for (u32 i = 0; i < m_Count; ++i) {
       if (m_Tasks[i].type == 0) {

@@ -16,7 +16,6 @@ const bool kMainThreadRegistered = (SetThreadSlot(0, CurrentThreadId()), true);
 
 class TaskQueueTest : public ::testing::Test {
  protected:
-
   // Adds a task whose first parameter is its type times 10.
   static u32 Add(TaskQueue& q, u32 type, bool front) {
     return q.AddTask(type, type * 10, 0, 0, 0, 0, 0, 0, 0, front ? 1 : 0);
@@ -73,10 +72,16 @@ TEST_F(TaskQueueTest, AddsAtTheBackAndPushesAtTheFront) {
   };
   const Case cases[] = {
       {"back adds fill in order", {{A, false}, {B, false}, {C, false}}, {0, 0, 0}, {A, B, C}, 0},
-      {"back add to a full queue is dropped", {{A, false}, {B, false}, {C, false}, {D, false}}, {0, 0, 0, 1},
-       {A, B, C}, 1},
-      {"front add to a full queue loses the last", {{A, false}, {B, false}, {C, false}, {D, true}}, {0, 0, 0, 1},
-       {D, A, B}, 1},
+      {"back add to a full queue is dropped",
+       {{A, false}, {B, false}, {C, false}, {D, false}},
+       {0, 0, 0, 1},
+       {A, B, C},
+       1},
+      {"front add to a full queue loses the last",
+       {{A, false}, {B, false}, {C, false}, {D, true}},
+       {0, 0, 0, 1},
+       {D, A, B},
+       1},
       {"front add with room keeps every task", {{A, false}, {D, true}}, {0, 0}, {D, A, 0}, 0},
       {"front add to an empty queue", {{D, true}}, {0}, {D, 0, 0}, 0},
       {"front adds stack in reverse", {{A, true}, {B, true}, {C, true}}, {0, 0, 0}, {C, B, A}, 0},

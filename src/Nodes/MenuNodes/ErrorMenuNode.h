@@ -9,6 +9,18 @@ class GameNode;
 
 class ErrorMenuNode : public BaseMenuNode {
  public:
+  // The save-error states (the base state field).
+  enum SaveState : u32 {
+    kStateNone = 0,
+    kStateLevelLoadFailed = 1,        // "Error loading level data."
+    kStateSaveFailed = 2,             // cancel or retry the save
+    kStateLoadFailed = 3,             // the progress could not be read; leads to the dialogue
+    kStateReloadQuestion = 4,         // reload? (no leads on)
+    kStateWithoutSavingQuestion = 5,  // go on without saving, or overwrite?
+    kStateSureQuestion = 6,           // sure to overwrite?
+    kStateReallySure = 7,             // really sure? (yes overwrites)
+  };
+
   explicit ErrorMenuNode(PlatformRenderer* renderContext);
   ~ErrorMenuNode() override;
 
@@ -36,7 +48,23 @@ class ErrorMenuNode : public BaseMenuNode {
   void Suppress() { m_Suppressed = 1; }
   void Unsuppress() { m_Suppressed = 0; }
 
+  // What the notices show (tests and the callers' checks).
+  bool IsControllerNoticeShown() const { return m_ControllerNotice != 0; }
+  bool IsServiceNoticeShown() const { return m_ServiceNotice != 0; }
+  u32 GetLostPlayer() const { return m_LostPlayer; }
+  u32 GetServiceReason() const { return m_ServiceReason; }
+  // The highlighted answer of a two-choice dialogue screen.
+  u32 GetAnswer() const { return m_Answer; }
+  bool IsSuppressed() const { return m_Suppressed != 0; }
+  u32 GetEnableCount() const { return m_EnableCount; }
+  u32 GetDisableCount() const { return m_DisableCount; }
+
  private:
+  void DisableInputIfIdle();
+  void OpenDialogue();
+  void SetAnswer(u32 answer);
+  void UpdateDialogue();
+
   GameNode* m_LocalGame = nullptr;
   GameNode* m_OnlineGame = nullptr;
   u8 m_Suppressed = 0;
