@@ -33,8 +33,6 @@ constexpr f32 kHeadScale = 2.2f;
 constexpr f32 kHeadX = -0.51f;
 constexpr f32 kHeadY = -0.53f;
 
-bool IsMessageOverlayShowing() { return g_ErrorMenuNode && g_ErrorMenuNode->IsActive(); }
-
 void DrawNoticeLine(const char16_t* line, f32 y) {
   if (!line || !g_ScreenFontMgr) return;
   const u32 language = LanguageIndex < kLanguageCount ? LanguageIndex : 0;
@@ -111,12 +109,12 @@ int UnlockedMenuNode::Update(f32 dt) {
       m_Piece->Update(dt);
       if (m_Piece->IsNoticeDone())
         m_State = kStateIdle;  // the next notice starts on a later update
-      else if (IsPlatformOverlayActive() || IsMessageOverlayShowing())
+      else if (IsPlatformOverlayActive() || IsMessageOverlayActive())
         m_State = kStatePaused;
       break;
     case kStatePaused:
       // The banner does not advance while paused.
-      if (!IsPlatformOverlayActive() && !IsMessageOverlayShowing()) m_State = kStateShowing;
+      if (!IsPlatformOverlayActive() && !IsMessageOverlayActive()) m_State = kStateShowing;
       break;
     default:
       break;
