@@ -114,6 +114,22 @@ TEST_F(NewsServerTest, NoHostLogsOnceAndIsNotAskedAgain) {
   EXPECT_EQ(m_Server.RequestCount(kPath), 0u);
 }
 
+TEST_F(NewsServerTest, DeletingTheNodeLetsGoOfItsRequest) {
+  m_Server.Serve(kPath, 200, "Late news");
+  NewsServerNode* node = new NewsServerNode();
+  ASSERT_NE(node, nullptr);
+  node->Update(kDt);
+  EXPECT_EQ(PlatformHttp::GetRequestCount(), 1u);
+  delete node;
+  EXPECT_EQ(PlatformHttp::GetRequestCount(), 0u);
+  // Frames after that run no completion for the deleted node.
+  for (int frame = 0; frame < 20; ++frame) {
+    PlatformHttp::Wait(1);
+    PlatformHttp::Poll();
+    PlatformServices::RunCallbacks();
+  }
+}
+
 TEST_F(NewsServerTest, CreateWebServicesMakesTheNodeAndTheFeatureServer) {
   NewsServerNode* node = nullptr;
   ASSERT_TRUE(CreateWebServices(&node));

@@ -10,6 +10,11 @@ namespace {
 constexpr const char* kFeaturePath = "/FeatureConfig.php";
 }  // namespace
 
+PlatformFeatureServer::~PlatformFeatureServer() {
+  m_CallResult.Cancel();
+  if (m_Request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(m_Request);
+}
+
 bool PlatformFeatureServer::RequestConfig() {
   // A request still out is superseded: its answer is no longer wanted.
   m_CallResult.Cancel();

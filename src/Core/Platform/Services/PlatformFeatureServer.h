@@ -15,6 +15,10 @@ class PlatformFeatureServer {
   static constexpr u64 kContextValue = 2;
 
   PlatformFeatureServer() = default;
+  // Lets go of a request still out; its answer is dropped.
+  ~PlatformFeatureServer();
+  PlatformFeatureServer(const PlatformFeatureServer&) = delete;
+  PlatformFeatureServer& operator=(const PlatformFeatureServer&) = delete;
 
   // Sends the request; true when it was sent (state 1). A request that cannot be sent (no web
   // service host set, among others) logs and sets state 3.

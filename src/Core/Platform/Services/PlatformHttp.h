@@ -1,7 +1,7 @@
 // HTTP requests of the online-services stand-in (the news and the feature configuration), over
 // libcurl's multi interface. A request is made, given a context value and sent; its completion is
 // delivered as a call result inside the frame tick's callback step, on the main thread, on a later
-// frame than the send. Poll must run once per frame for transfers to make progress.
+// frame than the send. Poll must run once per frame for transfers to make progress. Main thread only.
 #pragma once
 #include <functional>
 #include <string>

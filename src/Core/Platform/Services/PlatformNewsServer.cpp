@@ -8,6 +8,11 @@ namespace {
 constexpr const char* kNewsPath = "/CWKNews.php";
 }  // namespace
 
+PlatformNewsServer::~PlatformNewsServer() {
+  m_CallResult.Cancel();
+  if (m_Request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(m_Request);
+}
+
 void PlatformNewsServer::Request() {
   m_CallResult.Cancel();
   if (m_Request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(m_Request);

@@ -14,6 +14,10 @@ class PlatformNewsServer {
   static constexpr u64 kContextValue = 1;
 
   PlatformNewsServer() = default;
+  // Lets go of a request still out; its answer is dropped.
+  ~PlatformNewsServer();
+  PlatformNewsServer(const PlatformNewsServer&) = delete;
+  PlatformNewsServer& operator=(const PlatformNewsServer&) = delete;
 
   // Sends the request and sets state 1, also when it cannot be sent (no web service host set, among
   // others; that is logged): the news is asked for once.
