@@ -77,6 +77,11 @@ class PrimaryMenuNode : public BaseMenuNode {
   void BackToList();
   void MakePrimary(u32 pad);
   void Choose(i32 entry, u32 pad);
+  // The child screen of an entry (leaderboards, help and options) with this menu as its parent;
+  // false when it could not be made.
+  bool OpenChildMenu(i32 entry, u32 pad);
+  // The set-up record and the screen the chosen state leads to; false when it could not be made.
+  bool OpenSetupMenu();
   void DrawList();
   void DrawTicker();
   void DrawQuestionLines(const i32 ids[], const f32 heights[], u32 count);
