@@ -23,6 +23,7 @@
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/NewsServerNode.h"
+#include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Core/Platform/Services/PlatformHttp.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
@@ -116,6 +117,10 @@ u32 InitGame() {
   SetDefaultKeyBindings(kKeyBindingsMenus);
   SetDefaultKeyBindings(kKeyBindingsPlay);
   SetDefaultKeyBindings(kKeyBindingsEditor);
+
+  // The message overlay and the unlock popup, before the save-data manager so that errors raised
+  // while loading find the overlay.
+  if (!CreateOverlayMenus(MainRenderer)) return 1;
 
   // The dashboard and rich presence (update 4), the save data (update 4), leaderboards (update 6)
   // and the Workshop manager (update 7); a node counts only with its service.

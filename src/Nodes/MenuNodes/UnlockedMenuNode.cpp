@@ -1,6 +1,7 @@
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 
 #include "Core/Language.h"
+#include "Core/Platform/Services/FeatureConfig.h"
 #include "Core/Log.h"
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/GameNodes/CameraNode.h"
@@ -157,6 +158,16 @@ void PostPendingNotices(const UnlockGift* gifts, u32 count) {
   if (!gifts || !g_SaveDataManager) return;
   SaveDataProfile profile;
   PostPendingNotices(gifts, count, profile);
+}
+
+void PostPendingNotices(const FeatureConfig* config) {
+  if (!config) return;
+  UnlockGift gifts[kFeatureEntryCount];
+  for (u32 i = 0; i < kFeatureEntryCount; ++i) {
+    const FeatureConfigEntry& e = config->entries[i];
+    gifts[i] = {e.rewardHead, e.unlockLine1, u32(std::size(e.unlockLine1)), e.unlockLine2, u32(std::size(e.unlockLine2))};
+  }
+  PostPendingNotices(gifts, kFeatureEntryCount);
 }
 
 bool CreateOverlayMenus(PlatformRenderer* renderer) {

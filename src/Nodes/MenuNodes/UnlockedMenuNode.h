@@ -75,6 +75,9 @@ inline constexpr u32 kUnlockGiftCount = 3;
 // notice; saves the profile once when anything was queued. Null gifts (no configuration yet) do
 // nothing. A line without a terminator inside its field is not shown.
 void PostPendingNotices(const UnlockGift* gifts, u32 count);
+// The same for the three gift entries of a downloaded feature configuration (null: nothing).
+struct FeatureConfig;
+void PostPendingNotices(const FeatureConfig* config);
 
 // The profile operations the gifts use; the program's profile is the save-data manager.
 class GiftProfile {
