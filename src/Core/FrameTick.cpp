@@ -5,6 +5,7 @@
 #include "Core/Clock.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/Services/PlatformHttp.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
@@ -58,6 +59,7 @@ void FrameTick() {
   g_LastStep = dt;
   ++g_Frames;
 
+  PlatformHttp::Poll();
   PlatformServices::RunCallbacks();
 
   if (UpdateList) {

@@ -22,6 +22,9 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
+#include "Nodes/NewsServerNode.h"
+#include "Nodes/MenuNodes/UnlockedMenuNode.h"
+#include "Core/Platform/Services/PlatformHttp.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
 #include "Nodes/ScreenFontMgrNode.h"
@@ -115,6 +118,10 @@ u32 InitGame() {
   SetDefaultKeyBindings(kKeyBindingsPlay);
   SetDefaultKeyBindings(kKeyBindingsEditor);
 
+  // The message overlay and the unlock popup, before the save-data manager so that errors raised
+  // while loading find the overlay.
+  if (!CreateOverlayMenus(MainRenderer)) return 1;
+
   // The dashboard and rich presence (update 4), the save data (update 4), leaderboards (update 6)
   // and the Workshop manager (update 7); a node counts only with its service.
   DashboardNode* dashboard = new DashboardNode();
@@ -153,6 +160,11 @@ u32 InitGame() {
   const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
   g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
 
+  // The news node (its one request goes out on its first update) and the feature server.
+  NewsServerNode* news = nullptr;
+  if (!CreateWebServices(&news)) return 1;
+  UpdateList->Insert(news, 5);
+
   // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
   // and the menu music. An engine that finds no output leaves the game silent, not failed.
   AudioNode* audio = new AudioNode();
@@ -182,11 +194,14 @@ void Shutdown() {
   // The loader thread releases the templates it made (only it may free them) before the renderer goes.
   if (g_AssetFactory) g_AssetFactory->Shutdown();
   if (MainRenderer) MainRenderer->Shutdown();
+  PlatformHttp::Shutdown();
   PlatformServices::Shutdown();
   ShutdownPlatformWindowing();
 }
 
-int GameMain(int argc, char** argv) {
+int GameMain(int argc, char** argv) { return GameMain(argc, argv, nullptr, nullptr); }
+
+int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   SetThreadSlot(0, CurrentThreadId());
 
   if (!InitPlatformWindowing()) return 0;
@@ -211,6 +226,7 @@ int GameMain(int argc, char** argv) {
     if (g_PlatformDashboard && g_PlatformDashboard->IsQuitRequested()) break;
     if (PeekWindowMessage(&message)) MainWndProc(message);
     FrameTick();
+    if (observer && !observer(context)) break;
   }
 
   LaunchConfig::Save();

@@ -5,6 +5,11 @@
 
 // The whole program: returns the process's exit code.
 int GameMain(int argc, char** argv);
+// Called after every frame of the main loop; false ends the loop as a close of the window would.
+// Tests drive the running program through it (scripted input, checks of what is drawn).
+using FrameObserver = bool (*)(void* context);
+// GameMain with an observer of the frames (null: none).
+int GameMain(int argc, char** argv, FrameObserver observer, void* context);
 // Creates every global service in order; 0 on success, 1 at the first failure.
 u32 InitGame();
 void Shutdown();

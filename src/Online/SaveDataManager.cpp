@@ -27,3 +27,10 @@ i32 SaveDataManager::GetApplauseChance(u32) const { return m_ApplauseChance; }
 f32 SaveDataManager::GetChatVolume(u32) const { return m_ChatVolume; }
 bool SaveDataManager::GetSubtitlesOn(u32) const { return (m_Flags & kFlagSubtitles) != 0; }
 bool SaveDataManager::GetFlagBit2(u32) const { return (m_Flags & kFlagRemoteFaces) != 0; }
+u32 SaveDataManager::GetPreferredTeamColor(u32) const { return 0; }
+
+bool SaveDataManager::Save() { return true; }
+void SaveDataManager::SaveAllIfDirty() {}
+void SaveDataManager::Reload() {}
+void SaveDataManager::Overwrite() {}
+bool SaveDataManager::UnlockFeaturedHead(u32) { return false; }

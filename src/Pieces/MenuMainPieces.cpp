@@ -269,6 +269,13 @@ void MainMenuPiece::ShowMainMenu(u32 n) { PointAt(*this, kMainMenuClip, n); }
 void MainMenuPiece::ShowPauseMenu1(u32 n) { PointAt(*this, kPauseMenu1Clip, n); }
 void MainMenuPiece::ShowPauseMenu2(u32 n) { PointAt(*this, kPauseMenu2Clip, n); }
 
+void MainMenuPiece::SetLockC5Frame(u32 frame) {
+  FlashObject* a = Anim(*this);
+  if (!a) return;
+  const i32 clip = a->FindClip("kLockC5Clip");
+  if (clip >= 0) Set(*a, clip, frame);
+}
+
 void MainMenuPiece::ShowOnlineMenu(u32 n) {
   FlashObject* a = Anim(*this);
   if (!a) return;

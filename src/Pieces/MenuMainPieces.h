@@ -30,6 +30,9 @@ class MainMenuPiece : public BasePiece {
   void ShowPauseMenu1(u32 n);
   void ShowPauseMenu2(u32 n);
   void ShowOnlineMenu(u32 n);  // both online clips
+  // Shows the last test-play entry locked (1) or unlocked (0), when the asset has the lock clip
+  // ("kLockC5Clip"); otherwise nothing changes.
+  void SetLockC5Frame(u32 frame);
 };
 
 class MenuBlueprintPiece : public BasePiece {

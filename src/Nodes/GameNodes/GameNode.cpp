@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/AudioNode.h"
@@ -368,6 +369,13 @@ void GameNode::DeleteLevelObjects() {
       break;
     }
   }
+}
+
+void GameNode::SetPaused(bool paused, bool resetInput) {
+  m_Paused = paused;
+  if (!resetInput) return;
+  if (g_InputMgr) g_InputMgr->BeginFrame();
+  if (!paused) m_InputCooldown = kUnpauseInputCooldown;
 }
 
 void GameNode::QueueSoundMsg(const char* name) {

@@ -21,6 +21,8 @@ class GameNode : public ObjectNode {
   static constexpr i32 kNoRenderPriority = 6;
   // The registry grows by this many pairs at a time and never shrinks while the level lives.
   static constexpr u32 kRegistryGrowth = 32;
+  // Frames the game ignores input after an unpause that reset the input.
+  static constexpr u32 kUnpauseInputCooldown = 10;
 
   GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup);
   ~GameNode() override;
@@ -132,6 +134,13 @@ class GameNode : public ObjectNode {
   // Has the map empty the four-connected region of like blocks at the cell.
   virtual void FloodClearAt(u32 column, u32 row) {}
 
+  // ---- pausing ----
+  // Stores the flag. With resetInput the input states are rolled, so nothing pressed before counts,
+  // and unpausing starts a 10-frame wait before the game reads input again.
+  void SetPaused(bool paused, bool resetInput);
+  bool IsPaused() const { return m_Paused; }
+  u32 GetInputCooldown() const { return m_InputCooldown; }
+
  private:
   struct RegistryPair {
     u32 id;
@@ -170,4 +179,6 @@ class GameNode : public ObjectNode {
   u16 m_SerialInUse[kNetSerialCount] = {};
   MersenneTwister m_Random;
   f32 m_LevelClock = 0;
+  bool m_Paused = false;
+  u32 m_InputCooldown = 0;
 };

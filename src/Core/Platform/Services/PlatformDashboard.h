@@ -1,4 +1,5 @@
-// The platform user-services object: the quit request of the main loop and the lobby to join.
+// The platform user-services object: the quit request of the main loop, which controller slot is
+// the primary (profile-owning) player, the overlay, and a pending request to join a lobby.
 #pragma once
 #include "Core/Types.h"
 
@@ -9,18 +10,40 @@ class PlatformDashboard {
   int Update(f32 dt);
   void RequestQuit() { m_QuitRequested = 1; }
   bool IsQuitRequested() const { return m_QuitRequested != 0; }
+
+  // The overlay pages have no in-game overlay here: a page opens outside the game (if at all), so
+  // the overlay is never reported active.
+  bool IsOverlayActive() const { return m_OverlayActive; }
+  void ShowAchievementsOverlay(u32 slot);
+
+  bool IsValidPlayerSlot(u32 slot) const { return slot < 4; }
+  bool IsGuestSlot(u32 slot) const { return slot != m_PrimarySlot; }
+  u32 GetPrimaryPlayer() const { return m_PrimarySlot; }
+  // Stores the slot and tells the save-data manager.
+  void SetPrimaryPlayer(u32 slot);
+
   // A non-zero id becomes the lobby to join, marked pending; 0 changes nothing.
   void SetPendingLobby(u64 lobbyId);
   u64 GetPendingLobby() const { return m_PendingLobby; }
-  bool IsJoinPending() const { return m_JoinPending; }
+  // The pending flag; the primary slot is written to *primarySlot when given.
+  bool HasPendingLobbyJoin(u32* primarySlot) const;
+  void ClearPendingLobbyJoin(u32 slot);
+  // Keeps the first four flags given until the invitation is cleared.
+  void SetJoinPlayerFlags(const u8 flags[4]);
+  const u8* GetJoinPlayerFlags() const { return m_JoinFlags; }
+
   // Marks that an achievement or statistic changed, so the next Update stores them.
   void MarkStatsChanged() { m_StatsChanged = true; }
 
  private:
+  bool m_OverlayActive = false;
   u8 m_QuitRequested = 0;
+  bool m_StatsChanged = false;
+  u32 m_PrimarySlot = 0;
   u64 m_PendingLobby = 0;
   bool m_JoinPending = false;
-  bool m_StatsChanged = false;
+  bool m_JoinFlagsSet = false;
+  u8 m_JoinFlags[4] = {};
 };
 
 extern PlatformDashboard* g_PlatformDashboard;
