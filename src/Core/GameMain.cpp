@@ -23,6 +23,7 @@
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/NewsServerNode.h"
+#include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Core/Platform/Services/PlatformHttp.h"
 #include "Nodes/PriorityList.h"
@@ -137,6 +138,8 @@ u32 InitGame() {
   SaveGameNode* saveNode = new SaveGameNode();
   if (!saveNode) return 1;
   UpdateList->Insert(saveNode, 4);
+  // The trigger manager (update 14, render 9).
+  if (!CreateTriggerMgrNode()) return 1;
   LeaderboardNode* leaderboards = new LeaderboardNode();
   if (!leaderboards || !leaderboards->HasService()) return 1;
   UpdateList->Insert(leaderboards, 6);

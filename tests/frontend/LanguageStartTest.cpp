@@ -1,0 +1,170 @@
+// The whole program, started with each of the ten language settings on the generated data, run on a
+// stepped clock with scripted clicks through the splash and the title to the main menu: the main
+// menu draws its highlighted entry's name in that language.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Core/Clock.h"
+#include "Core/FrameTick.h"
+#include "Core/GameMain.h"
+#include "Core/Language.h"
+#include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Core/Platform/PlatformScreenFont.h"
+#include "Core/Platform/RenderDevice.h"
+#include "Core/ScreenFontMgr.h"
+#include "Core/StringTable.h"
+#include "TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct LanguageCase {
+  const char* setting;
+  u32 language;
+};
+const LanguageCase kLanguages[] = {
+    {"english", kLanguageEnglish},       {"german", kLanguageGerman},
+    {"french", kLanguageFrench},         {"spanish", kLanguageSpanish},
+    {"italian", kLanguageItalian},       {"brazilian", kLanguagePortuguese},
+    {"japanese", kLanguageJapanese},     {"korean", kLanguageKorean},
+    {"tchinese", kLanguageTraditionalChinese}, {"schinese", kLanguageSimplifiedChinese},
+};
+
+// One vertex of a screen font's batched text, as the font fills its buffer.
+struct TextVertex {
+  f32 x, y, z, u, v;
+  u32 colour;
+};
+static_assert(sizeof(TextVertex) == 24);
+
+std::vector<TextVertex> Batch(PlatformScreenFont* font, u32 from, u32 to) {
+  const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
+  std::vector<TextVertex> out(to - from);
+  if (!out.empty()) std::memcpy(out.data(), buffer->data.data() + from * sizeof(TextVertex), out.size() * sizeof(TextVertex));
+  return out;
+}
+
+bool Same(const TextVertex& a, const TextVertex& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.colour == b.colour;
+}
+
+// What the observer of the running program keeps between frames.
+struct Run {
+  SteppedClock* clock = nullptr;
+  bool keepPicture = false;
+  fs::path picture;
+  u32 frames = 0;
+  bool found = false;
+  bool wrongLanguage = false;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// True when the batch of screen font 0 holds the main menu's entry name "Local Game" in the
+// program's language, drawn where and how the main menu draws it: the same text drawn again at
+// those coordinates, scales and depth adds vertices that repeat a stretch of the frame's batch.
+bool MainMenuNameShown() {
+  PlatformScreenFont* font = g_ScreenFontMgr ? g_ScreenFontMgr->GetFont(0) : nullptr;
+  if (!font || !g_StringTableA) return false;
+  const u32 before = font->GetVertexCount();
+  if (before == 0) return false;
+  const char16_t* text = g_StringTableA->GetString(1);
+  g_ScreenFontMgr->DrawFontText(0.0f, 0.08f, 1.875f * LanguageWidthScale[LanguageIndex],
+                                2.5f * LanguageHeightScale[LanguageIndex], 0, 0xFFFFFFFFu, text, 2, -960000.0f);
+  const u32 after = font->GetVertexCount();
+  if (after <= before) return false;
+  const std::vector<TextVertex> frame = Batch(font, 0, before);
+  const std::vector<TextVertex> expected = Batch(font, before, after);
+  for (size_t start = 0; start + expected.size() <= frame.size(); ++start) {
+    bool all = true;
+    for (size_t i = 0; i < expected.size() && all; ++i) all = Same(frame[start + i], expected[i]);
+    if (all) return true;
+  }
+  return false;
+}
+
+bool Observe(void* context) {
+  Run& run = *static_cast<Run*>(context);
+  // The frame tick sleeps while a frame is far from due and spins when it is close; on the stepped
+  // clock the spinning is a small step of time.
+  if (FramesRun() == run.frames) {
+    run.clock->Advance(0.001);
+    return std::chrono::steady_clock::now() < run.deadline;
+  }
+  run.frames = u32(FramesRun());
+  if (run.keepPicture && MainRenderer) MainRenderer->SetFrameCapture(true);
+  if (MainMenuNameShown()) {
+    run.found = true;
+    // With CAPERWICK_KEEP_FRAMES set, the frame that showed the name is kept for a person to see.
+    if (run.keepPicture && MainRenderer && MainRenderer->GetCapturedFrame())
+      WritePng(run.picture, *MainRenderer->GetCapturedFrame());
+    return false;
+  }
+  // A click every half second of program time: ignored until the title is ready, then it opens the
+  // main menu. The cursor is above the main menu's entries, so there a click chooses nothing.
+  if (g_InputMgr) {
+    if (run.frames % 30 == 0) g_InputMgr->LeftButtonDown(0.0f, 0.6f);
+    if (run.frames % 30 == 1) g_InputMgr->LeftButtonUp();
+  }
+  return run.frames < 20000 && std::chrono::steady_clock::now() < run.deadline;
+}
+
+// The child process: the program with the language setting, to the main menu. Exit code 0 when the
+// name was shown, 2 when the program never showed it, 3 when the language in use is not the one set.
+int RunChild(const LanguageCase& c, const fs::path& home) {
+  fs::create_directories(home / "config");
+  std::ofstream(home / "config" / "settings.conf") << "language = " << c.setting << "\n";
+  setenv("CAPERWICK_HOME", home.c_str(), 1);
+  setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  static SteppedClock clock;
+  SetClock(&clock);
+  Run run;
+  run.clock = &clock;
+  run.keepPicture = std::getenv("CAPERWICK_KEEP_FRAMES") != nullptr;
+  run.picture = fs::path(::testing::TempDir()) / (std::string("main_menu_") + c.setting + ".png");
+  run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  char name[] = "caperwick";
+  char* argv[] = {name, nullptr};
+  GameMain(1, argv, Observe, &run);
+  std::fprintf(stderr, "frames run: %u\n", run.frames);
+  std::fflush(stderr);
+  if (LanguageIndex != c.language) return 3;
+
+  // The splash alone lasts 9 seconds of program time.
+  if (run.found && run.frames < 9 * 60) return 4;
+  return run.found ? 0 : 2;
+}
+}  // namespace
+
+class LanguageStart : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(LanguageStart, MainMenuShowsItsTextsInTheLanguageSet) {
+  const LanguageCase& c = GetParam();
+  ScopedTempHome home;
+  const fs::path log = home.Path() / "stderr.txt";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
+    _exit(RunChild(c, home.Path() / "profile"));
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << c.setting << "\n" << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageStart, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.setting); });
