@@ -49,3 +49,9 @@ void PlatformDashboard::SetJoinPlayerFlags(const u8 flags[4]) {
   for (int i = 0; i < 4; ++i) m_JoinFlags[i] = flags[i];
   m_JoinFlagsSet = true;
 }
+
+const char* PlatformDashboard::GetAchievementName(u32) { return ""; }
+void PlatformDashboard::SetAchievement(u32, u32) { m_StatsChanged = true; }
+bool PlatformDashboard::GetAchievement(u32) const { return false; }
+void PlatformDashboard::AwardHook(u32, u32) {}
+bool PlatformDashboard::StoreStats() { return true; }
