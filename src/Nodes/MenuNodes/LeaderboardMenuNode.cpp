@@ -407,6 +407,7 @@ void LeaderboardMenuNode::UpdateList() {
   if (m_Selection != before) {
     PlayUiSound(kUiSoundMove);
     if (m_ListPiece) m_ListPiece->SetLeaderboard1Frame(u32(m_Selection));
+    m_InputDelay = kMenuInputDelay;
   }
   if (accept) {
     if (!IsControllerValid()) {
@@ -463,6 +464,7 @@ void LeaderboardMenuNode::UpdatePage() {
     Refresh();
   } else if (WasPressed(kMenuDown, c) || WasPressed(kMenuUp, c)) {
     if (rows == 0) return;
+    m_InputDelay = kMenuInputDelay;
     const i32 before = m_Selection;
     if (WasPressed(kMenuDown, c))
       m_Selection = m_Selection + 1 >= i32(rows) ? 0 : m_Selection + 1;
@@ -471,10 +473,13 @@ void LeaderboardMenuNode::UpdatePage() {
     if (m_Selection != before) PlayUiSound(kUiSoundMove);
     if (m_ListPiece) m_ListPiece->SetLeaderboard2Frame(u32(m_Selection));
   } else if (WasPressed(kActionPageUp, c)) {
+    m_InputDelay = kMenuInputDelay;
     PageUp();
   } else if (WasPressed(kActionPageDown, c)) {
+    m_InputDelay = kMenuInputDelay;
     PageDown();
   } else if (WasPressed(kActionShowProfile, c)) {
+    m_InputDelay = kMenuInputDelay;
     if (i32(rows) > m_Selection) OpenProfileOf(m_FirstShown + u32(m_Selection));
   } else if (WasPressed(kActionDuration, c)) {
     // The global ranking has no monthly board.
@@ -486,6 +491,7 @@ void LeaderboardMenuNode::UpdatePage() {
     m_Monthly = m_Monthly ? 0 : 1;
     Refresh();
   } else if (WasPressed(kMenuExtra, c) || WasClickedIn(kLegendButtonArea)) {
+    m_InputDelay = kMenuInputDelay;
     m_State = kStateLegend;
   }
 }
@@ -556,8 +562,10 @@ void LeaderboardMenuNode::UpdateFailed() {
 
 void LeaderboardMenuNode::UpdateLegend() {
   const i32 c = i32(m_Controller);
-  if (WasPressed(kMenuBack, c) || WasPressed(kMenuAccept, c) || WasPressed(kMenuExtra, c) || WasRightClicked())
+  if (WasPressed(kMenuBack, c) || WasPressed(kMenuAccept, c) || WasPressed(kMenuExtra, c) || WasRightClicked()) {
     m_State = kStatePage;
+    m_InputDelay = kMenuInputDelay;
+  }
 }
 
 // ---- The profile view ----
@@ -624,6 +632,7 @@ void LeaderboardMenuNode::StepOther(i32 direction) {
     if (s < 0) s = n - 1;
   }
   m_Selection = s;
+  m_InputDelay = kMenuInputDelay;
   FillProfileFromEntry(&m_OtherProfile, u32(s));
   m_OtherValid = true;
 }
