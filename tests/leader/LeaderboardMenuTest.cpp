@@ -354,3 +354,25 @@ TEST_F(LeaderboardMenuTest, ProfileViewOpensTheStatisticsAndTakesControlBack) {
   EXPECT_FALSE(InUpdateList(menu)) << "the profile view leaves straight to the parent";
   EXPECT_EQ(m_Parent.enableCount, 1);
 }
+
+TEST_F(LeaderboardMenuTest, EveryStateDrawsWithoutARenderer) {
+  Seed("Global Ranking", 12, Descending);
+  SeedSelf("Global Ranking", 1);
+  LM* menu = Open();
+  menu->Render(0, 0);
+  Settle();
+  Press(0, kRawA);
+  menu->Render(0, 0);  // waiting
+  Settle();
+  menu->Render(0, 0);  // the Friends page
+  ToOverall();
+  menu->Render(0, 0);
+  Press(0, kRawLeftShoulder);
+  ASSERT_EQ(menu->GetState(), LM::kStateLegend);
+  menu->Render(0, 0);
+  LM* profile = new LM(nullptr, &m_Parent, nullptr, 1, 1);
+  Settle();
+  profile->Render(0, 0);
+  Step(60 * 3);
+  profile->Render(0, 0);
+}
