@@ -248,6 +248,88 @@ void DescribePuppet(AnimAssetSpec* desc) {
          (ShortName(switches[i]) + " ").c_str());
 }
 
+// The stage curtain: the main clip's frame is the curtain's state and shows only that state's clips
+// (its transition and, for the stage curtain, the gate's). A transition that covers the screen shows
+// its cover from its middle frame to its last; one that uncovers shows it until its middle frame, so
+// at its last frame the screen is clear. The black curtain covers at once. Covers fill the whole
+// view: the curtain is drawn at scale 1 through the screen camera.
+void DescribeCurtains(AnimAssetSpec* desc) {
+  constexpr u32 kCurtainRed = 0x8C1C24, kWhite = 0xF4F4F4, kBlack = 0x060606, kSecret = 0x2C2440;
+  struct State {
+    const char* first;
+    const char* second;
+    bool covers;
+    u32 colour;
+    const char* label;
+  };
+  const State states[] = {
+      {"kOpenAnimClip", "kJailOpen1Clip", false, kCurtainRed, "Caperwick"},
+      {"kCloseAnimClip", "kJailClose1Clip", true, kCurtainRed, "Caperwick"},
+      {"kCurtainFastOpenClip", "kJailOpen2Clip", false, kCurtainRed, "Caperwick"},
+      {"kCurtainFastCloseClip", "kJailClose2Clip", true, kCurtainRed, "Caperwick"},
+      {"kOpenAnim2Clip", nullptr, false, kCurtainRed, "Caperwick"},
+      {"kCloseAnim2Clip", nullptr, true, kCurtainRed, "Caperwick"},
+      {"kWhiteFadeInClip", nullptr, true, kWhite, " "},
+      {"kWhiteFadeOutClip", nullptr, false, kWhite, " "},
+      {"kBlackFadeInClip", nullptr, true, kBlack, " "},
+      {"kBlackFadeOutClip", nullptr, false, kBlack, " "},
+      {"kBlackCurtainClip", nullptr, true, kBlack, " "},
+      {"kSecretOnClip", nullptr, true, kSecret, "?"},
+      {"kSecretOffClip", nullptr, false, kSecret, "?"},
+  };
+  AnimClipSpec* main = FindClip(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  main->frames = u16(std::size(states));
+  std::vector<AnimClipSpec> covers;
+  for (u16 state = 0; state < std::size(states); ++state) {
+    const State& st = states[state];
+    for (const char* name : {st.first, st.second}) {
+      AnimClipSpec* clip = name ? FindClip(desc, name) : nullptr;
+      if (!clip) continue;
+      clip->parent = "kMainClip";
+      clip->shownIn = {state};
+      clip->bare = true;
+      Place(clip, 0, 0, desc->width, desc->height);
+    }
+    const AnimClipSpec* first = FindClip(desc, st.first);
+    if (!first) continue;
+    AnimClipSpec cover;
+    cover.name = std::string(st.first) + "Cover";
+    cover.parent = st.first;
+    cover.colour = st.colour;
+    cover.label = st.label;
+    Place(&cover, 0, 0, desc->width, desc->height);
+    const u16 n = first->frames, half = u16(n / 2);
+    const bool always = std::string(st.first) == "kBlackCurtainClip";
+    for (u16 f = 0; f < n; ++f)
+      if (always || (st.covers ? f >= half : f < half)) cover.shownIn.push_back(f);
+    if (cover.shownIn.empty()) continue;
+    covers.push_back(cover);
+  }
+  for (auto& c : covers) desc->clips.push_back(c);
+}
+
+// The main menu's foreground, drawn at scale 2 over the news ticker: two caps at the ends of the
+// ticker's window (screen x -0.91 to 0.92 at y -0.57), so the scrolling text starts and ends
+// under them.
+void DescribeMainMenuForeground(AnimAssetSpec* desc) {
+  AnimClipSpec* scenery = FindClip(desc, "kSceneryClip");
+  if (!scenery) return;
+  scenery->frames = 1;
+  scenery->playing = scenery->loop = false;
+  AnimClipSpec right = *scenery;
+  scenery->name = "kTickerLeftCapClip";
+  scenery->label = " ";
+  scenery->colour = 0x2A3A6A;
+  Place(scenery, -0.6725f, -0.285f, 0.435f, 0.09f);
+  right.name = "kTickerRightCapClip";
+  right.label = " ";
+  right.colour = 0x2A3A6A;
+  Place(&right, 0.675f, -0.285f, 0.43f, 0.09f);
+  desc->clips.push_back(right);
+}
+
 }  // namespace
 
 u32 PatternLayerColour(u32 layer, bool tinted) {
@@ -264,6 +346,10 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     DescribeBackground(info, desc);
   else if (std::string(info.name) == "PlayerPiece")
     DescribePuppet(desc);
+  else if (std::string(info.name) == "CurtainsPiece")
+    DescribeCurtains(desc);
+  else if (std::string(info.name) == "MainMenuFGPiece")
+    DescribeMainMenuForeground(desc);
 }
 
 }  // namespace datagen
