@@ -17,8 +17,6 @@ namespace {
 
 constexpr u32 kMaxWeapon = kWeaponTypes - 1;
 
-bool ValidKind(u32 kind) { return kind == kProgressSolo || kind == kProgressCoop; }
-
 }  // namespace
 
 // ---- Construction and defaults ------------------------------------------------------------------
