@@ -71,8 +71,8 @@ TEST_F(ProgressTest, OutOfRangeCallsAreIgnored) {
   struct Call {
     u32 chapter, level, kind, difficulty, hub;
   } calls[] = {
-      {8, 1, kSolo, 0, 0}, {0, 15, kSolo, 0, 0}, {0, 1, 0, 0, 0}, {0, 1, 3, 0, 0}, {0, 1, kSolo, 2, 0},
-      {0, 1, kSolo, 0, 1},  // another hub has no stored progress
+      {8, 1, kSolo, 0, 0}, {0, 15, kSolo, 0, 0}, {0, 1, 0, 0, 0},
+      {0, 1, 3, 0, 0},     {0, 1, kSolo, 2, 0},  {0, 1, kSolo, 0, 1},  // another hub has no stored progress
   };
   for (const Call& c : calls) {
     EXPECT_FALSE(m->RecordLevelGrade(0, c.chapter, c.level, 3, c.kind, c.difficulty, c.hub));
@@ -263,9 +263,8 @@ TEST_F(ProgressTest, StatisticsScreenIdsMapToCounters) {
   for (u32 s = 0; s < kStatCount; ++s) m->GetRecordForTest().stats[s] = 1000 + s;
   struct Row {
     u32 id, stat;
-  } rows[] = {{318, 0}, {319, 1}, {320, 2}, {321, 0}, {322, 3}, {329, 11}, {330, 10}, {336, 102},
-              {404, 0}, {405, 83}, {420, 98}, {423, 103}, {424, 104}, {425, 106}, {426, 105}, {317, 0},
-              {427, 0}, {0, 0}};
+  } rows[] = {{318, 0},  {319, 1},  {320, 2},   {321, 0},   {322, 3},   {329, 11},  {330, 10}, {336, 102}, {404, 0},
+              {405, 83}, {420, 98}, {423, 103}, {424, 104}, {425, 106}, {426, 105}, {317, 0},  {427, 0},   {0, 0}};
   for (const Row& r : rows) EXPECT_EQ(m->GetStat(r.id, 0), 1000 + r.stat) << r.id;
 }
 
