@@ -39,10 +39,14 @@ constexpr const char* kSchema =
     " score INTEGER NOT NULL, details BLOB, seq INTEGER NOT NULL, PRIMARY KEY(board, user));"
     "CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq);";
 
-// Higher scores rank first; among equal scores the one that reached the score first.
-constexpr const char* kRanked =
-    "SELECT user, persona, score, details, ROW_NUMBER() OVER (ORDER BY score DESC, seq ASC) AS rank"
-    " FROM entries WHERE board = ?1";
+// Higher scores rank first; among equal scores the one that reached the score first. Both reads
+// walk the board's rank index, so neither sorts the whole board.
+constexpr const char* kRankedPage =
+    "SELECT user, persona, score, details FROM entries WHERE board = ?1 ORDER BY score DESC, seq ASC"
+    " LIMIT ?3 OFFSET ?2";
+constexpr const char* kEntryPlace = "SELECT score, seq FROM entries WHERE board = ?1 AND user = ?2";
+constexpr const char* kBetterCount =
+    "SELECT COUNT(*) FROM entries WHERE board = ?1 AND (score > ?2 OR (score = ?2 AND seq < ?3))";
 
 // A prepared statement that finalizes itself.
 class Statement {
@@ -167,22 +171,27 @@ i32 LeaderboardStore::CountEntries(u64 board) {
 
 bool LeaderboardStore::ReadRange(u64 board, i32 first, i32 last, std::vector<LeaderboardRow>* rows) {
   rows->clear();
-  Statement select(m_Db, std::string("SELECT * FROM (") + kRanked + ") WHERE rank BETWEEN ?2 AND ?3 ORDER BY rank");
+  first = std::max(first, 1);
+  if (last < first) return m_Db != nullptr;
+  Statement select(m_Db, kRankedPage);
   if (!select) return false;
   sqlite3_bind_int64(select.get(), 1, AsStored(board));
-  sqlite3_bind_int(select.get(), 2, first);
-  sqlite3_bind_int(select.get(), 3, last);
+  sqlite3_bind_int64(select.get(), 2, i64(first) - 1);
+  sqlite3_bind_int64(select.get(), 3, i64(last) - i64(first) + 1);
   int rc;
+  i32 rank = first;
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     LeaderboardRow row;
     row.userId = FromStored(sqlite3_column_int64(select.get(), 0));
     const unsigned char* persona = sqlite3_column_text(select.get(), 1);
-    if (persona) row.personaName.assign(reinterpret_cast<const char*>(persona), std::min<size_t>(
-                                            static_cast<size_t>(sqlite3_column_bytes(select.get(), 1)), kMaxNameLength));
+    if (persona) {
+      const size_t bytes = static_cast<size_t>(sqlite3_column_bytes(select.get(), 1));
+      row.personaName.assign(reinterpret_cast<const char*>(persona), std::min<size_t>(bytes, kMaxNameLength));
+    }
     row.score = sqlite3_column_int(select.get(), 2);
     row.detailCount = UnpackDetails(sqlite3_column_blob(select.get(), 3), sqlite3_column_bytes(select.get(), 3),
                                     row.details);
-    row.globalRank = static_cast<i32>(sqlite3_column_int64(select.get(), 4));
+    row.globalRank = rank++;
     rows->push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
@@ -194,13 +203,22 @@ bool LeaderboardStore::ReadRange(u64 board, i32 first, i32 last, std::vector<Lea
 }
 
 i32 LeaderboardStore::RankOf(u64 board, u64 userId) {
-  Statement select(m_Db, std::string("SELECT rank FROM (") + kRanked + ") WHERE user = ?2");
-  if (!select) return -1;
-  sqlite3_bind_int64(select.get(), 1, AsStored(board));
-  sqlite3_bind_int64(select.get(), 2, AsStored(userId));
-  const int rc = sqlite3_step(select.get());
-  if (rc == SQLITE_ROW) return static_cast<i32>(sqlite3_column_int64(select.get(), 0));
-  return rc == SQLITE_DONE ? 0 : -1;
+  Statement place(m_Db, kEntryPlace);
+  if (!place) return -1;
+  sqlite3_bind_int64(place.get(), 1, AsStored(board));
+  sqlite3_bind_int64(place.get(), 2, AsStored(userId));
+  const int rc = sqlite3_step(place.get());
+  if (rc == SQLITE_DONE) return 0;
+  if (rc != SQLITE_ROW) return -1;
+  const i64 score = sqlite3_column_int64(place.get(), 0);
+  const i64 seq = sqlite3_column_int64(place.get(), 1);
+  Statement better(m_Db, kBetterCount);
+  if (!better) return -1;
+  sqlite3_bind_int64(better.get(), 1, AsStored(board));
+  sqlite3_bind_int64(better.get(), 2, score);
+  sqlite3_bind_int64(better.get(), 3, seq);
+  if (sqlite3_step(better.get()) != SQLITE_ROW) return -1;
+  return static_cast<i32>(sqlite3_column_int64(better.get(), 0)) + 1;
 }
 
 // ---- The service ----
