@@ -376,3 +376,23 @@ TEST_F(LeaderboardMenuTest, EveryStateDrawsWithoutARenderer) {
   Step(60 * 3);
   profile->Render(0, 0);
 }
+
+TEST(LeaderboardProfilePaging, SkipsTheOwnEntryBothWaysAndAcrossTheWrap) {
+  EXPECT_FALSE(LM::CanStepOther(2, 0)) << "two entries, one of them the player's";
+  EXPECT_FALSE(LM::CanStepOther(1, -1));
+  EXPECT_TRUE(LM::CanStepOther(2, -1));
+  EXPECT_TRUE(LM::CanStepOther(3, 1));
+  struct Case {
+    i32 selection, direction;
+    u32 count;
+    i32 own, want;
+  };
+  const Case cases[] = {
+      {1, 1, 4, 2, 3},  {3, 1, 4, 0, 1},   {3, 1, 4, 2, 0},  {1, -1, 4, 0, 3},
+      {3, -1, 4, 2, 1}, {0, -1, 4, 3, 2},  {1, 1, 2, -1, 0}, {0, -1, 2, -1, 1},
+      {2, 1, 3, 0, 1},  {1, -1, 3, 0, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LM::NextOther(c.selection, c.direction, c.count, c.own), c.want)
+        << c.selection << " " << c.direction << " of " << c.count << " own " << c.own;
+}

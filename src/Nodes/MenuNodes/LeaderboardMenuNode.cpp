@@ -621,16 +621,21 @@ void LeaderboardMenuNode::PrepareProfiles() {
   }
 }
 
+bool LeaderboardMenuNode::CanStepOther(u32 entryCount, i32 ownIndex) {
+  return entryCount > 2 || (entryCount == 2 && ownIndex < 0);
+}
+
+i32 LeaderboardMenuNode::NextOther(i32 selection, i32 direction, u32 entryCount, i32 ownIndex) {
+  const i32 n = i32(entryCount);
+  if (n <= 0) return selection;
+  auto wrap = [n](i32 s) { return s >= n ? 0 : (s < 0 ? n - 1 : s); };
+  i32 s = wrap(selection + direction);
+  if (s == ownIndex) s = wrap(s + direction);
+  return s;
+}
+
 void LeaderboardMenuNode::StepOther(i32 direction) {
-  const i32 n = i32(m_EntryCount);
-  i32 s = m_Selection + direction;
-  if (s >= n) s = 0;
-  if (s < 0) s = n - 1;
-  if (s == m_OwnIndex) {
-    s += direction;
-    if (s >= n) s = 0;
-    if (s < 0) s = n - 1;
-  }
+  const i32 s = NextOther(m_Selection, direction, m_EntryCount, m_OwnIndex);
   m_Selection = s;
   m_InputDelay = kMenuInputDelay;
   FillProfileFromEntry(&m_OtherProfile, u32(s));
@@ -653,7 +658,7 @@ void LeaderboardMenuNode::UpdateProfile() {
     m_State = kStateStats;
     return;
   }
-  const bool canStep = m_EntryCount > 2 || (m_EntryCount == 2 && m_OwnIndex < 0);
+  const bool canStep = CanStepOther(m_EntryCount, m_OwnIndex);
   if (WasPressed(kMenuRight, c)) {
     if (canStep) StepOther(1);
   } else if (WasPressed(kMenuLeft, c)) {

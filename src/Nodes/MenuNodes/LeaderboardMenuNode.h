@@ -61,6 +61,11 @@ class LeaderboardMenuNode : public BaseMenuNode {
   static u32 ListBoard(u32 position);
   static const char* BoardName(u32 board, u32 monthly);
 
+  // The profile view's paging of the right card through the download, passing over the player's own
+  // entry: whether it pages at all, and the entry one step (+1 right, -1 left) from the selection.
+  static bool CanStepOther(u32 entryCount, i32 ownIndex);
+  static i32 NextOther(i32 selection, i32 direction, u32 entryCount, i32 ownIndex);
+
   u32 GetBoard() const { return m_Board; }
   u32 GetMonthly() const { return m_Monthly; }
   u32 GetFilter() const { return m_Filter; }
