@@ -396,3 +396,22 @@ TEST(LeaderboardProfilePaging, SkipsTheOwnEntryBothWaysAndAcrossTheWrap) {
     EXPECT_EQ(LM::NextOther(c.selection, c.direction, c.count, c.own), c.want)
         << c.selection << " " << c.direction << " of " << c.count << " own " << c.own;
 }
+
+TEST_F(LeaderboardMenuTest, AClickOnAListItemChoosesItAndTheLegendComesAndGoes) {
+  LM* menu = Open();
+  Settle();
+  Click(0.28f, 0.12f);  // the bottom-right corner of item 2, "Color The World"
+  EXPECT_EQ(menu->GetState(), LM::kStateWaiting);
+  Settle();
+  ASSERT_EQ(menu->GetBoard(), 1u);
+  Click(-0.4f, -0.8f);  // the controls legend button
+  EXPECT_EQ(menu->GetState(), LM::kStateLegend);
+  Settle();
+  RightClick();
+  EXPECT_EQ(menu->GetState(), LM::kStatePage);
+  Settle();
+  Click(-0.5f, -0.8f);  // the back prompt is no back on the page: only the pad's back and a right click
+  RightClick();
+  EXPECT_EQ(menu->GetState(), LM::kStateList);
+  EXPECT_EQ(m_Parent.enableCount, 0);
+}
