@@ -39,6 +39,10 @@ class HelpMenuTest : public HelpFrontEndTest {
     g_VoicePushToTalk = 0;
     g_ChatVolume = 1.0f;
     g_SubtitlesEnabled = false;
+    // The keyboard as the start-up leaves it: the default keys, and slot 0 found as the keyboard.
+    for (u32 set = 0; set < kKeyBindingSets; ++set) SetDefaultKeyBindings(set);
+    m_Input->Update(kDt, nullptr);
+    m_Input->EndFrame();
   }
   void TearDown() override {
     HelpFrontEndTest::TearDown();
