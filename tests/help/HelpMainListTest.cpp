@@ -177,3 +177,17 @@ TEST_F(HelpMenuTest, NoInputReachesTheMenuWhileTheGameCountsDown) {
   Press(0, kRawDpadDown);
   EXPECT_EQ(menu->GetSelection(), HM::kEntrySettings);
 }
+
+TEST_F(HelpMenuTest, EveryPageDrawsWithoutFontsOrTextures) {
+  HM* menu = Open();
+  EXPECT_EQ(menu->Render(0, 0), 0);
+  for (i32 entry : {HM::kEntryControls, HM::kEntrySettings, HM::kEntryVoiceChat, HM::kEntryCinema,
+                    HM::kEntryCredits}) {
+    ClickEntry(entry);
+    EXPECT_NE(menu->GetState(), HM::kStateMain) << entry;
+    EXPECT_EQ(menu->Render(0, 0), 0);
+    menu->DisableInput();
+    menu->EnableInput();
+    Settle();
+  }
+}
