@@ -40,7 +40,8 @@ class PlatformSaveGame {
   static u64 CurrentUserId();
 
  private:
-  void FailRead(const char* text);
+  void FailRead();
+  void RaiseSaveError();
   void DoWrite(const void* record, u32 size);
 
   Blowfish m_Encryptor;

@@ -17,8 +17,6 @@ namespace {
 
 constexpr u32 kMaxWeapon = kWeaponTypes - 1;
 
-bool ValidKind(u32 kind) { return kind == kProgressSolo || kind == kProgressCoop; }
-
 }  // namespace
 
 // ---- Construction and defaults ------------------------------------------------------------------
@@ -121,7 +119,14 @@ u32 SaveDataManager::GetProfileOfSlot(u32 slot) const { return slot < kProfileSl
 
 // ---- Look ---------------------------------------------------------------------------------------
 
+namespace {
+SaveDataManager::HeadCountSource g_HeadCountSource = nullptr;
+}  // namespace
+
+void SaveDataManager::SetHeadCountSource(HeadCountSource source) { g_HeadCountSource = source; }
+
 u32 SaveDataManager::GetFamilyHeadCount(u32 family) {
+  if (g_HeadCountSource) return family < kHeadFamilies ? g_HeadCountSource(family) : 0;
   switch (family) {
     case 0: return PlayerPiece::GetSphereFaceCount();
     case 1: return PlayerPiece::GetTriFaceCount();

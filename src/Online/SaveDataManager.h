@@ -68,8 +68,12 @@ class SaveDataManager {
   bool HasAnyHeadUnlocked(u32 slot) const;
   // After the owned heads or weapons changed: a selection no longer owned falls back.
   void ValidateLook();
-  // The number of heads of a family (the face counts of the player piece).
+  // The number of heads of a family: the face counts of the player piece, unless a source was set.
   static u32 GetFamilyHeadCount(u32 family);
+  using HeadCountSource = u32 (*)(u32 family);
+  // Replaces the face counts (null goes back to the player piece's); for tests and tools that run
+  // without the puppet loaded.
+  static void SetHeadCountSource(HeadCountSource source);
 
   // ---- Settings (primary record; every setter marks the record dirty) ----------------------
   f32 GetMusicVolume(u32 slot) const;
