@@ -90,7 +90,6 @@ TEST_F(HelpCinemaTest, WithAFreshRecordOnlyTheTrailerPlays) {
 
 TEST_F(HelpCinemaTest, AStoryFlagInAnyWordUnlocksItsMovie) {
   m_Save->GetRecordForTest().storyFlags[3] = 1u << 2;  // co-op insane, chapter 2
-  if (m_Save->GetLevelFlags(0, 2, 1, 0) != (1u << 2)) GTEST_SKIP() << "the profile does not read story flags yet";
   HM* menu = OpenCinema();
   EXPECT_EQ(menu->GetMovieUnlockMask(), 1u | (1u << 3));
   Select(menu, 3);

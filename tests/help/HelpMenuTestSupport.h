@@ -2,6 +2,7 @@
 // a parent menu that counts how often it gets control back, and the help menu opened over it.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "HelpFrontEndSupport.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -45,6 +46,11 @@ class HelpMenuTest : public HelpFrontEndTest {
     m_Input->EndFrame();
   }
   void TearDown() override {
+    // Help menus first: a menu deletes the subtitles of its movie, which must not be deleted twice.
+    std::vector<HelpMenuNode*> menus;
+    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+      if (auto* menu = dynamic_cast<HelpMenuNode*>(static_cast<ObjectNode*>(item))) menus.push_back(menu);
+    for (HelpMenuNode* menu : menus) delete menu;
     HelpFrontEndTest::TearDown();
     m_Save.reset();
     m_Audio.reset();
