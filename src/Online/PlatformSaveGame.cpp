@@ -50,8 +50,8 @@ u64 PlatformSaveGame::MakeSalt() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  const u64 millis = static_cast<u64>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  const u64 millis =
+      static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
   const u64 fields[8] = {static_cast<u64>(utc.tm_year + 1900), static_cast<u64>(utc.tm_mon + 1),
                          static_cast<u64>(utc.tm_wday),        static_cast<u64>(utc.tm_mday),
                          static_cast<u64>(utc.tm_hour),        static_cast<u64>(utc.tm_min),

@@ -128,13 +128,20 @@ void SaveDataManager::SetHeadCountSource(HeadCountSource source) { g_HeadCountSo
 u32 SaveDataManager::GetFamilyHeadCount(u32 family) {
   if (g_HeadCountSource) return family < kHeadFamilies ? g_HeadCountSource(family) : 0;
   switch (family) {
-    case 0: return PlayerPiece::GetSphereFaceCount();
-    case 1: return PlayerPiece::GetTriFaceCount();
-    case 2: return PlayerPiece::GetBlockFaceCount();
-    case 3: return PlayerPiece::GetCylinderFaceCount();
-    case 4: return PlayerPiece::GetSpecialFaceCount();
-    case 5: return PlayerPiece::GetUserFaceCount();
-    default: return 0;
+    case 0:
+      return PlayerPiece::GetSphereFaceCount();
+    case 1:
+      return PlayerPiece::GetTriFaceCount();
+    case 2:
+      return PlayerPiece::GetBlockFaceCount();
+    case 3:
+      return PlayerPiece::GetCylinderFaceCount();
+    case 4:
+      return PlayerPiece::GetSpecialFaceCount();
+    case 5:
+      return PlayerPiece::GetUserFaceCount();
+    default:
+      return 0;
   }
 }
 
@@ -162,9 +169,7 @@ u32 SaveDataManager::GetWeapon2(u32 slot) const {
 
 u32 SaveDataManager::GetLookExtra(u32 slot) const { return IsPrimarySlot(slot) ? m_Record.lookExtra : 0; }
 
-u32 SaveDataManager::GetSecondHeadFamily(u32 slot) const {
-  return IsPrimarySlot(slot) ? m_Record.secondHeadFamily : 0;
-}
+u32 SaveDataManager::GetSecondHeadFamily(u32 slot) const { return IsPrimarySlot(slot) ? m_Record.secondHeadFamily : 0; }
 
 u32 SaveDataManager::GetSecondHeadIndex(u32 slot) const { return IsPrimarySlot(slot) ? m_Record.secondHeadIndex : 0; }
 
@@ -302,9 +307,7 @@ bool SaveDataManager::NextLookExtra(u32 slot) {
 
 bool SaveDataManager::HasLookExtras(u32 slot) const { return IsPrimarySlot(slot) && m_Record.lookExtraMask != 0; }
 
-bool SaveDataManager::HasAnyHeadUnlocked(u32 slot) const {
-  return slot < kProfileSlots && m_Record.headMask[4] != 0;
-}
+bool SaveDataManager::HasAnyHeadUnlocked(u32 slot) const { return slot < kProfileSlots && m_Record.headMask[4] != 0; }
 
 void SaveDataManager::ValidateLook() {
   auto headOwned = [&](u32 family, u32 index) {

@@ -193,17 +193,18 @@ class SaveDataManager {
   // The arena leaderboard totals: total 3m + k of arena mode m.
   u32 GetBoardTotal(u32 slot, u32 index) const;
   void AddBoardTotal(u32 slot, u32 index, u32 amount);
-#define CW_BOARD_TOTAL(n)                                                      \
-  u32 GetBoardTotal##n(u32 slot) const { return GetBoardTotal(slot, n); }      \
+#define CW_BOARD_TOTAL(n)                                                 \
+  u32 GetBoardTotal##n(u32 slot) const { return GetBoardTotal(slot, n); } \
   void AddBoardTotal##n(u32 slot, u32 amount) { AddBoardTotal(slot, n, amount); }
-  CW_BOARD_TOTAL(0) CW_BOARD_TOTAL(1) CW_BOARD_TOTAL(2) CW_BOARD_TOTAL(3) CW_BOARD_TOTAL(4)
-  CW_BOARD_TOTAL(5) CW_BOARD_TOTAL(6) CW_BOARD_TOTAL(7) CW_BOARD_TOTAL(8) CW_BOARD_TOTAL(9)
-  CW_BOARD_TOTAL(10) CW_BOARD_TOTAL(11) CW_BOARD_TOTAL(12) CW_BOARD_TOTAL(13) CW_BOARD_TOTAL(14)
-  CW_BOARD_TOTAL(15) CW_BOARD_TOTAL(16) CW_BOARD_TOTAL(17) CW_BOARD_TOTAL(18) CW_BOARD_TOTAL(19)
-  CW_BOARD_TOTAL(20) CW_BOARD_TOTAL(21) CW_BOARD_TOTAL(22) CW_BOARD_TOTAL(23)
+  CW_BOARD_TOTAL(0)
+  CW_BOARD_TOTAL(1) CW_BOARD_TOTAL(2) CW_BOARD_TOTAL(3) CW_BOARD_TOTAL(4) CW_BOARD_TOTAL(5) CW_BOARD_TOTAL(6)
+      CW_BOARD_TOTAL(7) CW_BOARD_TOTAL(8) CW_BOARD_TOTAL(9) CW_BOARD_TOTAL(10) CW_BOARD_TOTAL(11) CW_BOARD_TOTAL(12)
+          CW_BOARD_TOTAL(13) CW_BOARD_TOTAL(14) CW_BOARD_TOTAL(15) CW_BOARD_TOTAL(16) CW_BOARD_TOTAL(17)
+              CW_BOARD_TOTAL(18) CW_BOARD_TOTAL(19) CW_BOARD_TOTAL(20) CW_BOARD_TOTAL(21) CW_BOARD_TOTAL(22)
+                  CW_BOARD_TOTAL(23)
 #undef CW_BOARD_TOTAL
 
-  u64 GetLifetimeScore(u32 slot = 0) const;
+                      u64 GetLifetimeScore(u32 slot = 0) const;
   void AddLifetimeScore(u32 slot, u64 amount);
   u64 GetLifetimeGems(u32 slot = 0) const;
 

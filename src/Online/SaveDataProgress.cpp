@@ -15,7 +15,7 @@ constexpr u32 kLastRegularLevel = 10;
 constexpr u32 kFirstFinaleLevel = 11;
 constexpr u32 kLastFinaleLevel = 13;
 constexpr u32 kRegularStoryLevels = kStoryChapters * (kLastRegularLevel + 1);  // 88
-constexpr u32 kFinaleStoryLevels = kStoryChapters * 3;                        // 24
+constexpr u32 kFinaleStoryLevels = kStoryChapters * 3;                         // 24
 
 // Achievement indexes.
 enum : u32 {
@@ -51,12 +51,12 @@ constexpr u32 kStatGoldenHats = 105;
 
 // The statistic shown for each string id 318..426; -1 for an id without one.
 constexpr u32 kFirstStatString = 318;
-constexpr i8 kStatOfString[] = {
-    0,  1,  2,  -1, 3,  4,  5,  6,  7,  8,  9,  11, 10, 12, 13, 14, 15,  16,  102, 101, 17, 18,
-    19, 20, 23, 21, 22, 38, 39, 40, 41, 24, 25, 26, 27, 28, 29, 34, 35,  30,  31,  37,  33, 42,
-    46, 43, 45, 44, 47, 48, 68, 67, 36, 32, 49, 53, 50, 52, 51, 54, 55,  56,  57,  58,  59, 60,
-    61, 66, 62, 63, 64, 65, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,  80,  81,  82,  -1, 83,
-    84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 103, 104, 106, 105};
+constexpr i8 kStatOfString[] = {0,   1,  2,  -1, 3,  4,  5,  6,  7,  8,   9,   11,  10,  12, 13, 14, 15, 16, 102,
+                                101, 17, 18, 19, 20, 23, 21, 22, 38, 39,  40,  41,  24,  25, 26, 27, 28, 29, 34,
+                                35,  30, 31, 37, 33, 42, 46, 43, 45, 44,  47,  48,  68,  67, 36, 32, 49, 53, 50,
+                                52,  51, 54, 55, 56, 57, 58, 59, 60, 61,  66,  62,  63,  64, 65, 69, 70, 71, 72,
+                                73,  74, 75, 76, 77, 78, 79, 80, 81, 82,  -1,  83,  84,  85, 86, 87, 88, 89, 90,
+                                91,  92, 93, 94, 95, 96, 97, 98, 99, 100, 103, 104, 106, 105};
 static_assert(sizeof(kStatOfString) == 426 - 318 + 1);
 
 u32 Grade(u8 result) { return result >> kLevelGradeShift; }
@@ -114,10 +114,17 @@ u32 SaveDataManager::CountLevelsDone(u32 slot, u32 kind, u32 difficulty, u32 fil
   if (!IsPrimarySlot(slot) || hub != 0 || !ValidKind(kind) || difficulty >= kProgressDifficulties) return 0;
   u32 first, last;
   switch (filter) {
-    case 0: first = 0, last = kProgressLevels - 1; break;
-    case 1: first = 0, last = kLastRegularLevel; break;
-    case 2: first = kFirstFinaleLevel, last = kLastFinaleLevel; break;
-    default: return 0;
+    case 0:
+      first = 0, last = kProgressLevels - 1;
+      break;
+    case 1:
+      first = 0, last = kLastRegularLevel;
+      break;
+    case 2:
+      first = kFirstFinaleLevel, last = kLastFinaleLevel;
+      break;
+    default:
+      return 0;
   }
   u32 count = 0;
   for (u32 chapter = 0; chapter < kStoryChapters; ++chapter)
@@ -216,8 +223,7 @@ bool SaveDataManager::SetGrade(u32 block, u32 level, u32 grade, u32 kind, u32 di
   return true;
 }
 
-bool SaveDataManager::RecordLevelGrade(u32 slot, u32 chapter, u32 level, u32 grade, u32 kind, u32 difficulty,
-                                       u32 hub) {
+bool SaveDataManager::RecordLevelGrade(u32 slot, u32 chapter, u32 level, u32 grade, u32 kind, u32 difficulty, u32 hub) {
   if (!IsPrimarySlot(slot) || hub != 0 || chapter >= kStoryChapters || level >= kProgressLevels || !ValidKind(kind) ||
       difficulty >= kProgressDifficulties || grade > 7)
     return false;
@@ -278,7 +284,8 @@ bool SaveDataManager::UnlockBlockLevel(u32 slot, u32 block, u32 level, u32 kind,
     if (graded < 2) return false;
   }
   if (level == kFirstFinaleLevel) {
-    for (u32 l = kFirstFinaleLevel; l <= kLastFinaleLevel; ++l) *ResultByte(block, l, kind, difficulty) |= kLevelUnlocked;
+    for (u32 l = kFirstFinaleLevel; l <= kLastFinaleLevel; ++l)
+      *ResultByte(block, l, kind, difficulty) |= kLevelUnlocked;
     MarkDirty();
     if (story) {
       const u32 flag = 2u << block;
@@ -334,7 +341,8 @@ void SaveDataManager::SetLevelFlags(u32 slot, u32 flag, u32 kind, u32 difficulty
     case 256:
       if ((word & kChapters1To8) == kChapters1To8) UnlockAchievement(slot, kAchHatsOff);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -392,7 +400,8 @@ void SaveDataManager::CheckStatAchievements(u32 stat, u32 slot) {
     case 106:
       if (c[106] >= 1) UnlockAchievement(slot, kAchFirstTimeTrader);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

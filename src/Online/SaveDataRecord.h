@@ -9,11 +9,11 @@
 inline constexpr u32 kSaveRecordVersion = 1;
 inline constexpr u32 kSaveRecordSize = 1656;
 
-inline constexpr u32 kHeadFamilies = 6;        // 0 sphere, 1 triangle, 2 block, 3 cylinder, 4 special, 5 user faces
-inline constexpr u32 kHeadMaskFamilies = 5;    // families 0..4 have an unlock mask
-inline constexpr u32 kWeaponTypes = 13;        // weapons 0..12
-inline constexpr u32 kProgressBlocks = 9;      // chapters 0..7 and the user playlist block 8
-inline constexpr u32 kProgressLevels = 15;     // levels 0..14 per block
+inline constexpr u32 kHeadFamilies = 6;      // 0 sphere, 1 triangle, 2 block, 3 cylinder, 4 special, 5 user faces
+inline constexpr u32 kHeadMaskFamilies = 5;  // families 0..4 have an unlock mask
+inline constexpr u32 kWeaponTypes = 13;      // weapons 0..12
+inline constexpr u32 kProgressBlocks = 9;    // chapters 0..7 and the user playlist block 8
+inline constexpr u32 kProgressLevels = 15;   // levels 0..14 per block
 inline constexpr u32 kProgressDifficulties = 2;
 inline constexpr u32 kPlaylistBlock = 8;
 inline constexpr u32 kTradePartnerSlots = 10;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Core/Language.h"
-#include "Core/Random.h"
 #include "Core/Platform/VirtualKeys.h"
+#include "Core/Random.h"
 #include "SaveTestSupport.h"
 
 using namespace savetest;

@@ -46,8 +46,8 @@ TEST(SaveKey, BitsOfSaltAndUserAlternateAndSwapAtEachWrap) {
   } cases[] = {
       {0, ~0ull, 0xAA, 0x55, 0xAA},  // salt bits in the even steps of the first pass
       {~0ull, 0, 0x55, 0xAA, 0x55},
-      {0, 1, 0x80, 0x00, 0x00},      // the salt's lowest bit comes first, into byte 0
-      {1, 0, 0x00, 0x80, 0x00},      // the user's lowest bit next, into byte 1
+      {0, 1, 0x80, 0x00, 0x00},  // the salt's lowest bit comes first, into byte 0
+      {1, 0, 0x00, 0x80, 0x00},  // the user's lowest bit next, into byte 1
   };
   for (const Case& c : cases) {
     u8 key[16];
