@@ -1,4 +1,5 @@
-// The eleven movies (the attract movie, the story's nine and the trailer), as short VP8 and Vorbis clips in WebM under each movie's base name in Video/ (the
+// The eleven movies (the attract movie, the story's nine and the trailer), as short VP8 and Vorbis
+// clips in WebM under each movie's base name in Video/ (the
 // game names them "menudemo.bk2" and so on; the player finds "menudemo.webm"). Each is two seconds
 // of a colour of its own with a white square crossing it and a bar that fills as it plays, over two
 // tones of its own. Encoded in parallel; the bytes depend only on the movie.
