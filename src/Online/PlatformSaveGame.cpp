@@ -89,7 +89,7 @@ void PlatformSaveGame::Read(void* record, u32 size, u32 expectedVersion) {
   m_ExpectedVersion = expectedVersion;
 
   if (!PlatformCloudStorage::IsAvailable()) {
-    LogError("Tried reading save game but Steamworks not initialized\n");
+    LogError("Tried reading save game but the platform services are not started\n");
     FailRead();
     return;
   }
@@ -209,13 +209,13 @@ void PlatformSaveGame::DoWrite(const void* record, u32 size) {
     return;
   }
   if (!PlatformCloudStorage::IsAvailable()) {
-    LogError("Error Steamworks not initialized.\n");
+    LogError("Error the platform services are not started.\n");
     RaiseSaveError();
     m_Status = kStatusFailed;
     return;
   }
   if (!PlatformCloudStorage::FileWrite(kSaveFileName, file.get(), fileSize)) {
-    LogError("Error writing %s to the Steam userdata directory.\n", kSaveFileName);
+    LogError("Error writing %s to the player's cloud folder.\n", kSaveFileName);
     RaiseSaveError();
     m_Status = kStatusFailed;
     return;

@@ -188,3 +188,21 @@ TEST_F(PrimaryMenuTest, TheMessageOverlayHoldsTheMenuUnchanged) {
   EXPECT_EQ(menu->Render(0, 0), 0);
   g_ErrorMenuNode = nullptr;
 }
+
+TEST_F(PrimaryMenuTest, HelpAndOptionsRunsAsAChildAndHandsControlBack) {
+  PM* menu = MakeMenu();
+  SettleInput();
+  Click(0.18f, -0.75f);  // Help & Options
+  ASSERT_EQ(menu->GetState(), PM::kStateHelp);
+  ObjectNode* help = nullptr;
+  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+    if (item != menu && dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item))) help = static_cast<ObjectNode*>(item);
+  ASSERT_NE(help, nullptr);
+  // The main menu sleeps while the child runs; back closes the child and the list resumes.
+  for (int i = 0; i < 300 && InUpdateList(help); ++i) Step(1, [&](u32 f) {
+      if (f % 2) m_Input->FeedRawInput(0, kRawB, 1.0f);
+    });
+  EXPECT_FALSE(InUpdateList(help));
+  EXPECT_EQ(menu->GetState(), PM::kStateList);
+  EXPECT_EQ(menu->GetInputDelay(), kMenuInputDelay);
+}

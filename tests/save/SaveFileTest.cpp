@@ -196,13 +196,13 @@ TEST_F(SaveTest, WithoutTheServicesReadAndWriteFail) {
   PlatformSaveGame store;
   store.Read(&record, kSaveRecordSize, 1);
   EXPECT_EQ(store.GetStatus(), 1u);
-  EXPECT_TRUE(log.Contains("Tried reading save game but Steamworks not initialized\n"));
+  EXPECT_TRUE(log.Contains("Tried reading save game but the platform services are not started\n"));
   EXPECT_EQ(OverlayState(), ErrorMenuNode::kStateLoadFailed);
 
   NewOverlay();
   store.Overwrite(&record, kSaveRecordSize);
   EXPECT_EQ(store.GetStatus(), 1u);
-  EXPECT_TRUE(log.Contains("Error Steamworks not initialized.\n"));
+  EXPECT_TRUE(log.Contains("Error the platform services are not started.\n"));
   EXPECT_EQ(OverlayState(), ErrorMenuNode::kStateSaveFailed);
   EXPECT_FALSE(std::filesystem::exists(SavePath()));
 }
@@ -217,7 +217,7 @@ TEST_F(SaveTest, AFailedFileWriteShowsTheSaveError) {
   ASSERT_EQ(store.GetStatus(), 0u);
   store.Write(&record, kSaveRecordSize);
   EXPECT_EQ(store.GetStatus(), 1u);
-  EXPECT_TRUE(log.Contains("Error writing CaperwickSave to the Steam userdata directory.\n"));
+  EXPECT_TRUE(log.Contains("Error writing CaperwickSave to the player's cloud folder.\n"));
   EXPECT_EQ(OverlayState(), ErrorMenuNode::kStateSaveFailed);
 }
 

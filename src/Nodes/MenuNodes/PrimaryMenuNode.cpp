@@ -23,6 +23,7 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -177,9 +178,9 @@ u32 PrimaryMenuNode::EntryTextId(i32 entry) {
 }
 
 bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
-  // The story and arena choice, online play, level editor, leaderboard and help screens are not
-  // part of the game yet; only Achievements and Exit Game lead somewhere.
-  return entry == kAchievements || entry == kExitGame;
+  // The story and arena choice, online play, level editor and leaderboard screens are not part of
+  // the game yet.
+  return entry == kAchievements || entry == kHelpOptions || entry == kExitGame;
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
@@ -486,9 +487,16 @@ void PrimaryMenuNode::UpdateChosen() {
   delete this;
 }
 
-bool PrimaryMenuNode::OpenChildMenu(i32, u32) {
-  // The leaderboard and help screens are not part of the game yet (their entries are refused).
-  return false;
+bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
+  // The child runs with this menu as its parent and hands control back through EnableInput.
+  BaseMenuNode* child = nullptr;
+  if (entry == kHelpOptions) {
+    PushMemTag(MemTag::HelpMenuNode);
+    child = new HelpMenuNode(m_RenderContext, this, nullptr, nullptr, pad, 0);
+    PopMemTag();
+  }
+  // The leaderboard screen is not part of the game yet (its entry is refused).
+  return child != nullptr;
 }
 
 bool PrimaryMenuNode::OpenSetupMenu() {
