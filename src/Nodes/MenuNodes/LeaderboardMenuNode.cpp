@@ -676,7 +676,7 @@ int LeaderboardMenuNode::Render(int, f32) {
     case kStateList: DrawList(); break;
     case kStateWaiting: DrawWaiting(); break;
     case kStatePage:
-    case kStateStats:
+      // While the statistics screen is open over the profile view only that screen draws.
       if (IsProfileView())
         DrawProfiles();
       else
