@@ -93,7 +93,7 @@ TEST_F(HelpMenuTest, InputBeforeTheDelayEndsIsIgnored) {
 
 TEST_F(HelpMenuTest, ChildMenusNotInTheGameAreRefusedAndTheListStays) {
   HM* menu = Open();
-  for (i32 entry : {HM::kEntryHowToPlay, HM::kEntryPlayerSetup, HM::kEntryPlayerStats}) {
+  for (i32 entry : {HM::kEntryHowToPlay, HM::kEntryPlayerSetup}) {
     ClickEntry(entry);
     EXPECT_EQ(menu->GetState(), HM::kStateMain) << entry;
     EXPECT_EQ(menu->GetSelection(), entry);
@@ -102,6 +102,19 @@ TEST_F(HelpMenuTest, ChildMenusNotInTheGameAreRefusedAndTheListStays) {
   // Still driven by the pad afterwards.
   Press(0, kRawB);
   EXPECT_FALSE(Listed(menu));
+}
+
+TEST_F(HelpMenuTest, PlayerStatsRunsAsAChildUntilItHandsBack) {
+  HM* menu = Open();
+  ClickEntry(HM::kEntryPlayerStats);
+  ASSERT_EQ(menu->GetState(), HM::kStatePlayerStats);
+  // The statistics form of the leaderboard menu gives control back through EnableInput.
+  for (int i = 0; i < 600 && menu->GetState() == HM::kStatePlayerStats; ++i) {
+    Settle();
+    Press(0, kRawB);
+  }
+  EXPECT_EQ(menu->GetState(), HM::kStateMain);
+  EXPECT_TRUE(Listed(menu));
 }
 
 TEST_F(HelpMenuTest, EnableInputReturnsToEntryZeroOfTheMainList) {

@@ -3,6 +3,7 @@
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 
 #include "Core/FlashFontMgr.h"
+#include "Core/Memory.h"
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -10,6 +11,7 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
+#include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/SubTitlesNode.h"
 #include "Pieces/AssetFactory.h"
@@ -258,7 +260,15 @@ bool HelpMenuNode::OpenPlayerSetup() {
 }
 
 bool HelpMenuNode::OpenPlayerStats() {
-  // The statistics form of the leaderboard menu is not part of the game yet: the choice is refused.
+  // The leaderboard menu in its player-statistics form, with this menu as its parent.
+  DisableInput();
+  m_State = kStatePlayerStats;
+  PushMemTag(MemTag::LeaderboardMenuNode);
+  BaseMenuNode* child = new LeaderboardMenuNode(m_RenderContext, this, m_Session, m_OwnerController, 1);
+  PopMemTag();
+  if (child) return true;
+  m_State = kStateMain;
+  EnableInput();
   return false;
 }
 

@@ -24,6 +24,7 @@
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -178,9 +179,8 @@ u32 PrimaryMenuNode::EntryTextId(i32 entry) {
 }
 
 bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
-  // The story and arena choice, online play, level editor and leaderboard screens are not part of
-  // the game yet.
-  return entry == kAchievements || entry == kHelpOptions || entry == kExitGame;
+  // The story and arena choice, online play and level editor screens are not part of the game yet.
+  return entry == kLeaderboards || entry == kAchievements || entry == kHelpOptions || entry == kExitGame;
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
@@ -495,7 +495,11 @@ bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
     child = new HelpMenuNode(m_RenderContext, this, nullptr, nullptr, pad, 0);
     PopMemTag();
   }
-  // The leaderboard screen is not part of the game yet (its entry is refused).
+  if (entry == kLeaderboards) {
+    PushMemTag(MemTag::LeaderboardMenuNode);
+    child = new LeaderboardMenuNode(m_RenderContext, this, nullptr, pad, 0);
+    PopMemTag();
+  }
   return child != nullptr;
 }
 
