@@ -12,6 +12,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ProtectedFile.h"
+#include "Core/ScreenFontMgr.h"
 #include "Online/PlatformSaveGame.h"
 
 namespace {
@@ -46,10 +47,10 @@ bool IsReservedFileName(const char* name) {
 
 // The built-in names as UTF-16, made once.
 struct WideBuiltInNames {
-  char16_t names[kBuiltInPlaylistCount][kPlaylistNameLength] = {};
+  char16_t names[kBuiltInPlaylistCount][kPlaylistNameText] = {};
   WideBuiltInNames() {
     for (u32 i = 0; i < kBuiltInPlaylistCount; ++i)
-      for (u32 c = 0; c + 1 < kPlaylistNameLength && kBuiltInPlaylistNames[i][c]; ++c)
+      for (u32 c = 0; c < kPlaylistNameLength && kBuiltInPlaylistNames[i][c]; ++c)
         names[i][c] = char16_t(u8(kBuiltInPlaylistNames[i][c]));
   }
 };
@@ -58,12 +59,18 @@ const WideBuiltInNames& BuiltInWide() {
   return names;
 }
 
-void CopyName16(char16_t* out, const char16_t* in) {
+// Copies a name of at most `units` units into a field of `size` units, zero-filling the rest.
+void CopyName(char16_t* out, u32 size, const char16_t* in, u32 units) {
   u32 i = 0;
   if (in)
-    for (; i + 1 < kPlaylistNameLength && in[i]; ++i) out[i] = in[i];
-  for (; i < kPlaylistNameLength; ++i) out[i] = 0;
+    for (; i < units && i < size && in[i]; ++i) out[i] = in[i];
+  for (; i < size; ++i) out[i] = 0;
 }
+// A playlist name field (16 units, a terminator only when shorter) and its text form (17 units).
+void CopyPlaylistName(char16_t* field, const char16_t* in) { CopyName(field, kPlaylistNameLength, in, kPlaylistNameLength); }
+void CopyPlaylistNameText(char16_t* text, const char16_t* field) { CopyName(text, kPlaylistNameText, field, kPlaylistNameLength); }
+// A level name: at most 15 units and its terminator.
+void CopyLevelName(char16_t* field, const char16_t* in) { CopyName(field, kPlaylistNameLength, in, kPlaylistNameLength - 1); }
 
 void CopyText(char* out, u32 size, const char* in) {
   std::snprintf(out, size, "%s", in ? in : "");
@@ -165,13 +172,12 @@ i32 PlatformContent::UpdateListing() {
         auto record = std::make_unique<PlaylistRecord>();
         const i64 got = PlatformCloudStorage::FileRead(entry.m_FileName, record.get(), entry.m_Size);
         if (got >= 0 && u64(got) == entry.m_Size && entry.m_Size > 0 && record->m_Version == kPlaylistVersion) {
-          CopyName16(entry.m_DisplayName, record->m_Name);
+          CopyPlaylistNameText(entry.m_DisplayName, record->m_Name);
           named = true;
         }
       }
       if (!named)
-        for (u32 i = 0; i < kPlaylistNameLength; ++i)
-          entry.m_DisplayName[i] = i + 1 < kPlaylistNameLength ? char16_t(u8(kCorruptName[i])) : 0;
+        WidenText(entry.m_DisplayName, kCorruptName, kPlaylistNameText);
       return kListBusy;
     }
     default:
@@ -190,9 +196,9 @@ const char16_t* PlatformContent::GetPlaylistName(i32 index) const {
 i32 PlatformContent::FindPlaylist(const char16_t* name) const {
   if (!name) return -1;
   for (u32 i = 0; i < m_BuiltInCount; ++i)
-    if (SameName(BuiltInWide().names[i], name, kPlaylistNameLength)) return i32(i);
+    if (SameName(BuiltInWide().names[i], name, kPlaylistNameText)) return i32(i);
   for (u32 i = 0; i < m_UserCount; ++i)
-    if (SameName(m_UserFiles[i].m_DisplayName, name, kPlaylistNameLength)) return i32(m_BuiltInCount + i);
+    if (SameName(m_UserFiles[i].m_DisplayName, name, kPlaylistNameText)) return i32(m_BuiltInCount + i);
   return -1;
 }
 
@@ -354,7 +360,7 @@ void PlatformContent::CreatePlaylist(i32 caller, const char16_t* name, u64 autho
   if (!m_Record) return;
   m_Record->m_Version = kPlaylistVersion;
   m_Record->m_AuthorId = authorId;
-  CopyName16(m_Record->m_Name, name);
+  CopyPlaylistName(m_Record->m_Name, name);
   SanitizeFileName(m_CurrentFileName, kPlaylistNameLength, m_Record->m_Name);
   m_BuiltInLoaded = false;
   m_State = kCreated;
@@ -365,7 +371,7 @@ void PlatformContent::SetLevel(u32 index, const char16_t* name, const u8* data, 
     m_State = kCreated;
     return;
   }
-  CopyName16(m_Record->m_LevelNames[index], name);
+  CopyLevelName(m_Record->m_LevelNames[index], name);
   PlaylistLevelRecord& level = m_Record->m_Levels[index];
   std::memset(level.m_Data, 0, sizeof level.m_Data);
   if (size > 0) std::memcpy(level.m_Data, data, size);

@@ -44,7 +44,7 @@ class PlatformContent {
 
   struct UserFile {
     char m_FileName[kFileNameLength] = {};
-    char16_t m_DisplayName[kPlaylistNameLength] = {};
+    char16_t m_DisplayName[kPlaylistNameText] = {};
     u32 m_Size = 0;
   };
 

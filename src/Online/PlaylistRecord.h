@@ -6,7 +6,10 @@
 #include "Core/Types.h"
 
 inline constexpr u32 kPlaylistMaxLevels = 15;
-inline constexpr u32 kPlaylistNameLength = 16;     // UTF-16 units, terminator included
+inline constexpr u32 kPlaylistNameLength = 16;  // UTF-16 units of a name field
+// A playlist name of 16 units fills its field without a terminator (so does "ColorWorldVersus");
+// copied out as text it needs one more unit.
+inline constexpr u32 kPlaylistNameText = kPlaylistNameLength + 1;
 inline constexpr u32 kPlaylistLevelDataSize = 2000;  // a level's data is below this
 inline constexpr u32 kPlaylistScriptSize = 5004;
 inline constexpr u8 kPlaylistVersion = 1;
@@ -30,9 +33,9 @@ struct PlaylistRecord {
   PlaylistLevelRecord m_Levels[kPlaylistMaxLevels];
   char m_Script[kPlaylistScriptSize] = {};  // 8-bit trigger-script text, zero-terminated
 
-  // Makes every text end inside its field, so that a damaged record can be read as text safely.
+  // Makes the level names and the script end inside their fields, so that a damaged record can be
+  // read as text safely (the playlist name is always read with its field's length).
   void TerminateTexts() {
-    m_Name[kPlaylistNameLength - 1] = 0;
     for (auto& name : m_LevelNames) name[kPlaylistNameLength - 1] = 0;
     m_Script[kPlaylistScriptSize - 1] = 0;
   }

@@ -124,7 +124,7 @@ DATAGEN_STEP(Playlists, 31) {
     auto record = std::make_unique<PlaylistRecord>();
     record->m_Version = kPlaylistVersion;
     record->m_LevelCount = u8(list.levels.size());
-    for (u32 c = 0; c + 1 < kPlaylistNameLength && name[c]; ++c) record->m_Name[c] = char16_t(u8(name[c]));
+    for (u32 c = 0; c < kPlaylistNameLength && name[c]; ++c) record->m_Name[c] = char16_t(u8(name[c]));
     std::memcpy(record->m_Script, list.script.data(), list.script.size());
     for (size_t i = 0; i < list.levels.size(); ++i) {
       std::string levelText, error;

@@ -119,16 +119,16 @@ void LoadPlaylistMenuNode::UpdateListingState() {
     case 5: m_State = kNoticeNoPlaylists; return;
     default: return;  // busy
   }
-  char16_t name[kPlaylistNameLength] = {};
+  char16_t name[kPlaylistNameText] = {};
   if (m_Setup->m_GameType == kGameTypeCommunity) {
-    for (u32 i = 0; i + 1 < kPlaylistNameLength && m_Setup->m_PlaylistName[i]; ++i) name[i] = m_Setup->m_PlaylistName[i];
+    for (u32 i = 0; i < kPlaylistNameLength && m_Setup->m_PlaylistName[i]; ++i) name[i] = m_Setup->m_PlaylistName[i];
   } else {
     const char* builtIn = BuiltInPlaylistFor(m_Setup->m_GameType, m_Setup->m_GameStyle, IsSoloChallengeChosen());
     if (!builtIn) {
       m_State = kNoticeDamaged;
       return;
     }
-    WidenText(name, builtIn, kPlaylistNameLength);
+    WidenText(name, builtIn, kPlaylistNameText);
   }
   const i32 index = name[0] ? m_Content->FindPlaylist(name) : -1;
   if (index < 0) {
