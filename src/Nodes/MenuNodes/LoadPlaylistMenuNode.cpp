@@ -195,7 +195,10 @@ void LoadPlaylistMenuNode::UpdateNotice() {
 }
 
 // The player set-up menu is not part of this build yet: the choice is refused and the notice stays.
-bool LoadPlaylistMenuNode::ReturnToPlayerMenu() { return false; }
+bool LoadPlaylistMenuNode::ReturnToPlayerMenu() {
+  LogDebug("LoadPlaylistMenuNode: the player set-up menu cannot be opened yet\n");
+  return false;
+}
 
 // The local session node is not part of this build yet: nothing is started.
 bool LoadPlaylistMenuNode::StartLocalSession() { return false; }

@@ -204,7 +204,10 @@ void LoadUGCMenuNode::CopyWorkshopEntry(u32) {}
 const u8* LoadUGCMenuNode::WorkshopEntryRecord(u32) const { return nullptr; }
 
 // The player set-up menu is not part of this build yet: the choice is refused and the notice stays.
-bool LoadUGCMenuNode::ReturnToPlayerMenu() { return false; }
+bool LoadUGCMenuNode::ReturnToPlayerMenu() {
+  LogDebug("LoadUGCMenuNode: the player set-up menu cannot be opened yet\n");
+  return false;
+}
 
 // The local session node is not part of this build yet: nothing is started.
 bool LoadUGCMenuNode::StartLocalSession() { return false; }
