@@ -4,7 +4,12 @@
 // invitation, the message overlay, and the record freed by the menu that still holds it.
 #include <gtest/gtest.h>
 
+#include "Core/Platform/Services/PlatformFeatureServer.h"
+#include "Core/Platform/Services/PlatformHttp.h"
+#include "Core/Platform/Services/PlatformServices.h"
+#include "Core/Settings.h"
 #include "ModeTestSupport.h"
+#include "ModeWebSupport.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
@@ -84,6 +89,33 @@ class ModeMenuTest : public FrontEndTest {
     if (menu->GetState() != MM::kStateToChallenge) return false;
     return StepUntil([&] { return menu->GetState() == MM::kStateChallenge && menu->GetInputDelay() == 0; });
   }
+};
+
+// With the feature configuration downloaded from a local server.
+class ModeMenuFeatureTest : public ModeMenuTest {
+ protected:
+  void SetUp() override {
+    ModeMenuTest::SetUp();
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    ASSERT_TRUE(m_Server.IsListening());
+    WriteSettings(m_Home.Path(), "web_service_host = " + m_Server.Host() + "\n");
+    m_Server.Serve("/FeatureConfig.php", 200, BuildFeatureAnswer(SampleFeatureConfig(1)));
+    g_PlatformFeatureServer = &m_Features;
+    ASSERT_TRUE(m_Features.RequestConfig());
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Features.GetState() != PlatformFeatureServer::kStateRequested; }));
+    ASSERT_TRUE(m_Features.IsReady());
+  }
+  void TearDown() override {
+    g_PlatformFeatureServer = nullptr;
+    PlatformHttp::Shutdown();
+    PlatformServices::RunCallbacks();
+    ModeMenuTest::TearDown();
+    ReloadSettings();
+  }
+
+  LocalHttpServer m_Server;
+  PlatformFeatureServer m_Features;
 };
 }  // namespace
 
@@ -240,6 +272,31 @@ TEST_F(ModeMenuTest, FeaturedPlaylistsWithoutTheServiceShowANoticeAndReturn) {
   Step(10);
   Click(CentreOf(kBackPromptArea));
   EXPECT_EQ(menu->GetState(), MM::kStateBoard);
+}
+
+TEST_F(ModeMenuFeatureTest, FeaturedPlaylistsGoToTheHostParametersWhenHostingElseToThePlayers) {
+  struct Case {
+    u32 onlineMode, playerMatch;
+    u32 state;
+  };
+  const Case cases[] = {
+      {kOnlineModeLocal, 1, MM::kStateToPlayers},
+      {kOnlineModeHost, 1, MM::kStateToHostParams},
+      {kOnlineModeHost, 0, MM::kStateToHostParams},
+      {kOnlineModeJoin, 1, MM::kStateToPlayers},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "online " << c.onlineMode << " player match " << c.playerMatch);
+    GameSetup* setup = MakeSetup(c.onlineMode, c.playerMatch);
+    MM* menu = MakeMenu(setup);
+    Click(ModeCentre(MM::kModeFeature));
+    EXPECT_EQ(menu->GetState(), c.state);
+    EXPECT_EQ(setup->m_GameType, kGameTypeFeatured);
+    EXPECT_EQ(menu->GetInputDelay(), 10u);
+    EXPECT_EQ(CurtainMgrNode::IsClosing(), c.state == MM::kStateToPlayers);
+    delete menu;
+    CurtainMgrNode::Open();
+  }
 }
 
 TEST_F(ModeMenuTest, TheChallengeAsksSoloOrCoop) {
