@@ -184,11 +184,11 @@ void ApplyAudioSettings() {
   if (AudioNode* node = g_AudioNode) {
     node->SetMusicVolume(save->GetMusicVolume(0));
     node->SetSfxVolume(save->GetSfxVolume(0));
-    node->SetVoiceVolume(save->GetVoiceVolume(0));
+    node->SetVoiceVolume(save->GetQuipsVolume(0));
     node->SetQuipChance(save->GetQuipChance(0));
-    node->SetApplauseChance(save->GetApplauseChance(0));
+    node->SetApplauseChance(save->GetIdleQuipChance(0));
   }
-  g_SubtitlesEnabled = save->GetSubtitlesOn(0);
+  g_SubtitlesEnabled = save->GetSubtitles(0);
 }
 
 f32 PositionalVolume(f32 x, f32 y, const CameraNode* view) {

@@ -139,7 +139,8 @@ TEST_F(CurtainMgrTest, TheNodeStepsTheSharedCurtainsUntilTheyAreClosedAndOpenAga
 TEST_F(CurtainMgrTest, RenderDrawsTheCurtainsOnceAtTheOriginOfTheScreen) {
   CurtainMgrNode node(m_Renderer.get());
   CurtainMgrNode::FadeToBlack();
-  node.Update(0.2f);
+  node.Update(0.6f);  // past the middle of the fade, where the black cover shows
+  EXPECT_EQ(node.Render(0, 0), 0);  // the cover's first draw makes its texture
   Forget();
   m_Curtains->DrawAt(0, 0, g_ScreenCamera, false, -965000.0f, 0xFFFFFFFF, 0, 0);
   const std::vector<DrawRecorder::Draw> expected = Draws();

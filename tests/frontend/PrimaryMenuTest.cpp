@@ -188,3 +188,29 @@ TEST_F(PrimaryMenuTest, TheMessageOverlayHoldsTheMenuUnchanged) {
   EXPECT_EQ(menu->Render(0, 0), 0);
   g_ErrorMenuNode = nullptr;
 }
+
+TEST_F(PrimaryMenuTest, LeaderboardsAndHelpRunAsChildrenAndHandControlBack) {
+  struct Case {
+    f32 x, y;  // inside the entry's mouse area
+    u32 state;
+  };
+  const Case cases[] = {{-0.5f, -0.75f, PM::kStateLeaderboards}, {0.18f, -0.75f, PM::kStateHelp}};
+  PM* menu = MakeMenu();
+  for (const Case& c : cases) {
+    SettleInput();
+    Click(c.x, c.y);
+    ASSERT_EQ(menu->GetState(), c.state);
+    ObjectNode* child = nullptr;
+    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+      if (item != menu && dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item)))
+        child = static_cast<ObjectNode*>(item);
+    ASSERT_NE(child, nullptr) << c.state;
+    // The main menu sleeps while the child runs; back closes the child and the list resumes.
+    for (int i = 0; i < 600 && InUpdateList(child); ++i) Step(1, [&](u32 f) {
+        if (f % 2) m_Input->FeedRawInput(0, kRawB, 1.0f);
+      });
+    EXPECT_FALSE(InUpdateList(child)) << c.state;
+    EXPECT_EQ(menu->GetState(), PM::kStateList);
+    EXPECT_EQ(menu->GetInputDelay(), kMenuInputDelay);
+  }
+}

@@ -248,6 +248,174 @@ void DescribePuppet(AnimAssetSpec* desc) {
          (ShortName(switches[i]) + " ").c_str());
 }
 
+// The stage curtain: the main clip's frame is the curtain's state and shows only that state's clips
+// (its transition and, for the stage curtain, the gate's). A transition that covers the screen shows
+// its cover from its middle frame to its last; one that uncovers shows it until its middle frame, so
+// at its last frame the screen is clear. The black curtain covers at once. Covers fill the whole
+// view: the curtain is drawn at scale 1 through the screen camera.
+void DescribeCurtains(AnimAssetSpec* desc) {
+  constexpr u32 kCurtainRed = 0x8C1C24, kWhite = 0xF4F4F4, kBlack = 0x060606, kSecret = 0x2C2440;
+  struct State {
+    const char* first;
+    const char* second;
+    bool covers;
+    u32 colour;
+    const char* label;
+  };
+  const State states[] = {
+      {"kOpenAnimClip", "kJailOpen1Clip", false, kCurtainRed, "Caperwick"},
+      {"kCloseAnimClip", "kJailClose1Clip", true, kCurtainRed, "Caperwick"},
+      {"kCurtainFastOpenClip", "kJailOpen2Clip", false, kCurtainRed, "Caperwick"},
+      {"kCurtainFastCloseClip", "kJailClose2Clip", true, kCurtainRed, "Caperwick"},
+      {"kOpenAnim2Clip", nullptr, false, kCurtainRed, "Caperwick"},
+      {"kCloseAnim2Clip", nullptr, true, kCurtainRed, "Caperwick"},
+      {"kWhiteFadeInClip", nullptr, true, kWhite, " "},
+      {"kWhiteFadeOutClip", nullptr, false, kWhite, " "},
+      {"kBlackFadeInClip", nullptr, true, kBlack, " "},
+      {"kBlackFadeOutClip", nullptr, false, kBlack, " "},
+      {"kBlackCurtainClip", nullptr, true, kBlack, " "},
+      {"kSecretOnClip", nullptr, true, kSecret, "?"},
+      {"kSecretOffClip", nullptr, false, kSecret, "?"},
+  };
+  AnimClipSpec* main = FindClip(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  main->frames = u16(std::size(states));
+  std::vector<AnimClipSpec> covers;
+  for (u16 state = 0; state < std::size(states); ++state) {
+    const State& st = states[state];
+    for (const char* name : {st.first, st.second}) {
+      AnimClipSpec* clip = name ? FindClip(desc, name) : nullptr;
+      if (!clip) continue;
+      clip->parent = "kMainClip";
+      clip->shownIn = {state};
+      clip->bare = true;
+      Place(clip, 0, 0, desc->width, desc->height);
+    }
+    const AnimClipSpec* first = FindClip(desc, st.first);
+    if (!first) continue;
+    AnimClipSpec cover;
+    cover.name = std::string(st.first) + "Cover";
+    cover.parent = st.first;
+    cover.colour = st.colour;
+    cover.label = st.label;
+    Place(&cover, 0, 0, desc->width, desc->height);
+    const u16 n = first->frames, half = u16(n / 2);
+    const bool always = std::string(st.first) == "kBlackCurtainClip";
+    for (u16 f = 0; f < n; ++f)
+      if (always || (st.covers ? f >= half : f < half)) cover.shownIn.push_back(f);
+    if (cover.shownIn.empty()) continue;
+    covers.push_back(cover);
+  }
+  for (auto& c : covers) desc->clips.push_back(c);
+}
+
+// The main menu's foreground, drawn at scale 2 over the news ticker: two caps at the ends of the
+// ticker's window (screen x -0.91 to 0.92 at y -0.57), so the scrolling text starts and ends
+// under them.
+void DescribeMainMenuForeground(AnimAssetSpec* desc) {
+  AnimClipSpec* scenery = FindClip(desc, "kSceneryClip");
+  if (!scenery) return;
+  scenery->frames = 1;
+  scenery->playing = scenery->loop = false;
+  AnimClipSpec right = *scenery;
+  scenery->name = "kTickerLeftCapClip";
+  scenery->label = " ";
+  scenery->colour = 0x2A3A6A;
+  Place(scenery, -0.6725f, -0.285f, 0.435f, 0.09f);
+  right.name = "kTickerRightCapClip";
+  right.label = " ";
+  right.colour = 0x2A3A6A;
+  Place(&right, 0.675f, -0.285f, 0.43f, 0.09f);
+  desc->clips.push_back(right);
+}
+
+// The main menu's board, drawn at scale 2 through the screen camera. Its main clip's frame is the
+// page: 0 the main menu, 1 and 2 the pause pages of five and nine entries, 3 and 4 the online pause
+// pages; each page shows only its own clips. On the main menu the seven entries sit where the menu
+// reads their mouse areas (cursor x -1..1 across the 16:9 view, y -1..1), each a shape of its own
+// with a sign (not a word: the highlighted entry's name is drawn in the player's language), and the
+// highlight clip's frame (1 to 7) frames the highlighted entry.
+void DescribeMainMenuBoard(AnimAssetSpec* desc) {
+  AnimClipSpec* main = FindClip(desc, "kMainClip");
+  AnimClipSpec* entries = FindClip(desc, "kMainMenuClip");
+  if (!main || !entries) return;
+  main->bare = true;
+  main->frames = 5;
+  main->playing = main->loop = false;
+  Place(main, 0, 0, desc->width, desc->height);
+  auto showOn = [&](const char* name, std::vector<u16> pages) {
+    // Laid out as a page of its own over the whole board (the grid of loose clips no longer
+    // applies once the page shows it).
+    if (AnimClipSpec* clip = FindClip(desc, name)) {
+      clip->parent = "kMainClip";
+      clip->shownIn = std::move(pages);
+      Place(clip, 0, 0, desc->width * 0.92f, desc->height * 0.92f);
+    }
+  };
+  showOn("kMainMenuClip", {0});
+  showOn("kPauseMenu1Clip", {1});
+  showOn("kPauseMenu2Clip", {2});
+  showOn("kOnlineMenuClip", {3, 4});
+  showOn("kOnlineMenuClip2", {3, 4});
+  // The hand's bounce is timing only.
+  if (AnimClipSpec* hand = FindClip(desc, "kHandBounce")) {
+    hand->parent = "kMainClip";
+    hand->bare = true;
+  }
+  entries->bare = true;
+  entries->frames = 8;
+  struct Entry {
+    const char* name;
+    f32 left, right, top, bottom;  // the mouse area
+    AnimShape shape;
+    u32 colour;
+    const char* sign;
+  };
+  const Entry kEntries[] = {
+      {"LocalGame", -0.43f, -0.2f, 0.0f, -0.33f, AnimShape::Rect, 0xE0703A, "\u2605"},
+      {"OnlinePlay", -0.08f, 0.14f, 0.0f, -0.33f, AnimShape::Ellipse, 0x3AA0E0, "\u21c4"},
+      {"LevelEditor", 0.25f, 0.47f, 0.0f, -0.33f, AnimShape::Diamond, 0x58C060, "\u270e"},
+      {"Leaderboards", -0.59f, -0.38f, -0.68f, -0.85f, AnimShape::Rect, 0xC0A030, "\u2630"},
+      {"Achievements", -0.2f, -0.05f, -0.68f, -0.85f, AnimShape::Ellipse, 0xB060D0, "\u265b"},
+      {"HelpOptions", 0.11f, 0.26f, -0.68f, -0.85f, AnimShape::Rect, 0x50B0B0, "?"},
+      {"ExitGame", 0.41f, 0.56f, -0.68f, -0.85f, AnimShape::Rect, 0xC04848, "\u2715"},
+  };
+  constexpr f32 kAspect = 16.0f / 9.0f, kScale = 2.0f;
+  std::vector<AnimClipSpec> added;
+  i32 track = 0;
+  for (u16 i = 0; i < std::size(kEntries); ++i) {
+    const Entry& e = kEntries[i];
+    const f32 x = (e.left + e.right) * 0.5f * kAspect / kScale, y = (e.top + e.bottom) * 0.5f / kScale;
+    const f32 w = (e.right - e.left) * kAspect / kScale, h = (e.top - e.bottom) / kScale;
+    AnimClipSpec box;
+    box.name = std::string("k") + e.name + "EntryClip";
+    box.parent = "kMainMenuClip";
+    box.shape = e.shape;
+    box.colour = e.colour;
+    box.label = e.sign;
+    box.track = track++;
+    Place(&box, x, y, w * 0.9f, h * 0.9f);
+    added.push_back(box);
+  }
+  for (u16 i = 0; i < std::size(kEntries); ++i) {
+    const Entry& e = kEntries[i];
+    const f32 x = (e.left + e.right) * 0.5f * kAspect / kScale, y = (e.top + e.bottom) * 0.5f / kScale;
+    const f32 w = (e.right - e.left) * kAspect / kScale, h = (e.top - e.bottom) / kScale;
+    AnimClipSpec ring;
+    ring.name = std::string("k") + e.name + "HighlightClip";
+    ring.parent = "kMainMenuClip";
+    ring.shape = AnimShape::Frame;
+    ring.colour = 0xFFE040;
+    ring.label = " ";
+    ring.track = track;  // one track, a frame each
+    ring.shownIn = {u16(i + 1)};
+    Place(&ring, x, y, w * 1.08f, h * 1.12f);
+    added.push_back(ring);
+  }
+  for (auto& c : added) desc->clips.push_back(c);
+}
+
 }  // namespace
 
 u32 PatternLayerColour(u32 layer, bool tinted) {
@@ -264,6 +432,12 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     DescribeBackground(info, desc);
   else if (std::string(info.name) == "PlayerPiece")
     DescribePuppet(desc);
+  else if (std::string(info.name) == "CurtainsPiece")
+    DescribeCurtains(desc);
+  else if (std::string(info.name) == "MainMenuPiece")
+    DescribeMainMenuBoard(desc);
+  else if (std::string(info.name) == "MainMenuFGPiece")
+    DescribeMainMenuForeground(desc);
 }
 
 }  // namespace datagen

@@ -1,4 +1,5 @@
-// The ten movies, as short VP8 and Vorbis clips in WebM under each movie's base name in Video/ (the
+// The eleven movies (the attract movie, the story's nine and the trailer), as short VP8 and Vorbis
+// clips in WebM under each movie's base name in Video/ (the
 // game names them "menudemo.bk2" and so on; the player finds "menudemo.webm"). Each is two seconds
 // of a colour of its own with a white square crossing it and a bar that fills as it plays, over two
 // tones of its own. Encoded in parallel; the bytes depend only on the movie.
@@ -24,6 +25,7 @@ const MovieSpec kMovies[] = {
     {"chapter_03", 120, 50, 150, 233.0, 349.0},      {"chapter_04", 40, 140, 140, 208.0, 311.0},
     {"chapter_05", 160, 80, 110, 277.0, 415.0},      {"chapter_06", 90, 90, 90, 185.0, 277.0},
     {"chapter_07", 140, 110, 70, 294.0, 440.0},      {"ending_sequence", 30, 30, 60, 175.0, 262.0},
+    {"trailer", 200, 160, 60, 311.0, 466.0},
 };
 
 constexpr u32 kWidth = 1280, kHeight = 720, kRate = 15, kFrames = 30, kSoundRate = 22050;

@@ -28,10 +28,10 @@ bool PcmConverter::Append(const AVFrame* frame, std::vector<i16>* pcm) {
     m_InChannels = channels;
     m_InRate = u32(frame->sample_rate);
     m_OutChannels = channels > 2 ? 2 : channels;
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout{};  // copying into a layout first releases what it holds
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&inLayout, int(channels));
     else av_channel_layout_copy(&inLayout, &frame->ch_layout);
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout{};
     av_channel_layout_default(&outLayout, int(m_OutChannels));
     int rc = swr_alloc_set_opts2(&m_Swr, &outLayout, AV_SAMPLE_FMT_S16, frame->sample_rate, &inLayout,
                                  AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);

@@ -134,6 +134,12 @@ class GameNode : public ObjectNode {
   // Has the map empty the four-connected region of like blocks at the cell.
   virtual void FloodClearAt(u32 column, u32 row) {}
 
+  // ---- round start and kind of game ----
+  // 2 while the game runs; other values while the countdown before a round shows.
+  virtual i32 GetCountdown() const { return 2; }
+  // True for a test game started from the level editor.
+  virtual bool IsEditorTest() const { return false; }
+
   // ---- pausing ----
   // Stores the flag. With resetInput the input states are rolled, so nothing pressed before counts,
   // and unpausing starts a 10-frame wait before the game reads input again.

@@ -22,6 +22,10 @@ class SessionNode : public ObjectNode {
   virtual bool IsHost() = 0;
   virtual bool IsOnline() = 0;
 
+  // An online session winding down after its game; a local session never is.
+  virtual bool IsEnding() { return false; }
+  GameSetup* GetGameSetup() const { return m_GameSetup; }
+
   bool IsSessionOver() const { return m_SessionOver != 0; }
   void SetSessionOver(u8 over) { m_SessionOver = over; }
 

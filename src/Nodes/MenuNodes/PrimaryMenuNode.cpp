@@ -23,6 +23,8 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -177,9 +179,8 @@ u32 PrimaryMenuNode::EntryTextId(i32 entry) {
 }
 
 bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
-  // The story and arena choice, online play, level editor, leaderboard and help screens are not
-  // part of the game yet; only Achievements and Exit Game lead somewhere.
-  return entry == kAchievements || entry == kExitGame;
+  // The story and arena choice, online play and level editor screens are not part of the game yet.
+  return entry == kLeaderboards || entry == kAchievements || entry == kHelpOptions || entry == kExitGame;
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
@@ -486,9 +487,20 @@ void PrimaryMenuNode::UpdateChosen() {
   delete this;
 }
 
-bool PrimaryMenuNode::OpenChildMenu(i32, u32) {
-  // The leaderboard and help screens are not part of the game yet (their entries are refused).
-  return false;
+bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
+  // The child runs with this menu as its parent and hands control back through EnableInput.
+  BaseMenuNode* child = nullptr;
+  if (entry == kHelpOptions) {
+    PushMemTag(MemTag::HelpMenuNode);
+    child = new HelpMenuNode(m_RenderContext, this, nullptr, nullptr, pad, 0);
+    PopMemTag();
+  }
+  if (entry == kLeaderboards) {
+    PushMemTag(MemTag::LeaderboardMenuNode);
+    child = new LeaderboardMenuNode(m_RenderContext, this, nullptr, pad, 0);
+    PopMemTag();
+  }
+  return child != nullptr;
 }
 
 bool PrimaryMenuNode::OpenSetupMenu() {

@@ -1,5 +1,6 @@
 // The platform user-services object: the quit request of the main loop, which controller slot is
-// the primary (profile-owning) player, the overlay, and a pending request to join a lobby.
+// the primary (profile-owning) player, the user's 30 achievements (kept in the profile folder and
+// stored once per frame in which any changed), the overlay, and a pending request to join a lobby.
 #pragma once
 #include "Core/Types.h"
 
@@ -35,10 +36,31 @@ class PlatformDashboard {
   // Marks that an achievement or statistic changed, so the next Update stores them.
   void MarkStatsChanged() { m_StatsChanged = true; }
 
+  // The local user's id (the key of the save file derives from it).
+  u64 GetUserId() const { return m_UserId; }
+
+  // Achievements 0..29. SetAchievement marks one achieved (the slot is not used); the next Update
+  // stores every change of the frame with one StoreStats. GetAchievement is false for an index
+  // out of range.
+  static constexpr u32 kAchievementCount = 30;
+  static const char* GetAchievementName(u32 index);
+  void SetAchievement(u32 slot, u32 index);
+  bool GetAchievement(u32 index) const;
+  // Called by the progress code at fixed moments (ids 1, 2 and 4); does nothing.
+  void AwardHook(u32 slot, u32 id);
+  // Writes the achievements set since the last store to the profile folder; false on failure.
+  bool StoreStats();
+  // How many stores ran (for tests of the one-store-per-frame rule).
+  u32 GetStoreCount() const { return m_StoreCount; }
+
  private:
   bool m_OverlayActive = false;
   u8 m_QuitRequested = 0;
   bool m_StatsChanged = false;
+  u64 m_UserId = 0;
+  u32 m_StoreCount = 0;
+  bool m_Achieved[kAchievementCount] = {};
+  bool m_AchievedStored[kAchievementCount] = {};
   u32 m_PrimarySlot = 0;
   u64 m_PendingLobby = 0;
   bool m_JoinPending = false;
