@@ -58,10 +58,10 @@ TEST_F(HowToPlayDrawTest, TheArenaListShowsItsModesInTheLanguageInUse) {
   ASSERT_TRUE(PressAndTurn(menu, kRawA));
   ASSERT_EQ(menu->GetPage(), 8u);
   frame = RenderFrame(menu);
-  EXPECT_TRUE(Shows(frame, 174, 0.0f, 0.285f, 2.2f, 1.5f, 2));            // "Arena"
-  EXPECT_TRUE(Shows(frame, 179, -0.48f, 0.095f, 1.4f, 0.75f, 2));         // Muckle, top left
-  EXPECT_TRUE(Shows(frame, 182, 0.48f, 0.095f - 0.251f, 1.4f, 0.75f, 2)); // Soul Snatcher, right column
-  EXPECT_TRUE(Shows(frame, 183, 0.48f, 0.095f - 0.753f, 1.4f, 0.75f, 2)); // Challenge, bottom right
+  EXPECT_TRUE(Shows(frame, 174, 0.0f, 0.285f, 2.2f, 1.5f, 2));             // "Arena"
+  EXPECT_TRUE(Shows(frame, 179, -0.48f, 0.095f, 1.4f, 0.75f, 2));          // Muckle, top left
+  EXPECT_TRUE(Shows(frame, 182, 0.48f, 0.095f - 0.251f, 1.4f, 0.75f, 2));  // Soul Snatcher, right column
+  EXPECT_TRUE(Shows(frame, 183, 0.48f, 0.095f - 0.753f, 1.4f, 0.75f, 2));  // Challenge, bottom right
   // The topic list's texts are gone.
   EXPECT_FALSE(Shows(frame, 727, -0.4f, 0.05f, 1.4f, 0.78f, 2));
 }

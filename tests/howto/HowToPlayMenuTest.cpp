@@ -154,10 +154,9 @@ TEST_F(HowToPlayMenuTest, TheArenaGridMovesByColumnsWithoutWrapping) {
     u32 to;
   };
   const Case cases[] = {
-      {0, kRawDpadDown, 1},  {2, kRawDpadDown, 3},  {3, kRawDpadDown, 3},  {7, kRawDpadDown, 7},
-      {1, kRawDpadUp, 0},    {0, kRawDpadUp, 0},    {4, kRawDpadUp, 4},    {6, kRawDpadUp, 5},
-      {0, kRawDpadRight, 4}, {3, kRawDpadRight, 7}, {5, kRawDpadRight, 5}, {5, kRawDpadLeft, 1},
-      {2, kRawDpadLeft, 2},  {7, kRawDpadLeft, 3},
+      {0, kRawDpadDown, 1},  {2, kRawDpadDown, 3}, {3, kRawDpadDown, 3}, {7, kRawDpadDown, 7},  {1, kRawDpadUp, 0},
+      {0, kRawDpadUp, 0},    {4, kRawDpadUp, 4},   {6, kRawDpadUp, 5},   {0, kRawDpadRight, 4}, {3, kRawDpadRight, 7},
+      {5, kRawDpadRight, 5}, {5, kRawDpadLeft, 1}, {2, kRawDpadLeft, 2}, {7, kRawDpadLeft, 3},
   };
   HP* menu = OpenAtTopics();
   ASSERT_TRUE(OpenTopic(menu, 3));
@@ -182,8 +181,7 @@ TEST_F(HowToPlayMenuTest, EachArenaModeOpensItsPagesAndComesBackToTheList) {
     std::vector<u32> forward;  // from the list: the pages accept shows, back at the list
   };
   const Case cases[] = {
-      {0, {16, 8}}, {1, {13, 8}}, {2, {9, 10, 8}}, {3, {11, 8}},
-      {4, {15, 8}}, {5, {17, 8}}, {6, {14, 8}},    {7, {12, 8}},
+      {0, {16, 8}}, {1, {13, 8}}, {2, {9, 10, 8}}, {3, {11, 8}}, {4, {15, 8}}, {5, {17, 8}}, {6, {14, 8}}, {7, {12, 8}},
   };
   HP* menu = OpenAtTopics();
   ASSERT_TRUE(OpenTopic(menu, 3));

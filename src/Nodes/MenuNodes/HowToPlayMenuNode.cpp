@@ -34,9 +34,9 @@ const FloatRect kTopicAreas[HP::kTopicCount] = {
     {-0.46f, 0.04f, -0.32f, -0.48f}, {-0.46f, 0.04f, -0.58f, -0.74f},
 };
 const FloatRect kArenaAreas[HP::kArenaModeCount] = {
-    {-0.51f, -0.02f, 0.23f, 0.07f}, {-0.51f, -0.02f, -0.02f, -0.18f}, {-0.51f, -0.02f, -0.28f, -0.43f},
-    {-0.51f, -0.02f, -0.52f, -0.68f}, {0.03f, 0.51f, 0.23f, 0.07f},   {0.03f, 0.51f, -0.02f, -0.18f},
-    {0.03f, 0.51f, -0.28f, -0.43f}, {0.03f, 0.51f, -0.52f, -0.68f},
+    {-0.51f, -0.02f, 0.23f, 0.07f},   {-0.51f, -0.02f, -0.02f, -0.18f}, {-0.51f, -0.02f, -0.28f, -0.43f},
+    {-0.51f, -0.02f, -0.52f, -0.68f}, {0.03f, 0.51f, 0.23f, 0.07f},     {0.03f, 0.51f, -0.02f, -0.18f},
+    {0.03f, 0.51f, -0.28f, -0.43f},   {0.03f, 0.51f, -0.52f, -0.68f},
 };
 const FloatRect kNextPageArea{0.65f, 0.85f, 0.07f, -0.17f};
 const FloatRect kPreviousPageArea{-0.86f, -0.65f, 0.07f, -0.17f};
@@ -595,6 +595,7 @@ int HowToPlayMenuNode::Render(int, f32) {
   DrawFlashTextFitted(kTitleText, 2.0f, 2.0f, 2.2f, 0.0f, 0.65f, kMenuDepth);
   if (m_State != kStateIdle || (m_Piece && !m_Piece->IsSwipeInDone())) return 0;
   DrawPageTexts();
-  if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(m_StartPage != 0 ? kTextCancel : kTextBack, kTextContinue, kMenuDepth);
+  if (m_ButtonsPiece)
+    m_ButtonsPiece->DrawPrompts(m_StartPage != 0 ? kTextCancel : kTextBack, kTextContinue, kMenuDepth);
   return 0;
 }
