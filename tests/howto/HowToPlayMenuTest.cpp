@@ -337,6 +337,22 @@ TEST_F(HowToPlayMenuTest, APendingLobbyJoinOrTheSessionsEndClosesThePages) {
   session.SetSessionOver(1);
   Step();
   ExpectClosedOnce(inGame, pause);
+
+  // An online session winding down; a local session's ending flag alone does not count.
+  CountingParent onlinePause;
+  TestSession local, online;
+  local.ending = true;
+  online.online = true;
+  HP* localGame = Make(&onlinePause, 0, &local);
+  ASSERT_TRUE(Settle(localGame));
+  EXPECT_TRUE(Alive(localGame));
+  delete localGame;
+  m_Bindings = m_Input->ManipulatorCount();
+  HP* onlineGame = Make(&onlinePause, 0, &online);
+  ASSERT_TRUE(Settle(onlineGame));
+  online.ending = true;
+  Step();
+  ExpectClosedOnce(onlineGame, onlinePause);
 }
 
 TEST_F(HowToPlayMenuTest, AServiceNoticeClosesThePagesOpenedByAMenu) {

@@ -57,7 +57,9 @@ class TestSession : public SessionNode {
  public:
   u8 GetLocalPeerIndex() override { return 0; }
   bool IsHost() override { return true; }
-  bool IsOnline() override { return false; }
+  bool IsOnline() override { return online; }
+  bool IsEnding() override { return ending; }
+  bool online = false, ending = false;
 };
 
 // Sets LanguageIndex (and string table A's language) for its lifetime.

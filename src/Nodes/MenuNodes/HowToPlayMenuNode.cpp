@@ -380,7 +380,9 @@ void HowToPlayMenuNode::Close() {
 int HowToPlayMenuNode::Update(f32 dt) {
   u32 invitedSlot = 0;
   const bool lobbyJoin = g_PlatformDashboard && g_PlatformDashboard->HasPendingLobbyJoin(&invitedSlot);
-  if (lobbyJoin || (m_Session && m_Session->IsSessionOver())) {
+  const bool sessionEnds =
+      m_Session && (m_Session->IsSessionOver() || (m_Session->IsOnline() && m_Session->IsEnding()));
+  if (lobbyJoin || sessionEnds) {
     Close();
     return 0;
   }
