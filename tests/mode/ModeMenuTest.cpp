@@ -8,7 +8,7 @@
 #include "Core/Platform/Services/PlatformHttp.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Settings.h"
-#include "ModeTestSupport.h"
+#include "FrontEndTestSupport.h"
 #include "ModeWebSupport.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
