@@ -14,7 +14,7 @@
 #include "Pieces/MenuMainPieces.h"
 #include "Pieces/MenuPromptPieces.h"
 
-u8 ChallengeSoloChoice = 0;
+u8 SoloChallengeFlag = 0;
 
 const ModeMenuNode::ModeArea ModeMenuNode::kModeAreas[11] = {
     {kModeSoulSnatcher, {-0.45f, -0.24f, 0.47f, 0.12f}},
@@ -59,7 +59,7 @@ bool IsFeatureConfigReady() {
 ModeMenuNode::ModeMenuNode(PlatformRenderer* renderContext, GameSetup* setup)
     : BaseMenuNode(renderContext), m_Setup(setup) {
   if (m_Setup) m_Setup->m_PublishedFileId = 0;
-  ChallengeSoloChoice = 0;
+  SoloChallengeFlag = 0;
   CurtainMgrNode::Open();
   if (::UpdateList) ::UpdateList->Insert(this, kMenuUpdatePriority);
   if (RenderList) RenderList->Insert(this, kMenuRenderPriority);
@@ -182,7 +182,7 @@ int ModeMenuNode::Update(f32 dt) {
       break;
     case kStateChallengeUp:
       if (!bp || bp->IsHostParamUpDone()) {
-        if (bp) bp->SetRightHandActionsFrame(ChallengeSoloChoice != 0);
+        if (bp) bp->SetRightHandActionsFrame(SoloChallengeFlag != 0);
         m_State = kStateChallenge;
       }
       break;
@@ -330,7 +330,7 @@ void ModeMenuNode::AcceptMode() {
     case kModeChallenge:
       m_Setup->m_GameType = kGameTypeChallenge;
       if (bp) bp->StartHandModeDown();
-      ChallengeSoloChoice = 1;
+      SoloChallengeFlag = 1;
       m_State = kStateToChallenge;
       break;
     case kModeCommunity:
@@ -377,26 +377,26 @@ void ModeMenuNode::UpdateNotice() {
 }
 
 void ModeMenuNode::UpdateChallenge() {
-  const u8 before = ChallengeSoloChoice;
+  const u8 before = SoloChallengeFlag;
   const i32 owner = Owner();
   if (WasMouseMoved()) {
     if (IsMouseOver(kSoloArea))
-      ChallengeSoloChoice = 1;
+      SoloChallengeFlag = 1;
     else if (IsMouseOver(kCoopArea))
-      ChallengeSoloChoice = 0;
+      SoloChallengeFlag = 0;
   }
   if (WasPressed(kMenuDown, owner))
-    ChallengeSoloChoice = 0;
+    SoloChallengeFlag = 0;
   else if (WasPressed(kMenuUp, owner))
-    ChallengeSoloChoice = 1;
+    SoloChallengeFlag = 1;
 
   bool accept = false, back = false;
   if (WasLeftClicked()) {
     if (WasClickedIn(kSoloArea)) {
-      ChallengeSoloChoice = 1;
+      SoloChallengeFlag = 1;
       accept = true;
     } else if (WasClickedIn(kCoopArea)) {
-      ChallengeSoloChoice = 0;
+      SoloChallengeFlag = 0;
       accept = true;
     } else if (WasClickedIn(kAcceptPromptArea)) {
       accept = true;
@@ -411,9 +411,9 @@ void ModeMenuNode::UpdateChallenge() {
       back = true;
   }
 
-  if (ChallengeSoloChoice != before) {
+  if (SoloChallengeFlag != before) {
     PlayUiSound(kUiSoundMove);
-    if (m_BlueprintPiece) m_BlueprintPiece->SetRightHandActionsFrame(ChallengeSoloChoice != 0);
+    if (m_BlueprintPiece) m_BlueprintPiece->SetRightHandActionsFrame(SoloChallengeFlag != 0);
   }
   if (accept) {
     PlayUiSound(kUiSoundSelect);
@@ -429,7 +429,7 @@ void ModeMenuNode::UpdateChallenge() {
     PlayUiSound(kUiSoundBack);
     m_State = kStateChallengeDown;
     if (m_BlueprintPiece) m_BlueprintPiece->StartHostParamDown();
-    ChallengeSoloChoice = 0;
+    SoloChallengeFlag = 0;
   }
 }
 

@@ -15,9 +15,9 @@ class MenuSearchingPiece;
 // 1 when the challenge is to be played solo, 0 co-op. The mode menu clears it when it is made and
 // sets it in its challenge question; the player set-up and the playlist loader read it after the
 // mode menu is gone.
-extern u8 ChallengeSoloChoice;
-// The same byte under the name the player set-up uses.
-inline u8& SoloChallengeFlag = ChallengeSoloChoice;
+extern u8 SoloChallengeFlag;
+// The same byte under the name the playlist loader uses.
+inline u8& ChallengeSoloChoice = SoloChallengeFlag;
 
 class ModeMenuNode : public BaseMenuNode {
  public:
