@@ -37,6 +37,7 @@ class ModeMenuNode : public BaseMenuNode {
   };
   enum State : u32 {
     kStateServiceNotice = 1,      // the service that serves the featured playlists is not available
+    kStateBoard = 5,              // the mode board
     kStateToCommunity = 6,        // hand going down, fading: then the community playlist browser
     kStateToChallenge = 7,        // hand going down: then the challenge sheet comes up
     kStateChallengeUp = 8,        // the challenge sheet coming up
@@ -50,7 +51,6 @@ class ModeMenuNode : public BaseMenuNode {
     kStateChallengeToHost = 16,   // the sheet going down: then the host parameters
     kStateToPlayers = 17,         // fading: then the player set-up
     kStateOpening = 18,           // the hand coming up while the curtain opens
-    kStateBoard = 5,              // the mode board
   };
 
   // A mode's mouse area.
