@@ -12,7 +12,8 @@
 #include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
-#include "frontend/FrontEndTestSupport.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "FrontEndTestSupport.h"
 
 using namespace loadertest;
 namespace fs = std::filesystem;
@@ -92,7 +93,13 @@ TEST_F(LoadMenuTest, BuiltInPlaylistByGameTypeAndStyle) {
     }
     delete menu;
   }
-  EXPECT_STREQ(BuiltInPlaylistFor(kGameTypeChallenge, kGameStyleRegular, true), "ChallengeSolo");
+  // The mode menu's solo challenge choice.
+  ChallengeSoloChoice = 1;
+  auto* menu = new LoadPlaylistMenuNode(nullptr, MakeSetup(kGameTypeChallenge, kGameStyleRegular));
+  ASSERT_TRUE(StepUntil(menu, LoadPlaylistMenuNode::kStarting, 40));
+  EXPECT_EQ(Narrow(menu->GetContent()->GetSelectedPlaylistName()), "ChallengeSolo");
+  delete menu;
+  ChallengeSoloChoice = 0;
 }
 
 TEST_F(LoadMenuTest, EveryLevelIsCheckedOneFramePerLevel) {

@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
@@ -26,9 +27,8 @@ constexpr i32 kAlignOnColon = 3;
 constexpr u32 kListBuiltInOnly = 1;
 constexpr u32 kListUserOnly = 2;
 
-// The challenge choice of the mode menu (1 solo, 0 co-op). That menu is not part of this build yet,
-// so the co-op challenge is played.
-bool IsSoloChallengeChosen() { return false; }
+// The challenge choice of the mode menu: 1 solo, 0 co-op.
+bool IsSoloChallengeChosen() { return ChallengeSoloChoice != 0; }
 
 // No online session node exists in this build yet, so none is ever still shutting down.
 bool IsLiveSessionActive() { return false; }
