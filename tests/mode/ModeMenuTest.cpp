@@ -9,7 +9,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Settings.h"
 #include "FrontEndTestSupport.h"
-#include "ModeWebSupport.h"
+#include "WebTestSupport.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
