@@ -139,7 +139,8 @@ TEST_F(StoryDifficultyTest, BackingOutOfInsaneLeavesTheRecordOnRegular) {
     u32 type;
     bool toStory;
   };
-  for (const Case c : {Case{kGameTypeMainStory, false}, Case{kGameTypeFeatured, true}, Case{kGameTypeCommunity, true}}) {
+  for (const Case c :
+       {Case{kGameTypeMainStory, false}, Case{kGameTypeFeatured, true}, Case{kGameTypeCommunity, true}}) {
     SCOPED_TRACE(c.type);
     GameSetup* setup = MakeSetup();
     setup->m_GameType = c.type;
