@@ -36,9 +36,9 @@ TEST_F(CampaignArenaMenuTest, DirectionsFollowTheLayoutWithoutWrapping) {
     i32 to;
   };
   const Case cases[] = {
-      {0, kRawDpadDown, 1}, {1, kRawDpadDown, 1}, {2, kRawDpadDown, 2}, {0, kRawDpadUp, 0},
-      {1, kRawDpadUp, 0},   {2, kRawDpadUp, 0},   {0, kRawDpadRight, 0}, {1, kRawDpadRight, 1},
-      {2, kRawDpadRight, 1}, {0, kRawDpadLeft, 2}, {1, kRawDpadLeft, 2}, {2, kRawDpadLeft, 2},
+      {0, kRawDpadDown, 1},  {1, kRawDpadDown, 1}, {2, kRawDpadDown, 2},  {0, kRawDpadUp, 0},
+      {1, kRawDpadUp, 0},    {2, kRawDpadUp, 0},   {0, kRawDpadRight, 0}, {1, kRawDpadRight, 1},
+      {2, kRawDpadRight, 1}, {0, kRawDpadLeft, 2}, {1, kRawDpadLeft, 2},  {2, kRawDpadLeft, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << " raw " << c.raw);

@@ -7,9 +7,7 @@
 
 namespace {
 
-std::string Names(const PlaylistTagList* list, u32 i) {
-  return list->strings[i] ? list->strings[i] : "(null)";
-}
+std::string Names(const PlaylistTagList* list, u32 i) { return list->strings[i] ? list->strings[i] : "(null)"; }
 
 TEST(PlaylistTags, TextToCodes) {
   struct Case {

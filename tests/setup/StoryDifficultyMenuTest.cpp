@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ChoiceMenusSupport.h"
+#include "../web/WebTestSupport.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
+#include "Core/Platform/Services/PlatformHttp.h"
+#include "Core/Platform/Services/PlatformServices.h"
+#include "Core/Settings.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/AssetFactory.h"
@@ -78,6 +82,34 @@ TEST_F(StoryDifficultyTest, FeaturedBeforeTheConfigurationShowsTheNoticeAndStays
   EXPECT_EQ(menu->GetState(), SM::kStateNotice);
 }
 
+TEST_F(StoryDifficultyTest, FeaturedAfterTheConfigurationArrivedOpensTheDifficulty) {
+  // The configuration from a local web service.
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+  ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+  LocalHttpServer server;
+  ASSERT_TRUE(server.IsListening());
+  WriteSettings(m_Home.Path(), "web_service_host = " + server.Host() + "\n");
+  server.Serve("/FeatureConfig.php", 200, BuildFeatureAnswer(SampleFeatureConfig(1)));
+  PlatformFeatureServer features;
+  ASSERT_TRUE(features.RequestConfig());
+  ASSERT_TRUE(RunFramesUntilAllReleased());
+  ASSERT_TRUE(features.IsReady());
+  g_PlatformFeatureServer = &features;
+
+  GameSetup* setup = MakeSetup();
+  SM* menu = MakeStory(setup);
+  Press(0, kRawA);
+  EXPECT_EQ(menu->GetState(), SM::kStateChosen);
+  EXPECT_TRUE(StepUntil([&] { return Find<SM>() == nullptr; }));
+  EXPECT_EQ(setup->m_GameType, u32(kGameTypeFeatured));
+  EXPECT_NE(Find<DM>(), nullptr);
+
+  g_PlatformFeatureServer = nullptr;
+  PlatformHttp::Shutdown();
+  PlatformServices::RunCallbacks();
+  ReloadSettings();
+}
+
 TEST_F(StoryDifficultyTest, CommunityClosesTheBoardThenOpensTheDifficulty) {
   GameSetup* setup = MakeSetup();
   SM* menu = MakeStory(setup);
@@ -139,7 +171,8 @@ TEST_F(StoryDifficultyTest, BackingOutOfInsaneLeavesTheRecordOnRegular) {
     u32 type;
     bool toStory;
   };
-  for (const Case c : {Case{kGameTypeMainStory, false}, Case{kGameTypeFeatured, true}, Case{kGameTypeCommunity, true}}) {
+  for (const Case c :
+       {Case{kGameTypeMainStory, false}, Case{kGameTypeFeatured, true}, Case{kGameTypeCommunity, true}}) {
     SCOPED_TRACE(c.type);
     GameSetup* setup = MakeSetup();
     setup->m_GameType = c.type;

@@ -5,13 +5,32 @@
 namespace {
 
 // Tag words by code; null where a code has no tag.
+// clang-format off
 constexpr const char* kTags[] = {
-    nullptr,          "Arena",          "SoloStory",         "CoopStory",          "MapsAreDifferent",
-    "ClassicMaps",    "ColorWorldMaps", "GrabGoldMaps",      "SoulSnatcherMaps",   "KingOfTheHillMaps",
-    "MuckleMaps",     "CaptureTheHorseMaps", "ChallengeMaps", "BallGameMaps",      "Random",
-    nullptr,          "FeatureArena",   "FeatureSoloStory",  "FeatureCoopStory",   "QuorlakArena",
-    "QuorlakSoloStory", "QuorlakCoopStory",
+    nullptr,             // 0
+    "Arena",             // 1
+    "SoloStory",         // 2
+    "CoopStory",         // 3
+    "MapsAreDifferent",  // 4
+    "ClassicMaps",       // 5
+    "ColorWorldMaps",    // 6
+    "GrabGoldMaps",      // 7
+    "SoulSnatcherMaps",  // 8
+    "KingOfTheHillMaps",  // 9
+    "MuckleMaps",        // 10
+    "CaptureTheHorseMaps",  // 11
+    "ChallengeMaps",     // 12
+    "BallGameMaps",      // 13
+    "Random",            // 14
+    nullptr,             // 15
+    "FeatureArena",      // 16
+    "FeatureSoloStory",  // 17
+    "FeatureCoopStory",  // 18
+    "QuorlakArena",      // 19
+    "QuorlakSoloStory",  // 20
+    "QuorlakCoopStory",  // 21
 };
+// clang-format on
 constexpr u32 kTagCount = sizeof kTags / sizeof kTags[0];
 static_assert(kTagCount == 22);
 
