@@ -11,7 +11,7 @@
 #include "FrontEndTestSupport.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
-#include "mode/ModeWebSupport.h"
+#include "WebTestSupport.h"
 
 namespace {
 
