@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ChoiceMenusSupport.h"
-#include "../web/WebTestSupport.h"
+#include "WebTestSupport.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
 #include "Core/Platform/Services/PlatformHttp.h"
 #include "Core/Platform/Services/PlatformServices.h"
