@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 
@@ -128,15 +130,46 @@ TEST_F(PrimaryMenuTest, AClickOnAnAreaEdgeChoosesTheEntry) {
 TEST_F(PrimaryMenuTest, EntriesWithoutTheirScreenAreRefused) {
   PM* menu = MakeMenu();
   SettleInput();
-  Press(0, kRawA);  // Local Game
-  EXPECT_EQ(menu->GetState(), PM::kStateList);
-  EXPECT_TRUE(InUpdateList(menu));
-  Step(kMenuInputDelay);
   Press(0, kRawDpadRight);
   Step(kMenuInputDelay);
   Press(0, kRawStart);  // Online Play
   EXPECT_EQ(menu->GetState(), PM::kStateList);
+  Step(kMenuInputDelay);
+  Press(0, kRawDpadRight);
+  Step(kMenuInputDelay);
+  Press(0, kRawA);  // Level Editor
+  EXPECT_EQ(menu->GetState(), PM::kStateList);
+  EXPECT_TRUE(InUpdateList(menu));
   EXPECT_TRUE(CurtainMgrNode::IsOpen()) << "a refused choice leaves the curtain open";
+}
+
+TEST_F(PrimaryMenuTest, LocalGameAsksAboutTheItemServerThenHandsANewRecordOn) {
+  PM* menu = MakeMenu();
+  SettleInput();
+  Press(0, kRawA);  // Local Game: the item server has not answered, so the question comes first
+  ASSERT_EQ(menu->GetState(), PM::kStateLocalQuestion);
+  EXPECT_EQ(menu->GetSelection(), 1) << "Continue without connecting. is highlighted";
+  Step(kMenuInputDelay);
+  Press(0, kRawB);  // Cancel: back to the list
+  EXPECT_EQ(menu->GetState(), PM::kStateList);
+  EXPECT_EQ(menu->GetSelection(), PM::kLocalGame);
+
+  Step(kMenuInputDelay);
+  Press(2, kRawA);  // pad 2 chooses and becomes the owner
+  ASSERT_EQ(menu->GetState(), PM::kStateLocalQuestion);
+  Step(kMenuInputDelay);
+  Press(2, kRawA);  // Continue without connecting.
+  ASSERT_EQ(menu->GetState(), PM::kStateLocalChosen);
+  for (int i = 0; i < 600 && InUpdateList(menu); ++i) Step();
+  EXPECT_FALSE(InUpdateList(menu)) << "the main menu goes once the curtain has closed";
+  CampaignArenaMenuNode* next = nullptr;
+  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+    if (auto* m = dynamic_cast<CampaignArenaMenuNode*>(static_cast<ObjectNode*>(item))) next = m;
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next->GetSetup(), nullptr);
+  EXPECT_EQ(next->GetSetup()->m_OwnerPlayer, 2);
+  EXPECT_EQ(next->GetSetup()->m_OnlineMode, 0u);
+  EXPECT_EQ(m_Dashboard->GetPrimaryPlayer(), 2u);
 }
 
 TEST_F(PrimaryMenuTest, ExitAsksThenQuitsOneAndAHalfSecondsAfterTheAnswer) {

@@ -36,6 +36,13 @@ class ModeMenuTest : public FrontEndTest {
     g_ErrorMenuNode = nullptr;
     FrontEndTest::TearDown();
   }
+  // Deletes every menu in the update list (the screens a hand-on made).
+  void ClearMenus() {
+    std::vector<ObjectNode*> menus;
+    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+      if (dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item))) menus.push_back(static_cast<ObjectNode*>(item));
+    for (ObjectNode* menu : menus) delete menu;
+  }
 
  public:
   using FrontEndTest::Press;
@@ -370,14 +377,15 @@ TEST_F(ModeMenuTest, BackLeadsByOnlineModeAndTheRefusedScreenLeavesTheBoardUsabl
   struct Case {
     u32 onlineMode, playerMatch;
     u32 state;
+    bool handedOn;  // false: the previous screen is not part of the game yet
   };
   const Case cases[] = {
-      {kOnlineModeLocal, 1, MM::kStateToCoopVersus},
-      {kOnlineModeLocal, 0, MM::kStateToCoopVersus},
-      {kOnlineModeHost, 1, MM::kStateToCampaignArena},
-      {kOnlineModeJoin, 1, MM::kStateToCampaignArena},
-      {kOnlineModeHost, 0, MM::kStateToLive},
-      {kOnlineModeJoin, 0, MM::kStateToLive},
+      {kOnlineModeLocal, 1, MM::kStateToCoopVersus, true},
+      {kOnlineModeLocal, 0, MM::kStateToCoopVersus, true},
+      {kOnlineModeHost, 1, MM::kStateToCampaignArena, true},
+      {kOnlineModeJoin, 1, MM::kStateToCampaignArena, true},
+      {kOnlineModeHost, 0, MM::kStateToLive, false},
+      {kOnlineModeJoin, 0, MM::kStateToLive, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "online " << c.onlineMode << " player match " << c.playerMatch);
@@ -385,8 +393,14 @@ TEST_F(ModeMenuTest, BackLeadsByOnlineModeAndTheRefusedScreenLeavesTheBoardUsabl
     MM* menu = MakeMenu(setup);
     Press(0, kRawB);
     EXPECT_EQ(menu->GetState(), c.state);
-    // The previous screen is not wired in: the board comes back with the record still held and
-    // the pads still bound.
+    if (c.handedOn) {
+      // The previous screen takes the record and the mode menu goes.
+      for (int i = 0; i < 600 && InUpdateList(menu); ++i) Step();
+      EXPECT_FALSE(InUpdateList(menu));
+      ClearMenus();
+      continue;
+    }
+    // The board comes back with the record still held and the pads still bound.
     ASSERT_TRUE(ReachBoard(menu));
     EXPECT_TRUE(InUpdateList(menu));
     EXPECT_EQ(menu->GetSetup(), setup);

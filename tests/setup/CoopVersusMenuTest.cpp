@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ChoiceMenusSupport.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 
@@ -84,14 +85,12 @@ TEST_F(CoopVersusMenuTest, ChainAcceptLeadsToTheModeMenu) {
   CV* menu = MakeMenu(setup, nullptr, 0);
   Press(0, kRawA);
   EXPECT_EQ(menu->GetState(), CV::kStateChosen);
-  // The mode menu is not part of the game yet: refused once the board has closed; the board opens
-  // again and the record stays with the menu.
-  ASSERT_TRUE(StepUntil([&] { return menu->GetState() != CV::kStateChosen; }));
-  EXPECT_EQ(Find<CV>(), menu);
-  EXPECT_EQ(menu->GetSetup(), setup);
-  EXPECT_TRUE(menu->IsInputBound());
+  // Once the board has closed the mode menu takes the record and this menu goes.
+  ASSERT_TRUE(StepUntil([&] { return Find<CV>() == nullptr; }));
+  ModeMenuNode* mode = Find<ModeMenuNode>();
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->GetSetup(), setup);
   EXPECT_EQ(setup->m_GameStyle, 2u);
-  ASSERT_TRUE(StepUntil([&] { return menu->GetState() == CV::kStateChoosing; }));
 }
 
 TEST_F(CoopVersusMenuTest, WithAParentBackHandsControlBackAndKeepsTheRecord) {

@@ -3,6 +3,7 @@
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Pieces/MenuMainPieces.h"
 
 const FloatRect CoopVersusMenuNode::kChoiceAreas[2] = {
@@ -168,7 +169,10 @@ int CoopVersusMenuNode::Render(int, f32) {
 }
 
 bool CoopVersusMenuNode::OpenModeMenu() {
-  return false;  // the mode menu (ModeMenuNode(renderContext, setup)) is wired in by the lead
+  PushMemTag(MemTag::ModeMenuNode);
+  BaseMenuNode* next = new ModeMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next != nullptr;
 }
 
 bool CoopVersusMenuNode::OpenPlayerMenu() {

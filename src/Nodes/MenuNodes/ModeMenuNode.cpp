@@ -2,12 +2,15 @@
 
 #include "Core/FlashFontMgr.h"
 #include "Core/Language.h"
+#include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/MenuLobbyPieces.h"
@@ -461,10 +464,20 @@ BaseMenuNode* ModeMenuNode::OpenPlayerMenu() { return nullptr; }
 BaseMenuNode* ModeMenuNode::OpenHostParamsMenu() { return nullptr; }
 // The community playlist browser (setup) is not part of the game yet: refused.
 BaseMenuNode* ModeMenuNode::OpenUGCMenu() { return nullptr; }
-// The co-op/versus choice (setup, no parent, no game, the owner, ready mask 0) is not wired yet: refused.
-BaseMenuNode* ModeMenuNode::OpenCoopVersusMenu() { return nullptr; }
-// The story/arena choice (setup) is not wired yet: refused.
-BaseMenuNode* ModeMenuNode::OpenCampaignArenaMenu() { return nullptr; }
+// Back to the co-op/versus choice (no parent, no game, the owner, no slots handed on).
+BaseMenuNode* ModeMenuNode::OpenCoopVersusMenu() {
+  PushMemTag(MemTag::CoopVersusMenuNode);
+  BaseMenuNode* next = new CoopVersusMenuNode(m_RenderContext, m_Setup, nullptr, nullptr, m_Setup->m_OwnerPlayer, 0);
+  PopMemTag();
+  return next;
+}
+// Back to the story/arena choice.
+BaseMenuNode* ModeMenuNode::OpenCampaignArenaMenu() {
+  PushMemTag(MemTag::CampaignArenaMenuNode);
+  BaseMenuNode* next = new CampaignArenaMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next;
+}
 // The online play menu (setup) is not part of the game yet: refused.
 BaseMenuNode* ModeMenuNode::OpenLiveMenu() { return nullptr; }
 

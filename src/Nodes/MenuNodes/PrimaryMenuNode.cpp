@@ -5,12 +5,24 @@
 #include "Core/Language.h"
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
+#include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/Platform/Services/PlatformFeatureServer.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/KeyPrompts.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/LeaderboardMenuNode.h"
+#include "Nodes/MenuNodes/MenuDemoNode.h"
+#include "Nodes/MenuNodes/UnlockedMenuNode.h"
+#include "Nodes/NewsServerNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
 #include "Online/SaveDataManager.h"
@@ -19,16 +31,6 @@
 #include "Pieces/MenuMainPieces.h"
 #include "Pieces/MenuPromptPieces.h"
 #include "Pieces/PlainPieces.h"
-#include "Core/Memory.h"
-#include "Nodes/GameNodes/CurtainMgrNode.h"
-#include "Nodes/GameNodes/TriggerMgrNode.h"
-#include "Nodes/MenuNodes/ErrorMenuNode.h"
-#include "Nodes/MenuNodes/HelpMenuNode.h"
-#include "Nodes/MenuNodes/LeaderboardMenuNode.h"
-#include "Nodes/MenuNodes/MenuDemoNode.h"
-#include "Nodes/MenuNodes/UnlockedMenuNode.h"
-#include "Nodes/NewsServerNode.h"
-#include "Core/Platform/Services/PlatformFeatureServer.h"
 
 namespace {
 // No online session node exists in this game yet, so none is ever still shutting down.
@@ -179,8 +181,8 @@ u32 PrimaryMenuNode::EntryTextId(i32 entry) {
 }
 
 bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
-  // The story and arena choice, online play and level editor screens are not part of the game yet.
-  return entry == kLeaderboards || entry == kAchievements || entry == kHelpOptions || entry == kExitGame;
+  // The online play and level editor screens are not part of the game yet.
+  return entry != kOnlinePlay && entry != kLevelEditor && entry >= kLocalGame && entry <= kExitGame;
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
@@ -504,8 +506,17 @@ bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
 }
 
 bool PrimaryMenuNode::OpenSetupMenu() {
-  // The story and arena choice, online play and level editor screens are not part of the game yet
-  // (their entries are refused before the curtain closes).
+  // A fresh set-up record for the owner, handed to the next screen. Online play and the level
+  // editor are not part of the game yet (their entries are refused before the curtain closes).
+  if (m_State != kStateLocalChosen) return false;
+  GameSetup* setup = NewGameSetup(m_Owner);
+  if (!setup) return false;
+  setup->m_OnlineMode = 0;
+  PushMemTag(MemTag::CampaignArenaMenuNode);
+  BaseMenuNode* next = new CampaignArenaMenuNode(m_RenderContext, setup);
+  PopMemTag();
+  if (next) return true;
+  delete setup;
   return false;
 }
 
