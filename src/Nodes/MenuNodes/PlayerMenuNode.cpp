@@ -729,6 +729,8 @@ int PlayerMenuNode::Update(f32 dt) {
         if (m_Countdown == kCountdownFrames) ++m_Countdown;
         break;
       }
+      // The countdown counts from the frame after the one in which it started.
+      const bool counting = m_State == kStateCountdown;
       const u32 keyboard = g_InputMgr ? g_InputMgr->GetKeyboardSlot() : 0;
       const bool keyboardJoined = keyboard < kPanelCount && m_Setup->m_Players[keyboard].m_Present;
       for (u32 c = 0; c < kPanelCount; ++c) {
@@ -741,7 +743,7 @@ int PlayerMenuNode::Update(f32 dt) {
         }
         if (m_State != kStateChoosing && m_State != kStateCountdown) break;
       }
-      if (m_State == kStateCountdown && ++m_Countdown == kCountdownFrames && !m_InGame) EndCountdown();
+      if (counting && m_State == kStateCountdown && ++m_Countdown == kCountdownFrames && !m_InGame) EndCountdown();
       if (m_CloseRequested) {
         CloseToParent();
         return 0;

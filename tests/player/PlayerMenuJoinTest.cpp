@@ -1,0 +1,220 @@
+// Joining, leaving, the layouts and the back rules of the player set-up screen.
+#include "PlayerMenuTestSupport.h"
+
+TEST_F(PlayerMenuTest, OpensWithTheOwnerAloneOnTheOwnersPanel) {
+  GameSetup* setup = Record(kGameStyleRegular, kGameTypeColorWorld, 0, 2);
+  setup->m_Players[0].m_Present = 1;  // left over from an earlier set-up
+  setup->m_Players[1].m_Team = 1;
+  PM* menu = Open(setup);
+  EXPECT_EQ(menu->GetState(), PM::kStateChoosing);
+  EXPECT_EQ(menu->GetMaxLocalPlayers(), 4u);
+  for (u32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(Slot(menu, i).m_Present, i == 2 ? 1 : 0) << i;
+    EXPECT_EQ(Slot(menu, i).m_Team, 0) << i;
+  }
+  EXPECT_EQ(menu->FindPanel(2), 2);
+  EXPECT_NE(menu->GetPanel(2).player, nullptr);
+  EXPECT_EQ(menu->GetPanel(2).row, 0u);
+  EXPECT_EQ(menu->FindPanel(0), -1);
+  EXPECT_GE(PM::LastQuip(), 0);
+  EXPECT_LE(PM::LastQuip(), 6);
+}
+
+TEST_F(PlayerMenuTest, WaitsForTheCurtainWithoutAGame) {
+  CurtainMgrNode::FadeToBlack();
+  for (int i = 0; i < 600 && !CurtainMgrNode::IsClosed(); ++i) Step();
+  PM* menu = new PM(nullptr, Record(), nullptr, nullptr, 1, 0, 0, 0);
+  EXPECT_EQ(menu->GetState(), PM::kStateCurtainWait);
+  for (int i = 0; i < 600 && menu->GetState() == PM::kStateCurtainWait; ++i) Step();
+  EXPECT_TRUE(CurtainMgrNode::IsOpen());
+  EXPECT_EQ(menu->GetState(), PM::kStateChoosing);
+}
+
+TEST_F(PlayerMenuTest, MaximumLocalPlayersByKindOfGame) {
+  struct Case {
+    u32 online;
+    u8 story;
+    u8 solo;
+    u32 playerMatch;
+    u32 expected;
+  } cases[] = {
+      {0, 0, 0, 1, 4}, {0, 1, 0, 1, 2}, {0, 0, 1, 1, 2}, {1, 0, 0, 1, 2},
+      {1, 1, 0, 1, 1}, {2, 0, 1, 1, 1}, {1, 0, 0, 0, 1}, {0, 0, 0, 0, 4},
+  };
+  for (const Case& c : cases) {
+    GameSetup* setup = Record(kGameStyleRegular, kGameTypeColorWorld, c.online);
+    setup->m_IsStory = c.story;
+    setup->m_PlayerMatch = c.playerMatch;
+    SoloChallengeFlag = c.solo;
+    auto* menu = new PM(nullptr, setup, nullptr, nullptr, 1, 0, 0, 0);
+    EXPECT_EQ(menu->GetMaxLocalPlayers(), c.expected)
+        << "online " << c.online << " story " << int(c.story) << " solo " << int(c.solo) << " match "
+        << c.playerMatch;
+    delete menu;
+  }
+}
+
+TEST_F(PlayerMenuTest, PadsJoinOnAcceptUpToTheLayoutsPanels) {
+  // Four-panel layout: each pad on its own panel.
+  PM* menu = Open(Record());
+  Tap(3, kRawA);
+  EXPECT_EQ(menu->FindPanel(3), 3);
+  EXPECT_EQ(Slot(menu, 3).m_Present, 1);
+  delete menu;
+
+  // Two-panel layout (a story): the middle panels, then nobody more.
+  GameSetup* story = Record(kGameStyleRegular, kGameTypeMainStory);
+  story->m_IsStory = 1;
+  menu = Open(story);
+  EXPECT_EQ(menu->FindPanel(0), 1);
+  Tap(3, kRawA);
+  EXPECT_EQ(menu->FindPanel(3), 2);
+  Step();
+  Tap(1, kRawA);
+  EXPECT_EQ(menu->FindPanel(1), -1);
+  EXPECT_EQ(Slot(menu, 1).m_Present, 0);
+}
+
+TEST_F(PlayerMenuTest, ARankedMatchShowsTheNoticeAndJoinsNobody) {
+  GameSetup* setup = Record(kGameStyleRegular, kGameTypeColorWorld, kOnlineModeHost);
+  setup->m_PlayerMatch = 0;
+  PM* menu = Open(setup);
+  Tap(1, kRawA);
+  EXPECT_EQ(menu->GetState(), PM::kStateRankedNotice);
+  EXPECT_EQ(menu->FindPanel(1), -1);
+  EXPECT_EQ(Slot(menu, 1).m_Present, 0);
+  // Another pad cannot dismiss it; the pad that raised it can.
+  Step(kMenuInputDelay);
+  Tap(2, kRawA);
+  EXPECT_EQ(menu->GetState(), PM::kStateRankedNotice);
+  Step();
+  Tap(1, kRawB);
+  EXPECT_EQ(menu->GetState(), PM::kStateChoosing);
+  EXPECT_EQ(menu->GetInputDelay(), kMenuInputDelay);
+}
+
+TEST_F(PlayerMenuTest, AnotherPlayersBackRemovesOnlyThatPlayer) {
+  PM* menu = Open(Record());
+  Tap(1, kRawA);
+  Tap(2, kRawA);
+  Step();
+  Tap(1, kRawB);
+  EXPECT_EQ(menu->FindPanel(1), -1);
+  EXPECT_EQ(menu->GetPanel(1).player, nullptr);
+  EXPECT_EQ(Slot(menu, 1).m_Present, 0);
+  EXPECT_EQ(Slot(menu, 2).m_Present, 1);
+  EXPECT_EQ(Slot(menu, 0).m_Present, 1);
+  EXPECT_EQ(menu->GetState(), PM::kStateChoosing);
+}
+
+TEST_F(PlayerMenuTest, TheLeaveActionNeedsAnotherJoinedPlayer) {
+  PM* menu = Open(Record());
+  Tap(0, kRawY);
+  EXPECT_EQ(menu->FindPanel(0), 0) << "the only player stays";
+  Tap(1, kRawA);
+  Step();
+  Tap(0, kRawY);
+  EXPECT_EQ(menu->FindPanel(0), -1);
+  EXPECT_EQ(Slot(menu, 0).m_Present, 0);
+  EXPECT_EQ(menu->FindPanel(1), 1);
+}
+
+TEST_F(PlayerMenuTest, TheOwnersBackFadesOutAndTheRefusedHandOnKeepsTheScreen) {
+  GameSetup* setup = Record();
+  PM* menu = Open(setup);
+  Tap(0, kRawB);
+  EXPECT_EQ(menu->GetState(), PM::kStateBackFade);
+  for (int i = 0; i < 600 && menu->GetState() == PM::kStateBackFade; ++i) Step();
+  // The previous screens are not part of the game yet: the screen stays with its record.
+  ASSERT_TRUE(Alive(menu));
+  EXPECT_EQ(menu->GetSetup(), setup);
+  for (int i = 0; i < 600 && menu->GetState() != PM::kStateChoosing; ++i) Step();
+  EXPECT_EQ(menu->GetState(), PM::kStateChoosing);
+  EXPECT_TRUE(CurtainMgrNode::IsOpen());
+  Step(kMenuInputDelay);
+  Tap(1, kRawA);
+  EXPECT_EQ(menu->FindPanel(1), 1) << "input is still bound";
+}
+
+TEST_F(PlayerMenuTest, APendingLobbyJoinGivesWayToTheMainMenu) {
+  PM* menu = Open(Record());
+  Tap(2, kRawA);
+  m_Dashboard->SetPendingLobby(77);
+  Step();
+  EXPECT_FALSE(Alive(menu));
+  // The curtain node and the main menu that took over.
+  u32 nodes = 0;
+  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next()) ++nodes;
+  EXPECT_EQ(nodes, 2u);
+}
+
+TEST_F(PlayerMenuTest, WithAParentBackHandsControlBackOnceAndKeepsTheRecord) {
+  CountingParentMenu parent;
+  GameSetup* setup = Record();
+  PM* menu = Open(setup, &parent, nullptr, 0, 0);
+  Tap(0, kRawB);
+  EXPECT_FALSE(Alive(menu));
+  EXPECT_EQ(parent.enables, 1);
+  Step(3);
+  EXPECT_EQ(parent.enables, 1);
+  // The record is still the parent's and still usable.
+  EXPECT_EQ(setup->m_Players[0].m_Present, 1);
+  delete setup;
+}
+
+TEST_F(PlayerMenuTest, WithAParentTheCountdownsEndReturnsToIt) {
+  CountingParentMenu parent;
+  GameSetup* setup = Record();
+  PM* menu = Open(setup, &parent, nullptr, 0, 0);
+  Ready(0);
+  EXPECT_EQ(menu->GetState(), PM::kStateCountdown);
+  Step(PM::kCountdownFrames + 2);
+  EXPECT_FALSE(Alive(menu));
+  EXPECT_EQ(parent.enables, 1);
+  delete setup;
+}
+
+TEST_F(PlayerMenuTest, ALostSessionEndsTheScreenAndTheGameKeepsTheRecord) {
+  CountingParentMenu parent;
+  GameSetup* setup = Record();
+  TestSession session;
+  TestGame game(&session, setup);
+  PM* menu = Open(setup, &parent, &game, 0, 0);
+  ASSERT_TRUE(Alive(menu));
+  session.SetSessionOver(1);
+  Step();
+  EXPECT_FALSE(Alive(menu));
+  EXPECT_EQ(parent.enables, 1);
+  delete setup;
+}
+
+TEST_F(PlayerMenuTest, InGameNobodyLeavesButANewPadMayJoin) {
+  GameSetup* setup = Record();
+  setup->m_Players[1].m_Present = 1;
+  TestSession session;
+  TestGame game(&session, setup);
+  PM* menu = Open(setup, nullptr, &game, 1, 0, 1);
+  EXPECT_EQ(menu->GetBaseDepth(), -972000.0f);
+  EXPECT_EQ(menu->FindPanel(1), 1) << "the in-game form keeps the joined players";
+  Tap(0, kRawB);
+  Tap(1, kRawB);
+  Tap(1, kRawY);
+  EXPECT_TRUE(Alive(menu));
+  EXPECT_EQ(menu->FindPanel(0), 0);
+  EXPECT_EQ(menu->FindPanel(1), 1);
+  EXPECT_EQ(Slot(menu, 1).m_Present, 1);
+  Tap(2, kRawA);
+  EXPECT_EQ(menu->FindPanel(2), 2);
+
+  for (u32 pad : {0u, 1u, 2u}) Ready(pad);
+  EXPECT_EQ(menu->GetState(), PM::kStateCountdown);
+  Step(PM::kCountdownFrames - 1);
+  EXPECT_FALSE(menu->IsFinished());
+  Step(2);
+  EXPECT_TRUE(menu->IsFinished());
+  EXPECT_EQ(menu->GetState(), PM::kStateCountdown);
+  // The game deletes the screen; its record stays with the game.
+  delete menu;
+  EXPECT_EQ(setup->m_Players[2].m_Present, 1);
+  delete setup;
+}
