@@ -9,6 +9,7 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Online/SaveDataManager.h"
+#include "Pieces/PiecesStoZ.h"
 
 // A parent menu (help, pause) that counts how often control comes back to it.
 class CountingParentMenu : public BaseMenuNode {
@@ -101,6 +102,16 @@ class PlayerMenuTest : public FrontEndTest {
   bool FadeOut() {
     for (int i = 0; i < 600 && !CurtainMgrNode::IsClosed(); ++i) Step();
     return CurtainMgrNode::IsClosed();
+  }
+  // Steps until the slider of the panel has finished its move and no row slides.
+  void SettleSlider(const PM* menu, u32 panel) {
+    for (int i = 0; i < 600; ++i) {
+      const PM::Panel& p = menu->GetPanel(panel);
+      const bool sliding = p.slide[0] || p.slide[1] || p.slide[2] || p.slide[3];
+      if (!sliding && (!p.slider || p.slider->IsMoveDone())) return;
+      Step();
+    }
+    ADD_FAILURE() << "the panel never came to rest";
   }
   bool Alive(const PM* menu) const { return InUpdateList(menu); }
   const GameSetupPlayer& Slot(const PM* menu, u32 i) const { return menu->GetSetup()->m_Players[i]; }
