@@ -93,7 +93,7 @@ TEST_F(HelpMenuTest, InputBeforeTheDelayEndsIsIgnored) {
 
 TEST_F(HelpMenuTest, ChildMenusNotInTheGameAreRefusedAndTheListStays) {
   HM* menu = Open();
-  for (i32 entry : {HM::kEntryHowToPlay, HM::kEntryPlayerSetup}) {
+  for (i32 entry : {HM::kEntryPlayerSetup}) {
     ClickEntry(entry);
     EXPECT_EQ(menu->GetState(), HM::kStateMain) << entry;
     EXPECT_EQ(menu->GetSelection(), entry);
@@ -104,17 +104,21 @@ TEST_F(HelpMenuTest, ChildMenusNotInTheGameAreRefusedAndTheListStays) {
   EXPECT_FALSE(Listed(menu));
 }
 
-TEST_F(HelpMenuTest, PlayerStatsRunsAsAChildUntilItHandsBack) {
+TEST_F(HelpMenuTest, HowToPlayAndPlayerStatsRunAsChildrenUntilTheyHandBack) {
   HM* menu = Open();
-  ClickEntry(HM::kEntryPlayerStats);
-  ASSERT_EQ(menu->GetState(), HM::kStatePlayerStats);
-  // The statistics form of the leaderboard menu gives control back through EnableInput.
-  for (int i = 0; i < 600 && menu->GetState() == HM::kStatePlayerStats; ++i) {
+  for (auto [entry, state] : {std::pair{HM::kEntryHowToPlay, HM::kStateHowToPlay},
+                              std::pair{HM::kEntryPlayerStats, HM::kStatePlayerStats}}) {
+    ClickEntry(entry);
+    ASSERT_EQ(menu->GetState(), state) << entry;
+    // The child gives control back through EnableInput when it is closed with back.
+    for (int i = 0; i < 600 && menu->GetState() == state; ++i) {
+      Settle();
+      Press(0, kRawB);
+    }
+    EXPECT_EQ(menu->GetState(), HM::kStateMain) << entry;
+    EXPECT_TRUE(Listed(menu));
     Settle();
-    Press(0, kRawB);
   }
-  EXPECT_EQ(menu->GetState(), HM::kStateMain);
-  EXPECT_TRUE(Listed(menu));
 }
 
 TEST_F(HelpMenuTest, EnableInputReturnsToEntryZeroOfTheMainList) {

@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "HelpFrontEndSupport.h"
+#include "FrontEndTestSupport.h"
+#include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Online/SaveDataManager.h"
 
 // The menu that opened the help menu: it only counts the hand-backs.
 class ParentMenuStub : public BaseMenuNode {
@@ -28,12 +30,12 @@ class CountdownGame : public GameNode {
   bool editorTest = false;
 };
 
-class HelpMenuTest : public HelpFrontEndTest {
+class HelpMenuTest : public FrontEndTest {
  protected:
   using HM = HelpMenuNode;
 
   void SetUp() override {
-    HelpFrontEndTest::SetUp();
+    FrontEndTest::SetUp();
     m_Audio = std::make_unique<AudioNode>();
     m_Save = std::make_unique<SaveDataManager>();
     for (VoiceTalkerSlot& slot : g_VoiceTalkerSlots) slot = VoiceTalkerSlot{};
@@ -51,7 +53,7 @@ class HelpMenuTest : public HelpFrontEndTest {
     for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
       if (auto* menu = dynamic_cast<HelpMenuNode*>(static_cast<ObjectNode*>(item))) menus.push_back(menu);
     for (HelpMenuNode* menu : menus) delete menu;
-    HelpFrontEndTest::TearDown();
+    FrontEndTest::TearDown();
     m_Save.reset();
     m_Audio.reset();
   }

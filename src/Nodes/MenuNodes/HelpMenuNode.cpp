@@ -11,6 +11,7 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
+#include "Nodes/MenuNodes/HowToPlayMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/SubTitlesNode.h"
@@ -250,7 +251,15 @@ void HelpMenuNode::AcceptEntry() {
 }
 
 bool HelpMenuNode::OpenHowToPlay() {
-  // The how-to-play pages are not part of the game yet: the choice is refused.
+  // The how-to-play pages from their topic list, with this menu as their parent.
+  DisableInput();
+  m_State = kStateHowToPlay;
+  PushMemTag(MemTag::HowToPlayMenuNode);
+  BaseMenuNode* child = new HowToPlayMenuNode(m_RenderContext, this, m_Session, i32(m_OwnerController), 0);
+  PopMemTag();
+  if (child) return true;
+  m_State = kStateMain;
+  EnableInput();
   return false;
 }
 
