@@ -7,6 +7,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/PiecesStoZ.h"

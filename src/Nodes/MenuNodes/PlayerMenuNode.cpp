@@ -18,6 +18,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
@@ -28,7 +29,6 @@
 #include "Pieces/PlainPieces.h"
 #include "Pieces/PlayerPiece.h"
 
-u8 SoloChallengeFlag = 0;
 u8 PendingLocalJoins[4] = {};
 i32 PlayerMenuNode::s_LastQuip = -1;
 

@@ -14,8 +14,7 @@ class SelectDoorPiece;
 class SelectSliderPiece;
 struct GameSetup;
 
-// Set by the mode menu's challenge choice: 1 solo challenge, 0 co-op challenge.
-extern u8 SoloChallengeFlag;
+// The mode menu's challenge choice (1 solo, 0 co-op) is SoloChallengeFlag of ModeMenuNode.h.
 // One byte per controller, set by the local pause menu for a controller whose player drops into a
 // running local game; cleared here once that player has finished the set-up.
 extern u8 PendingLocalJoins[4];
