@@ -1,4 +1,6 @@
 // Joining, leaving, the layouts and the back rules of the player set-up screen.
+#include <functional>
+
 #include "PlayerMenuTestSupport.h"
 
 TEST_F(PlayerMenuTest, OpensWithTheOwnerAloneOnTheOwnersPanel) {
@@ -217,4 +219,99 @@ TEST_F(PlayerMenuTest, InGameNobodyLeavesButANewPadMayJoin) {
   delete menu;
   EXPECT_EQ(setup->m_Players[2].m_Present, 1);
   delete setup;
+}
+
+TEST_F(PlayerMenuTest, OverAGameTheScreenGivesWayWhenThePlayStateChanges) {
+  struct Case {
+    const char* what;
+    std::function<void(TestSession&, TestGame&, PlatformDashboard&)> change;
+  } cases[] = {
+      {"session over", [](TestSession& s, TestGame&, PlatformDashboard&) { s.SetSessionOver(1); }},
+      {"online session ending",
+       [](TestSession& s, TestGame&, PlatformDashboard&) {
+         s.online = true;
+         s.ending = true;
+       }},
+      {"the game's countdown", [](TestSession&, TestGame& g, PlatformDashboard&) { g.countdown = 1; }},
+      {"a lobby invitation", [](TestSession&, TestGame&, PlatformDashboard& d) { d.SetPendingLobby(5); }},
+  };
+  for (const Case& c : cases) {
+    CountingParentMenu parent;
+    GameSetup* setup = Record();
+    TestSession session;
+    TestGame game(&session, setup);
+    PM* menu = Open(setup, &parent, &game, 0, 0);
+    ASSERT_TRUE(Alive(menu)) << c.what;
+    c.change(session, game, *m_Dashboard);
+    Step();
+    EXPECT_FALSE(Alive(menu)) << c.what;
+    EXPECT_EQ(parent.enables, 1) << c.what;
+    EXPECT_EQ(setup->m_Players[0].m_Present, 1) << c.what << ": the record is still the game's";
+    m_Dashboard->ClearPendingLobbyJoin(0);
+    delete setup;
+  }
+}
+
+TEST_F(PlayerMenuTest, TheInGameFormWaitsForTheGameWhenTheSessionEnds) {
+  GameSetup* setup = Record();
+  TestSession session;
+  TestGame game(&session, setup);
+  PM* menu = Open(setup, nullptr, &game, 1, 0, 1);
+  session.SetSessionOver(1);
+  Step();
+  // The game node polls the form and deletes it; until then it stays listed and does nothing.
+  ASSERT_TRUE(Alive(menu));
+  EXPECT_TRUE(menu->IsFinished());
+  Tap(1, kRawA);
+  EXPECT_EQ(menu->FindPanel(1), -1);
+  EXPECT_EQ(menu->Render(0, 0), 0);
+  delete menu;
+  delete setup;
+}
+
+TEST_F(PlayerMenuTest, ADropInPlayerCompletesTheSetUpAndItsRequestIsCleared) {
+  PendingLocalJoins[2] = 1;
+  CountingParentMenu parent;
+  GameSetup* setup = Record();
+  TestSession session;
+  TestGame game(&session, setup);
+  PM* menu = Open(setup, &parent, &game, 1, 0);
+  ASSERT_EQ(menu->FindPanel(2), 2);
+  Ready(0);
+  EXPECT_EQ(menu->GetState(), PM::kStateChoosing) << "the newcomer is not ready yet";
+  Ready(2);
+  ASSERT_EQ(menu->GetState(), PM::kStateCountdown);
+  Step(PM::kCountdownFrames);
+  EXPECT_FALSE(Alive(menu));
+  EXPECT_EQ(PendingLocalJoins[2], 0);
+  EXPECT_EQ(parent.enables, 1);
+  delete setup;
+}
+
+TEST_F(PlayerMenuTest, ABeginningReadyMaskStartsThosePanelsReady) {
+  GameSetup* setup = Record();
+  setup->m_Players[1].m_Present = 1;
+  CountingParentMenu parent;
+  PM* menu = Open(setup, &parent, nullptr, 0, 0b0110);
+  EXPECT_EQ(menu->GetPanel(0).ready, 0);
+  EXPECT_EQ(menu->GetPanel(1).ready, 1);
+  EXPECT_EQ(menu->FindPanel(2), -1) << "a bit for a pad that is not joined adds nobody";
+  Ready(0);
+  EXPECT_EQ(menu->GetState(), PM::kStateCountdown);
+  delete menu;
+  delete setup;
+}
+
+TEST_F(PlayerMenuTest, DrawsInEveryStateWithoutARenderer) {
+  SoloChallengeFlag = 1;
+  PM* menu = Open(Record(kGameStyleRegular, kGameTypeChallenge));
+  Tap(1, kRawA);
+  EXPECT_EQ(menu->Render(0, 0), 0);
+  Step();
+  Ready(0);
+  Ready(1);
+  EXPECT_EQ(menu->Render(0, 0), 0);  // countdown
+  Step(PM::kCountdownFrames);
+  ASSERT_EQ(menu->GetState(), PM::kStateSoloNotice);
+  EXPECT_EQ(menu->Render(0, 0), 0);
 }

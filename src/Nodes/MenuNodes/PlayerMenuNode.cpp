@@ -235,7 +235,7 @@ void PlayerMenuNode::DisableInput() {
 }
 
 bool PlayerMenuNode::IsFinished() {
-  return m_InGame && m_State == kStateCountdown && m_Countdown > kCountdownFrames;
+  return m_InGame && (m_Finished || (m_State == kStateCountdown && m_Countdown > kCountdownFrames));
 }
 
 // ---- panels ----
@@ -674,6 +674,12 @@ void PlayerMenuNode::Buttons(u32 c, bool mouse) {
 
 void PlayerMenuNode::CloseToParent() {
   DisableInput();
+  if (m_InGame && !m_ParentMenu) {
+    // The game node owns the in-game form and polls it: it stops here and reports itself finished,
+    // so the game deletes it and never holds a pointer to a deleted menu.
+    m_Finished = true;
+    return;
+  }
   // The record stays with the parent or the game.
   m_Setup = nullptr;
   if (m_ParentMenu) m_ParentMenu->EnableInput();
@@ -682,6 +688,7 @@ void PlayerMenuNode::CloseToParent() {
 
 int PlayerMenuNode::Update(f32 dt) {
   NoOpUpdate();
+  if (m_Finished) return 0;
   if (PlayerMenuPiece* piece = g_AssetFactory ? g_AssetFactory->GetPlayerMenuPiece() : nullptr) piece->Update(dt);
   if (m_InputDelay > 0) --m_InputDelay;
 
@@ -698,6 +705,7 @@ int PlayerMenuNode::Update(f32 dt) {
     g_PlatformDashboard->SetJoinPlayerFlags(flags);
     DisableInput();
     if (m_ParentMenu || m_InGame) {
+      // A pause menu over the game answers the invitation itself.
       CloseToParent();
     } else {
       OpenPrimaryMenu(m_RenderContext);
@@ -982,7 +990,7 @@ void PlayerMenuNode::DrawPanel(u32 index) {
 }
 
 int PlayerMenuNode::Render(int, f32) {
-  if (IsMessageOverlayActive() || !m_Setup) return 0;
+  if (IsMessageOverlayActive() || !m_Setup || m_Finished) return 0;
   const f32 d = m_BaseDepth;
   MenuButtonsPiece* buttons = g_AssetFactory ? g_AssetFactory->GetMenuButtonsPiece() : nullptr;
   switch (m_State) {

@@ -74,7 +74,8 @@ class PlayerMenuNode : public BaseMenuNode {
   int Render(int pass, f32 value) override;
   void EnableInput() override;
   void DisableInput() override;
-  // In-game form only: true once the countdown has passed its end.
+  // In-game form only: true once the countdown has passed its end, or once the session was lost or
+  // an invitation arrived (the form then waits, inert, for the game node to delete it).
   bool IsFinished() override;
 
   // ---- panels ----
@@ -136,8 +137,8 @@ class PlayerMenuNode : public BaseMenuNode {
   void OpenPanels(u32 readyMask);
   void FreePanel(Panel& p);
   u32 CountJoined() const;
-  // Gives control back to the parent menu (or simply goes, without one) and deletes itself; the
-  // record stays with whoever lent it.
+  // Gives control back to the parent menu and deletes itself (the record stays with whoever lent
+  // it); the in-game form without a parent only stops and reports itself finished.
   void CloseToParent();
   void DrawPanel(u32 panel);
   void DrawValue(u32 panel, u32 row, f32 x, f32 y, u32 tint, u32 value);
@@ -169,7 +170,8 @@ class PlayerMenuNode : public BaseMenuNode {
   u32 m_OwnerController = 0;
   u8 m_InGame = 0;
   bool m_InputBound = false;
-  bool m_CloseRequested = false;  // a back or the countdown's end returns to the parent menu
+  bool m_CloseRequested = false;
+  bool m_Finished = false;  // the in-game form has ended early and waits for the game to delete it  // a back or the countdown's end returns to the parent menu
 
   static i32 s_LastQuip;
 };
