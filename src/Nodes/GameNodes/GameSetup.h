@@ -15,8 +15,8 @@ struct GameSetupPlayer {
   u8 m_AchievementFlag = 0;  // the player holds the chicken-touching achievement (sent to peers)
   u8 m_HeadFamily = 0;
   u8 m_HeadIndex = 0;
-  i8 m_Colour = -1;          // the player's preferred team colour index (0..8), -1 for none
-  u8 m_Team = 0;             // team 0 or 1
+  i8 m_Colour = -1;  // the player's preferred team colour index (0..8), -1 for none
+  u8 m_Team = 0;     // team 0 or 1
 };
 static_assert(sizeof(GameSetupPlayer) == 6);
 
@@ -59,7 +59,7 @@ enum LobbyTypeId : u32 {
 };
 
 struct GameSetup : HeapObject {
-  static constexpr u32 kPlayerSlots = 20;   // 0-3 local pads, 4-15 computer players, the rest free
+  static constexpr u32 kPlayerSlots = 20;  // 0-3 local pads, 4-15 computer players, the rest free
   static constexpr u32 kLocalSlots = 4;
   static constexpr u32 kTeamColourCount = 9;  // colour indices 0..8
   static constexpr u32 kAuthorNameLength = 33;
@@ -82,17 +82,17 @@ struct GameSetup : HeapObject {
   u64 m_PublishedFileId = 0;       // Workshop item of the playlist for game types 1 and 10; 0 none
   u32 m_GameStyle = kGameStyleRegular;
   u32 m_GameType = kGameTypeMainStory;
-  u32 m_PlayerMatch = 1;           // 1 player (unranked) match, 0 ranked
+  u32 m_PlayerMatch = 1;  // 1 player (unranked) match, 0 ranked
   u32 m_OnlineMode = kOnlineModeLocal;
   u32 m_LobbyType = kLobbyPublic;
-  u32 m_NumTeams = 2;              // 1 story, 2 arena
-  u32 m_MaxPlayers = 2;            // online session's maximum per team
-  i32 m_EditorLevel = 0;           // index, within the playlist, of the level the editor opens
-  u32 m_EditorWidth = 30;          // width in blocks of a new editor level (15..40)
-  u32 m_EditorHeight = 20;         // height in blocks of a new editor level (10..30)
-  u32 m_HubIndex = 0;              // index into the game's list of hub playlists
-  u64 m_AuthorUserId = 0;          // user id of the author of a Workshop playlist
-  u8 m_IsStory = 0;                // 1 for story games (main, featured or community stories)
+  u32 m_NumTeams = 2;                                 // 1 story, 2 arena
+  u32 m_MaxPlayers = 2;                               // online session's maximum per team
+  i32 m_EditorLevel = 0;                              // index, within the playlist, of the level the editor opens
+  u32 m_EditorWidth = 30;                             // width in blocks of a new editor level (15..40)
+  u32 m_EditorHeight = 20;                            // height in blocks of a new editor level (10..30)
+  u32 m_HubIndex = 0;                                 // index into the game's list of hub playlists
+  u64 m_AuthorUserId = 0;                             // user id of the author of a Workshop playlist
+  u8 m_IsStory = 0;                                   // 1 for story games (main, featured or community stories)
   char16_t m_PlaylistAuthor[kAuthorNameLength] = {};  // author's display name, NUL-terminated
   char16_t m_PlaylistName[kPlaylistNameLength] = {};  // playlist to load / shown to peers
 };

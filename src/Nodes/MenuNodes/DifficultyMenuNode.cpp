@@ -39,7 +39,8 @@ DifficultyMenuNode::NextScreenId DifficultyMenuNode::NextScreen() const {
   if (!m_Setup) return kNextPlayerMenu;
   // Community playlists are browsed first unless the host's playlist is being joined; a host sets
   // the lobby up first; everyone else sets up the players.
-  if (m_Setup->m_GameType == kGameTypeCommunity) return m_Setup->m_OnlineMode == kOnlineModeJoin ? kNextPlayerMenu : kNextUGCMenu;
+  if (m_Setup->m_GameType == kGameTypeCommunity)
+    return m_Setup->m_OnlineMode == kOnlineModeJoin ? kNextPlayerMenu : kNextUGCMenu;
   return m_Setup->m_OnlineMode == kOnlineModeHost ? kNextHostParams : kNextPlayerMenu;
 }
 
