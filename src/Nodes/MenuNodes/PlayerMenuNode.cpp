@@ -377,25 +377,28 @@ void PlayerMenuNode::Unready(u32 panel) {
 }
 
 u32 PlayerMenuNode::NextHeadShape(u32 controller) const {
-  SaveDataManager* save = Save();
-  if (!save) return 0;
-  const i32 p = FindPanel(controller);
-  const u32 n = p >= 0 && m_Panels[p].player ? m_Panels[p].player->GetHeadFrameCount() : 0;
-  const u32 s = save->GetHeadFamily(controller) + 1;
-  if (s == kSpecialShape && !save->HasAnyHeadUnlocked(controller)) return 0;
-  return n > 0 && s < n - 1 ? s : 0;
+  return Save() ? ShapeAfter(controller, Save()->GetHeadFamily(controller), true) : 0;
 }
 
 u32 PlayerMenuNode::PrevHeadShape(u32 controller) const {
+  return Save() ? ShapeAfter(controller, Save()->GetHeadFamily(controller), false) : 0;
+}
+
+u32 PlayerMenuNode::ShapeAfter(u32 controller, u32 shape, bool right) const {
   SaveDataManager* save = Save();
   if (!save) return 0;
-  const u32 shape = save->GetHeadFamily(controller);
-  if (shape > 0) return shape - 1;
   const i32 p = FindPanel(controller);
   const u32 n = p >= 0 && m_Panels[p].player ? m_Panels[p].player->GetHeadFrameCount() : 0;
+  const bool special = save->HasAnyHeadUnlocked(controller);
+  if (right) {
+    const u32 s = shape + 1;
+    if (s == kSpecialShape && !special) return 0;
+    return n > 0 && s < n - 1 ? s : 0;
+  }
+  if (shape > 0) return shape - 1;
   // The last shape of the forward cycle: the user faces (n - 2) with a special head unlocked, else
   // the shape before the special one (n - 4), which the forward cycle never passes.
-  if (save->HasAnyHeadUnlocked(controller)) return n >= 2 ? n - 2 : 0;
+  if (special) return n >= 2 ? n - 2 : 0;
   return n >= 4 ? n - 4 : 0;
 }
 
@@ -410,8 +413,7 @@ bool PlayerMenuNode::StepValue(u32 panel, u32 controller, bool right) {
       u32 shape = save->GetHeadFamily(controller);
       // Without user face pictures the user-face shape is stepped over (a few tries at most).
       for (u32 tries = 0; tries < 8; ++tries) {
-        shape = right ? NextHeadShape(controller) : PrevHeadShape(controller);
-        save->SetHead(controller, shape, save->GetHeadIndex(controller));
+        shape = ShapeAfter(controller, shape, right);
         if (shape != kUserFaceShape || PlayerPiece::GetUserFaceCount() > 0) break;
       }
       p.player->SetHead(shape, ~0u);

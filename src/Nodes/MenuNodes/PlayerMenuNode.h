@@ -123,6 +123,7 @@ class PlayerMenuNode : public BaseMenuNode {
   void Buttons(u32 controller, bool mouse);
   void MoveRow(u32 panel, u32 controller, u32 row);
   bool StepValue(u32 panel, u32 controller, bool right);
+  u32 ShapeAfter(u32 controller, u32 shape, bool right) const;
   void StepTeamColour(u32 controller, i32 step);
   void ChangeTeam(u32 controller);
   void Accept(u32 controller);
