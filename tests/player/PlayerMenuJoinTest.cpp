@@ -50,8 +50,7 @@ TEST_F(PlayerMenuTest, MaximumLocalPlayersByKindOfGame) {
     SoloChallengeFlag = c.solo;
     auto* menu = new PM(nullptr, setup, nullptr, nullptr, 1, 0, 0, 0);
     EXPECT_EQ(menu->GetMaxLocalPlayers(), c.expected)
-        << "online " << c.online << " story " << int(c.story) << " solo " << int(c.solo) << " match "
-        << c.playerMatch;
+        << "online " << c.online << " story " << int(c.story) << " solo " << int(c.solo) << " match " << c.playerMatch;
     delete menu;
   }
 }

@@ -65,8 +65,8 @@ TEST_F(PlayerMenuTest, NobodyLeavesATeamEmptyBySwitching) {
 TEST_F(PlayerMenuTest, TeamColourStepsSkipTheOtherTeamsColour) {
   struct Case {
     u32 style;
-    u32 pad;    // 0 on team 0; pad 1 on team 1 in versus
-    u32 raw;    // right trigger next, left trigger previous
+    u32 pad;  // 0 on team 0; pad 1 on team 1 in versus
+    u32 raw;  // right trigger next, left trigger previous
     i32 from[2];
     i32 to[2];
   } cases[] = {
@@ -154,7 +154,7 @@ TEST_F(PlayerMenuTest, TheCountdownsEndSettlesTheRecordAndSavesTheLooks) {
   Step();
   Tap(2, kRawRightShoulder);  // ...but pad 2 joins it: team 0 holds only the owner
   ASSERT_EQ(Slot(menu, 2).m_Team, 1);
-  Tap(0, kRawLeftShoulder);   // the owner cannot leave team 0 empty either
+  Tap(0, kRawLeftShoulder);  // the owner cannot leave team 0 empty either
   ASSERT_EQ(Slot(menu, 0).m_Team, 0);
   // The owner's second weapon.
   Taps(0, kRawDpadDown, 3);
@@ -207,14 +207,10 @@ TEST_F(PlayerMenuTest, ChallengeLineUpsAtTheCountdownsEnd) {
     u32 players;
     u32 state;
   } cases[] = {
-      {0, kGameStyleRegular, 1, PM::kStateCoopOneNotice},
-      {0, kGameStyleRegular, 2, PM::kStateLocalFade},
-      {0, kGameStyleVersus, 2, PM::kStateCoopTeamNotice},
-      {0, kGameStyleVersus, 3, PM::kStateCoopTeamNotice},
-      {0, kGameStyleRegular, 3, PM::kStateLocalFade},
-      {1, kGameStyleRegular, 1, PM::kStateLocalFade},
-      {1, kGameStyleRegular, 2, PM::kStateSoloNotice},
-      {1, kGameStyleVersus, 2, PM::kStateLocalFade},
+      {0, kGameStyleRegular, 1, PM::kStateCoopOneNotice}, {0, kGameStyleRegular, 2, PM::kStateLocalFade},
+      {0, kGameStyleVersus, 2, PM::kStateCoopTeamNotice}, {0, kGameStyleVersus, 3, PM::kStateCoopTeamNotice},
+      {0, kGameStyleRegular, 3, PM::kStateLocalFade},     {1, kGameStyleRegular, 1, PM::kStateLocalFade},
+      {1, kGameStyleRegular, 2, PM::kStateSoloNotice},    {1, kGameStyleVersus, 2, PM::kStateLocalFade},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(OpenCurtain());

@@ -2,8 +2,8 @@
 // that counts the control it gets back, a game over a session whose state the test sets, and the
 // pad and mouse moves the screen reads.
 #pragma once
-#include "FrontEndTestSupport.h"
 #include "Core/Platform/Services/PlatformServices.h"
+#include "FrontEndTestSupport.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"

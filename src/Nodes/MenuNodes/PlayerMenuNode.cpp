@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Core/FlashFontMgr.h"
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
 #include "Core/Memory.h"
@@ -10,7 +11,6 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Random.h"
 #include "Core/ScreenFontMgr.h"
-#include "Core/FlashFontMgr.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -54,7 +54,7 @@ constexpr u32 FromRGBA(u32 rgba) {
 constexpr u32 Rgba(u32 r, u32 g, u32 b) { return FromRGBA(r << 24 | g << 16 | b << 8 | 0xFF); }
 // The team colours selected by the colour indices 0..8.
 constexpr u32 kTeamColours[PlayerMenuNode::kColourCount] = {
-    Rgba(101, 143, 180), Rgba(171, 148, 255), Rgba(69, 37, 245), Rgba(37, 157, 255), Rgba(97, 255, 255),
+    Rgba(101, 143, 180), Rgba(171, 148, 255), Rgba(69, 37, 245),  Rgba(37, 157, 255),  Rgba(97, 255, 255),
     Rgba(116, 241, 1),   Rgba(255, 153, 60),  Rgba(189, 92, 189), Rgba(255, 255, 255),
 };
 
@@ -87,9 +87,12 @@ struct ExtraBinding {
   u32 action;
 };
 constexpr ExtraBinding kExtraBindings[] = {
-    {kRawY, PlayerMenuNode::kActionLeave},          {kRawRightTrigger, PlayerMenuNode::kActionNextColour},
-    {kRawLeftTrigger, PlayerMenuNode::kActionPrevColour}, {kRawRightShoulder, PlayerMenuNode::kActionTeamRight},
-    {kRawLeftShoulder, PlayerMenuNode::kActionTeamLeft}, {kRawX, PlayerMenuNode::kActionWings},
+    {kRawY, PlayerMenuNode::kActionLeave},
+    {kRawRightTrigger, PlayerMenuNode::kActionNextColour},
+    {kRawLeftTrigger, PlayerMenuNode::kActionPrevColour},
+    {kRawRightShoulder, PlayerMenuNode::kActionTeamRight},
+    {kRawLeftShoulder, PlayerMenuNode::kActionTeamLeft},
+    {kRawX, PlayerMenuNode::kActionWings},
 };
 
 // The slider's move animation from one row to its neighbour.
@@ -974,8 +977,7 @@ void PlayerMenuNode::DrawPanel(u32 index) {
       const u32 current = !save ? 0 : (row == kRowWeapon1 ? save->GetWeapon1(c) : save->GetWeapon2(c));
       slid(row, [&](f32 x, bool old) {
         weapons->SetWeaponChoiceFrame(old ? p.replaced[row] : current);
-        weapons->Draw(ScaledAt(2.0f, x, row == kRowWeapon1 ? -0.34f : -0.59f), view, false, d + 3000.0f, kWhite, 0,
-                      0);
+        weapons->Draw(ScaledAt(2.0f, x, row == kRowWeapon1 ? -0.34f : -0.59f), view, false, d + 3000.0f, kWhite, 0, 0);
       });
     }
   }
@@ -986,8 +988,8 @@ void PlayerMenuNode::DrawPanel(u32 index) {
 
   if (g_ScreenFontMgr) {
     const std::u16string name = SlotDisplayName(c);
-    g_ScreenFontMgr->DrawFontTextFit(one ? -0.01f : base - 0.88f, 0.302f, 0.75f * TextScaleX(), TextScaleY(), 0,
-                                     kWhite, name.c_str(), kCentred, d - 3000.0f, 0.37f);
+    g_ScreenFontMgr->DrawFontTextFit(one ? -0.01f : base - 0.88f, 0.302f, 0.75f * TextScaleX(), TextScaleY(), 0, kWhite,
+                                     name.c_str(), kCentred, d - 3000.0f, 0.37f);
   }
 }
 

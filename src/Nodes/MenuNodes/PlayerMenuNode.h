@@ -172,7 +172,8 @@ class PlayerMenuNode : public BaseMenuNode {
   u8 m_InGame = 0;
   bool m_InputBound = false;
   bool m_CloseRequested = false;
-  bool m_Finished = false;  // the in-game form has ended early and waits for the game to delete it  // a back or the countdown's end returns to the parent menu
+  bool m_Finished = false;  // the in-game form has ended early and waits for the game to delete it  // a back or the
+                            // countdown's end returns to the parent menu
 
   static i32 s_LastQuip;
 };
