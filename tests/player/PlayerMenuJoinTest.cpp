@@ -314,3 +314,39 @@ TEST_F(PlayerMenuTest, DrawsInEveryStateWithoutARenderer) {
   ASSERT_EQ(menu->GetState(), PM::kStateSoloNotice);
   EXPECT_EQ(menu->Render(0, 0), 0);
 }
+
+TEST_F(PlayerMenuTest, OnlineTheCountdownsEndFadesTowardsTheLobbyWithTheTeamSize) {
+  for (u8 solo : {u8(0), u8(1)}) {
+    ASSERT_TRUE(OpenCurtain());
+    SoloChallengeFlag = solo;
+    GameSetup* setup = Record(kGameStyleRegular, kGameTypeChallenge, kOnlineModeJoin);
+    setup->m_MaxPlayers = 7;
+    PM* menu = Open(setup);
+    Ready(0);
+    Step(PM::kCountdownFrames);
+    ASSERT_EQ(menu->GetState(), PM::kStateOnlineFade) << int(solo);
+    for (int i = 0; i < 600 && menu->GetState() == PM::kStateOnlineFade; ++i) Step();
+    // The lobby search is not part of the game yet: the screen stays, with the record prepared.
+    ASSERT_TRUE(Alive(menu));
+    EXPECT_EQ(setup->m_MaxPlayers, solo ? 1u : 2u);
+    EXPECT_EQ(menu->GetPanel(menu->FindPanel(0)).ready, 0);
+    delete menu;
+  }
+}
+
+TEST_F(PlayerMenuTest, TheMouseActsForTheKeyboardsPlayerOrForAnyoneWhenThatSlotIsFree) {
+  // Pad 0 (the keyboard's slot) joined: a click on pad 1's rows does nothing for pad 1.
+  PM* menu = Open(Record());
+  Tap(1, kRawA);
+  Step();
+  const FloatRect row1 = PM::RowArea(4, 1, 1);
+  Click(row1.left, row1.top);
+  EXPECT_EQ(menu->GetPanel(1).row, 0u);
+  delete menu;
+
+  // The keyboard's slot not joined: the click counts for the joined pads.
+  menu = Open(Record(kGameStyleRegular, kGameTypeColorWorld, 0, 1));
+  ASSERT_EQ(menu->FindPanel(1), 1);
+  Click(row1.left, row1.top);
+  EXPECT_EQ(menu->GetPanel(1).row, 1u);
+}
