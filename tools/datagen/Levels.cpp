@@ -1,14 +1,21 @@
 // Compiles the readable levels under data/levels (see its README) into stored map data: each level is
 // written to the GameData path its "output" line names, or else to Levels/ under its own relative
 // path without the ".txt". A level that does not compile stops the generator with its line number.
+// Then the built-in playlists of data/levels/Playlists.list become enciphered playlist files.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <vector>
 
+#include "Core/ProtectedFile.h"
 #include "Datagen.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/MapText.h"
+#include "Online/PlaylistRecord.h"
 
 DATAGEN_STEP(Levels, 30) {
   namespace fs = std::filesystem;
@@ -46,6 +53,99 @@ DATAGEN_STEP(Levels, 30) {
       target = ctx.out / "Levels" / rel;
     }
     if (!datagen::WriteFile(target, level.m_MapData.data(), level.m_MapData.size())) return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct PlaylistSource {
+  std::string name;
+  std::vector<std::string> levels;  // paths under data/levels without ".txt"
+  std::string script;
+  int line = 0;
+};
+
+bool ReadPlaylistList(const std::string& text, const std::string& shown, std::vector<PlaylistSource>* out) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space);
+    const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
+    if (key == "playlist" && !value.empty()) {
+      out->push_back({value, {}, {}, number});
+    } else if ((key == "level" || key == "script") && !out->empty() && !value.empty()) {
+      if (key == "level") out->back().levels.push_back(value);
+      else out->back().script = value;
+    } else {
+      std::fprintf(stderr, "datagen: %s: line %d: expected playlist, level or script\n", shown.c_str(), number);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+DATAGEN_STEP(Playlists, 31) {
+  namespace fs = std::filesystem;
+  const fs::path from = ctx.source / "data" / "levels";
+  const fs::path listFile = from / "Playlists.list";
+  const std::string shown = fs::relative(listFile, ctx.source).generic_string();
+  std::string text;
+  if (!datagen::ReadFile(listFile, &text)) return false;
+  std::vector<PlaylistSource> lists;
+  if (!ReadPlaylistList(text, shown, &lists)) return false;
+
+  std::map<std::string, const PlaylistSource*> byName;
+  for (const PlaylistSource& list : lists) {
+    if (!byName.emplace(list.name, &list).second) {
+      std::fprintf(stderr, "datagen: %s: line %d: playlist %s given twice\n", shown.c_str(), list.line, list.name.c_str());
+      return false;
+    }
+  }
+  for (const char* name : kBuiltInPlaylistNames) {
+    auto found = byName.find(name);
+    if (found == byName.end()) {
+      std::fprintf(stderr, "datagen: %s: the built-in playlist %s is missing\n", shown.c_str(), name);
+      return false;
+    }
+    const PlaylistSource& list = *found->second;
+    if (list.levels.empty() || list.levels.size() > kPlaylistMaxLevels || list.script.size() >= kPlaylistScriptSize) {
+      std::fprintf(stderr, "datagen: %s: line %d: a playlist holds 1 to 15 levels and a short script\n",
+                   shown.c_str(), list.line);
+      return false;
+    }
+    auto record = std::make_unique<PlaylistRecord>();
+    record->m_Version = kPlaylistVersion;
+    record->m_LevelCount = u8(list.levels.size());
+    for (u32 c = 0; c < kPlaylistNameLength && name[c]; ++c) record->m_Name[c] = char16_t(u8(name[c]));
+    std::memcpy(record->m_Script, list.script.data(), list.script.size());
+    for (size_t i = 0; i < list.levels.size(); ++i) {
+      std::string levelText, error;
+      if (!datagen::ReadFile(from / (list.levels[i] + ".txt"), &levelText)) return false;
+      MapTextLevel level;
+      if (!CompileMapText(levelText, &level, &error) || level.m_MapData.size() >= kPlaylistLevelDataSize ||
+          level.m_Name.size() >= kPlaylistNameLength) {
+        std::fprintf(stderr, "datagen: %s: playlist %s: level %s cannot be used (%s)\n", shown.c_str(), name,
+                     list.levels[i].c_str(), error.empty() ? "too big or its name too long" : error.c_str());
+        return false;
+      }
+      for (size_t c = 0; c < level.m_Name.size(); ++c) record->m_LevelNames[i][c] = char16_t(u8(level.m_Name[c]));
+      record->m_Levels[i].m_Size = u32(level.m_MapData.size());
+      std::memcpy(record->m_Levels[i].m_Data, level.m_MapData.data(), level.m_MapData.size());
+    }
+    u8 key[kProtectedKeySize];
+    BuildPlaylistKey(name, key);
+    const std::vector<u8> file =
+        WriteProtectedFile(reinterpret_cast<const u8*>(record.get()), kPlaylistRecordSize, kPlaylistRecordSize, key);
+    if (!datagen::WriteFile(ctx.out / "Playlists" / (std::string(name) + ".cwp"), file.data(), file.size()))
+      return false;
   }
   return true;
 }

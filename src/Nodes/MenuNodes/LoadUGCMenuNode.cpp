@@ -1,0 +1,227 @@
+#include "Nodes/MenuNodes/LoadUGCMenuNode.h"
+
+#include <new>
+
+#include "Core/Log.h"
+#include "Core/Memory.h"
+#include "Core/Platform/Services/PlatformFeatureServer.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/TriggerMgrNode.h"
+#include "Nodes/PriorityList.h"
+#include "Online/PlatformContent.h"
+#include "Pieces/AssetFactory.h"
+#include "Pieces/MenuLobbyPieces.h"
+#include "Pieces/MenuPromptPieces.h"
+
+namespace {
+
+constexpr i32 kContinueText = 240;
+constexpr i32 kServiceLine1 = 671;
+constexpr i32 kServiceLine2 = 672;
+constexpr f32 kSearchingDepth = -972000.0f;
+
+// No online session node exists in this build yet, so none is ever still shutting down.
+bool IsLiveSessionActive() { return false; }
+
+// Copies at most size - 1 units and terminates.
+void CopyUnits(char16_t* out, u32 size, const char16_t* in) {
+  u32 i = 0;
+  for (; in && i + 1 < size && in[i]; ++i) out[i] = in[i];
+  for (; i < size; ++i) out[i] = 0;
+}
+
+}  // namespace
+
+LoadUGCMenuNode::LoadUGCMenuNode(PlatformRenderer* renderContext, GameSetup* setup)
+    : BaseMenuNode(renderContext), m_Setup(setup) {
+  if (UpdateList) UpdateList->Insert(this, kMenuUpdatePriority);
+  if (RenderList) RenderList->Insert(this, kMenuRenderPriority);
+  if (g_TriggerMgrNode) g_TriggerMgrNode->LoadScript(nullptr);
+  if (g_AssetFactory) {
+    m_ButtonsPiece = g_AssetFactory->GetMenuButtonsPiece();
+    m_ErrorPiece = g_AssetFactory->GetMenuErrorPiece();
+    m_SearchingPiece = g_AssetFactory->GetMenuSearchingPiece();
+  }
+  if (m_SearchingPiece) m_SearchingPiece->SetMainFrame(1);
+  EnableInput();
+  if (!m_Setup) {
+    LogError("LoadUGCMenuNode: no set-up record\n");
+    m_State = kNoticeServiceFailed;
+    return;
+  }
+  if (m_Setup->m_GameType != kGameTypeFeatured) {
+    // A community item: the Workshop manager holds its details and file already.
+    m_State = kLoading;
+    return;
+  }
+  if (!g_PlatformFeatureServer || !g_PlatformFeatureServer->IsReady()) {
+    m_State = kNoticeService;
+    return;
+  }
+  ChooseFeaturedEntry();
+  m_State = RequestWorkshopDetails(m_Setup->m_PublishedFileId) ? kFetching : kNoticeServiceFailed;
+}
+
+void LoadUGCMenuNode::ChooseFeaturedEntry() {
+  const PlatformFeatureServer& server = *g_PlatformFeatureServer;
+  u64 id;
+  const char16_t* title;
+  const char16_t* text;
+  if (m_Setup->m_IsStory) {
+    if (m_Setup->m_OnlineMode == kOnlineModeLocal && m_Setup->CountLocalPlayers() == 1) {
+      id = server.GetSoloPlaylistId(), title = server.GetSoloTitle(), text = server.GetSoloText();
+    } else {
+      id = server.GetCoopPlaylistId(), title = server.GetCoopTitle(), text = server.GetCoopText();
+    }
+  } else {
+    id = server.GetArenaPlaylistId(), title = server.GetArenaTitle(), text = server.GetArenaText();
+  }
+  m_Setup->m_PublishedFileId = id;
+  CopyUnits(m_Setup->m_PlaylistName, GameSetup::kPlaylistNameLength, text);
+  CopyUnits(m_Setup->m_PlaylistAuthor, GameSetup::kAuthorNameLength, title);
+}
+
+LoadUGCMenuNode::~LoadUGCMenuNode() {
+  if (UpdateList) UpdateList->Remove(this);
+  if (RenderList) RenderList->Remove(this);
+  delete m_Content;
+  delete m_Setup;
+}
+
+void LoadUGCMenuNode::EnableInput() {
+  const i32 owner = m_Setup ? m_Setup->m_OwnerPlayer : 0;
+  BindButtons(owner);
+  BindDirections(owner);
+  m_InputDelay = kMenuInputDelay;
+}
+
+void LoadUGCMenuNode::DisableInput() {
+  const i32 owner = m_Setup ? m_Setup->m_OwnerPlayer : 0;
+  UnbindButtons(owner);
+  UnbindDirections(owner);
+}
+
+bool LoadUGCMenuNode::IsSearchingShown() const {
+  return m_State != kNoticeService && m_State != kNoticeServiceFailed && m_Elapsed > kSearchingDelay;
+}
+
+int LoadUGCMenuNode::Update(f32 dt) {
+  NoOpUpdate();
+  m_Elapsed += dt;
+  if (m_SearchingPiece) m_SearchingPiece->Update(dt);
+  if (m_InputDelay > 0) --m_InputDelay;
+  switch (m_State) {
+    case kLoading: UpdateLoadingState(); break;
+    case kFetching: UpdateFetchingState(dt); break;
+    case kNoticeService:
+    case kNoticeServiceFailed: UpdateNotice(); break;
+    case kStarting: UpdateStartingState(); break;
+    case kLeaving:
+      if (!ReturnToPlayerMenu()) {
+        PlayUiSound(kUiSoundCannot);
+        m_State = m_NoticeState;
+      }
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+void LoadUGCMenuNode::UpdateLoadingState() {
+  if (IsPlatformOverlayActive() || IsMessageOverlayActive()) return;
+  const i32 entry = FindWorkshopEntry(m_Setup->m_PublishedFileId);
+  const u8* record = entry >= 0 ? WorkshopEntryRecord(u32(entry)) : nullptr;
+  if (!record) {
+    m_State = kNoticeServiceFailed;
+    return;
+  }
+  PushMemTag(MemTag::PlatformContent);
+  m_Content = new (std::nothrow) PlatformContent(this);
+  PopMemTag();
+  if (!m_Content) {
+    m_State = kNoticeServiceFailed;
+    return;
+  }
+  // The session is started with the item as it came; its level count is not checked here.
+  m_Content->CopyRecord(m_Setup->m_OwnerPlayer, record);
+  DisableInput();
+  m_State = kStarting;
+  CurtainMgrNode::FadeToBlack();
+}
+
+void LoadUGCMenuNode::UpdateFetchingState(f32 dt) {
+  // The waiting animation runs at twice its speed while the item is fetched.
+  if (m_SearchingPiece) m_SearchingPiece->Update(dt);
+  switch (WorkshopState()) {
+    case 2: return;  // busy
+    case 1: m_State = kNoticeServiceFailed; return;
+    default:
+      if (WorkshopEntryCount() > 0) {
+        CopyWorkshopEntry(0);
+        m_State = kLoading;
+      } else {
+        m_State = kNoticeService;
+      }
+      return;
+  }
+}
+
+void LoadUGCMenuNode::UpdateNotice() {
+  if (IsPlatformOverlayActive() || IsMessageOverlayActive() || m_InputDelay != 0) return;
+  const i32 owner = m_Setup ? m_Setup->m_OwnerPlayer : 0;
+  if (!WasPressed(kMenuAccept, owner) && !WasPressed(kMenuBack, owner) && !WasRightClicked()) return;
+  m_NoticeState = m_State;
+  m_State = kLeaving;
+}
+
+void LoadUGCMenuNode::UpdateStartingState() {
+  if (!CurtainMgrNode::IsClosed()) return;
+  if (g_AssetFactory && !g_AssetFactory->IsAssetLoaded(0, kLastAssetRecord)) return;
+  if (m_Setup->m_OnlineMode == kOnlineModeLocal) {
+    if (!StartLocalSession()) return OnStartFailed();
+  } else {
+    if (IsLiveSessionActive()) return;
+    if (!StartLiveSession()) return OnStartFailed();
+  }
+  delete this;
+}
+
+void LoadUGCMenuNode::OnStartFailed() {
+  LogError("LoadUGCMenuNode: the session could not be started\n");
+  CurtainMgrNode::Open();
+  EnableInput();
+  m_State = kNoticeServiceFailed;
+}
+
+// The Workshop manager does not fetch items in this build yet: no request can be made, and it holds
+// no entries.
+bool LoadUGCMenuNode::RequestWorkshopDetails(u64) { return false; }
+u32 LoadUGCMenuNode::WorkshopState() const { return 1; }
+u32 LoadUGCMenuNode::WorkshopEntryCount() const { return 0; }
+i32 LoadUGCMenuNode::FindWorkshopEntry(u64) const { return -1; }
+void LoadUGCMenuNode::CopyWorkshopEntry(u32) {}
+const u8* LoadUGCMenuNode::WorkshopEntryRecord(u32) const { return nullptr; }
+
+// The player set-up menu is not part of this build yet: the choice is refused and the notice stays.
+bool LoadUGCMenuNode::ReturnToPlayerMenu() {
+  LogDebug("LoadUGCMenuNode: the player set-up menu cannot be opened yet\n");
+  return false;
+}
+
+// The local session node is not part of this build yet: nothing is started.
+bool LoadUGCMenuNode::StartLocalSession() { return false; }
+
+// The online session node and the lobby menu are not part of this build yet: nothing is started.
+bool LoadUGCMenuNode::StartLiveSession() { return false; }
+
+int LoadUGCMenuNode::Render(int, f32) {
+  if (IsMessageOverlayActive()) return 0;
+  if (m_State == kNoticeService || m_State == kNoticeServiceFailed) {
+    if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(-1, kContinueText, kMenuPopupDepth);
+    if (m_ErrorPiece) m_ErrorPiece->DrawMessage2(0, kServiceLine1, kServiceLine2, 0.0f);
+    return 0;
+  }
+  if (m_SearchingPiece && m_Elapsed > kSearchingDelay) m_SearchingPiece->Draw(kSearchingDepth);
+  return 0;
+}
