@@ -1,6 +1,8 @@
 // Joining, leaving, the layouts and the back rules of the player set-up screen.
 #include <functional>
 
+#include "Pieces/FlashObject.h"
+#include "Pieces/PiecesMtoR.h"
 #include "PlayerMenuTestSupport.h"
 
 TEST_F(PlayerMenuTest, OpensWithTheOwnerAloneOnTheOwnersPanel) {
@@ -299,6 +301,22 @@ TEST_F(PlayerMenuTest, ABeginningReadyMaskStartsThosePanelsReady) {
   EXPECT_EQ(menu->GetState(), PM::kStateCountdown);
   delete menu;
   delete setup;
+}
+
+TEST_F(PlayerMenuTest, TheReadyMarksShowEmptyChoosingAndReadyPanels) {
+  PM* menu = Open(Record());
+  Tap(2, kRawA);
+  Step();
+  Ready(2);
+  ASSERT_EQ(menu->Render(0, 0), 0);
+  PlayerMenuPiece* piece = g_AssetFactory->GetPlayerMenuPiece();
+  ASSERT_NE(piece, nullptr);
+  const FlashObject* anim = piece->GetAnim();
+  ASSERT_NE(anim, nullptr);
+  const i32 clips[4] = {PlayerMenuPiece::kReady1Clip, PlayerMenuPiece::kReady2Clip, PlayerMenuPiece::kReady3Clip,
+                        PlayerMenuPiece::kReady4Clip};
+  const u32 expected[4] = {0, 2, 1, 2};
+  for (u32 p = 0; p < 4; ++p) EXPECT_EQ(anim->GetClipFrame(clips[p]), expected[p]) << p;
 }
 
 TEST_F(PlayerMenuTest, DrawsInEveryStateWithoutARenderer) {
