@@ -1,0 +1,103 @@
+// The front-end fixture of the player set-up tests: the main thread's heap, fresh update and render
+// lists, the input manager fed by hand (pads through raw inputs, the mouse through the window entry
+// points), the dashboard, an asset factory over the generated data (no renderer, so no textures), the
+// curtain node, and a stepper that runs the update list frame by frame.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Core/InputMgr.h"
+#include "Core/Memory.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/StringTable.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/ObjectNode.h"
+#include "Nodes/PriorityList.h"
+#include "Pieces/AssetFactory.h"
+#include "TestEnv.h"
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  static constexpr f32 kDt = 1.0f / 60.0f;
+
+  void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());
+    m_PrevUpdate = UpdateList;
+    m_PrevRender = RenderList;
+    UpdateList = new PriorityList();
+    RenderList = new PriorityList();
+    m_Input = std::make_unique<PlatformInputMgr>();
+    m_Dashboard = std::make_unique<PlatformDashboard>();
+    ASSERT_EQ(CreateStringTables(0), 0u);
+    m_Factory = std::make_unique<AssetFactory>(nullptr);
+    g_AssetFactory = m_Factory.get();
+    ASSERT_TRUE(m_Factory->RequestLoad());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    g_CurtainMgrNode = new CurtainMgrNode(nullptr);
+    UpdateList->Insert(g_CurtainMgrNode, CurtainMgrNode::kUpdatePriority);
+    RenderList->Insert(g_CurtainMgrNode, CurtainMgrNode::kRenderPriority);
+  }
+
+  void TearDown() override {
+    // Every node still in a list goes (menus, the curtain node, overlays made by the test).
+    std::vector<ObjectNode*> nodes;
+    for (PriorityList* list : {UpdateList, RenderList})
+      for (void* item = list->Begin(nullptr); item; item = list->Next()) {
+        auto* node = static_cast<ObjectNode*>(item);
+        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
+      }
+    for (ObjectNode* node : nodes) delete node;
+    g_CurtainMgrNode = nullptr;
+    delete UpdateList;
+    delete RenderList;
+    UpdateList = m_PrevUpdate;
+    RenderList = m_PrevRender;
+    m_Factory.reset();
+    g_AssetFactory = nullptr;
+    m_Dashboard.reset();
+    m_Input.reset();
+  }
+
+  // One frame: the input rolled and fed by `feed` (given the frame number), every node of the
+  // update list stepped, the mouse's per-frame flags cleared.
+  void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr) {
+    for (u32 i = 0; i < frames; ++i, ++m_Frame) {
+      m_Input->BeginFrame();
+      if (feed) feed(m_Frame);
+      std::vector<ObjectNode*> nodes;
+      for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+        static_cast<ObjectNode*>(item)->Update(kDt);
+      m_Input->EndFrame();
+    }
+  }
+  // Steps until the curtain reads as open (false when it never does).
+  bool OpenCurtain() {
+    CurtainMgrNode::Open();
+    for (int i = 0; i < 600 && !CurtainMgrNode::IsOpen(); ++i) Step();
+    return CurtainMgrNode::IsOpen();
+  }
+  // A press of a raw input on a pad: fed in one frame only.
+  void Press(u32 pad, u32 raw) {
+    Step(1, [&](u32) { m_Input->FeedRawInput(pad, raw, 1.0f); });
+  }
+  bool InUpdateList(const void* node) const { return UpdateList->Contains(node); }
+
+  ScopedTempHome m_Home;
+  ScopedDataFolder m_Data{DataDir()};
+  std::unique_ptr<PlatformInputMgr> m_Input;
+  std::unique_ptr<PlatformDashboard> m_Dashboard;
+  std::unique_ptr<AssetFactory> m_Factory;
+  PriorityList* m_PrevUpdate = nullptr;
+  PriorityList* m_PrevRender = nullptr;
+  u32 m_Frame = 0;
+};
