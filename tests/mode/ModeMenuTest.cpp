@@ -9,11 +9,12 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Settings.h"
 #include "FrontEndTestSupport.h"
-#include "WebTestSupport.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "WebTestSupport.h"
 
 namespace {
 using MM = ModeMenuNode;
@@ -412,19 +413,20 @@ TEST_F(ModeMenuTest, BackLeadsByOnlineModeAndTheRefusedScreenLeavesTheBoardUsabl
   }
 }
 
-TEST_F(ModeMenuTest, ARefusedPlayerSetUpOpensTheCurtainAgainAndKeepsTheChoice) {
+TEST_F(ModeMenuTest, AChosenModeLeadsToThePlayerSetUpBehindTheCurtain) {
   GameSetup* setup = MakeSetup();
   MM* menu = MakeMenu(setup);
   Key(kRawDpadDown);  // Capture The Horse
   Press(0, kRawA);
   ASSERT_EQ(menu->GetState(), MM::kStateToPlayers);
-  ASSERT_TRUE(StepUntil([&] { return menu->GetState() != MM::kStateToPlayers; }));
-  EXPECT_EQ(menu->GetState(), MM::kStateOpening);
-  ASSERT_TRUE(ReachBoard(menu));
-  EXPECT_TRUE(CurtainMgrNode::IsOpen());
-  EXPECT_EQ(menu->GetSelection(), MM::kModeCaptureTheHorse);
+  for (int i = 0; i < 600 && InUpdateList(menu); ++i) Step();
+  EXPECT_FALSE(InUpdateList(menu));
+  PlayerMenuNode* players = nullptr;
+  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+    if (auto* m = dynamic_cast<PlayerMenuNode*>(static_cast<ObjectNode*>(item))) players = m;
+  ASSERT_NE(players, nullptr);
+  EXPECT_EQ(players->GetSetup(), setup);
   EXPECT_EQ(setup->m_GameType, kGameTypeCaptureTheHorse);
-  EXPECT_EQ(menu->GetSetup(), setup);
 }
 
 TEST_F(ModeMenuTest, KeysOfOtherPadsAreIgnored) {

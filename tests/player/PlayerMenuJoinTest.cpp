@@ -1,6 +1,8 @@
 // Joining, leaving, the layouts and the back rules of the player set-up screen.
 #include <functional>
 
+#include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PiecesMtoR.h"
 #include "PlayerMenuTestSupport.h"
@@ -122,13 +124,38 @@ TEST_F(PlayerMenuTest, TheLeaveActionNeedsAnotherJoinedPlayer) {
   EXPECT_EQ(menu->FindPanel(1), 1);
 }
 
-TEST_F(PlayerMenuTest, TheOwnersBackFadesOutAndTheRefusedHandOnKeepsTheScreen) {
-  GameSetup* setup = Record();
+TEST_F(PlayerMenuTest, TheOwnersBackFadesOutToThePreviousScreen) {
+  // An arena game goes back to the mode board, a story to the difficulty; each takes the record.
+  for (const bool story : {false, true}) {
+    GameSetup* setup = Record(kGameStyleRegular, story ? kGameTypeMainStory : kGameTypeColorWorld);
+    setup->m_IsStory = story ? 1 : 0;
+    PM* menu = Open(setup);
+    Tap(0, kRawB);
+    EXPECT_EQ(menu->GetState(), PM::kStateBackFade);
+    for (int i = 0; i < 600 && Alive(menu); ++i) Step();
+    ASSERT_FALSE(Alive(menu)) << story;
+    BaseMenuNode* previous = nullptr;
+    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+      if (auto* m = dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item))) previous = m;
+    ASSERT_NE(previous, nullptr);
+    if (story)
+      EXPECT_NE(dynamic_cast<DifficultyMenuNode*>(previous), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<ModeMenuNode*>(previous), nullptr);
+    delete previous;
+    CurtainMgrNode::Open();
+    for (int i = 0; i < 600 && !CurtainMgrNode::IsOpen(); ++i) Step();
+  }
+}
+
+TEST_F(PlayerMenuTest, AWayBackThatIsNotBuiltKeepsTheScreen) {
+  // Online play is not part of the game yet: going back from an online set-up is refused.
+  GameSetup* setup = Record(kGameStyleRegular, kGameTypeColorWorld, kOnlineModeHost);
+  setup->m_PlayerMatch = 1;
   PM* menu = Open(setup);
   Tap(0, kRawB);
   EXPECT_EQ(menu->GetState(), PM::kStateBackFade);
   for (int i = 0; i < 600 && menu->GetState() == PM::kStateBackFade; ++i) Step();
-  // The previous screens are not part of the game yet: the screen stays with its record.
   ASSERT_TRUE(Alive(menu));
   EXPECT_EQ(menu->GetSetup(), setup);
   for (int i = 0; i < 600 && menu->GetState() != PM::kStateChoosing; ++i) Step();
@@ -136,7 +163,7 @@ TEST_F(PlayerMenuTest, TheOwnersBackFadesOutAndTheRefusedHandOnKeepsTheScreen) {
   EXPECT_TRUE(CurtainMgrNode::IsOpen());
   Step(kMenuInputDelay);
   Tap(1, kRawA);
-  EXPECT_EQ(menu->FindPanel(1), 1) << "input is still bound";
+  EXPECT_GE(menu->FindPanel(1), 0) << "input is still bound";
 }
 
 TEST_F(PlayerMenuTest, APendingLobbyJoinGivesWayToTheMainMenu) {

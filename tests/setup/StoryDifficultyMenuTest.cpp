@@ -4,15 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "ChoiceMenusSupport.h"
-#include "WebTestSupport.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
 #include "Core/Platform/Services/PlatformHttp.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Settings.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/MenuMainPieces.h"
+#include "WebTestSupport.h"
 
 namespace {
 using SM = StoryMenuNode;
@@ -209,8 +210,17 @@ TEST_F(StoryDifficultyTest, AcceptFadesToBlackOnlyBeforeThePlayerSetUp) {
     Press(0, kRawA);
     EXPECT_EQ(menu->GetState(), DM::kStateChosen);
     EXPECT_EQ(CurtainMgrNode::IsClosing(), c.fades);
-    // The next menus are not part of the game yet: once the board has closed (and the curtain,
-    // where it fades) the choice is refused and the menu opens again with its record and input.
+    if (c.fades) {
+      // Behind the black curtain the player set-up takes the record and this menu goes.
+      ASSERT_TRUE(StepUntil([&] { return Find<DM>() == nullptr; }));
+      PlayerMenuNode* players = Find<PlayerMenuNode>();
+      ASSERT_NE(players, nullptr);
+      EXPECT_EQ(players->GetSetup(), setup);
+      delete players;
+      continue;
+    }
+    // The host parameters and the community playlists are not part of the game yet: once the
+    // board has closed the choice is refused and the menu opens again with its record and input.
     ASSERT_TRUE(StepUntil([&] { return menu->GetState() != DM::kStateChosen; }));
     EXPECT_TRUE(Board()->IsDifficultyDownDone());
     EXPECT_EQ(menu->GetState(), DM::kStateOpening);

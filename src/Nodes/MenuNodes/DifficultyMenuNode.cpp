@@ -3,6 +3,7 @@
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/MenuMainPieces.h"
 
@@ -180,9 +181,10 @@ bool DifficultyMenuNode::OpenHostParamsMenu() {
 }
 
 bool DifficultyMenuNode::OpenPlayerMenu() {
-  // The player set-up (PlayerMenuNode(renderContext, setup, none, none, 1, 0, owner, 0)) is wired in
-  // by the lead.
-  return false;
+  PushMemTag(MemTag::PlayerMenuNode);
+  BaseMenuNode* next = new PlayerMenuNode(m_RenderContext, m_Setup, nullptr, nullptr, 1, 0, m_Setup->m_OwnerPlayer, 0);
+  PopMemTag();
+  return next != nullptr;
 }
 
 bool DifficultyMenuNode::OpenUGCMenu() {

@@ -11,6 +11,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/MenuLobbyPieces.h"
@@ -457,9 +458,13 @@ void ModeMenuNode::RefuseHandOn() {
   m_State = kStateOpening;
 }
 
-// The player set-up (setup, no parent, no game, team change on, slot mask 0, the owner, not in a
-// game) is not part of the game yet: refused.
-BaseMenuNode* ModeMenuNode::OpenPlayerMenu() { return nullptr; }
+// The player set-up (no parent, no game, team change on, slot mask 0, the owner, not in a game).
+BaseMenuNode* ModeMenuNode::OpenPlayerMenu() {
+  PushMemTag(MemTag::PlayerMenuNode);
+  BaseMenuNode* next = new PlayerMenuNode(m_RenderContext, m_Setup, nullptr, nullptr, 1, 0, m_Setup->m_OwnerPlayer, 0);
+  PopMemTag();
+  return next;
+}
 // The host parameters (setup) are not part of the game yet: refused.
 BaseMenuNode* ModeMenuNode::OpenHostParamsMenu() { return nullptr; }
 // The community playlist browser (setup) is not part of the game yet: refused.

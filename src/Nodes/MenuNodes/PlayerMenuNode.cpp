@@ -17,6 +17,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
@@ -903,10 +904,29 @@ bool PlayerMenuNode::OpenOnlineNextMenu() {
 }
 
 bool PlayerMenuNode::OpenPreviousMenu() {
-  // Hosting a player match: HostParamsMenuNode; else not a story: LiveMenuNode for the quick match
-  // (game type 11), else ModeMenuNode; a story: UGCMenuNode for the community type (10) unless
-  // joining, else DifficultyMenuNode. Not part of the game yet, so the choice is refused.
-  return false;
+  // Hosting a player match: the host parameters; else not a story: the online menu for the quick
+  // match (game type 11), else the mode board; a story: the community playlists for game type 10
+  // unless joining, else the difficulty. Online play and the community playlists are not part of
+  // the game yet, so those ways back are refused.
+  BaseMenuNode* previous = nullptr;
+  const bool hosting = m_Setup->m_OnlineMode == kOnlineModeHost && m_Setup->m_PlayerMatch;
+  if (hosting || m_Setup->m_OnlineMode != kOnlineModeLocal) {
+    previous = nullptr;
+  } else if (!m_Setup->m_IsStory) {
+    if (m_Setup->m_GameType != kGameTypeQuickMatch) {
+      PushMemTag(MemTag::ModeMenuNode);
+      previous = new ModeMenuNode(m_RenderContext, m_Setup);
+      PopMemTag();
+    }
+  } else if (m_Setup->m_GameType != kGameTypeCommunity) {
+    PushMemTag(MemTag::DifficultyMenuNode);
+    previous = new DifficultyMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  }
+  if (!previous) return false;
+  m_Setup = nullptr;  // the previous screen owns the record now
+  delete this;
+  return true;
 }
 
 bool PlayerMenuNode::AddLocalPlayerToSession(u32 controller) {
