@@ -91,22 +91,10 @@ TEST_F(HelpMenuTest, InputBeforeTheDelayEndsIsIgnored) {
   EXPECT_EQ(menu->GetState(), HM::kStateSettings);
 }
 
-TEST_F(HelpMenuTest, ChildMenusNotInTheGameAreRefusedAndTheListStays) {
-  HM* menu = Open();
-  for (i32 entry : {HM::kEntryPlayerSetup}) {
-    ClickEntry(entry);
-    EXPECT_EQ(menu->GetState(), HM::kStateMain) << entry;
-    EXPECT_EQ(menu->GetSelection(), entry);
-    Settle();
-  }
-  // Still driven by the pad afterwards.
-  Press(0, kRawB);
-  EXPECT_FALSE(Listed(menu));
-}
-
-TEST_F(HelpMenuTest, HowToPlayAndPlayerStatsRunAsChildrenUntilTheyHandBack) {
+TEST_F(HelpMenuTest, ChildMenusRunUntilTheyHandBack) {
   HM* menu = Open();
   for (auto [entry, state] : {std::pair{HM::kEntryHowToPlay, HM::kStateHowToPlay},
+                              std::pair{HM::kEntryPlayerSetup, HM::kStatePlayerSetup},
                               std::pair{HM::kEntryPlayerStats, HM::kStatePlayerStats}}) {
     ClickEntry(entry);
     ASSERT_EQ(menu->GetState(), state) << entry;

@@ -13,6 +13,7 @@
 #include "Nodes/MenuNodes/HelpMenuShared.h"
 #include "Nodes/MenuNodes/HowToPlayMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/SubTitlesNode.h"
 #include "Pieces/AssetFactory.h"
@@ -73,6 +74,7 @@ HelpMenuNode::HelpMenuNode(PlatformRenderer* renderContext, BaseMenuNode* parent
 }
 
 HelpMenuNode::~HelpMenuNode() {
+  delete m_OwnSetup;
   FreeSliders();
   if (m_Movie) {
     m_Movie->Close();
@@ -86,6 +88,9 @@ HelpMenuNode::~HelpMenuNode() {
 }
 
 void HelpMenuNode::EnableInput() {
+  // A child handing back is done with the record it borrowed.
+  delete m_OwnSetup;
+  m_OwnSetup = nullptr;
   BindButtons(i32(m_OwnerController));
   BindDirections(i32(m_OwnerController));
   m_State = kStateMain;
@@ -264,7 +269,28 @@ bool HelpMenuNode::OpenHowToPlay() {
 }
 
 bool HelpMenuNode::OpenPlayerSetup() {
-  // The player set-up menu is not part of the game yet: the choice is refused.
+  // In a game the session's record, with the slots that have a player marked joined; otherwise a
+  // fresh record for the owner. The player set-up edits the owner's look and hands control back.
+  GameSetup* setup = m_Session ? m_Session->GetGameSetup() : nullptr;
+  if (m_GameNode && setup) {
+    for (u32 slot = 0; slot < 4; ++slot)
+      if (m_GameNode->GetPlayerNode(slot)) setup->m_Players[slot].m_Present = 1;
+  } else {
+    delete m_OwnSetup;
+    m_OwnSetup = NewGameSetup(m_OwnerController);
+    setup = m_OwnSetup;
+  }
+  if (!setup) return false;
+  DisableInput();
+  m_State = kStatePlayerSetup;
+  setup->m_OwnerPlayer = i32(m_OwnerController);
+  const u32 others = ~(1u << m_OwnerController);
+  PushMemTag(MemTag::PlayerMenuNode);
+  BaseMenuNode* child = new PlayerMenuNode(m_RenderContext, setup, this, m_GameNode, 0, others, m_OwnerController, 0);
+  PopMemTag();
+  if (child) return true;
+  m_State = kStateMain;
+  EnableInput();
   return false;
 }
 

@@ -16,6 +16,7 @@ class MenuHelpOptionsPiece;
 class MenuSliderPiece;
 class PlatformVideo;
 class SessionNode;
+struct GameSetup;
 class SubTitlesNode;
 class TextSliderPiece;
 
@@ -173,6 +174,9 @@ class HelpMenuNode : public BaseMenuNode {
   BaseMenuNode* m_Parent;
   GameNode* m_GameNode;
   SessionNode* m_Session;
+  // The record made for a Player Setup visit outside a game: the player set-up only borrows it, so
+  // this menu frees it when control comes back (or when it goes).
+  GameSetup* m_OwnSetup = nullptr;
   f32 m_CreditsTime = 0;
   MenuSliderPiece* m_SfxSlider = nullptr;
   MenuSliderPiece* m_MusicSlider = nullptr;
