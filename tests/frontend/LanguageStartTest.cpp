@@ -19,10 +19,10 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/PlatformScreenFont.h"
-#include "Core/Platform/RenderDevice.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "TestEnv.h"
+#include "TextBatch.h"
 
 namespace fs = std::filesystem;
 
@@ -38,24 +38,6 @@ const LanguageCase kLanguages[] = {
     {"japanese", kLanguageJapanese},     {"korean", kLanguageKorean},
     {"tchinese", kLanguageTraditionalChinese}, {"schinese", kLanguageSimplifiedChinese},
 };
-
-// One vertex of a screen font's batched text, as the font fills its buffer.
-struct TextVertex {
-  f32 x, y, z, u, v;
-  u32 colour;
-};
-static_assert(sizeof(TextVertex) == 24);
-
-std::vector<TextVertex> Batch(PlatformScreenFont* font, u32 from, u32 to) {
-  const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
-  std::vector<TextVertex> out(to - from);
-  if (!out.empty()) std::memcpy(out.data(), buffer->data.data() + from * sizeof(TextVertex), out.size() * sizeof(TextVertex));
-  return out;
-}
-
-bool Same(const TextVertex& a, const TextVertex& b) {
-  return a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.colour == b.colour;
-}
 
 // What the observer of the running program keeps between frames.
 struct Run {
@@ -73,22 +55,12 @@ struct Run {
 // those coordinates, scales and depth adds vertices that repeat a stretch of the frame's batch.
 bool MainMenuNameShown() {
   PlatformScreenFont* font = g_ScreenFontMgr ? g_ScreenFontMgr->GetFont(0) : nullptr;
-  if (!font || !g_StringTableA) return false;
-  const u32 before = font->GetVertexCount();
-  if (before == 0) return false;
-  const char16_t* text = g_StringTableA->GetString(1);
-  g_ScreenFontMgr->DrawFontText(0.0f, 0.08f, 1.875f * LanguageWidthScale[LanguageIndex],
-                                2.5f * LanguageHeightScale[LanguageIndex], 0, 0xFFFFFFFFu, text, 2, -960000.0f);
-  const u32 after = font->GetVertexCount();
-  if (after <= before) return false;
-  const std::vector<TextVertex> frame = Batch(font, 0, before);
-  const std::vector<TextVertex> expected = Batch(font, before, after);
-  for (size_t start = 0; start + expected.size() <= frame.size(); ++start) {
-    bool all = true;
-    for (size_t i = 0; i < expected.size() && all; ++i) all = Same(frame[start + i], expected[i]);
-    if (all) return true;
-  }
-  return false;
+  if (!font || !g_StringTableA || font->GetVertexCount() == 0) return false;
+  return BatchHolds(font, font->GetVertexCount(), [] {
+    g_ScreenFontMgr->DrawFontText(0.0f, 0.08f, 1.875f * LanguageWidthScale[LanguageIndex],
+                                  2.5f * LanguageHeightScale[LanguageIndex], 0, 0xFFFFFFFFu, g_StringTableA->GetString(1),
+                                  2, -960000.0f);
+  });
 }
 
 bool Observe(void* context) {

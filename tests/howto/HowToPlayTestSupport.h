@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "FrontEndTestSupport.h"
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
 #include "Core/Memory.h"
@@ -33,6 +34,7 @@
 #include "Pieces/MenuDialogPieces.h"
 #include "RecordedRenderer.h"
 #include "TestEnv.h"
+#include "TextBatch.h"
 
 namespace howtotest {
 
@@ -78,65 +80,30 @@ class ScopedLanguage {
 
 }  // namespace howtotest
 
-class HowToPlayTest : public ::testing::Test {
+class HowToPlayTest : public FrontEndTest {
  protected:
-  static constexpr f32 kDt = 1.0f / 60.0f;
   using HP = HowToPlayMenuNode;
 
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = new PriorityList();
-    RenderList = new PriorityList();
-    m_Input = std::make_unique<PlatformInputMgr>();
-    m_Dashboard = std::make_unique<PlatformDashboard>();
-    ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
-    m_Factory = std::make_unique<AssetFactory>(nullptr);
-    g_AssetFactory = m_Factory.get();
-    ASSERT_TRUE(m_Factory->RequestLoad());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    FrontEndTest::SetUp();
     m_Piece = m_Factory->GetMenuHowToPlayPiece();
     ASSERT_NE(m_Piece, nullptr);
   }
 
   void TearDown() override {
-    std::vector<ObjectNode*> nodes;
-    for (PriorityList* list : {UpdateList, RenderList})
-      for (void* item = list->Begin(nullptr); item; item = list->Next()) {
-        auto* node = static_cast<ObjectNode*>(item);
-        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
-      }
-    for (ObjectNode* node : nodes) delete node;
-    delete UpdateList;
-    delete RenderList;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
+    FrontEndTest::TearDown();
     if (g_ScreenFontMgr == m_Fonts.get()) g_ScreenFontMgr = nullptr;
     m_Fonts.reset();
     if (m_Camera && g_ScreenCamera == m_Camera.get()) g_ScreenCamera = m_PrevCamera;
     m_Camera.reset();
-    m_Factory.reset();
-    g_AssetFactory = nullptr;
     FlashObject::ReleaseSharedQuad();
     m_Renderer.reset();
-    m_Dashboard.reset();
-    m_Input.reset();
   }
 
-  // One frame: the input rolled and fed by `feed`, every node of the update list stepped.
-  void Step(u32 frames = 1, const std::function<void()>& feed = nullptr) {
-    for (u32 i = 0; i < frames; ++i) {
-      m_Input->BeginFrame();
-      if (feed) feed();
-      for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-        static_cast<ObjectNode*>(item)->Update(kDt);
-      m_Input->EndFrame();
-    }
+  using FrontEndTest::Step;
+  // Frames with the input fed by `feed` (which is given no frame number).
+  void Step(u32 frames, const std::function<void()>& feed) {
+    FrontEndTest::Step(frames, [&](u32) { feed(); });
   }
   // A press of raw inputs on a pad: fed in one frame, released in the next (so that a press of the
   // same input right after counts again).
@@ -208,49 +175,16 @@ class HowToPlayTest : public ::testing::Test {
     g_ScreenFontMgr = m_Fonts.get();
   }
 
-  struct TextVertex {
-    f32 x, y, z, u, v;
-    u32 colour;
-  };
-  static_assert(sizeof(TextVertex) == 24);
-  std::vector<TextVertex> Batch(u32 from, u32 to) const {
-    PlatformScreenFont* font = m_Fonts->GetFont(0);
-    const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
-    std::vector<TextVertex> out(to - from);
-    if (!out.empty())
-      std::memcpy(out.data(), buffer->data.data() + from * sizeof(TextVertex), out.size() * sizeof(TextVertex));
-    return out;
-  }
   u32 BatchCount() const { return m_Fonts->GetFont(0)->GetVertexCount(); }
   // A new frame for the fonts: the batch emptied.
   void NewFrame() { m_Fonts->Update(0); }
-  // True when the first `frameCount` vertices of this frame's batch hold the text drawn by `draw`
-  // (drawn after them, so it only appends; its vertices are compared with every stretch).
+  // True when the first `frameCount` vertices of this frame's batch hold the text drawn by `draw`.
   bool BatchHolds(u32 frameCount, const std::function<void()>& draw) {
-    const u32 before = BatchCount();
-    draw();
-    const u32 after = BatchCount();
-    if (after <= before) return false;
-    const std::vector<TextVertex> frame = Batch(0, frameCount);
-    const std::vector<TextVertex> expected = Batch(before, after);
-    for (size_t start = 0; start + expected.size() <= frame.size(); ++start) {
-      bool all = true;
-      for (size_t i = 0; i < expected.size() && all; ++i)
-        all = std::memcmp(&frame[start + i], &expected[i], sizeof(TextVertex)) == 0;
-      if (all) return true;
-    }
-    return false;
+    return ::BatchHolds(m_Fonts->GetFont(0), frameCount, draw);
   }
 
   static constexpr u32 kPad = 1;
-  ScopedTempHome m_Home;
-  ScopedDataFolder m_Data{DataDir()};
-  std::unique_ptr<PlatformInputMgr> m_Input;
-  std::unique_ptr<PlatformDashboard> m_Dashboard;
-  std::unique_ptr<AssetFactory> m_Factory;
   MenuHowToPlayPiece* m_Piece = nullptr;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
   DrawRecorder* m_Device = nullptr;
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<ScreenCameraNode> m_Camera;

@@ -34,7 +34,8 @@ class FrontEndTest : public ::testing::Test {
     RenderList = new PriorityList();
     m_Input = std::make_unique<PlatformInputMgr>();
     m_Dashboard = std::make_unique<PlatformDashboard>();
-    ASSERT_EQ(CreateStringTables(0), 0u);
+    // The tables in the language in use (a test may set one before the fixture starts).
+    ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
     m_Factory = std::make_unique<AssetFactory>(nullptr);
     g_AssetFactory = m_Factory.get();
     ASSERT_TRUE(m_Factory->RequestLoad());
