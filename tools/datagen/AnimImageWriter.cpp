@@ -16,26 +16,45 @@ namespace datagen {
 namespace {
 
 constexpr const char* kLabelFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Labels in the CJK scripts (the title's press prompt in each language) take the glyphs the Latin
+// font lacks from the font the CJK screen fonts are made from.
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct Font {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  FT_Face fallback = nullptr;
   bool tried = false;
 };
 
 std::mutex g_FontLock;
 
-// Loaded once; a missing font leaves the pictures without labels (and says so once).
+Font g_Font;
+
+// Loaded once; a missing font leaves the pictures without labels (and says so once). Callers hold
+// g_FontLock.
 FT_Face LabelFace() {
-  static Font font;
-  if (!font.tried) {
-    font.tried = true;
-    if (FT_Init_FreeType(&font.library) != 0 || FT_New_Face(font.library, kLabelFont, 0, &font.face) != 0) {
+  if (!g_Font.tried) {
+    g_Font.tried = true;
+    if (FT_Init_FreeType(&g_Font.library) != 0 || FT_New_Face(g_Font.library, kLabelFont, 0, &g_Font.face) != 0) {
       std::fprintf(stderr, "datagen: cannot load %s; animation labels are left out\n", kLabelFont);
-      font.face = nullptr;
+      g_Font.face = nullptr;
+    } else if (FT_New_Face(g_Font.library, kFallbackFont, 0, &g_Font.fallback) != 0) {
+      g_Font.fallback = nullptr;
     }
   }
-  return font.face;
+  return g_Font.face;
+}
+
+// The face that has the character: the label font, else the fallback when it has it.
+FT_Face FaceFor(FT_Face face, u32 cp) {
+  if (FT_Get_Char_Index(face, cp) != 0 || !g_Font.fallback) return face;
+  return FT_Get_Char_Index(g_Font.fallback, cp) != 0 ? g_Font.fallback : face;
+}
+
+void SetLabelSize(FT_Face face, u32 size) {
+  FT_Set_Pixel_Sizes(face, 0, size);
+  if (g_Font.fallback) FT_Set_Pixel_Sizes(g_Font.fallback, 0, size);
 }
 
 std::vector<u32> DecodeUtf8(const std::string& s) {
@@ -64,8 +83,10 @@ std::vector<std::vector<u32>> SplitLines(const std::string& label) {
 
 i32 LineAdvance(FT_Face face, const std::vector<u32>& line) {
   i32 width = 0;
-  for (u32 cp : line)
-    if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0) width += i32(face->glyph->advance.x >> 6);
+  for (u32 cp : line) {
+    FT_Face f = FaceFor(face, cp);
+    if (FT_Load_Char(f, cp, FT_LOAD_DEFAULT) == 0) width += i32(f->glyph->advance.x >> 6);
+  }
   return width;
 }
 
@@ -120,21 +141,22 @@ std::vector<u8> DrawLabelImage(u32 w, u32 h, AnimShape shape, u32 rgb, const std
       // The largest size at which every line fits inside the picture with a margin.
       u32 size = std::min<u32>(64, u32(f32(h) * 0.8f / f32(lines.size())));
       for (; size > 6; --size) {
-        FT_Set_Pixel_Sizes(face, 0, size);
+        SetLabelSize(face, size);
         i32 widest = 0;
         for (const auto& l : lines) widest = std::max(widest, LineAdvance(face, l));
         if (f32(widest) <= f32(w) * 0.9f) break;
       }
       size = std::max<u32>(size, 6);
-      FT_Set_Pixel_Sizes(face, 0, size);
+      SetLabelSize(face, size);
       const i32 lineHeight = i32(face->size->metrics.height >> 6);
       const i32 ascender = i32(face->size->metrics.ascender >> 6);
       i32 baseline = (i32(h) - lineHeight * i32(lines.size())) / 2 + ascender;
       for (const auto& line : lines) {
         i32 pen = (i32(w) - LineAdvance(face, line)) / 2;
         for (u32 cp : line) {
-          if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
-          const FT_GlyphSlot glyph = face->glyph;
+          FT_Face f = FaceFor(face, cp);
+          if (FT_Load_Char(f, cp, FT_LOAD_RENDER) != 0) continue;
+          const FT_GlyphSlot glyph = f->glyph;
           const FT_Bitmap& bm = glyph->bitmap;
           for (u32 gy = 0; gy < bm.rows; ++gy)
             for (u32 gx = 0; gx < bm.width; ++gx) {

@@ -416,6 +416,37 @@ void DescribeMainMenuBoard(AnimAssetSpec* desc) {
   for (auto& c : added) desc->clips.push_back(c);
 }
 
+// The title: its main clip's frame 0 is the title animation, frame 1 the press-start page (the
+// title menu sets it when the game is ready). The title sign shows on both; the press prompt, one
+// picture per language, only on the second, under the sign. The end clip is timing only.
+void DescribeWorkingTitle(AnimAssetSpec* desc) {
+  AnimClipSpec* main = FindClip(desc, "kMainClip");
+  AnimClipSpec* title = FindClip(desc, "kTitleClip");
+  AnimClipSpec* press = FindClip(desc, "kLangPressClip");
+  if (!main || !title || !press) return;
+  main->bare = true;
+  main->frames = 2;
+  Place(main, 0, 0, desc->width, desc->height);
+  title->parent = "kMainClip";
+  title->shownIn = {0, 1};
+  title->label = "Caperwick";
+  title->colour = 0xE8A040;
+  Place(title, 0, 0.12f, desc->width * 0.7f, desc->height * 0.45f);
+  press->parent = "kMainClip";
+  press->shownIn = {1};
+  press->colour = 0x30386A;
+  // In language order: English, German, French, Spanish, Italian, Portuguese, Japanese, Korean,
+  // Traditional and Simplified Chinese.
+  press->frameLabels = {"Press Start", "Start drücken", "Appuyez sur Start", "Pulsa Start", "Premi Start",
+                        "Pressione Start", "スタートボタンを押してください", "시작 버튼을 누르세요", "請按開始鍵",
+                        "请按开始键"};
+  Place(press, 0, -0.3f, desc->width * 0.6f, desc->height * 0.14f);
+  if (AnimClipSpec* end = FindClip(desc, "kEndClip")) {
+    end->parent = "kMainClip";
+    end->bare = true;
+  }
+}
+
 }  // namespace
 
 u32 PatternLayerColour(u32 layer, bool tinted) {
@@ -434,6 +465,8 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     DescribePuppet(desc);
   else if (std::string(info.name) == "CurtainsPiece")
     DescribeCurtains(desc);
+  else if (std::string(info.name) == "WorkingTitlePiece")
+    DescribeWorkingTitle(desc);
   else if (std::string(info.name) == "MainMenuPiece")
     DescribeMainMenuBoard(desc);
   else if (std::string(info.name) == "MainMenuFGPiece")
