@@ -50,9 +50,9 @@ TEST_F(Cameras, ScreenCameraShowsTheViewRegionThroughTheScreenMatrix) {
 
 TEST_F(Cameras, ViewRectangleFillsTheViewRegion) {
   CameraNode* camera = new CameraNode(&r);
-  camera->SetViewRect(10, 30, 25, 15);  // 20 by 10 world units
+  camera->SetViewRect(10, 30, 25.625f, 14.375f);  // 20 by 11.25 world units, the screen's shape
   const Matrix& m = *camera->GetViewTransform();
-  Vector4 bottomLeft = Through(m, 10, 15), topRight = Through(m, 30, 25), centre = Through(m, 20, 20);
+  Vector4 bottomLeft = Through(m, 10, 14.375f), topRight = Through(m, 30, 25.625f), centre = Through(m, 20, 20);
   EXPECT_NEAR(bottomLeft.x, -1, 1e-5);
   EXPECT_NEAR(bottomLeft.y, -1, 1e-5);
   EXPECT_NEAR(topRight.x, 1, 1e-5);
