@@ -64,8 +64,8 @@ bool ReadCameraBox(const GameNode* game, LivePlayerNode* player, FloatRect* box)
   const MapNode* map = player->Context().map ? player->Context().map : (game ? game->GetMap() : nullptr);
   if (!map) return false;
   const f32 x = player->X(), y = player->Y();
-  box->Set(map->MapToWorldX(x - kBoxHalfWidth), map->MapToWorldX(x + kBoxHalfWidth),
-           map->MapToWorldY(y - kBoxHeight), map->MapToWorldY(y));
+  box->Set(map->MapToWorldX(x - kBoxHalfWidth), map->MapToWorldX(x + kBoxHalfWidth), map->MapToWorldY(y - kBoxHeight),
+           map->MapToWorldY(y));
   return true;
 }
 
@@ -141,10 +141,12 @@ void CameraNode::SetProjection(const FloatRect& r) {
     m_ViewTransform.SetOrthoOffCenter(r.top, r.bottom, r.left, r.right, kNearDepth, kFarDepth);
     return;
   }
+  // clang-format off
   m_ViewTransform.Set(0, 0, 0, 0,
                       0, 0, 0, 0,
                       0, 0, 1 / (kFarDepth - kNearDepth), 0,
                       0, 0, kNearDepth / (kNearDepth - kFarDepth), 1);
+  // clang-format on
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -194,9 +196,7 @@ void GameCameraNode::SetLimits(f32 left, f32 right, f32 top, f32 bottom, bool va
   m_Limits.ScaleAboutCenter(kLimitsGrowth);
 }
 
-bool GameCameraNode::HasUsableLimits() const {
-  return m_Limits.valid && m_Limits.Width() > 0 && m_Limits.Height() > 0;
-}
+bool GameCameraNode::HasUsableLimits() const { return m_Limits.valid && m_Limits.Width() > 0 && m_Limits.Height() > 0; }
 
 u32 GameCameraNode::AddTarget(LivePlayerNode* player) {
   if (!player) return 1;
@@ -274,10 +274,12 @@ void GameCameraNode::ZoomAndLimit(FloatRect* r) {
   }
 
   const bool limited = HasUsableLimits();
-  const f32 cap = limited ? kLimitsGrowth * std::max(m_Limits.Width() / r->Width(), m_Limits.Height() / r->Height())
-                          : INFINITY;
-  if (m_Zoom > cap) m_Zoom = cap;
-  else m_Zoom += std::fabs(kRestZoom - m_Zoom) * kZoomEasePerFrame;
+  const f32 cap =
+      limited ? kLimitsGrowth * std::max(m_Limits.Width() / r->Width(), m_Limits.Height() / r->Height()) : INFINITY;
+  if (m_Zoom > cap)
+    m_Zoom = cap;
+  else
+    m_Zoom += std::fabs(kRestZoom - m_Zoom) * kZoomEasePerFrame;
   r->ScaleAboutCenter(m_Zoom);
 
   if (limited) {
@@ -318,8 +320,10 @@ int GameCameraNode::Update(f32 dt) {
   FloatRect framed;
   if (!m_FixedView) {
     // Before the level runs the view is put on the players at once.
-    if (FrameTargets(&framed)) MoveToward(framed, clock < 0 ? 1.0f : StepFactor(kFollowPerFrame, dt));
-    else UpdateTransform();
+    if (FrameTargets(&framed))
+      MoveToward(framed, clock < 0 ? 1.0f : StepFactor(kFollowPerFrame, dt));
+    else
+      UpdateTransform();
     return 0;
   }
   if (clock >= 0) {
@@ -428,8 +432,8 @@ int EditorCameraNode::Update(f32) {
       if (type == kControllerNone) continue;
       bool zoomIn = false, zoomOut = false;
       const f32 width = m_ViewRect[1] - m_ViewRect[0], height = m_ViewRect[2] - m_ViewRect[3];
-      if (input->IsActionDown(kZoomInAction, i32(slot), &zoomIn) == kQueryAnswered && zoomIn &&
-          width > kMinViewSize && height > kMinViewSize) {
+      if (input->IsActionDown(kZoomInAction, i32(slot), &zoomIn) == kQueryAnswered && zoomIn && width > kMinViewSize &&
+          height > kMinViewSize) {
         m_ViewRect[0] += kZoomStepX;
         m_ViewRect[1] -= kZoomStepX;
         m_ViewRect[2] -= kZoomStepY;
