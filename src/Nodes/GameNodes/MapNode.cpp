@@ -56,8 +56,6 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   m_GemCellRecord.m_Head.m_Header.Set(kSmallRecordLength, 5, kMapNodeType);
   m_CheckpointRecord.m_Head.m_Header.Set(kSmallRecordLength, 6, kMapNodeType);
 
-  if (m_Context.game) m_Context.game->RegisterObject(this, kMapUpdatePriority, kMapRenderPriority);
-
   // The background node keeps no camera, so none is handed over.
   m_Background = new BackgroundNode(m_Context.renderer, m_Context.session, nullptr, m_Context.game, this);
   RefreshTeamColors();
@@ -75,6 +73,8 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   m_DoorLevelRecord.m_Head.m_NetId = id;
   m_GemCellRecord.m_Head.m_NetId = id;
   m_CheckpointRecord.m_Head.m_NetId = id;
+  // The registry files objects by id, so the map registers once its id is known.
+  if (m_Context.game) m_Context.game->RegisterObject(this, kMapUpdatePriority, kMapRenderPriority);
 
   // A blank version-0 header: colour indices 1, 2, 0, 0, everything else 0, and an empty grid.
   u8* header = m_Record.m_MapData;
