@@ -319,3 +319,13 @@ TEST_F(MapNodeTest, PieceListRefusesDoubleEntries) {
   EXPECT_EQ(count, 2u);
   EXPECT_FALSE(map->InsertRenderPiece(nullptr));
 }
+
+TEST_F(MapNodeTest, ReadsTheSessionsRemotePlayerCount) {
+  struct TwoRemotes : FakeSession {
+    u32 CountRemotePlayers() override { return 2; }
+  } session;
+  ObjectContext context = m_Game->Context();
+  context.session = &session;
+  MapNode map(context);
+  EXPECT_EQ(map.GetRemotePlayerCount(), 2u);
+}

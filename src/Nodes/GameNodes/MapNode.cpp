@@ -9,6 +9,17 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Online/TaskQueue.h"
+#include "Pieces/AssetFactory.h"
+#include "Pieces/DoorSignPiece.h"
+#include "Pieces/EffectPieces.h"
+#include "Pieces/PiecesAtoB.h"
+#include "Pieces/PiecesC.h"
+#include "Pieces/PiecesDE.h"
+#include "Pieces/PiecesFG.h"
+#include "Pieces/PiecesHtoL.h"
+#include "Pieces/PiecesMtoR.h"
+#include "Pieces/PiecesStoZ.h"
+#include "Pieces/PlainPieces.h"
 
 namespace {
 constexpr i32 kMapUpdatePriority = 5;
@@ -40,6 +51,12 @@ bool UsesSecondBackgroundFrame(u32 foreground) { return foreground == 39 || fore
 i32 FloorToCell(f32 v) { return i32(std::floor(v)); }
 }  // namespace
 
+const u8 MapArtPieces::kWaterFrames[kVariants] = {0, 31, 39, 7, 45, 12, 18, 21, 36, 26, 44, 27, 3, 40, 9};
+const u8 MapArtPieces::kCloudFrames[kVariants] = {0, 10, 12, 2, 17, 4, 14, 7, 11, 9, 15, 8, 1, 13, 3};
+const u8 MapArtPieces::kIceFrames[kVariants] = {0, 74, 39, 15, 45, 60, 6, 21, 36, 26, 69, 48, 19, 57, 9};
+const u8 MapArtPieces::kHeatFrames[kVariants] = {0, 26, 39, 15, 5, 18, 9, 21, 36, 3, 29, 31, 20, 12, 2};
+const u8 MapArtPieces::kConveyorFrameList[kConveyorFrames] = {0, 13, 19, 7, 4, 9, 15};
+
 u32 LevelPaletteColour(u32 index) { return index < kLevelPaletteSize ? kLevelPalette[index] : 0xFFFFFFFFu; }
 
 MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
@@ -59,8 +76,7 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   // The background node keeps no camera, so none is handed over.
   m_Background = new BackgroundNode(m_Context.renderer, m_Context.session, nullptr, m_Context.game, this);
   RefreshTeamColors();
-  // The session's remote player count is read here once the session offers it; 0 until then.
-  m_RemotePlayerCount = 0;
+  m_RemotePlayerCount = m_Context.session ? m_Context.session->CountRemotePlayers() : 0;
 
   const u8 peer = m_Context.session ? m_Context.session->GetLocalPeerIndex() : 0;
   m_Owner = (!m_Context.session || m_Context.session->IsHost()) ? 1 : 0;
@@ -86,7 +102,7 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   m_Record.m_FrameCounter = 0;
   m_Record.m_LevelId = -1;
 
-  // The block, door, checkpoint and other art pieces are made with the map's drawing code.
+  CreateArt();
 
   for (TaskQueue*& queue : m_StoreQueues) queue = new TaskQueue(kStoreQueueSlots);
   m_DoorTasks = new TaskQueue(kDoorTaskSlots);
@@ -94,6 +110,7 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   SetMapSize(kPlaceholderWidth, kPlaceholderHeight);
   m_Dirty = 1;
   ApplyBackground();
+  SetStyle(GetStyle());
 
   // The overlay helper node is made and registered (update 0, render 3) with the map's overlay
   // drawing; until then the map has none.
@@ -112,9 +129,94 @@ MapNode::~MapNode() {
   }
   delete m_DoorTasks;
   m_DoorTasks = nullptr;
+  DeleteArt();
   delete m_Background;
   m_Background = nullptr;
   m_PieceList = nullptr;
+}
+
+void MapNode::CreateArt() {
+  const AssetFactory* f = g_AssetFactory;
+  if (!f) return;
+  MapArtPieces& a = m_Art;
+  a.cube = f->GetCubePiece();
+  a.turret = f->GetTurretPiece();
+  a.grass = f->GetGrassPiece();
+  a.laserBeam = f->CreateLaserBeamPiece();
+  for (u32 i = 0; i < MapArtPieces::kVariants; ++i) {
+    if ((a.water[i] = f->CreateWaterPiece())) a.water[i]->ShowPostRender(MapArtPieces::kWaterFrames[i]);
+    if ((a.cloudBack[i] = f->CreateCloudBackPiece())) a.cloudBack[i]->SetMainFrame(MapArtPieces::kCloudFrames[i]);
+    if ((a.cloud[i] = f->CreateCloudPiece())) a.cloud[i]->SetCloudFrame(MapArtPieces::kCloudFrames[i]);
+    if ((a.ice[i] = f->CreateIcePiece())) a.ice[i]->SetIceAnimFrame(MapArtPieces::kIceFrames[i]);
+    if ((a.lava[i] = f->CreateLavaPiece())) a.lava[i]->SetHeatFrame(MapArtPieces::kHeatFrames[i]);
+    if ((a.tar[i] = f->CreateTarPiece())) a.tar[i]->SetTarBlockFrame(MapArtPieces::kHeatFrames[i]);
+  }
+  for (u32 i = 0; i < MapArtPieces::kConveyorFrames; ++i) {
+    if ((a.conveyorLeft[i] = f->CreateConveyorPiece())) a.conveyorLeft[i]->SetDirection(4, MapArtPieces::kConveyorFrameList[i]);
+    if ((a.conveyorRight[i] = f->CreateConveyorPiece())) a.conveyorRight[i]->SetDirection(8, MapArtPieces::kConveyorFrameList[i]);
+  }
+  for (u32 i = 0; i < MapArtPieces::kGemTypes; ++i)
+    if ((a.gems[i] = f->CreateGemPiece())) a.gems[i]->SetGemTypeFrame(i);
+  for (u32 i = 0; i < MapArtPieces::kDoors; ++i) {
+    a.doorSigns[i] = f->CreateDoorSignPiece();
+    if ((a.doors[i] = f->CreateDoorPiece())) a.doors[i]->ShowClosed();
+  }
+  if ((a.bossDoor = f->CreateBossDoorPiece())) a.bossDoor->SetOpenCloseFrameTo1();
+  // The two stables start at random phases so that they do not move in step.
+  for (HorseStablePiece*& stable : a.horseStables) {
+    if (!(stable = f->CreateHorseStablePiece())) continue;
+    const i32 steps = m_Context.game ? m_Context.game->RandInt(0, 19) : 0;
+    for (i32 s = 0; s < steps; ++s) stable->Update(0.1f);
+  }
+  if ((a.hubDoor = f->CreateHubDoorPiece())) a.hubDoor->SetMainFrameTo1();
+  for (u32 i = 0; i < MapArtPieces::kCheckpoints; ++i) {
+    a.checkpoints[i] = f->CreateCheckpointPiece();
+    a.checkpointScreens[i] = f->CreateCheckpointScreenPiece();
+  }
+  for (u32 i = 0; i < MapArtPieces::kNets; ++i) {
+    a.netFronts[i] = f->CreateNetFrontPiece();
+    a.netBacks[i] = f->CreateNetBackPiece();
+  }
+  for (CatapultPiece*& catapult : a.catapults) catapult = f->CreateCatapultPiece();
+  for (TradingPostPiece*& post : a.tradingPosts) post = f->CreateTradingPostPiece();
+  a.end = f->CreateEndPiece();
+}
+
+void MapNode::DeleteArt() {
+  MapArtPieces& a = m_Art;
+  auto del = [](auto*& piece) {
+    delete piece;
+    piece = nullptr;
+  };
+  auto delAll = [&](auto& pieces) {
+    for (auto*& piece : pieces) del(piece);
+  };
+  del(a.laserBeam);
+  delAll(a.water);
+  delAll(a.cloudBack);
+  delAll(a.cloud);
+  delAll(a.ice);
+  delAll(a.lava);
+  delAll(a.tar);
+  delAll(a.conveyorLeft);
+  delAll(a.conveyorRight);
+  delAll(a.gems);
+  delAll(a.doorSigns);
+  del(a.bossDoor);
+  delAll(a.doors);
+  delAll(a.horseStables);
+  del(a.hubDoor);
+  delAll(a.checkpoints);
+  delAll(a.checkpointScreens);
+  delAll(a.netFronts);
+  delAll(a.netBacks);
+  delAll(a.catapults);
+  delAll(a.tradingPosts);
+  del(a.end);
+  // The shared templates belong to the factory.
+  a.cube = nullptr;
+  a.turret = nullptr;
+  a.grass = nullptr;
 }
 
 int MapNode::Update(f32 dt) {
@@ -176,8 +278,9 @@ bool MapNode::SetMapSize(u32 width, u32 height) {
 // ---- header ----
 
 void MapNode::SetStyle(u32 style) {
-  // The map's drawing takes the style from this byte when it draws.
+  // The rest of the drawing takes the style from this byte when it draws.
   m_Record.m_MapData[kMapStyleByte] = u8(style);
+  if (m_Art.cube) m_Art.cube->SetCubeTypeFrame(style);
 }
 
 void MapNode::ApplyBackground() {

@@ -10,8 +10,82 @@
 #include "Nodes/GameNodes/MapData.h"
 
 class BackgroundNode;
+class BossDoorPiece;
+class CatapultPiece;
+class CheckpointPiece;
+class CheckpointScreenPiece;
+class CloudBackPiece;
+class CloudPiece;
+class ConveyorPiece;
+class CubePiece;
+class DoorPiece;
+class DoorSignPiece;
+class EndPiece;
+class GemPiece;
+class GrassPiece;
+class HorseStablePiece;
+class HubDoorPiece;
+class IcePiece;
+class LaserBeamPiece;
+class LavaPiece;
 class MapHelperNode;
+class NetBackPiece;
+class NetFrontPiece;
+class TarPiece;
 class TaskQueue;
+class TradingPostPiece;
+class TurretPiece;
+class WaterPiece;
+
+// The art the map draws its blocks with: shared templates of the asset factory (used, never
+// deleted) and the map's own copies (made at construction, deleted with the map). A piece the
+// factory cannot give stays null, and every use skips it.
+struct MapArtPieces {
+  static constexpr u32 kVariants = 15;   // art variants of water, clouds, ice, lava and tar
+  static constexpr u32 kConveyorFrames = 7;
+  static constexpr u32 kGemTypes = 5;
+  static constexpr u32 kDoors = 15;
+  static constexpr u32 kCheckpoints = 15;
+  static constexpr u32 kNets = 16;
+  static constexpr u32 kCatapults = 16;
+  static constexpr u32 kTradingPosts = 2;
+  static constexpr u32 kHorseStables = 2;
+
+  // Shared.
+  CubePiece* cube = nullptr;
+  TurretPiece* turret = nullptr;
+  GrassPiece* grass = nullptr;
+  // Own copies.
+  LaserBeamPiece* laserBeam = nullptr;
+  WaterPiece* water[kVariants] = {};
+  CloudBackPiece* cloudBack[kVariants] = {};
+  CloudPiece* cloud[kVariants] = {};
+  IcePiece* ice[kVariants] = {};
+  LavaPiece* lava[kVariants] = {};
+  TarPiece* tar[kVariants] = {};
+  ConveyorPiece* conveyorLeft[kConveyorFrames] = {};
+  ConveyorPiece* conveyorRight[kConveyorFrames] = {};
+  GemPiece* gems[kGemTypes] = {};
+  DoorSignPiece* doorSigns[kDoors] = {};
+  BossDoorPiece* bossDoor = nullptr;
+  DoorPiece* doors[kDoors] = {};
+  HorseStablePiece* horseStables[kHorseStables] = {};
+  HubDoorPiece* hubDoor = nullptr;
+  CheckpointPiece* checkpoints[kCheckpoints] = {};
+  CheckpointScreenPiece* checkpointScreens[kCheckpoints] = {};
+  NetFrontPiece* netFronts[kNets] = {};
+  NetBackPiece* netBacks[kNets] = {};
+  CatapultPiece* catapults[kCatapults] = {};
+  TradingPostPiece* tradingPosts[kTradingPosts] = {};
+  EndPiece* end = nullptr;
+
+  // The frame each art variant shows, so that neighbouring cells do not move in step.
+  static const u8 kWaterFrames[kVariants];
+  static const u8 kCloudFrames[kVariants];
+  static const u8 kIceFrames[kVariants];
+  static const u8 kHeatFrames[kVariants];  // lava and tar
+  static const u8 kConveyorFrameList[kConveyorFrames];
+};
 
 // One entry of the map's per-frame piece list: an object asks to be drawn at a cell and depth. The
 // object owns the entry; the map only links it.
@@ -169,6 +243,7 @@ class MapNode : public GameObjNode {
   const NetObjectRecord& GetRecordHead(u32 kind) const;
   TaskQueue* GetStoreQueue(u32 wheel) const { return wheel < 4 ? m_StoreQueues[wheel] : nullptr; }
   TaskQueue* GetDoorTasks() const { return m_DoorTasks; }
+  const MapArtPieces& GetArt() const { return m_Art; }
 
   // ---- coordinates ----
   // Map units (cells, y down from the top row) to world units (y up). The origin is the corner of
@@ -278,6 +353,9 @@ class MapNode : public GameObjNode {
 
   u8 HeaderByte(u32 byte) const { return m_Record.m_MapData[byte]; }
   void ApplyBackground();
+  // Makes the own art copies with their starting frames and takes the shared templates.
+  void CreateArt();
+  void DeleteArt();
   bool IsHazardCell(i32 column, i32 row) const { return IsHazardBlock(GetBlock(column, row)); }
   bool IsBeamHazardOrSink(i32 column, i32 row) const;
 
@@ -326,4 +404,5 @@ class MapNode : public GameObjNode {
   TaskQueue* m_DoorTasks = nullptr;
   u32 m_DoorTaskCountdown = 0;
   u32 m_ClientFrameCounter = 0;
+  MapArtPieces m_Art;
 };
