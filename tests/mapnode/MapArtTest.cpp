@@ -2,6 +2,7 @@
 // frames, shared templates left to the factory, and nothing for records that have not loaded.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "../menus/MenusTestSupport.h"
@@ -74,4 +75,26 @@ TEST_F(MapArtTest, OwnCopiesWithStartingFramesAndNothingForMissingRecords) {
   EXPECT_EQ(art.end, nullptr);
   map.reset();  // deletes the copies, leaves the templates
   EXPECT_NE(m_Water->GetAnim(), nullptr);
+}
+
+TEST_F(MapArtTest, DoorPreviewQuadsFromTheTemplate) {
+  ObjectContext context;
+  context.renderer = m_Renderer.get();
+  auto map = std::make_unique<MapNode>(context);
+  for (u32 door = 0; door < MapNode::kDoorPreviews; ++door) {
+    const PlatformVertexBuffer* buffer = map->GetDoorPreviewBuffer(door);
+    ASSERT_NE(buffer, nullptr) << door;
+    ASSERT_EQ(buffer->data.size(), size_t(MapNode::kDoorPreviewVertices * MapNode::kDoorPreviewStride));
+    f32 v[30];
+    std::memcpy(v, buffer->data.data(), sizeof(v));
+    // Two triangles covering the unit square, texture coordinates following the corners.
+    for (u32 i = 0; i < 6; ++i) {
+      EXPECT_EQ(v[i * 5 + 3], v[i * 5 + 0]);
+      EXPECT_EQ(v[i * 5 + 4], 1.0f - v[i * 5 + 1]);
+    }
+  }
+  EXPECT_EQ(map->GetDoorPreviewBuffer(MapNode::kDoorPreviews), nullptr);
+  // Without a renderer there are none, and nothing fails.
+  MapNode bare{ObjectContext{}};
+  EXPECT_EQ(bare.GetDoorPreviewBuffer(0), nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/BackgroundNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -47,6 +48,13 @@ constexpr u32 kLevelPalette[kLevelPaletteSize] = {
 
 // Foregrounds 39, 40 and 42 show the background pattern's second frame.
 bool UsesSecondBackgroundFrame(u32 foreground) { return foreground == 39 || foreground == 40 || foreground == 42; }
+
+// The door preview quad before the lobby places it: a unit square of two triangles, x, y, z, u, v.
+constexpr f32 kDoorPreviewTemplate[MapNode::kDoorPreviewVertices * 5] = {
+    0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0,  // first triangle
+    0, 0, 0, 0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 1, 1,  // second triangle
+};
+static_assert(sizeof(kDoorPreviewTemplate) == MapNode::kDoorPreviewVertices * MapNode::kDoorPreviewStride);
 
 i32 FloorToCell(f32 v) { return i32(std::floor(v)); }
 }  // namespace
@@ -115,10 +123,25 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   // The overlay helper node is made and registered (update 0, render 3) with the map's overlay
   // drawing; until then the map has none.
   m_Helper = nullptr;
+
+  if (m_Context.renderer) {
+    for (PlatformVertexBuffer*& buffer : m_DoorPreviews) {
+      buffer = m_Context.renderer->CreateVertexBuffer(kDoorPreviewVertices, kDoorPreviewStride);
+      void* data = nullptr;
+      if (buffer && m_Context.renderer->LockVertexBuffer(buffer, &data)) {
+        std::memcpy(data, kDoorPreviewTemplate, sizeof(kDoorPreviewTemplate));
+        m_Context.renderer->UnlockVertexBuffer(buffer);
+      }
+    }
+  }
   PopMemTag();
 }
 
 MapNode::~MapNode() {
+  for (PlatformVertexBuffer*& buffer : m_DoorPreviews) {
+    if (buffer && m_Context.renderer) m_Context.renderer->ReleaseVertexBuffer(buffer);
+    buffer = nullptr;
+  }
   if (m_Context.game) {
     m_Context.game->UnregisterObject(this);
     if (m_Owner) m_Context.game->FreeNetSerial(u16(NetObjectSerial(m_Record.m_Head.m_NetId)));

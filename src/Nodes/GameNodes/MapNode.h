@@ -33,6 +33,7 @@ class NetBackPiece;
 class NetFrontPiece;
 class TarPiece;
 class TaskQueue;
+class PlatformVertexBuffer;
 class TradingPostPiece;
 class TurretPiece;
 class WaterPiece;
@@ -110,6 +111,10 @@ class MapNode : public GameObjNode {
   static constexpr u32 kLevelNameLength = 16;  // UTF-16 characters, the terminating zero included
   static constexpr u32 kMapRecordKinds = 7;
   static constexpr u32 kGradientCount = 28;
+  // The lobby's door previews: one quad of six vertices (x, y, z, u, v) per door.
+  static constexpr u32 kDoorPreviews = 15;
+  static constexpr u32 kDoorPreviewVertices = 6;
+  static constexpr u32 kDoorPreviewStride = 20;
 
   // The whole-map record (kind 0): its MapData starts 12 bytes in.
   struct MapRecord {
@@ -244,6 +249,7 @@ class MapNode : public GameObjNode {
   TaskQueue* GetStoreQueue(u32 wheel) const { return wheel < 4 ? m_StoreQueues[wheel] : nullptr; }
   TaskQueue* GetDoorTasks() const { return m_DoorTasks; }
   const MapArtPieces& GetArt() const { return m_Art; }
+  PlatformVertexBuffer* GetDoorPreviewBuffer(u32 door) const { return door < kDoorPreviews ? m_DoorPreviews[door] : nullptr; }
 
   // ---- coordinates ----
   // Map units (cells, y down from the top row) to world units (y up). The origin is the corner of
@@ -405,4 +411,5 @@ class MapNode : public GameObjNode {
   u32 m_DoorTaskCountdown = 0;
   u32 m_ClientFrameCounter = 0;
   MapArtPieces m_Art;
+  PlatformVertexBuffer* m_DoorPreviews[kDoorPreviews] = {};
 };
