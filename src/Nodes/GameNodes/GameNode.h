@@ -380,6 +380,7 @@ class GameNode : public ObjectNode {
   // What the map tells of its level. Until the map reports them itself: the level id is the game's
   // level index, no level has an intro, and no level shares progress between its players.
   i32 MapLevelId() const;
+  // The game mode of the map's level; -1 without a map.
   i32 MapGameMode() const;
   bool MapHasIntro() const { return false; }
   bool MapIntroFinished() const { return false; }

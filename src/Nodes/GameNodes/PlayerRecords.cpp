@@ -47,7 +47,7 @@ u32 TeamColourLightOfIndex(i32 colourIndex) {
 i32 GameNode::MapLevelId() const { return m_LevelIndex; }
 
 i32 GameNode::MapGameMode() const {
-  return m_Map ? MapNode::GetMapDataGameMode(m_Map->GetMapDataBytes(), kMapMaxDataSize) : 0;
+  return m_Map ? MapNode::GetMapDataGameMode(m_Map->GetMapDataBytes(), kMapMaxDataSize) : -1;
 }
 
 bool GameNode::IsLocalPlayer(const LivePlayerNode* player) const {
