@@ -12,6 +12,7 @@
 #include "Core/Memory.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -84,6 +85,7 @@ GameNode::~GameNode() {
   // The map is the game node's own: ClearLevelObjects leaves it, and its destructor unregisters it.
   delete m_Map;
   m_Map = nullptr;
+  // The camera view is the derived node's to delete: its class lives with the cameras.
   DeleteListedNodes(m_UpdateObjects);
   DeleteListedNodes(m_RenderObjects);
   delete m_LevelOverlay;
@@ -153,6 +155,12 @@ int GameNode::Render(int pass, f32 value) {
   // The level clock and the story gem counter are drawn by the HUD pieces over the camera view.
   if (m_Renderer) m_Renderer->ClearLights();
   return 0;
+}
+
+void GameNode::OpenPauseMenu(u32 controllerSlot) {
+  // The menu itself is the derived node's; the base stops the game for it.
+  if (CurtainMgrNode::IsClosing()) return;
+  SetPaused(true, true);
 }
 
 GameNodeHudRender::~GameNodeHudRender() {

@@ -101,7 +101,7 @@ class GameNode : public ObjectNode {
 
   // ---- what the derived nodes implement ----
   // Unless the curtains are closing: paused with input reset, and the pause menu for the player.
-  virtual void OpenPauseMenu(u32 controllerSlot) { SetPaused(true, true); }
+  virtual void OpenPauseMenu(u32 controllerSlot);
   virtual void ClosePauseMenu() {}
   // When the slot has a player: the player node is deleted and the slot cleared.
   virtual void RemovePlayer(u32 controllerSlot);
