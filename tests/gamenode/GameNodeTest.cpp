@@ -437,3 +437,30 @@ TEST_F(GameNodeTest, SmallAccessors) {
 }
 
 }  // namespace
+
+namespace {
+class ColourSession : public FakeSession {
+ public:
+  i32 GetTeamColorIndex(i32 team) override { return team == 0 ? 6 : -1; }
+  bool RemoveLocalPlayer(u32 localIndex) override {
+    m_Removed = i32(localIndex);
+    return true;
+  }
+  i32 m_Removed = -1;
+};
+
+TEST_F(GameNodeTest, TheSessionsTeamColourComesFirstAndRemovingTellsIt) {
+  ColourSession session;
+  m_Setup.m_TeamColour[0] = 1;
+  m_Setup.m_TeamColour[1] = 3;
+  m_Game = new GameNode(nullptr, &session, &m_Setup);
+  EXPECT_EQ(m_Game->GetTeamColor(0), TeamColourOfIndex(6));
+  EXPECT_EQ(m_Game->GetTeamColor(1), TeamColourOfIndex(3));  // the session has none: the set-up's
+  AddPlayer(2);
+  m_Game->RemovePlayer(2);
+  EXPECT_EQ(session.m_Removed, 2);
+  EXPECT_EQ(m_Game->GetPlayerNode(2), nullptr);
+  delete m_Game;
+  m_Game = nullptr;
+}
+}  // namespace

@@ -386,6 +386,7 @@ class GameNode : public ObjectNode {
   bool MapIntroFinished() const { return false; }
   bool MapSharesProgress() const { return false; }
   bool IsLocalPlayer(const LivePlayerNode* player) const;
+  i32 TeamColourIndex(u32 team) const;
   // The players of the registry, in registry order (at most kPlayerSlots).
   u32 RegisteredPlayers(LivePlayerNode** out) const;
 

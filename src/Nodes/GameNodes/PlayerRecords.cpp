@@ -71,7 +71,7 @@ u32 GameNode::RegisteredPlayers(LivePlayerNode** out) const {
 void GameNode::RemovePlayer(u32 controllerSlot) {
   LivePlayerNode* player = GetPlayerNode(controllerSlot);
   if (!player) return;
-  // The session's own list of local players is kept by the session; the node goes here.
+  if (m_Session) m_Session->RemoveLocalPlayer(controllerSlot);
   delete player;
   ClearPlayerNode(controllerSlot);
 }
@@ -221,6 +221,9 @@ u32 GameNode::AddPlayerRecord(LivePlayerNode* player, u64 userId) {
     record.m_HeadFamily = seat ? seat->m_HeadFamily : 0;
     record.m_HeadIndex = seat ? seat->m_HeadIndex : 0;
     record.m_Computer = player->IsComputerPlayer() ? 1 : 0;
+    if (m_Session)
+      m_Session->GetPlayerName(NetObjectPeer(id), slot, record.m_Name, LevelPlayerRecord::kNameLength);
+    record.m_Name[LevelPlayerRecord::kNameLength - 1] = 0;
     return 0;
   }
   LogError("AddPlayerRecord: all %u records are in use; player 0x%x has none\n", kPlayerRecordCount, id);
@@ -334,18 +337,18 @@ void GameNode::SetPlayersLevelId() {
 
 // ---- teams, set-up and playlist -----------------------------------------------------------------
 
-u32 GameNode::GetTeamColor(u32 team) const {
-  // The colour index of the team as the set-up chose it; a team without one takes its own number.
-  i32 index = (m_Setup && team < 2) ? m_Setup->m_TeamColour[team] : i32(team);
-  if (index < 0) index = i32(team);
-  return TeamColourOfIndex(index);
+i32 GameNode::TeamColourIndex(u32 team) const {
+  // The session's colour index of the team, else the set-up's; a team without one takes its number.
+  i32 index = -1;
+  if (team < 2) {
+    if (m_Session) index = m_Session->GetTeamColorIndex(i32(team));
+    if (index < 0 && m_Setup) index = m_Setup->m_TeamColour[team];
+  }
+  return index >= 0 ? index : i32(team);
 }
 
-u32 GameNode::GetTeamColorLight(u32 team) const {
-  i32 index = (m_Setup && team < 2) ? m_Setup->m_TeamColour[team] : i32(team);
-  if (index < 0) index = i32(team);
-  return TeamColourLightOfIndex(index);
-}
+u32 GameNode::GetTeamColor(u32 team) const { return TeamColourOfIndex(TeamColourIndex(team)); }
+u32 GameNode::GetTeamColorLight(u32 team) const { return TeamColourLightOfIndex(TeamColourIndex(team)); }
 
 u32 GameNode::GetTeamCount() const { return m_Setup ? m_Setup->m_NumTeams : 2; }
 u32 GameNode::GetSettingsHub() const { return m_Setup ? m_Setup->m_HubIndex : 0; }
