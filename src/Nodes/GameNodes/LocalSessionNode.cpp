@@ -115,8 +115,7 @@ void LocalSessionNode::JoinSlot(u32 slot) {
 // operations are part of the game node, the session has nothing to tell it here.
 void LocalSessionNode::AddPlayerToGame(u32 slot) { (void)slot; }
 void LocalSessionNode::SetGamePlayerConnected(u32 slot, bool connected) {
-  (void)slot;
-  (void)connected;
+  if (m_GameNode) m_GameNode->SetPlayerConnected(slot, connected);
 }
 
 int LocalSessionNode::Update(f32 dt) {
