@@ -329,3 +329,22 @@ TEST_F(MapNodeTest, ReadsTheSessionsRemotePlayerCount) {
   MapNode map(context);
   EXPECT_EQ(map.GetRemotePlayerCount(), 2u);
 }
+
+TEST_F(MapNodeTest, CommunityPlaylistLevelsSwapTheirCollectibles) {
+  struct CommunitySession : FakeSession {
+    explicit CommunitySession(u32 gameType) {
+      m_GameSetup = new GameSetup();
+      m_GameSetup->m_GameType = gameType;
+    }
+  };
+  std::vector<u8> level = MakeLevel(10, 8);
+  level[kMapHeaderSize + 2 * 10 + 2] = 129;
+  for (auto [gameType, expected] : {std::pair{u32(kGameTypeCommunity), 131}, {u32(kGameTypeFeatured), 129}}) {
+    CommunitySession session(gameType);
+    ObjectContext context = m_Game->Context();
+    context.session = &session;
+    MapNode map(context);
+    ASSERT_EQ(map.SetMapData(level.data(), u32(level.size()), 0, false, nullptr), 0u);
+    EXPECT_EQ(map.GetBlock(2, 2), expected) << gameType;
+  }
+}

@@ -8,6 +8,7 @@
 #include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/BackgroundNode.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Online/TaskQueue.h"
 #include "Pieces/AssetFactory.h"
@@ -257,9 +258,9 @@ u32 MapNode::SetMapData(const u8* data, u32 size, i16 levelId, bool editing, con
   const bool levelChanged = levelId != m_Record.m_LevelId;
   m_Record.m_LevelId = levelId;
 
-  // Community playlists swap some collectibles; the set-up record's game type says so once the
-  // session hands it over, so stored levels are taken as they are until then.
-  const bool communityLevel = false;
+  // Levels of community playlists get their collectibles swapped.
+  const GameSetup* setup = m_Context.session ? m_Context.session->GetGameSetup() : nullptr;
+  const bool communityLevel = setup && setup->m_GameType == kGameTypeCommunity;
   if (!data || !TranslateMapData(data, size, m_Record.m_MapData, sizeof(m_Record.m_MapData), communityLevel)) {
     m_Loaded = 0;
     return 1;
