@@ -401,11 +401,11 @@ bool MapNode::InsertRenderPiece(MapPieceEntry* entry) {
 // ---- small services ----
 
 void MapNode::RefreshTeamColors() {
-  // The game node's team colour tables (plain and light) fill these once it offers them; until
-  // then both teams stay opaque white, which leaves pieces' colours unchanged.
+  // The game node's team colours (plain and light); without a game both teams stay opaque white,
+  // which leaves pieces' colours unchanged.
   for (u32 team = 0; team < 2; ++team) {
-    m_TeamColours[team] = 0xFFFFFFFFu;
-    m_TeamLightColours[team] = 0xFFFFFFFFu;
+    m_TeamColours[team] = m_Context.game ? m_Context.game->GetTeamColor(team) : 0xFFFFFFFFu;
+    m_TeamLightColours[team] = m_Context.game ? m_Context.game->GetTeamColorLight(team) : 0xFFFFFFFFu;
   }
 }
 
