@@ -196,6 +196,11 @@ u32 InitGame() {
 void Shutdown() {
   // The loader thread releases the templates it made (only it may free them) before the renderer goes.
   if (g_AssetFactory) g_AssetFactory->Shutdown();
+  // The audio engine stops its worker and closes its output; nothing plays after the main loop.
+  if (g_AudioNode) {
+    if (UpdateList) UpdateList->Remove(g_AudioNode);
+    delete g_AudioNode;
+  }
   if (MainRenderer) MainRenderer->Shutdown();
   PlatformHttp::Shutdown();
   PlatformServices::Shutdown();

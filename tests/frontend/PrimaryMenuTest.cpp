@@ -40,13 +40,6 @@ class PrimaryMenuTest : public FrontEndTest {
   }
   // Past the input delay and the pads' first cooldown: the next update reads the pads.
   void SettleInput() { Step(2 * kMenuInputDelay - 2); }
-  // A left click at a point within one frame.
-  void Click(f32 x, f32 y) {
-    Step(1, [&](u32) {
-      m_Input->LeftButtonDown(x, y);
-      m_Input->LeftButtonUp();
-    });
-  }
 };
 
 TEST_F(PrimaryMenuTest, WaitsForTheCurtainWhenItIsNotOpen) {

@@ -17,6 +17,8 @@ class TestSession : public SessionNode {
   bool IsHost() override { return true; }
   bool IsOnline() override { return online; }
   bool IsEnding() override { return ending; }
+  // The record is the test's own (on its stack): the session must not free it.
+  ~TestSession() override { m_GameSetup = nullptr; }
   void SetSetup(GameSetup* setup) { m_GameSetup = setup; }
   bool online = false, ending = false;
 };

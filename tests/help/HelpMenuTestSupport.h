@@ -69,21 +69,6 @@ class HelpMenuTest : public FrontEndTest {
   }
   // Lets the input delay run out: the next update reads input.
   void Settle() { Step(kMenuInputDelay - 1); }
-  void Click(f32 x, f32 y) {
-    Step(1, [&](u32) {
-      m_Input->LeftButtonDown(x, y);
-      m_Input->LeftButtonUp();
-    });
-  }
-  void Hover(f32 x, f32 y) {
-    Step(1, [&](u32) { m_Input->MouseMove(x, y); });
-  }
-  void RightClick() {
-    Step(1, [&](u32) {
-      m_Input->RightButtonDown(0, 0);
-      m_Input->RightButtonUp();
-    });
-  }
   // A press on pad 0, then the input delay any move or change sets.
   void PressAndSettle(u32 raw) {
     Press(0, raw);

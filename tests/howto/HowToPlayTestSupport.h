@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "FrontEndTestSupport.h"
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
 #include "Core/Memory.h"
@@ -24,6 +23,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
+#include "FrontEndTestSupport.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/HowToPlayMenuNode.h"

@@ -20,6 +20,7 @@
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/StringTable.h"
+#include "FrontEndTestSupport.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
@@ -48,33 +49,14 @@ class FakeSession : public SessionNode {
   bool IsOnline() override { return false; }
 };
 
-class LeaderTest : public ::testing::Test {
+class LeaderTest : public FrontEndTest {
  protected:
-  static constexpr f32 kDt = 1.0f / 60.0f;
-
   void SetUp() override {
     SetThreadSlot(0, CurrentThreadId());
     std::string error;
     ASSERT_TRUE(PlatformServices::Startup(&error)) << error;
     m_Self = PlatformServices::GetUserId();
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = new PriorityList();
-    RenderList = new PriorityList();
-    m_Input = std::make_unique<PlatformInputMgr>();
-    m_Dashboard = std::make_unique<PlatformDashboard>();
-    ASSERT_EQ(CreateStringTables(0), 0u);
-    m_Factory = std::make_unique<AssetFactory>(nullptr);
-    g_AssetFactory = m_Factory.get();
-    ASSERT_TRUE(m_Factory->RequestLoad());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    g_CurtainMgrNode = new CurtainMgrNode(nullptr);
-    UpdateList->Insert(g_CurtainMgrNode, CurtainMgrNode::kUpdatePriority);
-    RenderList->Insert(g_CurtainMgrNode, CurtainMgrNode::kRenderPriority);
+    FrontEndTest::SetUp();
     auto* boards = new LeaderboardNode();
     ASSERT_TRUE(boards->HasService());
     UpdateList->Insert(boards, 6);
@@ -83,54 +65,16 @@ class LeaderTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::vector<ObjectNode*> nodes;
-    for (PriorityList* list : {UpdateList, RenderList})
-      for (void* item = list->Begin(nullptr); item; item = list->Next()) {
-        auto* node = static_cast<ObjectNode*>(item);
-        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
-      }
-    for (ObjectNode* node : nodes) delete node;
-    g_CurtainMgrNode = nullptr;
-    delete UpdateList;
-    delete RenderList;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
+    FrontEndTest::TearDown();
     m_Save.reset();
-    m_Factory.reset();
-    g_AssetFactory = nullptr;
-    m_Dashboard.reset();
-    m_Input.reset();
     PlatformServices::RunCallbacks();
     PlatformServices::Shutdown();
   }
 
-  // One frame: input rolled and fed by `feed`, the callbacks step, every node of the update list.
-  void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr, f32 dt = kDt) {
-    for (u32 i = 0; i < frames; ++i, ++m_Frame) {
-      m_Input->BeginFrame();
-      if (feed) feed(m_Frame);
-      if (m_RunCallbacks) PlatformServices::RunCallbacks();
-      for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-        static_cast<ObjectNode*>(item)->Update(dt);
-      m_Input->EndFrame();
-    }
+  // The services' callbacks run in every frame, before the updates (unless a test holds them).
+  void BeforeUpdates() override {
+    if (m_RunCallbacks) PlatformServices::RunCallbacks();
   }
-  void Press(u32 pad, u32 raw) {
-    Step(1, [&](u32) { m_Input->FeedRawInput(pad, raw, 1.0f); });
-  }
-  void Click(f32 x, f32 y) {
-    Step(1, [&](u32) {
-      m_Input->LeftButtonDown(x, y);
-      m_Input->LeftButtonUp();
-    });
-  }
-  void RightClick() {
-    Step(1, [&](u32) {
-      m_Input->RightButtonDown(0.0f, 0.0f);
-      m_Input->RightButtonUp();
-    });
-  }
-  bool InUpdateList(const void* node) const { return UpdateList->Contains(node); }
 
   // Boards written straight into the store: user 1000 + i with score(i) and details {i, 100 + i, 200 + i}.
   void Seed(const char* board, u32 count, i32 (*score)(u32)) {
@@ -147,15 +91,7 @@ class LeaderTest : public ::testing::Test {
     ASSERT_TRUE(store.SetEntry(store.FindOrCreateBoard(board), m_Self, "me", score, details, count));
   }
 
-  ScopedTempHome m_Home;
-  ScopedDataFolder m_Data{DataDir()};
   u64 m_Self = 0;
-  std::unique_ptr<PlatformInputMgr> m_Input;
-  std::unique_ptr<PlatformDashboard> m_Dashboard;
-  std::unique_ptr<AssetFactory> m_Factory;
   std::unique_ptr<SaveDataManager> m_Save;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
-  u32 m_Frame = 0;
   bool m_RunCallbacks = true;
 };

@@ -91,12 +91,6 @@ class PlayerMenuTest : public FrontEndTest {
   void Hold(u32 pad, u32 raw, u32 frames) {
     Step(frames, [&](u32) { m_Input->FeedRawInput(pad, raw, 1.0f); });
   }
-  void Click(f32 x, f32 y) {
-    Step(1, [&](u32) {
-      m_Input->LeftButtonDown(x, y);
-      m_Input->LeftButtonUp();
-    });
-  }
   // Readies a pad's panel from row 0: three moves down and the ready on the last row.
   void Ready(u32 pad) { Taps(pad, kRawA, 4); }
   // Runs until the curtain has faded the screen out.

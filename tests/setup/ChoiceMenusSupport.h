@@ -63,21 +63,6 @@ class ChoiceMenuTest : public FrontEndTest {
   }
   // Past a menu's input delay: the next update reads input.
   void Settle() { Step(kMenuInputDelay); }
-  void Click(f32 x, f32 y) {
-    Step(1, [&](u32) {
-      m_Input->LeftButtonDown(x, y);
-      m_Input->LeftButtonUp();
-    });
-  }
-  void RightClick() {
-    Step(1, [&](u32) {
-      m_Input->RightButtonDown(0.0f, 0.0f);
-      m_Input->RightButtonUp();
-    });
-  }
-  void Hover(f32 x, f32 y) {
-    Step(1, [&](u32) { m_Input->MouseMove(x, y); });
-  }
   // Live blocks of the main thread's heap.
   static u32 LiveBlocks() { return ThreadArena(0)->Stats(u32(MemTag::Default)).count; }
 

@@ -69,18 +69,20 @@ class FrontEndTest : public ::testing::Test {
     m_Input.reset();
   }
 
-  // One frame: the input rolled and fed by `feed` (given the frame number), every node of the
-  // update list stepped, the mouse's per-frame flags cleared.
-  void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr) {
+  // One frame: the input rolled and fed by `feed` (given the frame number), the fixture's per-frame
+  // step, every node of the update list stepped by dt, the mouse's per-frame flags cleared.
+  void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr, f32 dt = kDt) {
     for (u32 i = 0; i < frames; ++i, ++m_Frame) {
       m_Input->BeginFrame();
       if (feed) feed(m_Frame);
-      std::vector<ObjectNode*> nodes;
+      BeforeUpdates();
       for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-        static_cast<ObjectNode*>(item)->Update(kDt);
+        static_cast<ObjectNode*>(item)->Update(dt);
       m_Input->EndFrame();
     }
   }
+  // Runs in every frame between the input and the updates (fixtures with services step them here).
+  virtual void BeforeUpdates() {}
   // Steps until the curtain reads as open (false when it never does).
   bool OpenCurtain() {
     CurtainMgrNode::Open();
@@ -90,6 +92,23 @@ class FrontEndTest : public ::testing::Test {
   // A press of a raw input on a pad: fed in one frame only.
   void Press(u32 pad, u32 raw) {
     Step(1, [&](u32) { m_Input->FeedRawInput(pad, raw, 1.0f); });
+  }
+  // A left click, and a right click, within one frame.
+  void Click(f32 x, f32 y) {
+    Step(1, [&](u32) {
+      m_Input->LeftButtonDown(x, y);
+      m_Input->LeftButtonUp();
+    });
+  }
+  void RightClick() {
+    Step(1, [&](u32) {
+      m_Input->RightButtonDown(0.0f, 0.0f);
+      m_Input->RightButtonUp();
+    });
+  }
+  // The mouse moved to a point in one frame.
+  void Hover(f32 x, f32 y) {
+    Step(1, [&](u32) { m_Input->MouseMove(x, y); });
   }
   bool InUpdateList(const void* node) const { return UpdateList->Contains(node); }
 

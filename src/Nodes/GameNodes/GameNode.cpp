@@ -7,15 +7,24 @@
 
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Log.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Core/StringUtil.h"
 #include "Core/Memory.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Nodes/KeyPrompts.h"
+#include "Online/SaveDataManager.h"
+
+u8 g_GameExists = 0;
+u8 g_HudActive = 0;
+u8 g_GameFrozen = 0;
 
 namespace {
 // With fewer pairs than this a plain scan beats the binary search.
@@ -23,20 +32,69 @@ constexpr u32 kLinearScanLimit = 8;
 constexpr u32 kNextObjectEnd = 4;
 }  // namespace
 
-GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup)
+GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup, PlaylistRecord* playlist)
     : m_Renderer(renderer), m_Session(session), m_Setup(setup) {
+  PushMemTag(MemTag::MainGameNode);
+  // Taken over: the game node deletes a playlist nobody took (TakePlaylist) with itself.
+  m_Playlist = playlist;
+  // The local and the online node reseed from what their session agrees on.
+  m_Random.Seed(GetSystemTimeLow());
+
+  if (m_Setup && g_InputMgr) {
+    u32 owner = m_Setup->m_OwnerPlayer >= 0 ? u32(m_Setup->m_OwnerPlayer) : 0;
+    SetPromptStyle(u32(g_InputMgr->GetControllerType(owner)));
+  }
+  // The playlist's override text, the gem counter piece and the HUD belong to the HUD and asset
+  // code that draws them; this node keeps their counters.
+  InitPlayerRecords();
+
+  if (UpdateList) UpdateList->Insert(this, kUpdatePriority);
+  if (RenderList) RenderList->Insert(this, kRenderPriority);
+  m_HudRender = new GameNodeHudRender(this);
+  if (m_HudRender && RenderList) RenderList->Insert(m_HudRender, GameNodeHudRender::kRenderPriority);
+  g_HudActive = 1;
+
+  // Solo campaign: offline with exactly one local pad joined.
+  if (m_Setup && m_Setup->m_OnlineMode == kOnlineModeLocal && m_Setup->CountLocalPlayers() == 1)
+    m_GameFlags |= kGameFlagSoloCampaign;
+  m_GameFlags |= u8(3u << kGameFlagChallengeTeamShift);
+  if (m_Setup && m_Setup->m_HubIndex != 0 && m_Setup->m_GameType == kGameTypeMainStory) m_EntryStartIndex = 0;
+  m_MusicId = IsStoryGame() ? 0 : 10;
+  // The story campaign's hub playlist starts in its hub area; every other game in the lobby.
+  if (m_Playlist && m_Setup && m_Setup->m_GameType == kGameTypeMainStory) {
+    m_LevelIndex = 6;
+    m_GameFlags |= kGameFlagHub;
+  } else {
+    m_LevelIndex = kLobbyLevel;
+  }
+
   // A new game never sends until an online game node starts its send frames.
   g_NetSendFrame = 0;
+  g_GameExists = 1;
+  PopMemTag();
 }
 
 GameNode::~GameNode() {
+  g_GameExists = 0;
+  m_ScorePanelTimer = 0;
+  if (UpdateList) UpdateList->Remove(this);
+  if (RenderList) RenderList->Remove(this);
+  delete m_HudRender;
+  m_HudRender = nullptr;
   ClearLevelObjects();
   // The map is the game node's own: ClearLevelObjects leaves it, and its destructor unregisters it.
   delete m_Map;
   m_Map = nullptr;
+  // The camera view is the derived node's to delete: its class lives with the cameras.
   DeleteListedNodes(m_UpdateObjects);
   DeleteListedNodes(m_RenderObjects);
+  delete m_LevelOverlay;
+  m_LevelOverlay = nullptr;
+  m_MenuCountdown = 0;
   FreeRegistry();
+  // A playlist nobody took goes with the game.
+  delete m_Playlist;
+  m_Playlist = nullptr;
 }
 
 void GameNode::DeleteListedNodes(PriorityList& list) {
@@ -49,13 +107,70 @@ void GameNode::DeleteListedNodes(PriorityList& list) {
 }
 
 int GameNode::Update(f32 dt) {
+  // The level clock itself is run by the level flow of the derived node.
+  if (m_InputCooldown > 0) --m_InputCooldown;
+  m_BossBarCount = 0;
+  std::memset(m_BossBarRemaining, 0, sizeof(m_BossBarRemaining));
+  std::memset(m_BossBarTotals, 0, sizeof(m_BossBarTotals));
+
+  if (m_Map && IsHost() && MapHasIntro() && MapIntroFinished()) ResetPlayerProgress();
+  if (m_LevelOverlay && m_LevelIndex != m_OverlayLevel) {
+    delete m_LevelOverlay;
+    m_LevelOverlay = nullptr;
+    m_OverlayLevel = -1;
+  }
+  TickLowTimeSound(dt);
+
+  if (m_ScorePanelTimer != 0) {
+    i32 level = MapLevelId();
+    if (m_Map && (level == kLobbyLevel || level == kStoreLevel))
+      m_ScorePanelTimer = 0;
+    else if (++m_ScorePanelTimer > kScorePanelFrames)
+      m_ScorePanelTimer = 0;
+  }
+  // The HUD reads the show-all request of this frame only.
+  m_HudShowAll = 0;
+
+  if (m_FirstPlayDelay > 0) {
+    m_FirstPlayDelay -= dt;
+    if (m_FirstPlayDelay <= 0) {
+      m_FirstPlayDelay = 0;
+      SetPaused(true, true);
+      ClosePauseMenu();
+    }
+  }
+
   for (void* n = m_UpdateObjects.Begin(nullptr); n; n = m_UpdateObjects.Next()) static_cast<ObjectNode*>(n)->Update(dt);
   return 0;
 }
 
 int GameNode::Render(int pass, f32 value) {
+  if (m_Renderer) {
+    m_Renderer->AddLight(0, 0, 2.1f, 1.1f, 1.0f, 1.0f);
+    m_Renderer->ApplyLights();
+    m_Renderer->SetShader(5);
+  }
   for (void* n = m_RenderObjects.Begin(nullptr); n; n = m_RenderObjects.Next())
     static_cast<ObjectNode*>(n)->Render(pass, value);
+  // The level clock and the story gem counter are drawn by the HUD pieces over the camera view.
+  if (m_Renderer) m_Renderer->ClearLights();
+  return 0;
+}
+
+void GameNode::OpenPauseMenu(u32 controllerSlot) {
+  // The menu itself is the derived node's; the base stops the game for it.
+  if (CurtainMgrNode::IsClosing()) return;
+  SetPaused(true, true);
+}
+
+GameNodeHudRender::~GameNodeHudRender() {
+  g_HudActive = 0;
+  if (RenderList) RenderList->Remove(this);
+}
+
+int GameNodeHudRender::Render(int pass, f32 value) {
+  // The HUD draws itself here once it exists; the count shows the pass ran.
+  if (g_HudActive && m_Game) ++m_RenderCount;
   return 0;
 }
 

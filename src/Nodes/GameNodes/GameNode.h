@@ -1,17 +1,66 @@
-// The running game as its level objects see it: the object update and render lists, the registry of
-// networked objects by id, network serials, the game's own random numbers, object-against-object
-// sweeps, emptying a level, and the factory that turns a level's spawner blocks into objects.
+// The running game: it takes over the set-up record and the playlist, owns the map, the camera and
+// every level object (update and render lists, the registry of networked objects by id, network
+// serials), keeps the player table and the per-player result records, the game's own random
+// numbers, object-against-object sweeps, emptying a level, and the factory that turns a level's
+// spawner blocks into objects. The local and the online game node derive from it.
 #pragma once
 #include "Core/Random.h"
 #include "Core/Types.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
 #include "Nodes/GameNodes/NetRecords.h"
+#include "Nodes/GameNodes/PlayerRecords.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
+#include "Online/PlaylistRecord.h"
 
+class GameNode;
 class GameObjNode;
 class LivePlayerNode;
 struct GameSetup;
+
+// Set while a game node exists.
+extern u8 g_GameExists;
+// Set while the game's HUD is to be drawn.
+extern u8 g_HudActive;
+// While set, objects skip gameplay (the level flow freezes the game between phases of a level).
+extern u8 g_GameFrozen;
+
+// Draws the game's HUD one render priority above the game node, so the HUD covers every level
+// object.
+class GameNodeHudRender : public ObjectNode {
+ public:
+  static constexpr i32 kRenderPriority = 1;
+  explicit GameNodeHudRender(GameNode* game) : m_Game(game) {}
+  // Clears the HUD-active byte and leaves the render list.
+  ~GameNodeHudRender() override;
+  int Update(f32 dt) override { return 0; }
+  int Render(int pass, f32 value) override;
+  int OnEvent(int id, u64 param) override { return 0; }
+  u32 RenderCount() const { return m_RenderCount; }
+
+ private:
+  GameNode* m_Game;
+  u32 m_RenderCount = 0;
+};
+
+// Game flags of the game state record.
+enum GameFlagBits : u8 {
+  kGameFlagAbandoned = 0x01,
+  kGameFlagClockRunning = 0x02,
+  kGameFlagChapterCard = 0x04,
+  kGameFlagHub = 0x08,
+  kGameFlagSoloCampaign = 0x10,
+  kGameFlagChallengeTeamShift = 6,  // bits 6-7: the team of a challenge round, 3 for none
+};
+
+// Presentation flags of the level information record.
+enum PresentationFlagBits : u8 {
+  kPresentGemCountMask = 0x07,
+  kPresentRulesPopup = 0x08,
+  kPresentFixedView = 0x10,
+  kPresentReplay = 0x20,
+  kPresentLobbyFromLevel = 0x40,
+};
 
 class GameNode : public ObjectNode {
  public:
@@ -24,14 +73,53 @@ class GameNode : public ObjectNode {
   // Frames the game ignores input after an unpause that reset the input.
   static constexpr u32 kUnpauseInputCooldown = 10;
 
-  GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup);
+  static constexpr i32 kUpdatePriority = 17;
+  static constexpr i32 kRenderPriority = 0;
+  static constexpr u32 kEndReasonAtStart = 2;
+  static constexpr f32 kLevelEndTimeAtStart = 20.0f;
+  static constexpr u32 kScorePanelFrames = 300;
+  static constexpr u32 kBossBars = 3;
+  static constexpr i32 kLowTimeSound = 137;
+  static constexpr f32 kLowTimeTickPeriod = 0.5f;
+  static constexpr f32 kFirstPlayPauseDelay = 2.0f;
+  static constexpr i8 kLobbyLevel = -3;
+  static constexpr i8 kStoreLevel = -4;
+
+  // Takes the set-up record (not owned) and the playlist (made with new; owned until TakePlaylist),
+  // puts itself in
+  // the global update list at priority 17 and the render list at 0, and its HUD companion at 1.
+  GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup, PlaylistRecord* playlist = nullptr);
   ~GameNode() override;
 
-  // Steps every node of the object update list / draws every node of the object render list, in
-  // ascending priority.
+  // The base part of the frame (level clock, input cooldown, HUD timers, overlay, first-play pause);
+  // the derived nodes then step the object update list and run the level flow. This base steps
+  // every node of the object update list in ascending priority itself.
   int Update(f32 dt) override;
+  // Lights the level and draws every node of the object render list in ascending priority.
   int Render(int pass, f32 value) override;
   int OnEvent(int id, u64 param) override { return 0; }
+
+  // ---- what the derived nodes implement ----
+  // Unless the curtains are closing: paused with input reset, and the pause menu for the player.
+  virtual void OpenPauseMenu(u32 controllerSlot);
+  virtual void ClosePauseMenu() {}
+  // When the slot has a player: the player node is deleted and the slot cleared.
+  virtual void RemovePlayer(u32 controllerSlot);
+  // Both game nodes take records; while true, AddPlayerRecord and the map's level build do nothing.
+  virtual bool RefusesPlayerRecords() const { return false; }
+  virtual bool IsEditorPlayerSlot(u32 controllerSlot) const { return false; }
+  // The four trading-post slots (the base game node refuses every claim).
+  virtual bool ClaimTradeSlot(u32 tradeSlot, u32 playerId) { return false; }
+  virtual u32 GetTradeSlotState(u32 tradeSlot, u32 playerId) { return 0; }
+  virtual void ReleaseTradeSlot(u32 tradeSlot, u32 playerId) {}
+  virtual u32* GetTradeSlotOwner(u32* out, u32 tradeSlot) {
+    *out = 0xFFFFFFFFu;
+    return out;
+  }
+  virtual i32 ResetTradeSlots() { return -1; }
+  virtual void EnterEditMode(bool on) {}
+  virtual void LoadCurrentLevel() {}
+  virtual void RestartLevel() {}
 
   // The five pointers every object constructor takes; the game node itself is the last.
   ObjectContext Context();
@@ -111,7 +199,7 @@ class GameNode : public ObjectNode {
   // type no spawner makes, when memory is short, or when the object could not register.
   GameObjNode* SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant);
 
-  // ---- players ----
+  // ---- players (controller slots 0..19) ----
   LivePlayerNode* GetPlayerNode(u32 slot) const { return slot < kPlayerSlots ? m_Players[slot] : nullptr; }
   void SetPlayerNode(u32 slot, LivePlayerNode* player) {
     if (slot < kPlayerSlots) m_Players[slot] = player;
@@ -119,6 +207,129 @@ class GameNode : public ObjectNode {
   void ClearPlayerNode(u32 slot) { SetPlayerNode(slot, nullptr); }
   bool LocalPlayersCreated() const { return m_LocalPlayersCreated != 0; }
   void SetLocalPlayersCreated(bool created) { m_LocalPlayersCreated = created ? 1 : 0; }
+  bool HasPlayerWithHead(u32 family, i32 index) const;
+  // The head stored for the slot in the set-up record; 0 without set-up or for a slot past 19.
+  u8 GetPlayerSlotHeadFamily(u32 slot) const;
+  u8 GetPlayerSlotHeadIndex(u32 slot) const;
+  // The first set-up slot 4..15 not present, now marked present with a team and a random head; -1
+  // (nothing changed) when all are taken.
+  i32 AllocBotSlot();
+  void FreeBotSlot(i32 slot);
+  // A computer player in a slot from AllocBotSlot; null when there is none or it could not register.
+  LivePlayerNode* AddBotPlayer();
+  // Offline the i-th registered player; online 0 is the host's player and 1 the other machine's.
+  LivePlayerNode* GetPlayerByIndex(i32 index) const;
+  u32 CountHumanPlayers() const;
+  void SetAllPlayersOutOfPlay();
+  void ReturnAllPlayersToPlay();
+  bool AnyPlayerHasInventoryBits(u16 mask) const;
+  bool AnyPlayerHasLevelResult() const;
+  // For a slot with a player: its team colour, the two money totals and its head.
+  bool GetPlayerHudInfo(u32 slot, u32* colour, u32* firstMoney, u32* secondMoney, u8* headFamily, u8* headIndex) const;
+  // 0 once the player's record has its user id and display name; 1 when the slot has no player or
+  // no record holds its id.
+  u32 SetPlayerConnected(u32 slot, bool connected);
+
+  // ---- player records ----
+  void InitPlayerRecords();
+  // 1 when records are refused; 0 when the player has a record already, when one was filled, and
+  // (with a log line) when all 8 are taken and the player goes without.
+  u32 AddPlayerRecord(LivePlayerNode* player, u64 userId);
+  u32 RemovePlayerRecord(u32 id);
+  u32 SetPlayerRecordHead(u32 id, u8 family, u8 index);
+  LevelPlayerRecord* GetLevelPlayerRecords() { return m_Records; }
+  const LevelPlayerRecord* GetLevelPlayerRecords() const { return m_Records; }
+  // The record of the id, or null.
+  LevelPlayerRecord* FindPlayerRecord(u32 id);
+  void GetPlayerRecordScores(u32 id, u32* teamPoints, u32* levelBest, u32* levelAward) const;
+  u8 GetPlayerProgressState(u32 id) const;
+  // Records that a player finished (or left) the level with its vote, and on the host starts the
+  // countdown to the level's end once the first player finishes.
+  void SetPlayerProgress(u32 id, i8 level, i8 mark, u8 finished);
+  // While the level clock is positive the player's finish is undone; with no one finished any more
+  // the countdown stops.
+  void PlayerLeftLevel(u32 id);
+  bool IsAnyPlayerFinished() const;
+  void ResetPlayerProgress();
+  void SetPlayersLevelId();
+
+  // ---- teams, set-up and playlist ----
+  u32 GetTeamColor(u32 team) const;
+  u32 GetTeamColorLight(u32 team) const;
+  u32 GetTeamCount() const;
+  u8 GetHubIndex() const { return m_HubIndex; }
+  u32 GetSettingsHub() const;
+  u32 GetCampaignPlayerMode() const { return (m_GameFlags & kGameFlagSoloCampaign) ? 1 : 2; }
+  bool IsStoryGame() const;
+  bool IsCoopCampaign() const;
+  bool IsCampaignPlay() const;
+  bool IsRegularStoryLevel(i32 level) const;
+  bool IsFeaturedStory() const;
+  bool IsCommunityStory() const;
+  PlaylistRecord* GetPlaylist() const { return m_Playlist; }
+  u32 GetPlaylistLevelCount() const;
+  // The name field of entry i (16 units, not always terminated), or null.
+  const char16_t* GetPlaylistLevelName(i32 index) const;
+  const PlaylistLevelRecord* GetPlaylistLevelEntry(i32 index) const;
+  i32 GetPlaylistLevelGameMode(i32 index) const;
+  PlaylistRecord* TakePlaylist();
+  u16* GetTeamScores() { return m_TeamScores; }
+  bool HasLevelIntro() const;
+  bool IsInLobbyLevel() const;
+  void ReapplyBlockAt(u32 x, u32 y) {}
+  void SetTeamExtra(u32 value, u32 team);
+  u32 GetTeamExtra(u32 team) const { return team < 2 ? m_TeamExtra[team] : 0; }
+  void SetLevelFlag(u32 n);
+  u32 GetLevelFlagMask() const { return m_LevelFlagMask; }
+  void SetPlayerMenuAllowed() { m_PlayerMenuAllowed = 1; }
+  void ClearPlayerMenuAllowed() { m_PlayerMenuAllowed = 0; }
+  bool IsPlayerMenuAllowed() const { return m_PlayerMenuAllowed != 0; }
+  void RequestHudRefresh() { m_HudShowAll = 1; }
+  bool IsStoryLevel9Or10() const;
+  // Opens the gates of hub 0 that the players' inventory bits unlock; returns the gates opened
+  // (bit n for gate n).
+  u32 OpenHubGates();
+
+  // ---- game state ----
+  i8 GetLevelIndex() const { return m_LevelIndex; }
+  void SetLevelIndex(i8 level) { m_LevelIndex = level; }
+  u8 GetGameFlags() const { return m_GameFlags; }
+  bool IsHubPlaylist() const { return (m_GameFlags & kGameFlagHub) != 0; }
+  bool IsClockRunning() const { return (m_GameFlags & kGameFlagClockRunning) != 0; }
+  void SetClockRunning(bool running);
+  f32 GetLevelEndTime() const { return m_LevelEndTime; }
+  void SetLevelEndTime(f32 seconds) { m_LevelEndTime = seconds; }
+  u8 GetLevelState() const { return m_LevelState; }
+  void SetLevelState(u8 state) { m_LevelState = state; }
+  u8 GetPresentationFlags() const { return m_PresentationFlags; }
+  void SetPresentationFlags(u8 flags) { m_PresentationFlags = flags; }
+  u8 GetRulesKind() const { return m_RulesKind; }
+  u8 GetMusicId() const { return m_MusicId; }
+  u8 GetEntryStartIndex() const { return m_EntryStartIndex; }
+  u32 GetEndReason() const { return m_EndReason; }
+  i32 GetPreferredTeam() const { return m_PreferredTeam; }
+  i32 GetPreviousLevelIndex() const { return m_PreviousLevelIndex; }
+  u32 GetScorePanelTimer() const { return m_ScorePanelTimer; }
+  void SetScorePanelTimer(u32 frames) { m_ScorePanelTimer = frames; }
+  bool AreResultsApplied() const { return m_ResultsApplied != 0; }
+  void SetResultsApplied(bool applied) { m_ResultsApplied = applied ? 1 : 0; }
+  // The cinematic's subtitles node, owned and deleted once the level index moves on.
+  void SetLevelOverlay(ObjectNode* node);
+  ObjectNode* GetLevelOverlay() const { return m_LevelOverlay; }
+  // Gameplay is paused (pause menu, score screens, a clock held by the host).
+  bool IsGameplayBlocked() const { return m_Paused; }
+  bool IsEditing() const { return m_Editing != 0; }
+  // One bar of the boss bars this frame (at most 3); emptied at each update.
+  void PushBossBar(u32 remaining, u32 total);
+  u32 GetBossBarCount() const { return m_BossBarCount; }
+
+  // ---- timed HUD and sounds ----
+  // The volume the low-time tick played at this call, 0 when none played.
+  f32 TickLowTimeSound(f32 dt);
+  // Arms the 2-second first-play pause when a local player has not seen it yet.
+  void CheckFirstPlayPause();
+  f32 GetFirstPlayDelay() const { return m_FirstPlayDelay; }
+  GameNodeHudRender* GetHudRender() const { return m_HudRender; }
 
   // ---- level clock and the level-flow operations the trigger scripts call ----
   // Seconds of the running level; negative before the level runs.
@@ -166,6 +377,77 @@ class GameNode : public ObjectNode {
   void DeleteListedNodes(PriorityList& list);
   template <bool Vertical>
   GameObjNode* SweepObjects(f32 a0, f32 a1, f32 limit, f32* pos, bool positive, GameObjNode* self, u32 mask);
+  // What the map tells of its level. Until the map reports them itself: the level id is the game's
+  // level index, no level has an intro, and no level shares progress between its players.
+  i32 MapLevelId() const;
+  // The game mode of the map's level; -1 without a map.
+  i32 MapGameMode() const;
+  bool MapHasIntro() const { return false; }
+  bool MapIntroFinished() const { return false; }
+  bool MapSharesProgress() const { return false; }
+  bool IsLocalPlayer(const LivePlayerNode* player) const;
+  i32 TeamColourIndex(u32 team) const;
+  // The players of the registry, in registry order (at most kPlayerSlots).
+  u32 RegisteredPlayers(LivePlayerNode** out) const;
+
+ protected:
+  // Fields the derived nodes and the level flow run.
+  u8 m_MenuOpen = 0;
+  ObjectNode* m_LevelOverlay = nullptr;
+  i32 m_OverlayLevel = -1;
+  PlaylistRecord* m_Playlist = nullptr;
+  u32 m_PlaylistLoadIndex = 0;
+  u8 m_ChapterCardPending = 0;
+  PlaylistLevelRecord m_EditorScratchLevel;
+  u8 m_QuitRequested = 0;
+  i32 m_PreviousLevelIndex = -1;
+  u8 m_SecretExit = 0;
+  u8 m_ClockFrozenByLevel = 0;
+  u32 m_LevelFlagMask = 0;
+  u32 m_ResultsStepCounter = 0;
+  f32 m_MenuCountdown = 0;
+  f32 m_FirstPlayDelay = 0;
+  u32 m_EndReason = kEndReasonAtStart;
+  u8 m_EndReasonLocked = 0;
+  u8 m_PlayerMenuAllowed = 0;
+  i32 m_PreferredTeam = -1;
+  LevelPlayerRecord m_Records[kPlayerRecordCount];
+  u8 m_ResultsApplied = 0;
+  f32 m_SavedClock = 0;
+  u8 m_ClockSaved = 0;
+  u32 m_ScorePanelTimer = 0;
+  u32 m_BossBarCount = 0;
+  u32 m_BossBarRemaining[kBossBars] = {};
+  u32 m_BossBarTotals[kBossBars] = {};
+  u32 m_MatchLevelCounter = 0;
+  u8 m_HudShowAll = 0;
+  u8 m_Editing = 0;
+  f32 m_LowTimeTickTimer = 0;
+  u32 m_TeamExtra[2] = {};
+  u8 m_ChallengeRoundRunning = 0;
+  i32 m_RecentRulesCues[2] = {-1, -1};
+  // The game state record's fields.
+  f32 m_LevelEndTime = kLevelEndTimeAtStart;
+  u8 m_LevelState = 0;
+  u8 m_HubIndex = 0;
+  i8 m_LevelIndex = kLobbyLevel;
+  u8 m_StoryBonus = 0;
+  u8 m_GameFlags = 0;
+  u16 m_TeamScores[2] = {};
+  // The results record's fields kept here.
+  u16 m_TeamWins[2] = {};
+  // The level information record's fields.
+  f32 m_FixedView[3] = {0, 0, 1.0f};
+  f32 m_CameraLift = 0;
+  u8 m_ActNumber = 0;
+  u8 m_RulesKind = 4;
+  u8 m_EntryStartIndex = 255;
+  u8 m_RulesCue = 255;
+  u8 m_MusicId = 0;
+  u8 m_PresentationFlags = 0;
+  GameNodeHudRender* m_HudRender = nullptr;
+
+ private:
 
   PlatformRenderer* m_Renderer = nullptr;
   SessionNode* m_Session = nullptr;

@@ -1,10 +1,106 @@
 // The level's map: one networked object (type 1) per game node that holds the running level's
-// MapData inside the record that carries it to other machines, the mapping between cells and world
-// units, and the static helpers that read and translate stored levels of every version.
+// MapData inside the record that carries it to other machines, the header accessors, the level
+// palette, the mapping between cells and world units, the per-frame piece list through which objects
+// are drawn between the cells, the cell queries over the block table, and the static helpers that
+// read and translate stored levels of every version.
 #pragma once
 #include "Core/Types.h"
+#include "Nodes/GameNodes/BlockTable.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/MapData.h"
+
+class BackgroundNode;
+class BossDoorPiece;
+class CatapultPiece;
+class CheckpointPiece;
+class CheckpointScreenPiece;
+class CloudBackPiece;
+class CloudPiece;
+class ConveyorPiece;
+class CubePiece;
+class DoorPiece;
+class DoorSignPiece;
+class EndPiece;
+class GemPiece;
+class GrassPiece;
+class HorseStablePiece;
+class HubDoorPiece;
+class IcePiece;
+class LaserBeamPiece;
+class LavaPiece;
+class MapHelperNode;
+class NetBackPiece;
+class NetFrontPiece;
+class TarPiece;
+class TaskQueue;
+class PlatformVertexBuffer;
+class TradingPostPiece;
+class TurretPiece;
+class WaterPiece;
+
+// The art the map draws its blocks with: shared templates of the asset factory (used, never
+// deleted) and the map's own copies (made at construction, deleted with the map). A piece the
+// factory cannot give stays null, and every use skips it.
+struct MapArtPieces {
+  static constexpr u32 kVariants = 15;   // art variants of water, clouds, ice, lava and tar
+  static constexpr u32 kConveyorFrames = 7;
+  static constexpr u32 kGemTypes = 5;
+  static constexpr u32 kDoors = 15;
+  static constexpr u32 kCheckpoints = 15;
+  static constexpr u32 kNets = 16;
+  static constexpr u32 kCatapults = 16;
+  static constexpr u32 kTradingPosts = 2;
+  static constexpr u32 kHorseStables = 2;
+
+  // Shared.
+  CubePiece* cube = nullptr;
+  TurretPiece* turret = nullptr;
+  GrassPiece* grass = nullptr;
+  // Own copies.
+  LaserBeamPiece* laserBeam = nullptr;
+  WaterPiece* water[kVariants] = {};
+  CloudBackPiece* cloudBack[kVariants] = {};
+  CloudPiece* cloud[kVariants] = {};
+  IcePiece* ice[kVariants] = {};
+  LavaPiece* lava[kVariants] = {};
+  TarPiece* tar[kVariants] = {};
+  ConveyorPiece* conveyorLeft[kConveyorFrames] = {};
+  ConveyorPiece* conveyorRight[kConveyorFrames] = {};
+  GemPiece* gems[kGemTypes] = {};
+  DoorSignPiece* doorSigns[kDoors] = {};
+  BossDoorPiece* bossDoor = nullptr;
+  DoorPiece* doors[kDoors] = {};
+  HorseStablePiece* horseStables[kHorseStables] = {};
+  HubDoorPiece* hubDoor = nullptr;
+  CheckpointPiece* checkpoints[kCheckpoints] = {};
+  CheckpointScreenPiece* checkpointScreens[kCheckpoints] = {};
+  NetFrontPiece* netFronts[kNets] = {};
+  NetBackPiece* netBacks[kNets] = {};
+  CatapultPiece* catapults[kCatapults] = {};
+  TradingPostPiece* tradingPosts[kTradingPosts] = {};
+  EndPiece* end = nullptr;
+
+  // The frame each art variant shows, so that neighbouring cells do not move in step.
+  static const u8 kWaterFrames[kVariants];
+  static const u8 kCloudFrames[kVariants];
+  static const u8 kIceFrames[kVariants];
+  static const u8 kHeatFrames[kVariants];  // lava and tar
+  static const u8 kConveyorFrameList[kConveyorFrames];
+};
+
+// One entry of the map's per-frame piece list: an object asks to be drawn at a cell and depth. The
+// object owns the entry; the map only links it.
+struct MapPieceEntry {
+  MapPieceEntry* next = nullptr;
+  i32 column = 0;
+  i32 row = 0;
+  f32 depth = 0;
+  GameObjNode* thisPiece = nullptr;  // the object the entry draws for
+};
+
+// The level colours that header bytes 9 to 12 index, in the renderer's colour layout.
+constexpr u32 kLevelPaletteSize = 30;
+u32 LevelPaletteColour(u32 index);  // 0xFFFFFFFF (opaque white) for an index past the palette
 
 class MapNode : public GameObjNode {
  public:
@@ -12,6 +108,13 @@ class MapNode : public GameObjNode {
   // A cell is this wide and high in world units.
   static constexpr f32 kCellWidth = 0.12f;
   static constexpr f32 kCellHeight = 0.10f;
+  static constexpr u32 kLevelNameLength = 16;  // UTF-16 characters, the terminating zero included
+  static constexpr u32 kMapRecordKinds = 7;
+  static constexpr u32 kGradientCount = 28;
+  // The lobby's door previews: one quad of six vertices (x, y, z, u, v) per door.
+  static constexpr u32 kDoorPreviews = 15;
+  static constexpr u32 kDoorPreviewVertices = 6;
+  static constexpr u32 kDoorPreviewStride = 20;
 
   // The whole-map record (kind 0): its MapData starts 12 bytes in.
   struct MapRecord {
@@ -21,13 +124,36 @@ class MapNode : public GameObjNode {
     u8 m_MapData[kMapMaxDataSize] = {};
   };
   static_assert(sizeof(NetObjectRecord) + 4 == kMapRecordHeadSize);
+  // The small outgoing records of kinds 1 to 4: their head and the count the map sync fills in.
+  struct CountRecord {
+    NetObjectRecord m_Head;
+    u32 m_Count = 0;
+  };
+  // Kind 5: the cell where the yellow gem shows up.
+  struct GemCellRecord {
+    NetObjectRecord m_Head;
+    u32 m_Cell = 0;
+  };
+  // Kind 6: a checkpoint a team has just reached.
+  struct CheckpointTimeRecord {
+    NetObjectRecord m_Head;
+    u16 m_Seconds = 0;
+    u8 m_Checkpoint = 0;
+    u8 m_Team = 0;
+  };
+  static_assert(sizeof(GemCellRecord) == 12 && sizeof(CheckpointTimeRecord) == 12);
 
   // Registers with the game node (update priority 5, render priority 0). Only the host owns the map
   // and gives it a serial; elsewhere the id is the peer index until a received record sets it.
   explicit MapNode(const ObjectContext& context);
   ~MapNode() override;
+  MapNode(const MapNode&) = delete;
+  MapNode& operator=(const MapNode&) = delete;
 
-  int Update(f32 dt) override { return 0; }
+  // The per-frame step of the block machines lives with the map's update code; for now it only
+  // steps the background when asked to.
+  int Update(f32 dt) override;
+  // Drawing of the grid belongs to the map's drawing code; nothing is drawn yet.
   int Render(int pass, f32 value) override { return 0; }
   // The map handles no event, and not even ids 0 and 1 delete it: the game node does.
   int OnEvent(int id, u64 param) override { return 0; }
@@ -36,15 +162,96 @@ class MapNode : public GameObjNode {
     *out = m_Record.m_Head.m_NetId;
     return out;
   }
+  // Received map records are applied by the map sync code; until it lands they change nothing.
   void ProcessMsg(const u8* record, u32 size) override {}
   // The map takes part in no object sweep.
   u32 GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) override { return 0; }
 
+  // ---- level entry (a least form: the full build of lists, pieces and per-cell arrays belongs to
+  // the level loading code) ----
+
+  // Takes a stored level of any version into the map: name (at most 15 characters), level id,
+  // translation, the game-mode rule, the record length, the background, then BuildLevel. 0 when
+  // built, 1 (not loaded, nothing else changed) when the data cannot be translated. size is the
+  // number of bytes the caller has.
+  u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
+  // Marks the level built. The rebuild of what the level needs is not here yet.
+  void BuildLevel(bool editing, bool levelChanged);
+  // Gives the grid a new size (header bytes 1 and 2 and the whole-map record length). False, with
+  // nothing changed, for a zero side, a side above 255 or more cells than the record holds.
+  bool SetMapSize(u32 width, u32 height);
+
+  // ---- header accessors (meaningful once a level is loaded; none checks) ----
   u32 GetWidth() const { return m_Record.m_MapData[kMapWidthByte]; }
   u32 GetHeight() const { return m_Record.m_MapData[kMapHeightByte]; }
-  const u8* GetMapDataBytes() const { return m_Record.m_MapData; }
-  bool IsOwner() const { return m_Owner != 0; }
+  u32 GetGameMode() const { return m_Record.m_MapData[kMapGameModeByte]; }
+  void SetGameMode(u32 mode) { m_Record.m_MapData[kMapGameModeByte] = u8(mode); }
+  u32 GetStyle() const { return m_Record.m_MapData[kMapStyleByte]; }
+  void SetStyle(u32 style);
+  u32 GetGradientColourIndex() const { return m_Record.m_MapData[kMapGradientByte]; }
+  // Indices of 28 and above are ignored.
+  void SetGradientColourIndex(u32 index);
+  u32 GetBackgroundPatternId() const { return m_Record.m_MapData[kMapPatternByte]; }
+  void SetBackgroundPatternId(u32 id);
+  u32 GetColorIndex0() const { return m_Record.m_MapData[kMapColour0Byte]; }
+  u32 GetColorIndex1() const { return m_Record.m_MapData[kMapColour1Byte]; }
+  u32 GetColorIndex2() const { return m_Record.m_MapData[kMapColour2Byte]; }
+  u32 GetColorIndex3() const { return m_Record.m_MapData[kMapColour3Byte]; }
+  void SetColorIndex0(u32 index) { m_Record.m_MapData[kMapColour0Byte] = u8(index); }
+  void SetColorIndex1(u32 index) { m_Record.m_MapData[kMapColour1Byte] = u8(index); }
+  void SetColorIndex2(u32 index) { m_Record.m_MapData[kMapColour2Byte] = u8(index); }
+  void SetColorIndex3(u32 index) { m_Record.m_MapData[kMapColour3Byte] = u8(index); }
+  u32 GetColor0() const { return LevelPaletteColour(GetColorIndex0()); }
+  u32 GetColor1() const { return LevelPaletteColour(GetColorIndex1()); }
+  u32 GetColor2() const { return LevelPaletteColour(GetColorIndex2()); }
+  u32 GetColor3() const { return LevelPaletteColour(GetColorIndex3()); }
+  u32 GetLevelTime() const { return m_Record.m_MapData[kMapLevelTimeByte]; }
+  // 256 seconds or more are stored as 255.
+  void SetLevelTime(u32 seconds) { m_Record.m_MapData[kMapLevelTimeByte] = u8(seconds > 255 ? 255 : seconds); }
+  u32 GetForegroundId() const { return m_Record.m_MapData[kMapForegroundByte]; }
+  u32 GetCheckpoint() const { return m_Record.m_MapData[kMapCheckpointByte]; }
+  u32 GetFlags() const { return m_Record.m_MapData[kMapFlagsByte]; }
+  bool IsArenaMode() const { return GetGameMode() != kGameModeStory; }
+  // A colour phase or the golden gem fight is running.
+  bool IsMapEventRunning() const {
+    return (GetFlags() & (kMapFlagColourRemoval | kMapFlagColourSecondPhase | kMapFlagGemFight)) != 0;
+  }
+  // A full resend of the map is pending; the checkpoint is cleared.
+  void RequestFullResend();
+  // The time limit in seconds by the level's game mode; 0 for no limit, an unknown mode or a null
+  // or short header.
+  static u32 GetDefaultLevelTime(const u8* mapData, u32 size = kMapHeaderSize);
 
+  // ---- state ----
+  bool IsLoaded() const { return m_Loaded != 0; }
+  // The record's level id while a level is built, else -1.
+  i32 GetLevelId() const { return m_Loaded == 1 ? i32(m_Record.m_LevelId) : -1; }
+  u32 GetIntroKind() const { return m_IntroKind; }
+  // No intro movie or cinematic is started yet (the level loading code starts them), so true.
+  bool IsIntroFinished() const { return true; }
+  bool IsOwner() const { return m_Owner != 0; }
+  bool IsDirty() const { return m_Dirty != 0; }
+  void ClearDirty() { m_Dirty = 0; }
+  const u8* GetMapDataBytes() const { return m_Record.m_MapData; }
+  const char16_t* GetLevelName() const { return m_LevelName; }
+  const BlockCounts& GetBlockCounts() const { return m_BlockCounts; }
+  BackgroundNode* GetBackgroundNode() const { return m_Background; }
+  MapHelperNode* GetHelperNode() const { return m_Helper; }
+  u32 GetTeamColour(u32 team) const { return team < 2 ? m_TeamColours[team] : 0xFFFFFFFFu; }
+  u32 GetTeamLightColour(u32 team) const { return team < 2 ? m_TeamLightColours[team] : 0xFFFFFFFFu; }
+  u32 GetLobbyPadValue(u32 pad) const { return pad < 4 ? m_LobbyPadValues[pad] : 0; }
+  u8 GetPlayerStoreByte(u32 slot) const { return slot < 4 ? m_PlayerStoreBytes[slot] : 0; }
+  u32 GetColourRound() const { return m_ColourRound; }
+  i32 GetIntroNarration() const { return m_IntroNarration; }
+  i32 GetEntryDoor() const { return m_EntryDoor; }
+  u32 GetRemotePlayerCount() const { return m_RemotePlayerCount; }
+  const NetObjectRecord& GetRecordHead(u32 kind) const;
+  TaskQueue* GetStoreQueue(u32 wheel) const { return wheel < 4 ? m_StoreQueues[wheel] : nullptr; }
+  TaskQueue* GetDoorTasks() const { return m_DoorTasks; }
+  const MapArtPieces& GetArt() const { return m_Art; }
+  PlatformVertexBuffer* GetDoorPreviewBuffer(u32 door) const { return door < kDoorPreviews ? m_DoorPreviews[door] : nullptr; }
+
+  // ---- coordinates ----
   // Map units (cells, y down from the top row) to world units (y up). The origin is the corner of
   // cell (width / 2, height / 2), halves rounded down.
   f32 MapToWorldX(f32 x) const;
@@ -53,6 +260,74 @@ class MapNode : public GameObjNode {
     *wx = MapToWorldX(x);
     *wy = MapToWorldY(y);
   }
+  f32 WorldToMapX(f32 wx) const;
+  f32 WorldToMapY(f32 wy) const;
+  // column = index mod width, row = index / width (0 and 0 while the width is 0).
+  void IndexToCell(u32 index, u32* column, u32* row) const;
+  u32 CellIndex(i32 column, i32 row) const { return u32(row) * GetWidth() + u32(column); }
+
+  // ---- the piece list ----
+  // Links an entry in draw order: rows from high to low, then columns from low to high, then depth
+  // from high to low; an entry equal to a listed one goes after it. An entry, or an object, that is
+  // already listed is reported and not linked again (false).
+  bool InsertRenderPiece(MapPieceEntry* entry);
+  MapPieceEntry* GetPieceList() const { return m_PieceList; }
+  void ClearPieceList() { m_PieceList = nullptr; }
+
+  // The length of a received whole-map record: width x height + 28 from its MapData header; 0 when
+  // fewer bytes than the record head and header are given.
+  static u32 GetMapRecordSize(const u8* record, u32 size);
+
+  // ---- small services ----
+  void RefreshTeamColors();
+  // Only the owner's team triggers count, and only for teams 0 and 1.
+  bool IsTeamTriggerActive(u32 team) const;
+  void SetTeamTriggerPressed(u32 team, bool pressed) {
+    if (team < 2) m_TeamTriggerPressed[team] = pressed ? 1 : 0;
+  }
+  void SetLobbyPadValue(u32 pad, u32 value) {
+    if (pad < 4) m_LobbyPadValues[pad] = value;
+  }
+  void SetPlayerStoreByte(u32 slot, u8 value) {
+    if (slot < 4) m_PlayerStoreBytes[slot] = value;
+  }
+  // The trading post's TV frame plays static; the posts' pieces are made by the lobby and store
+  // code, so until then there is nothing to play.
+  void PlayTradingPostStatic(u32 player);
+  // Owner only: no second colour round will start.
+  void SkipColourRoundTwo() {
+    if (m_Owner) m_ColourRound = 1;
+  }
+
+  // ---- cells and the block table ----
+  // The block id at a cell; 0 outside the map.
+  u8 GetBlock(i32 column, i32 row) const;
+  u8 GetBlockAtIndex(i32 index) const;
+  // True for the border and everything outside the map; else the table's solid flag.
+  bool IsSolidCell(i32 column, i32 row) const;
+  // Every cell query below reads a cell outside the map as block 0.
+  bool IsPassable(i32 column, i32 row, bool withPickups) const { return IsPassableBlock(GetBlock(column, row), withPickups); }
+  bool IsOpenForObject(i32 column, i32 row) const { return IsOpenForObjectBlock(GetBlock(column, row)); }
+  static bool IsSupportBlock(u32 id) { return IsSupportBlockId(id); }
+  static bool IsCeilingBlock(u32 id) { return IsCeilingBlockId(id); }
+  static bool IsFloorBlock(u32 id) { return IsFloorBlockId(id); }
+  bool IsStartOrExitAt(i32 column, i32 row) const { return IsStartOrExitBlock(GetBlock(column, row)); }
+  bool CanStandAt(i32 column, i32 row) const;
+  bool IsClearForDrop(i32 column, i32 row) const;
+  bool IsStickySurface(i32 column, i32 row, bool fromRight) const { return IsStickyBlock(GetBlock(column, row), fromRight); }
+  bool IsHazardAtIndex(i32 index) const { return IsHazardBlock(GetBlockAtIndex(index)); }
+  bool IsEmptyCell(i32 column, i32 row) const { return IsEmptyBlock(GetBlock(column, row)); }
+  bool IsWater(i32 column, i32 row) const { return IsWaterBlock(GetBlock(column, row)); }
+  bool IsCrownBlock(i32 column, i32 row) const { return IsCrownBlockId(GetBlock(column, row)); }
+  bool IsBlock207To222(i32 column, i32 row) const { return IsLaserBeamBlock(GetBlock(column, row)); }
+  // At a point in map units.
+  bool IsBlock117Or118At(f32 x, f32 y) const;
+  // The AI's hazard probes at a point in map units; ahead is one column towards larger x when
+  // facing right.
+  bool IsHazardNear(f32 x, f32 y, bool facingRight) const;
+  bool IsHazardNearTall(f32 x, f32 y, bool facingRight) const;
+  bool IsHazardOrSinkAt(i32 index) const;
+  bool IsHazardBelowAhead(f32 x, f32 y, bool facingRight) const;
 
   // ---- stored levels ----
   //
@@ -77,8 +352,64 @@ class MapNode : public GameObjNode {
   static void ApplyLoadRules(u8* mapData);
 
  private:
+  struct ReceiveState {
+    u32 m_LastSequence = 0;
+    u8 m_Accepted = 0;
+  };
+
+  u8 HeaderByte(u32 byte) const { return m_Record.m_MapData[byte]; }
+  void ApplyBackground();
+  // Makes the own art copies with their starting frames and takes the shared templates.
+  void CreateArt();
+  void DeleteArt();
+  bool IsHazardCell(i32 column, i32 row) const { return IsHazardBlock(GetBlock(column, row)); }
+  bool IsBeamHazardOrSink(i32 column, i32 row) const;
+
   ObjectContext m_Context;
+  MapHelperNode* m_Helper = nullptr;
+  BackgroundNode* m_Background = nullptr;
+  u8 m_UpdateBackground = 0;
+  u32 m_IntroKind = 0;
+  u32 m_TeamColours[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+  u32 m_TeamLightColours[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+  u32 m_Loaded = 0;
   u8 m_Owner = 0;
+  char16_t m_LevelName[kLevelNameLength] = {};
+  MapPieceEntry* m_PieceList = nullptr;
+  i32 m_IntroNarration = -1;
+  u8 m_IntroSubtitles = 0;
+  u32 m_HubBoardCountdown = 0;
+  f32 m_Backdrop18Timer = 0;
   BlockCounts m_BlockCounts;
+  u32 m_RemotePlayerCount = 0;
+
+  // The outgoing records, one per kind.
   MapRecord m_Record;
+  CountRecord m_BlockChangeRecord;  // kind 1
+  CountRecord m_DecorationRecord;   // kind 2
+  CountRecord m_DoorListRecord;     // kind 3
+  CountRecord m_DoorLevelRecord;    // kind 4
+  GemCellRecord m_GemCellRecord;    // kind 5
+  u8 m_GemCellPending = 0;
+  CheckpointTimeRecord m_CheckpointRecord;  // kind 6
+  u8 m_CheckpointPending = 0;
+  u8 m_LobbyAllDoorsSent = 0;
+  u32 m_LobbyNextDoor = 0;
+  ReceiveState m_Receive[5];
+  u32 m_SpeechTimers[3] = {};
+
+  u8 m_Dirty = 0;
+  u8 m_PickupFlags[3] = {};
+  u32 m_ColourRound = 0;
+  u32 m_CrownFrameCounter = 0;
+  u32 m_LobbyPadValues[4] = {};
+  u8 m_PlayerStoreBytes[4] = {};
+  u8 m_TeamTriggerPressed[2] = {};
+  TaskQueue* m_StoreQueues[4] = {};
+  i32 m_EntryDoor = -1;
+  TaskQueue* m_DoorTasks = nullptr;
+  u32 m_DoorTaskCountdown = 0;
+  u32 m_ClientFrameCounter = 0;
+  MapArtPieces m_Art;
+  PlatformVertexBuffer* m_DoorPreviews[kDoorPreviews] = {};
 };

@@ -1,0 +1,482 @@
+// The game node's players, its per-player result records, and the small accessors of teams, set-up
+// and playlist.
+#include "Nodes/GameNodes/PlayerRecords.h"
+
+#include <cstring>
+
+#include "Core/Log.h"
+#include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/SessionNode.h"
+#include "Online/SaveDataManager.h"
+
+namespace {
+// Renderer layout from (red, green, blue, alpha): alpha in the low byte, then red, green, blue.
+constexpr u32 Rgba(u32 r, u32 g, u32 b, u32 a) { return a | (r << 8) | (g << 16) | (b << 24); }
+
+constexpr u32 kTeamColours[kTeamColourCount] = {
+    Rgba(101, 143, 180, 255), Rgba(171, 148, 255, 255), Rgba(69, 37, 245, 255),
+    Rgba(37, 157, 255, 255),  Rgba(97, 255, 255, 255),  Rgba(116, 241, 1, 255),
+    Rgba(255, 153, 60, 255),  Rgba(189, 92, 189, 255),  Rgba(255, 255, 255, 255),
+};
+constexpr u32 kTeamColoursLight[kTeamColourCount] = {
+    Rgba(163, 187, 209, 255), Rgba(204, 190, 254, 255), Rgba(144, 123, 249, 255),
+    Rgba(123, 196, 254, 255), Rgba(35, 215, 215, 255),  Rgba(40, 160, 96, 255),
+    Rgba(243, 200, 165, 255), Rgba(215, 155, 215, 255), Rgba(215, 215, 215, 255),
+};
+
+constexpr u32 kFirstBotSlot = 4;
+constexpr u32 kLastBotSlot = 15;
+constexpr u32 kBotHeadFamilies = 4;  // sphere, triangle, block, cylinder
+}  // namespace
+
+u32 TeamColourOfIndex(i32 colourIndex) {
+  return (colourIndex >= 0 && u32(colourIndex) < kTeamColourCount) ? kTeamColours[colourIndex] : kTeamColours[0];
+}
+
+u32 TeamColourLightOfIndex(i32 colourIndex) {
+  return (colourIndex >= 0 && u32(colourIndex) < kTeamColourCount) ? kTeamColoursLight[colourIndex]
+                                                                    : kTeamColoursLight[0];
+}
+
+// ---- what the map tells -------------------------------------------------------------------------
+
+i32 GameNode::MapLevelId() const { return m_LevelIndex; }
+
+i32 GameNode::MapGameMode() const {
+  return m_Map ? MapNode::GetMapDataGameMode(m_Map->GetMapDataBytes(), kMapMaxDataSize) : -1;
+}
+
+bool GameNode::IsLocalPlayer(const LivePlayerNode* player) const {
+  u32 id = const_cast<LivePlayerNode*>(player)->NetId();
+  u8 peer = m_Session ? m_Session->GetLocalPeerIndex() : 0;
+  return NetObjectPeer(id) == peer;
+}
+
+u32 GameNode::RegisteredPlayers(LivePlayerNode** out) const {
+  u32 n = 0;
+  for (u32 i = 0; i < m_RegistryCount && n < kPlayerSlots; ++i) {
+    GameObjNode* object = m_Registry[i].object;
+    if (object->GetType() != kLivePlayerNodeType) continue;
+    if (auto* player = dynamic_cast<LivePlayerNode*>(object)) out[n++] = player;
+  }
+  return n;
+}
+
+// ---- players ------------------------------------------------------------------------------------
+
+void GameNode::RemovePlayer(u32 controllerSlot) {
+  LivePlayerNode* player = GetPlayerNode(controllerSlot);
+  if (!player) return;
+  if (m_Session) m_Session->RemoveLocalPlayer(controllerSlot);
+  delete player;
+  ClearPlayerNode(controllerSlot);
+}
+
+u8 GameNode::GetPlayerSlotHeadFamily(u32 slot) const {
+  return (m_Setup && slot < GameSetup::kPlayerSlots) ? m_Setup->m_Players[slot].m_HeadFamily : 0;
+}
+
+u8 GameNode::GetPlayerSlotHeadIndex(u32 slot) const {
+  return (m_Setup && slot < GameSetup::kPlayerSlots) ? m_Setup->m_Players[slot].m_HeadIndex : 0;
+}
+
+bool GameNode::HasPlayerWithHead(u32 family, i32 index) const {
+  // A player wears the head its slot has in the set-up record.
+  for (u32 slot = 0; slot < kPlayerSlots; ++slot) {
+    if (!m_Players[slot]) continue;
+    if (GetPlayerSlotHeadFamily(slot) == family && i32(GetPlayerSlotHeadIndex(slot)) == index) return true;
+  }
+  return false;
+}
+
+i32 GameNode::AllocBotSlot() {
+  if (!m_Setup) return -1;
+  for (u32 slot = kFirstBotSlot; slot <= kLastBotSlot; ++slot) {
+    GameSetupPlayer& p = m_Setup->m_Players[slot];
+    if (p.m_Present) continue;
+    p.m_Team = m_Setup->m_OnlineMode == kOnlineModeLocal ? 1 : u8(RandInt(0, 1));
+    p.m_Present = 1;
+    p.m_HeadFamily = u8(RandInt(0, i32(kBotHeadFamilies) - 1));
+    u32 count = SaveDataManager::GetFamilyHeadCount(p.m_HeadFamily);
+    p.m_HeadIndex = count > 0 ? u8(RandInt(0, i32(count) - 1)) : 0;
+    return i32(slot);
+  }
+  return -1;
+}
+
+void GameNode::FreeBotSlot(i32 slot) {
+  if (m_Setup && slot >= i32(kFirstBotSlot) && slot <= i32(kLastBotSlot)) m_Setup->m_Players[slot].m_Present = 0;
+}
+
+LivePlayerNode* GameNode::AddBotPlayer() {
+  i32 slot = AllocBotSlot();
+  if (slot < 0) return nullptr;
+  // The computer player is a player node driven by the computer until the bot's own node exists.
+  PushMemTag(MemTag::BadGuyNode);
+  auto* bot = new LivePlayerNode(Context(), u32(slot), true);
+  PopMemTag();
+  if (!bot) {
+    FreeBotSlot(slot);
+    return nullptr;
+  }
+  if (GetPlayerNode(u32(slot)) != bot) {
+    // Refused by the registry: the slot goes back.
+    delete bot;
+    FreeBotSlot(slot);
+    return nullptr;
+  }
+  return bot;
+}
+
+LivePlayerNode* GameNode::GetPlayerByIndex(i32 index) const {
+  if (index < 0) return nullptr;
+  LivePlayerNode* players[kPlayerSlots];
+  u32 n = RegisteredPlayers(players);
+  if (!m_Session || !m_Session->IsOnline()) return u32(index) < n ? players[index] : nullptr;
+  if (index > 1) return nullptr;
+  // Index 0 is the host's player: here on the host, the other machine's on a client.
+  bool wantLocal = (index == 0) == IsHost();
+  for (u32 i = 0; i < n; ++i)
+    if (IsLocalPlayer(players[i]) == wantLocal) return players[i];
+  return nullptr;
+}
+
+u32 GameNode::CountHumanPlayers() const {
+  LivePlayerNode* players[kPlayerSlots];
+  u32 n = RegisteredPlayers(players), humans = 0;
+  for (u32 i = 0; i < n; ++i)
+    if (!players[i]->IsComputerPlayer()) ++humans;
+  return humans;
+}
+
+// Being out of play, inventory bits and stored level results are the player node's; until it keeps
+// them every player is in play with no inventory and no stored result.
+void GameNode::SetAllPlayersOutOfPlay() {}
+void GameNode::ReturnAllPlayersToPlay() {}
+bool GameNode::AnyPlayerHasInventoryBits(u16 mask) const { return false; }
+bool GameNode::AnyPlayerHasLevelResult() const { return false; }
+
+bool GameNode::GetPlayerHudInfo(u32 slot, u32* colour, u32* firstMoney, u32* secondMoney, u8* headFamily,
+                                u8* headIndex) const {
+  if (!GetPlayerNode(slot)) return false;
+  u8 team = (m_Setup && slot < GameSetup::kPlayerSlots) ? m_Setup->m_Players[slot].m_Team : 0;
+  if (colour) *colour = GetTeamColor(team);
+  // The save data keeps no money totals per controller slot yet.
+  if (firstMoney) *firstMoney = 0;
+  if (secondMoney) *secondMoney = 0;
+  if (headFamily) *headFamily = GetPlayerSlotHeadFamily(slot);
+  if (headIndex) *headIndex = GetPlayerSlotHeadIndex(slot);
+  return true;
+}
+
+u32 GameNode::SetPlayerConnected(u32 slot, bool connected) {
+  LivePlayerNode* player = GetPlayerNode(slot);
+  if (!player) return 1;
+  LevelPlayerRecord* record = FindPlayerRecord(player->NetId());
+  if (!record) return 1;
+  // The platform's user id and display name come from the dashboard; offline there is none, so the
+  // record keeps what it was given.
+  (void)connected;
+  return 0;
+}
+
+// ---- player records -----------------------------------------------------------------------------
+
+void GameNode::InitPlayerRecords() {
+  for (auto& record : m_Records) record = LevelPlayerRecord{};
+  m_TeamScores[0] = m_TeamScores[1] = 0;
+  m_TeamExtra[0] = m_TeamExtra[1] = 0;
+  m_TeamWins[0] = m_TeamWins[1] = 0;
+  m_StoryBonus = 0;
+  m_ResultsApplied = 0;
+}
+
+LevelPlayerRecord* GameNode::FindPlayerRecord(u32 id) {
+  if (id == LevelPlayerRecord::kFree) return nullptr;
+  for (auto& record : m_Records)
+    if (record.m_PlayerId == id) return &record;
+  return nullptr;
+}
+
+u32 GameNode::AddPlayerRecord(LivePlayerNode* player, u64 userId) {
+  if (RefusesPlayerRecords()) return 1;
+  if (!player) return 1;
+  u32 id = player->NetId();
+  if (FindPlayerRecord(id)) return 0;
+  for (auto& record : m_Records) {
+    if (record.IsPresent()) continue;
+    record = LevelPlayerRecord{};
+    u32 slot = player->ControllerSlot();
+    const GameSetupPlayer* seat = (m_Setup && slot < GameSetup::kPlayerSlots) ? &m_Setup->m_Players[slot] : nullptr;
+    record.m_PlayerId = id;
+    record.m_UserId = userId;
+    record.m_Local = IsLocalPlayer(player) ? 1 : 0;
+    record.m_Team = seat ? seat->m_Team : 0;
+    record.m_TeamColour = GetTeamColor(record.m_Team);
+    record.m_ControllerSlot = u8(slot);
+    record.m_HeadFamily = seat ? seat->m_HeadFamily : 0;
+    record.m_HeadIndex = seat ? seat->m_HeadIndex : 0;
+    record.m_Computer = player->IsComputerPlayer() ? 1 : 0;
+    if (m_Session)
+      m_Session->GetPlayerName(NetObjectPeer(id), slot, record.m_Name, LevelPlayerRecord::kNameLength);
+    record.m_Name[LevelPlayerRecord::kNameLength - 1] = 0;
+    return 0;
+  }
+  LogError("AddPlayerRecord: all %u records are in use; player 0x%x has none\n", kPlayerRecordCount, id);
+  return 0;
+}
+
+u32 GameNode::RemovePlayerRecord(u32 id) {
+  LevelPlayerRecord* record = FindPlayerRecord(id);
+  if (!record) return 1;
+  record->m_PlayerId = LevelPlayerRecord::kFree;
+  return 0;
+}
+
+u32 GameNode::SetPlayerRecordHead(u32 id, u8 family, u8 index) {
+  LevelPlayerRecord* record = FindPlayerRecord(id);
+  if (!record) return 1;
+  record->m_HeadFamily = family;
+  record->m_HeadIndex = index;
+  return 0;
+}
+
+void GameNode::GetPlayerRecordScores(u32 id, u32* teamPoints, u32* levelBest, u32* levelAward) const {
+  const LevelPlayerRecord* record = const_cast<GameNode*>(this)->FindPlayerRecord(id);
+  if (teamPoints) *teamPoints = record ? record->m_TeamPoints : 0;
+  if (levelBest) *levelBest = record ? record->m_LevelBest : 0;
+  if (levelAward) *levelAward = record ? record->m_LevelAward : 0;
+}
+
+u8 GameNode::GetPlayerProgressState(u32 id) const {
+  const LevelPlayerRecord* record = const_cast<GameNode*>(this)->FindPlayerRecord(id);
+  return record ? record->m_Finished : 0;
+}
+
+void GameNode::SetPlayerProgress(u32 id, i8 level, i8 mark, u8 finished) {
+  if (!MapSharesProgress()) {
+    LevelPlayerRecord* record = FindPlayerRecord(id);
+    if (!record) return;
+    record->m_Level = level;
+    record->m_Mark = mark;
+    record->m_Finished = finished;
+  } else {
+    for (auto& record : m_Records) {
+      if (!record.IsPresent()) continue;
+      record.m_Level = level;
+      record.m_Mark = mark;
+      record.m_Finished = finished;
+    }
+  }
+  if (!m_Map || !IsHost()) return;
+
+  // In a strict game an unfinished player holds the level up only while it is in play; being out of
+  // play is the player node's, so every player counts as in play here.
+  const bool strict = IsStoryGame() && m_Setup && m_Setup->m_GameStyle == kGameStyleInsane;
+  bool allDone = true;
+  for (const auto& record : m_Records)
+    if (record.IsPresent() && !record.m_Finished) allDone = false;
+
+  if (!allDone) {
+    if (m_LevelClock > 0) return;
+    const i32 levelId = MapLevelId();
+    if (levelId != kLobbyLevel) {
+      if (levelId != kStoreLevel && MapGameMode() != 0) return;
+      mark = 0;
+    }
+    if (finished) {
+      m_LevelEndTime = mark == -2 ? 0.05f : 10.0f;
+      m_LevelClock = 0.001f;
+    }
+    return;
+  }
+  if (strict) {
+    for (auto& record : m_Records)
+      if (record.IsPresent() && !record.m_Finished) record.m_Level = level;
+  } else {
+    SetClockRunning(false);
+  }
+}
+
+void GameNode::PlayerLeftLevel(u32 id) {
+  if (!(m_LevelClock > 0)) return;
+  LevelPlayerRecord* record = FindPlayerRecord(id);
+  if (!record) return;
+  record->m_Finished = 0;
+  record->m_Level = -1;
+  record->m_Mark = -1;
+  if (!IsAnyPlayerFinished()) m_LevelClock = 0;
+}
+
+bool GameNode::IsAnyPlayerFinished() const {
+  for (const auto& record : m_Records)
+    if (record.IsPresent() && record.m_Finished) return true;
+  return false;
+}
+
+void GameNode::ResetPlayerProgress() {
+  if (!m_Map || !MapHasIntro()) return;
+  for (auto& record : m_Records) {
+    if (!record.IsPresent()) continue;
+    record.m_Level = i8(MapLevelId());
+    record.m_Finished = 0;
+    record.m_Mark = -1;
+  }
+}
+
+void GameNode::SetPlayersLevelId() {
+  if (!m_Map) return;
+  for (auto& record : m_Records)
+    if (record.IsPresent()) record.m_Level = i8(MapLevelId());
+  // Each player's section check runs in the player node once it has one.
+}
+
+// ---- teams, set-up and playlist -----------------------------------------------------------------
+
+i32 GameNode::TeamColourIndex(u32 team) const {
+  // The session's colour index of the team, else the set-up's; a team without one takes its number.
+  i32 index = -1;
+  if (team < 2) {
+    if (m_Session) index = m_Session->GetTeamColorIndex(i32(team));
+    if (index < 0 && m_Setup) index = m_Setup->m_TeamColour[team];
+  }
+  return index >= 0 ? index : i32(team);
+}
+
+u32 GameNode::GetTeamColor(u32 team) const { return TeamColourOfIndex(TeamColourIndex(team)); }
+u32 GameNode::GetTeamColorLight(u32 team) const { return TeamColourLightOfIndex(TeamColourIndex(team)); }
+
+u32 GameNode::GetTeamCount() const { return m_Setup ? m_Setup->m_NumTeams : 2; }
+u32 GameNode::GetSettingsHub() const { return m_Setup ? m_Setup->m_HubIndex : 0; }
+bool GameNode::IsStoryGame() const { return m_Setup && m_Setup->m_IsStory; }
+bool GameNode::IsCoopCampaign() const { return IsStoryGame() && m_Setup->m_GameStyle == kGameStyleInsane; }
+
+bool GameNode::IsCampaignPlay() const {
+  if (!m_Setup || m_Setup->m_GameStyle != kGameStyleInsane) return false;
+  i32 mode = MapGameMode();
+  return mode == 0 || mode == 7;
+}
+
+bool GameNode::IsRegularStoryLevel(i32 level) const {
+  return IsStoryGame() && m_Setup->m_GameStyle == kGameStyleRegular && level != 10;
+}
+
+bool GameNode::IsFeaturedStory() const { return IsStoryGame() && m_Setup->m_GameType == kGameTypeFeatured; }
+bool GameNode::IsCommunityStory() const { return IsStoryGame() && m_Setup->m_GameType == kGameTypeCommunity; }
+
+u32 GameNode::GetPlaylistLevelCount() const {
+  if (!m_Playlist) return 0;
+  // A damaged record may claim more levels than it has room for.
+  return m_Playlist->m_LevelCount < kPlaylistMaxLevels ? m_Playlist->m_LevelCount : kPlaylistMaxLevels;
+}
+
+const char16_t* GameNode::GetPlaylistLevelName(i32 index) const {
+  if (index < 0 || u32(index) >= GetPlaylistLevelCount()) return nullptr;
+  return m_Playlist->m_LevelNames[index];
+}
+
+const PlaylistLevelRecord* GameNode::GetPlaylistLevelEntry(i32 index) const {
+  if (index < 0 || u32(index) >= GetPlaylistLevelCount()) return nullptr;
+  return &m_Playlist->m_Levels[index];
+}
+
+i32 GameNode::GetPlaylistLevelGameMode(i32 index) const {
+  const PlaylistLevelRecord* entry = GetPlaylistLevelEntry(index);
+  if (!entry || entry->m_Size == 0) return -1;
+  u32 size = entry->m_Size < kPlaylistLevelDataSize ? entry->m_Size : kPlaylistLevelDataSize;
+  return MapNode::GetMapDataGameMode(entry->m_Data, size);
+}
+
+PlaylistRecord* GameNode::TakePlaylist() {
+  PlaylistRecord* playlist = m_Playlist;
+  m_Playlist = nullptr;
+  return playlist;
+}
+
+bool GameNode::HasLevelIntro() const { return m_Map && MapHasIntro(); }
+bool GameNode::IsInLobbyLevel() const { return m_Map && MapLevelId() == kLobbyLevel; }
+
+void GameNode::SetTeamExtra(u32 value, u32 team) {
+  if (team < 2) m_TeamExtra[team] = value;
+}
+
+void GameNode::SetLevelFlag(u32 n) {
+  if (n >= 32) return;
+  const u32 bit = 1u << n;
+  const bool isNew = (m_LevelFlagMask & bit) == 0 && (m_PresentationFlags & kPresentLobbyFromLevel);
+  m_LevelFlagMask |= bit;
+  // The map shows the flag on its lobby boards (and announces it when new) once it has them.
+  (void)isNew;
+}
+
+bool GameNode::IsStoryLevel9Or10() const {
+  return IsStoryGame() && !IsHubPlaylist() && (m_LevelIndex == 9 || m_LevelIndex == 10);
+}
+
+u32 GameNode::OpenHubGates() {
+  if (m_HubIndex != 0) return 0;
+  struct GateRule {
+    i8 level;
+    u8 bit;
+    u8 gate;
+  };
+  static constexpr GateRule kRules[] = {{1, 1, 0}, {1, 2, 1}, {2, 3, 0}, {2, 4, 1}, {3, 5, 1},
+                                        {3, 6, 0}, {4, 7, 0}, {5, 8, 0}};
+  u32 opened = 0;
+  for (const GateRule& rule : kRules)
+    if (rule.level == m_LevelIndex && AnyPlayerHasInventoryBits(u16(1u << rule.bit))) opened |= 1u << rule.gate;
+  // Turning the n-th gate block of the grid from closed to open is the map's, once it has gates.
+  return opened;
+}
+
+// ---- game state ---------------------------------------------------------------------------------
+
+void GameNode::SetClockRunning(bool running) {
+  if (running)
+    m_GameFlags |= kGameFlagClockRunning;
+  else
+    m_GameFlags &= u8(~kGameFlagClockRunning);
+}
+
+void GameNode::SetLevelOverlay(ObjectNode* node) {
+  if (m_LevelOverlay && m_LevelOverlay != node) delete m_LevelOverlay;
+  m_LevelOverlay = node;
+  m_OverlayLevel = node ? m_LevelIndex : -1;
+}
+
+void GameNode::PushBossBar(u32 remaining, u32 total) {
+  if (m_BossBarCount >= kBossBars) return;
+  m_BossBarRemaining[m_BossBarCount] = remaining;
+  m_BossBarTotals[m_BossBarCount] = total;
+  ++m_BossBarCount;
+}
+
+// ---- timed HUD and sounds -----------------------------------------------------------------------
+
+f32 GameNode::TickLowTimeSound(f32 dt) {
+  if (g_GameFrozen || !m_Map || !(m_LevelClock > 0)) return 0;
+  m_LowTimeTickTimer -= dt;
+  if (m_LowTimeTickTimer > 0) return 0;
+  m_LowTimeTickTimer = kLowTimeTickPeriod;
+  f32 volume = 0;
+  const f32 left = m_LevelEndTime - m_LevelClock;
+  if (left < 20.0f)
+    volume = (20.0f - left) / 20.0f;
+  else if (MapGameMode() == 7 && m_LevelClock < 10.0f)
+    volume = (10.0f - m_LevelClock) / 10.0f;
+  if (volume > 1.0f) volume = 1.0f;
+  if (!(volume > 0)) return 0;
+  if (g_AudioNode && g_AudioNode->IsSoundEnabled()) g_AudioNode->PlaySfx(kLowTimeSound, volume);
+  return volume;
+}
+
+void GameNode::CheckFirstPlayPause() {
+  if (m_FirstPlayDelay != 0) return;
+  if (m_LevelEndTime > 0 && !(m_LevelEndTime - m_LevelClock > 5.0f)) return;
+  // Whether a player has seen the first-play pause is kept by the save data; until it keeps it,
+  // no player is shown it.
+}
