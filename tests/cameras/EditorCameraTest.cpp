@@ -144,14 +144,13 @@ TEST_F(EditorCamera, ZoomNeedsAnActiveCameraAPadAndAGameThatRuns) {
   Frame(1, {kRawX});
   EXPECT_TRUE(unchanged());
 
-  // The game paused, or just unpaused and still ignoring input.
+  // The game paused.
   m_Game->SetPaused(true, false);
   Frame(0, {kRawX});
   EXPECT_TRUE(unchanged());
-  m_Game->SetPaused(false, true);
-  ASSERT_GT(m_Game->GetInputCooldown(), 0u);
+  m_Game->SetPaused(false, false);
   Frame(0, {kRawX});
-  EXPECT_TRUE(unchanged());
+  EXPECT_FALSE(unchanged());
 }
 
 TEST_F(EditorCamera, APadPluggedIntoASlotIsBoundAfreshBeforeItZooms) {

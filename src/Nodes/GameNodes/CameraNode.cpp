@@ -44,8 +44,8 @@ f32 StepFactor(f32 perFrame, f32 dt) { return std::clamp(perFrame * dt * 60.0f, 
 
 f32 LevelClock(const GameNode* game) { return game ? game->GetLevelClock() : 0.0f; }
 
-// The game holds its players still: paused, or not yet reading input after an unpause.
-bool IsGameplayBlocked(const GameNode* game) { return game && (game->IsPaused() || game->GetInputCooldown() > 0); }
+// The game holds its players still (paused, score screens and the like).
+bool IsGameplayBlocked(const GameNode* game) { return game && game->IsGameplayBlocked(); }
 
 // Whether a target still lives in the game: compares the registered players' addresses only, so a
 // player deleted without leaving the camera is never touched.
