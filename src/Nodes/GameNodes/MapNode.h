@@ -329,6 +329,48 @@ class MapNode : public GameObjNode {
   bool IsHazardOrSinkAt(i32 index) const;
   bool IsHazardBelowAhead(f32 x, f32 y, bool facingRight) const;
 
+  // ---- grid queries and probes (MapGridQueries.cpp); every cell read checks the grid's bounds ----
+
+  // False unless the row lies in 1..height - 2 and both columns (either order) in 1..width - 2; then
+  // true when no cell of the span, ends included, is solid.
+  bool IsRowSpanFree(i32 row, i32 columnA, i32 columnB) const;
+  // Whether a body can stand on the cell. Both outputs are cleared first; false outside columns
+  // 1..width - 2 and rows 1..height - 1.
+  bool ProbeCell(i32 column, i32 row, bool* onJet, bool* onLava, bool allowUpSpikes, bool waterIsGround) const;
+  // The first cell, in index order, of the team's stable (194 + team, formed as a byte).
+  bool FindBlock(u32 team, i32* column, i32* row) const;
+  bool FindBlock113(i32* column, i32* row) const;
+  bool FindBlock117To119(i32* column, i32* row) const;
+  // One of the first 32 crown blocks in index order, drawn by the game node's random numbers.
+  bool PickRandomCrownBlock(i32* column, i32* row) const;
+  // True, with the block, for the exit doors 112 and 120.
+  bool GetExitDoorBlock(i32 column, i32 row, u8* block) const;
+  bool IsAtStoreExit(f32 x, f32 y) const;
+  // The lobby's pads by point in map units; the ends of a span never match.
+  bool FindLobbyPadA(f32 x, f32 y, u32* index) const;
+  bool FindLobbyPadB(f32 x, f32 y, u32* index) const;
+  bool IsFloorSpot(i32 column, i32 row) const;
+  bool IsCeilingSpot(i32 column, i32 row) const;
+  // Every cell from columnA up to, not including, columnB holds water (true for an empty span).
+  bool IsRowAllWater(i32 columnA, i32 columnB, i32 row) const;
+  bool IsNextToOpen(i32 index) const;
+  // The cell holds 0 and no registered body overlaps its square.
+  bool IsCellFreeOfObjects(i32 column, i32 row) const;
+  bool IsBadSpawnSpot(i32 column, i32 row, u32 team) const;
+
+  // A random other teleporter (63-70) whose exit is free: its exit side (1 up, 2 down, 4 left,
+  // 8 right), the exit point and its cell. False when there is none.
+  bool FindTeleportTarget(i32 sourceCell, u32* side, f32* x, f32* y, i32* cell) const;
+  bool IsTeleportExitFree(i32 index) const;
+  // The teleporter beside a point, or -1.
+  i32 FindTeleportAt(f32 x, f32 y) const;
+  // Puts a released gem (kind 0 or 1) into the cell when it can take one; sets the dirty flag.
+  bool PlaceGemAt(i32 column, i32 row, u32 kind);
+  // Tries the point's cell and then its neighbours; logs and answers false when none takes the gem.
+  bool FindGemReleasePlace(f32 x, f32 y, u32 kind, bool preferRight);
+  // The first goal a computer player can throw at from a cell, searched over a fixed arc; 0 for none.
+  u8 FindGoalInArc(i32 column, i32 row, u32 team, bool facingRight, i32* outColumn, i32* outRow) const;
+
   // ---- stored levels ----
   //
   // Every stored level is outside input (players' playlists, downloaded levels, peers' records), so
