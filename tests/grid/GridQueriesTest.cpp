@@ -327,3 +327,54 @@ TEST_F(GridTest, GoalArcByTeamAndFacing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridTest, WindSourcesPushAndAreCutByGemHoldersAndCrumblingBlocks) {
+  Start(16, 8);
+  Put(7, 3, 27);  // gem holder, not solid
+  Put(7, 5, 71);  // crumbling block, not solid
+  MapNode* map = Load();
+  f32 fx = 1, fy = 1;
+  map->GetWindForce(6.0f, 2.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_EQ(fx, 0.0f);  // no sources, no fans
+  EXPECT_EQ(fy, 0.0f);
+
+  // A source at x 3 blowing right, level with the point: d = 2, f = 0.05.
+  ASSERT_TRUE(map->AddWindSource({3.0f, 2.5f, 1, 0}));
+  map->GetWindForce(5.0f, 2.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_NEAR(fx, 0.05f, 1e-6);
+  EXPECT_NEAR(fy, 0.0f, 1e-6);
+  // Behind the source, out of range or too far below: nothing.
+  map->GetWindForce(2.0f, 2.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_EQ(fx, 0.0f);
+  map->GetWindForce(7.0f, 2.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_EQ(fx, 0.0f);  // d == range
+  map->GetWindForce(5.0f, 3.95f, 4, &fx, &fy, 1.0f);
+  EXPECT_EQ(fx, 0.0f);  // |dy| == 1.45
+  // Slightly below the source: pushed down a little.
+  map->GetWindForce(5.0f, 2.75f, 4, &fx, &fy, 0.5f);
+  EXPECT_NEAR(fx, 0.05f, 1e-6);
+  EXPECT_NEAR(fy, 0.25f * 2 * 0.05f * 0.5f, 1e-6);
+
+  // Through the gem holder in row 3 and the crumbling block in row 5 the wind is cut.
+  map->ClearWindSources();
+  ASSERT_TRUE(map->AddWindSource({9.5f, 3.5f, 0, 0}));  // blowing left
+  map->GetWindForce(6.5f, 3.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_EQ(fx, 0.0f);
+  map->GetWindForce(8.5f, 3.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_NEAR(fx, -0.075f, 1e-6);
+  map->ClearWindSources();
+  ASSERT_TRUE(map->AddWindSource({5.5f, 5.5f, 1, 1}));  // pulling, facing right
+  map->GetWindForce(8.5f, 5.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_EQ(fx, 0.0f);
+  map->GetWindForce(6.5f, 5.5f, 4, &fx, &fy, 1.0f);
+  EXPECT_NEAR(fx, -0.075f, 1e-6);
+
+  // At most four sources a frame.
+  map->ClearWindSources();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(map->AddWindSource({1.0f, 1.0f, 1, 0}));
+  EXPECT_FALSE(map->AddWindSource({1.0f, 1.0f, 1, 0}));
+}
+
+}  // namespace

@@ -391,3 +391,109 @@ u8 MapNode::FindGoalInArc(i32 column, i32 row, u32 team, bool facingRight, i32* 
   }
   return 0;
 }
+
+namespace {
+// Cells that stop wind although some of them let bodies through: gem holders and crumbling blocks.
+bool IsWindBreakBlock(u8 id) { return (id >= 27 && id <= 32) || id == 71 || id == 72 || id == 75; }
+}  // namespace
+
+bool MapNode::AddWindSource(const WindSource& source) {
+  if (m_WindSourceCount >= kMaxWindSources) return false;
+  m_WindSources[m_WindSourceCount++] = source;
+  return true;
+}
+
+void MapNode::GetWindForce(f32 x, f32 y, f32 range, f32* fx, f32* fy, f32 verticalFactor) const {
+  *fx = 0;
+  *fy = 0;
+  const i32 width = i32(GetWidth()), height = i32(GetHeight());
+  if (width == 0 || height == 0 || !(range > 0)) return;
+  const i32 c = FloorToCell(x), r = FloorToCell(y);
+  const auto blocksWind = [this](i32 column, i32 row) {
+    return IsSolidCell(column, row) || IsWindBreakBlock(GetBlock(column, row));
+  };
+  const u8 fanCategory = BlockCategoryOf(39);
+  const bool fans = fanCategory < kBlockCategoryCount && m_BlockCounts.m_Counts[fanCategory] != 0;
+  if (fans) {
+    const i32 reach = i32(range);
+    // Horizontal fans: 40 blows towards larger x, 42 towards smaller x.
+    for (i32 row = std::max(r - 1, 1); row <= std::min(r + 1, height - 2); ++row) {
+      for (i32 k = std::max(c - reach, 0); k <= std::min(c + reach, width - 1); ++k) {
+        const u8 id = GetBlock(k, row);
+        if (id != 40 && id != 42) continue;
+        const i32 mouth = id == 40 ? k + 1 : k - 1;
+        if (blocksWind(mouth, row)) continue;
+        // Close to the fan the point must also be level with its mouth.
+        const bool nearFan = id == 42 ? x >= f32(k) - 1 : x <= f32(k) + 2;
+        if (nearFan && (y < f32(row) - 0.2f || y > f32(row) + 1.2f)) continue;
+        f32 force = 0;
+        if (id == 42) {
+          if (!(f32(k) + 0.5f > x)) continue;
+          force = (1 - (f32(k) + 0.5f - x) / range) * 0.085f;
+        } else {
+          if (!(x > f32(k) + 0.5f)) continue;
+          force = (1 - (x - (f32(k) + 0.5f)) / range) * 0.085f;
+        }
+        if (!(force > 0)) continue;
+        bool cut = false;
+        for (i32 between = std::min(c, k) + 1; between < std::max(c, k) && !cut; ++between)
+          cut = blocksWind(between, row);
+        if (cut) continue;
+        *fx += id == 40 ? force : -force;
+      }
+    }
+    // Vertical fans: 44 blows up, 46 down.
+    for (i32 column = std::max(c - 1, 1); column <= std::min(c + 1, width - 2); ++column) {
+      for (i32 k = std::max(r - reach, 0); k <= std::min(r + reach, height - 1); ++k) {
+        const u8 id = GetBlock(column, k);
+        if (id != 44 && id != 46) continue;
+        const i32 mouth = id == 44 ? k - 1 : k + 1;
+        if (blocksWind(column, mouth)) continue;
+        const bool nearFan = id == 44 ? y >= f32(k) - 1 : y <= f32(k) + 2;
+        if (nearFan && (x < f32(column) - 0.2f || x > f32(column) + 1.2f)) continue;
+        f32 force = 0;
+        if (id == 44) {
+          if (!(f32(k) + 0.5f > y)) continue;
+          force = (1 - (f32(k) + 0.5f - y) / range) * 0.085f;
+        } else {
+          if (!(y > f32(k) + 0.5f)) continue;
+          force = (1 - (y - (f32(k) + 0.5f)) / range) * 0.085f;
+        }
+        if (!(force > 0)) continue;
+        bool cut = false;
+        for (i32 between = std::min(r, k) + 1; between < std::max(r, k) && !cut; ++between)
+          cut = blocksWind(column, between);
+        if (cut) continue;
+        *fy += id == 44 ? -force : force;
+      }
+    }
+  }
+  for (u32 i = 0; i < m_WindSourceCount; ++i) {
+    const WindSource& s = m_WindSources[i];
+    const bool towardsRight = s.facing == 1;
+    const f32 d = towardsRight ? x - s.x : s.x - x;
+    if (!(d > 0 && d < range)) continue;
+    const f32 dy = y - s.y;
+    if (!(std::fabs(dy) < 1.45f)) continue;
+    f32 f = (1 - d / range) * (s.pull ? -0.1f : 0.1f);
+    const i32 row = FloorToCell((s.y + y) / 2);
+    const i32 sourceColumn = FloorToCell(s.x), pointColumn = FloorToCell(x);
+    const i32 from = towardsRight ? sourceColumn : pointColumn;
+    const i32 to = towardsRight ? pointColumn : sourceColumn;
+    for (i32 column = from; column < to; ++column) {
+      // A cell outside the map counts as empty here.
+      if (column < 0 || row < 0 || column >= width || row >= height) continue;
+      if (blocksWind(column, row)) {
+        f = 0;
+        break;
+      }
+    }
+    *fx += towardsRight ? f : -f;
+    if (dy > -0.5f && dy < 0.5f)
+      *fy += dy * 2 * f * verticalFactor;
+    else if (dy >= 0.5f)
+      *fy += (2 - dy) / 1.5f * f * verticalFactor;
+    else
+      *fy += (-2 - dy) / 1.5f * f * verticalFactor;
+  }
+}

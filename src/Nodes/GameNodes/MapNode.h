@@ -371,6 +371,22 @@ class MapNode : public GameObjNode {
   // The first goal a computer player can throw at from a cell, searched over a fixed arc; 0 for none.
   u8 FindGoalInArc(i32 column, i32 row, u32 team, bool facingRight, i32* outColumn, i32* outRow) const;
 
+  // ---- wind (MapGridQueries.cpp) ----
+  // A body blowing wind this frame: facing 1 blows towards larger x, any other value towards smaller
+  // x; pull reverses the force.
+  struct WindSource {
+    f32 x = 0, y = 0;
+    u32 facing = 0;
+    u8 pull = 0;
+  };
+  static constexpr u32 kMaxWindSources = 4;
+  // The per-frame map update gathers the sources; a fifth and later source of a frame is ignored.
+  void ClearWindSources() { m_WindSourceCount = 0; }
+  bool AddWindSource(const WindSource& source);
+  // The sum of the running fans' and the wind sources' push at a point; positive fx pushes towards
+  // larger x, negative fy upward.
+  void GetWindForce(f32 x, f32 y, f32 range, f32* fx, f32* fy, f32 verticalFactor) const;
+
   // ---- stored levels ----
   //
   // Every stored level is outside input (players' playlists, downloaded levels, peers' records), so
@@ -454,4 +470,6 @@ class MapNode : public GameObjNode {
   u32 m_ClientFrameCounter = 0;
   MapArtPieces m_Art;
   PlatformVertexBuffer* m_DoorPreviews[kDoorPreviews] = {};
+  WindSource m_WindSources[kMaxWindSources];
+  u32 m_WindSourceCount = 0;
 };
