@@ -387,6 +387,34 @@ class MapNode : public GameObjNode {
   // larger x, negative fy upward.
   void GetWindForce(f32 x, f32 y, f32 range, f32* fx, f32* fy, f32 verticalFactor) const;
 
+  // ---- block state helpers (MapBlockStates.cpp) ----
+  // A power-up cell (138, 139, 140 for kinds 0, 1, 2) and its respawn countdown in frames.
+  struct PowerUpRecord {
+    u32 counter = 0;
+    u32 column = 0;
+    u32 row = 0;
+    u32 kind = 0;
+  };
+  static constexpr u32 kMaxPowerUps = 16;
+  static constexpr u32 kPowerUpRespawnFrames = 240;
+  // Rebuilds the records from the grid in index order; power-ups past the sixteenth get none.
+  void CollectPowerUps();
+  // The record at that cell starts its respawn countdown; false when no record has the cell.
+  bool StartPowerUpRespawn(u32 column, u32 row);
+  // Puts the record's power-up back when its cell is empty; false when the cell is taken or there is
+  // no such record.
+  bool RespawnPowerUp(u32 record);
+  u32 GetPowerUpCount() const { return m_PowerUpCount; }
+  PowerUpRecord* GetPowerUp(u32 record) { return record < m_PowerUpCount ? &m_PowerUps[record] : nullptr; }
+  // Every exit cell 3, 4 or 5 takes one step towards 6.
+  void AdvanceExitBlocks();
+  // Clears the cell when it lies inside the border and holds the block, and then its neighbours
+  // that hold it, and so on.
+  void FloodClear(u8 block, i32 column, i32 row);
+  void FloodClearAt(i32 column, i32 row);
+  // One settling step of the moving shuffle blocks; whether any cell changed.
+  bool SettleShuffleBlocks();
+
   // ---- stored levels ----
   //
   // Every stored level is outside input (players' playlists, downloaded levels, peers' records), so
@@ -472,4 +500,6 @@ class MapNode : public GameObjNode {
   PlatformVertexBuffer* m_DoorPreviews[kDoorPreviews] = {};
   WindSource m_WindSources[kMaxWindSources];
   u32 m_WindSourceCount = 0;
+  PowerUpRecord m_PowerUps[kMaxPowerUps];
+  u32 m_PowerUpCount = 0;
 };
