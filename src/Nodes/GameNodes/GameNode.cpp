@@ -506,3 +506,8 @@ void GameNode::QueueSoundMsg(const char* name) {
   quip[length] = 0;
   PlayNamedQuip(quip, 1);
 }
+
+void GameNode::FloodClearAt(u32 column, u32 row) {
+  // Cells beyond the grid's range are outside any map; the map ignores them.
+  if (m_Map && column <= 0x7FFFFFFFu && row <= 0x7FFFFFFFu) m_Map->FloodClearAt(i32(column), i32(row));
+}

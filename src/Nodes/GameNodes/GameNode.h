@@ -343,7 +343,7 @@ class GameNode : public ObjectNode {
   // Raises the level's game signal (1 to 4).
   virtual void PlayCinematic(i32 id) {}
   // Has the map empty the four-connected region of like blocks at the cell.
-  virtual void FloodClearAt(u32 column, u32 row) {}
+  virtual void FloodClearAt(u32 column, u32 row);
 
   // ---- round start and kind of game ----
   // 2 while the game runs; other values while the countdown before a round shows.
