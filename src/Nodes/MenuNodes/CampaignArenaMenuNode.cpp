@@ -120,6 +120,20 @@ i32 SetupChoiceMenuNode::ClickedChoice(const FloatRect* areas, i32 count) {
   return -1;
 }
 
+SetupChoiceMenuNode::MouseChoice SetupChoiceMenuNode::ReadMouseChoice(const FloatRect* areas, i32 count,
+                                                                     bool backPrompt) {
+  const i32 hovered = HoveredChoice(areas, count);
+  if (hovered >= 0) m_Selection = hovered;
+  const i32 clicked = ClickedChoice(areas, count);
+  if (clicked >= 0) {
+    m_Selection = clicked;
+    return kMouseAccept;
+  }
+  if (WasClickedIn(kAcceptPromptArea)) return kMouseAccept;
+  if (backPrompt && WasClickedIn(kBackPromptArea)) return kMouseBack;
+  return kMouseNone;
+}
+
 void SetupChoiceMenuNode::DrawBoardAndPrompts(bool prompts, i32 leftId, i32 rightId) {
   if (IsMessageOverlayActive()) return;
   if (m_Board) m_Board->Draw();
@@ -194,17 +208,9 @@ void CampaignArenaMenuNode::UpdateChoosing() {
   } else if (WasRightClicked()) {
     back = true;
   } else {
-    const i32 hovered = HoveredChoice(kChoiceAreas, 3);
-    if (hovered >= 0) m_Selection = hovered;
-    const i32 clicked = ClickedChoice(kChoiceAreas, 3);
-    if (clicked >= 0) {
-      m_Selection = clicked;
-      accept = true;
-    } else if (WasClickedIn(kAcceptPromptArea)) {
-      accept = true;
-    } else if (WasClickedIn(kBackPromptArea)) {
-      back = true;
-    }
+    const MouseChoice mouse = ReadMouseChoice(kChoiceAreas, 3, true);
+    accept = mouse == kMouseAccept;
+    back = mouse == kMouseBack;
   }
   if (m_Selection != before) {
     PlayUiSound(kUiSoundMove);

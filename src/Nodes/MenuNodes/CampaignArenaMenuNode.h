@@ -56,6 +56,11 @@ class SetupChoiceMenuNode : public BaseMenuNode {
   // or -1; the index of the choice left-clicked this frame, or -1.
   static i32 HoveredChoice(const FloatRect* areas, i32 count);
   static i32 ClickedChoice(const FloatRect* areas, i32 count);
+  // The mouse on a board of choices: hovering over a choice's area selects it; a click in one
+  // selects and accepts it, else a click on the accept prompt accepts (kMouseAccept), else a click
+  // on the back prompt goes back (kMouseBack, only when `backPrompt`). kMouseNone otherwise.
+  enum MouseChoice { kMouseNone, kMouseAccept, kMouseBack };
+  MouseChoice ReadMouseChoice(const FloatRect* areas, i32 count, bool backPrompt);
 
   // The board and the prompt bar with the two prompts (a negative id leaves a side empty); nothing
   // while the message overlay shows anything.

@@ -81,16 +81,12 @@ void CoopVersusMenuNode::UpdateChoosing() {
   const i32 c = m_Controller;
   const i32 before = m_Selection;
   bool accept = false, back = false;
-  const i32 hovered = HoveredChoice(kChoiceAreas, 2);
-  if (hovered >= 0) m_Selection = hovered;
-  const i32 clicked = ClickedChoice(kChoiceAreas, 2);
-  if (clicked >= 0) {
-    m_Selection = clicked;
+  // The back prompt shows only in the chain.
+  const MouseChoice mouse = ReadMouseChoice(kChoiceAreas, 2, !m_Parent);
+  if (mouse == kMouseAccept) {
     accept = true;
-  } else if (WasClickedIn(kAcceptPromptArea)) {
-    accept = true;
-  } else if (!m_Parent && WasClickedIn(kBackPromptArea)) {
-    back = true;  // the back prompt shows only in the chain
+  } else if (mouse == kMouseBack) {
+    back = true;
   } else if (WasPressed(kMenuDown, c)) {
     m_Selection = kChoiceVersus;
   } else if (WasPressed(kMenuUp, c)) {

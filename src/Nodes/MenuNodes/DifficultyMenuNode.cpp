@@ -96,15 +96,10 @@ void DifficultyMenuNode::UpdateChoosing() {
   const i32 c = m_Controller;
   const i32 before = m_Selection;
   bool accept = false, back = false;
-  const i32 hovered = HoveredChoice(kChoiceAreas, 2);
-  if (hovered >= 0) m_Selection = hovered;
-  const i32 clicked = ClickedChoice(kChoiceAreas, 2);
-  if (clicked >= 0) {
-    m_Selection = clicked;
+  const MouseChoice mouse = ReadMouseChoice(kChoiceAreas, 2, true);
+  if (mouse == kMouseAccept) {
     accept = true;
-  } else if (WasClickedIn(kAcceptPromptArea)) {
-    accept = true;
-  } else if (WasClickedIn(kBackPromptArea)) {
+  } else if (mouse == kMouseBack) {
     back = true;
   } else if (WasPressed(kMenuDown, c)) {
     m_Selection = kChoiceInsane;
