@@ -8,7 +8,7 @@ PACKAGES=(
   libopenal-dev libopenal1
   libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   libpng-dev libjpeg-dev zlib1g-dev
-  libfreetype-dev fonts-dejavu-core
+  libfreetype-dev fonts-dejavu-core libcairo2-dev
   fonts-wqy-microhei
   libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libenet-dev libopus-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "ArtKit.h"
 #include "Pieces/FlashFormat.h"
 
 namespace datagen {
@@ -221,7 +223,7 @@ u32 ColourFromName(const std::string& name) {
 
 u32 PixelsFor(f32 worldSize, f32 pixelsPerUnit) {
   long px = std::lround(worldSize * pixelsPerUnit);
-  return u32(std::clamp(px, 8L, 1024L));
+  return u32(std::clamp(px, 8L, 2048L));
 }
 
 i32 FileUnits(f32 world) { return i32(std::lround(world * U)); }
@@ -240,8 +242,10 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
   // Parents must exist and must not lead back to the clip itself.
   std::vector<i64> parent(n, -1);
   for (size_t i = 0; i < n; ++i) {
-    if (desc.clips[i].parent.empty()) continue;
-    auto it = index.find(desc.clips[i].parent);
+    const AnimClipSpec& c = desc.clips[i];
+    if (!c.shownAt.empty() && c.shownAt.size() != c.shownIn.size()) return false;
+    if (c.parent.empty()) continue;
+    auto it = index.find(c.parent);
     if (it == index.end()) return false;
     parent[i] = i64(it->second);
   }
@@ -263,7 +267,9 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
   file->clips[0].id = 0;
   file->clips[0].frameCount = 1;
   u32 nextImage = u32(n + 1);
-  auto newImage = [&](f32 w, f32 h, AnimShape shape, u32 rgb, const std::string& label) -> u16 {
+  const f32 screenPx = art::ScreenPixels(desc.drawScale);
+  auto newImage = [&](f32 w, f32 h, AnimShape shape, u32 rgb, const std::string& label,
+                      const ClipArt* painter = nullptr, f32 ppu = 0) -> u16 {
     AnimImageDesc image;
     image.kind = F::kImageKindPixels;
     image.id = u16(nextImage++);
@@ -271,9 +277,10 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
     image.xMax = FileUnits(w / 2);
     image.yMin = -FileUnits(h / 2);
     image.yMax = FileUnits(h / 2);
-    image.width = PixelsFor(w, desc.pixelsPerUnit);
-    image.height = PixelsFor(h, desc.pixelsPerUnit);
-    image.data = DrawLabelImage(image.width, image.height, shape, rgb, label);
+    image.width = PixelsFor(w, ppu > 0 ? ppu : desc.pixelsPerUnit);
+    image.height = PixelsFor(h, ppu > 0 ? ppu : desc.pixelsPerUnit);
+    image.data = painter ? art::Paint(image.width, image.height, w, h, screenPx, *painter)
+                         : DrawLabelImage(image.width, image.height, shape, rgb, label);
     file->images.push_back(std::move(image));
     return file->images.back().id;
   };
@@ -296,7 +303,22 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
     if (cs.bare) continue;
 
     AnimTrackDesc face;
-    if (!cs.frameLabels.empty()) {
+    if (!cs.frameArt.empty()) {
+      const ClipArt* last = nullptr;
+      for (u32 f = 0; f < std::max<u32>(cs.frames, 1); ++f) {
+        const ClipArt* painter = f < cs.frameArt.size() && cs.frameArt[f] ? &cs.frameArt[f] : last;
+        if (!painter || painter == last) continue;
+        last = painter;
+        AnimKeyDesc key;
+        key.startFrame = u16(f);
+        key.character = newImage(w, h, cs.shape, rgb, "", painter, cs.pixelsPerUnit);
+        face.keys.push_back(key);
+      }
+    } else if (cs.art) {
+      AnimKeyDesc key;
+      key.character = newImage(w, h, cs.shape, rgb, "", &cs.art, cs.pixelsPerUnit);
+      face.keys.push_back(key);
+    } else if (!cs.frameLabels.empty()) {
       std::string last;
       for (u32 f = 0; f < std::max<u32>(cs.frames, 1); ++f) {
         const std::string& text = f < cs.frameLabels.size() ? cs.frameLabels[f] : cs.frameLabels.back();
@@ -314,7 +336,7 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
     }
     clip.tracks.push_back(std::move(face));
 
-    if (cs.frameLabels.empty() && cs.frames > 1) {
+    if (cs.marker && cs.frameLabels.empty() && cs.frameArt.empty() && cs.frames > 1) {
       if (!marker) marker = newImage(markerSize, markerSize, AnimShape::Rect, 0x303030, "");
       AnimTrackDesc steps;
       const f32 travel = w - markerSize;
@@ -331,62 +353,105 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
     }
   }
 
-  // Each clip is shown, translated by its offset, on a track of its parent (or of the root).
-  auto showKey = [&](size_t i) {
+  // Where clips are shown: each clip on a track of its parent (or of the root), and again on a
+  // track of every further parent it names.
+  struct Placement {
+    size_t child;
+    i64 parent;  // -1 the root
+    f32 x, y;
+    const std::vector<u16>* shownIn;
+    const std::vector<std::pair<f32, f32>>* shownAt;
+    i32 track;
+  };
+  std::vector<Placement> placements;
+  for (size_t i = 0; i < n; ++i) {
     const AnimClipSpec& cs = desc.clips[i];
+    placements.push_back({i, parent[i], cs.offsetX, cs.offsetY, &cs.shownIn, &cs.shownAt, cs.track});
+    for (const auto& also : cs.alsoShownBy) {
+      auto it = index.find(also.parent);
+      if (it == index.end() || it->second == i) return false;
+      if (!also.shownAt.empty() && also.shownAt.size() != also.shownIn.size()) return false;
+      placements.push_back({i, i64(it->second), also.x, also.y, &also.shownIn, &also.shownAt, -1});
+    }
+  }
+  // No clip may show itself through any chain of parents.
+  {
+    std::vector<std::vector<size_t>> shows(n);
+    for (const Placement& pl : placements)
+      if (pl.parent >= 0) shows[size_t(pl.parent)].push_back(pl.child);
+    std::vector<u8> state(n, 0);  // 0 new, 1 on the path, 2 done
+    std::function<bool(size_t)> acyclic = [&](size_t c) {
+      if (state[c] == 1) return false;
+      if (state[c] == 2) return true;
+      state[c] = 1;
+      for (size_t k : shows[c])
+        if (!acyclic(k)) return false;
+      state[c] = 2;
+      return true;
+    };
+    for (size_t i = 0; i < n; ++i)
+      if (!acyclic(i)) return false;
+  }
+  // The key that shows a placement, in parent frame `frame` (-1: not a per-frame placement).
+  auto showKey = [&](const Placement& pl, i64 frame = -1) {
     AnimKeyDesc key;
-    key.character = u16(i + 1);
+    key.character = u16(pl.child + 1);
     key.placement = F::kPlaceTranslate;
-    key.tx = cs.offsetX * U;
-    key.ty = -cs.offsetY * U;
-    if (parent[i] < 0) {
+    f32 x = pl.x, y = pl.y;
+    for (size_t k = 0; frame >= 0 && k < pl.shownIn->size() && k < pl.shownAt->size(); ++k)
+      if ((*pl.shownIn)[k] == frame) x = (*pl.shownAt)[k].first, y = (*pl.shownAt)[k].second;
+    key.tx = x * U;
+    key.ty = -y * U;
+    if (pl.parent < 0) {
       // The reader centres root keys on the frame rectangle; shift them by its half size first.
       key.tx += hw;
       key.ty += hh;
     }
     return key;
   };
-  // Children by parent (0 the root, i + 1 clip i), then by track after the parent's own tracks:
+  // Placements by parent (0 the root, i + 1 clip i), then by track after the parent's own tracks:
   // first those that name their track, then the rest on the lowest tracks left free.
   std::vector<std::vector<std::vector<size_t>>> slots(n + 1);
-  auto holder = [&](size_t i) { return parent[i] < 0 ? size_t(0) : size_t(parent[i]) + 1; };
-  for (size_t i = 0; i < n; ++i) {
-    const i32 track = desc.clips[i].track;
+  auto holder = [&](const Placement& pl) { return pl.parent < 0 ? size_t(0) : size_t(pl.parent) + 1; };
+  for (size_t k = 0; k < placements.size(); ++k) {
+    const i32 track = placements[k].track;
     if (track < 0) continue;
-    const size_t p = holder(i), own = file->clips[p].tracks.size();
+    const size_t p = holder(placements[k]), own = file->clips[p].tracks.size();
     if (size_t(track) < own || size_t(track) > 0xFFFF) return false;
     auto& list = slots[p];
     if (list.size() <= size_t(track) - own) list.resize(size_t(track) - own + 1);
-    list[size_t(track) - own].push_back(i);
+    list[size_t(track) - own].push_back(k);
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (desc.clips[i].track >= 0) continue;
-    auto& list = slots[holder(i)];
+  for (size_t k = 0; k < placements.size(); ++k) {
+    if (placements[k].track >= 0) continue;
+    auto& list = slots[holder(placements[k])];
     size_t free = 0;
     while (free < list.size() && !list[free].empty()) ++free;
     if (free == list.size()) list.emplace_back();
-    list[free].push_back(i);
+    list[free].push_back(k);
   }
+  const size_t none = placements.size();
   for (size_t p = 0; p <= n; ++p) {
     const u32 parentFrames = std::max<u32>(file->clips[p].frameCount, 1);
     for (const auto& shown : slots[p]) {
       if (shown.empty()) return false;  // a gap below a numbered track
       AnimTrackDesc track;
-      if (shown.size() == 1 && desc.clips[shown[0]].shownIn.empty()) {
-        track.keys.push_back(showKey(shown[0]));
+      if (shown.size() == 1 && placements[shown[0]].shownIn->empty()) {
+        track.keys.push_back(showKey(placements[shown[0]]));
       } else {
-        // Frame by frame, which child the track shows (n: none); a key wherever that changes.
-        std::vector<size_t> at(parentFrames, n);
-        for (size_t i : shown) {
-          if (desc.clips[i].shownIn.empty()) return false;  // shares the track in every frame
-          for (u16 f : desc.clips[i].shownIn) {
-            if (f >= parentFrames || at[f] != n) return false;
-            at[f] = i;
+        // Frame by frame, which placement the track shows; a key wherever that changes.
+        std::vector<size_t> at(parentFrames, none);
+        for (size_t k : shown) {
+          if (placements[k].shownIn->empty()) return false;  // shares the track in every frame
+          for (u16 f : *placements[k].shownIn) {
+            if (f >= parentFrames || at[f] != none) return false;
+            at[f] = k;
           }
         }
+        auto moves = [&](size_t k) { return k < none && !placements[k].shownAt->empty(); };
         for (u32 f = 0; f < parentFrames; ++f) {
-          if (f > 0 && at[f] == at[f - 1]) continue;
-          AnimKeyDesc key = at[f] < n ? showKey(at[f]) : AnimKeyDesc{};
+          if (f > 0 && at[f] == at[f - 1] && !moves(at[f])) continue;
+          AnimKeyDesc key = at[f] < none ? showKey(placements[at[f]], f) : AnimKeyDesc{};
           key.startFrame = u16(f);
           track.keys.push_back(key);
         }
@@ -490,6 +555,7 @@ bool ParseAnimAssetJson(const std::string& text, AnimAssetSpec* desc, std::strin
     if (!pair(c, "offset", &clip.offsetX, &clip.offsetY) || !pair(c, "size", &clip.width, &clip.height))
       return fail(clip.name + ": offset and size are [x, y] pairs");
     clip.layer = u16(number(c, "layer", 0));
+    clip.marker = flag(c, "marker");
     desc->clips.push_back(std::move(clip));
   }
   return true;

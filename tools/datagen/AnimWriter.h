@@ -20,31 +20,38 @@
 //
 //    Layout of a written asset: clip ids 1.. in the order of `clips` (the root clip 0 is made by
 //    the writer), image ids after the clips. Each clip that has no `parent` is shown on its own
-//    track of the root clip; a clip with a `parent` is shown on a track of that clip instead. Every
-//    clip shows a solid shape labelled "<asset>" / "<clip>" (or its `label`), and across its frames
-//    a small marker that steps from left to right, so a person can tell which clip and frame is on
-//    screen. A clip with `frameLabels` shows one labelled image per frame instead (language clips,
-//    state clips). `offset` places a clip relative to its parent, in world units (y up).
+//    track of the root clip; a clip with a `parent` is shown on a track of that clip instead. A clip
+//    shows its picture: `art` (drawn with the art kit), one picture per frame with `frameArt`, or
+//    else a solid shape labelled "<asset>" / "<clip>" (or its `label`), one labelled image per frame
+//    with `frameLabels`. With `marker`, a small square steps across its frames so a person can tell
+//    which frame is on screen (animview's test assets). `offset` places a clip relative to its
+//    parent, in world units (y up).
 //
-//    Track layout: a clip's own tracks come first (its label image, then its frame marker when it
-//    has more than one frame), then one track per child, in the order of `clips`. Three options
+//    Track layout: a clip's own tracks come first (its picture, then its frame marker when it has
+//    one and more than one frame), then one track per child, in the order of `clips`. Three options
 //    change that for a clip whose user picks tracks by number (a bar drawn one track at a time):
 //    - `bare`: the clip has no label image and no marker of its own; its tracks are its children.
 //    - `track`: the child is shown on that track of its parent (counted from 0, own tracks
 //      included). Children without one take the lowest tracks left free, in order.
 //    - `shownIn`: the child is shown only in these frames of its parent; the track shows nothing in
-//      the others. Two children may share a track when both list frames and no frame twice.
+//      the others. Two children may share a track when both list frames and no frame twice. With
+//      `shownAt` the child moves from frame to frame (a pointer that follows the selection).
 //    Every track from the parent's own ones up to the highest one used must hold a child.
 //
 // 2. AnimFileDesc: the file's own records (file units, file y down), for tests and for assets that
 //    need exact keys. BuildAnimData gives the inflated bytes, PackAnimFile the .baf bytes.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Core/Types.h"
+
+namespace art {
+class Canvas;
+}
 
 namespace datagen {
 
@@ -122,6 +129,9 @@ TextPackWriter& GlobalTextPack();
 
 enum class AnimShape { Rect, Ellipse, Frame, Diamond };
 
+// Draws a clip's picture on a canvas over the clip's area (see ArtKit.h).
+using ClipArt = std::function<void(::art::Canvas&)>;
+
 struct AnimClipSpec {
   std::string name{};                 // "kMainClip"
   u16 frames = 1;
@@ -138,13 +148,30 @@ struct AnimClipSpec {
   bool bare = false;                // no label image or marker tracks of its own
   i32 track = -1;                   // track of the parent that shows it; -1: the next one free
   std::vector<u16> shownIn{};       // frames of the parent that show it; empty: every frame
+  ClipArt art{};                    // the clip's picture, drawn instead of the shape and label
+  std::vector<ClipArt> frameArt{};  // one picture per frame (an empty one repeats the one before)
+  bool marker = false;              // a small square stepping across the frames (for animview)
+  // With shownIn: where the child sits in each of those frames (world units from the parent's
+  // origin, y up, one pair per frame of shownIn); empty: at its offset in all of them.
+  std::vector<std::pair<f32, f32>> shownAt{};
+  f32 pixelsPerUnit = 0;            // the resolution of its pictures; 0 takes the asset's
+  // Further parents that show the clip too, each on a track of its own (a pointer shared by the
+  // dialogs of one board, the head every pose wears).
+  struct AlsoShown {
+    std::string parent;
+    f32 x = 0, y = 0;
+    std::vector<u16> shownIn{};
+    std::vector<std::pair<f32, f32>> shownAt{};
+  };
+  std::vector<AlsoShown> alsoShownBy{};
 };
 
 struct AnimAssetSpec {
   std::string name{};                 // file name without folder and suffix
   f32 frameRate = 30;
   f32 width = 0.5f, height = 0.25f; // default clip size in world units
-  f32 pixelsPerUnit = 256;          // image resolution (each side clamped to 8..1024 pixels)
+  f32 pixelsPerUnit = 256;          // image resolution (each side clamped to 8..2048 pixels)
+  f32 drawScale = 1;                // the scale the asset is drawn at through the screen camera (line weight)
   std::vector<AnimClipSpec> clips{};
 };
 

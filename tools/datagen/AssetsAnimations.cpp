@@ -13,8 +13,13 @@ DATAGEN_STEP(RegistryAnimations, 300) {
     std::fprintf(stderr, "datagen: data/assets/animations.txt is missing\n");
     return false;
   }
+  datagen::ArtTexts texts;
+  if (!datagen::LoadArtTexts(ctx.source, &texts, &error)) {
+    std::fprintf(stderr, "datagen: %s\n", error.c_str());
+    return false;
+  }
   std::vector<datagen::AnimAssetSpec> descs;
-  if (!datagen::BuildRegistryAnimationSpecs(text, &descs, &error)) {
+  if (!datagen::BuildRegistryAnimationSpecs(text, &descs, &error, &texts)) {
     std::fprintf(stderr, "datagen: data/assets/animations.txt: %s\n", error.c_str());
     return false;
   }

@@ -13,6 +13,8 @@
 
 #include "AnimWriter.h"
 #include "AssetsAnimations.h"
+#include "AssetsFrontEnd.h"
+#include "AssetsLook.h"
 #include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/PieceClips.h"
@@ -22,7 +24,6 @@ namespace {
 
 constexpr u16 kDefaultFrames = 24;
 constexpr u16 kLanguageCount = 10;
-const char* const kLanguageLabels[kLanguageCount] = {"EN", "DE", "FR", "ES", "IT", "PT", "JA", "KO", "ZH-T", "ZH-S"};
 
 struct ClipLine {
   std::string clip;  // "*" for the asset's defaults; a leading '+' marks an extra clip
@@ -176,28 +177,12 @@ bool IsSceneryRecord(const AssetRecordInfo& info) {
          std::string(info.name).rfind("Foreground", 0) == 0;
 }
 
-// Lays the root clips out on a grid over the asset's area centred on (cx, cy), so each one can be
-// told apart on screen.
-void LayOut(AnimAssetSpec* desc, f32 cx, f32 cy) {
-  std::vector<AnimClipSpec*> roots;
-  for (auto& clip : desc->clips)
-    if (clip.parent.empty()) roots.push_back(&clip);
-  if (roots.empty()) return;
-  u32 columns = u32(std::ceil(std::sqrt(f64(roots.size()))));
-  u32 rows = u32((roots.size() + columns - 1) / columns);
-  f32 w = desc->width / f32(columns), h = desc->height / f32(rows);
-  for (u32 i = 0; i < roots.size(); ++i) {
-    u32 col = i % columns, row = i / columns;
-    roots[i]->width = w * 0.92f;
-    roots[i]->height = h * 0.92f;
-    roots[i]->offsetX = cx - desc->width / 2 + w * (f32(col) + 0.5f);
-    roots[i]->offsetY = cy + desc->height / 2 - h * (f32(row) + 0.5f);
-  }
-}
-
 }  // namespace
 
-bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* descs, std::string* error) {
+bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAssetSpec>* descs, std::string* error,
+                                 const ArtTexts* texts) {
+  static const ArtTexts kNoTexts;
+  if (!texts) texts = &kNoTexts;
   std::map<std::string, std::vector<ClipLine>> lines;
   if (!ParseLines(dataText, &lines, error)) return false;
 
@@ -253,17 +238,19 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
       desc.height = defaults.height;
     }
 
+    // Every clip starts bare: it advances with its parent and draws nothing until a describer gives
+    // it a picture (the pieces' timing clips stay so).
     auto makeClip = [&](const std::string& name, bool isLang) {
       AnimClipSpec clip;
       clip.name = name;
+      clip.bare = true;
       clip.frames = defaults.frames > 0 ? u16(defaults.frames) : kDefaultFrames;
       clip.playing = defaults.playing == 1;
       clip.loop = defaults.loop == 1;
       if (isLang) {
         clip.frames = kLanguageCount;
         clip.playing = clip.loop = false;
-        clip.frameLabels.assign(kLanguageLabels, kLanguageLabels + kLanguageCount);
-        for (auto& label : clip.frameLabels) label = name + "\n" + label;
+        for (u32 l = 0; l < kLanguageCount; ++l) clip.frameLabels.push_back(texts->Word(name, l, name));
       }
       return clip;
     };
@@ -311,7 +298,8 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
         desc.clips.push_back(clip);
       }
     }
-    LayOut(&desc, defaults.x, defaults.y);
+    (void)defaults.placed;
+    DescribeFrontEndAsset(info, &desc, *texts);
     DescribeSceneAsset(info, &desc);
     descs->push_back(std::move(desc));
     lines.erase(file);

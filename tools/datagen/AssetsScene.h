@@ -20,5 +20,7 @@ u32 PatternLayerColour(u32 layer, bool tinted);
 inline constexpr f32 kPuppetBodyWidth = 0.24f;
 inline constexpr f32 kPuppetBodyHeight = 0.30f;
 u32 PuppetActionColour(u32 actionIndex);
+// The player puppet's arrangement and pictures (AssetsPuppetWriter.cpp).
+void DescribePuppet(AnimAssetSpec* desc);
 
 }  // namespace datagen

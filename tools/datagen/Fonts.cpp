@@ -42,6 +42,10 @@ const Group kGroups[] = {
     {"SimpChinese", {9}, true, 24, 24},
 };
 
+// Line heights of the screen and subtitle fonts, in pixels of a 48-pixel design.
+constexpr f32 kScreenLineHeight = 28.0f;
+constexpr f32 kSubtitleLineHeight = 30.0f;
+
 struct Texts {
   std::set<u32> all[stringsource::kLanguageCount];     // every table
   std::set<u32> titles[stringsource::kLanguageCount];  // the title table only
@@ -170,10 +174,15 @@ DATAGEN_STEP(Fonts, 300) {
     const std::vector<u32> screenCodes = CodesFor(group, texts.all);
     const std::string suffix = group.suffix;
 
+    // The screen fonts are drawn at 48 pixels and laid out a little smaller than that: a line is
+    // 28 pixels of a 48-pixel design (the menus space their lines by 0.06 units per unit of text
+    // scale, and 512 design pixels make a unit), in every group whatever its design size.
     Job screen;
     screen.name = "VoskStrings_" + suffix;
     screen.desc.faces = faces(kDejaVuSans);
     screen.desc.pixelSize = group.screenSize;
+    screen.desc.renderSize = 48;
+    screen.desc.lineHeight = kScreenLineHeight * f32(group.screenSize) / 48.0f;
     screen.desc.codes = screenCodes;
     jobs.push_back(screen);
 
@@ -181,6 +190,8 @@ DATAGEN_STEP(Fonts, 300) {
     subtitles.name = "VodaraZuzuSubTitles_" + suffix;
     subtitles.desc.faces = faces(kDejaVuSansBold, 1.5f);
     subtitles.desc.pixelSize = group.subtitleSize;
+    subtitles.desc.renderSize = 48;
+    subtitles.desc.lineHeight = kSubtitleLineHeight * f32(group.subtitleSize) / 48.0f;
     subtitles.desc.codes = screenCodes;
     jobs.push_back(subtitles);
 

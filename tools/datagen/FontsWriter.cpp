@@ -70,7 +70,8 @@ struct Library {
 };
 
 bool OpenFaces(const FontRenderSpec& desc, Library* lib, std::string* error) {
-  if (desc.faces.empty() || desc.pixelSize == 0) {
+  const u32 size = desc.renderSize ? desc.renderSize : desc.pixelSize;
+  if (desc.faces.empty() || size == 0) {
     *error = "no face or no pixel size";
     return false;
   }
@@ -85,8 +86,8 @@ bool OpenFaces(const FontRenderSpec& desc, Library* lib, std::string* error) {
       return false;
     }
     lib->faces.push_back(face);
-    if (FT_Set_Pixel_Sizes(face, 0, desc.pixelSize) != 0) {
-      *error = "the font " + f.path + " has no size " + std::to_string(desc.pixelSize);
+    if (FT_Set_Pixel_Sizes(face, 0, size) != 0) {
+      *error = "the font " + f.path + " has no size " + std::to_string(size);
       return false;
     }
   }
@@ -360,9 +361,12 @@ bool RenderScreenFont(const FontRenderSpec& desc, RenderedScreenFont* out, std::
   // White everywhere, so filtering at a glyph's edge blends towards white, not black.
   for (size_t i = 0; i < out->bgra.size(); i += 4) out->bgra[i] = out->bgra[i + 1] = out->bgra[i + 2] = 255;
   out->metrics = {};
-  out->metrics.lineHeight = f32(lineHeight);
+  // Texture pixels to design pixels.
+  const f32 k = desc.lineHeight > 0 ? desc.lineHeight / f32(lineHeight) : 1.0f;
+  auto design = [k](i32 texels) { return i16(std::lround(f32(texels) * k)); };
+  out->metrics.lineHeight = f32(lineHeight) * k;
   out->metrics.designSize = desc.pixelSize;
-  out->metrics.baseline = u32(ascent);
+  out->metrics.baseline = u32(std::lround(f32(ascent) * k));
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell& c = cells[i];
     const Coverage& cov = c.coverage;
@@ -372,9 +376,12 @@ bool RenderScreenFont(const FontRenderSpec& desc, RenderedScreenFont* out, std::
     g.x1 = u16(xs[i] + widths[i]);
     g.y0 = u16(ys[i] + FF::kScreenRowBias);
     g.y1 = u16(ys[i] + FF::kScreenRowBias + u32(lineHeight));
-    g.offset = i16(widths[i] ? cov.left - 1 : 0);
-    g.width = i16(widths[i]);
-    g.advance = i16(c.advance - g.offset);
+    // The metrics in design pixels: the pen moves by rounded amounts, the quad keeps the cell's
+    // width in proportion.
+    const i32 left = widths[i] ? cov.left - 1 : 0;
+    g.offset = design(left);
+    g.width = design(i32(widths[i]));
+    g.advance = i16(design(c.advance) - g.offset);
     out->metrics.glyphs.push_back(g);
     for (u32 row = 0; row < u32(lineHeight); ++row) {
       const i32 sourceRow = i32(row) - (ascent - cov.top);

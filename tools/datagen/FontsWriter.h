@@ -72,6 +72,11 @@ struct FontRenderSpec {
   u32 pixelSize = 48;
   std::vector<u32> codes;       // characters to include (above 0xFFFF and control characters are left out)
   u32 outline = 2;              // vector fonts: outline width in pixels
+  // Screen fonts: the line height in design pixels (0: the faces' own at pixelSize). The glyphs are
+  // drawn at renderSize (0: pixelSize) and their metrics scaled to that line height, so a font can
+  // be small in the layouts and still sharp on screen.
+  f32 lineHeight = 0;
+  u32 renderSize = 0;
 };
 
 struct RenderedScreenFont {

@@ -1,0 +1,566 @@
+// The player's puppet (LittleGuyAnims): a little figure with a head, a body, two arms and two legs,
+// drawn light so the team colour it is tinted with shows, with ink outlines and dark shoes.
+//
+// Arrangement, as the player piece drives it: the main clip has one frame per player state and
+// shows, in each frame, the action clip that state selects. Each action clip is a pose of the
+// figure (a few pictures over its frames: a walk cycle, a jump rising then falling, a climb with
+// alternating hands) and wears the head clip where its pose puts the head. The idle pose is built
+// of parts, the head on its track 4, which the piece draws alone for the menus' heads. The head
+// clip's frame is the head shape (sphere, triangle, block, cylinder, special, the player's own
+// picture, enemy); each shape shows its face clip, one face per frame. Wings, the weapon, the
+// backpack gem, the crown, the cage and the propeller sit around the figure; the lobby's pop-up
+// rises over the head with the ready icon.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "AssetsLook.h"
+#include "AssetsScene.h"
+#include "Pieces/PlayerPiece.h"
+
+namespace datagen {
+namespace {
+
+using art::Canvas;
+using art::Sign;
+using look::Find;
+
+constexpr u32 kBodyColour = 0xF7F3EA;   // near white, so the tint shows
+constexpr u32 kShadeColour = 0xD9D2C4;  // the far arm and leg
+constexpr u32 kShoeColour = 0x3A3350;
+constexpr f32 kHeadY = 0.067f;          // the head's centre above the origin (the menus draw heads there)
+constexpr f32 kHeadSize = 0.072f;
+
+// A pose: angles in radians, 0 straight down for limbs, positive swinging forward (+x).
+struct Pose {
+  f32 lean = 0;       // the body leans forward
+  f32 lift = 0;       // the whole figure raised
+  f32 armFront = 0.15f, armBack = -0.15f;
+  f32 legFront = 0.05f, legBack = -0.05f;
+  f32 kneeFront = 0, kneeBack = 0;  // lower legs bent back
+  f32 squash = 1;     // the body's height
+  f32 spin = 0;       // the whole figure turned (tumbling)
+  bool hurt = false;  // limbs slack, a small shake
+};
+
+struct Point {
+  f32 x, y;
+};
+Point Rotate(Point p, f32 a) { return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)}; }
+
+Point Hips(const Pose& p) { return {0, -0.02f + p.lift}; }
+// The head's centre for the pose, relative to the origin.
+Point HeadOf(const Pose& p) {
+  const Point hips = Hips(p);
+  const Point up = Rotate({0, (kHeadY + 0.02f) * (0.92f + 0.08f * p.squash)}, -p.lean);
+  return Rotate({hips.x + up.x, hips.y + up.y}, p.spin);
+}
+
+void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 knee, u32 colour, f32 width, bool foot) {
+  cairo_t* cr = c.Cr();
+  const Point mid{from.x + std::sin(angle) * length * 0.5f, from.y - std::cos(angle) * length * 0.5f};
+  const f32 lower = angle - knee;
+  const Point end{mid.x + std::sin(lower) * length * 0.5f, mid.y - std::cos(lower) * length * 0.5f};
+  cairo_new_path(cr);
+  cairo_move_to(cr, from.x, from.y);
+  cairo_line_to(cr, mid.x, mid.y);
+  cairo_line_to(cr, end.x, end.y);
+  cairo_set_line_width(cr, width + c.Line() * 2);
+  cairo_set_source_rgb(cr, 0x17 / 255.0, 0x14 / 255.0, 0x2A / 255.0);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, width);
+  cairo_set_source_rgb(cr, ((colour >> 16) & 255) / 255.0, ((colour >> 8) & 255) / 255.0, (colour & 255) / 255.0);
+  cairo_stroke(cr);
+  if (foot) {
+    // A shoe pointing forward.
+    c.Ellipse(end.x + 0.006f, end.y - 0.002f, 0.026f, 0.014f);
+    c.FillAndStroke(kShoeColour);
+  } else {
+    c.Ellipse(end.x, end.y, 0.017f, 0.017f);
+    c.FillAndStroke(0xFFFFFF);
+  }
+}
+
+// The figure without its head (the head clip is worn over it).
+void DrawFigure(Canvas& c, const Pose& p) {
+  cairo_t* cr = c.Cr();
+  cairo_save(cr);
+  cairo_rotate(cr, p.spin);
+  const Point hips = Hips(p);
+  const f32 bodyH = 0.05f * p.squash;
+  // Shoulders and hips along the leaning body.
+  const Point shoulder = {hips.x + std::sin(p.lean) * bodyH * 0.85f, hips.y + std::cos(p.lean) * bodyH * 0.85f};
+  const f32 limb = 0.011f;
+  // The far leg and arm first, in a shade, then the body, then the near ones.
+  Limb(c, {hips.x - 0.008f, hips.y}, p.legBack, 0.04f, p.kneeBack, kShadeColour, limb, true);
+  Limb(c, {shoulder.x - 0.012f, shoulder.y - 0.004f}, p.armBack, 0.034f, p.hurt ? 0.3f : -0.2f, kShadeColour,
+       limb * 0.9f, false);
+  cairo_save(cr);
+  cairo_translate(cr, hips.x, hips.y);
+  cairo_rotate(cr, -p.lean);
+  c.RoundRect(0, bodyH / 2, 0.05f, bodyH + 0.01f, 0.02f);
+  c.FillAndStroke(kBodyColour);
+  // A belt, the one mark of the body that does not take the tint as a whole.
+  c.RoundRect(0, 0.008f, 0.05f, 0.008f, 0.002f);
+  c.FillAndStroke(0xB8B0A0, art::kInk, 0.6f);
+  cairo_restore(cr);
+  Limb(c, {hips.x + 0.008f, hips.y}, p.legFront, 0.04f, p.kneeFront, kBodyColour, limb, true);
+  Limb(c, {shoulder.x + 0.01f, shoulder.y - 0.004f}, p.armFront, 0.034f, p.hurt ? 0.3f : -0.2f, kBodyColour, limb * 0.9f,
+       false);
+  cairo_restore(cr);
+}
+
+// The kinds of action, by the name of the clip.
+enum class Kind { Stand, Walk, Jump, Climb, Hang, Hurt, Tumble, Push, Throw, Crouch, Ride, Cheer, Fly, Carry };
+
+bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+Kind KindOf(const std::string& clip) {
+  const struct {
+    const char* part;
+    Kind kind;
+  } table[] = {
+      {"Climb", Kind::Climb},      {"HandHang", Kind::Hang},     {"HandPull", Kind::Hang},   {"SOS", Kind::Hang},
+      {"Walk", Kind::Walk},        {"Slider", Kind::Walk},       {"TradingPostEnter", Kind::Walk},
+      {"Carry", Kind::Carry},      {"Jump", Kind::Jump},         {"HeadBounce", Kind::Jump}, {"SkullBounce", Kind::Jump},
+      {"IceBounce", Kind::Jump},   {"WingFlap", Kind::Fly},      {"Whirly", Kind::Fly},      {"JetPack", Kind::Fly},
+      {"FlyingFart", Kind::Fly},   {"Spin", Kind::Tumble},       {"RagDoll", Kind::Tumble},  {"KnockedBack", Kind::Tumble},
+      {"Thrown", Kind::Tumble},    {"TripKicked", Kind::Tumble}, {"FlyingSmashed", Kind::Tumble},
+      {"Dieing", Kind::Hurt},      {"Drown", Kind::Hurt},        {"Zap", Kind::Hurt},        {"Suicide", Kind::Hurt},
+      {"KnockedOut", Kind::Hurt},  {"Smash", Kind::Hurt},        {"Stun", Kind::Hurt},       {"Bitten", Kind::Hurt},
+      {"Death", Kind::Hurt},       {"Spike", Kind::Hurt},        {"Clunk", Kind::Hurt},      {"IceBlock", Kind::Hurt},
+      {"Push", Kind::Push},        {"Pull", Kind::Push},         {"Shove", Kind::Push},      {"Grab", Kind::Push},
+      {"WallPlace", Kind::Push},   {"WallStand", Kind::Push},    {"WallIdle", Kind::Push},   {"FanBlow", Kind::Push},
+      {"Toss", Kind::Throw},       {"Throw", Kind::Throw},       {"Shoot", Kind::Throw},     {"Kick", Kind::Throw},
+      {"Karate", Kind::Throw},     {"UpperCut", Kind::Throw},    {"Attack", Kind::Throw},    {"Dart", Kind::Throw},
+      {"Frisbee", Kind::Throw},    {"IceGun", Kind::Throw},      {"Pass", Kind::Throw},      {"Judo", Kind::Throw},
+      {"ForceBall", Kind::Throw},  {"GumBall", Kind::Throw},     {"Ball", Kind::Throw},      {"Projectile", Kind::Throw},
+      {"Duck", Kind::Crouch},      {"Slide", Kind::Crouch},      {"ReachDown", Kind::Crouch},
+      {"WaterReach", Kind::Crouch}, {"RockDrop", Kind::Crouch},  {"Rider", Kind::Ride},      {"Horse", Kind::Ride},
+      {"LevelEnd", Kind::Cheer},   {"YouMadeIt", Kind::Cheer},   {"HatIsFound", Kind::Cheer}, {"Dance", Kind::Cheer},
+      {"GoldenExit", Kind::Cheer}, {"BreadCaught", Kind::Cheer}, {"GrowingLegs", Kind::Cheer},
+  };
+  for (const auto& t : table)
+    if (Has(clip, t.part)) return t.kind;
+  return Kind::Stand;
+}
+
+// The pose of an action kind at phase t (0..1 over the clip).
+Pose PoseOf(Kind kind, f32 t) {
+  Pose p;
+  const f32 s = std::sin(t * 2 * f32(M_PI));
+  switch (kind) {
+    case Kind::Stand:
+      p.squash = 1 + 0.04f * s;
+      p.armFront = 0.12f + 0.05f * s, p.armBack = -0.12f - 0.05f * s;
+      break;
+    case Kind::Walk:
+    case Kind::Carry:
+      p.lean = 0.12f;
+      p.legFront = 0.6f * s, p.legBack = -0.6f * s;
+      p.kneeFront = s < 0 ? 0.5f : 0.1f, p.kneeBack = s > 0 ? 0.5f : 0.1f;
+      p.armFront = -0.6f * s, p.armBack = 0.6f * s;
+      p.lift = 0.004f * std::fabs(s);
+      if (kind == Kind::Carry) p.armFront = p.armBack = 2.9f;
+      break;
+    case Kind::Jump:
+      if (t < 0.5f) {  // rising: tucked, arms up
+        p.lift = 0.012f, p.armFront = 2.7f, p.armBack = 2.4f, p.legFront = 0.6f, p.kneeFront = 1.3f;
+        p.legBack = 0.1f, p.kneeBack = 0.9f;
+      } else {  // falling: arms out, legs down
+        p.armFront = 1.9f, p.armBack = -1.9f, p.legFront = 0.25f, p.legBack = -0.2f, p.kneeBack = 0.3f;
+      }
+      break;
+    case Kind::Fly:
+      p.lift = 0.01f + 0.005f * s, p.armFront = 1.6f + 0.4f * s, p.armBack = -1.6f - 0.4f * s;
+      p.legFront = 0.2f, p.legBack = -0.1f, p.kneeBack = 0.5f;
+      break;
+    case Kind::Climb:
+      p.armFront = 3.0f - 0.3f * s, p.armBack = 2.9f + 0.3f * s;
+      p.legFront = 0.5f + 0.3f * s, p.kneeFront = 1.0f, p.legBack = 0.2f - 0.3f * s, p.kneeBack = 0.8f;
+      break;
+    case Kind::Hang:
+      p.lift = -0.01f, p.armFront = 3.05f, p.armBack = 3.0f, p.legFront = 0.15f * s, p.legBack = -0.15f * s;
+      break;
+    case Kind::Hurt:
+      p.hurt = true, p.lean = -0.35f + 0.08f * s, p.squash = 0.9f;
+      p.armFront = 2.2f + 0.3f * s, p.armBack = -2.2f - 0.3f * s;
+      p.legFront = 0.5f, p.kneeFront = 0.6f, p.legBack = -0.4f;
+      break;
+    case Kind::Tumble:
+      p.hurt = true, p.spin = -t * 2 * f32(M_PI), p.lift = 0.01f;
+      p.armFront = 2.0f, p.armBack = -2.0f, p.legFront = 0.7f, p.legBack = -0.7f;
+      break;
+    case Kind::Push:
+      p.lean = 0.45f, p.armFront = 1.5f, p.armBack = 1.3f;
+      p.legFront = 0.35f + 0.2f * s, p.kneeFront = 0.4f, p.legBack = -0.5f - 0.2f * s, p.kneeBack = 0.2f;
+      break;
+    case Kind::Throw:
+      p.lean = t < 0.4f ? -0.15f : 0.25f;
+      p.armFront = t < 0.4f ? -2.4f : 1.7f, p.armBack = t < 0.4f ? 0.6f : -0.8f;
+      p.legFront = 0.35f, p.legBack = -0.35f, p.kneeFront = 0.3f;
+      break;
+    case Kind::Crouch:
+      p.squash = 0.7f, p.lift = -0.016f, p.lean = 0.3f;
+      p.legFront = 1.1f, p.kneeFront = 2.0f, p.legBack = 0.6f, p.kneeBack = 1.9f;
+      p.armFront = 0.9f, p.armBack = 0.5f;
+      break;
+    case Kind::Ride:
+      p.lift = 0.004f, p.legFront = 1.4f, p.kneeFront = 1.4f, p.legBack = 1.2f, p.kneeBack = 1.4f;
+      p.armFront = 1.1f, p.armBack = 0.9f;
+      break;
+    case Kind::Cheer:
+      p.lift = 0.006f * std::fabs(s), p.armFront = 2.6f + 0.2f * s, p.armBack = -2.6f - 0.2f * s;
+      p.legFront = 0.2f, p.legBack = -0.2f;
+      break;
+  }
+  return p;
+}
+
+// How many pictures an action of that kind shows over its frames.
+u32 PicturesOf(Kind kind) {
+  switch (kind) {
+    case Kind::Walk:
+    case Kind::Carry:
+    case Kind::Tumble: return 8;
+    case Kind::Stand:
+    case Kind::Climb:
+    case Kind::Hurt:
+    case Kind::Fly:
+    case Kind::Cheer:
+    case Kind::Hang: return 4;
+    case Kind::Jump:
+    case Kind::Throw: return 2;
+    default: return 1;
+  }
+}
+
+constexpr f32 kPoseW = 0.24f, kPoseH = 0.26f;
+
+// Gives the action clip its pose pictures and wears the head over them.
+void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
+  AnimClipSpec* clip = Find(desc, name);
+  if (!clip) return;
+  const u16 frames = std::max<u16>(clip->frames, 1);
+  const u32 pictures = std::min<u32>(PicturesOf(kind), frames);
+  std::vector<ClipArt> art(frames);
+  std::vector<Pose> poses(frames);
+  for (u16 f = 0; f < frames; ++f) {
+    const u32 k = u32(f) * pictures / frames;
+    poses[f] = PoseOf(kind, (f32(k) + 0.5f) / f32(pictures));
+    if (f == 0 || u32(f - 1) * pictures / frames != k) {
+      const Pose pose = poses[f];
+      art[f] = [pose](Canvas& c) { DrawFigure(c, pose); };
+    }
+  }
+  look::FramePictures(desc, name, 0, 0, kPoseW, kPoseH, art);
+  AnimClipSpec* head = Find(desc, "kHeadClip");
+  if (!head) return;
+  AnimClipSpec::AlsoShown wear;
+  wear.parent = name;
+  for (u16 f = 0; f < frames; ++f) {
+    wear.shownIn.push_back(f);
+    const Point h = HeadOf(poses[f]);
+    wear.shownAt.emplace_back(h.x, h.y);
+  }
+  head->alsoShownBy.push_back(wear);
+}
+
+// ---- Heads and faces ----
+
+void HeadShape(Canvas& c, u32 shape, u32 fill) {
+  const f32 s = kHeadSize;
+  switch (shape) {
+    case 0: c.Ellipse(0, 0, s, s); break;                                           // sphere
+    case 1: c.Polygon({{0, s * 0.58f}, {s * 0.56f, -s * 0.42f}, {-s * 0.56f, -s * 0.42f}}); break;  // triangle
+    case 2: c.RoundRect(0, 0, s * 0.92f, s * 0.92f, s * 0.12f); break;              // block
+    case 3: c.RoundRect(0, 0, s * 0.78f, s * 1.0f, s * 0.3f); break;                // cylinder
+    case 4: {                                                                         // special: a star
+      std::vector<std::pair<f32, f32>> pts;
+      for (int i = 0; i < 10; ++i) {
+        const f32 a = f32(M_PI) / 2 + f32(i) * f32(M_PI) / 5, r = (i % 2 ? 0.34f : 0.62f) * s;
+        pts.emplace_back(r * std::cos(a), r * std::sin(a));
+      }
+      c.Polygon(pts);
+      break;
+    }
+    case 5: c.RoundRect(0, 0, s * 0.95f, s * 0.95f, s * 0.2f); break;  // the player's own picture
+    default: c.Ellipse(0, 0, s * 1.05f, s * 0.9f); break;              // enemy
+  }
+  c.FillAndStroke(fill);
+}
+
+// A face of the set: eyes, brows, a mouth and an extra, all picked from the face number.
+void Face(Canvas& c, u32 n, bool enemy) {
+  cairo_t* cr = c.Cr();
+  const f32 s = kHeadSize * 0.5f;
+  const u32 eyes = n % 6, mouth = (n / 6) % 5, extra = (n / 30) % 3;
+  auto ink = [&](f32 w) {
+    cairo_set_line_width(cr, w);
+    cairo_set_source_rgb(cr, 0x17 / 255.0, 0x14 / 255.0, 0x2A / 255.0);
+    cairo_stroke(cr);
+  };
+  for (f32 side : {-1.0f, 1.0f}) {
+    const f32 x = side * s * 0.38f + s * 0.08f, y = s * 0.12f;
+    cairo_new_path(cr);
+    switch (enemy ? 5 : eyes) {
+      case 0: c.Ellipse(x, y, s * 0.22f, s * 0.3f); c.Fill(art::kInk); break;
+      case 1:
+        c.Ellipse(x, y, s * 0.34f, s * 0.38f);
+        c.FillAndStroke(0xFFFFFF, art::kInk, 0.6f);
+        c.Ellipse(x + s * 0.05f, y, s * 0.16f, s * 0.2f);
+        c.Fill(art::kInk);
+        break;
+      case 2: cairo_arc(cr, x, y - s * 0.04f, s * 0.14f, 0.2, M_PI - 0.2); ink(c.Line() * 1.3f); break;  // happy
+      case 3: cairo_move_to(cr, x - s * 0.14f, y); cairo_line_to(cr, x + s * 0.14f, y); ink(c.Line() * 1.3f); break;
+      case 4: c.Ellipse(x, y, s * 0.26f, s * 0.26f); c.Fill(art::kInk); c.Ellipse(x + s * 0.05f, y + s * 0.06f, s * 0.09f, s * 0.09f); c.Fill(0xFFFFFF); break;
+      default:  // angry
+        c.Ellipse(x, y - s * 0.03f, s * 0.22f, s * 0.2f);
+        c.Fill(art::kInk);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - s * 0.16f * side, y + s * 0.24f);
+        cairo_line_to(cr, x + s * 0.16f * side, y + s * 0.14f);
+        ink(c.Line() * 1.2f);
+        break;
+    }
+    cairo_new_path(cr);
+  }
+  const f32 mx = s * 0.1f, my = -s * 0.32f;
+  cairo_new_path(cr);
+  switch (enemy ? 4 : mouth) {
+    case 0: cairo_arc(cr, mx, my + s * 0.12f, s * 0.22f, 0.5, M_PI - 0.5); ink(c.Line() * 1.2f); break;  // smile
+    case 1:  // open, laughing
+      cairo_arc(cr, mx, my + s * 0.05f, s * 0.2f, 0, M_PI);
+      cairo_close_path(cr);
+      c.FillAndStroke(0x8A2B3A, art::kInk, 0.8f);
+      break;
+    case 2: cairo_move_to(cr, mx - s * 0.16f, my); cairo_line_to(cr, mx + s * 0.16f, my); ink(c.Line()); break;
+    case 3: c.Ellipse(mx, my, s * 0.16f, s * 0.2f); c.FillAndStroke(0x8A2B3A, art::kInk, 0.8f); break;  // o
+    default:  // a grin with teeth
+      c.RoundRect(mx, my, s * 0.46f, s * 0.2f, s * 0.06f);
+      c.FillAndStroke(0xFFFFFF, art::kInk, 0.7f);
+      break;
+  }
+  cairo_new_path(cr);
+  if (extra == 1) {  // cheeks
+    for (f32 side : {-1.0f, 1.0f}) {
+      c.Ellipse(side * s * 0.55f + s * 0.08f, -s * 0.12f, s * 0.22f, s * 0.14f);
+      c.Fill(0xF08A8A, 0.7f);
+      cairo_new_path(cr);
+    }
+  } else if (extra == 2) {  // brows
+    for (f32 side : {-1.0f, 1.0f}) {
+      cairo_move_to(cr, side * s * 0.38f + s * 0.08f - s * 0.14f, s * 0.42f);
+      cairo_line_to(cr, side * s * 0.38f + s * 0.08f + s * 0.14f, s * 0.46f);
+      ink(c.Line());
+    }
+  }
+}
+
+std::vector<ClipArt> Faces(u32 count, bool enemy, u32 seed) {
+  std::vector<ClipArt> faces;
+  for (u32 n = 0; n < count; ++n) {
+    const u32 face = (n * 7 + seed) % 90;
+    faces.push_back([face, enemy](Canvas& c) { Face(c, face, enemy); });
+  }
+  return faces;
+}
+
+}  // namespace
+
+void DescribePuppet(AnimAssetSpec* desc) {
+  desc->width = kPuppetBodyWidth;
+  desc->height = kPuppetBodyHeight;
+  desc->pixelsPerUnit = 480;
+  desc->drawScale = 1.4f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+
+  // The head: one shape per frame, each wearing its face clip.
+  if (AnimClipSpec* head = Find(desc, "kHeadClip")) {
+    head->parent = "kIdleHeadClip";
+    std::vector<ClipArt> shapes;
+    for (u32 s = 0; s < head->frames; ++s) shapes.push_back([s](Canvas& c) { HeadShape(c, std::min(s, 6u), kBodyColour); });
+    look::FramePictures(desc, "kHeadClip", 0, 0, kHeadSize * 1.3f, kHeadSize * 1.3f, shapes);
+  }
+  const char* const faces[] = {"kSphereFaceClip",  "kTriFaceClip",  "kBlockFaceClip", "kCylinderFaceClip",
+                               "kSpecialFaceClip", "kUserFaceClip", "kEnemyFaceClip"};
+  for (u16 shape = 0; shape < 7; ++shape) {
+    AnimClipSpec* face = Find(desc, faces[shape]);
+    if (!face) continue;
+    face->parent = "kHeadClip";
+    face->track = 1;  // after the head's own picture, one face per shape
+    face->shownIn = {shape};
+    // The user faces are one picture per frame on their first track: the players' pictures replace them.
+    const f32 size = kHeadSize * (shape == 1 ? 0.7f : 0.9f);
+    look::FramePictures(desc, faces[shape], 0, shape == 1 ? -kHeadSize * 0.1f : 0, size, size,
+                        Faces(face->frames, shape == 6, shape * 11));
+  }
+
+  // The main clip's frame is the state; each state shows its action clip on one track.
+  std::vector<std::string> actions;
+  std::map<std::string, std::vector<u16>> states;
+  for (u32 state = 0; state < PS_Count; ++state) {
+    std::string clip = PlayerPiece::kStateClipNames[state];
+    if (state == PS_GrenadeSuck) clip = "kGrenadeSuckAnglesClip";
+    if (!states.count(clip)) actions.push_back(clip);
+    states[clip].push_back(u16(state));
+  }
+  for (const std::string& name : actions) {
+    AnimClipSpec* clip = Find(desc, name);
+    if (!clip) continue;
+    clip->parent = "kMainClip";
+    clip->track = 2;  // after the wings (0) and the back items (1)
+    clip->shownIn = states[name];
+  }
+  // The idle pose in parts: legs, body, arms, back, and the head holder on track 4.
+  {
+    const Pose idle = PoseOf(Kind::Stand, 0);
+    AnimClipSpec* stand = Find(desc, "kIdleStandClip");
+    if (stand) stand->bare = true;
+    const char* const parts[] = {"kIdleLegsClip", "kIdleBodyClip", "kIdleArmsClip", "kIdleBackClip"};
+    for (u32 i = 0; i < 4; ++i) {
+      if (!Find(desc, parts[i])) continue;
+      Find(desc, parts[i])->track = i32(i);
+    }
+    // One picture of the whole body on the body part; the other parts mark nothing of their own.
+    look::Picture(desc, "kIdleBodyClip", 0, 0, kPoseW, kPoseH, [idle](Canvas& c) { DrawFigure(c, idle); });
+    if (AnimClipSpec* holder = Find(desc, "kIdleHeadClip")) {
+      holder->track = 4;
+      holder->offsetX = 0, holder->offsetY = kHeadY;
+      holder->bare = true;
+    }
+  }
+  for (const std::string& name : actions) {
+    if (name == "kIdleStandClip" || name == "kGrenadeSuckAnglesClip") continue;
+    if (name == "kConnectStatesClip") {
+      Act(desc, name, Kind::Stand);
+      continue;
+    }
+    Act(desc, name, KindOf(name));
+  }
+  // The grenade suck: the angle clip picks one of two clips by the wall facing; both are pushes.
+  if (AnimClipSpec* angles = Find(desc, "kGrenadeSuckAnglesClip")) {
+    angles->bare = true;
+    for (u16 i = 0; i < 2; ++i) {
+      const std::string suck = i == 0 ? "kGrenadeSuck1Clip" : "kGrenadeSuck2Clip";
+      if (!Find(desc, suck)) continue;
+      look::ShowOn(desc, suck, "kGrenadeSuckAnglesClip", {i});
+      Find(desc, suck)->track = 0;
+      Act(desc, suck, i == 0 ? Kind::Push : Kind::Hurt);
+    }
+  }
+
+  // Heads of two ends: the zapped head and the skull, worn instead of the head by their poses.
+  for (auto [clip, parent, sign] : {std::tuple{"kZapHeadClip", "kZapOutClip", Sign::Star},
+                                    std::tuple{"kAcidSkullClip", "kSpikeDeathClip", Sign::Skull}}) {
+    if (!Find(desc, clip) || !Find(desc, parent)) continue;
+    look::Picture(desc, clip, 0, kHeadY + 0.02f, kHeadSize * 1.3f, kHeadSize * 1.3f, [sign](Canvas& c) {
+      c.DrawSign(sign, 0, 0, kHeadSize * 0.9f, sign == Sign::Skull ? art::kCream : art::kAmber);
+    });
+    Find(desc, clip)->parent = parent;
+  }
+  // Dizzy stars over the head.
+  if (Find(desc, "kStarClip") && Find(desc, "kDieingClip")) {
+    look::Picture(desc, "kStarClip", 0, kHeadY + 0.05f, 0.1f, 0.04f, [](Canvas& c) {
+      for (int i = 0; i < 3; ++i) c.DrawSign(Sign::Star, -0.03f + 0.03f * f32(i), 0.004f * f32(i % 2), 0.022f, art::kAmber);
+    });
+    Find(desc, "kStarClip")->parent = "kDieingClip";
+  }
+
+  // Around the figure, on the main clip: the wings behind (track 0), the back items (track 1), the
+  // action (track 2), the held items in front.
+  auto item = [&](const char* name, i32 track, f32 x, f32 y, f32 w, f32 h, std::function<void(Canvas&, u32)> draw) {
+    AnimClipSpec* clip = Find(desc, name);
+    if (!clip) return;
+    clip->parent = "kMainClip";
+    clip->track = track;
+    std::vector<ClipArt> frames;
+    for (u32 f = 0; f < std::max<u16>(clip->frames, 1); ++f) frames.push_back([draw, f](Canvas& c) { draw(c, f); });
+    look::FramePictures(desc, name, x, y, w, h, frames);
+  };
+  auto wing = [](bool front) {
+    return [front](Canvas& c, u32 f) {
+      const f32 open = 0.5f + 0.5f * std::cos(f32(f) * 0.7f);
+      cairo_t* cr = c.Cr();
+      cairo_save(cr);
+      cairo_rotate(cr, (front ? -0.3f : 0.3f) - open * 0.5f);
+      c.Ellipse(front ? 0.025f : -0.025f, 0.01f, 0.05f, 0.028f + 0.01f * open);
+      c.FillAndStroke(front ? 0xFFFFFF : 0xE4EEF8);
+      cairo_restore(cr);
+    };
+  };
+  item("kWingClip1", 0, -0.03f, 0.03f, 0.1f, 0.08f, wing(false));
+  if (AnimClipSpec* second = Find(desc, "kWingClip2")) {
+    second->parent = "kMainClip";
+    second->track = 0;
+    second->shownIn = {};
+  }
+  // The second wing shares the first's track: it is shown by the first.
+  if (Find(desc, "kWingClip2")) {
+    Find(desc, "kWingClip2")->parent = "kWingClip1";
+    Find(desc, "kWingClip2")->track = -1;
+    std::vector<ClipArt> frames;
+    auto w = wing(true);
+    for (u32 f = 0; f < std::max<u16>(Find(desc, "kWingClip2")->frames, 1); ++f)
+      frames.push_back([w, f](Canvas& c) { w(c, f); });
+    look::FramePictures(desc, "kWingClip2", 0.012f, 0.004f, 0.1f, 0.08f, frames);
+  }
+  item("kBackpackGemClip", 1, -0.035f, 0.005f, 0.04f, 0.04f, [](Canvas& c, u32 f) {
+    if (f == 0) return;
+    c.DrawSign(Sign::Gem, 0, 0, 0.03f, art::kPlayerColours[(f - 1) % 4]);
+  });
+  item("kWeaponChoiceClip", 3, 0.045f, -0.005f, 0.06f, 0.06f, [](Canvas& c, u32 f) {
+    const Sign signs[] = {Sign::None, Sign::Sword, Sign::Shield, Sign::Key, Sign::Heart, Sign::Star, Sign::None,
+                          Sign::None, Sign::Gem, Sign::Flag, Sign::Clock, Sign::Note, Sign::Bubble};
+    if (f < std::size(signs)) c.DrawSign(signs[f], 0, 0, 0.035f, art::kAmber);
+  });
+  item("kFanVacuumClip", 4, 0.05f, 0.0f, 0.06f, 0.05f, [](Canvas& c, u32 f) {
+    c.DrawSign(f == 0 ? Sign::Gear : Sign::Refresh, 0, 0, 0.03f, art::kSky);
+  });
+  item("kCrownClip", 5, 0.0f, kHeadY + 0.05f, 0.06f, 0.04f, [](Canvas& c, u32 f) {
+    if (f == 1) c.DrawSign(Sign::Crown, 0, 0, 0.04f, art::kAmber);
+  });
+  item("kWhirlyOnOffClip", 6, 0.0f, kHeadY + 0.055f, 0.08f, 0.03f, [](Canvas& c, u32 f) {
+    if (f != 1) return;
+    c.RoundRect(0, 0.004f, 0.07f, 0.008f, 0.004f);
+    c.FillAndStroke(art::kCoral);
+  });
+  item("kCageClip", 7, 0.0f, 0.02f, 0.16f, 0.2f, [](Canvas& c, u32 f) {
+    if (f != 1) return;
+    for (int i = 0; i < 6; ++i) {
+      c.RoundRect(-0.065f + 0.026f * f32(i), 0, 0.006f, 0.18f, 0.003f);
+      c.FillAndStroke(art::kSlate);
+    }
+  });
+
+  // The lobby's pop-up: in the connect state, a bubble rises over the head (pop-up states 0 up and
+  // 1 going down, nothing when hidden) with the ready icon while it is out.
+  if (Find(desc, "kConnectStatesClip")) {
+    for (auto [name, frame] : {std::pair{"kPopUpClip", u16(0)}, std::pair{"kPopDownClip", u16(1)}}) {
+      AnimClipSpec* clip = Find(desc, name);
+      if (!clip) continue;
+      clip->parent = "kConnectStatesClip";
+      clip->shownIn = {frame};
+      clip->bare = true;
+    }
+    if (AnimClipSpec* ready = Find(desc, "kReadyStatesClip")) {
+      ready->parent = "kConnectStatesClip";
+      ready->shownIn = {0, 1};
+      std::vector<ClipArt> icons;
+      for (u32 f = 0; f < ready->frames; ++f)
+        icons.push_back([f](Canvas& c) {
+          c.DrawSign(Sign::Bubble, 0, 0, 0.07f, art::kCream);
+          c.DrawSign(f == 1 ? Sign::Check : f == 0 ? Sign::Controller : Sign::Clock, 0, 0.006f, 0.032f,
+                     f == 1 ? art::kLeaf : art::kSky);
+        });
+      look::FramePictures(desc, "kReadyStatesClip", 0.02f, kHeadY + 0.085f, 0.09f, 0.08f, icons);
+    }
+  }
+}
+
+}  // namespace datagen

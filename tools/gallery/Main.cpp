@@ -1,0 +1,271 @@
+// gallery: starts the program without a display on the generated data, walks it through every
+// front-end screen with scripted keys on a stepped clock, and writes one PNG per screen.
+//
+//   gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--list] [--trace]
+//
+// NAME of --language is a value of the `language` setting (english, german, japanese, ...); the
+// pictures go to FOLDER (default gallery-<language>), named after the screens (--list prints
+// them in order). --only writes just the named screens (the walk still passes the others).
+// --trace prints the menus in the render list whenever they change. The player's folder is a
+// fresh temporary folder, removed afterwards; the data folder is CAPERWICK_DATA, else this build's
+// GameData. Exit code 0 when every picture asked for was written.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Core/Clock.h"
+#include "Core/FrameTick.h"
+#include "Core/GameMain.h"
+#include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "GalleryRoute.h"
+#include "Nodes/ObjectNode.h"
+#include "Nodes/PriorityList.h"
+
+namespace fs = std::filesystem;
+
+namespace gallery {
+
+std::string NodeName(const void* item) {
+  const auto* node = static_cast<const ObjectNode*>(item);
+  int status = 0;
+  const char* mangled = typeid(*node).name();
+  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  return name;
+}
+
+bool HasNode(const char* name) {
+  if (!RenderList) return false;
+  for (void* item = RenderList->Begin(nullptr); item; item = RenderList->Next())
+    if (NodeName(item) == name) return true;
+  return false;
+}
+
+void* FindNode(const char* name) {
+  if (!RenderList) return nullptr;
+  for (void* item = RenderList->Begin(nullptr); item; item = RenderList->Next())
+    if (NodeName(item) == name) return item;
+  return nullptr;
+}
+
+}  // namespace gallery
+
+namespace {
+
+using gallery::Action;
+
+struct Walk {
+  SteppedClock* clock = nullptr;
+  std::vector<Action> route;
+  size_t next = 0;
+  u32 frames = 0;
+  u32 lastFrames = 0;
+  u32 waited = 0;
+  u32 heldKey = 0;
+  bool capturing = false;
+  bool trace = false;
+  bool failed = false;
+  std::string lastNodes;
+  fs::path out;
+  std::set<std::string> only;
+  std::vector<std::string> written;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+std::string RenderListNames() {
+  std::string names;
+  if (!RenderList) return names;
+  for (void* item = RenderList->Begin(nullptr); item; item = RenderList->Next()) {
+    std::string n = gallery::NodeName(item);
+    if (n.find("MenuNode") == std::string::npos && n.find("Title") == std::string::npos) continue;
+    names += (names.empty() ? "" : " ") + n;
+  }
+  return names;
+}
+
+// Runs the route's actions due in this frame; false when the walk is over.
+bool RunActions(Walk& w) {
+  while (w.next < w.route.size()) {
+    Action& a = w.route[w.next];
+    switch (a.kind) {
+      case Action::kWait:
+        if (w.waited < a.frames) {
+          ++w.waited;
+          return true;
+        }
+        break;
+      case Action::kWaitFor:
+        if (!a.until()) {
+          if (++w.waited > a.frames) {
+            std::fprintf(stderr, "gallery: gave up waiting for %s (at %s)\n", a.name.c_str(), RenderListNames().c_str());
+            w.failed = true;
+            return false;
+          }
+          return true;
+        }
+        break;
+      case Action::kKey:
+        if (w.heldKey) return true;  // released first, in the frame before
+        g_InputMgr->KeyDown(a.key);
+        w.heldKey = a.key;
+        w.waited = 0;
+        ++w.next;
+        return true;  // one key per frame
+      case Action::kClick:
+        g_InputMgr->MouseMove(a.x, a.y);
+        g_InputMgr->LeftButtonDown(a.x, a.y);
+        g_InputMgr->LeftButtonUp();
+        w.waited = 0;
+        ++w.next;
+        return true;
+      case Action::kMove:
+        g_InputMgr->MouseMove(a.x, a.y);
+        break;
+      case Action::kCall:
+        a.call();
+        break;
+      case Action::kShot:
+        if (!w.capturing) {
+          // The picture of the next frame is kept.
+          MainRenderer->SetFrameCapture(true);
+          w.capturing = true;
+          return true;
+        }
+        if (w.only.empty() || w.only.count(a.name)) {
+          const Image* frame = MainRenderer->GetCapturedFrame();
+          const fs::path file = w.out / (a.name + ".png");
+          if (!frame || !WritePng(file, *frame)) {
+            std::fprintf(stderr, "gallery: %s could not be written\n", file.c_str());
+            w.failed = true;
+          } else {
+            w.written.push_back(a.name);
+            std::printf("%s\n", file.c_str());
+            std::fflush(stdout);
+          }
+        }
+        MainRenderer->SetFrameCapture(false);
+        w.capturing = false;
+        break;
+    }
+    w.waited = 0;
+    ++w.next;
+  }
+  return false;
+}
+
+bool Observe(void* context) {
+  Walk& w = *static_cast<Walk*>(context);
+  if (std::chrono::steady_clock::now() > w.deadline) {
+    std::fprintf(stderr, "gallery: out of time at step %zu\n", w.next);
+    w.failed = true;
+    return false;
+  }
+  // The frame tick sleeps while a frame is far from due and spins when it is close; on the stepped
+  // clock the spinning is a small step of time.
+  if (FramesRun() == w.lastFrames) {
+    w.clock->Advance(0.001);
+    return true;
+  }
+  w.lastFrames = u32(FramesRun());
+  ++w.frames;
+  if (!g_InputMgr || !MainRenderer) return true;
+  if (w.frames == 1) g_InputMgr->Activate();
+  if (w.heldKey) {
+    g_InputMgr->KeyUp(w.heldKey);
+    w.heldKey = 0;
+  }
+  if (w.trace) {
+    const std::string names = RenderListNames();
+    if (names != w.lastNodes) {
+      std::fprintf(stderr, "gallery: frame %u step %zu: %s\n", w.frames, w.next, names.c_str());
+      w.lastNodes = names;
+    }
+  }
+  return RunActions(w);
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--list] [--trace]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string language = "english", out, only;
+  bool list = false, trace = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    const char* v = nullptr;
+    if (a == "--language" && (v = value())) language = v;
+    else if (a == "--out" && (v = value())) out = v;
+    else if (a == "--only" && (v = value())) only = v;
+    else if (a == "--list") list = true;
+    else if (a == "--trace") trace = true;
+    else return Usage();
+  }
+  Walk w;
+  w.route = gallery::BuildRoute();
+  if (list) {
+    for (const Action& a : w.route)
+      if (a.kind == Action::kShot) std::printf("%s\n", a.name.c_str());
+    return 0;
+  }
+  for (size_t from = 0; !only.empty() && from <= only.size();) {
+    size_t comma = only.find(',', from);
+    if (comma == std::string::npos) comma = only.size();
+    if (comma > from) w.only.insert(only.substr(from, comma - from));
+    from = comma + 1;
+  }
+  w.out = out.empty() ? fs::path("gallery-" + language) : fs::path(out);
+  std::error_code ec;
+  fs::create_directories(w.out, ec);
+
+  // A fresh player's folder with the language setting; the program without display or sound.
+  char pattern[] = "/tmp/caperwick-gallery-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    std::fprintf(stderr, "gallery: no temporary folder\n");
+    return 1;
+  }
+  const fs::path home = pattern;
+  fs::create_directories(home / "config");
+  std::ofstream(home / "config" / "settings.conf") << "language = " << language << "\n";
+  setenv("CAPERWICK_HOME", home.c_str(), 1);
+  if (!std::getenv("CAPERWICK_DATA")) setenv("CAPERWICK_DATA", CAPERWICK_BUILD_DATA, 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+
+  static SteppedClock clock;
+  SetClock(&clock);
+  w.clock = &clock;
+  w.trace = trace;
+  w.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  char name[] = "caperwick";
+  char* args[] = {name, nullptr};
+  GameMain(1, args, Observe, &w);
+  fs::remove_all(home, ec);
+
+  bool complete = !w.failed;
+  for (const Action& a : w.route)
+    if (a.kind == Action::kShot && (w.only.empty() || w.only.count(a.name)) &&
+        std::find(w.written.begin(), w.written.end(), a.name) == w.written.end()) {
+      std::fprintf(stderr, "gallery: %s was not reached\n", a.name.c_str());
+      complete = false;
+    }
+  return complete ? 0 : 1;
+}
