@@ -170,7 +170,11 @@ void DescribeButtonBar(AnimAssetSpec* desc) {
   AnimClipSpec* main = Find(desc, "kMainClip");
   if (!main) return;
   main->bare = true;
-  Part(desc, "kStripClip", "kMainClip", {}, 0, -0.47f, 1.78f, 0.06f, [](Canvas& c) {
+  // Layout 33 (the statistics' two-line prompts) reaches down to the screen's edge: no strip there.
+  std::vector<u16> frames;
+  for (u16 f = 0; f < main->frames; ++f)
+    if (f != 33) frames.push_back(f);
+  Part(desc, "kStripClip", "kMainClip", frames, 0, -0.47f, 1.78f, 0.06f, [](Canvas& c) {
     c.Backdrop(art::kDusk, art::kNight);
     c.RoundRect(0, c.Height() / 2, c.Width(), c.Line() * 2, 0);
     c.Fill(art::kAmber);
@@ -290,16 +294,11 @@ void DescribeMainMenuForeground(AnimAssetSpec* desc) {
       c.DrawSign(Sign::Bubble, left ? c.Width() / 2 - 0.04f : -c.Width() / 2 + 0.04f, 0, 0.045f, art::kAmber);
     };
   };
+  // The ticker's line (y -0.57 to -0.515 in view units) lies between the caps' middles.
   look::Add(desc, "kTickerLeftCapClip");
-  Picture(desc, "kTickerLeftCapClip", -0.6725f, -0.25f, 0.435f, 0.07f, cap(true));
+  Picture(desc, "kTickerLeftCapClip", -0.6725f, -0.272f, 0.435f, 0.075f, cap(true));
   look::Add(desc, "kTickerRightCapClip");
-  Picture(desc, "kTickerRightCapClip", 0.675f, -0.25f, 0.43f, 0.07f, cap(false));
-  // The band between the caps, behind the ticker's text.
-  look::Add(desc, "kTickerBandClip");
-  Picture(desc, "kTickerBandClip", 0, -0.25f, 0.92f, 0.06f, [](Canvas& c) {
-    c.RoundRect(0, 0, c.Width(), c.Height() - c.Px(10), 0);
-    c.Fill(art::kInk, 0.6f);
-  });
+  Picture(desc, "kTickerRightCapClip", 0.675f, -0.272f, 0.43f, 0.075f, cap(false));
 }
 
 // ---- The title ----

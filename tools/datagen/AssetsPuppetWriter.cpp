@@ -331,9 +331,9 @@ void Face(Canvas& c, u32 n, bool enemy) {
   const f32 mx = s * 0.1f, my = -s * 0.32f;
   cairo_new_path(cr);
   switch (enemy ? 4 : mouth) {
-    case 0: cairo_arc(cr, mx, my + s * 0.12f, s * 0.22f, 0.5, M_PI - 0.5); ink(c.Line() * 1.2f); break;  // smile
+    case 0: cairo_arc(cr, mx, my + s * 0.12f, s * 0.22f, M_PI + 0.5, 2 * M_PI - 0.5); ink(c.Line() * 1.2f); break;  // smile
     case 1:  // open, laughing
-      cairo_arc(cr, mx, my + s * 0.05f, s * 0.2f, 0, M_PI);
+      cairo_arc(cr, mx, my + s * 0.05f, s * 0.2f, M_PI, 2 * M_PI);
       cairo_close_path(cr);
       c.FillAndStroke(0x8A2B3A, art::kInk, 0.8f);
       break;

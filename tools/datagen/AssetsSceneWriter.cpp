@@ -1,84 +1,61 @@
-// Arranges the backgrounds and the player puppet of the registry's animation set:
+// The looks of the assets a level is drawn from, in the style of the front end (ArtKit.h):
 //
-// - A background pattern is the root clip's tracks, one per parallax layer: round and pointed shapes
-//   with room between them for the gradient behind, each labelled with its layer. The layer the piece
+// - A background pattern is the root clip's tracks, one per parallax layer: rounded hills, clouds and
+//   pointed peaks in flat colours with room between them for the gradient behind. The layer the piece
 //   tints is near white, so it shows the tint itself.
-// - The player puppet: the main clip has one frame per player state and shows, in each frame, the
-//   action clip that state selects, so a puppet changes its look with its state; every action clip
-//   has a colour of its own and is labelled with its name and its states. The idle pose carries the
-//   head (its track 4), the head one face clip per head shape, and the user-face clip one picture per
-//   frame (those pictures are replaced by players' face pictures). Wings, weapon and the lobby
-//   pop-up sit around the body; their frames are labelled.
+// - A backdrop (a level's scenery) is one picture of its place: sky, hills and the place's own props.
+//   Its main clip's frames, where a piece sets them as states, show small lamps along its bottom.
+// - A foreground is six thin layers (one per track of the root clip): grass, bushes, posts and
+//   bunting along the bottom edge of the view, clear of the middle where the players are.
+// - Every other piece of a level without a look of its own shows a token of its kind on the root's
+//   first track: a creature's round body with eyes, an effect's soft burst, a pickup's sign, a block
+//   that reads as ground, hazard or water. Its clips stay bare (they time the piece).
+// The player puppet has a file of its own (AssetsPuppetWriter.cpp).
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+
 #include "AnimWriter.h"
+#include "ArtKit.h"
+#include "AssetsLook.h"
 #include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
-#include "Pieces/PlayerPiece.h"
 
 namespace datagen {
 namespace {
 
-AnimClipSpec* FindClip(AnimAssetSpec* desc, const std::string& name) {
-  for (auto& clip : desc->clips)
-    if (clip.name == name) return &clip;
-  return nullptr;
-}
-
-// The tracks a clip has of its own before its children's: its picture, and its frame marker when it
-// has frames but no picture per frame.
-i32 OwnTracks(const AnimClipSpec& clip) { return clip.frameLabels.empty() && clip.frames > 1 ? 2 : 1; }
-
-void Place(AnimClipSpec* clip, f32 x, f32 y, f32 w, f32 h) {
-  if (!clip) return;
-  clip->offsetX = x;
-  clip->offsetY = y;
-  clip->width = w;
-  clip->height = h;
-}
-
-std::vector<std::string> NumberedLabels(const std::string& prefix, u32 count) {
-  std::vector<std::string> labels;
-  for (u32 i = 0; i < count; ++i) labels.push_back(prefix + std::to_string(i));
-  return labels;
-}
-
-// "kWalkClip" -> "Walk".
-std::string ShortName(const std::string& clip) {
-  std::string name = clip.substr(clip[0] == 'k' ? 1 : 0);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, "Clip") == 0) name.resize(name.size() - 4);
-  return name;
-}
+using art::Canvas;
+using art::Sign;
+using look::Find;
 
 u32 HsvToRgb(f32 hue, f32 s, f32 v) {
   const f32 h = std::fmod(hue, 360.0f) / 60.0f;
   const f32 c = v * s, x = c * (1 - std::fabs(std::fmod(h, 2.0f) - 1)), m = v - c;
   f32 r = 0, g = 0, b = 0;
   switch (int(h)) {
-    case 0:
-      r = c, g = x;
-      break;
-    case 1:
-      r = x, g = c;
-      break;
-    case 2:
-      g = c, b = x;
-      break;
-    case 3:
-      g = x, b = c;
-      break;
-    case 4:
-      r = x, b = c;
-      break;
-    default:
-      r = c, b = x;
-      break;
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
   }
   auto to8 = [&](f32 f) { return u32(std::lround((f + m) * 255.0f)); };
   return (to8(r) << 16) | (to8(g) << 8) | to8(b);
+}
+
+bool Has(const std::string& s, std::initializer_list<const char*> parts) {
+  for (const char* p : parts)
+    if (s.find(p) != std::string::npos) return true;
+  return false;
+}
+
+u32 NameHash(const std::string& name) {
+  u32 h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  return h;
 }
 
 // ---- Backgrounds ----
@@ -86,32 +63,265 @@ u32 HsvToRgb(f32 hue, f32 s, f32 v) {
 void DescribeBackground(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   const std::string name = info.name;
   if (name == "BackgroundNonePiece") return;  // drawn as its gradient alone
-  std::vector<AnimClipSpec*> layers;
+  std::vector<std::string> layers;
   for (auto& clip : desc->clips)
-    if (clip.parent.empty()) layers.push_back(&clip);
+    if (clip.parent.empty()) layers.push_back(clip.name);
   if (name == "BackgroundWallpaperPiece" || name == "BackgroundPlainPiece") {
-    // One picture: a backing over the whole asset and the pattern on it.
+    // One picture: a backing over the whole asset and a pattern of diamonds on it.
     for (size_t i = 0; i < layers.size(); ++i) {
-      const f32 k = i == 0 ? 1.0f : 0.5f;
-      Place(layers[i], 0, 0, desc->width * k, desc->height * k);
-      layers[i]->shape = i == 0 ? AnimShape::Rect : AnimShape::Diamond;
-      layers[i]->label = desc->name + "\n" + (i == 0 ? "backing" : "pattern");
+      const bool backing = i == 0;
+      const f32 w = desc->width * (backing ? 1.0f : 0.5f), h = desc->height * (backing ? 1.0f : 0.5f);
+      const u32 colour = backing ? 0x3A4A7A : 0xF0F0F0;
+      look::Picture(desc, layers[i], 0, 0, w, h, [=](Canvas& c) {
+        if (backing) {
+          c.Backdrop(colour, art::Darker(colour, 0.3f));
+          return;
+        }
+        for (int k = 0; k < 9; ++k) {
+          const f32 x = -w / 2 + w * (f32(k % 3) + 0.5f) / 3, y = -h / 2 + h * (f32(k / 3) + 0.5f) / 3;
+          c.Polygon({{x, y + h / 8}, {x + w / 10, y}, {x, y - h / 8}, {x - w / 10, y}});
+          c.FillAndStroke(colour, art::kInk, 0.6f);
+        }
+      });
     }
     return;
   }
-  // Parallax layers side by side, each well inside its own column, so the gradient shows around them.
+  // Parallax layers side by side, each well inside its own column, so the gradient shows around them:
+  // hills, clouds and peaks in turn, each a flat colour with the ink outline.
   const u32 count = u32(layers.size());
   const f32 column = desc->width / f32(count ? count : 1);
   for (u32 i = 0; i < count; ++i) {
-    AnimClipSpec* layer = layers[i];
     const f32 x = -desc->width / 2 + column * (f32(i) + 0.5f);
     const f32 y = (i % 2 == 0 ? 0.25f : -0.25f) * desc->height;
-    Place(layer, x, y, column * 0.7f, desc->height * 0.4f);
-    layer->shape = i % 2 == 0 ? AnimShape::Ellipse : AnimShape::Diamond;
-    layer->label = desc->name + "\nlayer " + std::to_string(i);
+    const f32 w = column * 0.7f, h = desc->height * 0.4f;
     // The pattern classes tint layer 1; a light layer shows the tint plainly.
-    layer->colour = PatternLayerColour(i, i == 1 && name != "BackgroundSpikeSkullPiece");
+    const u32 colour = PatternLayerColour(i, i == 1 && name != "BackgroundSpikeSkullPiece");
+    const u32 kind = i % 3;
+    look::Picture(desc, layers[i], x, y, w, h, [=](Canvas& c) {
+      cairo_t* cr = c.Cr();
+      if (kind == 0) {  // a round hill
+        c.Ellipse(0, 0, w * 0.98f, h * 0.98f);
+      } else if (kind == 1) {  // a cloud of three puffs, over a rounded middle
+        cairo_new_path(cr);
+        c.Ellipse(0, 0, w * 0.98f, h * 0.98f);
+      } else {  // a peak
+        c.Polygon({{0, h * 0.49f}, {w * 0.49f, 0}, {0, -h * 0.49f}, {-w * 0.49f, 0}});
+      }
+      c.FillAndStroke(colour, art::kInk, 1);
+    });
   }
+}
+
+// ---- Backdrops and foregrounds ----
+
+// A place: sky, two rows of hills and a prop of its own (the playhouse, a hall's columns, a shop's
+// awning), in the palette; the whole backdrop area.
+ClipArt Place(const std::string& name, f32 w, f32 h) {
+  const u32 h0 = NameHash(name);
+  const u32 sky = art::Mix(0x3B62B8, 0xE89A6A, f32(h0 % 5) / 10.0f);
+  const u32 hills = HsvToRgb(f32(h0 % 360), 0.35f, 0.55f);
+  const bool hall = Has(name, {"Boss", "Hall", "jail", "Jail", "cell", "Cell"});
+  const bool shop = Has(name, {"store", "Store", "trading", "Trading", "shop"});
+  return [=](Canvas& c) {
+    c.Backdrop(hall ? art::kNight : sky, hall ? art::kDusk : art::Lighter(sky, 0.3f));
+    cairo_t* cr = c.Cr();
+    auto hillRow = [&](f32 base, f32 amp, u32 colour, f32 phase) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w / 2, -h / 2);
+      for (int i = 0; i <= 48; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 48;
+        cairo_line_to(cr, x, base + amp * std::sin(x / w * 6.28f * 2 + phase));
+      }
+      cairo_line_to(cr, w / 2, -h / 2);
+      cairo_close_path(cr);
+      c.Fill(colour);
+      c.Stroke(art::kInk, 1, 0.6f);
+      cairo_new_path(cr);
+    };
+    if (hall) {
+      for (int i = 0; i < 6; ++i) {
+        const f32 x = -w / 2 + w * (f32(i) + 0.5f) / 6;
+        c.RoundRect(x, 0, w / 16, h * 0.9f, 0.01f);
+        c.FillVertical(art::kSlate, art::Darker(art::kSlate, 0.4f));
+        c.Stroke(art::kInk, 1);
+        cairo_new_path(cr);
+      }
+      c.RoundRect(0, -h * 0.42f, w, h * 0.16f, 0);
+      c.Fill(art::kEarth);
+      cairo_new_path(cr);
+      return;
+    }
+    hillRow(-h * 0.05f, h * 0.08f, hills, f32(h0 % 7));
+    if (shop) {
+      c.RoundRect(0, -h * 0.1f, w * 0.4f, h * 0.35f, 0.02f);
+      c.FillAndStroke(art::kCream);
+      for (int i = 0; i < 6; ++i) {
+        c.RoundRect(-w * 0.2f + w * 0.4f * (f32(i) + 0.5f) / 6, h * 0.1f, w * 0.4f / 6, h * 0.08f, 0);
+        c.Fill(i % 2 ? art::kCream : art::kCoral);
+        cairo_new_path(cr);
+      }
+    } else {
+      c.Polygon({{-w * 0.12f, -h * 0.2f}, {0, h * 0.15f}, {w * 0.12f, -h * 0.2f}});
+      c.FillAndStroke(art::Mix(art::kCoral, 0xFFFFFF, 0.1f));
+    }
+    hillRow(-h * 0.3f, h * 0.05f, art::Darker(hills, 0.3f), f32(h0 % 11));
+  };
+}
+
+void DescribeBackdrop(AnimAssetSpec* desc) {
+  const f32 w = desc->width, h = desc->height;
+  look::Add(desc, "kPlaceClip");
+  look::Picture(desc, "kPlaceClip", 0, 0, w, h, Place(desc->name, w, h));
+  Find(desc, "kPlaceClip")->pixelsPerUnit = 128;
+  // First, under the backdrop's own clips.
+  AnimClipSpec keep = *Find(desc, "kPlaceClip");
+  desc->clips.erase(desc->clips.begin() + (Find(desc, "kPlaceClip") - desc->clips.data()));
+  desc->clips.insert(desc->clips.begin(), keep);
+  // The main clip's state: a row of lamps along the bottom, the lamps up to its frame lit.
+  if (AnimClipSpec* main = Find(desc, "kMainClip")) {
+    const u16 n = std::max<u16>(main->frames, 1);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < n; ++f)
+      frames.push_back([f, n](Canvas& c) {
+        for (u16 k = 0; k < n && n > 1; ++k) {
+          const f32 x = -c.Width() / 2 + c.Width() * (f32(k) + 0.5f) / f32(n);
+          c.Ellipse(x, 0, 0.05f, 0.05f);
+          c.FillAndStroke(k <= f ? art::kAmber : art::kSlate);
+        }
+      });
+    look::FramePictures(desc, "kMainClip", 0, -h * 0.44f, w * 0.5f, 0.08f, frames);
+  }
+}
+
+void DescribeForeground(AnimAssetSpec* desc) {
+  std::vector<std::string> layers;
+  for (auto& clip : desc->clips)
+    if (clip.parent.empty()) layers.push_back(clip.name);
+  const f32 w = desc->width, h = desc->height;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const u32 kind = u32(i % 3);
+    const u32 seed = NameHash(desc->name) + u32(i) * 7;
+    look::Picture(desc, layers[i], 0, -h * 0.45f + 0.02f * f32(i % 2), w, h * 0.12f, [=](Canvas& c) {
+      const f32 lw = c.Width(), lh = c.Height();
+      for (int k = 0; k < 10; ++k) {
+        const f32 x = -lw / 2 + lw * (f32(k) + 0.5f + 0.3f * f32((seed >> k) % 3) / 3) / 10;
+        if (kind == 0) {  // tufts of grass
+          c.Polygon({{x - 0.04f, -lh / 2}, {x - 0.01f, lh * 0.2f}, {x + 0.01f, -lh / 4}, {x + 0.03f, lh * 0.3f},
+                     {x + 0.05f, -lh / 2}});
+          c.FillAndStroke(art::kGrass, art::kInk, 0.8f);
+        } else if (kind == 1) {  // bushes
+          c.Ellipse(x, -lh * 0.25f, 0.12f, lh * 0.5f);
+          c.FillAndStroke(art::Darker(art::kGrass, 0.25f), art::kInk, 0.8f);
+        } else if (k % 3 == 0) {  // posts
+          c.RoundRect(x, -lh * 0.1f, 0.03f, lh * 0.8f, 0.005f);
+          c.FillAndStroke(art::kEarth, art::kInk, 0.8f);
+        }
+      }
+    });
+    Find(desc, layers[i])->pixelsPerUnit = 128;
+  }
+}
+
+// ---- Pieces without a look of their own ----
+
+enum class Token { Creature, Effect, Pickup, Ground, Hazard, Water, Thing };
+
+Token TokenOf(const std::string& record, const std::string& file) {
+  const std::string n = record + " " + file;
+  if (Has(n, {"Spike", "Laser", "Lava", "Saw", "Fire", "Acid", "Explod", "Bomb", "Grenade", "Missile", "Turret", "Zap",
+              "Blade", "Tar"}))
+    return Token::Hazard;
+  if (Has(n, {"Water", "water", "Boat", "boat", "Ice", "Bubble", "splash"})) return Token::Water;
+  if (Has(n, {"FX", "Fx", "Sparkle", "Trail", "puff", "Puff", "Flame", "Smoke", "Beam", "Star", "Confetti", "Flash",
+              "Shrapnel", "Feather", "smack"}))
+    return Token::Effect;
+  if (Has(n, {"AI", "Monster", "Duck", "cat", "Cat", "Robot", "blob", "Blob", "wozzle", "Hugger", "Horse", "Guard",
+              "Spammer", "Toaster", "Soul"}))
+    return Token::Creature;
+  if (Has(n, {"Gem", "Gold", "Coin", "Key", "Hat", "Yarn", "Pickup", "PowerUp", "Crown", "Cup", "Heart"}))
+    return Token::Pickup;
+  if (Has(n, {"Block", "Cube", "Bridge", "Platform", "Floater", "Rock", "Grass", "Start", "Exit", "Door", "Cage",
+              "Catapult", "Checkpoint", "Spawner", "Fan", "Jet", "Teleport", "Riddle", "Shuffle", "Stable"}))
+    return Token::Ground;
+  return Token::Thing;
+}
+
+ClipArt TokenArt(Token token, u32 seed, f32 w, f32 h) {
+  const u32 accents[] = {art::kCoral, art::kSky, art::kLeaf, art::kAmber, art::kPlum, art::kTeal};
+  const u32 accent = accents[seed % 6];
+  return [=](Canvas& c) {
+    const f32 s = std::min(w, h);
+    switch (token) {
+      case Token::Creature:
+        c.Ellipse(0, -s * 0.05f, s * 0.8f, s * 0.7f);
+        c.FillAndStroke(accent);
+        for (f32 dx : {-0.15f, 0.15f}) {
+          c.Ellipse(dx * s, s * 0.05f, s * 0.2f, s * 0.24f);
+          c.FillAndStroke(0xFFFFFF, art::kInk, 0.7f);
+          c.Ellipse(dx * s + s * 0.03f, s * 0.04f, s * 0.09f, s * 0.11f);
+          c.Fill(art::kInk);
+        }
+        break;
+      case Token::Effect:
+        for (int r = 3; r >= 1; --r) {
+          c.DrawSign(Sign::Star, 0, 0, s * 0.3f * f32(r), art::Mix(accent, 0xFFFFFF, 0.2f * f32(r)));
+        }
+        break;
+      case Token::Pickup: {
+        const Sign signs[] = {Sign::Gem, Sign::Star, Sign::Key, Sign::Heart, Sign::Crown};
+        c.DrawSign(signs[seed % 5], 0, 0, s * 0.8f, art::kAmber);
+        break;
+      }
+      case Token::Ground:
+        // Earth with grass along its top: a block that reads as ground.
+        c.RoundRect(0, -s * 0.05f, w * 0.9f, h * 0.8f, s * 0.08f);
+        c.FillAndStroke(art::kEarth);
+        c.RoundRect(0, h * 0.3f, w * 0.92f, h * 0.2f, s * 0.08f);
+        c.FillAndStroke(art::kGrass);
+        break;
+      case Token::Hazard: {
+        // Spikes over a striped base: a hazard.
+        std::vector<std::pair<f32, f32>> spikes;
+        for (int k = 0; k < 4; ++k) {
+          const f32 x = -w * 0.4f + w * 0.8f * f32(k) / 4;
+          spikes.emplace_back(x, -h * 0.1f);
+          spikes.emplace_back(x + w * 0.1f, h * 0.4f);
+        }
+        spikes.emplace_back(w * 0.4f, -h * 0.1f);
+        c.Polygon(spikes);
+        c.FillAndStroke(art::kCream);
+        c.RoundRect(0, -h * 0.28f, w * 0.9f, h * 0.36f, s * 0.05f);
+        c.FillAndStroke(art::kLava);
+        break;
+      }
+      case Token::Water: {
+        c.RoundRect(0, -h * 0.1f, w * 0.9f, h * 0.7f, s * 0.1f);
+        c.FillVertical(art::Lighter(art::kWater, 0.2f), art::Darker(art::kWater, 0.2f));
+        c.Stroke(art::kInk, 1);
+        cairo_t* cr = c.Cr();
+        cairo_new_path(cr);
+        for (int k = 0; k < 3; ++k) cairo_arc(cr, -w * 0.3f + w * 0.3f * f32(k), h * 0.2f, w * 0.12f, M_PI, 2 * M_PI);
+        c.Stroke(0xFFFFFF, 1.2f, 0.8f);
+        cairo_new_path(cr);
+        break;
+      }
+      case Token::Thing:
+        c.RoundRect(0, 0, w * 0.8f, h * 0.8f, s * 0.2f);
+        c.FillAndStroke(accent);
+        c.DrawSign(Sign::Question, 0, 0, s * 0.4f, art::kCream);
+        break;
+    }
+  };
+}
+
+void DescribePieceToken(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+  const Token token = TokenOf(info.name, info.file);
+  const f32 w = 0.12f, h = 0.1f;
+  look::Add(desc, "kLookClip");
+  look::Picture(desc, "kLookClip", 0, 0, w * 1.2f, h * 1.4f, TokenArt(token, NameHash(info.name), w, h));
+  AnimClipSpec keep = *Find(desc, "kLookClip");
+  desc->clips.erase(desc->clips.begin() + (Find(desc, "kLookClip") - desc->clips.data()));
+  desc->clips.insert(desc->clips.begin(), keep);
 }
 
 }  // namespace
@@ -126,10 +336,25 @@ u32 PuppetActionColour(u32 actionIndex) {
 }
 
 void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
-  if (info.kind == AssetKind::Background)
-    DescribeBackground(info, desc);
-  else if (std::string(info.name) == "PlayerPiece")
+  const std::string name = info.name;
+  if (name == "PlayerPiece") {
     DescribePuppet(desc);
+    return;
+  }
+  if (info.kind == AssetKind::Background) {
+    DescribeBackground(info, desc);
+  } else if (info.kind == AssetKind::Backdrop) {
+    DescribeBackdrop(desc);
+  } else if (name.rfind("Foreground", 0) == 0) {
+    DescribeForeground(desc);
+  } else if (info.kind == AssetKind::Cinematic) {
+    DescribeBackdrop(desc);
+  } else {
+    // A piece whose clips show nothing yet gets the token of its kind.
+    bool anyPicture = false;
+    for (const auto& clip : desc->clips) anyPicture |= !clip.bare;
+    if (!anyPicture) DescribePieceToken(info, desc);
+  }
 }
 
 }  // namespace datagen

@@ -5,7 +5,14 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Core/Platform/PlatformRenderer.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
+#include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
+#include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 
 namespace gallery {
@@ -91,7 +98,14 @@ PrimaryMenuNode* MainMenu() { return static_cast<PrimaryMenuNode*>(FindNode("Pri
 std::vector<Action> BuildRoute() {
   Route r;
   auto atList = [] { return MainMenu() && MainMenu()->GetState() == PrimaryMenuNode::kStateList; };
-  auto backToList = [&] { r.WaitFor("the main menu's list", atList).WaitForMenu("PrimaryMenuNode"); };
+  auto backToList = [&] { r.WaitFor("the main menu's list", atList).WaitForMenu("PrimaryMenuNode").Wait(30); };
+  // A menu that has opened and finished its opening animation.
+  auto open = [&](const char* menu) { r.WaitForMenu(menu).Wait(kSettle); };
+  auto help = [] { return static_cast<HelpMenuNode*>(FindNode("HelpMenuNode")); };
+  auto helpAt = [&](u32 state) {
+    return [help, state] { return help() && help()->GetState() == state && help()->GetInputDelay() == 0; };
+  };
+  auto backToHelp = [&] { r.WaitFor("the help and options list", helpAt(HelpMenuNode::kStateMain)).Wait(30); };
 
   r.WaitFor("the splash", [] { return Title() && Title()->GetTitleState() == TitleMenuNode::kTitleSplash; })
       .Wait(120)
@@ -99,7 +113,9 @@ std::vector<Action> BuildRoute() {
   r.WaitFor("the title", [] { return Title() && Title()->GetTitleState() == TitleMenuNode::kTitlePressStart; })
       .Wait(kSettle)
       .Shot("title");
-  r.Key(kEnter).WaitForMenu("PrimaryMenuNode").Wait(kSettle).Shot("main-menu");
+  r.Key(kEnter);
+  open("PrimaryMenuNode");
+  r.Shot("main-menu");
 
   // The main menu's two questions: the item server (before Local Game) and Exit Game.
   r.Key(kEnter, kSettle).Shot("question-item-server");
@@ -109,34 +125,137 @@ std::vector<Action> BuildRoute() {
   r.Key(kEscape);
   backToList();
 
-  // Local Game: story or arena, the difficulty, the player set-up with one and four players.
-  r.Key(kEnter, 30).Key(kEnter).WaitForMenu("CampaignArenaMenuNode").Wait(kSettle).Shot("story-or-arena");
-  r.Key(kEnter).WaitForMenu("DifficultyMenuNode").Wait(kSettle).Shot("difficulty");
-  r.Key(kEnter).WaitForMenu("PlayerMenuNode").Wait(kSettle).Shot("player-setup-1");
-  r.Key(kEscape).WaitForMenu("DifficultyMenuNode");
-  r.Call([] { for (u32 c = 1; c < 4; ++c) PendingLocalJoins[c] = 1; });
-  r.Key(kEnter).WaitForMenu("PlayerMenuNode").Wait(kSettle).Shot("player-setup-4");
-  r.Call([] { for (u32 c = 1; c < 4; ++c) PendingLocalJoins[c] = 0; });
-  r.Key(kEscape).WaitForMenu("DifficultyMenuNode");
-  r.Key(kEscape).WaitForMenu("CampaignArenaMenuNode");
+  // Local Game: story or arena, the difficulty and the player set-up of the story (one player).
+  r.Key(kEnter, 30).Key(kEnter);
+  open("CampaignArenaMenuNode");
+  r.Shot("story-or-arena");
+  r.Key(kEnter);
+  open("DifficultyMenuNode");
+  r.Shot("difficulty");
+  r.Key(kEnter);
+  open("PlayerMenuNode");
+  r.Shot("player-setup-1");
+  r.Key(kEscape);
+  open("DifficultyMenuNode");
+  r.Key(kEscape);
+  open("CampaignArenaMenuNode");
   // Other stories: the story playlists.
-  r.Key(kLeft).Key(kEnter).WaitForMenu("StoryMenuNode").Wait(kSettle).Shot("story-playlists");
-  r.Key(kEscape).WaitForMenu("CampaignArenaMenuNode");
-  // The arena: co-op or versus, then the mode board.
-  r.Key(kUp).Key(kDown).Key(kEnter).WaitForMenu("CoopVersusMenuNode").Wait(kSettle).Shot("coop-or-versus");
-  r.Key(kEnter).WaitForMenu("ModeMenuNode").Wait(kSettle).Shot("mode-board");
-  r.Key(kEscape).WaitForMenu("CoopVersusMenuNode");
-  r.Key(kEscape).WaitForMenu("CampaignArenaMenuNode");
+  r.Key(kLeft);
+  r.Key(kEnter);
+  open("StoryMenuNode");
+  r.Shot("story-playlists");
+  r.Key(kEscape);
+  open("CampaignArenaMenuNode");
+  // The arena: co-op or versus, the mode board, and the player set-up with four players.
+  r.Key(kUp).Key(kDown).Key(kEnter);
+  open("CoopVersusMenuNode");
+  r.Shot("coop-or-versus");
+  r.Key(kEnter);
+  open("ModeMenuNode");
+  r.Shot("mode-board");
+  r.Call([] { for (u32 c = 1; c < 4; ++c) PendingLocalJoins[c] = 1; });
+  r.Key(kEnter);
+  open("PlayerMenuNode");
+  r.Call([] { for (u32 c = 1; c < 4; ++c) PendingLocalJoins[c] = 0; });
+  r.Shot("player-setup-4");
+  r.Key(kEscape);
+  open("ModeMenuNode");
+  r.Key(kEscape);
+  open("CoopVersusMenuNode");
+  r.Key(kEscape);
+  open("CampaignArenaMenuNode");
   r.Key(kEscape);
   backToList();
 
-  // Leaderboards.
-  r.Click(-0.48f, -0.76f).WaitForMenu("LeaderboardMenuNode").Wait(kSettle).Shot("leaderboards");
+  // The two playlist loaders, opened as the player set-up will open them.
+  r.Call([] {
+    if (GameSetup* setup = NewGameSetup(0)) {
+      setup->m_GameType = kGameTypeKingOfTheHill;
+      new LoadPlaylistMenuNode(MainRenderer, setup);
+    }
+  });
+  r.WaitForMenu("LoadPlaylistMenuNode").Wait(40).Shot("playlist-loader");
+  r.Call([] { delete static_cast<BaseMenuNode*>(FindNode("LoadPlaylistMenuNode")); });
+  r.Call([] {
+    if (GameSetup* setup = NewGameSetup(0)) {
+      setup->m_GameType = kGameTypeFeatured;
+      new LoadUGCMenuNode(MainRenderer, setup);
+    }
+  });
+  r.WaitForMenu("LoadUGCMenuNode").Wait(40).Shot("playlist-loader-user");
+  r.Call([] { delete static_cast<BaseMenuNode*>(FindNode("LoadUGCMenuNode")); });
+  r.Call([] {
+    if (MainMenu()) MainMenu()->EnableInput();
+  });
+  backToList();
+
+  // Leaderboards, and from a player's line the statistics.
+  r.Click(-0.48f, -0.76f);
+  open("LeaderboardMenuNode");
+  r.Shot("leaderboards");
   r.Key(kEscape);
   backToList();
 
   // Help and options, and each of its pages.
-  r.Click(0.18f, -0.76f).WaitForMenu("HelpMenuNode").Wait(kSettle).Shot("help-options");
+  r.Click(0.18f, -0.76f);
+  open("HelpMenuNode");
+  r.Shot("help-options");
+  r.Click(-0.13f, 0.2f);
+  open("HowToPlayMenuNode");
+  r.Shot("how-to-play-topics");
+  r.Key(kEnter, kSettle).Shot("how-to-play-page");
+  r.Key(kEscape, kSettle).Key(kDown).Key(kEnter, kSettle).Shot("how-to-play-arena");
+  r.Key(kEscape, kSettle).Key(kEscape);
+  backToHelp();
+  r.Click(0.135f, 0.2f, kSettle).Shot("help-controls");
+  r.Key(kRight).Key(kEnter, 30).Shot("help-controls-waiting");
+  r.Key(kUp, 30).Key(kEscape);
+  backToHelp();
+  r.Click(-0.245f, -0.08f, kSettle).Shot("help-settings");
+  r.Key(kDown).Key(kDown, 30).Shot("help-settings-slider");
+  r.Key(kEscape);
+  backToHelp();
+  r.Click(0.0f, -0.08f);
+  open("PlayerMenuNode");
+  r.Shot("help-player-setup");
+  r.Key(kEscape);
+  backToHelp();
+  r.Click(0.245f, -0.08f, kSettle).Shot("help-voice-chat");
+  r.Key(kEscape);
+  backToHelp();
+  r.Click(-0.245f, -0.38f, kSettle).Shot("help-cinema");
+  r.Key(kRight, 30).Shot("help-cinema-locked");
+  r.Key(kEscape);
+  backToHelp();
+  r.Click(0.0f, -0.38f);
+  open("LeaderboardMenuNode");
+  r.Shot("help-player-profile");
+  r.Key(kEnter);
+  open("StatsMenuNode");
+  r.Shot("statistics");
+  r.Key(kEscape);
+  open("LeaderboardMenuNode");
+  r.Key(kEscape);
+  backToHelp();
+  r.Click(0.245f, -0.38f, 240).Shot("help-credits");
+  r.Key(kEscape);
+  backToHelp();
+  r.Key(kEscape);
+  backToList();
+
+  // The message overlay (an item-server notice) and the unlock popup, over the main menu.
+  r.Call([] {
+    if (g_ErrorMenuNode) g_ErrorMenuNode->ShowServiceNotice(1);
+  });
+  r.Wait(kSettle).Shot("message-overlay");
+  r.Call([] {
+    if (g_ErrorMenuNode) g_ErrorMenuNode->ClearServiceNotice();
+  });
+  backToList();
+  r.Call([] {
+    if (g_UnlockedMenuNode) g_UnlockedMenuNode->QueueNotice(0, u"A new head to wear!", u"Look for it in the player set-up.");
+  });
+  r.Wait(kSettle).Shot("unlock-popup");
   return r.Take();
 }
 

@@ -5,7 +5,7 @@
 //
 // NAME of --language is a value of the `language` setting (english, german, japanese, ...); the
 // pictures go to FOLDER (default gallery-<language>), named after the screens (--list prints
-// them in order). --only writes just the named screens (the walk still passes the others).
+// them in order), numbered in walking order (01-splash.png, ...). --only writes just the named screens (the walk still passes the others).
 // --trace prints the menus in the render list whenever they change. The player's folder is a
 // fresh temporary folder, removed afterwards; the data folder is CAPERWICK_DATA, else this build's
 // GameData. Exit code 0 when every picture asked for was written.
@@ -75,6 +75,7 @@ struct Walk {
   u32 frames = 0;
   u32 lastFrames = 0;
   u32 waited = 0;
+  std::chrono::steady_clock::time_point waitStart;
   u32 heldKey = 0;
   bool capturing = false;
   bool trace = false;
@@ -83,6 +84,7 @@ struct Walk {
   fs::path out;
   std::set<std::string> only;
   std::vector<std::string> written;
+  u32 shots = 0;  // pictures taken so far, numbering the files in walking order
   std::chrono::steady_clock::time_point deadline;
 };
 
@@ -110,7 +112,10 @@ bool RunActions(Walk& w) {
         break;
       case Action::kWaitFor:
         if (!a.until()) {
-          if (++w.waited > a.frames) {
+          // The stepped clock runs far ahead of the loader thread: give up only after the frames
+          // and half a minute of real time both have passed.
+          if (w.waited == 0) w.waitStart = std::chrono::steady_clock::now();
+          if (++w.waited > a.frames && std::chrono::steady_clock::now() - w.waitStart > std::chrono::seconds(30)) {
             std::fprintf(stderr, "gallery: gave up waiting for %s (at %s)\n", a.name.c_str(), RenderListNames().c_str());
             w.failed = true;
             return false;
@@ -145,9 +150,12 @@ bool RunActions(Walk& w) {
           w.capturing = true;
           return true;
         }
+        ++w.shots;
         if (w.only.empty() || w.only.count(a.name)) {
           const Image* frame = MainRenderer->GetCapturedFrame();
-          const fs::path file = w.out / (a.name + ".png");
+          char number[8];
+          std::snprintf(number, sizeof number, "%02u-", w.shots);
+          const fs::path file = w.out / (number + a.name + ".png");
           if (!frame || !WritePng(file, *frame)) {
             std::fprintf(stderr, "gallery: %s could not be written\n", file.c_str());
             w.failed = true;
@@ -244,7 +252,7 @@ int main(int argc, char** argv) {
   }
   const fs::path home = pattern;
   fs::create_directories(home / "config");
-  std::ofstream(home / "config" / "settings.conf") << "language = " << language << "\n";
+  std::ofstream(home / "config" / "settings.conf") << "language = " << language << "\npersona_name = Robin\n";
   setenv("CAPERWICK_HOME", home.c_str(), 1);
   if (!std::getenv("CAPERWICK_DATA")) setenv("CAPERWICK_DATA", CAPERWICK_BUILD_DATA, 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -1,0 +1,895 @@
+// The looks of the front end's pages that hold many rows: help and options (its entries, the
+// controls grid with its selected and waiting keys, the pad picture), the settings rows' sliders,
+// the cinema's posters, the how-to-play pages, the player set-up's booths, rows and cursor, the
+// leaderboards' boards and cards, the unlock banner, and the splash picture. As in
+// AssetsFrontEndWriter.cpp, everything sits where the menus read the mouse and write their texts.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "AssetsFrontEnd.h"
+#include "AssetsLook.h"
+#include "Core/Platform/ImageCodec.h"
+#include "Nodes/MenuNodes/HowToPlayMenuNode.h"
+#include "Pieces/AssetRegistry.h"
+
+namespace datagen {
+namespace {
+
+using art::Align;
+using art::Canvas;
+using art::Sign;
+using look::Area;
+using look::Box;
+using look::Find;
+using look::Frames;
+using look::Part;
+using look::Picture;
+using look::ShowOn;
+using look::ToAsset;
+
+constexpr f32 kAspect = 16.0f / 9.0f;
+
+void DrawnAt(AnimAssetSpec* desc, f32 scale) {
+  desc->drawScale = scale;
+  desc->pixelsPerUnit = art::ScreenPixels(scale);
+}
+
+// The board the set-up and option pages lie on: a dark sheet with a faint grid.
+void Board(Canvas& c, f32 w, f32 h, bool grid = true) {
+  c.Panel(0, 0, w, h, art::Mix(art::kDusk, art::kSky, 0.25f), art::kDusk, std::min(w, h) * 0.05f);
+  if (!grid) return;
+  const f32 step = h / 18;
+  for (f32 x = -w / 2 + step; x < w / 2 - step / 2; x += step) {
+    c.RoundRect(x, 0, c.Px(1.2f), h - step * 0.6f, 0);
+    c.Fill(art::kSky, 0.16f);
+  }
+  for (f32 y = -h / 2 + step; y < h / 2 - step / 2; y += step) {
+    c.RoundRect(0, y, w - step * 0.6f, c.Px(1.2f), 0);
+    c.Fill(art::kSky, 0.16f);
+  }
+}
+
+ClipArt RingArt(f32 w, f32 h) {
+  return [=](Canvas& c) { c.Ring(0, 0, w - c.Px(26), h - c.Px(26)); };
+}
+
+ClipArt HandArt() {
+  return [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.05f, -0.7f, 0.7f); };
+}
+
+// ---- Help and options ----
+
+// MenuHelpandOptions at scale 2. kMainClip's frame is the page: 0 the list of eight entries
+// (kMainMenuClip's frame rings the highlighted one), 1 and 2 the pad pictures, 4 the game's keys, 5
+// the editor's keys. On a keys page every key row clip sits on its cell: frame 0 a plain key cap,
+// 1 the cap the cursor is on, 6 the cap waiting for its new key.
+void DescribeHelpOptions(AnimAssetSpec* desc) {
+  constexpr f32 kScale = 2;
+  DrawnAt(desc, kScale);
+  desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  Part(desc, "kBoardClip", "kMainClip", {}, 0, -0.02f, 1.74f, 0.9f, [](Canvas& c) { Board(c, 1.7f, 0.86f); });
+
+  // The list: the menu writes the highlighted entry's name at y 0.4 (view) above the entries.
+  if (Find(desc, "kMainMenuClip")) {
+    ShowOn(desc, "kMainMenuClip", "kMainClip", {0});
+    look::Raise(desc, "kMainMenuClip");
+    AnimClipSpec* list = Find(desc, "kMainMenuClip");
+    list->bare = true;
+    list->frames = 8;
+    struct Entry {
+      Area area;
+      Sign sign;
+      u32 colour;
+    };
+    const Entry entries[8] = {
+        {{-0.25f, -0.01f, 0.33f, 0.07f}, Sign::Book, art::kPlum},     {{0.03f, 0.24f, 0.33f, 0.07f}, Sign::Controller, art::kSky},
+        {{-0.35f, -0.14f, 0.04f, -0.2f}, Sign::Gear, art::kTeal},     {{-0.1f, 0.1f, 0.04f, -0.2f}, Sign::Person, art::kLeaf},
+        {{0.14f, 0.35f, 0.04f, -0.2f}, Sign::Speaker, art::kAmber},   {{-0.35f, -0.14f, -0.26f, -0.5f}, Sign::Film, art::kCoral},
+        {{-0.1f, 0.1f, -0.26f, -0.5f}, Sign::Trophy, art::kAmber},    {{0.14f, 0.35f, -0.26f, -0.5f}, Sign::Heart, art::kCoral},
+    };
+    for (u16 i = 0; i < 8; ++i) {
+      const Box b = ToAsset(entries[i].area, kScale);
+      const Entry e = entries[i];
+      Part(desc, "kEntry" + std::to_string(i) + "Clip", "kMainMenuClip", {}, b.x, b.y, b.w, b.h, [=](Canvas& c) {
+        c.Button(0, 0, b.w - c.Px(10), b.h - c.Px(10), art::kDuskLight);
+        c.DrawSign(e.sign, 0, 0, std::min(b.w, b.h) * 0.55f, e.colour);
+      });
+      Part(desc, "kEntryRing" + std::to_string(i) + "Clip", "kMainMenuClip", {i}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
+           RingArt(b.w + 0.05f, b.h + 0.05f));
+      Part(desc, "kEntryHand" + std::to_string(i) + "Clip", "kMainMenuClip", {i}, b.x + b.w * 0.45f, b.y - b.h * 0.4f,
+           0.12f, 0.12f, HandArt());
+    }
+  }
+
+  // The key grids: slot -> cell, by set.
+  const i32 gameGrid[5][8] = {{1, 2, 9, 10, 17, 18, 34, 35}, {3, 4, 11, 12, 19, 20, 36, 37}, {5, 6, 13, 14, 21, 22, 30, 31},
+                              {7, 8, 15, 16, 23, 24, 32, 33}, {0, 0, 25, 26, 28, 29, 0, 0}};
+  const i32 editorGrid[5][8] = {{1, 2, 34, 35, 17, 18, 23, 24}, {3, 4, 36, 37, 19, 20, 21, 22}, {5, 6, 30, 31, 13, 14, 28, 29},
+                                {7, 8, 32, 33, 15, 16, 25, 26}, {0, 0, 0, 0, 0, 0, 0, 0}};
+  const f32 keyX[8] = {-1.175f, -0.97f, -0.335f, -0.13f, 0.51f, 0.715f, 1.34f, 1.545f};
+  const f32 keyY[5] = {0.47f, 0.3f, 0.12f, -0.05f, -0.22f};
+  const struct {
+    i32 slot;
+    const char* clip;
+  } gameKeys[] = {{1, "kKeyUpClip"}, {2, "kKeyUpAltClip"}, {3, "kKeyDownClip"}, {4, "kKeyDownAltClip"},
+                  {5, "kKeyRightClip"}, {6, "kKeyRightAltClip"}, {7, "kKeyLeftClip"}, {8, "kKeyLeftAltClip"},
+                  {9, "kKeyPressToTalkClip"}, {10, "kKeyPressToTalkAltClip"}, {11, "kKeySwapClip"}, {12, "kKeySwapAltClip"},
+                  {13, "kKeyGrabClip"}, {14, "kKeyGrabAltClip"}, {15, "kKeyHelpClip"}, {16, "kKeyHelpAltClip"},
+                  {17, "kKeyJumpClip"}, {18, "kKeyJumpAltClip"}, {19, "kKeyAttackClip"}, {20, "kKeyAttackAltClip"},
+                  {21, "kKeyShoveClip"}, {22, "kKeyShoveAltClip"}, {23, "kKeyReliefClip"}, {24, "kKeyReliefAltClip"},
+                  {25, "kKeyHudClip"}, {26, "kKeyHudAltClip"}, {28, "kKeyEnterClip"}, {29, "kKeyEnterAltClip"},
+                  {30, "kKeyCameraRightClip"}, {31, "kKeyCameraRightAltClip"}, {32, "kKeyCameraLeftClip"},
+                  {33, "kKeyCameraLeftAltClip"}, {34, "kKeyCameraUpClip"}, {35, "kKeyCameraUpAltClip"},
+                  {36, "kKeyCameraDownClip"}, {37, "kKeyCameraDownAltClip"}},
+    editorKeys[] = {{1, "kEdUpClip"}, {2, "kEdUpAltClip"}, {3, "kEdDownClip"}, {4, "kEdDownAltClip"},
+                    {5, "kEdRightClip"}, {6, "kEdRightAltClip"}, {7, "kEdLeftClip"}, {8, "kEdLeftAltClip"},
+                    {13, "kEdBlockPaletteClip"}, {14, "kEdBlockPaletteAltClip"}, {15, "kEdOptionsPaletteClip"},
+                    {16, "kEdOptionsPaletteAltClip"}, {17, "kEdPlaceBlockClip"}, {18, "kEdPlaceBlockAltClip"},
+                    {19, "kEdDeleteBlockClip"}, {20, "kEdDeleteBlockAltClip"}, {21, "kEdZoomOutClip"},
+                    {22, "kEdZoomOutAltClip"}, {23, "kEdZoomInClip"}, {24, "kEdZoomInAltClip"}, {25, "kEdHowToPlayClip"},
+                    {26, "kEdHowToPlayAltClip"}, {28, "kEdPauseClip"}, {29, "kEdPauseAltClip"}, {30, "kEdRotateRightClip"},
+                    {31, "kEdRotateRightAltClip"}, {32, "kEdRotateLeftClip"}, {33, "kEdRotateLeftAltClip"},
+                    {34, "kEdRotateUpClip"}, {35, "kEdRotateUpAltClip"}, {36, "kEdRotateDownClip"},
+                    {37, "kEdRotateDownAltClip"}};
+  // A cap: the key name is written over its middle by the menu (about 0.1 wide and 0.05 high).
+  constexpr f32 kCapW = 0.075f, kCapH = 0.05f;
+  auto caps = [](Canvas& c, u32 f) {
+    const f32 w = kCapW - c.Px(4), h = kCapH - c.Px(4);
+    if (f == 6) {  // waiting for the new key
+      c.RoundRect(0, 0, w, h, h * 0.25f);
+      c.FillVertical(art::Lighter(art::kAmber, 0.1f), art::Darker(art::kAmber, 0.2f));
+      c.Stroke(art::kInk, 1.5f);
+      return;
+    }
+    c.RoundRect(0, -c.Px(2), w, h, h * 0.25f);
+    c.Fill(art::kInk, 0.8f);
+    c.RoundRect(0, c.Px(1), w, h - c.Px(3), h * 0.25f);
+    c.FillVertical(art::kDuskLight, art::kDusk);
+    c.Stroke(f == 1 ? art::kAmber : art::kInk, f == 1 ? 2.5f : 1);
+  };
+  auto place = [&](const char* clip, i32 slot, const i32 (&grid)[5][8], u16 page) {
+    if (!Find(desc, clip)) return;
+    for (u32 r = 0; r < 5; ++r)
+      for (u32 col = 0; col < 8; ++col)
+        if (grid[r][col] == slot) {
+          ShowOn(desc, clip, "kMainClip", {page}, keyX[col] / kScale + 0.005f, (keyY[r] + 0.025f) / kScale);
+          look::Raise(desc, clip);
+          std::vector<ClipArt> frames;
+          for (u32 f = 0; f < 7; ++f) frames.push_back([caps, f](Canvas& c) { caps(c, f); });
+          AnimClipSpec* k = Find(desc, clip);
+          k->frames = 7;
+          look::FramePictures(desc, clip, k->offsetX, k->offsetY, kCapW, kCapH, frames);
+          return;
+        }
+  };
+  for (const auto& k : gameKeys) place(k.clip, k.slot, gameGrid, 4);
+  for (const auto& k : editorKeys) place(k.clip, k.slot, editorGrid, 5);
+  // The reset button, right of its label (which ends at x 0).
+  {
+    const Box b = ToAsset({0.04f, 0.19f, -0.42f, -0.58f}, kScale);
+    Part(desc, "kResetClip", "kMainClip", {4, 5}, b.x, b.y, b.w, b.h, [b](Canvas& c) {
+      c.Button(0, 0, b.w - c.Px(10), b.h - c.Px(10), art::kDuskLight);
+      c.DrawSign(Sign::Refresh, 0, 0, std::min(b.w, b.h) * 0.55f, art::kAmber);
+    });
+  }
+  // The pad pages: a pad between the labels (left ones start at x -0.92, right ones end at 0.85).
+  Part(desc, "kPadClip", "kMainClip", {1, 2}, 0, 0.03f, 0.8f, 0.5f, [](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    // The body with two grips.
+    cairo_new_path(cr);
+    cairo_move_to(cr, -0.28, 0.12);
+    cairo_curve_to(cr, -0.1, 0.16, 0.1, 0.16, 0.28, 0.12);
+    cairo_curve_to(cr, 0.38, 0.1, 0.42, -0.05, 0.36, -0.18);
+    cairo_curve_to(cr, 0.32, -0.25, 0.24, -0.22, 0.2, -0.12);
+    cairo_curve_to(cr, 0.1, -0.08, -0.1, -0.08, -0.2, -0.12);
+    cairo_curve_to(cr, -0.24, -0.22, -0.32, -0.25, -0.36, -0.18);
+    cairo_curve_to(cr, -0.42, -0.05, -0.38, 0.1, -0.28, 0.12);
+    cairo_close_path(cr);
+    c.FillVertical(art::kCream, art::Darker(art::kCream, 0.15f));
+    c.Stroke(art::kInk, 1.5f);
+    cairo_new_path(cr);
+    // The stick, the pad, four buttons and the shoulders.
+    c.Ellipse(-0.18f, 0.02f, 0.1f, 0.1f);
+    c.FillAndStroke(art::kSlate);
+    c.RoundRect(-0.09f, -0.06f, 0.1f, 0.03f, 0.005f);
+    c.FillAndStroke(art::kInk);
+    c.RoundRect(-0.09f, -0.06f, 0.03f, 0.1f, 0.005f);
+    c.FillAndStroke(art::kInk);
+    const u32 buttons[4] = {art::kLeaf, art::kCoral, art::kSky, art::kAmber};
+    const f32 bx[4] = {0.2f, 0.25f, 0.15f, 0.2f}, by[4] = {-0.02f, 0.03f, 0.03f, 0.08f};
+    for (int i = 0; i < 4; ++i) {
+      c.Ellipse(bx[i], by[i], 0.045f, 0.045f);
+      c.FillAndStroke(buttons[i]);
+    }
+    c.Ellipse(0.08f, -0.05f, 0.08f, 0.08f);
+    c.FillAndStroke(art::kSlate);
+    for (f32 x : {-0.24f, 0.24f}) {
+      c.RoundRect(x, 0.16f, 0.16f, 0.04f, 0.02f);
+      c.FillAndStroke(art::kDuskLight);
+    }
+  });
+  if (AnimClipSpec* hand = Find(desc, "kHandBounce")) hand->bare = true;
+}
+
+// ---- The settings rows ----
+
+// Behind every row of the settings and voice chat pages (which draw no page of their own over the
+// attract movie): a dark band from under the row's label (right-aligned to x -0.05) to past its
+// value, so the row reads on any picture; the bands of the rows, 0.15 apart, stack into a table.
+void RowBand(AnimAssetSpec* desc, f32 scale = 2) {
+  look::Add(desc, "kRowBandClip");
+  Picture(desc, "kRowBandClip", -0.28f / scale, 0, 2.88f / scale, 0.14f / scale, [](Canvas& c) {
+    c.RoundRect(0, 0, c.Width() - c.Px(4), c.Height() - c.Px(6), 0.015f);
+    c.Fill(art::kInk, 0.62f);
+  });
+  // First, under the row's own parts.
+  AnimClipSpec keep = *Find(desc, "kRowBandClip");
+  desc->clips.erase(desc->clips.begin() + (Find(desc, "kRowBandClip") - desc->clips.data()));
+  desc->clips.insert(desc->clips.begin(), keep);
+}
+
+// The slider of a volume row (sliderpiece at scale 2 at the row's left end, x 0): a track from view
+// x 0.07 to 0.71 (where a click sets the volume) with its ball at the value (kBallSliderClip's
+// frame), brighter while the row is selected (frame 0 of the frame and ball clips).
+void DescribeVolumeSlider(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 0.6f, desc->height = 0.08f;
+  const f32 x0 = 0.036f, x1 = 0.353f, y = 0.0f;
+  AnimClipSpec* frame = Find(desc, "kSliderFrameClip");
+  AnimClipSpec* ball = Find(desc, "kBallSliderClip");
+  AnimClipSpec* onOff = Find(desc, "kBallOnOffClip");
+  if (!frame || !ball || !onOff) return;
+  frame->frames = 2;
+  look::FramePictures(desc, "kSliderFrameClip", (x0 + x1) / 2, y, x1 - x0 + 0.05f, 0.05f,
+                      {[=](Canvas& c) {
+                         c.RoundRect(0, 0, x1 - x0 + 0.02f, 0.022f, 0.011f);
+                         c.FillVertical(art::kInk, art::kDusk);
+                         c.Stroke(art::kAmber, 1.5f);
+                       },
+                       [=](Canvas& c) {
+                         c.RoundRect(0, 0, x1 - x0 + 0.02f, 0.022f, 0.011f);
+                         c.FillVertical(art::kInk, art::kDusk);
+                         c.Stroke(art::kSky, 1);
+                       }});
+  ball->bare = true;
+  onOff->frames = 2;
+  const u16 n = std::max<u16>(ball->frames, 2);
+  std::vector<std::pair<f32, f32>> at;
+  for (u16 f = 0; f < n; ++f) at.emplace_back(x0 + (x1 - x0) * f32(f) / f32(n - 1), y);
+  look::FramePictures(desc, "kBallOnOffClip", 0, 0, 0.05f, 0.05f,
+                      {[](Canvas& c) {
+                         c.Ellipse(0, 0, 0.036f, 0.036f);
+                         c.FillAndStroke(art::kAmber);
+                       },
+                       [](Canvas& c) {
+                         c.Ellipse(0, 0, 0.03f, 0.03f);
+                         c.FillAndStroke(art::kCream);
+                       }});
+  // The ball is shown by the slider clip, at its value.
+  Find(desc, "kBallOnOffClip")->parent = "kBallSliderClip";
+  Find(desc, "kBallOnOffClip")->shownIn = Frames(0, n);
+  Find(desc, "kBallOnOffClip")->shownAt = at;
+  look::Raise(desc, "kBallSliderClip");
+  RowBand(desc);
+}
+
+// A text row (SliderText at scale 2 at x 0): the value is written from view x 0.05; the arrows sit
+// at its ends (view x -0.036..0.036 and 0.98..1.05), where a click steps the value.
+void DescribeTextSlider(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 0.6f, desc->height = 0.08f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->frames = 2;
+  auto row = [](bool on) {
+    return [on](Canvas& c) {
+      c.RoundRect(0, 0, 0.46f, 0.05f, 0.012f);
+      c.Fill(art::kInk, 0.55f);
+      c.Stroke(on ? art::kSky : art::kSlate, 0.8f);
+      for (f32 side : {-1.0f, 1.0f}) c.DrawSign(side < 0 ? Sign::ArrowLeft : Sign::ArrowRight, side * 0.25f, 0, 0.03f, art::kAmber);
+    };
+  };
+  look::FramePictures(desc, "kMainClip", 0.25f, 0.0f, 0.56f, 0.07f, {row(true), row(false)});
+  RowBand(desc);
+}
+
+// The colour row (SliderColors, drawn at scale 1 at the row's left end, x 0): "no colour" and eight
+// colours from view x 0.09 to 1.0, where a click picks one; kMainClip's frame (colour + 1) rings the
+// chosen one.
+void DescribeColourSlider(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 1.2f, desc->height = 0.16f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  main->frames = 10;
+  const u32 colours[8] = {0xE2574C, 0xF28C38, 0xF2D04B, 0x5CBB63, 0x37B2A8, 0x4A8FE7, 0x8E5CC7, 0xE86AAE};
+  const f32 x0 = 0.089f, step = (0.996f - 0.089f) / 9;
+  for (u16 i = 0; i < 9; ++i) {
+    const f32 x = x0 + step * (f32(i) + 0.5f);
+    Part(desc, "kSwatch" + std::to_string(i) + "Clip", "kMainClip", {}, x, 0.0f, step, 0.1f, [=](Canvas& c) {
+      c.RoundRect(0, 0, step - c.Px(8), 0.075f, 0.014f);
+      if (i == 0) {
+        c.FillAndStroke(art::kSlate);
+        c.DrawSign(Sign::Cross, 0, 0, 0.04f, art::kCream);
+      } else {
+        c.FillAndStroke(colours[i - 1]);
+      }
+    });
+    Part(desc, "kSwatchRing" + std::to_string(i) + "Clip", "kMainClip", {u16(i)}, x, 0.0f, step + 0.03f, 0.13f,
+         [=](Canvas& c) {
+           c.RoundRect(0, 0, step + 0.004f, 0.088f, 0.018f);
+           c.Stroke(art::kInk, 3.4f);
+           c.Stroke(art::kAmber, 2);
+         });
+  }
+  for (const char* name : {"kWindowOnOffClip", "kSliderFrameClip"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->frames = 2;
+  RowBand(desc, 1);
+}
+
+// ---- The cinema ----
+
+// Menu_Cinema at scale 2: ten posters on their mouse areas, each locked (kUnlockNClip frame 1:
+// grey, with a lock) or open (frame 0: its movie's colour and a film strip); kMainClip's frame
+// rings the chosen poster. A dark strip under each poster carries its title (written by the menu).
+void DescribeCinema(AnimAssetSpec* desc) {
+  constexpr f32 kScale = 2;
+  DrawnAt(desc, kScale);
+  desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  Part(desc, "kBoardClip", "kMainClip", {}, 0, -0.02f, 1.74f, 0.96f, [](Canvas& c) { Board(c, 1.7f, 0.92f, false); });
+  struct Poster {
+    Area area;
+    f32 titleX, titleY;
+    u32 colour;
+  };
+  const Poster posters[10] = {
+      {{-0.33f, -0.02f, 0.85f, 0.27f}, -0.31f, 0.26f, 0xE89A3C},  {{0.01f, 0.32f, 0.83f, 0.27f}, 0.3f, 0.26f, 0x6A4A7A},
+      {{-0.66f, -0.35f, 0.52f, -0.05f}, -0.9f, -0.065f, 0x4F8A5A}, {{-0.33f, -0.02f, 0.24f, -0.31f}, -0.31f, -0.315f, 0x8A7A3E},
+      {{0.01f, 0.32f, 0.24f, -0.31f}, 0.3f, -0.315f, 0x5A3F7A},   {{0.35f, 0.66f, 0.49f, -0.06f}, 0.9f, -0.065f, 0x2F7A70},
+      {{-0.66f, -0.35f, -0.08f, -0.63f}, -0.9f, -0.633f, 0x7A3A4E}, {{-0.33f, -0.02f, -0.33f, -0.87f}, -0.31f, -0.88f, 0x4A5058},
+      {{0.01f, 0.32f, -0.33f, -0.87f}, 0.3f, -0.88f, 0x6A4A2A},   {{0.35f, 0.66f, -0.08f, -0.63f}, 0.9f, -0.633f, 0x34406A},
+  };
+  for (u16 i = 0; i < 10; ++i) {
+    const Poster& p = posters[i];
+    const Box b = ToAsset(p.area, kScale);
+    const std::string clip = "kUnlock" + std::to_string(i + 1) + "Clip";
+    if (Find(desc, clip)) {
+      ShowOn(desc, clip, "kMainClip", {}, b.x, b.y + 0.012f);
+      look::Raise(desc, clip);
+      const u32 colour = p.colour;
+      const f32 w = b.w, h = b.h - 0.024f;
+      look::FramePictures(desc, clip, b.x, b.y + 0.012f, w, h,
+                          {[=](Canvas& c) {
+                             c.Panel(0, 0, w - c.Px(10), h - c.Px(10), art::Lighter(colour, 0.15f), colour, 0.012f);
+                             c.DrawSign(Sign::Film, 0, h * 0.08f, std::min(w, h) * 0.5f, art::kCream);
+                           },
+                           [=](Canvas& c) {
+                             c.Panel(0, 0, w - c.Px(10), h - c.Px(10), art::kSlate, art::Darker(art::kSlate, 0.3f), 0.012f);
+                             c.DrawSign(Sign::Lock, 0, h * 0.08f, std::min(w, h) * 0.4f, art::kCream);
+                           }});
+    }
+    // The title's strip: the line runs from its height up by 0.055 (view units), centred.
+    const f32 sx = p.titleX / kScale, sy = (p.titleY + 0.027f) / kScale;
+    Part(desc, "kTitleStrip" + std::to_string(i) + "Clip", "kMainClip", {}, sx, sy, 0.22f, 0.04f, [](Canvas& c) {
+      c.RoundRect(0, 0, c.Width() - c.Px(4), c.Height() - c.Px(4), 0.01f);
+      c.Fill(art::kInk, 0.85f);
+    });
+    Part(desc, "kPosterRing" + std::to_string(i) + "Clip", "kMainClip", {i}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
+         RingArt(b.w + 0.05f, b.h + 0.05f));
+  }
+  if (AnimClipSpec* unlock = Find(desc, "kUnlockClip")) unlock->bare = true;
+}
+
+// ---- How to play ----
+
+// MenuHowToPlay at scale 1 (view units). A sheet under every page; on the topic page (kPageClip 0)
+// five tabs on their mouse areas with a ring on the chosen one (kTopClip's frame); on the arena
+// page (8) eight entries with the chosen one ringed (kArenaModeClip's frame); on the editor's pages
+// (18 to 33) the arrows that turn them. The menu writes each page's words over the sheet; a page's
+// sign sits where its words leave room.
+void DescribeHowToPlay(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 3.56f, desc->height = 2.0f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  AnimClipSpec* page = Find(desc, "kPageClip");
+  if (!main || !page) return;
+  main->bare = true;
+  page->bare = true;
+  Part(desc, "kSheetClip", "kMainClip", {}, 0, -0.02f, 3.5f, 1.78f, [](Canvas& c) { Board(c, 3.44f, 1.72f, false); });
+  ShowOn(desc, "kPageClip", "kMainClip");
+  look::Raise(desc, "kPageClip");
+  auto view = [](const Area& a) {
+    return Box{(a.left + a.right) / 2 * kAspect, (a.top + a.bottom) / 2, (a.right - a.left) * kAspect, a.top - a.bottom};
+  };
+  // The topic tabs.
+  const Area topics[5] = {{-0.47f, 0.04f, 0.46f, 0.29f},   {-0.46f, 0.04f, 0.19f, 0.03f},  {-0.46f, 0.04f, -0.06f, -0.22f},
+                          {-0.46f, 0.04f, -0.32f, -0.48f}, {-0.46f, 0.04f, -0.58f, -0.74f}};
+  // Story, the gift shop, the moves, the arena, the editor.
+  const Sign topicSigns[5] = {Sign::Book, Sign::Gem, Sign::ArrowUp, Sign::Crown, Sign::Pencil};
+  if (AnimClipSpec* top = Find(desc, "kTopClip")) {
+    top->bare = true;
+    top->frames = 5;
+    ShowOn(desc, "kTopClip", "kPageClip", {0});
+    look::Raise(desc, "kTopClip");
+    for (u16 i = 0; i < 5; ++i) {
+      const Box b = view(topics[i]);
+      const Sign sign = topicSigns[i];
+      Part(desc, "kTab" + std::to_string(i) + "Clip", "kTopClip", {}, b.x, b.y, b.w, b.h, [=](Canvas& c) {
+        c.Button(0, 0, b.w - c.Px(8), b.h - c.Px(8), art::kDuskLight);
+        c.DrawSign(sign, -b.w / 2 + b.h * 0.55f, 0, b.h * 0.62f, art::kAmber);
+      });
+      Part(desc, "kTabRing" + std::to_string(i) + "Clip", "kTopClip", {i}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
+           RingArt(b.w + 0.05f, b.h + 0.05f));
+    }
+  }
+  // The arena modes.
+  const Area arena[8] = {{-0.51f, -0.02f, 0.23f, 0.07f},   {-0.51f, -0.02f, -0.02f, -0.18f}, {-0.51f, -0.02f, -0.28f, -0.43f},
+                         {-0.51f, -0.02f, -0.52f, -0.68f}, {0.03f, 0.51f, 0.23f, 0.07f},     {0.03f, 0.51f, -0.02f, -0.18f},
+                         {0.03f, 0.51f, -0.28f, -0.43f},   {0.03f, 0.51f, -0.52f, -0.68f}};
+  const Sign arenaSigns[8] = {Sign::Heart, Sign::Flag, Sign::Gem, Sign::Skull, Sign::Globe, Sign::Crown, Sign::Hand, Sign::Clock};
+  if (AnimClipSpec* modes = Find(desc, "kArenaModeClip")) {
+    modes->bare = true;
+    modes->frames = 8;
+    ShowOn(desc, "kArenaModeClip", "kPageClip", {8});
+    look::Raise(desc, "kArenaModeClip");
+    for (u16 i = 0; i < 8; ++i) {
+      const Box b = view(arena[i]);
+      const Sign sign = arenaSigns[i];
+      Part(desc, "kArena" + std::to_string(i) + "Clip", "kArenaModeClip", {}, b.x, b.y, b.w, b.h, [=](Canvas& c) {
+        c.Button(0, 0, b.w - c.Px(8), b.h - c.Px(8), art::kDuskLight);
+        c.DrawSign(sign, -b.w / 2 + b.h * 0.5f, 0, b.h * 0.55f, art::kAmber);
+      });
+      Part(desc, "kArenaRing" + std::to_string(i) + "Clip", "kArenaModeClip", {i}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
+           RingArt(b.w + 0.05f, b.h + 0.05f));
+    }
+  }
+  // The editor's arrows.
+  for (auto [name, area, sign] : {std::tuple{"kNextPageClip", Area{0.65f, 0.85f, 0.07f, -0.17f}, Sign::ArrowRight},
+                                  std::tuple{"kPreviousPageClip", Area{-0.86f, -0.65f, 0.07f, -0.17f}, Sign::ArrowLeft}}) {
+    const Box b = view(area);
+    Part(desc, name, "kPageClip", Frames(HowToPlayMenuNode::kFirstEditorPage, HowToPlayMenuNode::kLastEditorPage + 1),
+         b.x, b.y, b.w, b.h, [=](Canvas& c) {
+           c.Button(0, 0, b.w - c.Px(10), b.h - c.Px(10), art::kDuskLight);
+           c.DrawSign(sign, 0, 0, std::min(b.w, b.h) * 0.6f, art::kAmber);
+         });
+  }
+  // Each other page: a sign of its topic, beside the page's words.
+  const u16 pages = std::max<u16>(page->frames, 1);
+  for (u16 p = 1; p < pages; ++p) {
+    if (p == HowToPlayMenuNode::kArenaPage) continue;
+    HowToPlayMenuNode::PageText texts[32];
+    const u32 count = HowToPlayMenuNode::GetPageTexts(p, 0, texts);
+    // The words' extent, then the free side of the sheet for the sign.
+    f32 left = 10, right = -10;
+    for (u32 i = 0; i < count && i < 32; ++i) {
+      const f32 w = texts[i].width > 0 ? texts[i].width : 0.6f;
+      const f32 x0 = texts[i].alignment == 2 ? texts[i].x - w / 2 : texts[i].alignment == 1 ? texts[i].x : texts[i].x - w;
+      left = std::min(left, x0), right = std::max(right, x0 + w);
+    }
+    const bool onLeft = left > -0.9f || right > 1.1f;
+    const f32 x = onLeft ? -1.35f : 1.35f;
+    const Sign sign = p < 3 ? Sign::Book : p < 6 ? Sign::Gem : p < 8 ? Sign::ArrowUp : p < 18 ? Sign::Crown : Sign::Pencil;
+    Part(desc, "kPageSign" + std::to_string(p) + "Clip", "kPageClip", {p}, x, 0.05f, 0.5f, 0.5f, [sign](Canvas& c) {
+      c.Ellipse(0, 0, 0.42f, 0.42f);
+      c.FillAndStroke(art::kDuskLight);
+      c.DrawSign(sign, 0, 0, 0.26f, art::kAmber);
+    });
+    Find(desc, "kPageSign" + std::to_string(p) + "Clip")->track = 1;  // one track for every page's sign
+  }
+  for (const char* name : {"kSwipeInClip", "kSwipeOutClip", "kLTonoffClip", "kOptionsAnimationClip"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+}
+
+// ---- The player set-up ----
+
+// The room behind the panels (playerselect_background, scale 2): a warm stage with four booths.
+void DescribePlayerBackground(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  look::Add(desc, "kRoomClip");
+  Picture(desc, "kRoomClip", 0, 0, 1.78f, 1.0f, [](Canvas& c) {
+    c.Backdrop(art::kNight, art::Mix(art::kDusk, art::kPlum, 0.35f));
+    // A floor and four booths, one per panel of four (view x -0.874 + 0.589 i).
+    c.RoundRect(0, -0.46f, 1.78f, 0.08f, 0);
+    c.Fill(art::kInk, 0.5f);
+    for (int i = 0; i < 4; ++i) {
+      const f32 x = (-0.874f + 0.589f * f32(i)) / 2;
+      c.RoundRect(x, -0.06f, 0.27f, 0.76f, 0.03f);
+      c.FillVertical(art::Mix(art::kDusk, art::kSky, 0.2f), art::kDusk, 0.75f);
+      c.Stroke(art::kInk, 1, 0.7f);
+    }
+  });
+  Find(desc, "kRoomClip")->pixelsPerUnit = 360;
+}
+
+// The panels' overlay (playerselect, scale 2 at the view's centre, in front of the panels): a ready
+// panel (kReadyNClip frame 1) shows a check over its booth; choosing (0) and empty (2) show
+// nothing. The other clips time their prompts.
+void DescribePlayerOverlay(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  for (int i = 0; i < 4; ++i) {
+    const std::string clip = "kReady" + std::to_string(i + 1) + "Clip";
+    if (!Find(desc, clip)) continue;
+    const f32 x = (-0.874f + 0.589f * f32(i)) / 2;
+    Find(desc, clip)->frames = 3;
+    look::FramePictures(desc, clip, x + 0.09f, 0.29f, 0.09f, 0.09f,
+                        {[](Canvas&) {}, [](Canvas& c) {
+                           c.Ellipse(0, 0, 0.07f, 0.07f);
+                           c.FillAndStroke(art::kLeaf);
+                           c.DrawSign(Sign::Check, 0, 0, 0.045f, art::kCream);
+                         },
+                         [](Canvas&) {}});
+  }
+  for (const char* name : {"kMainClip", "kAButtonShowClip"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+}
+
+// A row's door (playerselect_door, scale 2 at the row's centre): a frame around the row's value,
+// lit while it stands open (kDoorStagesClip 1, the cursor's row).
+void DescribeRowDoor(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 0.3f, desc->height = 0.12f;
+  AnimClipSpec* stages = Find(desc, "kDoorStagesClip");
+  if (!stages) return;
+  stages->frames = 2;
+  // The cursor's ring marks the row; an open door is only a little lighter (every door starts open).
+  auto plate = [](bool open) {
+    return [open](Canvas& c) {
+      c.RoundRect(0, 0, 0.24f, 0.105f, 0.02f);
+      c.Fill(art::kInk, open ? 0.4f : 0.55f);
+      c.Stroke(art::kSlate, 1);
+    };
+  };
+  look::FramePictures(desc, "kDoorStagesClip", 0, 0, 0.27f, 0.12f, {plate(false), plate(true)});
+  for (const char* name : {"kDoorOpenClip", "kDoorCloseClip"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+}
+
+// The cursor (playerselect_slider, scale 2, at the panel's first row): kPositionClip's frame names
+// the last move (0..2 down from row 0, 1, 2; 3..5 up from row 3, 2, 1); each move clip carries the
+// ring with its arrows from the old row to the new one over its frames. The arrows light as the
+// value steps (kLeftLightClip, kRightLightClip).
+void DescribeRowCursor(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 0.3f, desc->height = 0.12f;
+  AnimClipSpec* position = Find(desc, "kPositionClip");
+  if (!position) return;
+  position->bare = true;
+  position->frames = 8;
+  auto rowY = [](u32 row) { return -0.0075f - 0.125f * f32(row); };
+  const struct {
+    const char* clip;
+    u32 from, to;
+  } moves[6] = {{"kDown1Clip", 0, 1}, {"kDown2Clip", 1, 2}, {"kDown3Clip", 2, 3},
+                {"kUp1Clip", 3, 2},   {"kUp2Clip", 2, 1},   {"kUp3Clip", 1, 0}};
+  look::Add(desc, "kCursorRingClip");
+  Picture(desc, "kCursorRingClip", 0, 0, 0.3f, 0.13f, [](Canvas& c) {
+    c.Ring(0, 0, 0.235f, 0.1f, 0.02f);
+    for (f32 side : {-1.0f, 1.0f})
+      c.DrawSign(side < 0 ? Sign::ArrowLeft : Sign::ArrowRight, side * 0.135f, 0, 0.028f, art::kAmber);
+  });
+  for (u16 m = 0; m < 6; ++m) {
+    AnimClipSpec* clip = Find(desc, moves[m].clip);
+    if (!clip) continue;
+    clip->bare = true;
+    ShowOn(desc, moves[m].clip, "kPositionClip", {m});
+    const u16 n = std::max<u16>(clip->frames, 1);
+    AnimClipSpec::AlsoShown ring;
+    ring.parent = moves[m].clip;
+    for (u16 f = 0; f < n; ++f) {
+      const f32 t = n > 1 ? f32(f) / f32(n - 1) : 1.0f;
+      const f32 e = t * t * (3 - 2 * t);
+      ring.shownIn.push_back(f);
+      ring.shownAt.emplace_back(0.0f, rowY(moves[m].from) + (rowY(moves[m].to) - rowY(moves[m].from)) * e);
+    }
+    Find(desc, "kCursorRingClip")->alsoShownBy.push_back(ring);
+  }
+  // The ring is shown only through the moves.
+  Find(desc, "kCursorRingClip")->parent = moves[0].clip;
+  Find(desc, "kCursorRingClip")->shownIn = Find(desc, "kCursorRingClip")->alsoShownBy.front().shownIn;
+  Find(desc, "kCursorRingClip")->shownAt = Find(desc, "kCursorRingClip")->alsoShownBy.front().shownAt;
+  Find(desc, "kCursorRingClip")->alsoShownBy.erase(Find(desc, "kCursorRingClip")->alsoShownBy.begin());
+  for (const char* name : {"kLeftLightClip", "kRightLightClip"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+}
+
+void HeadShapePicture(Canvas& c, u32 shape, f32 s) {
+  switch (shape) {
+    case 0: c.Ellipse(0, 0, s, s); break;
+    case 1: c.Polygon({{0, s * 0.58f}, {s * 0.56f, -s * 0.42f}, {-s * 0.56f, -s * 0.42f}}); break;
+    case 2: c.RoundRect(0, 0, s * 0.92f, s * 0.92f, s * 0.12f); break;
+    case 3: c.RoundRect(0, 0, s * 0.78f, s, s * 0.3f); break;
+    case 4: {
+      std::vector<std::pair<f32, f32>> pts;
+      for (int i = 0; i < 10; ++i) {
+        const f32 a = f32(M_PI) / 2 + f32(i) * f32(M_PI) / 5, r = (i % 2 ? 0.34f : 0.62f) * s;
+        pts.emplace_back(r * std::cos(a), r * std::sin(a));
+      }
+      c.Polygon(pts);
+      break;
+    }
+    default: c.RoundRect(0, 0, s * 0.95f, s * 0.95f, s * 0.2f); break;
+  }
+  c.FillAndStroke(0xF7F3EA);
+}
+
+// The head-shape choice (playerselect_headshapes at scale 1.8): the shape of each frame, light so
+// the team's tint shows.
+void DescribeHeadShapes(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1.8f);
+  desc->width = 0.12f, desc->height = 0.12f;
+  AnimClipSpec* clip = Find(desc, "kHeadShapeChoiceClip");
+  if (!clip) return;
+  clip->frames = std::max<u16>(clip->frames, 7);
+  std::vector<ClipArt> frames;
+  for (u32 s = 0; s < clip->frames; ++s) frames.push_back([s](Canvas& c) { HeadShapePicture(c, std::min(s, 6u), 0.075f); });
+  look::FramePictures(desc, "kHeadShapeChoiceClip", 0, 0, 0.11f, 0.11f, frames);
+}
+
+// The weapons (playerselect_weapons at scale 2): one sign per weapon, 0 none.
+void DescribeWeapons(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 0.12f, desc->height = 0.12f;
+  AnimClipSpec* clip = Find(desc, "kWeaponChoiceClip");
+  if (!clip) return;
+  const Sign signs[13] = {Sign::Hand, Sign::Sword, Sign::Shield, Sign::Key, Sign::Heart, Sign::Star, Sign::Gear,
+                          Sign::Refresh, Sign::Gem, Sign::Flag, Sign::Clock, Sign::Note, Sign::Bubble};
+  const u32 colours[13] = {art::kCream, art::kCream, art::kSky, art::kAmber, art::kCoral, art::kAmber, art::kTeal,
+                           art::kSky, art::kPlum, art::kLeaf, art::kCream, art::kAmber, art::kCream};
+  std::vector<ClipArt> frames;
+  for (u32 w = 0; w < clip->frames; ++w)
+    frames.push_back([=](Canvas& c) { c.DrawSign(signs[w % 13], 0, 0, 0.06f, colours[w % 13]); });
+  look::FramePictures(desc, "kWeaponChoiceClip", 0, 0, 0.09f, 0.09f, frames);
+}
+
+// ---- Leaderboards and statistics ----
+
+// The boards' backdrop (Scorecards_BG, scale 2): a full board.
+void DescribeCardBackdrop(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  look::Add(desc, "kBoardClip");
+  Picture(desc, "kBoardClip", 0, 0.01f, 1.74f, 0.84f, [](Canvas& c) { Board(c, 1.7f, 0.8f, false); });
+  Find(desc, "kBoardClip")->pixelsPerUnit = 360;
+}
+
+// The player cards (Scorecards, scale 2), drawn over the boards' backdrop on the profile page and on
+// the statistics page alike: the other player's card (view x 0.21 to 1.2, y 0.52 to -0.85) only
+// when there is one (kNoPlayerClip 1), and the statistics' scroll bar at the right edge
+// (kScrollBarClip's frame is the first row shown). The player's own side stays the board, so the
+// statistics' rows, written across it, stay clear.
+void DescribeScorecards(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  if (AnimClipSpec* none = Find(desc, "kNoPlayerClip")) {
+    none->bare = true;
+    none->frames = 2;
+    const f32 x = 0.705f / 2, w = 0.99f / 2, gridX = (0.32f + 0.35f) / 2 - x;
+    Part(desc, "kOtherCardClip", "kNoPlayerClip", {1}, x, -0.0825f, w + 0.03f, 0.715f, [=](Canvas& c) {
+      c.Panel(0, 0, w, 0.685f, art::kDuskLight, art::kDusk, 0.02f);
+      c.RoundRect(gridX, 0.225f, 0.42f, 0.23f, 0.01f);
+      c.Fill(art::kInk, 0.4f);
+    });
+  }
+  if (AnimClipSpec* bar = Find(desc, "kScrollBarClip")) {
+    bar->bare = true;
+    const u16 n = std::max<u16>(bar->frames, 2);
+    const f32 x = 1.3f / 2, top = 0.3f / 2, bottom = -0.5f / 2;
+    Part(desc, "kScrollTrackClip", "kScrollBarClip", {}, x, (top + bottom) / 2, 0.03f, top - bottom + 0.05f, [](Canvas& c) {
+      c.RoundRect(0, 0, 0.012f, c.Height() - c.Px(6), 0.006f);
+      c.Fill(art::kInk, 0.6f);
+    });
+    std::vector<u16> frames;
+    std::vector<std::pair<f32, f32>> at;
+    for (u16 f = 0; f < n; ++f) {
+      frames.push_back(f);
+      at.emplace_back(x, top - (top - bottom) * f32(f) / f32(n - 1));
+    }
+    Part(desc, "kScrollThumbClip", "kScrollBarClip", frames, x, top, 0.03f, 0.05f, [](Canvas& c) {
+      c.RoundRect(0, 0, 0.018f, 0.04f, 0.009f);
+      c.FillAndStroke(art::kAmber);
+    });
+    Find(desc, "kScrollThumbClip")->shownAt = at;
+  }
+}
+
+// The list piece (MenuPlaylistChoice, scale 2.25 x 1.48 at 0.1 below the middle). kMainClip's frame
+// is the list: 6 the leaderboards' boards (their names written at view y 0.329 - 0.1075 i, centred),
+// with kLeaderboard1Clip's frame picking the highlighted one; 7 a board's page of ranked lines (at
+// y 0.25 - 0.0845 r, from x -0.94 to 1.05), kLeaderboard2Clip's frame the highlighted line; the
+// other frames, the playlist lists, a board alone.
+void DescribeListBoard(AnimAssetSpec* desc) {
+  desc->drawScale = 2;
+  desc->pixelsPerUnit = 720;
+  desc->width = 0.8f, desc->height = 0.8f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  main->frames = std::max<u16>(main->frames, 8);
+  auto ax = [](f32 x) { return x / 2.25f; };
+  auto ay = [](f32 y) { return (y + 0.1f) / 1.48f; };
+  std::vector<u16> lists;
+  for (u16 f = 0; f < main->frames; ++f)
+    if (f != 7) lists.push_back(f);
+  Part(desc, "kListBoardClip", "kMainClip", lists, 0, ay(-0.07f), 1.7f / 2.25f, 1.14f / 1.48f,
+       [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
+  Part(desc, "kPageBoardClip", "kMainClip", {7}, ax(0.05f), ay(-0.2f), 2.3f / 2.25f, 1.1f / 1.48f,
+       [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
+  auto bars = [&](const char* clip, u16 frame, u16 rows, f32 x, f32 w, f32 top, f32 step, f32 centre, f32 h) {
+    AnimClipSpec* list = Find(desc, clip);
+    if (!list) return;
+    list->bare = true;
+    list->frames = rows;
+    ShowOn(desc, clip, "kMainClip", {frame});
+    look::Raise(desc, clip);
+    for (u16 r = 0; r < rows; ++r) {
+      const f32 y = top - step * f32(r) + centre;
+      Part(desc, std::string(clip) + "Bar" + std::to_string(r), clip, {r}, ax(x), ay(y), w / 2.25f + 0.02f,
+           h / 1.48f + 0.02f, [](Canvas& c) {
+             c.RoundRect(0, 0, c.Width() - c.Px(6), c.Height() - c.Px(6), c.Height() * 0.3f);
+             c.Fill(art::kAmber, 0.28f);
+             c.Stroke(art::kAmber, 1.5f);
+           });
+    }
+  };
+  bars("kLeaderboard1Clip", 6, 9, 0, 1.5f, 0.32875f, 0.1075f, 0.038f, 0.095f);
+  bars("kLeaderboard2Clip", 7, 10, 0.05f, 2.1f, 0.25f, 0.0845f, 0.027f, 0.078f);
+  for (const char* name : {"kNameTagClip", "kPlaylistChoice", "kPlayListShort"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+}
+
+// ---- The unlock banner ----
+
+// Menu_Treat, drawn at scale 1 at the view's centre: a banner under the middle of the screen around
+// its two lines (at y -0.38 and -0.49) and the new head, sliding up from under the screen over the
+// first frames of the notice, resting, and sliding back over its last ones.
+void DescribeUnlockBanner(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 3.56f, desc->height = 2.0f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  AnimClipSpec* notice = Find(desc, "kUnlockNoticeClip");
+  if (!main || !notice) return;
+  main->bare = true;
+  notice->bare = true;
+  ShowOn(desc, "kUnlockNoticeClip", "kMainClip", {0});
+  const u16 n = std::max<u16>(notice->frames, 2);
+  std::vector<u16> frames;
+  std::vector<std::pair<f32, f32>> at;
+  for (u16 f = 0; f < n; ++f) {
+    // In over 40 frames, out over the last 38 (the notice waits from frame 42 to 161).
+    const f32 in = std::min(1.0f, f32(f) / 40.0f), out = std::min(1.0f, f32(n - 1 - f) / 38.0f);
+    const f32 shown = std::min(in, out);
+    const f32 e = shown * shown * (3 - 2 * shown);
+    frames.push_back(f);
+    at.emplace_back(0.0f, -0.415f - (1 - e) * 0.8f);
+  }
+  Part(desc, "kBannerClip", "kUnlockNoticeClip", frames, 0, -0.415f, 1.7f, 0.32f, [](Canvas& c) {
+    c.Panel(0, 0, 1.62f, 0.26f, art::kDuskLight, art::kDusk, 0.05f);
+    c.Ellipse(-0.7f, 0, 0.2f, 0.2f);
+    c.FillAndStroke(art::kAmber);
+    c.DrawSign(Sign::Star, -0.7f, 0, 0.12f, art::kCream);
+  });
+  Find(desc, "kBannerClip")->shownAt = at;
+  if (AnimClipSpec* message = Find(desc, "kMessageClip")) message->bare = true;
+}
+
+// ---- Waiting and signing in ----
+
+// The searching animation (MenuSearching, scale 3): a ring of dots chasing round.
+void DescribeSearching(AnimAssetSpec* desc) {
+  DrawnAt(desc, 3);
+  desc->width = 0.6f, desc->height = 0.4f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->playing = main->loop = true;
+  std::vector<ClipArt> frames;
+  for (u32 f = 0; f < main->frames; ++f)
+    frames.push_back([f, n = main->frames](Canvas& c) {
+      for (int i = 0; i < 8; ++i) {
+        const f32 a = f32(i) / 8 * 2 * f32(M_PI);
+        const f32 lit = std::fmod(f32(i) / 8 + f32(f) / f32(n), 1.0f);
+        c.Ellipse(std::cos(a) * 0.05f, std::sin(a) * 0.05f, 0.018f, 0.018f);
+        c.FillAndStroke(art::Mix(art::kSlate, art::kAmber, lit));
+      }
+    });
+  look::FramePictures(desc, "kMainClip", 0, 0.03f, 0.14f, 0.14f, frames);
+}
+
+// The sign-in box (MenuSignIn, drawn like the dialogs): a box around its two lines.
+void DescribeSignIn(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.0f, desc->height = 0.6f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  Part(desc, "kBoxClip", "kMainClip", {}, 0, 0.15f, 1.1f, 0.36f, [](Canvas& c) {
+    c.Panel(0, 0, 1.06f, 0.32f, art::kDuskLight, art::kDusk, 0.04f);
+  });
+  for (const char* name : {"kHandBounce", "kSignInClip", "kSignIn2Clip"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+}
+
+// The heads not owned yet (tradingpost_questionmarkheads, scale 0.5 on the cards): a question mark
+// in each family's frame.
+void DescribeUnknownHeads(AnimAssetSpec* desc) {
+  DrawnAt(desc, 0.5f);
+  desc->width = 0.2f, desc->height = 0.2f;
+  desc->pixelsPerUnit = 300;
+  AnimClipSpec* clip = Find(desc, "kHeadFrameClip");
+  if (!clip) return;
+  std::vector<ClipArt> frames;
+  for (u32 f = 0; f < clip->frames; ++f)
+    frames.push_back([f](Canvas& c) {
+      HeadShapePicture(c, f % 5, 0.16f);
+      c.Text("?", 0, 0, 0.09f, art::kSlate, Align::Centre, 0.5f);
+    });
+  look::FramePictures(desc, "kHeadFrameClip", 0, 0, 0.2f, 0.2f, frames);
+}
+
+}  // namespace
+
+void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+  const std::string name = info.name;
+  if (name == "MenuHelpOptionsPiece") DescribeHelpOptions(desc);
+  else if (name == "MenuSliderPiece") DescribeVolumeSlider(desc);
+  else if (name == "TextSliderPiece") DescribeTextSlider(desc);
+  else if (name == "ColorSliderPiece") DescribeColourSlider(desc);
+  else if (name == "MenuCinemaPiece") DescribeCinema(desc);
+  else if (name == "MenuHowToPlayPiece") DescribeHowToPlay(desc);
+  else if (name == "PlayerMenuBkgrdPiece") DescribePlayerBackground(desc);
+  else if (name == "PlayerMenuPiece") DescribePlayerOverlay(desc);
+  else if (name == "SelectDoorPiece") DescribeRowDoor(desc);
+  else if (name == "SelectSliderPiece") DescribeRowCursor(desc);
+  else if (name == "SelectHeadPiece") DescribeHeadShapes(desc);
+  else if (name == "WeaponPiece") DescribeWeapons(desc);
+  else if (name == "ScorecardBGPiece") DescribeCardBackdrop(desc);
+  else if (name == "ScorecardPiece") DescribeScorecards(desc);
+  else if (name == "MenuPlaylistPiece") DescribeListBoard(desc);
+  else if (name == "MenuUnlockPiece") DescribeUnlockBanner(desc);
+  else if (name == "MenuSearchingPiece") DescribeSearching(desc);
+  else if (name == "SignInMenuPiece") DescribeSignIn(desc);
+  else if (name == "TradingPostQMPiece") DescribeUnknownHeads(desc);
+}
+
+bool BuildSplashPicture(Image* image) {
+  constexpr u32 kWidth = 1280, kHeight = 720;
+  art::Canvas c(kWidth, kHeight, 3.556f, 2.0f, 360);
+  c.Backdrop(art::kDusk, art::kNight);
+  // The playhouse's emblem over the name, in the middle (the part the letterbox leaves uncovered).
+  c.Ellipse(0, 0.18f, 0.7f, 0.7f);
+  c.FillAndStroke(art::kAmber, art::kInk, 2);
+  c.Polygon({{-0.22f, 0.02f}, {0.0f, 0.38f}, {0.22f, 0.02f}});
+  c.FillAndStroke(art::kCoral, art::kInk, 1.5f);
+  c.RoundRect(0, 0.09f, 0.1f, 0.14f, 0.05f);
+  c.FillAndStroke(art::kInk);
+  c.Text("Caperwick", 0, -0.34f, 0.16f, art::kCream, Align::Centre, 2);
+  for (f32 x : {-0.62f, 0.62f}) c.DrawSign(Sign::Star, x, -0.34f, 0.1f, art::kAmber);
+  const std::vector<u8> pixels = c.Pixels();
+  image->width = kWidth;
+  image->height = kHeight;
+  image->pixels.resize(size_t(kWidth) * kHeight * 4);
+  for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+    // Opaque B, G, R, A, the layout the splash file is written in.
+    image->pixels[4 * i] = pixels[4 * i];
+    image->pixels[4 * i + 1] = pixels[4 * i + 1];
+    image->pixels[4 * i + 2] = pixels[4 * i + 2];
+    image->pixels[4 * i + 3] = 255;
+  }
+  return true;
+}
+
+}  // namespace datagen
