@@ -34,14 +34,14 @@ TEST_F(PieceDataTest, GeneratedTugOfWarBarShowsEachPartOnItsTrack) {
       {6, 2, {H::kLeftClip, H::kRightClip, H::kFrameClip, H::kHorseCount2Clip, H::kHorseCountClip, none},
        {H::kLeftClip, H::kRightClip, H::kFrameClip, H::kHorseCountClip, H::kHorseCount2Clip}},
   };
-  // Every part shows its own label image on its first track; the frame marker is shared.
-  auto face = [&](i32 clip) {
-    PlatformTexture* texture = anim->GetTrackImage(clip, 0, 0);
+  // Every part shows its own picture on its first track (the halves one per position, the counters
+  // one per count), and nothing else.
+  auto face = [&](i32 clip, u32 frame) {
+    PlatformTexture* texture = anim->GetTrackImage(clip, 0, frame);
     EXPECT_NE(texture, nullptr) << clip;
     return texture ? texture->texture->name : 0u;
   };
-  PlatformTexture* marker = anim->GetTrackImage(H::kLeftClip, 1, 0);
-  ASSERT_NE(marker, nullptr);
+  for (i32 part : {H::kLeftClip, H::kRightClip, H::kFrameClip}) EXPECT_EQ(anim->GetClipInfo(part)->trackCount, 1u);
 
   const u32 counts[2] = {3, 5};
   for (const auto& c : cases) {
@@ -55,9 +55,11 @@ TEST_F(PieceDataTest, GeneratedTugOfWarBarShowsEachPartOnItsTrack) {
     bar->Draw(c.mode, 0.5f, m_Camera.get(), 50, 0xFF0000FFu, 0x00FF00FFu, counts);
     EXPECT_EQ(anim->GetClipFrame(H::kTugOfWarClip), c.barFrame);
     std::vector<u32> drawn, want;
-    for (const auto& draw : m_Device->draws)
-      if (draw.texture != marker->texture->name) drawn.push_back(draw.texture);
-    for (i32 clip : c.passes) want.push_back(face(clip));
+    for (const auto& draw : m_Device->draws) drawn.push_back(draw.texture);
+    for (i32 clip : c.passes)
+      want.push_back(face(clip, clip == H::kLeftClip || clip == H::kRightClip || clip == H::kFrameClip ? 50
+                                : clip == H::kSoulCountClip || clip == H::kHorseCountClip ? counts[0]
+                                                                                           : counts[1]));
     EXPECT_EQ(drawn, want) << "mode " << c.mode;
   }
 }

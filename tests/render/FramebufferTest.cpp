@@ -298,8 +298,8 @@ TEST_F(Framebuffer, TitleSplashLoadsFromTheDataFolder) {
   ASSERT_TRUE(r->StartFrame());
   logo.Draw();
   Image image = gl.EndFrameAndRead();
-  // Pixel (160, 96) shows the picture at (641, 386): the panel's third stripe.
-  EXPECT_TRUE(Near(image, 160, 96, {30, 150, 140}, 3));
+  // Pixel (160, 96) shows the picture at (641, 386): the emblem's amber disc under the playhouse.
+  EXPECT_TRUE(Near(image, 160, 96, {0xF6, 0xB7, 0x3C}, 3));
   logo.Release();
   Keep(image, "splash");
 }

@@ -304,10 +304,11 @@ TEST_F(PlayerTest, DrawHeadDrawsTheIdleHeadAloneAndPutsTheFramesBack) {
   EXPECT_EQ(Frame(PlayerPiece::kMainClip), 1u);
   EXPECT_EQ(Frame(PlayerPiece::kIdleStandClip), 5u);
   EXPECT_EQ(Frame(PlayerPiece::kIdleClip), 4u);
-  // Only the head's pictures: the head part, the head of shape 0 and its face (frame markers aside),
-  // all around (0.5, -0.25) scaled by 2, nothing of the body or the items around it.
+  // Only the head's pictures: the head of shape 0 and its face, all around (0.5, -0.25) scaled by 2,
+  // nothing of the body or the items around it.
   ASSERT_FALSE(m_Device->draws.empty());
   EXPECT_LE(m_Device->draws.size(), 6u);
+  const size_t headDraws = m_Device->draws.size();
   for (const auto& d : m_Device->draws) {
     EXPECT_GT(d.world.m[3][1], -0.25f);  // the head sits above the puppet's origin
     EXPECT_NEAR(d.world.m[3][0], 0.5f, 0.2f);
@@ -315,7 +316,7 @@ TEST_F(PlayerTest, DrawHeadDrawsTheIdleHeadAloneAndPutsTheFramesBack) {
   // A later ordinary draw shows every track again.
   m_Device->Forget();
   piece->DrawAt(0, 0, camera.get(), false, 1000, 0xFFFFFFFF, 0, 0);
-  EXPECT_GT(m_Device->draws.size(), 10u);
+  EXPECT_GT(m_Device->draws.size(), headDraws + 2);  // the body, the head and the items around them
 }
 
 TEST_F(SceneTest, APlayerPieceWithoutAnimation) {

@@ -1,6 +1,8 @@
 // A small scene drawn through the OpenGL renderer on the generated data and read back: a level
 // background (gradient and parallax pattern), the lobby backdrop and a player puppet going through
-// its states. Each check looks at the pixels where the pieces' rules put them.
+// its states. Each check looks at the pixels where the pieces' rules put them: the puppet's states
+// differ in pose, the same state always looks the same, the backdrop's state lamps follow its
+// frame, and the wings show only when a wing rule shows them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,19 +145,25 @@ class SceneFramebuffer : public ::testing::Test {
     *y = kPuppetY + kPuppetScale * v * datagen::kPuppetBodyHeight;
   }
 
-  // The colour the generator gave the action clip a state shows (the order of first use).
-  static Rgb ActionColour(u32 state) {
-    std::vector<std::string> actions;
-    for (u32 s = 0; s < PS_Count; ++s) {
-      const std::string clip = s == PS_GrenadeSuck ? "kGrenadeSuckAnglesClip" : PlayerPiece::kStateClipNames[s];
-      bool seen = false;
-      for (const auto& a : actions) seen |= a == clip;
-      if (!seen) actions.push_back(clip);
-    }
-    const std::string wanted = state == PS_GrenadeSuck ? "kGrenadeSuckAnglesClip" : PlayerPiece::kStateClipNames[state];
-    for (u32 i = 0; i < actions.size(); ++i)
-      if (actions[i] == wanted) return FromRgb(datagen::PuppetActionColour(i));
-    return {-1, -1, -1};
+  // The pixels of the puppet's box (its figure, the head and the items around it).
+  std::vector<u8> PuppetBox(const Image& image) {
+    f32 x0, y0, x1, y1;
+    PuppetPoint(-0.7f, -0.5f, &x0, &y0);
+    PuppetPoint(0.7f, 0.75f, &x1, &y1);
+    const f32 left = kCentreX - kViewWidth / 2, top = kCentreY + kViewHeight / 2;
+    std::vector<u8> box;
+    for (int py = int((top - y1) / kViewHeight * kHeight); py < int((top - y0) / kViewHeight * kHeight); ++py)
+      for (int px = int((x0 - left) / kViewWidth * kWidth); px < int((x1 - left) / kViewWidth * kWidth); ++px) {
+        const u8* p = image.At(u32(px), u32(py));
+        box.insert(box.end(), p, p + 3);
+      }
+    return box;
+  }
+  static size_t Differing(const std::vector<u8>& a, const std::vector<u8>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+      n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 60;
+    return n;
   }
 
   void Keep(const Image& image, const std::string& name) {
@@ -178,26 +186,16 @@ class SceneFramebuffer : public ::testing::Test {
 }  // namespace
 
 TEST_F(SceneFramebuffer, BackgroundBackdropAndAPuppetGoingThroughItsStates) {
-  // Body point clear of the idle pose's parts, the stars, the pop-up and the grenade clips.
-  f32 bodyX, bodyY;
-  PuppetPoint(-0.38f, 0.38f, &bodyX, &bodyY);
   struct Step {
     u32 state;
     u8 wallFacing;
-    u32 shows;  // the state whose clip is on screen
   };
-  const Step steps[] = {{PS_IdleStand, 1, PS_IdleStand},
-                        {PS_Walk, 1, PS_Walk},
-                        {PS_Dieing, 1, PS_Dieing},
-                        {PS_IdleStand2, 1, PS_IdleStand},
-                        {PS_HeadClunked, 1, PS_HeadClunked},
-                        {PS_ConnectStates, 1, PS_ConnectStates},
-                        {PS_GrenadeSuck, 1, PS_GrenadeSuck},
-                        {PS_GrenadeSuck, 0, PS_GrenadeSuck},
-                        {PS_YouMadeIt2, 1, PS_YouMadeIt2},
-                        // From past the table: no clip is selected, the main clip holds its last frame.
-                        {200, 1, PS_YouMadeIt2}};
-  Rgb suckColour[2] = {{-1, -1, -1}, {-1, -1, -1}};
+  // Standing, walking, jumping, climbing, hurt and tumbling, the grenade suck both ways, the end
+  // pose, and a state past the table (no clip is selected; the main clip holds its last frame).
+  const Step steps[] = {{PS_IdleStand, 1},   {PS_Walk, 1},        {PS_Jump, 1},         {PS_ClimbAnim, 1},
+                        {PS_Dieing, 1},      {PS_ThrownSpin, 1},  {PS_IdleStand2, 1},   {PS_GrenadeSuck, 1},
+                        {PS_GrenadeSuck, 0}, {PS_YouMadeIt2, 1},  {200, 1}};
+  std::vector<std::vector<u8>> boxes;
   for (const Step& step : steps) {
     SCOPED_TRACE("state " + std::to_string(step.state));
     m_Puppet->SetWallFacing(step.wallFacing);
@@ -205,18 +203,31 @@ TEST_F(SceneFramebuffer, BackgroundBackdropAndAPuppetGoingThroughItsStates) {
     m_Puppet->Update(1.0f / 30);
     Image shot = DrawScene();
     ASSERT_EQ(shot.width, kWidth);
-    EXPECT_TRUE(Shows(shot, bodyX, bodyY, ActionColour(step.shows))) << "the state's action clip";
-    if (step.state == PS_GrenadeSuck) {
-      // The grenade clip sits in the lower right of its angle clip; facing picks which one.
-      f32 x, y;
-      PuppetPoint(0.38f, -0.4f, &x, &y);
-      const u8* p = shot.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
-                            u32((kCentreY + kViewHeight / 2 - y) / kViewHeight * kHeight));
-      suckColour[step.wallFacing] = {p[0], p[1], p[2]};
+    boxes.push_back(PuppetBox(shot));
+    if (step.state == PS_IdleStand) {
+      // Most of the chest is the body's own near white (a tint shows on it).
+      int light = 0, total = 0;
+      for (f32 u = -0.06f; u <= 0.06f; u += 0.02f)
+        for (f32 v = -0.03f; v <= 0.07f; v += 0.02f) {
+          f32 x, y;
+          PuppetPoint(u, v, &x, &y);
+          const u8* p = shot.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
+                                u32((kCentreY + kViewHeight / 2 - y) / kViewHeight * kHeight));
+          light += p[0] > 200 && p[1] > 200 && p[2] > 190;
+          ++total;
+        }
+      EXPECT_GT(light * 2, total) << "the body is light";
     }
     Keep(shot, "state-" + std::to_string(step.state));
   }
-  EXPECT_NE(Show(suckColour[0]), Show(suckColour[1])) << "both wall facings show the same grenade clip";
+  // Every pose of the first six differs plainly from every other one.
+  for (size_t i = 0; i < 6; ++i)
+    for (size_t k = i + 1; k < 6; ++k)
+      EXPECT_GT(Differing(boxes[i], boxes[k]), 200u) << "states " << steps[i].state << " and " << steps[k].state;
+  // The same clip in another state, and a state past the table, look the same as before.
+  EXPECT_LT(Differing(boxes[0], boxes[6]), 20u) << "idle stand and idle stand 2";
+  EXPECT_LT(Differing(boxes[9], boxes[10]), 20u) << "a state past the table keeps the last pose";
+  EXPECT_GT(Differing(boxes[7], boxes[8]), 200u) << "both wall facings show the same grenade clip";
 }
 
 TEST_F(SceneFramebuffer, GradientAndParallaxLayersWhereTheRulesPutThem) {
@@ -242,34 +253,43 @@ TEST_F(SceneFramebuffer, GradientAndParallaxLayersWhereTheRulesPutThem) {
 }
 
 TEST_F(SceneFramebuffer, BackdropMainFrameAndWingsShowOnScreen) {
-  // The lobby's main clip marks its frame with a marker stepping along its bottom edge.
+  // The lobby's main clip is a row of lamps along its bottom, lit up to its frame.
   FlashObject* anim = m_Lobby->GetAnim();
   const i32 main = anim->FindClip("kMainClip");
   const FlashKey* place = nullptr;
   for (u32 t = 0; t < anim->GetClipInfo(0)->trackCount; ++t)
     if (anim->GetTrack(0, i32(t))->keys[0].character == main) place = &anim->GetTrack(0, i32(t))->keys[0];
   ASSERT_NE(place, nullptr);
-  auto markerAt = [&](u32 frame, f32* x, f32* y) {
-    const FlashKey* marker = FlashObject::FindKeyframe(anim->GetTrack(main, 1), frame);
-    *x = kLobbyX + place->placement.m[3][0] + marker->placement.m[3][0];
-    *y = kLobbyY + place->placement.m[3][1] + marker->placement.m[3][1];
+  const u32 lamps = anim->GetClipFrameCount(main);
+  ASSERT_GT(lamps, 12u);
+  // The picture's width is half the backdrop's, the lamps at the middles of equal parts of it.
+  const f32 rowWidth = 3.2f * 0.5f;
+  auto lampAt = [&](u32 lamp, f32* x, f32* y) {
+    *x = kLobbyX + place->placement.m[3][0] - rowWidth / 2 + rowWidth * (f32(lamp) + 0.5f) / f32(lamps);
+    *y = kLobbyY + place->placement.m[3][1];
   };
-  const Rgb markerColour = FromRgb(0x303030);
+  auto pixel = [&](const Image& image, f32 x, f32 y) {
+    const u8* p = image.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
+                           u32((kCentreY + kViewHeight / 2 - y) / kViewHeight * kHeight));
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 40; };
+  const Rgb lit = FromRgb(0xF6B73C), unlit = FromRgb(0x6A7291);
   f32 x0, y0, x12, y12;
-  markerAt(0, &x0, &y0);
-  markerAt(12, &x12, &y12);
+  lampAt(0, &x0, &y0);
+  lampAt(12, &x12, &y12);
   m_Lobby->SetMainFrame(0);
   Image first = DrawScene();
-  EXPECT_TRUE(Shows(first, x0, y0, markerColour));
-  EXPECT_FALSE(Shows(first, x12, y12, markerColour));
+  EXPECT_TRUE(near(pixel(first, x0, y0), lit)) << Show(pixel(first, x0, y0));
+  EXPECT_TRUE(near(pixel(first, x12, y12), unlit)) << Show(pixel(first, x12, y12));
   m_Lobby->SetMainFrame(12);
   Image last = DrawScene();
-  EXPECT_TRUE(Shows(last, x12, y12, markerColour));
-  EXPECT_FALSE(Shows(last, x0, y0, markerColour));
+  EXPECT_TRUE(near(pixel(last, x12, y12), lit)) << Show(pixel(last, x12, y12));
+  EXPECT_TRUE(near(pixel(last, x0, y0), lit)) << Show(pixel(last, x0, y0));
 
-  // The wings are hidden until a wing rule shows them.
+  // The wings are hidden until a wing rule shows them: behind the puppet's back, left of its chest.
   f32 wx, wy;
-  PuppetPoint(-0.7f, 0.25f, &wx, &wy);
+  PuppetPoint(-0.24f, 0.133f, &wx, &wy);
   EXPECT_TRUE(Shows(last, wx, wy, GradientAt(wy)));
   m_Puppet->SetWingFlagA(1);
   Image winged = DrawScene();

@@ -300,7 +300,7 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
     }
     (void)defaults.placed;
     DescribeFrontEndAsset(info, &desc, *texts);
-    DescribeFrontPageAsset(info, &desc);
+    DescribeFrontPageAsset(info, &desc, *texts);
     DescribeSceneAsset(info, &desc);
     descs->push_back(std::move(desc));
     lines.erase(file);

@@ -13,7 +13,7 @@ namespace datagen {
 void DescribeFrontEndAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, const ArtTexts& texts);
 // The same for the pages of many rows: help and options, the settings rows, the cinema, how to
 // play, the player set-up, the leaderboards, the unlock banner (AssetsFrontPagesWriter.cpp).
-void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, const ArtTexts& texts);
 // The start-up splash picture, 1280 x 720 opaque B, G, R, A pixels.
 bool BuildSplashPicture(Image* image);
 

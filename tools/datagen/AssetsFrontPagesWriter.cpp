@@ -3,6 +3,7 @@
 // the cinema's posters, the how-to-play pages, the player set-up's booths, rows and cursor, the
 // leaderboards' boards and cards, the unlock banner, and the splash picture. As in
 // AssetsFrontEndWriter.cpp, everything sits where the menus read the mouse and write their texts.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -778,10 +779,8 @@ void DescribeUnlockBanner(AnimAssetSpec* desc) {
     at.emplace_back(0.0f, -0.415f - (1 - e) * 0.8f);
   }
   Part(desc, "kBannerClip", "kUnlockNoticeClip", frames, 0, -0.415f, 1.7f, 0.32f, [](Canvas& c) {
+    // The new head is drawn by the popup at the banner's left end.
     c.Panel(0, 0, 1.62f, 0.26f, art::kDuskLight, art::kDusk, 0.05f);
-    c.Ellipse(-0.7f, 0, 0.2f, 0.2f);
-    c.FillAndStroke(art::kAmber);
-    c.DrawSign(Sign::Star, -0.7f, 0, 0.12f, art::kCream);
   });
   Find(desc, "kBannerClip")->shownAt = at;
   if (AnimClipSpec* message = Find(desc, "kMessageClip")) message->bare = true;
@@ -840,9 +839,149 @@ void DescribeUnknownHeads(AnimAssetSpec* desc) {
   look::FramePictures(desc, "kHeadFrameClip", 0, 0, 0.2f, 0.2f, frames);
 }
 
+// ---- Smaller pieces of the menus and the HUD ----
+
+// The tug-of-war bar of the HUD (drawn at scale 1 at the view's centre line, moved to its height,
+// one part per pass): the two halves (tinted with the teams' colours, so drawn white) meet at the
+// position the frame gives (1 to 99, in steps of 5); the frame around them; the counters' pips at
+// the bar's ends (frame = count).
+void DescribeTugOfWar(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  constexpr f32 kW = 1.6f, kH = 0.06f;
+  auto half = [&](const char* clip, bool left) {
+    AnimClipSpec* c = Find(desc, clip);
+    if (!c) return;
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < c->frames; ++f) {
+      if (f % 5 != 0 && f != 1 && f != 99) {
+        frames.push_back(nullptr);  // the picture before it stays
+        continue;
+      }
+      const f32 split = -kW / 2 + kW * f32(std::clamp<u16>(f, 1, 99)) / 100;
+      frames.push_back([=](Canvas& cv) {
+        const f32 x0 = left ? -kW / 2 : split, x1 = left ? split : kW / 2;
+        cv.RoundRect((x0 + x1) / 2, 0, x1 - x0, kH, kH * 0.3f);
+        cv.FillVertical(0xFFFFFF, 0xD8D8D8);
+      });
+    }
+    look::FramePictures(desc, clip, c->offsetX, c->offsetY, kW + 0.02f, kH + 0.02f, frames);
+  };
+  half("kLeftClip", true);
+  half("kRightClip", false);
+  if (AnimClipSpec* frame = Find(desc, "kFrameClip")) {
+    look::Picture(desc, "kFrameClip", frame->offsetX, frame->offsetY, kW + 0.04f, kH + 0.04f, [](Canvas& c) {
+      c.RoundRect(0, 0, kW, kH, kH * 0.3f);
+      c.Stroke(art::kInk, 2.5f);
+      c.Stroke(art::kCream, 1);
+      c.RoundRect(0, 0, c.Px(3), kH + 0.02f, 0);
+      c.Fill(art::kInk, 0.6f);
+    });
+  }
+  for (auto [clip, x] : {std::pair{"kSoulCountClip", -kW / 2 - 0.12f}, std::pair{"kSoulCount2Clip", kW / 2 + 0.12f},
+                         std::pair{"kHorseCountClip", -kW / 2 - 0.12f}, std::pair{"kHorseCount2Clip", kW / 2 + 0.12f}}) {
+    AnimClipSpec* c = Find(desc, clip);
+    if (!c) continue;
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < c->frames; ++f)
+      frames.push_back([f](Canvas& cv) {
+        for (u16 k = 0; k < std::min<u16>(f, 10); ++k) {
+          cv.Ellipse(-0.09f + 0.02f * f32(k % 5), k < 5 ? 0.012f : -0.012f, 0.016f, 0.016f);
+          cv.FillAndStroke(0xFFFFFF, art::kInk, 0.6f);
+        }
+      });
+    look::FramePictures(desc, clip, x, 0, 0.22f, 0.06f, frames);
+  }
+}
+
+// The chapter card (Chapter_Intro, drawn at scale 1.5 where the campaign menu moves it): a banner
+// with the chapter's name (kChaptersClip's frame picks the chapter, its language clip the words).
+void DescribeChapterCard(AnimAssetSpec* desc, const ArtTexts& texts) {
+  DrawnAt(desc, 1.5f);
+  desc->width = 1.1f, desc->height = 0.62f;
+  AnimClipSpec* chapters = Find(desc, "kChaptersClip");
+  if (!chapters) return;
+  chapters->bare = true;
+  Part(desc, "kCardClip", "kChaptersClip", {}, 0, 0, 0.9f, 0.3f, [](Canvas& c) {
+    c.Panel(0, 0, 0.86f, 0.26f, art::kAmber, art::Darker(art::kAmber, 0.25f), 0.05f);
+    for (f32 x : {-0.36f, 0.36f}) c.DrawSign(Sign::Star, x, 0, 0.07f, art::kCream);
+  });
+  for (u16 k = 0; k < 8; ++k) {
+    const std::string clip = "kLangChapter" + std::to_string(k + 1) + "Clip";
+    if (!Find(desc, clip)) continue;
+    ShowOn(desc, clip, "kChaptersClip", {k});
+    look::Raise(desc, clip);
+    std::vector<ClipArt> frames;
+    for (u32 l = 0; l < kArtLanguages; ++l) {
+      const std::string text = texts.Word(clip, l, "Chapter " + std::to_string(k + 1));
+      frames.push_back([text](Canvas& c) { c.Text(text, 0, 0, 0.07f, art::kCream, Align::Centre, 1.5f, 0.6f); });
+    }
+    look::FramePictures(desc, clip, 0, 0, 0.66f, 0.16f, frames);
+    Find(desc, clip)->track = 0;  // one track for every chapter's name
+  }
+  if (AnimClipSpec* slide = Find(desc, "kSlideInClip")) slide->bare = true;
+}
+
+// The marker over a player (PlayerIndicator, scale 1): an arrow in the player's colour with the
+// player's number (kMainClip 0 to 3; 4 and 5 the two teams), bobbing over kArrowFramesClip.
+void DescribePlayerIndicator(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.12f, desc->height = 0.12f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  std::vector<ClipArt> frames;
+  for (u32 f = 0; f < main->frames; ++f)
+    frames.push_back([f](Canvas& c) {
+      const u32 colour = f < 4 ? art::kPlayerColours[f] : f == 4 ? art::kCoral : art::kSky;
+      c.Polygon({{-0.04f, 0.03f}, {0.04f, 0.03f}, {0.0f, -0.035f}});
+      c.FillAndStroke(colour);
+      if (f < 4) c.Text(std::to_string(f + 1), 0, 0.012f, 0.026f, art::kInk, Align::Centre, 0, 0, true);
+    });
+  look::FramePictures(desc, "kMainClip", 0, 0, 0.1f, 0.09f, frames);
+  if (AnimClipSpec* arrow = Find(desc, "kArrowFramesClip")) arrow->bare = true;
+}
+
+// The pad buttons of the prompts (buttons, scale 1): one round button per kind (A, B, X, Y, the
+// shoulders, the triggers, the sticks, start and back).
+void DescribeButtons(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.1f, desc->height = 0.1f;
+  AnimClipSpec* type = Find(desc, "kButtonTypeClip");
+  if (!type) return;
+  const char* const names[12] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "L", "R", "|>", "<|"};
+  const u32 colours[12] = {art::kLeaf, art::kCoral, art::kSky, art::kAmber, art::kSlate, art::kSlate,
+                           art::kSlate, art::kSlate, art::kDuskLight, art::kDuskLight, art::kSlate, art::kSlate};
+  std::vector<ClipArt> frames;
+  for (u32 f = 0; f < type->frames; ++f)
+    frames.push_back([=](Canvas& c) {
+      c.Ellipse(0, 0, 0.07f, 0.07f);
+      c.FillAndStroke(colours[f % 12]);
+      c.Text(names[f % 12], 0, 0, 0.025f, art::kCream, Align::Centre, 0.8f, 0.055f);
+    });
+  look::FramePictures(desc, "kButtonTypeClip", 0, 0, 0.08f, 0.08f, frames);
+  for (const char* name : {"kBallPassClip", "kPLoop1Clip", "kPloop2Clip", "kWeapSwapClip"})
+    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+}
+
+// A front-end asset no menu of the game draws yet (the online lobby's panels, the editor's pause
+// menu, the user-content pages, the gift shop's pop-up, the text wheel): a board of its area on the
+// root's first track, so whatever shows it shows a page and no stray shapes.
+void DescribePlainPage(AnimAssetSpec* desc) {
+  bool anyPicture = false;
+  for (const auto& clip : desc->clips) anyPicture |= !clip.bare;
+  if (anyPicture) return;
+  DrawnAt(desc, 2);
+  const f32 w = desc->width, h = desc->height;
+  look::Add(desc, "kPageClip");
+  Picture(desc, "kPageClip", 0, 0, w, h, [w, h](Canvas& c) { Board(c, w - c.Px(8), h - c.Px(8), false); });
+  Find(desc, "kPageClip")->pixelsPerUnit = 360;
+  AnimClipSpec keep = *Find(desc, "kPageClip");
+  desc->clips.erase(desc->clips.begin() + (Find(desc, "kPageClip") - desc->clips.data()));
+  desc->clips.insert(desc->clips.begin(), keep);
+}
+
 }  // namespace
 
-void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, const ArtTexts& texts) {
   const std::string name = info.name;
   if (name == "MenuHelpOptionsPiece") DescribeHelpOptions(desc);
   else if (name == "MenuSliderPiece") DescribeVolumeSlider(desc);
@@ -863,6 +1002,11 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   else if (name == "MenuSearchingPiece") DescribeSearching(desc);
   else if (name == "SignInMenuPiece") DescribeSignIn(desc);
   else if (name == "TradingPostQMPiece") DescribeUnknownHeads(desc);
+  else if (name == "HudTugOfWarPiece") DescribeTugOfWar(desc);
+  else if (name == "CampaignMenuPiece") DescribeChapterCard(desc, texts);
+  else if (name == "PlayerIndicatorPiece") DescribePlayerIndicator(desc);
+  else if (name == "ButtonPiece") DescribeButtons(desc);
+  else if (info.index <= 43 && name != "PlayerPiece" && name != "DoorPiece" && name != "SquarePiece") DescribePlainPage(desc);
 }
 
 bool BuildSplashPicture(Image* image) {
