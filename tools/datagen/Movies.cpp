@@ -193,7 +193,9 @@ void Paint(const MovieSpec& m, u32 index, u8* rgba) {
 
 // A soft major chord whose voices swell and fade in whole cycles of the movie, with a little
 // shimmer; every frequency is a whole number of cycles per movie, so the loop has no seam. Its
-// peak is a fifth of full scale: under the menu music, not over it.
+// peak is a twelfth of full scale: well under the menu music (which peaks at 0.4 and plays at 0.65).
+constexpr f64 kPeak = 0.08;
+
 std::vector<i16> Sound(const MovieSpec& m) {
   const u32 frames = kSoundRate * kFrames / kRate;
   const f64 seconds = f64(frames) / kSoundRate;
@@ -209,8 +211,8 @@ std::vector<i16> Sound(const MovieSpec& m) {
       left += s * swell * (v % 2 ? 0.7 : 1.0);
       right += s * swell * (v % 2 ? 1.0 : 0.7);
     }
-    pcm[2 * i] = i16(std::lround(left / 4.6 * 0.2 * 32767));
-    pcm[2 * i + 1] = i16(std::lround(right / 4.6 * 0.2 * 32767));
+    pcm[2 * i] = i16(std::lround(left / 4.6 * kPeak * 32767));
+    pcm[2 * i + 1] = i16(std::lround(right / 4.6 * kPeak * 32767));
   }
   return pcm;
 }

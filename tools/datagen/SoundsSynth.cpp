@@ -136,16 +136,50 @@ std::vector<i16> SynthesizeEffect(const std::string& name) {
   return ToPcm(s, 0.5);
 }
 
+namespace {
+
+// A note added into a looping buffer: what rings past the end comes back in at the start, so the
+// loop has no seam.
+void AddLooped(std::vector<f64>& s, size_t start, const std::vector<f64>& note, f64 gain) {
+  for (size_t i = 0; i < note.size(); ++i) s[(start + i) % s.size()] += gain * note[i];
+}
+
+// A plucked note: a few harmonics that fade faster the higher they are.
+std::vector<f64> Pluck(f64 f, f64 seconds) {
+  std::vector<f64> n(size_t(seconds * kSynthRate));
+  for (size_t i = 0; i < n.size(); ++i) {
+    const f64 t = f64(i) / kSynthRate;
+    const f64 attack = std::min(1.0, t * 200);
+    n[i] = attack * (std::sin(2 * kPi * f * t) * std::exp(-3.0 * t) + 0.35 * std::sin(4 * kPi * f * t) * std::exp(-6.0 * t) +
+                     0.12 * std::sin(6 * kPi * f * t) * std::exp(-9.0 * t));
+  }
+  return n;
+}
+
+// A soft pad note: a slow swell and fall, two voices a little apart in pitch.
+std::vector<f64> Pad(f64 f, f64 seconds, f64 detune) {
+  std::vector<f64> n(size_t(seconds * kSynthRate));
+  for (size_t i = 0; i < n.size(); ++i) {
+    const f64 t = f64(i) / kSynthRate, u = t / seconds;
+    const f64 env = std::sin(kPi * std::min(1.0, u)) * (0.7 + 0.3 * std::sin(kPi * u));
+    n[i] = env * (std::sin(2 * kPi * f * t) + 0.6 * std::sin(2 * kPi * f * (1 + detune) * t) +
+                  0.15 * std::sin(4 * kPi * f * t));
+  }
+  return n;
+}
+
+}  // namespace
+
 std::vector<i16> SynthesizeMusic(const std::string& name, bool ambience) {
   Dice dice(name);
-  const f64 seconds = 4.0;
-  const size_t frames = size_t(seconds * kSynthRate);
-  std::vector<f64> left(frames, 0.0), right(frames, 0.0);
-  if (name == "SilentSong") return std::vector<i16>(frames * 2, 0);
+  if (name == "SilentSong") return std::vector<i16>(size_t(4.0 * kSynthRate) * 2, 0);
 
   if (ambience) {
+    const f64 seconds = 8.0;
+    const size_t frames = size_t(seconds * kSynthRate);
+    std::vector<f64> left(frames, 0.0), right(frames, 0.0);
     if (Has(name, {"rain"})) {
-      f64 smooth = Has(name, {"indoors"}) ? 0.08 : 0.35;
+      f64 smooth = Has(name, {"indoors"}) ? 0.06 : 0.25;
       f64 l = 0, r = 0;
       for (size_t i = 0; i < frames; ++i) {
         l += (dice.Noise() - l) * smooth;
@@ -153,55 +187,83 @@ std::vector<i16> SynthesizeMusic(const std::string& name, bool ambience) {
         left[i] = l;
         right[i] = r;
       }
+      // A few heavier drops.
+      for (int d = 0; d < 40; ++d) {
+        const size_t at = size_t(dice.Uniform(0, f64(frames - 400)));
+        for (size_t i = 0; i < 300; ++i) (d % 2 ? left : right)[at + i] += 0.4 * dice.Noise() * std::exp(-f64(i) / 60);
+      }
     } else if (Has(name, {"projector", "countdown"})) {
+      // The projector's clatter: soft noise clicks eight times a second over a low hum.
       for (size_t i = 0; i < frames; ++i) {
-        f64 t = f64(i) / kSynthRate;
-        f64 tick = std::exp(-80 * std::fmod(t, 0.125)) * std::sin(2 * kPi * 1800 * t);
-        f64 hum = 0.3 * std::sin(2 * kPi * 60 * t);
-        left[i] = right[i] = tick + hum;
+        const f64 t = f64(i) / kSynthRate;
+        const f64 phase = std::fmod(t, 0.125);
+        const f64 click = phase < 0.01 ? dice.Noise() * std::exp(-phase * 500) : 0;
+        const f64 hum = 0.15 * std::sin(2 * kPi * 60 * t) + 0.05 * std::sin(2 * kPi * 120 * t);
+        left[i] = right[i] = 0.6 * click + hum;
       }
     } else {
-      f64 f = dice.Uniform(55, 110);
-      f64 l = 0;
+      // A hall: a low chord that breathes, with air moving through it.
+      const f64 f = std::round(dice.Uniform(55, 82) * seconds) / seconds;
+      f64 l = 0, r = 0;
       for (size_t i = 0; i < frames; ++i) {
-        f64 t = f64(i) / kSynthRate;
-        l += (dice.Noise() - l) * 0.02;
-        left[i] = 0.6 * std::sin(2 * kPi * f * t) + 2 * l;
-        right[i] = 0.6 * std::sin(2 * kPi * f * 1.5 * t) + 2 * l;
+        const f64 t = f64(i) / kSynthRate;
+        const f64 breathe = 0.7 + 0.3 * std::sin(2 * kPi * t / seconds);
+        l += (dice.Noise() - l) * 0.01;
+        r += (dice.Noise() - r) * 0.01;
+        const f64 chord = std::sin(2 * kPi * f * t) + 0.5 * std::sin(2 * kPi * f * 1.5 * t) + 0.3 * std::sin(2 * kPi * f * 2 * t);
+        left[i] = breathe * 0.4 * chord + 3 * l;
+        right[i] = breathe * 0.4 * chord + 3 * r;
       }
     }
-  } else {
-    // Eight beats of half a second: a chord per bar, the melody on its notes.
-    const f64 root = 110.0 * std::pow(2.0, dice.Pick(12) / 12.0);
-    const int chords[4][3] = {{0, 4, 7}, {5, 9, 12}, {7, 11, 14}, {-3, 0, 4}};
-    const bool minor = dice.Pick(2) == 1;
-    for (int beat = 0; beat < 8; ++beat) {
-      const int* chord = chords[(beat / 2 + dice.Pick(2)) % 4];
-      for (int half = 0; half < 2; ++half) {
-        int note = chord[dice.Pick(3)] + 12 + (minor && chord[1] % 12 == 4 ? -1 : 0);
-        f64 f = root * std::pow(2.0, note / 12.0);
-        size_t start = size_t((beat * 0.5 + half * 0.25) * kSynthRate);
-        std::vector<f64> tone = Blank(0.25);
-        AddGlide(tone, 0, 0.25, f, f, 0.5, 0.8);
-        for (size_t i = 0; i < tone.size() && start + i < frames; ++i) {
-          left[start + i] += tone[i];
-          right[start + i] += 0.35 * tone[i];
+    std::vector<f64> both(frames * 2);
+    for (size_t i = 0; i < frames; ++i) both[2 * i] = left[i], both[2 * i + 1] = right[i];
+    return ToPcm(both, 0.3);
+  }
+
+  // Four bars of four beats: a pad on the bar's chord, a bass on its root, a plucked melody of the
+  // major pentatonic over it and a soft tick on the off-beats, all from the name.
+  const f64 beat = 60.0 / dice.Uniform(92, 116);
+  const size_t frames = size_t(16 * beat * kSynthRate);
+  std::vector<f64> left(frames, 0.0), right(frames, 0.0);
+  const f64 root = 110.0 * std::pow(2.0, f64(dice.Pick(7)) / 12.0);
+  auto note = [&](int semitones) { return root * std::pow(2.0, semitones / 12.0); };
+  const int progressions[4][4] = {{0, 9, 5, 7}, {0, 5, 9, 7}, {0, 7, 9, 5}, {9, 5, 0, 7}};
+  const int* progression = progressions[dice.Pick(4)];
+  const int pentatonic[5] = {0, 2, 4, 7, 9};
+  int step = int(dice.Pick(5));
+  for (int bar = 0; bar < 4; ++bar) {
+    const int chordRoot = progression[bar];
+    const bool minor = chordRoot == 9;
+    const int third = minor ? 3 : 4;
+    const size_t barStart = size_t(bar * 4 * beat * kSynthRate);
+    for (int v = 0; v < 3; ++v) {
+      const int semis = chordRoot + (v == 0 ? 0 : v == 1 ? third : 7) + 12;
+      const std::vector<f64> pad = Pad(note(semis), 4 * beat * 1.1, 0.004 * (v + 1));
+      AddLooped(left, barStart, pad, 0.09);
+      AddLooped(right, barStart, pad, 0.09);
+    }
+    for (int b = 0; b < 4; b += 2) {
+      const std::vector<f64> bass = Pluck(note(chordRoot - 12), beat * 2);
+      AddLooped(left, barStart + size_t(b * beat * kSynthRate), bass, 0.32);
+      AddLooped(right, barStart + size_t(b * beat * kSynthRate), bass, 0.32);
+    }
+    for (int e = 0; e < 8; ++e) {
+      const size_t at = barStart + size_t(e * beat / 2 * kSynthRate);
+      // A soft tick on every off-beat.
+      if (e % 2 == 1) {
+        for (size_t i = 0; i < 600; ++i) {
+          const f64 v = 0.05 * dice.Noise() * std::exp(-f64(i) / 120);
+          left[(at + i) % frames] += v;
+          right[(at + i) % frames] += v;
         }
       }
-      for (int voice = 0; voice < 3; ++voice) {
-        f64 f = root * std::pow(2.0, chord[voice] / 12.0);
-        size_t start = size_t(beat * 0.5 * kSynthRate);
-        std::vector<f64> tone = Blank(0.5);
-        AddGlide(tone, 0, 0.5, f, f, 0.25, 0.1);
-        for (size_t i = 0; i < tone.size() && start + i < frames; ++i) right[start + i] += tone[i];
-      }
-      f64 bass = root * std::pow(2.0, (chord[0] - 12) / 12.0);
-      for (size_t i = size_t(beat * 0.5 * kSynthRate); i < size_t((beat + 1) * 0.5 * kSynthRate) && i < frames; ++i) {
-        f64 t = f64(i) / kSynthRate - beat * 0.5;
-        f64 v = 0.4 * std::sin(2 * kPi * bass * t) * std::exp(-2 * t);
-        left[i] += v;
-        right[i] += v;
-      }
+      // The melody: a note on most eighths, stepping through the scale.
+      if (dice.Pick(4) == 0) continue;
+      step = std::clamp(step + int(dice.Pick(5)) - 2, 0, 9);
+      const int semis = pentatonic[step % 5] + 12 * (step / 5) + 12;
+      const std::vector<f64> pluck = Pluck(note(semis), beat * 1.5);
+      AddLooped(left, at, pluck, 0.22);
+      AddLooped(right, at, pluck, 0.14);
     }
   }
   std::vector<f64> both(frames * 2);
@@ -209,7 +271,7 @@ std::vector<i16> SynthesizeMusic(const std::string& name, bool ambience) {
     both[2 * i] = left[i];
     both[2 * i + 1] = right[i];
   }
-  return ToPcm(both, 0.45);
+  return ToPcm(both, 0.4);
 }
 
 std::vector<i16> SynthesizeNarratorLine(const std::string& name) {

@@ -13,8 +13,9 @@ constexpr u32 kSynthRate = 22050;
 
 // Mono: a blip, sweep, thump, noise burst, chime or crowd, chosen by what the name says it is.
 std::vector<i16> SynthesizeEffect(const std::string& name);
-// Stereo, interleaved, a whole number of bars so it loops: a melody left, its harmony right, a bass
-// in both. Ambience tracks are textures (rain, a ticking projector, a hall's drone).
+// Stereo, interleaved, four bars that loop without a seam: a soft pad on each bar's chord, a plucked
+// bass and a plucked pentatonic melody, a quiet tick on the off-beats. Ambience tracks are textures
+// (rain, a clattering projector, a hall's breathing chord).
 std::vector<i16> SynthesizeMusic(const std::string& name, bool ambience);
 // Mono: two to four voiced syllables with vowel-like colours at a speaking pitch.
 std::vector<i16> SynthesizeNarratorLine(const std::string& name);

@@ -1,12 +1,13 @@
 // gallery: starts the program without a display on the generated data, walks it through every
 // front-end screen with scripted keys on a stepped clock, and writes one PNG per screen.
 //
-//   gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--list] [--trace]
+//   gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--until NAME] [--list] [--trace]
 //
 // NAME of --language is a value of the `language` setting (english, german, japanese, ...); the
 // pictures go to FOLDER (default gallery-<language>), named after the screens (--list prints
 // them in order), numbered in walking order (01-splash.png, ...). --only writes just the named screens (the walk still passes the others).
-// --trace prints the menus in the render list whenever they change. The player's folder is a
+// --until ends the walk after that screen's picture (a shorter run). --trace prints the menus in the
+// render list whenever they change. The player's folder is a
 // fresh temporary folder, removed afterwards; the data folder is CAPERWICK_DATA, else this build's
 // GameData. Exit code 0 when every picture asked for was written.
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -83,6 +85,7 @@ struct Walk {
   std::string lastNodes;
   fs::path out;
   std::set<std::string> only;
+  std::string until;
   std::vector<std::string> written;
   u32 shots = 0;  // pictures taken so far, numbering the files in walking order
   std::chrono::steady_clock::time_point deadline;
@@ -167,6 +170,10 @@ bool RunActions(Walk& w) {
         }
         MainRenderer->SetFrameCapture(false);
         w.capturing = false;
+        if (a.name == w.until) {
+          w.next = w.route.size();
+          return false;
+        }
         break;
     }
     w.waited = 0;
@@ -207,14 +214,15 @@ bool Observe(void* context) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--list] [--trace]\n");
+  std::fprintf(stderr,
+               "usage: gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--until NAME] [--list] [--trace]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string language = "english", out, only;
+  std::string language = "english", out, only, until;
   bool list = false, trace = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -223,12 +231,14 @@ int main(int argc, char** argv) {
     if (a == "--language" && (v = value())) language = v;
     else if (a == "--out" && (v = value())) out = v;
     else if (a == "--only" && (v = value())) only = v;
+    else if (a == "--until" && (v = value())) until = v;
     else if (a == "--list") list = true;
     else if (a == "--trace") trace = true;
     else return Usage();
   }
   Walk w;
   w.route = gallery::BuildRoute();
+  w.until = until;
   if (list) {
     for (const Action& a : w.route)
       if (a.kind == Action::kShot) std::printf("%s\n", a.name.c_str());
@@ -269,11 +279,13 @@ int main(int argc, char** argv) {
   fs::remove_all(home, ec);
 
   bool complete = !w.failed;
-  for (const Action& a : w.route)
+  for (const Action& a : w.route) {
     if (a.kind == Action::kShot && (w.only.empty() || w.only.count(a.name)) &&
         std::find(w.written.begin(), w.written.end(), a.name) == w.written.end()) {
       std::fprintf(stderr, "gallery: %s was not reached\n", a.name.c_str());
       complete = false;
     }
+    if (a.kind == Action::kShot && a.name == until) break;
+  }
   return complete ? 0 : 1;
 }

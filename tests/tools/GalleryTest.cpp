@@ -1,0 +1,76 @@
+// The gallery tool walks the real program through the front end and writes a picture of each screen
+// it passes: a shorter walk (up to the player set-up of the story) in German writes every picture
+// of its part of the walk, in walking order, as PNG files of the window's size.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RunCommand(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  *status = pclose(pipe);
+  return output;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+    lines.push_back(text.substr(from, end - from));
+  return lines;
+}
+
+}  // namespace
+
+TEST(Gallery, AShortWalkWritesEveryPictureOfItsPart) {
+  ScopedTempHome home;
+  int status = -1;
+  const std::vector<std::string> screens = Lines(RunCommand(std::string(CAPERWICK_GALLERY) + " --list", &status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_GE(screens.size(), 30u);
+  EXPECT_EQ(screens.front(), "splash");
+  const std::string last = "player-setup-1";
+  size_t count = 0;
+  while (count < screens.size() && screens[count] != last) ++count;
+  ASSERT_LT(count, screens.size());
+  ++count;
+
+  const fs::path out = home.Path() / "pictures";
+  const std::string command = std::string(CAPERWICK_GALLERY) + " --language german --until " + last + " --out " +
+                              out.string() + " 2>" + (home.Path() / "log.txt").string();
+  const std::vector<std::string> written = Lines(RunCommand(command, &status));
+  std::ifstream log(home.Path() / "log.txt");
+  const std::string logText((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(WIFEXITED(status)) << logText.substr(logText.size() > 3000 ? logText.size() - 3000 : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << logText.substr(logText.size() > 3000 ? logText.size() - 3000 : 0);
+  ASSERT_EQ(written.size(), count);
+  for (size_t i = 0; i < count; ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, screens[i].c_str());
+    EXPECT_EQ(fs::path(written[i]).filename().string(), name);
+    const fs::path file = out / name;
+    ASSERT_TRUE(fs::exists(file)) << file;
+    // A PNG of the window: the signature, then the header's width and height (1280 x 720).
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 1280) << name;
+    EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 720) << name;
+  }
+}
