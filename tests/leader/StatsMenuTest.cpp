@@ -4,8 +4,11 @@
 // back once, and the page offsets while the card moves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
+#include "Core/Settings.h"
 #include "LeaderTestSupport.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Pieces/ScorePieces.h"
@@ -51,6 +54,30 @@ TEST(StatsNames, SlotsGoByTheirOwnNames) {
   EXPECT_EQ(SlotDisplayName(2), u"Prisoner 3");
   EXPECT_EQ(SlotDisplayName(5), u"Bad Guy 2");
   EXPECT_FALSE(SlotDisplayName(0).empty());
+}
+
+TEST(StatsNames, ThePlayersOwnNameShowsAsWrittenInAnyScript) {
+  ASSERT_EQ(CreateStringTables(0), 0u);
+  PlatformDashboard dashboard;
+  const struct {
+    const char* utf8;
+    std::u16string shown;
+  } cases[] = {
+      {"Zoë", u"Zoë"},
+      {"小林", u"小林"},
+      {"Ana\xF0\x9F\x8E\x88", u"Ana\U0001F388"},        // a character above U+FFFF: one pair
+      {"Bad\xC3(x", u"Bad\uFFFD(x"},                     // a broken sequence: one mark
+      {"\xE2\x82", u"\uFFFD"},                           // cut off at the end
+      {"0123456789012345678901234567890\xF0\x9F\x8E\x88", u"0123456789012345678901234567890"},  // no half pair
+  };
+  for (const auto& c : cases) {
+    ScopedTempHome home;
+    std::filesystem::create_directories(home.Path() / "config");
+    std::ofstream(home.Path() / "config" / "settings.conf") << "persona_name = " << c.utf8 << "\n";
+    ReloadSettings();
+    EXPECT_EQ(SlotDisplayName(dashboard.GetPrimaryPlayer()), c.shown) << c.utf8;
+  }
+  ReloadSettings();
 }
 
 TEST_F(StatsMenuTest, OpensOnTheControllersSlotAndCyclesTheFourSlots) {
