@@ -492,7 +492,7 @@ void Canvas::DrawSign(Sign sign, f32 cx, f32 cy, f32 size, u32 colour) {
       }
       break;
     case Sign::Sword:
-      Polygon({P(-0.1f, -0.3f), P(-0.1f, 0.8f), P(0, 0.95f), P(0.1f, 0.8f), P(0.1f, -0.3f)});
+      Polygon({P(-0.17f, -0.3f), P(-0.17f, 0.7f), P(0, 0.95f), P(0.17f, 0.7f), P(0.17f, -0.3f)});
       done();
       RoundRect(cx, cy - 0.35f * s, 0.9f * s, 0.16f * s, 0.06f * s);
       Fill(kAmber);

@@ -153,7 +153,7 @@ void DescribeConfirm(AnimAssetSpec* desc) {
            Card(b.sign, b.colour, box.w, box.h, 0, 0.62f));
       Part(desc, "kRing" + base, a.clip, {u16(i)}, box.x, box.y, box.w + 0.05f, box.h + 0.05f,
            RingArt(box.w + 0.05f, box.h + 0.05f));
-      Part(desc, "kHand" + base, a.clip, {u16(i)}, box.x + box.w * 0.42f, box.y - box.h * 0.42f, 0.12f, 0.12f,
+      Part(desc, "kHand" + base, a.clip, {u16(i)}, box.x + box.w * 0.5f + 0.01f, box.y - box.h * 0.45f, 0.12f, 0.12f,
            [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.05f, -0.7f, 0.7f); });
     }
   }
@@ -210,7 +210,7 @@ void DescribeMessageBox(AnimAssetSpec* desc) {
   Part(desc, "kBoxClip", "kMainClip", {}, 0.05f / kScale, (top + bottom) / 2, w + 0.04f, top - bottom + 0.04f,
        [=](Canvas& c) {
          c.Panel(0, 0, w, top - bottom, art::kDuskLight, art::kDusk, 0.04f);
-         c.DrawSign(Sign::Bubble, -w / 2 + 0.035f, (top - bottom) / 2 - 0.03f, 0.05f, art::kAmber);
+         c.DrawSign(Sign::Bubble, -w / 2 + 0.01f, (top - bottom) / 2 + 0.0f, 0.045f, art::kAmber);
        });
 }
 
@@ -329,7 +329,7 @@ void DescribeTitle(AnimAssetSpec* desc, const ArtTexts& texts) {
     const f32 w = 1.7f, h = 0.56f;
     // Two ropes from the top, the board, the name.
     for (f32 x : {-0.55f, 0.55f}) {
-      c.RoundRect(x, h / 2 + 0.06f, 0.02f, 0.14f, 0.0f);
+      c.RoundRect(x, (h / 2 + c.Height() / 2) / 2, 0.02f, c.Height() / 2 - h / 2 + 0.02f, 0.0f);
       c.FillAndStroke(art::kEarth);
     }
     c.Panel(0, -0.02f, w, h, art::kAmber, art::Darker(art::kAmber, 0.25f), 0.12f);
@@ -534,8 +534,8 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
            Card(ch.sign, ch.colour, b.w, b.h, labelOn ? 0.14f : 0, labelOn ? 0.42f : 0.55f));
       Part(desc, "k" + name + "Ring" + std::to_string(i), R, {ch.frame}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
            RingArt(b.w + 0.05f, b.h + 0.05f));
-      Part(desc, "k" + name + "Hand" + std::to_string(i), R, {ch.frame}, b.x + b.w * 0.46f, b.y - b.h * 0.4f, 0.12f,
-           0.12f, [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.05f, -0.7f, 0.7f); });
+      Part(desc, "k" + name + "Hand" + std::to_string(i), R, {ch.frame}, b.x + b.w * 0.5f + 0.02f, b.y - b.h * 0.45f,
+           0.12f, 0.12f, [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.05f, -0.7f, 0.7f); });
       if (!ch.lang || !Find(desc, ch.lang)) continue;
       ShowOn(desc, ch.lang, R, frames);
       look::Raise(desc, ch.lang);  // over its card
@@ -552,7 +552,7 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
   const FloatRect* ca = CampaignArenaMenuNode::kChoiceAreas;
   page("Story", {{area(ca[0]), 0, Sign::Book, art::kPlum, "kLangStoryClip", 726, "Story", false},
                  {area(ca[1]), 1, Sign::Crown, art::kAmber, "kLangArenaClip", 729, "Arena", false},
-                 {area(ca[2]), 6, Sign::Star, art::kTeal, nullptr, 0, nullptr, false}});
+                 {area(ca[2]), 6, Sign::People, art::kTeal, nullptr, 0, nullptr, false}});
   const FloatRect* da = DifficultyMenuNode::kChoiceAreas;
   page("Difficulty", {{area(da[0]), 2, Sign::Shield, art::kLeaf, "kLangNormalClip", 450, "Normal", true},
                       {area(da[1]), 3, Sign::Skull, art::kCoral, "kLangInsaneClip", 0, "Insane", true}});
@@ -606,7 +606,7 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
       };
       const Mode modes[] = {
           {ModeMenuNode::kModeSoulSnatcher, 7, Sign::Skull, art::kPlum, false},
-          {ModeMenuNode::kModeMuckle, 8, Sign::Hand, art::kCoral, false},
+          {ModeMenuNode::kModeMuckle, 8, Sign::Sword, art::kCoral, false},
           {ModeMenuNode::kModeChallenge, 9, Sign::Clock, art::kTeal, false},
           {ModeMenuNode::kModeKingOfTheHill, 10, Sign::Crown, art::kAmber, false},
           {ModeMenuNode::kModeColorWorld, 11, Sign::Heart, art::kCoral, false},
@@ -626,7 +626,7 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
              b.x, b.y, b.w, b.h, Card(m.sign, m.colour, b.w, b.h, 0, 0.55f));
         Part(desc, "kModeRing" + id, "kModeSelectionClip", {m.hand}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
              RingArt(b.w + 0.05f, b.h + 0.05f));
-        Part(desc, "kModeHand" + id, "kModeSelectionClip", {m.hand}, b.x + b.w * 0.46f, b.y - b.h * 0.4f, 0.12f,
+        Part(desc, "kModeHand" + id, "kModeSelectionClip", {m.hand}, b.x + b.w * 0.5f, b.y - b.h * 0.45f, 0.12f,
              0.12f, [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.05f, -0.7f, 0.7f); });
       }
     }

@@ -103,7 +103,7 @@ void DescribeHelpOptions(AnimAssetSpec* desc) {
       });
       Part(desc, "kEntryRing" + std::to_string(i) + "Clip", "kMainMenuClip", {i}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
            RingArt(b.w + 0.05f, b.h + 0.05f));
-      Part(desc, "kEntryHand" + std::to_string(i) + "Clip", "kMainMenuClip", {i}, b.x + b.w * 0.45f, b.y - b.h * 0.4f,
+      Part(desc, "kEntryHand" + std::to_string(i) + "Clip", "kMainMenuClip", {i}, b.x + b.w * 0.5f, b.y - b.h * 0.45f,
            0.12f, 0.12f, HandArt());
     }
   }
