@@ -299,6 +299,9 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
       }
     }
     (void)defaults.placed;
+    // The describers hold clip pointers while they add parts: room for every part they may add,
+    // so that adding never moves the clips (look::Add refuses to grow past it).
+    desc.clips.reserve(desc.clips.size() + look::kPartRoom);
     DescribeFrontEndAsset(info, &desc, *texts);
     DescribeFrontPageAsset(info, &desc, *texts);
     DescribeSceneAsset(info, &desc);

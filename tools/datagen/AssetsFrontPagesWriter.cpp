@@ -465,6 +465,7 @@ void DescribeHowToPlay(AnimAssetSpec* desc) {
          });
   }
   // Each other page: a sign of its topic, beside the page's words.
+  page = Find(desc, "kPageClip");
   const u16 pages = std::max<u16>(page->frames, 1);
   for (u16 p = 1; p < pages; ++p) {
     if (p == HowToPlayMenuNode::kArenaPage) continue;

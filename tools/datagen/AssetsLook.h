@@ -31,6 +31,9 @@ bool LoadArtTexts(const std::filesystem::path& source, ArtTexts* texts, std::str
 
 namespace look {
 
+// How many parts a describer may add to one asset (the clip list is reserved for them first).
+constexpr size_t kPartRoom = 1024;
+
 AnimClipSpec* Find(AnimAssetSpec* desc, const std::string& name);
 // A clip that no class names (a part of a picture), bare and shown by the root until placed.
 // Returns its name; the clip list may move, so callers find clips again by name.

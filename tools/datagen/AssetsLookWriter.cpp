@@ -1,4 +1,6 @@
 // Helpers of the asset describers (see AssetsLook.h).
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +109,12 @@ AnimClipSpec* Find(AnimAssetSpec* desc, const std::string& name) {
 
 std::string Add(AnimAssetSpec* desc, const std::string& name) {
   if (!Find(desc, name)) {
+    if (desc->clips.size() == desc->clips.capacity()) {
+      // Growing would move the clips under the describer's pointers.
+      std::fprintf(stderr, "datagen: %s has no room for the part %s (look::kPartRoom)\n", desc->name.c_str(),
+                   name.c_str());
+      std::abort();
+    }
     AnimClipSpec clip;
     clip.name = name;
     clip.bare = true;
