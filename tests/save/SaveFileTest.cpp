@@ -109,24 +109,6 @@ TEST_F(SaveTest, EveryWriteHasAFreshSaltAndBothRead) {
   }
 }
 
-TEST_F(SaveTest, WrongSizedFileCountsAsNoSave) {
-  for (u32 size : {1683u, 1685u, 0u}) {
-    std::vector<u8> bytes(size, 0x5A);
-    WriteSaveFile(bytes);
-    LogCapture log;
-    SaveDataRecord record = SampleRecord();
-    const SaveDataRecord before = record;
-    PlatformSaveGame store;
-    store.Read(&record, kSaveRecordSize, 1);
-    EXPECT_EQ(store.GetStatus(), 0u) << size;
-    EXPECT_TRUE(store.IsSaveAllowed()) << size;
-    EXPECT_FALSE(store.IsLoadedOk()) << size;
-    EXPECT_EQ(std::memcmp(&record, &before, kSaveRecordSize), 0) << size;
-    EXPECT_TRUE(log.Lines().empty()) << size;
-    EXPECT_EQ(OverlayState(), 0u) << size;
-  }
-}
-
 // Each damaged file fails with its text, keeps the record, refuses saving and shows the failure.
 TEST_F(SaveTest, DamagedFilesFailTheReadAndShowTheOverlay) {
   const SaveDataRecord good = SampleRecord();
@@ -157,6 +139,15 @@ TEST_F(SaveTest, DamagedFilesFailTheReadAndShowTheOverlay) {
   cases.push_back({"version", BuildFile(version2, user, 77), "Profile version not correct\n"});
   // Another user's file deciphers to garbage (its digest would still match).
   cases.push_back({"other user", BuildFile(good, user ^ 0x100000001ull, 77), "Profile version not correct\n"});
+  // A file of another size is a damaged save, not a missing one: one byte is enough.
+  {
+    std::vector<u8> f = BuildFile(good, user, 77);
+    f.push_back(0);
+    cases.push_back({"one byte more", f, "Reading Save Game Failed: Wanted 1684 got 1685\n"});
+    f.resize(kFileSize - 1);
+    cases.push_back({"one byte less", f, "Reading Save Game Failed: Wanted 1684 got 1683\n"});
+    cases.push_back({"empty", {}, "Reading Save Game Failed: Wanted 1684 got 0\n"});
+  }
 
   for (const Case& c : cases) {
     WriteSaveFile(c.file);
