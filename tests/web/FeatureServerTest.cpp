@@ -72,7 +72,9 @@ TEST_F(FeatureServerTest, TheThreeLeadingBytesAreNotRead) {
   EXPECT_EQ(m_Features.GetState(), PlatformFeatureServer::kStateReady);
 }
 
-TEST_F(FeatureServerTest, AnswerOfAnotherSizeIsIgnoredAndTheStateStaysRequested) {
+// An answer of another size ends the request like any refused answer: the state is failed, not left
+// waiting for an answer that will never come.
+TEST_F(FeatureServerTest, AnswerOfAnotherSizeFails) {
   const std::vector<u8> valid = BuildFeatureAnswer(SampleFeatureConfig(1));
   std::vector<u8> longer = valid;
   longer.push_back(0);
@@ -83,8 +85,9 @@ TEST_F(FeatureServerTest, AnswerOfAnotherSizeIsIgnoredAndTheStateStaysRequested)
     LogCapture log;
     m_Server.Serve(kPath, 200, answer);
     RequestAndWait();
-    EXPECT_EQ(m_Features.GetState(), PlatformFeatureServer::kStateRequested);
+    EXPECT_EQ(m_Features.GetState(), PlatformFeatureServer::kStateFailed);
     EXPECT_EQ(m_Features.GetConfig(), nullptr);
+    EXPECT_TRUE(log.Contains("FeatureConfig answer has " + std::to_string(answer.size()) + " bytes, not 2403\n"));
     EXPECT_FALSE(log.Contains("FeatureConfig checksum failed"));
   }
 }
