@@ -219,7 +219,15 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   std::u16string commandLine = JoinCommandLine(argc, argv);
   if (LaunchConfig::ParseCommandLine(commandLine.c_str())) LaunchConfig::Save();
 
-  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height)) return 0;
+  u32 width = 0, height = 0;
+  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height, &width, &height)) return 0;
+  if (width != LaunchConfig::width || height != LaunchConfig::height) {
+    // The stored size was refused and the window took the desktop's: that size is kept, so the next
+    // start does not fail the same way.
+    LaunchConfig::width = width;
+    LaunchConfig::height = height;
+    LaunchConfig::Save();
+  }
 
   if (InitGame() != 0) {
     ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");

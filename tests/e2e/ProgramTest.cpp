@@ -143,3 +143,15 @@ TEST(Program, UnusablePlayersFolderShowsTheFatalBox) {
   EXPECT_NE(p.Log().find("Fatal Error"), std::string::npos);
   EXPECT_NE(p.Log().find(notAFolder.string()), std::string::npos);
 }
+
+// A stored size the window system refuses used to stop every later start; it is dropped instead.
+TEST(Program, AStoredSizeNoWindowCanHaveIsDropped) {
+  ScopedTempHome home;
+  fs::path config = home.Path() / "cloud" / "CaperwickConfig";
+  fs::create_directories(config.parent_path());
+  std::ofstream(config, std::ios::binary) << WithNul("-width 16385 -height 600 -windowed");
+  Program p(home.Path(), {}, home.Path() / "stderr.log");
+  ASSERT_TRUE(p.WaitForLog("InitGame started")) << p.Log();
+  EXPECT_EQ(p.Stop(SIGTERM), 0) << p.Log();
+  EXPECT_EQ(ReadAll(config), WithNul("-width 1280 -height 600 -windowed"));
+}

@@ -1,10 +1,13 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Core/FrameTick.h"
 #include "Core/LaunchConfig.h"
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "TestEnv.h"
 
@@ -60,9 +63,10 @@ TEST_F(LaunchConfigTest, CommandLineTable) {
       {"-width -height 600", {1280, 600, 0, 0, 0, 1 / 64.f, true}},
       {"-width 0", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"junk - + -bogus -width 900", {900, 720, 0, 0, 0, 1 / 64.f, true}},
-      {"-width   007x", {7, 720, 0, 0, 0, 1 / 64.f, true}},
-      {"-width 4294967296", {1280, 720, 0, 0, 0, 1 / 64.f, true}},  // low 32 bits are 0
-      {"-width 4294967297", {1, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width   0640 -height 480", {640, 480, 0, 0, 0, 1 / 64.f, true}},
+      // Sizes that are no plain number, or no window's, are not applied (more in the table below).
+      {"-width   007x", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width 4294967296", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
   };
   for (const Case& c : cases) {
     LaunchConfig::Reset();
@@ -122,6 +126,72 @@ TEST_F(LaunchConfigTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(LaunchConfig::height, 700u);
   EXPECT_EQ(LaunchConfig::fullscreen, 0);
   PlatformServices::Shutdown();
+}
+
+// A size the window system refuses, or one that only wraps or cuts down to a small number, is never
+// stored: from the command line the line saved at start keeps the size before it; from a stored line
+// it is dropped at the next save. Either way the next start can make its window.
+TEST_F(LaunchConfigTest, SizesNoWindowCanHaveAreNeverStored) {
+  struct Case {
+    const char* options;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"-width 16385 -height 720", "-width 1280 -height 720 -windowed"},
+      {"-width 800 -height 16385", "-width 800 -height 720 -windowed"},
+      {"-width 4294967297 -height 600", "-width 1280 -height 600 -windowed"},  // 2^32 + 1
+      {"-width 18446744073709551617 -height 600", "-width 1280 -height 600 -windowed"},  // 2^64 + 1
+      {"-width 99999999999999999999999 -height 600", "-width 1280 -height 600 -windowed"},
+      {"-width 1e3 -height 1e3", "-width 1280 -height 720 -windowed"},
+      {"-width 1e3 -height 7.5 -fullscreen", "-width 1280 -height 720 -fullscreen"},
+      {"-width 16384 -height 16384", "-width 16384 -height 16384 -windowed"},  // the largest window
+      {"-width 1 -height 1", "-width 1 -height 1 -windowed"},
+  };
+  for (bool stored : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(stored ? "stored: " : "command line: ") + c.options);
+      ScopedTempHome home;
+      ASSERT_TRUE(PlatformServices::Startup(nullptr));
+      LaunchConfig::Reset();
+      if (stored) {
+        const std::string line = std::string(c.options) + '\0';
+        ASSERT_TRUE(PlatformCloudStorage::FileWrite(kLaunchConfigFile, line.data(), u32(line.size())));
+        ASSERT_TRUE(LaunchConfig::Load());
+      } else {
+        const std::u16string t = U(c.options);
+        ASSERT_TRUE(LaunchConfig::ParseCommandLine(t.c_str()));
+      }
+      ASSERT_TRUE(LaunchConfig::Save());
+      char buf[64] = {};
+      const i64 got = PlatformCloudStorage::FileRead(kLaunchConfigFile, buf, sizeof buf);
+      EXPECT_EQ(std::string(buf, size_t(std::max<i64>(got, 0))), std::string(c.saved) + '\0');
+      PlatformServices::Shutdown();
+    }
+  }
+}
+
+TEST(MainWindow, ARefusedSizeFallsBackToTheDesktopSize) {
+  ASSERT_TRUE(InitPlatformWindowing());
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+  u32 width = 0, height = 0;
+  LogCapture log;
+  ASSERT_TRUE(CreateMainWindow("refused size", 16385, 720, &width, &height));
+  EXPECT_EQ(width, u32(desktop.w));
+  EXPECT_EQ(height, u32(desktop.h));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(MainWindow, &w, &h);
+  EXPECT_EQ(w, desktop.w);
+  EXPECT_EQ(h, desktop.h);
+  EXPECT_TRUE(log.Contains("The window could not be created at 16385 x 720"));
+  ShutdownPlatformWindowing();
+
+  // A size the window system takes is made as asked.
+  ASSERT_TRUE(InitPlatformWindowing());
+  ASSERT_TRUE(CreateMainWindow("fitting size", 640, 360, &width, &height));
+  EXPECT_EQ(width, 640u);
+  EXPECT_EQ(height, 360u);
+  ShutdownPlatformWindowing();
 }
 
 TEST_F(LaunchConfigTest, LoadFailurePaths) {

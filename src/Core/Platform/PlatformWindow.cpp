@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <deque>
@@ -114,18 +116,34 @@ void ShutdownPlatformWindowing() {
   SDL_Quit();
 }
 
-bool CreateMainWindow(const char* title, u32 width, u32 height) {
+bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth, u32* madeHeight) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  MainWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(width), int(height),
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  // Sizes past an int are no window's; SDL is not asked for them.
+  const int asked[2] = {int(std::min<u32>(width, INT32_MAX)), int(std::min<u32>(height, INT32_MAX))};
+  MainWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, asked[0], asked[1], flags);
   if (!MainWindow) {
-    LogError("The window could not be created: %s\n", SDL_GetError());
-    return false;
+    LogError("The window could not be created at %u x %u: %s\n", width, height, SDL_GetError());
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+      LogError("The desktop's size is not known: %s\n", SDL_GetError());
+      return false;
+    }
+    LogError("Making the window at the desktop's size, %d x %d\n", desktop.w, desktop.h);
+    width = u32(desktop.w);
+    height = u32(desktop.h);
+    MainWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.w, desktop.h, flags);
+    if (!MainWindow) {
+      LogError("The window could not be created: %s\n", SDL_GetError());
+      return false;
+    }
   }
+  if (madeWidth) *madeWidth = width;
+  if (madeHeight) *madeHeight = height;
   SDL_ShowWindow(MainWindow);
   SDL_RaiseWindow(MainWindow);
   SDL_ShowCursor(SDL_DISABLE);
