@@ -60,10 +60,12 @@ std::u16string JoinCommandLine(int argc, char** argv) {
   return text;
 }
 
-bool ServicesStartup() {
+bool ServicesStartup(PlatformServices::StartupFailure* failure) {
   std::string folder;
-  if (!PlatformServices::Startup(&folder)) {
-    std::string text = "Caperwick could not use the player's folder " + folder + " (service start-up failed).\n";
+  if (!PlatformServices::Startup(&folder, failure)) {
+    std::string text = *failure == PlatformServices::StartupFailure::FolderInUse
+                           ? "Caperwick is already running with the player's folder " + folder + ".\n"
+                           : "Caperwick could not use the player's folder " + folder + " (service start-up failed).\n";
     ShowMessageBox(text.c_str(), "Fatal Error");
     return false;
   }
@@ -213,7 +215,9 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   SetThreadSlot(0, CurrentThreadId());
 
   if (!InitPlatformWindowing()) return 0;
-  if (!ServicesStartup()) return 0;
+  PlatformServices::StartupFailure servicesFailure = PlatformServices::StartupFailure::None;
+  if (!ServicesStartup(&servicesFailure))
+    return servicesFailure == PlatformServices::StartupFailure::FolderInUse ? 1 : 0;
 
   LaunchConfig::Load();
   std::u16string commandLine = JoinCommandLine(argc, argv);

@@ -155,3 +155,39 @@ TEST(Program, AStoredSizeNoWindowCanHaveIsDropped) {
   EXPECT_EQ(p.Stop(SIGTERM), 0) << p.Log();
   EXPECT_EQ(ReadAll(config), WithNul("-width 1280 -height 600 -windowed"));
 }
+
+// One player's folder serves one running instance: a second says so in its box and ends with a
+// failure status, and the first goes on undisturbed.
+TEST(Program, ASecondInstanceOnOneFolderStopsWithABox) {
+  ScopedTempHome home;
+  fs::path config = home.Path() / "cloud" / "CaperwickConfig";
+  Program first(home.Path(), {"-width", "800", "-height", "600"}, home.Path() / "first.log");
+  ASSERT_TRUE(first.WaitForLog("InitGame started")) << first.Log();
+  Program second(home.Path(), {"-width", "640", "-height", "480"}, home.Path() / "second.log");
+  EXPECT_EQ(second.WaitForExit(), 1) << second.Log();
+  const std::string box = "Fatal Error: Caperwick is already running with the player's folder " + home.Path().string();
+  EXPECT_NE(second.Log().find(box), std::string::npos) << second.Log();
+  EXPECT_EQ(second.Log().find("InitGame started"), std::string::npos);
+  // The second wrote nothing: the first's line stands.
+  EXPECT_EQ(ReadAll(config), WithNul("-width 800 -height 600 -windowed"));
+  EXPECT_EQ(first.Stop(SIGTERM), 0) << first.Log();
+  EXPECT_EQ(ReadAll(config), WithNul("-width 800 -height 600 -windowed"));
+
+  // Once the first has ended, the folder is free again.
+  Program third(home.Path(), {}, home.Path() / "third.log");
+  ASSERT_TRUE(third.WaitForLog("InitGame started")) << third.Log();
+  EXPECT_EQ(third.Stop(SIGTERM), 0);
+}
+
+// A user id that cannot be stored makes the player's folder unusable: the start-up failure box, and
+// no game that would save under an id the next start does not know.
+TEST(Program, AUserIdThatCannotBeStoredShowsTheFatalBox) {
+  ScopedTempHome home;
+  fs::create_directories(home.Path() / "user_id" / "x");
+  Program p(home.Path(), {}, home.Path() / "stderr.log");
+  EXPECT_NE(p.WaitForExit(), -1) << p.Log();
+  EXPECT_NE(p.Log().find("Fatal Error: Caperwick could not use the player's folder " + home.Path().string()),
+            std::string::npos)
+      << p.Log();
+  EXPECT_EQ(p.Log().find("InitGame started"), std::string::npos);
+}

@@ -1,12 +1,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "Core/FrameTick.h"
 #include "Core/LaunchConfig.h"
 #include "Core/Memory.h"
+#include "Core/Paths.h"
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "TestEnv.h"
@@ -250,6 +257,114 @@ TEST(Services, UserIdIsMadeOnceAndKept) {
   EXPECT_EQ(PlatformServices::GetUserId(), first);
   EXPECT_FALSE(PlatformServices::GetPersonaName().empty());
   PlatformServices::Shutdown();
+}
+
+// Two writers of one cloud file (two instances, or two threads of one): every read sees one whole
+// version and every write that lands says so.
+TEST(CloudStorage, TwoWritersOfOneFileNeverLeaveItEmptyOrFailFalsely) {
+  ScopedTempHome home;
+  ASSERT_TRUE(PlatformServices::Startup(nullptr));
+  constexpr u32 kSize = 600;
+  const std::string versions[2] = {std::string(kSize, 'A'), std::string(kSize, 'B')};
+  ASSERT_TRUE(PlatformCloudStorage::FileWrite("Shared.dat", versions[0].data(), kSize));
+
+  std::atomic<int> writersLeft{2};
+  std::atomic<int> failedWrites{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 2; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < 300; ++i)
+        if (!PlatformCloudStorage::FileWrite("Shared.dat", versions[w].data(), kSize)) ++failedWrites;
+      --writersLeft;
+    });
+  }
+  int reads = 0, badReads = 0;
+  std::string firstBad;
+  while (writersLeft.load() > 0) {
+    char buf[kSize + 1];
+    const i64 got = PlatformCloudStorage::FileRead("Shared.dat", buf, sizeof buf);
+    ++reads;
+    const std::string text(buf, size_t(std::max<i64>(got, 0)));
+    if (text != versions[0] && text != versions[1]) {
+      if (badReads++ == 0) firstBad = std::to_string(got) + " bytes";
+    }
+  }
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(failedWrites.load(), 0);
+  EXPECT_EQ(badReads, 0) << "of " << reads << " reads; the first: " << firstBad;
+  EXPECT_EQ(PlatformCloudStorage::ListFiles(), std::vector<std::string>{"Shared.dat"});
+  // No temporary file is left behind.
+  std::vector<std::string> entries;
+  for (const auto& e : std::filesystem::directory_iterator(CloudFolder())) entries.push_back(e.path().filename());
+  EXPECT_EQ(entries, std::vector<std::string>{"Shared.dat"});
+  PlatformServices::Shutdown();
+}
+
+// The temporary files of writes that a kill cut short are removed at the next start; the player's
+// files, hidden or not, stay.
+TEST(CloudStorage, TemporariesOfCutShortWritesAreRemovedAtStart) {
+  ScopedTempHome home;
+  const std::filesystem::path cloud = home.Path() / "cloud";
+  std::filesystem::create_directories(cloud);
+  for (const std::filesystem::path& p :
+       {cloud / ".CaperwickSave.tmp-a1B2c3", cloud / ".Playlist_1.tmp-zzzzzz", home.Path() / ".user_id.tmp-Q9w8e7"})
+    std::ofstream(p) << "cut short";
+  std::ofstream(cloud / "CaperwickSave") << "kept";
+  std::ofstream(cloud / "old.tmp") << "kept";
+  std::ofstream(home.Path() / ".hidden") << "kept";
+  ASSERT_TRUE(PlatformServices::Startup(nullptr));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(home.Path()))
+    if (e.is_regular_file()) left.push_back(std::filesystem::relative(e.path(), home.Path()));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".hidden", "cloud/CaperwickSave", "cloud/old.tmp", "instance.lock",
+                                             "user_id"}));
+  PlatformServices::Shutdown();
+}
+
+// The user id keys the save file: when it cannot be kept, the player's folder is unusable (a save made
+// under an id that is not kept could never be read again).
+TEST(Services, AUserIdThatCannotBeKeptFailsTheStart) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& home)> damage;
+    std::function<void()> undo;
+  };
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  const Case cases[] = {
+      // A folder where the file should be: it can be neither read nor replaced, also by root.
+      {"folder in its place",
+       [](const std::filesystem::path& home) { std::filesystem::create_directories(home / "user_id" / "x"); }, [] {}},
+      // No byte can be written (a full disk behaves the same), also by root.
+      {"no byte can be written",
+       [&](const std::filesystem::path&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit none = before;
+         none.rlim_cur = 0;
+         setrlimit(RLIMIT_FSIZE, &none);
+       },
+       [&] {
+         setrlimit(RLIMIT_FSIZE, &before);
+         std::signal(SIGXFSZ, SIG_DFL);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempHome home;
+    c.damage(home.Path());
+    LogCapture log;
+    std::string error;
+    PlatformServices::StartupFailure failure = PlatformServices::StartupFailure::None;
+    const bool started = PlatformServices::Startup(&error, &failure);
+    c.undo();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(failure, PlatformServices::StartupFailure::FolderUnusable);
+    EXPECT_EQ(error, home.Path().string());
+    EXPECT_FALSE(PlatformServices::IsRunning());
+    EXPECT_TRUE(log.Contains("user id")) << c.name;
+    PlatformServices::Shutdown();
+  }
 }
 
 TEST(Services, CallbacksRunOnALaterTurn) {
