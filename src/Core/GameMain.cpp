@@ -45,9 +45,12 @@ struct ShaderRow {
 };
 // Loaded in this order; each failure has its own box before the general one.
 constexpr ShaderRow kStartupShaders[] = {
-    {5, "Failed to load FlashSprite shader\n"},         {7, "Failed to load ColoredVertex shader\n"},
-    {1, "Failed to load PreMultDiffuseTextured shader\n"}, {2, "Failed to load NoPreDiffuseTexture shader\n"},
-    {3, "Failed to load ScreenFont shader\n"},          {4, "Failed to load ScreenFontImmed shader\n"},
+    {kShaderFlashSprite, "Failed to load FlashSprite shader\n"},
+    {kShaderColoredVertex, "Failed to load ColoredVertex shader\n"},
+    {kShaderPreMultDiffuseTextured, "Failed to load PreMultDiffuseTextured shader\n"},
+    {kShaderNoPreDiffuseTexture, "Failed to load NoPreDiffuseTexture shader\n"},
+    {kShaderScreenFont, "Failed to load ScreenFont shader\n"},
+    {kShaderScreenFontImmed, "Failed to load ScreenFontImmed shader\n"},
 };
 
 // The command line as one text, the way the configuration's parser reads it.
@@ -73,7 +76,7 @@ bool ServicesStartup() {
 }  // namespace
 
 u32 InitGame() {
-  PushMemTag(16);
+  PushMemTag(MemTag::PlatformRenderer);
   BuildDateString();
   LogDebug("%s\n", BuildDate);
   LogDebug("InitGame started\n");
@@ -82,7 +85,7 @@ u32 InitGame() {
   if (!ProgramClock) return 1;
   ProgramClock->Start();
 
-  PushMemTag(16);
+  PushMemTag(MemTag::PlatformRenderer);
   MainRenderer = new PlatformRenderer();
   PopMemTag();
   if (!MainRenderer) return 1;
@@ -95,7 +98,7 @@ u32 InitGame() {
     }
   }
 
-  PushMemTag(50);
+  PushMemTag(MemTag::CameraNode);
   g_ScreenCamera = new ScreenCameraNode(MainRenderer);
   PopMemTag();
   if (!g_ScreenCamera) return 1;
@@ -185,7 +188,7 @@ u32 InitGame() {
   if (!factory) return 1;
   g_AssetFactory = new (factory) AssetFactory(MainRenderer);
   if (!g_AssetFactory->IsRunning()) return 1;
-  PushMemTag(44);
+  PushMemTag(MemTag::TitleMenuNode);
   new TitleMenuNode(MainRenderer);
   PopMemTag();
 

@@ -9,10 +9,6 @@
 #include "Online/SaveDataManager.h"
 
 namespace {
-// Memory tags of the services' allocations.
-constexpr u32 kTagPlatformDashboard = 9;
-constexpr u32 kTagPlatformLeaderboard = 12;
-
 // Makes a service in the calling thread's heap; null when there is no memory.
 template <typename T>
 T* MakeService() {
@@ -29,7 +25,7 @@ void DestroyService(T* service) {
 }  // namespace
 
 DashboardNode::DashboardNode() {
-  PushMemTag(kTagPlatformDashboard);
+  PushMemTag(MemTag::PlatformDashboard);
   g_PlatformDashboard = MakeService<PlatformDashboard>();
   PopMemTag();
 }
@@ -43,7 +39,7 @@ int DashboardNode::Update(f32 dt) { return g_PlatformDashboard ? g_PlatformDashb
 bool DashboardNode::HasService() const { return g_PlatformDashboard != nullptr; }
 
 LeaderboardNode::LeaderboardNode() {
-  PushMemTag(kTagPlatformLeaderboard);
+  PushMemTag(MemTag::PlatformLeaderboard);
   g_PlatformLeaderboard = MakeService<PlatformLeaderboard>();
   PopMemTag();
 }
