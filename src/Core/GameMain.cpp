@@ -19,6 +19,7 @@
 #include "Core/WindowProc.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/FlashFontMgrNode.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
@@ -113,11 +114,11 @@ u32 InitGame() {
   UpdateList = new PriorityList();
   RenderList = new PriorityList();
   if (!UpdateList || !RenderList) return 1;
-  UpdateList->Insert(g_ScreenCamera, 2);
+  UpdateList->Insert(g_ScreenCamera, kScreenCameraUpdatePriority);
 
   InputMgrNode* inputNode = new InputMgrNode();
   if (!inputNode || !g_InputMgr) return 1;
-  UpdateList->Insert(inputNode, 2);
+  UpdateList->Insert(inputNode, kInputUpdatePriority);
   SetDefaultKeyBindings(kKeyBindingsMenus);
   SetDefaultKeyBindings(kKeyBindingsPlay);
   SetDefaultKeyBindings(kKeyBindingsEditor);
@@ -133,49 +134,49 @@ u32 InitGame() {
   g_RichPresence = new RichPresenceNode();
   if (!g_RichPresence) return 1;
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
-  UpdateList->Insert(dashboard, 4);
-  UpdateList->Insert(g_RichPresence, 4);
+  UpdateList->Insert(dashboard, kDashboardUpdatePriority);
+  UpdateList->Insert(g_RichPresence, kRichPresenceUpdatePriority);
   void* saveData = MemAlloc(sizeof(SaveDataManager));
   if (!saveData) return 1;
   new (saveData) SaveDataManager();
   SaveGameNode* saveNode = new SaveGameNode();
   if (!saveNode) return 1;
-  UpdateList->Insert(saveNode, 4);
+  UpdateList->Insert(saveNode, kSaveDataUpdatePriority);
   // The trigger manager (update 14, render 9).
   if (!CreateTriggerMgrNode()) return 1;
   LeaderboardNode* leaderboards = new LeaderboardNode();
   if (!leaderboards || !leaderboards->HasService()) return 1;
-  UpdateList->Insert(leaderboards, 6);
+  UpdateList->Insert(leaderboards, kLeaderboardUpdatePriority);
   UGCMgrNode* workshop = new UGCMgrNode();
   if (!workshop) return 1;
-  UpdateList->Insert(workshop, 7);
+  UpdateList->Insert(workshop, kWorkshopUpdatePriority);
 
   // The screen fonts (interface and subtitles) and the vector font of the language.
   ScreenFontMgrNode* screenFonts = new ScreenFontMgrNode(MainRenderer);
   if (!screenFonts || !screenFonts->HasService()) return 1;
-  UpdateList->Insert(screenFonts, 0);
-  RenderList->Insert(screenFonts, 7);
+  UpdateList->Insert(screenFonts, kFontUpdatePriority);
+  RenderList->Insert(screenFonts, kFontRenderPriority);
   for (i32 id = 0; id < 2; ++id) {
     const ScreenFontChoice font = ScreenFontForLanguage(LanguageIndex, id);
     g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize);
   }
   FlashFontMgrNode* titleFonts = new FlashFontMgrNode(MainRenderer);
   if (!titleFonts || !titleFonts->HasService()) return 1;
-  UpdateList->Insert(titleFonts, 0);
-  RenderList->Insert(titleFonts, 7);
+  UpdateList->Insert(titleFonts, kFontUpdatePriority);
+  RenderList->Insert(titleFonts, kFontRenderPriority);
   const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
   g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
 
   // The news node (its one request goes out on its first update) and the feature server.
   NewsServerNode* news = nullptr;
   if (!CreateWebServices(&news)) return 1;
-  UpdateList->Insert(news, 5);
+  UpdateList->Insert(news, kNewsUpdatePriority);
 
   // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
   // and the menu music. An engine that finds no output leaves the game silent, not failed.
   AudioNode* audio = new AudioNode();
   if (!audio || !audio->HasEngine()) return 1;
-  UpdateList->Insert(audio, 1);
+  UpdateList->Insert(audio, kAudioUpdatePriority);
   ApplyAudioSettings();
   audio->LoadSfx();
   audio->PlayMusic(kMusicMainMenu);
