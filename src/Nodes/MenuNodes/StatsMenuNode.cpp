@@ -8,6 +8,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -321,7 +322,7 @@ int StatsMenuNode::Render(int, f32) {
     const f32 px = 1.3f * sx, py = 1.3f * sy;
     fonts->DrawFontTextFit(xA, -0.8f, px, py, 0, kWhite, TextA(1098), kLeft, kDepth, 0.45f);
     fonts->DrawFontTextFit(xA, -0.9f, px, py, 0, kWhite, TextA(1099), kLeft, kDepth, 0.45f);
-    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(244), kLeft, kDepth, 0.3f);
+    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(kTextBack), kLeft, kDepth, 0.3f);
     fonts->DrawFontTextFit(xB, -0.8f, px, py, 0, kWhite, TextA(1100), kLeft, kDepth, 0.4f);
     fonts->DrawFontTextFit(xB, -0.9f, px, py, 0, kWhite, TextA(1101), kLeft, kDepth, 0.4f);
     if (MenuButtonsPiece* b = g_AssetFactory ? g_AssetFactory->GetMenuButtonsPiece() : nullptr) b->DrawBar(33, kDepth);
