@@ -18,9 +18,9 @@
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/CameraNode.h"
 #include "Nodes/FlashFontMgrNode.h"
 #include "Nodes/FramePriorities.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -127,8 +127,8 @@ u32 InitGame() {
   // while loading find the overlay.
   if (!CreateOverlayMenus(MainRenderer)) return 1;
 
-  // The dashboard and rich presence (update 4), the save data (update 4), leaderboards (update 6)
-  // and the Workshop manager (update 7); a node counts only with its service.
+  // The dashboard and rich presence, the save data, leaderboards and the Workshop manager; a node
+  // counts only with its service.
   DashboardNode* dashboard = new DashboardNode();
   if (!dashboard || !dashboard->HasService()) return 1;
   g_RichPresence = new RichPresenceNode();
@@ -142,7 +142,7 @@ u32 InitGame() {
   SaveGameNode* saveNode = new SaveGameNode();
   if (!saveNode) return 1;
   UpdateList->Insert(saveNode, kSaveDataUpdatePriority);
-  // The trigger manager (update 14, render 9).
+  // The trigger manager.
   if (!CreateTriggerMgrNode()) return 1;
   LeaderboardNode* leaderboards = new LeaderboardNode();
   if (!leaderboards || !leaderboards->HasService()) return 1;

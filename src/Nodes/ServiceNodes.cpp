@@ -6,7 +6,6 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Core/Platform/Services/PlatformUGCMgr.h"
-#include "Online/SaveDataManager.h"
 
 namespace {
 // Makes a service in the calling thread's heap; null when there is no memory.
@@ -51,11 +50,6 @@ LeaderboardNode::~LeaderboardNode() {
 
 int LeaderboardNode::Update(f32 dt) { return g_PlatformLeaderboard ? g_PlatformLeaderboard->Update(dt) : 0; }
 bool LeaderboardNode::HasService() const { return g_PlatformLeaderboard != nullptr; }
-
-int SaveGameNode::Update(f32 dt) {
-  if (g_SaveDataManager) g_SaveDataManager->Update(dt);
-  return 0;
-}
 
 UGCMgrNode::UGCMgrNode() { g_PlatformUGCMgr = MakeService<PlatformUGCMgr>(); }
 

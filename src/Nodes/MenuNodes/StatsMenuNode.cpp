@@ -81,22 +81,6 @@ bool IsDown(u32 action, i32 c) {
 }
 }  // namespace
 
-std::u16string SlotDisplayName(u32 slot) {
-  const u32 primary = g_PlatformDashboard ? g_PlatformDashboard->GetPrimaryPlayer() : 0;
-  std::u16string out;
-  if (slot == primary) {
-    const std::string name = PlatformServices::GetPersonaName();
-    for (unsigned char ch : name) out.push_back(ch < 0x80 ? char16_t(ch) : u'?');
-  } else {
-    out = TextA(slot >= 4 ? 59 : 58);
-    char number[16];
-    std::snprintf(number, sizeof number, " %u", slot >= 4 ? slot - 3 : slot + 1);
-    for (const char* p = number; *p; ++p) out.push_back(char16_t(*p));
-  }
-  if (out.size() > 32) out.resize(32);
-  return out;
-}
-
 u32 StatsMenuNode::RowStringId(u32 row) { return row < kRowCount ? kRows[row] : 0; }
 
 StatsMenuNode::StatsMenuNode(PlatformRenderer* renderContext, BaseMenuNode* parentMenu, GameNode* gameNode,

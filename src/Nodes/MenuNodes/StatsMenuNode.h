@@ -12,10 +12,6 @@ class GameNode;
 class SessionNode;
 class ScorecardPiece;
 
-// The name a controller slot goes by: the player's own name on the primary slot, "Prisoner N" on
-// the other pads and "Bad Guy N" on the computer players' slots.
-std::u16string SlotDisplayName(u32 slot);
-
 class StatsMenuNode : public BaseMenuNode {
  public:
   enum State : u32 { kStateIdle = 0, kStateClosing = 1, kStateOpening = 2 };
