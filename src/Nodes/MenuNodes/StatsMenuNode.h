@@ -3,8 +3,6 @@
 // repeat) and switched between the slots with the triggers. Opened over a parent menu, to which
 // it hands control back when it closes.
 #pragma once
-#include <string>
-
 #include "Core/Types.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 
