@@ -6,7 +6,6 @@
 #include "Core/Memory.h"
 
 namespace {
-constexpr u32 kInputMgrMemTag = 11;
 
 bool IsSlot(i32 controller) { return controller >= 0 && u32(controller) < kMaxControllers; }
 
@@ -137,7 +136,7 @@ InputAction* InputMgr::FindAction(u32 action) {
 }
 
 int InputMgr::AddManipulator(i32 controller, u32 rawInput, u32 action, f32 scale) {
-  PushMemTag(kInputMgrMemTag);
+  PushMemTag(MemTag::PlatformInputMgr);
   int result = 1;
   bool isNew = false;
   Manipulator* m = FindManipulator(controller, rawInput, action, scale);

@@ -8,7 +8,7 @@
 #include "Core/Platform/VirtualKeys.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/CameraNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/BackdropPieces.h"
 #include "Pieces/EffectPieces.h"

@@ -5,7 +5,7 @@
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/PlainPieces.h"

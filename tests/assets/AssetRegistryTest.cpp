@@ -57,7 +57,7 @@ TEST_F(GeneratedAssetsTest, EveryAnimationHasEveryNameItsClassUsesAndASettingsTe
     if (info.kind == AssetKind::MapFile) {
       u32 size = 0;
       void* data = nullptr;
-      ASSERT_EQ(PlatformFileIO::ReadWholeFileA(info.file, &data, &size, 53), 0u) << info.file;
+      ASSERT_EQ(PlatformFileIO::ReadWholeFileA(info.file, &data, &size, u32(MemTag::MapNode)), 0u) << info.file;
       const u8* bytes = static_cast<const u8*>(data);
       EXPECT_EQ(bytes[0], 0);  // version 0
       EXPECT_GE(bytes[1], 1);

@@ -5,6 +5,7 @@
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/PositionalSound.h"
 #include "Online/SaveDataManager.h"
 
 using namespace audiotest;

@@ -13,6 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+constexpr u32 kFileTag = u32(MemTag::PlatformFileIO);
+
 class FileIOTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,14 +42,14 @@ class FileIOTest : public ::testing::Test {
 TEST_F(FileIOTest, ReadsAWholeFileByItsGameName) {
   void* data = nullptr;
   u32 size = 99;
-  ASSERT_EQ(PlatformFileIO::ReadWholeFileA("Sounds\\Jump.wma", &data, &size, 10), 0u);
+  ASSERT_EQ(PlatformFileIO::ReadWholeFileA("Sounds\\Jump.wma", &data, &size, kFileTag), 0u);
   EXPECT_EQ(size, 5u);
   EXPECT_EQ(std::string(static_cast<char*>(data), size), "jump!");
   EXPECT_TRUE(ThreadArena(0)->Contains(data));
   PlatformFileIO::FreeFileData(data);
 
   data = nullptr;
-  EXPECT_EQ(PlatformFileIO::ReadWholeFile(u"sounds\\JUMP.WMA", &data, nullptr, 10), 0u) << "case is ignored";
+  EXPECT_EQ(PlatformFileIO::ReadWholeFile(u"sounds\\JUMP.WMA", &data, nullptr, kFileTag), 0u) << "case is ignored";
   PlatformFileIO::FreeFileData(data);
 }
 
@@ -56,7 +58,7 @@ TEST_F(FileIOTest, FailuresReturnOneAndLeaveThePointer) {
   for (const char* name : {"empty.bin", "missing.bin", "Sounds", "Sounds\\"}) {
     void* data = &marker;
     u32 size = 7;
-    EXPECT_EQ(PlatformFileIO::ReadWholeFileA(name, &data, &size, 10), 1u) << name;
+    EXPECT_EQ(PlatformFileIO::ReadWholeFileA(name, &data, &size, kFileTag), 1u) << name;
     EXPECT_EQ(data, &marker) << name;
     EXPECT_EQ(size, 0u) << name;
   }
@@ -71,10 +73,10 @@ TEST_F(FileIOTest, NamesThatLeaveTheDataFolderAreRefused) {
         std::string("C:\\top.txt"), std::string(".\\top.txt"), std::string("top.txt\n"), longName,
         std::string("")}) {
     void* data = nullptr;
-    EXPECT_EQ(PlatformFileIO::ReadWholeFileA(name.c_str(), &data, nullptr, 10), 1u) << name;
+    EXPECT_EQ(PlatformFileIO::ReadWholeFileA(name.c_str(), &data, nullptr, kFileTag), 1u) << name;
     EXPECT_EQ(data, nullptr) << name;
   }
-  EXPECT_EQ(PlatformFileIO::ReadWholeFile(nullptr, nullptr, nullptr, 10), 1u);
+  EXPECT_EQ(PlatformFileIO::ReadWholeFile(nullptr, nullptr, nullptr, kFileTag), 1u);
   // A ".." inside a name is just a character, and "a\\\\b" skips the empty part.
   EXPECT_TRUE(PlatformFileIO::DataPath(u"Sounds\\\\Jump.wma").has_value());
   EXPECT_EQ(PlatformFileIO::DataPath(u"a..b").value(), m_Data / "a..b");

@@ -21,6 +21,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/StringTable.h"
 #include "FrontEndTestSupport.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
@@ -59,7 +60,7 @@ class LeaderTest : public FrontEndTest {
     FrontEndTest::SetUp();
     auto* boards = new LeaderboardNode();
     ASSERT_TRUE(boards->HasService());
-    UpdateList->Insert(boards, 6);
+    UpdateList->Insert(boards, kLeaderboardUpdatePriority);
     m_Save = std::make_unique<SaveDataManager>();
     m_Save->SetPrimaryPlayer(0);
   }

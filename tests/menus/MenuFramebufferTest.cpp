@@ -11,6 +11,7 @@
 #include "Core/Clock.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformVideo.h"
+#include "Core/StringIds.h"
 #include "MenusTestSupport.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/SubTitlesNode.h"
@@ -149,14 +150,14 @@ TEST_F(MenuFramebufferTest, MenuPiecesDrawOnTheGeneratedData) {
   }
 
   // The prompt bar along the bottom with its two labels in white.
-  const Image bar = Frame([&] { buttons->DrawPrompts(244, 243, -900000); });
+  const Image bar = Frame([&] { buttons->DrawPrompts(kTextBack, kTextReady, -900000); });
   EXPECT_GT(Inked(bar, -1.7f, -1.0f, 1.7f, -0.7f), 0u);
   EXPECT_GT(White(bar, -0.97f, -0.9f, -0.75f, -0.8f), 20u);  // "Back"
   EXPECT_GT(White(bar, 0.78f, -0.9f, 1.1f, -0.8f), 20u);     // "Ready"
   Keep(bar, "PromptBar");
 
   // The message box and its line.
-  const Image message = Frame([&] { error->DrawMessage(0, 244, 0); });
+  const Image message = Frame([&] { error->DrawMessage(0, kTextBack, 0); });
   EXPECT_GT(Inked(message, -0.5f, -0.3f, 0.5f, 0.3f), 1000u);
   EXPECT_GT(White(message, -0.3f, 0.05f, 0.4f, 0.25f), 50u);
   Keep(message, "MessageBox");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/Platform/PlatformScreenFont.h"
+#include "Core/StringIds.h"
 #include "MenusTestSupport.h"
 #include "Pieces/MenuPromptPieces.h"
 
@@ -50,7 +51,7 @@ TEST_F(MessageBoxTest, LongTextsFitTheBoxInEveryLanguage) {
     MakeFonts(language);
     auto box = Load<MenuErrorPiece>("MenuError");
     const std::u16string longText = LongLine(*m_Fonts, LanguageWidthScale[language] * 1.65f);
-    const std::u16string shortText = g_StringTableA->GetString(244);
+    const std::u16string shortText = g_StringTableA->GetString(kTextBack);
     ASSERT_GT(Width(longText.c_str(), LanguageWidthScale[language] * 1.65f, 1), MenuErrorPiece::kMaxLineWidth)
         << "the long text is expected to need squeezing";
 
@@ -98,7 +99,7 @@ TEST_F(MessageBoxTest, LinesKeepTheHeightsOfTheirForm) {
   auto box = Load<MenuErrorPiece>("MenuError");
   // The two-line form with its second id missing: one line, at the two-line position.
   m_Fonts->Update(0);
-  box->DrawMessage2(1, 243, -1, 0.3f);
+  box->DrawMessage2(1, kTextReady, -1, 0.3f);
   std::vector<TextVertex> text = Text();
   ASSERT_FALSE(text.empty());
   f32 bottom = 10;
@@ -106,7 +107,8 @@ TEST_F(MessageBoxTest, LinesKeepTheHeightsOfTheirForm) {
   EXPECT_NEAR(bottom, 0.45f, 1e-4f);
   // One line only: nothing above one line's height.
   f32 w = 0, lineHeight = 0;
-  m_Fonts->GetTextExtent(0, g_StringTableA->GetString(243), &w, &lineHeight, 1, LanguageHeightScale[0] * 2.2f, true);
+  m_Fonts->GetTextExtent(0, g_StringTableA->GetString(kTextReady), &w, &lineHeight, 1, LanguageHeightScale[0] * 2.2f,
+                         true);
   for (const TextVertex& v : text) EXPECT_LE(v.y, 0.45f + lineHeight + 1e-4f);
 
   const char16_t* none[3] = {nullptr, nullptr, nullptr};
@@ -120,7 +122,7 @@ TEST_F(MessageBoxTest, LinesKeepTheHeightsOfTheirForm) {
   MenuErrorPiece empty;
   m_Fonts->Update(0);
   m_Device->Forget();
-  empty.DrawMessage(2, 244, 0);
+  empty.DrawMessage(2, kTextBack, 0);
   EXPECT_EQ(Text().size(), 6u * 4);  // "Back"
   EXPECT_TRUE(m_Device->draws.empty());
   // A negative id is no line.

@@ -12,6 +12,7 @@
 
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformScreenFont.h"
+#include "Core/StringIds.h"
 #include "MenusTestSupport.h"
 #include "Nodes/KeyPrompts.h"
 #include "Pieces/AssetFactory.h"
@@ -45,11 +46,11 @@ struct FitCase {
 
 TEST_F(MenuPieceTest, PromptsFitTheirSlots) {
   const FitCase cases[] = {
-      {"short left label keeps its width", 244, -1, 0.2f, 0, 1.0f, 0.24f, -0.87f},
-      {"wide left label is squeezed", 244, -1, 0.8f, 0, 0.625f, 0.6f, -0.72f},
-      {"a label exactly as wide as its slot is not squeezed", 244, -1, 0.5f, 0, 1.0f, 0.6f, -0.72f},
-      {"one character gets the smallest box", 244, 243, 0.02f, 1, 1.0f, 0.2f, 0.79f},
-      {"wide right label", -1, 243, 0.66f, 0, 0.5f, 0.43f, 0.945f},
+      {"short left label keeps its width", kTextBack, -1, 0.2f, 0, 1.0f, 0.24f, -0.87f},
+      {"wide left label is squeezed", kTextBack, -1, 0.8f, 0, 0.625f, 0.6f, -0.72f},
+      {"a label exactly as wide as its slot is not squeezed", kTextBack, -1, 0.5f, 0, 1.0f, 0.6f, -0.72f},
+      {"one character gets the smallest box", kTextBack, kTextReady, 0.02f, 1, 1.0f, 0.2f, 0.79f},
+      {"wide right label", -1, kTextReady, 0.66f, 0, 0.5f, 0.43f, 0.945f},
   };
   const f32 sx = MenuButtonsPiece::LabelScaleX();
   for (const FitCase& c : cases) {
@@ -82,16 +83,16 @@ TEST_F(MenuPieceTest, PromptsFitTheirSlots) {
   // The Back slot, half its width.
   g_Widths = {{u"Back", 0.2f}};
   ASSERT_EQ(MenuButtonsPiece::LayoutPromptRow(0, 1, 1, -5000, FakeMeasure, d), 2u);
-  EXPECT_EQ(d[1].stringId, 244);
+  EXPECT_EQ(d[1].stringId, kTextBack);
   EXPECT_NEAR(d[1].fit.boxScaleX, 0.25f, kEps);
   EXPECT_NEAR(d[1].fit.boxX, -0.87f, kEps);
 }
 
 TEST_F(MenuPieceTest, BarFramesAndTheirPrompts) {
   EXPECT_EQ(MenuButtonsPiece::PromptsFrame(-1, -1), 1u);
-  EXPECT_EQ(MenuButtonsPiece::PromptsFrame(-1, 243), 1u);
-  EXPECT_EQ(MenuButtonsPiece::PromptsFrame(244, -1), 2u);
-  EXPECT_EQ(MenuButtonsPiece::PromptsFrame(244, 243), 0u);
+  EXPECT_EQ(MenuButtonsPiece::PromptsFrame(-1, kTextReady), 1u);
+  EXPECT_EQ(MenuButtonsPiece::PromptsFrame(kTextBack, -1), 2u);
+  EXPECT_EQ(MenuButtonsPiece::PromptsFrame(kTextBack, kTextReady), 0u);
 
   struct Row {
     u8 trophy, hideTeam, back;
@@ -99,10 +100,10 @@ TEST_F(MenuPieceTest, BarFramesAndTheirPrompts) {
     std::vector<i32> prompts;
   };
   const Row rows[] = {
-      {0, 0, 0, 23, {243, 1035}},       {0, 0, 1, 23, {243, 1035}},
-      {0, 1, 1, 0, {243, 244}},         {0, 1, 0, 1, {243}},
-      {1, 0, 0, 24, {243, 1036, 1035}}, {1, 0, 1, 24, {243, 1036, 1035}},
-      {1, 1, 1, 25, {243, 1036, 244}},  {1, 1, 0, 26, {243, 1036}},
+      {0, 0, 0, 23, {kTextReady, 1035}},            {0, 0, 1, 23, {kTextReady, 1035}},
+      {0, 1, 1, 0, {kTextReady, kTextBack}},        {0, 1, 0, 1, {kTextReady}},
+      {1, 0, 0, 24, {kTextReady, 1036, 1035}},      {1, 0, 1, 24, {kTextReady, 1036, 1035}},
+      {1, 1, 1, 25, {kTextReady, 1036, kTextBack}}, {1, 1, 0, 26, {kTextReady, 1036}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << int(r.trophy) << int(r.hideTeam) << int(r.back));
@@ -116,7 +117,7 @@ TEST_F(MenuPieceTest, BarFramesAndTheirPrompts) {
 
   // Depths: the two-prompt bar puts its boxes behind; the set-up row puts its texts in front.
   PromptDraw d[3];
-  ASSERT_EQ(MenuButtonsPiece::LayoutPrompts(244, 243, -500000, FakeMeasure, d), 2u);
+  ASSERT_EQ(MenuButtonsPiece::LayoutPrompts(kTextBack, kTextReady, -500000, FakeMeasure, d), 2u);
   for (u32 i = 0; i < 2; ++i) {
     EXPECT_EQ(d[i].boxDepth, -498000.f);
     EXPECT_EQ(d[i].textDepth, -500000.f);
@@ -176,7 +177,7 @@ TEST_F(DrawnPromptBarTest, DepthsOfTheTwoPromptBarAndTheSetUpRow) {
   const f32 depth = -900000;
   // Without keyboard prompts, only labels: shadow and text of each, all at the bar's depth.
   NewFrame();
-  EXPECT_EQ(m_Bar->DrawPrompts(244, 243, depth), 0);
+  EXPECT_EQ(m_Bar->DrawPrompts(kTextBack, kTextReady, depth), 0);
   EXPECT_EQ(Frame(*m_Bar, "kMainClip"), 0u);
   std::vector<TextVertex> text = Text();
   EXPECT_EQ(text.size(), 2 * 6 * (4 + 5));  // "Back" and "Ready", each with its shadow
@@ -196,7 +197,7 @@ TEST_F(DrawnPromptBarTest, DepthsOfTheTwoPromptBarAndTheSetUpRow) {
   // With keyboard prompts the keys' names come too, 2000 in front of the key depth.
   g_KeyboardPrompts = true;
   NewFrame();
-  m_Bar->DrawPrompts(244, 243, depth);
+  m_Bar->DrawPrompts(kTextBack, kTextReady, depth);
   u32 keys = 0;
   for (const TextVertex& v : Text()) keys += v.z == depth - 2000;
   EXPECT_GT(keys, 0u);
@@ -236,7 +237,7 @@ TEST_F(DrawnPromptBarTest, LabelsOfTheOtherBarsAndNoKeysWithoutKeyboardPrompts) 
   // Without an animation nothing at all is drawn.
   MenuButtonsPiece empty;
   NewFrame();
-  EXPECT_EQ(empty.DrawPrompts(244, 243, depth), 1);
+  EXPECT_EQ(empty.DrawPrompts(kTextBack, kTextReady, depth), 1);
   EXPECT_EQ(empty.DrawPromptRow(1, 0, 1, depth), 1);
   EXPECT_EQ(empty.DrawBar(21, depth), 1);
   EXPECT_TRUE(Text().empty());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/InputActions.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "OverlayTestSupport.h"
 
@@ -260,7 +261,8 @@ TEST_F(ErrorMenuNodeTest, AControllerNoticeOverTheDialogueLeavesItAsItWas) {
   RenderFrame();
   EXPECT_EQ(DrawsAt(kMenuQuestionDepth), 0u);
   EXPECT_GE(DrawsAt(kMenuPopupDepth), 1u);
-  EXPECT_EQ(DrawnIds(FrameGlyphs(), {306, 307, 308, 309, 310, 566, 567, 568, 240}), (std::vector<i32>{308, 310, 240}));
+  EXPECT_EQ(DrawnIds(FrameGlyphs(), {306, 307, 308, 309, 310, 566, 567, 568, kTextContinue}),
+            (std::vector<i32>{308, 310, kTextContinue}));
 
   // Only the lost pad's buttons close it; the dialogue's choices do nothing meanwhile.
   Do("R");
@@ -397,15 +399,15 @@ TEST_F(ErrorMenuNodeTest, EachNoticeDrawsItsLinesAndPrompts) {
     std::vector<i32> ids;
   };
   const Case cases[] = {
-      {"level data", [](ErrorMenuNode* e) { e->SetSaveError(1); }, {76, 77, 240}},
-      {"save failed", [](ErrorMenuNode* e) { e->SetSaveError(0); }, {72, 73, 39, 602}},
-      {"load failed", [](ErrorMenuNode* e) { e->ShowLoadFailure(); }, {563, 564, 565, 240}},
-      {"controller 1", [](ErrorMenuNode* e) { e->ShowControllerLost(0); }, {306, 310, 240}},
-      {"controller 4", [](ErrorMenuNode* e) { e->ShowControllerLost(3); }, {309, 310, 240}},
-      {"all opponents left", [](ErrorMenuNode* e) { e->ShowServiceNotice(0); }, {1244, 1245, 240}},
-      {"gems not recorded", [](ErrorMenuNode* e) { e->ShowServiceNotice(1); }, {1252, 1253, 1254, 240}},
-      {"item not unlocked", [](ErrorMenuNode* e) { e->ShowServiceNotice(2); }, {1255, 1256, 240}},
-      {"not connected", [](ErrorMenuNode* e) { e->ShowServiceNotice(3); }, {1249, 1250, 240}},
+      {"level data", [](ErrorMenuNode* e) { e->SetSaveError(1); }, {76, 77, kTextContinue}},
+      {"save failed", [](ErrorMenuNode* e) { e->SetSaveError(0); }, {72, 73, kTextCancel, 602}},
+      {"load failed", [](ErrorMenuNode* e) { e->ShowLoadFailure(); }, {563, 564, 565, kTextContinue}},
+      {"controller 1", [](ErrorMenuNode* e) { e->ShowControllerLost(0); }, {306, 310, kTextContinue}},
+      {"controller 4", [](ErrorMenuNode* e) { e->ShowControllerLost(3); }, {309, 310, kTextContinue}},
+      {"all opponents left", [](ErrorMenuNode* e) { e->ShowServiceNotice(0); }, {1244, 1245, kTextContinue}},
+      {"gems not recorded", [](ErrorMenuNode* e) { e->ShowServiceNotice(1); }, {1252, 1253, 1254, kTextContinue}},
+      {"item not unlocked", [](ErrorMenuNode* e) { e->ShowServiceNotice(2); }, {1255, 1256, kTextContinue}},
+      {"not connected", [](ErrorMenuNode* e) { e->ShowServiceNotice(3); }, {1249, 1250, kTextContinue}},
   };
   // Every id once; ids of the same text (1252 and 1255) stand for each other, as the first of them.
   std::vector<i32> all;

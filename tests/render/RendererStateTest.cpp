@@ -225,8 +225,8 @@ TEST_F(Recorded, ShaderIdCacheAndLitVariants) {
   LoadAll();
   ASSERT_TRUE(r.StartFrame());
   device->ClearCalls();
-  EXPECT_EQ(r.SetShader(5), 0u);
-  EXPECT_EQ(r.SetShader(5), 0u);
+  EXPECT_EQ(r.SetShader(kShaderFlashSprite), 0u);
+  EXPECT_EQ(r.SetShader(kShaderFlashSprite), 0u);
   EXPECT_EQ(device->Count("BindShaders"), 1u);
   EXPECT_TRUE(device->Saw("BindShaders Shaders\\FlashSprite_v3.xvu Shaders\\FlashSprite_v3.xpu Textured"));
 
@@ -234,52 +234,52 @@ TEST_F(Recorded, ShaderIdCacheAndLitVariants) {
   r.AddLight(0.5f, 0, 1, 1, 1, 1);
   r.ApplyLights();
   EXPECT_EQ(r.GetCurrentShader(), 0u);
-  r.SetShader(5);
+  r.SetShader(kShaderFlashSprite);
   EXPECT_TRUE(device->Saw("BindShaders Shaders\\FlashSprite_v3.xvu Shaders\\FlashSprite2Lights_v3.xpu"));
   // Unlit programs stay unlit while lights are applied.
-  r.SetShader(3);
+  r.SetShader(kShaderScreenFont);
   EXPECT_TRUE(device->Saw("BindShaders Shaders\\ScreenFont_v3.xvu Shaders\\ScreenFont_v3.xpu TexturedColoured"));
   r.DisableLights();
   r.ClearLights();
   device->ClearCalls();
-  r.SetShader(5);
+  r.SetShader(kShaderFlashSprite);
   EXPECT_TRUE(device->Saw("BindShaders Shaders\\FlashSprite_v3.xvu Shaders\\FlashSprite_v3.xpu"));
 
   // Blend source per id.
   device->ClearCalls();
-  r.SetShader(2);
+  r.SetShader(kShaderNoPreDiffuseTexture);
   EXPECT_TRUE(device->Saw("Blend SRCALPHA"));
-  r.SetShader(1);
+  r.SetShader(kShaderPreMultDiffuseTextured);
   EXPECT_TRUE(device->Saw("Blend ONE"));
   // After StartFrame the same id binds again.
   ASSERT_TRUE(r.StartFrame());
   device->ClearCalls();
-  r.SetShader(1);
+  r.SetShader(kShaderPreMultDiffuseTextured);
   EXPECT_EQ(device->Count("BindShaders"), 1u);
 }
 
 TEST_F(Recorded, ShaderLoadingRefusesIdsAndReadsFilesOnce) {
-  EXPECT_EQ(r.LoadShader(0), 1u);
+  EXPECT_EQ(r.LoadShader(kShaderNone), 1u);
   EXPECT_EQ(r.LoadShader(6), 1u);
   EXPECT_EQ(r.LoadShader(8), 1u);
-  EXPECT_EQ(r.LoadShader(5), 0u);
+  EXPECT_EQ(r.LoadShader(kShaderFlashSprite), 0u);
   EXPECT_EQ(device->Count("CreateShader"), 5u);  // vertex, unlit and three lit pixel programs
-  EXPECT_EQ(r.LoadShader(5), 0u);
+  EXPECT_EQ(r.LoadShader(kShaderFlashSprite), 0u);
   EXPECT_EQ(device->Count("CreateShader"), 5u);
-  EXPECT_EQ(r.LoadShader(2), 0u);
+  EXPECT_EQ(r.LoadShader(kShaderNoPreDiffuseTexture), 0u);
   EXPECT_EQ(device->Count("CreateShader"), 7u);
   LogCapture log;
   EXPECT_EQ(r.SetShader(6), 1u);
-  EXPECT_EQ(r.SetShader(4), 1u);
+  EXPECT_EQ(r.SetShader(kShaderScreenFontImmed), 1u);
   EXPECT_TRUE(log.Contains("Tried to access an unitialized shader\n"));
 }
 
 TEST_F(Recorded, ShaderTheDeviceRefusesFailsTheLoad) {
   device->failingShaders = {"Shaders\\ColoredVertex2Lights_v3.xpu"};
   LogCapture log;
-  EXPECT_EQ(r.LoadShader(7), 1u);
+  EXPECT_EQ(r.LoadShader(kShaderColoredVertex), 1u);
   EXPECT_TRUE(log.Contains("Failed to create shader from Shaders\\ColoredVertex2Lights_v3.xpu\n"));
-  EXPECT_EQ(r.SetShader(7), 1u);
+  EXPECT_EQ(r.SetShader(kShaderColoredVertex), 1u);
 }
 
 TEST_F(Recorded, ProjectionOnlyForSpriteLikePrograms) {
@@ -324,7 +324,7 @@ TEST_F(Recorded, ColourMultiplierIsPremultipliedFromTheRenderersLayout) {
 TEST_F(Recorded, DepthIsCachedUntilTheNextBinding) {
   LoadAll();
   ASSERT_TRUE(r.StartFrame());
-  r.SetShader(5);
+  r.SetShader(kShaderFlashSprite);
   device->ClearCalls();
   r.SetDepth(-10000);  // equals the value the binding left in the cache
   EXPECT_FALSE(device->Saw("VertexConstants 8"));
@@ -335,7 +335,7 @@ TEST_F(Recorded, DepthIsCachedUntilTheNextBinding) {
   r.SetDepth(std::nanf(""));
   r.SetDepth(std::nanf(""));
   EXPECT_EQ(device->Count("VertexConstants 8"), 3u);
-  r.SetShader(7);
+  r.SetShader(kShaderColoredVertex);
   r.SetDepth(20);
   EXPECT_EQ(device->Count("VertexConstants 8"), 4u);
 }
@@ -377,7 +377,7 @@ TEST_F(Recorded, StreamAndTextureCaches) {
   PlatformVertexBuffer* b = r.CreateVertexBuffer(6, 20);
   PlatformTexture* t = SolidTexture(&r, 0xFFFFFFFF);
   ASSERT_TRUE(r.StartFrame());
-  r.SetShader(5);
+  r.SetShader(kShaderFlashSprite);
   device->ClearCalls();
   EXPECT_EQ(r.DrawTriangles(a, 2, Identity()), 0u);
   EXPECT_EQ(r.DrawTriangles(a, 2, Identity()), 0u);
@@ -397,7 +397,7 @@ TEST_F(Recorded, StreamAndTextureCaches) {
 
   // A new frame binds again.
   ASSERT_TRUE(r.StartFrame());
-  r.SetShader(5);
+  r.SetShader(kShaderFlashSprite);
   device->ClearCalls();
   r.DrawTriangles(a, 2, Identity());
   r.SetTexture(t);
@@ -425,7 +425,7 @@ TEST_F(Recorded, NothingIsDrawnWithoutAProgramOrWhileLost) {
   PlatformVertexBuffer* a = r.CreateVertexBuffer(6, 20);
   ASSERT_TRUE(r.StartFrame());
   EXPECT_EQ(r.DrawTriangles(a, 2, Identity()), 1u);  // id 0 after StartFrame
-  r.SetShader(5);
+  r.SetShader(kShaderFlashSprite);
   device->faults.noDrawable = true;
   EXPECT_FALSE(r.StartFrame());
   device->ClearCalls();
@@ -476,7 +476,7 @@ TEST_F(Recorded, LoaderThreadWorkWaitsForTheMainThreadInOrder) {
   EXPECT_EQ(device->texturesAlive, before);
   ASSERT_TRUE(r.StartFrame());
   EXPECT_EQ(device->texturesAlive, before + 1);
-  r.SetShader(5);
+  r.SetShader(kShaderFlashSprite);
   r.SetTexture(t);
   EXPECT_EQ(r.DrawTriangles(b, 2, Identity()), 0u);
   EXPECT_NE(t->texture->name, 0u);

@@ -97,13 +97,21 @@ TEST_F(FaceTest, TheFolderGivesItsPicturesOfTheRightSize) {
   WriteFace(m_Faces / "picture.txt", 60);  // a picture, but not by its name
   std::ofstream(m_Faces / "broken.png") << "this is not a PNG file";
   std::ofstream(m_Faces / "empty.png");
+  {
+    // A picture of the right size whose pixel data is cut off.
+    WriteFace(m_Faces / "cut.png", 80);
+    const auto size = std::filesystem::file_size(m_Faces / "cut.png");
+    std::filesystem::resize_file(m_Faces / "cut.png", size / 2);
+  }
   std::filesystem::create_directories(m_Faces / "folder.png");
   WriteFace(m_Faces / "folder.png" / "inside.png", 70);  // not searched
 
   PlayerPiece* tmpl = LoadTemplate();
   EXPECT_EQ(PlayerPiece::GetUserFaceCount(), 0u);  // the build's data has no face folder
+  LogCapture log;
   tmpl->LoadUserFaces(m_Faces);
   ASSERT_EQ(PlayerPiece::GetUserFaceCount(), 3u);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();  // the files skipped are skipped quietly
   std::set<int> reds;
   for (u32 i = 0; i < 3; ++i) {
     ASSERT_NE(PlayerPiece::UserFacePixels[i], nullptr);

@@ -176,3 +176,46 @@ TEST(SourceTables, EveryShownRowIsTranslated) {
     EXPECT_EQ(missing, 0u) << t.file;
   }
 }
+
+// The optional name column: a name for some rows, left empty or left off on the others, and names
+// that must read as constants and be given once.
+TEST(SourceTables, RowNames) {
+  const std::string header = kHeader.substr(0, kHeader.size() - 1) + "\tname\n";
+  auto named = [](const std::string& id, const std::string& english, const std::string& name) {
+    return id + "\t" + english + "\t\t\t\t\t\t\t\t\t\t" + name + "\n";
+  };
+  stringsource::Table table = ParseTable(header + named("0", "Back", "kTextBack") + Line("1", "Ready") +
+                                         named("2", "Continue\\s", "") + named("3", "Go", "kText3D"));
+  ASSERT_TRUE(table.errors.empty()) << table.errors[0];
+  EXPECT_TRUE(table.hasNames);
+  ASSERT_EQ(table.rows.size(), 4u);
+  EXPECT_EQ(table.rows[0].name, "kTextBack");
+  EXPECT_EQ(table.rows[0].text[0], u"Back");
+  EXPECT_EQ(table.rows[1].name, "");
+  EXPECT_EQ(table.rows[2].name, "");
+  EXPECT_EQ(table.rows[2].englishCell, "Continue\\s");
+  EXPECT_EQ(table.rows[3].name, "kText3D");
+  EXPECT_TRUE(Faults(header + named("0", "Back", "kTextBack"), 1).empty());
+  EXPECT_FALSE(ParseTable(kHeader + Line("0", "a")).hasNames);
+
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"no k", header + named("0", "a", "TextBack"), "must be 'k'"},
+      {"lower case after k", header + named("0", "a", "kback"), "must be 'k'"},
+      {"underscore", header + named("0", "a", "kText_Back"), "must be 'k'"},
+      {"k alone", header + named("0", "a", "k"), "must be 'k'"},
+      {"given twice", header + named("0", "a", "kTextA") + named("1", "b", "kTextA"), "already given to id 0"},
+      {"name without the column", kHeader + named("0", "a", "kTextA"), "expected 11 tab-separated cells"},
+      {"a cell after the name", header + named("0", "a", "kTextA\t"), "expected 11 or 12 tab-separated cells"},
+      {"column not last", "id\tname" + kHeader.substr(2), "header line"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> faults = Faults(c.file, c.what == std::string("given twice") ? 2 : 1);
+    bool found = false;
+    for (const std::string& f : faults) found = found || f.find(c.message) != std::string::npos;
+    EXPECT_TRUE(found) << c.what << (faults.empty() ? std::string(": no fault reported") : ": got " + faults[0]);
+  }
+}

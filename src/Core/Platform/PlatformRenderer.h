@@ -25,6 +25,7 @@
 
 #include "Core/Math.h"
 #include "Core/Memory.h"
+#include "Core/Platform/ShaderIds.h"
 #include "Core/Types.h"
 
 struct SDL_Window;
@@ -32,17 +33,6 @@ class RenderDevice;
 class DeviceTexture;
 class PlatformVertexBuffer;
 struct Image;
-
-// Shader ids (0 is none; 6 has no program).
-enum ShaderId : u32 {
-  kShaderNone = 0,
-  kShaderPreMultDiffuseTextured = 1,  // 24-byte vertices x, y, z, u, v, colour; c0..c3 = whole transform
-  kShaderNoPreDiffuseTexture = 2,     // as 1, blended with SRC_ALPHA (the logo)
-  kShaderScreenFont = 3,              // as 1; glyph textures with straight alpha
-  kShaderScreenFontImmed = 4,         // 20-byte vertices x, y, z, u, v; projection + world; lit variants
-  kShaderFlashSprite = 5,             // 20-byte vertices x, y, z, u, v; projection + world; lit variants
-  kShaderColoredVertex = 7,           // 16-byte vertices x, y, z, colour; projection + world; lit variants
-};
 
 // A texture object handed out by the renderer, owned by whoever asked for it and given back through
 // ReleaseTexture. The size fields are what the maker wrote (CreateTexture sets them; the loaders from

@@ -148,7 +148,7 @@ int GameNode::Render(int pass, f32 value) {
   if (m_Renderer) {
     m_Renderer->AddLight(0, 0, 2.1f, 1.1f, 1.0f, 1.0f);
     m_Renderer->ApplyLights();
-    m_Renderer->SetShader(5);
+    m_Renderer->SetShader(kShaderFlashSprite);
   }
   for (void* n = m_RenderObjects.Begin(nullptr); n; n = m_RenderObjects.Next())
     static_cast<ObjectNode*>(n)->Render(pass, value);

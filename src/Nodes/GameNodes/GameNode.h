@@ -6,6 +6,7 @@
 #pragma once
 #include "Core/Random.h"
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
 #include "Nodes/GameNodes/NetRecords.h"
 #include "Nodes/GameNodes/PlayerRecords.h"
@@ -29,7 +30,7 @@ extern u8 g_GameFrozen;
 // object.
 class GameNodeHudRender : public ObjectNode {
  public:
-  static constexpr i32 kRenderPriority = 1;
+  static constexpr i32 kRenderPriority = kHudRenderPriority;
   explicit GameNodeHudRender(GameNode* game) : m_Game(game) {}
   // Clears the HUD-active byte and leaves the render list.
   ~GameNodeHudRender() override;
@@ -73,8 +74,8 @@ class GameNode : public ObjectNode {
   // Frames the game ignores input after an unpause that reset the input.
   static constexpr u32 kUnpauseInputCooldown = 10;
 
-  static constexpr i32 kUpdatePriority = 17;
-  static constexpr i32 kRenderPriority = 0;
+  static constexpr i32 kUpdatePriority = kGameUpdatePriority;
+  static constexpr i32 kRenderPriority = kGameRenderPriority;
   static constexpr u32 kEndReasonAtStart = 2;
   static constexpr f32 kLevelEndTimeAtStart = 20.0f;
   static constexpr u32 kScorePanelFrames = 300;

@@ -13,10 +13,6 @@ class MenuButtonsPiece;
 
 class SetupChoiceMenuNode : public BaseMenuNode {
  public:
-  // Prompt texts: "Back" and "Continue".
-  static constexpr i32 kTextBack = 244;
-  static constexpr i32 kTextContinue = 240;
-
   ~SetupChoiceMenuNode() override;
 
   // Binds the buttons and the directions for the menu's controller and sets the input delay;

@@ -1,6 +1,7 @@
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 
 #include "Core/Memory.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"

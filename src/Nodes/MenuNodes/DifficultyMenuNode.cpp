@@ -1,6 +1,7 @@
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 
 #include "Core/Memory.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"

@@ -15,6 +15,7 @@
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -50,7 +51,9 @@ constexpr u32 kChoicePage = 7;
 // The board of each list position, its list text (table A) and its titles (table B, lifetime and
 // monthly; the global ranking has only a lifetime title).
 constexpr u32 kListBoards[LM::kBoardCount] = {0, 2, 1, 3, 4, 5, 8, 6, 7};
-constexpr i32 kListTexts[LM::kBoardCount] = {198, 183, 176, 178, 177, 182, 180, 181, 410};
+constexpr i32 kListTexts[LM::kBoardCount] = {
+    198, kTextChallenge, kTextColorTheWorld, kTextCaptureTheHorse, kTextGrabTheGold, kTextSoulSnatcher,
+    kTextKingOfTheHill, kTextBallGame, 410};
 struct BoardInfo {
   const char* lifetime;
   const char* monthly;
@@ -81,7 +84,7 @@ const FloatRect kPageRowAreas[LM::kPageRows] = {
 const FloatRect kLegendButtonArea{-0.45f, -0.36f, -0.76f, -0.88f};
 
 // Texts (table A unless noted).
-constexpr i32 kTextBack = 244, kTextContinue = 240, kTextCancel = 39, kTextGettingData = 213;
+constexpr i32 kTextGettingData = 213;
 constexpr i32 kTitleLeaderboards = 3;  // table B
 constexpr i32 kTextRank = 228, kTextProfile = 229, kTextGems = 218, kTextWins = 224, kTextLosses = 225,
               kTextPoints = 226, kTextTotalEntries = 230, kTextNotRanked = 632;

@@ -11,6 +11,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Random.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -45,8 +46,6 @@ constexpr u32 kUserFaceShape = 5;
 constexpr u32 kSpecialShape = 4;
 
 // Text ids (string table A, B0 the header).
-constexpr i32 kTextContinue = 240;
-constexpr i32 kTextBack = 244;
 
 // 0xRRGGBBAA to the renderer's colour word (alpha in the low byte, then red, green, blue).
 constexpr u32 FromRGBA(u32 rgba) {

@@ -8,6 +8,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -79,22 +80,6 @@ bool IsDown(u32 action, i32 c) {
   return g_InputMgr && g_InputMgr->IsActionDown(action, c, &down) == kQueryAnswered && down;
 }
 }  // namespace
-
-std::u16string SlotDisplayName(u32 slot) {
-  const u32 primary = g_PlatformDashboard ? g_PlatformDashboard->GetPrimaryPlayer() : 0;
-  std::u16string out;
-  if (slot == primary) {
-    const std::string name = PlatformServices::GetPersonaName();
-    for (unsigned char ch : name) out.push_back(ch < 0x80 ? char16_t(ch) : u'?');
-  } else {
-    out = TextA(slot >= 4 ? 59 : 58);
-    char number[16];
-    std::snprintf(number, sizeof number, " %u", slot >= 4 ? slot - 3 : slot + 1);
-    for (const char* p = number; *p; ++p) out.push_back(char16_t(*p));
-  }
-  if (out.size() > 32) out.resize(32);
-  return out;
-}
 
 u32 StatsMenuNode::RowStringId(u32 row) { return row < kRowCount ? kRows[row] : 0; }
 
@@ -321,7 +306,7 @@ int StatsMenuNode::Render(int, f32) {
     const f32 px = 1.3f * sx, py = 1.3f * sy;
     fonts->DrawFontTextFit(xA, -0.8f, px, py, 0, kWhite, TextA(1098), kLeft, kDepth, 0.45f);
     fonts->DrawFontTextFit(xA, -0.9f, px, py, 0, kWhite, TextA(1099), kLeft, kDepth, 0.45f);
-    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(244), kLeft, kDepth, 0.3f);
+    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(kTextBack), kLeft, kDepth, 0.3f);
     fonts->DrawFontTextFit(xB, -0.8f, px, py, 0, kWhite, TextA(1100), kLeft, kDepth, 0.4f);
     fonts->DrawFontTextFit(xB, -0.9f, px, py, 0, kWhite, TextA(1101), kLeft, kDepth, 0.4f);
     if (MenuButtonsPiece* b = g_AssetFactory ? g_AssetFactory->GetMenuButtonsPiece() : nullptr) b->DrawBar(33, kDepth);

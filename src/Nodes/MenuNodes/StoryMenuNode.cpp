@@ -2,6 +2,7 @@
 
 #include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"

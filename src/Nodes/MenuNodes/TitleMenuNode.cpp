@@ -28,7 +28,6 @@ constexpr u32 kFrontEndLastRecord = 44;
 constexpr i32 kStartupJingle = 0;
 constexpr f32 kTitleDepth = -950000.0f;
 constexpr f32 kLoadingDepth = -972000.0f;
-constexpr i32 kDemoUpdatePriority = 15;
 
 // The buttons that leave the title, each bound to accept for every controller.
 constexpr u32 kPressStartInputs[] = {kRawStart, kRawBack,         kRawA,           kRawB,
@@ -143,7 +142,7 @@ void TitleMenuNode::Leave() {
   DisableInput();
   OpenPrimaryMenu(m_RenderContext);
   // An insert of a node already in the list is refused, so this only puts it back when it left.
-  if (g_MenuDemoNode && ::UpdateList) ::UpdateList->Insert(g_MenuDemoNode, kDemoUpdatePriority);
+  if (g_MenuDemoNode && ::UpdateList) ::UpdateList->Insert(g_MenuDemoNode, MenuDemoNode::kUpdatePriority);
   delete this;
 }
 
