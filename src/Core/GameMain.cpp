@@ -38,6 +38,10 @@ Stopwatch* ProgramClock = nullptr;
 
 namespace {
 constexpr const char* kWindowTitle = "Caperwick";
+// The exit code of a start that failed (after its message); a normal end returns the quit code.
+constexpr int kExitStartFailed = 1;
+// Set when InitGame's failure already showed its own box, so the general one does not follow it.
+bool g_StartFailureShown = false;
 
 struct ShaderRow {
   u32 id;
@@ -91,6 +95,7 @@ u32 InitGame() {
   for (const ShaderRow& row : kStartupShaders) {
     if (MainRenderer->LoadShader(row.id) != 0) {
       ShowMessageBox(row.failure, "Fatal Error");
+      g_StartFailureShown = true;
       return 1;
     }
   }
@@ -144,7 +149,7 @@ u32 InitGame() {
   if (!leaderboards || !leaderboards->HasService()) return 1;
   UpdateList->Insert(leaderboards, 6);
   UGCMgrNode* workshop = new UGCMgrNode();
-  if (!workshop) return 1;
+  if (!workshop || !workshop->HasService()) return 1;
   UpdateList->Insert(workshop, 7);
 
   // The screen fonts (interface and subtitles) and the vector font of the language.
@@ -212,18 +217,19 @@ int GameMain(int argc, char** argv) { return GameMain(argc, argv, nullptr, nullp
 int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   SetThreadSlot(0, CurrentThreadId());
 
-  if (!InitPlatformWindowing()) return 0;
-  if (!ServicesStartup()) return 0;
+  if (!InitPlatformWindowing()) return kExitStartFailed;
+  if (!ServicesStartup()) return kExitStartFailed;
 
   LaunchConfig::Load();
   std::u16string commandLine = JoinCommandLine(argc, argv);
   if (LaunchConfig::ParseCommandLine(commandLine.c_str())) LaunchConfig::Save();
 
-  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height)) return 0;
+  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height)) return kExitStartFailed;
 
   if (InitGame() != 0) {
-    ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");
-    return 0;
+    if (!g_StartFailureShown)
+      ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");
+    return kExitStartFailed;
   }
 
   ShowMainWindow();
