@@ -231,7 +231,7 @@ u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* 
     penX = right;
     if (*p == kSpace) continue;
     if (m_Frame.count + 6 > m_Frame.capacity) {
-      LogError("Out of PlatformFlashFont vertices\n");
+      m_Frame.full.Report("Out of PlatformFlashFont vertices\n");
       continue;
     }
     const f32 bottom = penY, top = penY + lineHeight;

@@ -151,6 +151,7 @@ u32 PlatformScreenFont::LoadMetrics(const char* name) {
 void PlatformScreenFont::BeginFrame(f32 dt) {
   m_Frame.Swap();
   m_ImmediateCount = 0;
+  m_ImmediateFull.NextFrame();
 }
 
 const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const { return m_GlyphMap.Find(c); }
@@ -206,7 +207,7 @@ u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text,
   Layout(text, x, y, sx, sy, alignment,
          [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
            if (m_Frame.count + 6 > m_Frame.capacity) {
-             LogError("Out of PlatformScreenFont vertices\n");
+             m_Frame.full.Report("Out of PlatformScreenFont vertices\n");
              return;
            }
            const f32 u0 = f32(g.x0) / m_TextureWidth, u1 = f32(g.x1) / m_TextureWidth;
@@ -231,7 +232,7 @@ u32 PlatformScreenFont::DrawImmediate(const char16_t* text, f32 sx, f32 sy, i32 
   Layout(text, 0.0f, 0.0f, sx, sy, alignment,
          [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
            if (!isLocked || m_ImmediateCount + 6 > m_ImmediateCapacity) {
-             LogError("Out of PlatformScreenFont immediate vertices\n");
+             m_ImmediateFull.Report("Out of PlatformScreenFont immediate vertices\n");
              return;
            }
            const f32 z = kImmediateDepth;

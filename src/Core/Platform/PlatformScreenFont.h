@@ -105,5 +105,6 @@ class PlatformScreenFont : public HeapObject {
   PlatformVertexBuffer* m_ImmediateBuffer = nullptr;
   u32 m_ImmediateCapacity = 0;
   u32 m_ImmediateCount = 0;
+  ShortageNotice m_ImmediateFull;  // glyphs that did not fit the immediate buffer
   f32 m_PixelScale = 1.0f;
 };
