@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -406,4 +407,33 @@ TEST_F(SdlInput, TapsBetweenTwoFramesCountAsOnePress) {
     EXPECT_EQ(Pressed(c.action, c.slot), 0);
     EXPECT_EQ(Down(c.action, c.slot), 0);
   }
+}
+
+TEST_F(SdlInput, TheAboutChordReachesNoBinding) {
+  // Ctrl+F1 opens the About box; its F1 is never a key the manager sees, so it can neither drive a
+  // binding (F1 is one of the editor's keys) nor be bound: binding a key then takes Ctrl alone.
+  PlatformInputMgr& m = Start();
+  m.SetInputMode(kInputModeEditor);
+  PushKey(SDL_SCANCODE_LCTRL, true);
+  SDL_Event f1{};
+  f1.type = SDL_KEYDOWN;
+  f1.key.keysym.scancode = SDL_SCANCODE_F1;
+  f1.key.keysym.mod = KMOD_LCTRL;
+  f1.key.windowID = SDL_GetWindowID(MainWindow);
+  SDL_PushEvent(&f1);
+  std::vector<WindowMessage> messages;
+  WindowMessage msg;
+  while (PeekWindowMessage(&msg)) {
+    messages.push_back(msg);
+    if (msg.type != WindowMessageType::Command) MainWndProc(msg);  // the box itself is not opened here
+  }
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const WindowMessage& w) {
+    return w.type == WindowMessageType::Command && w.command == kCommandAbout;
+  }));
+  node->Update(kDt);
+  EXPECT_FALSE(m.IsKeyDown(kVkF1));
+  EXPECT_TRUE(m.IsKeyDown(kVkControl));
+  ASSERT_TRUE(m.BindPressedKey(kKeyBindingsEditor, 30));
+  EXPECT_EQ(m.GetKeyBinding(kKeyBindingsEditor, 30), u32(kVkControl));
+  m.EndFrame();
 }
