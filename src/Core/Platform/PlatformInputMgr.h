@@ -50,6 +50,7 @@ class PlatformInputMgr : public InputMgr {
   void Activate();
   void Deactivate();
   void ResetKeys();
+  // Ends the frame's mouse flags and the presses of keys the frame has seen.
   void EndFrame();
 
   // Mouse queries, in view coordinates (y up).
@@ -75,7 +76,8 @@ class PlatformInputMgr : public InputMgr {
   // Keyboard binding sets. Out-of-range sets or slots are ignored (0 when read).
   void SetKeyBinding(u32 set, u32 slot, u32 key);
   u32 GetKeyBinding(u32 set, u32 slot) const;
-  // Binds the lowest key code held down to the slot and unbinds it from the set's other slots.
+  // Binds the lowest key code held down (or pressed since the frame began) to the slot and unbinds
+  // it from the set's other slots.
   bool BindPressedKey(u32 set, u32 slot);
 
   // Held now (a key pressed and already released since the last frame is not).
