@@ -61,7 +61,7 @@ MovieDecoder* OpenMovieFile(const std::string& name, PlatformAudio* engine, std:
     std::string why;
     if (MovieDecoder* movie = tryFile(base + ending, &why)) return movie;
     // The first file that is there but cannot be played is the one to name.
-    if (why != "not found" && unplayable.empty()) unplayable = GameVideoPath(base + ending) + " (" + why + ")";
+    if (why != PlatformFileIO::kReadNotFound && unplayable.empty()) unplayable = GameVideoPath(base + ending) + " (" + why + ")";
     tried += tried.empty() ? "" : " nor ";
     tried += GameVideoPath(base + ending);
   }

@@ -8,6 +8,7 @@
 #include "Core/Clock.h"
 #include "Core/Log.h"
 #include "Core/Platform/AudioPcm.h"
+#include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformAudio.h"
 
 extern "C" {
@@ -51,9 +52,9 @@ bool MovieDecoder::OpenFile(const std::filesystem::path& path, std::string* why)
     return false;
   };
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return fail("not found");
+  if (!std::filesystem::exists(path, ec)) return fail(PlatformFileIO::kReadNotFound);
   if (!std::filesystem::is_regular_file(path, ec)) return fail("not a regular file");
-  if (std::filesystem::file_size(path, ec) == 0) return fail("empty");
+  if (std::filesystem::file_size(path, ec) == 0) return fail(PlatformFileIO::kReadEmpty);
   if (avformat_open_input(&m_Format, path.c_str(), nullptr, nullptr) < 0) return fail("not a movie file that can be read");
   if (avformat_find_stream_info(m_Format, nullptr) < 0) return fail("its streams cannot be read");
 
