@@ -39,6 +39,10 @@ Stopwatch* ProgramClock = nullptr;
 
 namespace {
 constexpr const char* kWindowTitle = "Caperwick";
+// The exit code of a start that failed (after its message); a normal end returns the quit code.
+constexpr int kExitStartFailed = 1;
+// Set when InitGame's failure already showed its own box, so the general one does not follow it.
+bool g_StartFailureShown = false;
 
 struct ShaderRow {
   u32 id;
@@ -97,6 +101,7 @@ u32 InitGame() {
   for (const ShaderRow& row : kStartupShaders) {
     if (MainRenderer->LoadShader(row.id) != 0) {
       ShowMessageBox(row.failure, "Fatal Error");
+      g_StartFailureShown = true;
       return 1;
     }
   }
@@ -150,7 +155,7 @@ u32 InitGame() {
   if (!leaderboards || !leaderboards->HasService()) return 1;
   UpdateList->Insert(leaderboards, kLeaderboardUpdatePriority);
   UGCMgrNode* workshop = new UGCMgrNode();
-  if (!workshop) return 1;
+  if (!workshop || !workshop->HasService()) return 1;
   UpdateList->Insert(workshop, kWorkshopUpdatePriority);
 
   // The screen fonts (interface and subtitles) and the vector font of the language.
@@ -218,17 +223,17 @@ int GameMain(int argc, char** argv) { return GameMain(argc, argv, nullptr, nullp
 int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   SetThreadSlot(0, CurrentThreadId());
 
-  if (!InitPlatformWindowing()) return 0;
+  if (!InitPlatformWindowing()) return kExitStartFailed;
   PlatformServices::StartupFailure servicesFailure = PlatformServices::StartupFailure::None;
-  if (!ServicesStartup(&servicesFailure))
-    return servicesFailure == PlatformServices::StartupFailure::FolderInUse ? 1 : 0;
+  if (!ServicesStartup(&servicesFailure)) return kExitStartFailed;
 
   LaunchConfig::Load();
   std::u16string commandLine = JoinCommandLine(argc, argv);
   if (LaunchConfig::ParseCommandLine(commandLine.c_str())) LaunchConfig::Save();
 
   u32 width = 0, height = 0;
-  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height, &width, &height)) return 0;
+  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height, &width, &height))
+    return kExitStartFailed;
   if (width != LaunchConfig::width || height != LaunchConfig::height) {
     // The stored size was refused and the window took the desktop's: that size is kept, so the next
     // start does not fail the same way.
@@ -238,8 +243,9 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   }
 
   if (InitGame() != 0) {
-    ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");
-    return 0;
+    if (!g_StartFailureShown)
+      ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");
+    return kExitStartFailed;
   }
 
   ShowMainWindow();

@@ -218,6 +218,27 @@ TEST_F(AnimDataTest, MalformedPacksAreRefused) {
   EXPECT_NE(missing.Open("nothing.pak"), 0u);
 }
 
+TEST_F(AnimDataTest, PacksThatCannotBeReadSayWhy) {
+  // A pack may be absent (the loose texts serve); one that is there but cannot be read is an error.
+  std::filesystem::create_directories(m_DataDir / "folder.pak");
+  WriteBytes("empty.pak", {});
+  struct Case {
+    const char* name;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"empty.pak", "ERROR: Text pack empty.pak could not be read: empty\n"},
+      {"folder.pak", "ERROR: Text pack folder.pak could not be read: not a regular file\n"},
+      {"nothing.pak", "DEBUG: Text pack nothing.pak not found\n"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    TextFilePack p;
+    EXPECT_NE(p.Open(c.name), 0u) << c.name;
+    EXPECT_TRUE(log.Contains(c.line)) << c.name;
+  }
+}
+
 TEST_F(AnimDataTest, DamagedFilesFailToLoadWithTheirLogLine) {
   auto inflated = Inflated(GappedFile());
   auto good = datagen::PackAnimFile(inflated);

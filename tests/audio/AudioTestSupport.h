@@ -64,7 +64,7 @@ class TempData {
     std::filesystem::create_directories(p.parent_path());
     FILE* f = std::fopen(p.c_str(), "wb");
     ASSERT_TRUE(f);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);  // an empty file is written too
     std::fclose(f);
   }
   void WriteSound(const std::string& name, const std::vector<u8>& bytes) const { Write("Sounds/" + name + ".wma", bytes); }

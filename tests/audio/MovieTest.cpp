@@ -189,14 +189,31 @@ TEST_F(MovieTest, MovieWithAnAlphaPlaneIsBlendedOverWhatIsBelow) {
 TEST_F(MovieTest, MissingOrUnreadableMovieIsNotPlaying) {
   data.Write("Video/garbage.webm", std::vector<u8>(500, 0x5A));
   data.Write("Video/bink.bk2", std::vector<u8>{'K', 'B', '2', 'j', 0, 0, 0, 0});
-  for (const char* name : {"nothing.bk2", "garbage.webm", "bink.bk2", "../outside.webm", ""}) {
+  data.Write("Video/hollow.webm", {});
+  // The line names the file that failed and why, not only the name the game asked for.
+  struct Case {
+    const char* name;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"nothing.bk2",
+       "GameData\\Video\\nothing.bk2 (neither GameData\\Video\\nothing.webm nor GameData\\Video\\nothing.ogv is there)"},
+      {"garbage.webm", "GameData\\Video\\garbage.webm (not a movie file that can be read)"},
+      {"bink.bk2", "GameData\\Video\\bink.bk2 (neither GameData\\Video\\bink.webm nor GameData\\Video\\bink.ogv is there)"},
+      {"hollow.bk2", "GameData\\Video\\hollow.webm (empty)"},
+      {"../outside.webm", "GameData\\Video\\../outside.webm (not a name of the data folder)"},
+      {"", "GameData\\Video\\ (no name)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     LogCapture log;
-    EXPECT_EQ(video->Open(r, nullptr, name, true), video);
+    EXPECT_EQ(video->Open(r, nullptr, c.name, true), video);
     EXPECT_EQ(PlatformVideo::Current, video);
-    EXPECT_FALSE(video->IsPlaying()) << name;
+    EXPECT_FALSE(video->IsPlaying());
     EXPECT_EQ(video->GetFrame(), 0u);
     EXPECT_EQ(video->GetFrameRate(), 30.0f);
-    EXPECT_TRUE(log.Contains(std::string("Failed to load video GameData\\Video\\") + name)) << name;
+    EXPECT_TRUE(log.Contains(std::string("ERROR: Failed to load video ") + c.line + "\n"))
+        << (log.Lines().empty() ? "no line" : log.Lines()[0]);
     EXPECT_EQ(video->Update(0.1f), 0u);
     EXPECT_EQ(video->Render(), 0u);
   }

@@ -173,6 +173,11 @@ TEST_F(PlatformAudioTest, BadNamesAndBadFilesLoadNothing) {
   LogCapture log;
   EXPECT_EQ(audio->LoadSound("missing"), -1);
   EXPECT_TRUE(log.Contains("Failed to find sound file Sounds\\missing.wma"));
+  // A file that is there but holds nothing is not "not found".
+  data.WriteSound("hollow", {});
+  EXPECT_EQ(audio->LoadSound("hollow"), -1);
+  EXPECT_TRUE(log.Contains("Sound file Sounds\\hollow.wma could not be read: empty\n"));
+  EXPECT_FALSE(log.Contains("Failed to find sound file Sounds\\hollow.wma"));
   EXPECT_EQ(audio->LoadSound("broken"), -1);
   EXPECT_TRUE(log.Contains("Failed to open sound file Sounds\\broken.wma,  Open returned 0X80004005"));
   // A failed load leaves its record free for the next.
@@ -286,6 +291,7 @@ TEST_F(PlatformAudioTest, DamagedProtectedFilesAreRefusedOnce) {
   BuildProtectedFileKey("longer", ProtectedSoundKeyStart(), key);
   data.WriteSound("longer", WriteProtectedFile(body.data(), u32(body.size()), u32(body.size() + 64), key));
   data.WriteSound("tiny", std::vector<u8>(16, 0));
+  data.WriteSound("hollow", {});
 
   struct Case {
     const char* name;
@@ -298,6 +304,7 @@ TEST_F(PlatformAudioTest, DamagedProtectedFilesAreRefusedOnce) {
       {"longer", "claims"},
       {"tiny", "AsyncLoadAndPlaySound: Failed to open sound file Sounds\\tiny.wma"},
       {"absent", "Failed to find sound file Sounds\\absent.wma"},
+      {"hollow", "Sound file Sounds\\hollow.wma could not be read: empty\n"},
   };
   for (const Case& c : cases) {
     LogCapture log;

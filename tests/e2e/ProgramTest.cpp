@@ -25,13 +25,17 @@ std::string ReadAll(const fs::path& p) {
 
 class Program {
  public:
-  // The program's standard error goes to a file in the test's temporary folder.
-  Program(const fs::path& home, std::vector<std::string> args, const fs::path& log) : m_Log(log) {
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+  // The program's standard error goes to a file in the test's temporary folder; `environment` is
+  // set after the usual headless variables, so it may replace them.
+  Program(const fs::path& home, std::vector<std::string> args, const fs::path& log, const Environment& environment = {})
+      : m_Log(log) {
     m_Pid = fork();
     if (m_Pid == 0) {
       setenv("CAPERWICK_HOME", home.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("ALSOFT_DRIVERS", "null", 1);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       FILE* log = std::freopen(m_Log.c_str(), "w", stderr);
       (void)log;
       std::vector<char*> argv;
@@ -139,7 +143,7 @@ TEST(Program, UnusablePlayersFolderShowsTheFatalBox) {
   fs::path notAFolder = home.Path() / "file";
   std::ofstream(notAFolder) << "x";
   Program p(notAFolder, {}, home.Path() / "stderr.log");
-  EXPECT_EQ(p.WaitForExit(), 0) << p.Log();
+  EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
   EXPECT_NE(p.Log().find("Fatal Error"), std::string::npos);
   EXPECT_NE(p.Log().find(notAFolder.string()), std::string::npos);
 }
@@ -185,9 +189,30 @@ TEST(Program, AUserIdThatCannotBeStoredShowsTheFatalBox) {
   ScopedTempHome home;
   fs::create_directories(home.Path() / "user_id" / "x");
   Program p(home.Path(), {}, home.Path() / "stderr.log");
-  EXPECT_NE(p.WaitForExit(), -1) << p.Log();
+  EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
   EXPECT_NE(p.Log().find("Fatal Error: Caperwick could not use the player's folder " + home.Path().string()),
             std::string::npos)
       << p.Log();
   EXPECT_EQ(p.Log().find("InitGame started"), std::string::npos);
+}
+
+TEST(Program, FailedStartsSayWhyAndExitWithStatusOne) {
+  struct Case {
+    const char* what;
+    Program::Environment environment;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no video", {{"SDL_VIDEODRIVER", "no-such-driver"}}, "SDL could not start its video"},
+      {"no window", {{"SDL_VIDEODRIVER", "dummy"}}, "The window could not be created"},
+      // The software renderer offers only OpenGL 3.0: the renderer, InitGame's first service, fails.
+      {"no renderer", {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}, "Fatal Error: Caperwick failed to initialize."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempHome home;
+    Program p(home.Path(), {}, home.Path() / "stderr.log", c.environment);
+    EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
+    EXPECT_NE(p.Log().find(c.line), std::string::npos) << p.Log();
+  }
 }

@@ -142,6 +142,11 @@ TEST_F(FlashFont, FullBufferAndEmptyText) {
     font->DrawText(0, 0, 0xFFFFFFFFu, u"ABAB", 1, 1, 1, 0);
     EXPECT_EQ(font->GetVertexCount(), 12u);
     EXPECT_TRUE(log.Contains("Out of PlatformFlashFont vertices\n"));
+    // Said once while the shortage lasts, not once a glyph or a frame.
+    font->DrawText(0, 0, 0xFFFFFFFFu, u"ABAB", 1, 1, 1, 0);
+    font->BeginFrame(0);
+    font->DrawText(0, 0, 0xFFFFFFFFu, u"ABABAB", 1, 1, 1, 0);
+    EXPECT_EQ(log.Lines().size(), 1u);
   }
   font->BeginFrame(0);
   m_Device->ClearCalls();

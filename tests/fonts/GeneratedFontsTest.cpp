@@ -58,7 +58,10 @@ class GeneratedFonts : public ::testing::Test {
 TEST_F(GeneratedFonts, EveryStartUpFontLoadsWithItsTextureAndTheLatinSet) {
   const std::vector<u32> latin = datagen::LatinCharacters();
   for (u32 language = 0; language < kLanguageCount; ++language) {
+    LogCapture log;
     LanguageFonts fonts(m_Renderer, language);
+    // The checks of a loaded font's glyphs find nothing wrong with the generated ones.
+    EXPECT_TRUE(log.Lines().empty()) << language << ": " << log.Lines()[0];
     for (i32 id = 0; id < 2; ++id) {
       PlatformScreenFont* f = fonts.screen->GetFont(id);
       ASSERT_TRUE(f && f->HasMetrics());

@@ -178,6 +178,33 @@ TEST_F(ScreenFont, FullBufferLogsAndDropsFurtherGlyphs) {
   EXPECT_EQ(font->GetVertexCount(), 0u);
 }
 
+TEST_F(ScreenFont, ShortageIsSaidOnceWhileItLasts) {
+  // Too much text every frame (a long answer from the web, say) says so once, not once a glyph;
+  // after a frame that fits, a new shortage is said again. Batched and immediate text alike.
+  auto font = Load(12, 12);
+  LogCapture log;
+  auto lines = [&](const char* text) {
+    u32 n = 0;
+    for (const std::string& l : log.Lines()) n += l.find(text) != std::string::npos;
+    return n;
+  };
+  for (int frame = 0; frame < 5; ++frame) {
+    font->BeginFrame(0.016f);
+    font->DrawText(0, 0, 0xFFFFFFFFu, u"ABABAB", 1, 1, 1, 0);
+    font->DrawImmediate(u"ABAB", 1, 1, 1);
+    font->DrawImmediate(u"AB", 1, 1, 1);
+  }
+  EXPECT_EQ(lines("Out of PlatformScreenFont vertices\n"), 1u);
+  EXPECT_EQ(lines("Out of PlatformScreenFont immediate vertices\n"), 1u);
+  font->BeginFrame(0.016f);
+  font->DrawText(0, 0, 0xFFFFFFFFu, u"A", 1, 1, 1, 0);
+  font->BeginFrame(0.016f);
+  font->DrawText(0, 0, 0xFFFFFFFFu, u"ABABAB", 1, 1, 1, 0);
+  font->DrawImmediate(u"ABABAB", 1, 1, 1);
+  EXPECT_EQ(lines("Out of PlatformScreenFont vertices\n"), 2u);
+  EXPECT_EQ(lines("Out of PlatformScreenFont immediate vertices\n"), 2u);
+}
+
 TEST_F(ScreenFont, EmptyTextLocksAndUnlocksButDrawsNothing) {
   auto font = Load();
   m_Device->ClearCalls();

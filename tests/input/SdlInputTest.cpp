@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "Core/Clock.h"
@@ -354,4 +356,84 @@ TEST_F(SdlInput, HeldClickRepeatsThroughTheFrameTick) {
   updates.FreeEntries();
   ResetFrameTick();
   SetClock(nullptr);
+}
+
+TEST_F(SdlInput, TapsBetweenTwoFramesCountAsOnePress) {
+  // Pressed and released before the next frame reads the devices: that frame sees one press, the
+  // one after sees nothing held. Keys, mouse buttons (bound in the editor's set), pads and joysticks.
+  SDL_JoystickID pad = AttachPad();
+  SDL_JoystickID logitech = AttachJoystick("Logitech Dual Action", 4, 14, 1);
+  PlatformInputMgr& m = Start();
+  for (i32 slot : {0, 1, 2}) BindPlayer(slot);
+  Frame();
+  ASSERT_EQ(m.GetControllerType(1), kControllerLogitech);
+  ASSERT_EQ(m.GetControllerType(2), kControllerKeyboard);
+
+  struct Case {
+    const char* what;
+    u32 mode;
+    i32 slot;
+    u32 action;
+    std::function<void()> tap;
+  };
+  auto button = [&](SDL_JoystickID id, int index) {
+    SDL_JoystickSetVirtualButton(Handle(id), index, 1);
+    Pump();  // the device is read between the frames, where the window's events are taken
+    SDL_JoystickSetVirtualButton(Handle(id), index, 0);
+    Pump();
+  };
+  const Case cases[] = {
+      {"key", kInputModePlay, 2, ACT_JUMP, [&] { PushKey(SDL_SCANCODE_SPACE, true), PushKey(SDL_SCANCODE_SPACE, false); }},
+      // (Without a renderer the window procedure drops clicks: the manager is told directly.)
+      {"mouse button", kInputModeEditor, 2, ACT_JUMP, [&] { m.LeftButtonDown(0, 0), m.LeftButtonUp(); }},
+      {"pad button", kInputModePlay, 0, ACT_JUMP, [&] { button(pad, SDL_CONTROLLER_BUTTON_A); }},
+      {"joystick button", kInputModePlay, 1, ACT_JUMP, [&] { button(logitech, 1); }},
+      {"joystick hat", kInputModePlay, 1, ACT_LEFT,
+       [&] {
+         SDL_JoystickSetVirtualHat(Handle(logitech), 0, SDL_HAT_LEFT);
+         Pump();
+         SDL_JoystickSetVirtualHat(Handle(logitech), 0, SDL_HAT_CENTERED);
+         Pump();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.SetInputMode(c.mode);
+    Frame();
+    c.tap();
+    Frame();
+    EXPECT_EQ(Pressed(c.action, c.slot), 1);
+    Frame();
+    EXPECT_EQ(Pressed(c.action, c.slot), 0);
+    EXPECT_EQ(Down(c.action, c.slot), 0);
+  }
+}
+
+TEST_F(SdlInput, TheAboutChordReachesNoBinding) {
+  // Ctrl+F1 opens the About box; its F1 is never a key the manager sees, so it can neither drive a
+  // binding (F1 is one of the editor's keys) nor be bound: binding a key then takes Ctrl alone.
+  PlatformInputMgr& m = Start();
+  m.SetInputMode(kInputModeEditor);
+  PushKey(SDL_SCANCODE_LCTRL, true);
+  SDL_Event f1{};
+  f1.type = SDL_KEYDOWN;
+  f1.key.keysym.scancode = SDL_SCANCODE_F1;
+  f1.key.keysym.mod = KMOD_LCTRL;
+  f1.key.windowID = SDL_GetWindowID(MainWindow);
+  SDL_PushEvent(&f1);
+  std::vector<WindowMessage> messages;
+  WindowMessage msg;
+  while (PeekWindowMessage(&msg)) {
+    messages.push_back(msg);
+    if (msg.type != WindowMessageType::Command) MainWndProc(msg);  // the box itself is not opened here
+  }
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const WindowMessage& w) {
+    return w.type == WindowMessageType::Command && w.command == kCommandAbout;
+  }));
+  node->Update(kDt);
+  EXPECT_FALSE(m.IsKeyDown(kVkF1));
+  EXPECT_TRUE(m.IsKeyDown(kVkControl));
+  ASSERT_TRUE(m.BindPressedKey(kKeyBindingsEditor, 30));
+  EXPECT_EQ(m.GetKeyBinding(kKeyBindingsEditor, 30), u32(kVkControl));
+  m.EndFrame();
 }

@@ -87,6 +87,27 @@ TEST_F(Framebuffer, LetterboxBarsForTallAndWideWindows) {
   }
 }
 
+TEST_F(Framebuffer, PictureFillsTheSurfaceFullScreenReallyGave) {
+  // The offscreen driver's surface keeps the size it was made with when the window goes full
+  // screen (like a window that cannot grow): the whole view must still land on it.
+  ASSERT_TRUE(Open(480, 270));
+  ASSERT_TRUE(r->ToggleFullScreen());
+  ASSERT_TRUE(r->StartFrame());
+  u32 w = 0, h = 0;
+  r->GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 480u);
+  EXPECT_EQ(h, 270u);
+  Sprite(Texture(kWhite), 100);
+  Image frame = gl.EndFrameAndRead();
+  ASSERT_EQ(frame.width, 480u);
+  ASSERT_EQ(frame.height, 270u);
+  // All four corners of the view are on the surface.
+  for (auto [x, y] : {std::pair{2u, 2u}, {477u, 2u}, {2u, 267u}, {477u, 267u}, {240u, 135u}})
+    EXPECT_TRUE(Near(frame, x, y, {255, 255, 255})) << x << ", " << y;
+  Keep(frame, "fullscreen-surface");
+  EXPECT_TRUE(r->ToggleFullScreen());
+}
+
 TEST_F(Framebuffer, NearerDepthWinsWhateverTheOrder) {
   ASSERT_TRUE(Open(320, 180));
   PlatformTexture* red = Texture(kRed);

@@ -169,6 +169,42 @@ TEST_F(Recorded, WithoutDisplayModesFullScreenUsesTheCurrentMode) {
   EXPECT_EQ(w, 800u);
 }
 
+TEST_F(Recorded, LayoutFollowsTheDrawableSurface) {
+  // Full screen asked for the 1920 x 1080 desktop, but the surface stayed 960 x 540.
+  device->drawableWidth = 960;
+  device->drawableHeight = 540;
+  ASSERT_TRUE(r.ToggleFullScreen());
+  u32 w, h;
+  r.GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 960u);
+  EXPECT_EQ(h, 540u);
+  f32 vx, vy;
+  r.ScreenToView(960, 0, &vx, &vy);  // the surface's top right is the view's
+  EXPECT_NEAR(vx, 1.0f, 1e-5);
+  EXPECT_NEAR(vy, 1.0f, 1e-5);
+  // The surface grows later (no size message comes in full screen): the next frame follows it,
+  // letterbox included.
+  device->drawableWidth = 1024;
+  device->drawableHeight = 768;
+  ASSERT_TRUE(r.StartFrame());
+  r.GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 1024u);
+  EXPECT_EQ(h, 768u);
+  f32 rect[4];
+  r.GetViewRectangle(&rect[0], &rect[1], &rect[2], &rect[3]);
+  EXPECT_NEAR(rect[1], 96, 1e-4);  // bars above and below
+  EXPECT_NEAR(rect[3], 0.75f, 1e-4);
+  r.EndFrame();
+  // Back in a window whose surface is not the size the window reports.
+  ASSERT_TRUE(r.ToggleFullScreen());
+  device->drawableWidth = 800;
+  device->drawableHeight = 450;
+  ASSERT_TRUE(r.StartFrame());
+  r.GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 800u);
+  EXPECT_EQ(h, 450u);
+}
+
 TEST_F(Recorded, FailedSwitchChangesNothingAndSaysSo) {
   r.Resize(1024, 768);
   device->faults.resetFails = true;

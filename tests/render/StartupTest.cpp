@@ -1,5 +1,5 @@
 // The real program started headless over a data folder whose shader set is incomplete: the shader's
-// fatal box comes first, then the start-up failure box, and the program ends with exit code 0.
+// fatal box says what failed, no general start-up box follows it, and the program exits with 1.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ std::string ReadAll(const fs::path& p) {
 }
 }  // namespace
 
-TEST(Startup, MissingShaderShowsItsBoxThenTheStartupFailure) {
+TEST(Startup, MissingShaderShowsOnlyItsOwnBoxAndFails) {
   struct Case {
     const char* removed;
     const char* box;
@@ -65,13 +65,11 @@ TEST(Startup, MissingShaderShowsItsBoxThenTheStartupFailure) {
     fs::copy(DataDir() / "Shaders", data / "Shaders", fs::copy_options::recursive);
     fs::remove(data / "Shaders" / c.removed);
     fs::path log = home.Path() / "stderr.txt";
-    EXPECT_EQ(RunProgram(home.Path(), data, log, 60), 0);
+    EXPECT_EQ(RunProgram(home.Path(), data, log, 60), 1);
     std::string text = ReadAll(log);
-    size_t shaderBox = text.find(std::string("Fatal Error: ") + c.box);
-    size_t failureBox = text.find("Fatal Error: Caperwick failed to initialize. (Probably ran out of memory).\n");
-    EXPECT_NE(shaderBox, std::string::npos) << text;
-    EXPECT_NE(failureBox, std::string::npos) << text;
-    EXPECT_LT(shaderBox, failureBox);
+    EXPECT_NE(text.find(std::string("Fatal Error: ") + c.box), std::string::npos) << text;
+    // A shader is not memory: the general box's guess would mislead.
+    EXPECT_EQ(text.find("Caperwick failed to initialize"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("Failed to load shader file: Shaders\\") + c.removed), std::string::npos);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/WindowProc.h"
+#include "TestEnv.h"
 
 namespace {
 class WindowMessages : public ::testing::Test {
@@ -43,13 +44,19 @@ TEST_F(WindowMessages, KeysAltKeysAndTheAboutKey) {
   PushKey(SDL_SCANCODE_A, true);
   PushKey(SDL_SCANCODE_RETURN, true, KMOD_LALT);
   PushKey(SDL_SCANCODE_LALT, false);
+  // F1 is a key like any other (the editor binds it); only Ctrl+F1 opens the About box, and that F1
+  // reaches neither the keys nor a binding.
   PushKey(SDL_SCANCODE_F1, true);
+  PushKey(SDL_SCANCODE_F1, false);
+  PushKey(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+  PushKey(SDL_SCANCODE_F1, true, KMOD_LCTRL);
+  PushKey(SDL_SCANCODE_F1, false, KMOD_LCTRL);
   auto ms = Drain();
   std::vector<std::pair<WindowMessageType, u32>> got;
   for (auto& m : ms) {
     if (m.type == WindowMessageType::Command) got.push_back({m.type, m.command});
-    else if (m.type == WindowMessageType::KeyDown || m.type == WindowMessageType::SysKeyDown ||
-             m.type == WindowMessageType::SysKeyUp)
+    else if (m.type == WindowMessageType::KeyDown || m.type == WindowMessageType::KeyUp ||
+             m.type == WindowMessageType::SysKeyDown || m.type == WindowMessageType::SysKeyUp)
       got.push_back({m.type, m.key});
   }
   std::vector<std::pair<WindowMessageType, u32>> want = {
@@ -57,7 +64,10 @@ TEST_F(WindowMessages, KeysAltKeysAndTheAboutKey) {
       {WindowMessageType::SysKeyDown, 13},  // Alt+Enter
       {WindowMessageType::SysKeyUp, 18},
       {WindowMessageType::KeyDown, 0x70},
+      {WindowMessageType::KeyUp, 0x70},
+      {WindowMessageType::KeyDown, 0x11},
       {WindowMessageType::Command, kCommandAbout},
+      {WindowMessageType::KeyUp, 0x70},
   };
   EXPECT_EQ(got, want);
 }
@@ -105,4 +115,17 @@ TEST_F(WindowMessages, AboutBoxGoesThroughTheBoxHook) {
   MainWndProc({.type = WindowMessageType::Command, .command = kCommandAbout});
   SetMessageBoxHook({});
   EXPECT_EQ(captions, std::vector<std::string>{"About Caperwick"});
+}
+
+TEST_F(WindowMessages, BoxesThatCannotBeShownSayWhyAndPrintTheirText) {
+  // Headless, no box can be shown: each says why in the log and leaves its text on standard error.
+  LogCapture log;
+  ::testing::internal::CaptureStderr();
+  ShowAboutBox();
+  ShowMessageBox("Something could not start.\n", "Fatal Error");
+  const std::string terminal = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(log.Contains("The box \"About Caperwick\" could not be shown: the offscreen video driver has no display\n"));
+  EXPECT_TRUE(log.Contains("The box \"Fatal Error\" could not be shown: the offscreen video driver has no display\n"));
+  EXPECT_NE(terminal.find("About Caperwick: Caperwick\n"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("Fatal Error: Something could not start.\n"), std::string::npos) << terminal;
 }

@@ -158,7 +158,7 @@ TEST_F(FeatureServerTest, NoHostSetFailsWithoutSending) {
   LogCapture log;
   EXPECT_FALSE(m_Features.RequestConfig());
   EXPECT_EQ(m_Features.GetState(), PlatformFeatureServer::kStateFailed);
-  EXPECT_TRUE(log.Contains("HTTP request failed sending? API error, shouldn't happen"));
+  EXPECT_TRUE(log.Contains("HTTP request failed sending? API error, shouldn't happen\n"));
   EXPECT_EQ(PlatformHttp::GetRequestCount(), 0u);
   // No answer arrives later either.
   for (int i = 0; i < 10; ++i) {

@@ -89,6 +89,38 @@ TEST_F(HttpLayerTest, NotFoundIsACompletedRequestWithItsStatus) {
   PlatformHttp::ReleaseHTTPRequest(request);
 }
 
+TEST_F(HttpLayerTest, AnswersOtherThanSuccessSayTheirStatus) {
+  m_Server.Serve("/broken.php", 500, "oops");
+  m_Server.ServeRedirect("/moved.php", 302, "http://elsewhere.invalid/news.php");
+  m_Server.Serve("/fine.php", 200, "news");
+  struct Case {
+    const char* path;
+    u32 status;
+    const char* line;  // after "HTTP GET <url> "; empty: no line
+  };
+  const Case cases[] = {
+      {"/missing.php", 404, "answered 404\n"},
+      {"/broken.php", 500, "answered 500\n"},
+      {"/moved.php", 302, "answered 302, a redirect to http://elsewhere.invalid/news.php, which is not followed\n"},
+      {"/fine.php", 200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    HttpCallResult slot;
+    Completion done;
+    HTTPRequestHandle request = Send(c.path, 1, &slot, &done);
+    ASSERT_TRUE(RunFramesUntil([&] { return done.arrived; }));
+    EXPECT_EQ(done.result.statusCode, c.status);
+    const std::string url = "http://" + m_Server.Host() + c.path;
+    if (*c.line)
+      EXPECT_TRUE(log.Contains("ERROR: HTTP GET " + url + " " + c.line)) << (log.Lines().empty() ? "" : log.Lines()[0]);
+    else
+      EXPECT_FALSE(log.Contains(url));
+    PlatformHttp::ReleaseHTTPRequest(request);
+  }
+}
+
 TEST_F(HttpLayerTest, ReleasedOrCancelledRequestsNeverComplete) {
   m_Server.Serve("/a.php", 200, "abc");
   for (bool release : {true, false}) {

@@ -109,7 +109,10 @@ TEST_F(NewsServerTest, NoHostLogsOnceAndIsNotAskedAgain) {
   EXPECT_EQ(m_Node.GetNewsText(), nullptr);
   u32 failures = 0;
   for (const std::string& line : log.Lines())
-    if (line.find("HTTP request failed sending? API error, shouldn't happen") != std::string::npos) ++failures;
+    if (line.find("HTTP request failed sending? API error, shouldn't happen") != std::string::npos) {
+      ++failures;
+      EXPECT_EQ(line, "DEBUG: HTTP request failed sending? API error, shouldn't happen\n");  // a line of its own
+    }
   EXPECT_EQ(failures, 1u);
   EXPECT_EQ(m_Server.RequestCount(kPath), 0u);
 }

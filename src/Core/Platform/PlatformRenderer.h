@@ -69,6 +69,7 @@ class PlatformRenderer : public HeapObject {
   bool ToggleFullScreen();
   bool IsFullScreen() const { return m_FullScreen != 0; }
   // Lays the view out for a client area of the given pixels; a zero or minimised size is ignored.
+  // Each frame's start lays it out again for the device's real drawable surface where that differs.
   void Resize(i32 width, i32 height);
   // Normalised view coordinates of a window pixel: (-1, -1) bottom left of the view region, (1, 1) top
   // right; points on the bars fall outside [-1, 1].
@@ -78,7 +79,7 @@ class PlatformRenderer : public HeapObject {
   void SetClearColor(u8 r, u8 g, u8 b);
   bool IsWideScreen() const { return m_WideScreen != 0; }
   bool IsDeviceLost() const { return m_DeviceLost != 0; }
-  // The size of the area the picture fills, as last given to Resize (1280 by 720 until then).
+  // The size of the area the picture fills, as last laid out (1280 by 720 until then).
   void GetBackBufferSize(u32* width, u32* height) const;
   // The window's size while windowed (the rectangle it returns to when it leaves full screen).
   void GetWindowSize(u32* width, u32* height) const;
@@ -166,6 +167,8 @@ class PlatformRenderer : public HeapObject {
 
   bool OnMainThread() const;
   void BuildDisplayModes();
+  // Lays the view out again when the device's drawable surface is not the size laid out for.
+  void FollowDrawable();
   void SetDeviceLost();
   void ForgetFrameCaches();
   void ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 #include "Core/Log.h"
@@ -32,6 +33,24 @@ void PushUtf8Characters(const char* text) {
     for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
     g_Posted.push_back({.type = WindowMessageType::Char, .character = c});
   }
+}
+
+// Shows a modal box; where none can be shown, logs why and writes the box's text to standard error,
+// so that a failure told in a box is never lost.
+void ShowBoxOrSayWhy(Uint32 kind, const char* caption, const char* text, SDL_Window* owner) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string reason;
+  if (!driver)
+    reason = "SDL's video is not running";
+  else if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)
+    reason = std::string("the ") + driver + " video driver has no display";
+  else if (SDL_ShowSimpleMessageBox(kind, caption, text, owner) != 0)
+    reason = SDL_GetError();
+  else
+    return;
+  LogError("The box \"%s\" could not be shown: %s\n", caption, reason.c_str());
+  const size_t length = std::strlen(text);
+  std::fprintf(stderr, "%s: %s%s", caption, text, length && text[length - 1] == '\n' ? "" : "\n");
 }
 
 bool Translate(const SDL_Event& e, WindowMessage* m) {
@@ -62,12 +81,17 @@ bool Translate(const SDL_Event& e, WindowMessage* m) {
       if (vk == 0) return false;
       // Keys pressed with Alt held, Alt itself and F10 arrive as system keys, as on a desktop with menus.
       bool system = (e.key.keysym.mod & KMOD_ALT) || vk == 18 || vk == 121;
+      // A Linux window has no menu bar: Ctrl+F1 opens the About box. That press of F1 reaches no one
+      // else, and a binding is one key, never a chord, so no bound key opens the box (which stops
+      // the frames while it is open).
+      if (down && !system && vk == kVkF1 && (e.key.keysym.mod & KMOD_CTRL)) {
+        if (e.key.repeat) return false;
+        *m = {.type = WindowMessageType::Command, .command = kCommandAbout};
+        return true;
+      }
       if (system) m->type = down ? WindowMessageType::SysKeyDown : WindowMessageType::SysKeyUp;
       else m->type = down ? WindowMessageType::KeyDown : WindowMessageType::KeyUp;
       m->key = vk;
-      // A Linux window has no menu bar: F1 opens the About box.
-      if (down && !system && vk == 0x70 && !e.key.repeat)
-        g_Posted.push_back({.type = WindowMessageType::Command, .command = kCommandAbout});
       return true;
     }
     case SDL_TEXTINPUT:
@@ -192,10 +216,7 @@ void ShowMessageBox(const char* text, const char* caption) {
     g_BoxHook(text, caption);
     return;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool hasDisplay = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
-  if (!hasDisplay || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
-    std::fprintf(stderr, "%s: %s", caption, text);
+  ShowBoxOrSayWhy(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 void ShowAboutBox() {
@@ -204,8 +225,5 @@ void ShowAboutBox() {
     g_BoxHook(text, "About Caperwick");
     return;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool hasDisplay = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
-  if (!hasDisplay || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "About Caperwick", text, MainWindow) != 0)
-    std::fprintf(stderr, "%s", text);
+  ShowBoxOrSayWhy(SDL_MESSAGEBOX_INFORMATION, "About Caperwick", text, MainWindow);
 }

@@ -20,8 +20,10 @@ bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth =
 // Takes at most one message: posted messages first, then one translated event. False when none waits.
 bool PeekWindowMessage(WindowMessage* message);
 void PostWindowMessage(const WindowMessage& message);
-// A modal box with an OK button; without a display the text goes to standard error.
+// A modal box with an OK button. Where none can be shown (no display, or SDL refuses), the reason
+// is logged and the caption and text go to standard error.
 void ShowMessageBox(const char* text, const char* caption);
+// The About box (Ctrl+F1), shown the same way.
 void ShowAboutBox();
 // Tests replace the box with their own function (an empty function restores the real one).
 void SetMessageBoxHook(std::function<void(const std::string& text, const std::string& caption)> hook);

@@ -322,7 +322,7 @@ HowToPlayMenuNode::HowToPlayMenuNode(PlatformRenderer* renderContext, BaseMenuNo
       m_Session(session),
       m_StartPage(startPage) {
   if (m_StartPage >= kPageCount) {
-    LogError("HowToPlayMenuNode: no page %u, starting at the topic list", m_StartPage);
+    LogError("HowToPlayMenuNode: no page %u, starting at the topic list\n", m_StartPage);
     m_StartPage = kTopicPage;
   }
   m_ArenaItem = 0;

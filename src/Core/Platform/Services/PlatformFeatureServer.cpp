@@ -28,7 +28,7 @@ bool PlatformFeatureServer::RequestConfig() {
   if (request == kInvalidHTTPRequestHandle || !PlatformHttp::SetHTTPRequestContextValue(request, kContextValue) ||
       !PlatformHttp::SendHTTPRequest(request, &call)) {
     if (request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(request);
-    LogDebug("HTTP request failed sending? API error, shouldn't happen");
+    LogDebug("HTTP request failed sending? API error, shouldn't happen\n");
     m_State = kStateFailed;
     return false;
   }
