@@ -63,16 +63,14 @@ void FrameTick() {
   PlatformServices::RunCallbacks();
 
   if (UpdateList) {
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      static_cast<ObjectNode*>(item)->Update(dt);
+    for (ObjectNode* node : *UpdateList) node->Update(dt);
   }
 
   if (g_InputMgr) g_InputMgr->EndFrame();
 
   if (MainRenderer && MainRenderer->StartFrame()) {
     if (RenderList) {
-      for (void* item = RenderList->Begin(nullptr); item; item = RenderList->Next())
-        static_cast<ObjectNode*>(item)->Render(0, 0.0f);
+      for (ObjectNode* node : *RenderList) node->Render(0, 0.0f);
     }
     MainRenderer->EndFrame();
   }

@@ -161,7 +161,7 @@ TEST_F(CurtainMgrTest, RenderDrawsTheCurtainsOnceAtTheOriginOfTheScreen) {
 TEST_F(CurtainMgrTest, CreatedOnceIntoBothListsAsTheGlobalManager) {
   ASSERT_EQ(g_CurtainMgrNode, nullptr);
   // Neighbours at the priorities around the curtains' own.
-  int before = 0, after = 0;
+  CountingNode before, after;
   m_Lists.updates.Insert(&before, 13);
   m_Lists.updates.Insert(&after, 14);
   m_Lists.renders.Insert(&before, 2);

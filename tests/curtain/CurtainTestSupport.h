@@ -11,6 +11,7 @@
 
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
+#include "CountingNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
@@ -30,12 +31,12 @@ class ScopedFrameLists {
     UpdateList = m_Update;
     RenderList = m_Render;
   }
-  PriorityList updates;
-  PriorityList renders;
+  NodeList updates;
+  NodeList renders;
 
  private:
-  PriorityList* m_Update;
-  PriorityList* m_Render;
+  NodeList* m_Update;
+  NodeList* m_Render;
 };
 
 // The items of a list in walk order.

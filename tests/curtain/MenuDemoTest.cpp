@@ -57,7 +57,7 @@ class MenuDemoTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
-  int earlier = 0, later = 0;
+  CountingNode earlier, later;
   m_Lists.updates.Insert(&earlier, 14);
   m_Lists.updates.Insert(&later, 16);
   m_Lists.renders.Insert(&later, 1);

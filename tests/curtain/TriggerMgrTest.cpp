@@ -425,7 +425,7 @@ TEST_F(TriggerMgrTest, DamagedScriptsParseWithinTheirBytes) {
 
 TEST_F(TriggerMgrTest, CreatedOnceIntoBothListsAsTheGlobalManager) {
   ScopedFrameLists lists;
-  int curtains = 0, movie = 0;
+  CountingNode curtains, movie;
   lists.updates.Insert(&curtains, 13);
   lists.updates.Insert(&movie, 15);
   lists.renders.Insert(&curtains, 9);

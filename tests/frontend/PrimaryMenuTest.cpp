@@ -156,8 +156,8 @@ TEST_F(PrimaryMenuTest, LocalGameAsksAboutTheItemServerThenHandsANewRecordOn) {
   for (int i = 0; i < 600 && InUpdateList(menu); ++i) Step();
   EXPECT_FALSE(InUpdateList(menu)) << "the main menu goes once the curtain has closed";
   CampaignArenaMenuNode* next = nullptr;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    if (auto* m = dynamic_cast<CampaignArenaMenuNode*>(static_cast<ObjectNode*>(item))) next = m;
+  for (ObjectNode* item : *UpdateList)
+    if (auto* m = dynamic_cast<CampaignArenaMenuNode*>(item)) next = m;
   ASSERT_NE(next, nullptr);
   ASSERT_NE(next->GetSetup(), nullptr);
   EXPECT_EQ(next->GetSetup()->m_OwnerPlayer, 2);
@@ -227,9 +227,8 @@ TEST_F(PrimaryMenuTest, LeaderboardsAndHelpRunAsChildrenAndHandControlBack) {
     Click(c.x, c.y);
     ASSERT_EQ(menu->GetState(), c.state);
     ObjectNode* child = nullptr;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (item != menu && dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item)))
-        child = static_cast<ObjectNode*>(item);
+    for (ObjectNode* item : *UpdateList)
+      if (item != menu && dynamic_cast<BaseMenuNode*>(item)) child = item;
     ASSERT_NE(child, nullptr) << c.state;
     // The main menu sleeps while the child runs; back closes the child and the list resumes.
     for (int i = 0; i < 600 && InUpdateList(child); ++i) Step(1, [&](u32 f) {

@@ -42,9 +42,9 @@ class GameNodeTest : public ::testing::Test {
     return new LivePlayerNode(m_Game->Context(), slot, computer);
   }
 
-  PriorityList m_Update, m_Render;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
+  NodeList m_Update, m_Render;
+  NodeList* m_PrevUpdate = nullptr;
+  NodeList* m_PrevRender = nullptr;
   FakeSession m_Session;
   GameSetup m_Setup;
   GameNode* m_Game = nullptr;

@@ -322,7 +322,7 @@ TEST_F(SdlInput, HeldClickRepeatsThroughTheFrameTick) {
   SteppedClock clock;
   SetClock(&clock);
   ResetFrameTick();
-  PriorityList updates;
+  NodeList updates;
   UpdateList = &updates;
   updates.Insert(&probe, 12);
   updates.Insert(node, 2);

@@ -79,8 +79,8 @@ class LeaderFramebufferTest : public ::testing::Test {
     g_ScreenFontMgr = m_Fonts.get();
     m_PrevUpdate = UpdateList;
     m_PrevRender = RenderList;
-    UpdateList = new PriorityList();
-    RenderList = new PriorityList();
+    UpdateList = new NodeList();
+    RenderList = new NodeList();
     m_Input = std::make_unique<PlatformInputMgr>();
     m_Dashboard = std::make_unique<PlatformDashboard>();
     m_Factory = std::make_unique<AssetFactory>(m_Renderer);
@@ -157,8 +157,8 @@ class LeaderFramebufferTest : public ::testing::Test {
   std::unique_ptr<AssetFactory> m_Factory;
   std::unique_ptr<PlatformLeaderboard> m_Service;
   std::unique_ptr<SaveDataManager> m_Save;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
+  NodeList* m_PrevUpdate = nullptr;
+  NodeList* m_PrevRender = nullptr;
 };
 
 class NoParent : public BaseMenuNode {

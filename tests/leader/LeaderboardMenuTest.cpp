@@ -338,8 +338,8 @@ TEST_F(LeaderboardMenuTest, ProfileViewOpensTheStatisticsAndTakesControlBack) {
   Press(0, kRawA);
   ASSERT_EQ(menu->GetState(), LM::kStateStats);
   StatsMenuNode* stats = nullptr;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    if (auto* s = dynamic_cast<StatsMenuNode*>(static_cast<ObjectNode*>(item))) stats = s;
+  for (ObjectNode* item : *UpdateList)
+    if (auto* s = dynamic_cast<StatsMenuNode*>(item)) stats = s;
   ASSERT_NE(stats, nullptr);
   Step(5);
   EXPECT_EQ(menu->GetState(), LM::kStateStats) << "nothing happens under the statistics screen";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/Platform/PlatformScreenFont.h"
+#include "CountingNode.h"
 #include "MenusTestSupport.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/PriorityList.h"
@@ -154,12 +155,12 @@ TEST(SubtitleTiming, UnknownSubtitleIdsShowNothing) {
 
 TEST(SubtitleTiming, NodeTakesItsPlacesInBothLists) {
   SetThreadSlot(0, CurrentThreadId());
-  PriorityList updates, renders;
-  PriorityList* previousUpdates = UpdateList;
-  PriorityList* previousRenders = RenderList;
+  NodeList updates, renders;
+  NodeList* previousUpdates = UpdateList;
+  NodeList* previousRenders = RenderList;
   UpdateList = &updates;
   RenderList = &renders;
-  int before = 0, after = 0;
+  CountingNode before, after;
   updates.Insert(&before, 9);
   updates.Insert(&after, 11);
   renders.Insert(&before, 4);

@@ -40,8 +40,8 @@ class ModeMenuTest : public FrontEndTest {
   // Deletes every menu in the update list (the screens a hand-on made).
   void ClearMenus() {
     std::vector<ObjectNode*> menus;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item))) menus.push_back(static_cast<ObjectNode*>(item));
+    for (ObjectNode* item : *UpdateList)
+      if (dynamic_cast<BaseMenuNode*>(item)) menus.push_back(item);
     for (ObjectNode* menu : menus) delete menu;
   }
 
@@ -422,8 +422,8 @@ TEST_F(ModeMenuTest, AChosenModeLeadsToThePlayerSetUpBehindTheCurtain) {
   for (int i = 0; i < 600 && InUpdateList(menu); ++i) Step();
   EXPECT_FALSE(InUpdateList(menu));
   PlayerMenuNode* players = nullptr;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    if (auto* m = dynamic_cast<PlayerMenuNode*>(static_cast<ObjectNode*>(item))) players = m;
+  for (ObjectNode* item : *UpdateList)
+    if (auto* m = dynamic_cast<PlayerMenuNode*>(item)) players = m;
   ASSERT_NE(players, nullptr);
   EXPECT_EQ(players->GetSetup(), setup);
   EXPECT_EQ(setup->m_GameType, kGameTypeCaptureTheHorse);
@@ -449,8 +449,7 @@ TEST_F(ModeMenuTest, ALobbyInvitationGivesWayToTheMainMenu) {
   menu->Update(kDt);
   EXPECT_FALSE(InUpdateList(menu));
   bool primary = false;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    primary = primary || dynamic_cast<PrimaryMenuNode*>(static_cast<ObjectNode*>(item));
+  for (ObjectNode* item : *UpdateList) primary = primary || dynamic_cast<PrimaryMenuNode*>(item);
   EXPECT_TRUE(primary);
   const u8* flags = m_Dashboard->GetJoinPlayerFlags();
   EXPECT_EQ(flags[0], 0);

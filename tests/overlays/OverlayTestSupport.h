@@ -175,9 +175,9 @@ class OverlayTest : public MenuPieceTest {
   std::unique_ptr<MenuConfirmPiece> m_Confirm;
   std::unique_ptr<MenuUnlockPiece> m_Banner;
   std::unique_ptr<PlatformInputMgr> m_Input;
-  PriorityList m_UpdateList;
-  PriorityList m_RenderList;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
+  NodeList m_UpdateList;
+  NodeList m_RenderList;
+  NodeList* m_PrevUpdate = nullptr;
+  NodeList* m_PrevRender = nullptr;
   int m_FrontEndMarker = 0;
 };

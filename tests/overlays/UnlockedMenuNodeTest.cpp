@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/InputActions.h"
+#include "CountingNode.h"
 #include "Online/SaveDataManager.h"
 #include "Online/TaskQueue.h"
 #include "OverlayTestSupport.h"
@@ -80,23 +81,23 @@ class FakeProfile : public GiftProfile {
 
 TEST_F(UnlockedMenuNodeTest, StartUpPutsTheOverlayFirstAtEqualPriorities) {
   std::vector<void*> updates, renders;
-  for (void* n = UpdateList->Begin(); n; n = UpdateList->Next()) updates.push_back(n);
-  for (void* n = RenderList->Begin(); n; n = RenderList->Next()) renders.push_back(n);
+  for (ObjectNode* n : *UpdateList) updates.push_back(n);
+  for (ObjectNode* n : *RenderList) renders.push_back(n);
   const std::vector<void*> both{g_ErrorMenuNode, g_UnlockedMenuNode};
   EXPECT_EQ(updates, both);
   EXPECT_EQ(renders, both);
   // Placed among other nodes by priority: 12 for updates and 6 for drawing.
-  int before = 0, after = 0;
-  PriorityList list;
+  CountingNode before, after;
+  NodeList list;
   list.Insert(&before, 11);
   list.Insert(&after, 13);
-  PriorityList* saved = UpdateList;
+  NodeList* saved = UpdateList;
   UpdateList = &list;
   delete g_UnlockedMenuNode;
   delete g_ErrorMenuNode;
   ASSERT_TRUE(CreateOverlayMenus(m_Renderer.get()));
   std::vector<void*> order;
-  for (void* n = list.Begin(); n; n = list.Next()) order.push_back(n);
+  for (ObjectNode* n : list) order.push_back(n);
   EXPECT_EQ(order, (std::vector<void*>{&before, g_ErrorMenuNode, g_UnlockedMenuNode, &after}));
   delete g_UnlockedMenuNode;
   delete g_ErrorMenuNode;

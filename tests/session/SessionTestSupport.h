@@ -110,11 +110,11 @@ class SessionTest : public ::testing::Test {
     return session;
   }
 
-  bool Listed(const void* node) const { return m_Updates.Contains(node); }
+  bool Listed(const ObjectNode* node) const { return m_Updates.Contains(node); }
 
   ScopedTempHome m_Home;
-  PriorityList m_Updates;
-  PriorityList* m_PrevUpdate = nullptr;
+  NodeList m_Updates;
+  NodeList* m_PrevUpdate = nullptr;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::unique_ptr<SaveDataManager> m_Save;
   RichPresenceNode m_Presence;

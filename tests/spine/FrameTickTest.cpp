@@ -51,7 +51,7 @@ class FrameTickTest : public ::testing::Test {
     SetClock(nullptr);
   }
   ManualClock clock;
-  PriorityList updates;
+  NodeList updates;
   RecordingNode node;
 };
 }  // namespace

@@ -30,8 +30,8 @@ class FrontEndTest : public ::testing::Test {
     SetThreadSlot(0, CurrentThreadId());
     m_PrevUpdate = UpdateList;
     m_PrevRender = RenderList;
-    UpdateList = new PriorityList();
-    RenderList = new PriorityList();
+    UpdateList = new NodeList();
+    RenderList = new NodeList();
     m_Input = std::make_unique<PlatformInputMgr>();
     m_Dashboard = std::make_unique<PlatformDashboard>();
     // The tables in the language in use (a test may set one before the fixture starts).
@@ -110,14 +110,14 @@ class FrontEndTest : public ::testing::Test {
   void Hover(f32 x, f32 y) {
     Step(1, [&](u32) { m_Input->MouseMove(x, y); });
   }
-  bool InUpdateList(const void* node) const { return UpdateList->Contains(node); }
+  bool InUpdateList(const ObjectNode* node) const { return UpdateList->Contains(node); }
 
   ScopedTempHome m_Home;
   ScopedDataFolder m_Data{DataDir()};
   std::unique_ptr<PlatformInputMgr> m_Input;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::unique_ptr<AssetFactory> m_Factory;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
+  NodeList* m_PrevUpdate = nullptr;
+  NodeList* m_PrevRender = nullptr;
   u32 m_Frame = 0;
 };
