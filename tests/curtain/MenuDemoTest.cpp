@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Core/Clock.h"
+#include "Core/FrameTick.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformVideo.h"
@@ -29,15 +30,15 @@ class MenuDemoTest : public ::testing::Test {
     SetClock(nullptr);
   }
 
-  // One frame of the frame loop over the two lists: every listed node's Update, then its Render;
-  // the finished frame read back.
+  // One frame of the program over the two lists; the finished frame read back (empty when none was
+  // drawn).
   Image Frame(f32 dt = 1 / 60.f) {
-    for (void* node = UpdateList->Begin(nullptr); node; node = UpdateList->Next())
-      static_cast<ObjectNode*>(node)->Update(dt);
-    EXPECT_TRUE(m_R->StartFrame());
-    for (void* node = RenderList->Begin(nullptr); node; node = RenderList->Next())
-      static_cast<ObjectNode*>(node)->Render(0, 0);
-    return m_Gl.EndFrameAndRead();
+    EXPECT_EQ(MainRenderer, m_R);
+    m_R->SetFrameCapture(true);
+    RunFrame(dt);
+    m_R->SetFrameCapture(false);
+    const Image* shot = m_R->GetCapturedFrame();
+    return shot ? *shot : Image();
   }
   // The movie's blue fills the picture; the letterbox and a closed movie leave black.
   bool ShowsMovie(const Image& image) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Core/FrameTick.h"
 #include "Core/Language.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
@@ -123,14 +124,12 @@ class LeaderFramebufferTest : public ::testing::Test {
     PlatformServices::Shutdown();
   }
 
+  // Frames of the program without their drawing (Frame draws one menu and reads it back).
   void Step(u32 frames, const std::function<void()>& feed = nullptr) {
     for (u32 i = 0; i < frames; ++i) {
       m_Input->BeginFrame();
       if (feed) feed();
-      PlatformServices::RunCallbacks();
-      for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-        static_cast<ObjectNode*>(item)->Update(1.0f / 60);
-      m_Input->EndFrame();
+      RunFrame(1.0f / 60, kFrameServices | kFrameUpdates);
     }
   }
   Image Frame(BaseMenuNode* menu) {

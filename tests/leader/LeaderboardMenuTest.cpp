@@ -240,14 +240,14 @@ TEST_F(LeaderboardMenuTest, BackWhileWaitingReturnsToTheListAndTheResultStaysUns
   SeedSelf("Global Ranking", 5);
   LM* menu = Open();
   Settle();
-  m_RunCallbacks = false;  // the answer is slow
+  m_FrameParts = kWholeFrame & ~kFrameServices;  // the answer is slow
   Press(0, kRawA);
   ASSERT_EQ(menu->GetState(), LM::kStateWaiting);
   Step(kMenuInputDelay - 1);
   RightClick();
   EXPECT_EQ(menu->GetState(), LM::kStateList);
   EXPECT_EQ(menu->GetSelection(), 0);
-  m_RunCallbacks = true;
+  m_FrameParts = kWholeFrame;
   Step(3);
   EXPECT_EQ(g_PlatformLeaderboard->GetState(), PlatformLeaderboard::kStateReady) << "the request ran on";
   EXPECT_EQ(menu->GetState(), LM::kStateList);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/FrameTick.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/KeyPrompts.h"
@@ -73,12 +74,15 @@ class OverlayTest : public MenuPieceTest {
     m_PrevRender = RenderList;
     UpdateList = &m_UpdateList;
     RenderList = &m_RenderList;
+    m_PrevMain = MainRenderer;
+    MainRenderer = m_Renderer.get();
   }
   void TearDown() override {
     if (g_UnlockedMenuNode) delete g_UnlockedMenuNode;
     if (g_ErrorMenuNode) delete g_ErrorMenuNode;
     UpdateList = m_PrevUpdate;
     RenderList = m_PrevRender;
+    MainRenderer = m_PrevMain;
     m_Input.reset();
     for (u32 record : {overlaytest::kBannerRecord, overlaytest::kButtonsRecord, overlaytest::kErrorRecord,
                        overlaytest::kConfirmRecord, overlaytest::kFrontEndRecord})
@@ -105,8 +109,8 @@ class OverlayTest : public MenuPieceTest {
     ASSERT_NE(g_UnlockedMenuNode, nullptr);
   }
 
-  // One frame: the input manager reads the devices, the frame's input is fed, every node of the
-  // update list steps, the mouse state of the frame ends.
+  // One frame: the input manager reads the devices, the frame's input is fed, then the program's
+  // frame without its drawing (RenderFrame draws).
   void Step(const overlaytest::Input& in = {}) {
     m_Input->Update(overlaytest::kDt, nullptr);
     if (in.move) m_Input->MouseMove(in.x, in.y);
@@ -119,18 +123,16 @@ class OverlayTest : public MenuPieceTest {
       m_Input->RightButtonUp();
     }
     if (in.controller >= 0) m_Input->FeedRawInput(u32(in.controller), in.raw, 1.0f);
-    for (void* n = UpdateList->Begin(); n; n = UpdateList->Next())
-      static_cast<ObjectNode*>(n)->Update(overlaytest::kDt);
-    m_Input->EndFrame();
+    RunFrame(overlaytest::kDt, kFrameServices | kFrameUpdates);
   }
   void Idle(u32 frames) {
     for (u32 i = 0; i < frames; ++i) Step();
   }
 
-  // Every node of the render list draws into a new frame.
+  // The frame's drawing: every node of the render list draws into a new frame.
   void RenderFrame() {
     NewFrame();
-    for (void* n = RenderList->Begin(); n; n = RenderList->Next()) static_cast<ObjectNode*>(n)->Render(0, 0);
+    RunFrame(0, kFrameRender);
   }
 
   // The glyphs font 0 batched this frame, one (u, v) per quad: which characters, not where.
@@ -179,5 +181,6 @@ class OverlayTest : public MenuPieceTest {
   NodeList m_RenderList;
   NodeList* m_PrevUpdate = nullptr;
   NodeList* m_PrevRender = nullptr;
+  PlatformRenderer* m_PrevMain = nullptr;
   int m_FrontEndMarker = 0;
 };

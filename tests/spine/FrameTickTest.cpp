@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Core/Clock.h"
 #include "Core/FrameTick.h"
 #include "Core/Memory.h"
+#include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
 
@@ -129,4 +131,45 @@ TEST_F(FrameTickTest, NothingRunsBeforeStartUpHasFinished) {
   FrameTick();
   EXPECT_TRUE(node.steps.empty());
   EXPECT_EQ(clock.SleptMs(), 0u);
+}
+
+TEST_F(FrameTickTest, RunFrameRunsTheServicesBeforeTheUpdatesAndOnlyThePartsAskedFor) {
+  std::vector<std::string> order;
+  PlatformServices::PostCallback([&] { order.push_back("callback"); });
+  RunFrame(0.02f, kFrameUpdates);
+  EXPECT_TRUE(order.empty()) << "the services' answers are held";
+  ASSERT_EQ(node.steps.size(), 1u);
+  EXPECT_FLOAT_EQ(node.steps[0], 0.02f);
+
+  PlatformServices::PostCallback([&] { order.push_back(node.steps.size() == 1 ? "callback" : "late"); });
+  RunFrame(0.03f);
+  EXPECT_EQ(order, (std::vector<std::string>{"callback", "callback"}));
+  EXPECT_EQ(node.steps.size(), 2u);
+  RunFrame(0.03f, kFrameServices);
+  EXPECT_EQ(node.steps.size(), 2u);
+}
+
+// A node that searches the update list during its update, once by a walk of its own position and
+// once by the list's shared Begin/Next: the frame's walk goes on to every node after it.
+TEST_F(FrameTickTest, ANodeThatWalksTheUpdateListLeavesTheFrameWalkAlone) {
+  class SearchingNode : public RecordingNode {
+   public:
+    int Update(f32 dt) override {
+      for (ObjectNode* n : *UpdateList) seen += n != nullptr;
+      for (ObjectNode* n = UpdateList->Begin(); n; n = UpdateList->Next()) seen += n != nullptr;
+      return RecordingNode::Update(dt);
+    }
+    u32 seen = 0;
+  };
+  SearchingNode searching;
+  RecordingNode later;
+  updates.Insert(&searching, 1);
+  updates.Insert(&later, 9);
+  RunFrame(1.0f / 60);
+  EXPECT_EQ(searching.seen, 6u);
+  EXPECT_EQ(searching.steps.size(), 1u);
+  EXPECT_EQ(node.steps.size(), 1u);
+  EXPECT_EQ(later.steps.size(), 1u);
+  updates.Remove(&searching);
+  updates.Remove(&later);
 }

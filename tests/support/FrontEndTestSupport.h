@@ -1,7 +1,7 @@
 // Shared by the front-end tests: the main thread's heap, fresh update and render lists, the input
 // manager fed by hand (pads through raw inputs, the mouse through the window entry points), the
 // dashboard, an asset factory over the generated data (no renderer, so no textures), the curtain
-// node, and a stepper that runs the update list frame by frame.
+// node, and a stepper that runs the program's frame.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/FrameTick.h"
 #include "Core/InputMgr.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
@@ -69,20 +70,15 @@ class FrontEndTest : public ::testing::Test {
     m_Input.reset();
   }
 
-  // One frame: the input rolled and fed by `feed` (given the frame number), the fixture's per-frame
-  // step, every node of the update list stepped by dt, the mouse's per-frame flags cleared.
+  // One frame: the input rolled and fed by `feed` (given the frame number), then the program's frame
+  // of dt (the parts of m_FrameParts).
   void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr, f32 dt = kDt) {
     for (u32 i = 0; i < frames; ++i, ++m_Frame) {
       m_Input->BeginFrame();
       if (feed) feed(m_Frame);
-      BeforeUpdates();
-      for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-        static_cast<ObjectNode*>(item)->Update(dt);
-      m_Input->EndFrame();
+      RunFrame(dt, m_FrameParts);
     }
   }
-  // Runs in every frame between the input and the updates (fixtures with services step them here).
-  virtual void BeforeUpdates() {}
   // Steps until the curtain reads as open (false when it never does).
   bool OpenCurtain() {
     CurtainMgrNode::Open();
@@ -120,4 +116,6 @@ class FrontEndTest : public ::testing::Test {
   NodeList* m_PrevUpdate = nullptr;
   NodeList* m_PrevRender = nullptr;
   u32 m_Frame = 0;
+  // What each step runs of the frame; a test may hold the services' answers back for a while.
+  u32 m_FrameParts = kWholeFrame;
 };
