@@ -7,6 +7,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/PriorityList.h"
+#include "ServiceScope.h"
 #include "Online/SaveDataManager.h"
 
 using namespace audiotest;
@@ -32,16 +33,14 @@ class AudioNodeTest : public AudioTest {
     for (const char* quip : {"quipA", "quipB", "quipC", "quipANY_01", "secret_song_01"}) WriteProtected(quip, XwmaOf(Tone(500, 0.1, 0.5)));
     node = new AudioNode();
     ASSERT_TRUE(node);
-    m_PrevUpdate = UpdateList;
-    UpdateList = &m_Updates;
-    m_Updates.Insert(node, 1);
+    m_Services.UseOwnLists();
+    UpdateList->Insert(node, 1);
     node->LoadSfx();  // reports every file this folder lacks
     g_LastQuipName[0] = g_PrevQuipName[0] = 0;
   }
   void TearDown() override {
-    m_Updates.Remove(node);
-    UpdateList = m_PrevUpdate;
-    delete node;
+    m_Services.DeleteListedNodes();
+    m_Services.Restore();
   }
 
   void WriteProtected(const char* name, const std::vector<u8>& xwma) { data.WriteSound(name, Protect(xwma, name)); }
@@ -64,9 +63,8 @@ class AudioNodeTest : public AudioTest {
     return WaitFor([&] { return Engine()->GetAsyncState(slot) == PlatformAudio::kAsyncPlaying; });
   }
 
+  ServiceScope m_Services;
   AudioNode* node = nullptr;
-  NodeList m_Updates;
-  NodeList* m_PrevUpdate = nullptr;
 };
 
 TEST_F(AudioNodeTest, TableHoldsEveryVariant) {

@@ -20,14 +20,14 @@ namespace {
 class MenuDemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    SetClock(&m_Clock);
+    m_Services.UseOwnLists();
+    m_Services.UseClock(&m_Clock);
     ASSERT_TRUE(m_Gl.Start(640, 360)) << m_Gl.Error();
     m_R = m_Gl.Renderer();
   }
   void TearDown() override {
     m_Gl.Stop();
-    SetClock(nullptr);
+    m_Services.Restore();
   }
 
   // One frame of the program over the two lists; the finished frame read back (empty when none was
@@ -48,8 +48,8 @@ class MenuDemoTest : public ::testing::Test {
     return p[2] > 100 && p[2] > p[0];
   }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
-  ScopedFrameLists m_Lists;
   SteppedClock m_Clock;
   OffscreenRenderer m_Gl;
   PlatformRenderer* m_R = nullptr;
@@ -59,14 +59,14 @@ class MenuDemoTest : public ::testing::Test {
 
 TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
   CountingNode earlier, later;
-  m_Lists.updates.Insert(&earlier, 14);
-  m_Lists.updates.Insert(&later, 16);
-  m_Lists.renders.Insert(&later, 1);
+  UpdateList->Insert(&earlier, 14);
+  UpdateList->Insert(&later, 16);
+  RenderList->Insert(&later, 1);
   {
     MenuDemoNode node(m_R);
     EXPECT_EQ(g_MenuDemoNode, &node);
-    EXPECT_EQ(ListItems(m_Lists.updates), (std::vector<void*>{&earlier, &node, &later}));
-    EXPECT_EQ(ListItems(m_Lists.renders), (std::vector<void*>{&node, &later}));
+    EXPECT_EQ(ListItems(*UpdateList), (std::vector<void*>{&earlier, &node, &later}));
+    EXPECT_EQ(ListItems(*RenderList), (std::vector<void*>{&node, &later}));
     EXPECT_TRUE(node.IsMovieOpen());
     PlatformVideo* movie = node.GetMovie();
     ASSERT_NE(movie, nullptr);
@@ -74,9 +74,9 @@ TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
     ASSERT_TRUE(movie->IsPlaying());
     EXPECT_EQ(movie->GetFrameRate(), 15.0f);
 
-    m_Lists.updates.Remove(&earlier);  // only nodes walk from here on
-    m_Lists.updates.Remove(&later);
-    m_Lists.renders.Remove(&later);
+    UpdateList->Remove(&earlier);  // only nodes walk from here on
+    UpdateList->Remove(&later);
+    RenderList->Remove(&later);
     EXPECT_TRUE(ShowsMovie(Frame()));
     // It loops: well past its end it is still playing.
     for (int second = 0; second < 5; ++second) {
@@ -88,8 +88,8 @@ TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
   }
   // Gone: out of both lists, the movie closed.
   EXPECT_EQ(g_MenuDemoNode, nullptr);
-  EXPECT_EQ(m_Lists.updates.Count(), 0u);
-  EXPECT_EQ(m_Lists.renders.Count(), 0u);
+  EXPECT_EQ(UpdateList->Count(), 0u);
+  EXPECT_EQ(RenderList->Count(), 0u);
   EXPECT_EQ(PlatformVideo::Current, nullptr);
 }
 
@@ -114,8 +114,8 @@ TEST_F(MenuDemoTest, ClosingTwiceOrOpeningWhileOpenChangesNothing) {
   EXPECT_EQ(node.GetMovie(), nullptr);
 
   // Closed, the node is still walked by both lists and draws nothing.
-  EXPECT_TRUE(m_Lists.updates.Contains(&node));
-  EXPECT_TRUE(m_Lists.renders.Contains(&node));
+  EXPECT_TRUE(UpdateList->Contains(&node));
+  EXPECT_TRUE(RenderList->Contains(&node));
   EXPECT_EQ(node.Update(1 / 60.f), 0);
   EXPECT_FALSE(ShowsMovie(Frame()));
 }

@@ -201,7 +201,7 @@ TEST_F(PrimaryMenuTest, ExitAsksThenQuitsOneAndAHalfSecondsAfterTheAnswer) {
 
 TEST_F(PrimaryMenuTest, TheMessageOverlayHoldsTheMenuUnchanged) {
   auto* overlay = new ErrorMenuNode(nullptr);
-  g_ErrorMenuNode = overlay;
+  m_Services.Set(g_ErrorMenuNode, overlay);
   UpdateList->Insert(overlay, kOverlayUpdatePriority);
   PM* menu = MakeMenu();
   SettleInput();
@@ -212,7 +212,6 @@ TEST_F(PrimaryMenuTest, TheMessageOverlayHoldsTheMenuUnchanged) {
   EXPECT_EQ(menu->GetSelection(), PM::kLocalGame);
   EXPECT_EQ(menu->GetInputDelay(), kMenuInputDelay);
   EXPECT_EQ(menu->Render(0, 0), 0);
-  g_ErrorMenuNode = nullptr;
 }
 
 TEST_F(PrimaryMenuTest, LeaderboardsAndHelpRunAsChildrenAndHandControlBack) {

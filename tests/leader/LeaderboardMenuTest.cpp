@@ -257,10 +257,10 @@ TEST_F(LeaderboardMenuTest, BackWhileWaitingReturnsToTheListAndTheResultStaysUns
 TEST_F(LeaderboardMenuTest, AFailedRequestShowsTheNoticeUntilAcknowledged) {
   LM* menu = Open();
   Settle();
-  PlatformLeaderboard* service = g_PlatformLeaderboard;
-  g_PlatformLeaderboard = nullptr;  // the service cannot take the request
+  ServiceScope noService;
+  noService.Set(g_PlatformLeaderboard, nullptr);  // the service cannot take the request
   Press(0, kRawA);
-  g_PlatformLeaderboard = service;
+  noService.Restore();
   EXPECT_EQ(menu->GetState(), LM::kStateFailed);
   Settle();
   Press(0, kRawA);

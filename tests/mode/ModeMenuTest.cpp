@@ -33,10 +33,6 @@ Point ModeCentre(i32 mode) {
 
 class ModeMenuTest : public FrontEndTest {
  protected:
-  void TearDown() override {
-    g_ErrorMenuNode = nullptr;
-    FrontEndTest::TearDown();
-  }
   // Deletes every menu in the update list (the screens a hand-on made).
   void ClearMenus() {
     std::vector<ObjectNode*> menus;
@@ -109,13 +105,12 @@ class ModeMenuFeatureTest : public ModeMenuTest {
     ASSERT_TRUE(m_Server.IsListening());
     WriteSettings(m_Home.Path(), "web_service_host = " + m_Server.Host() + "\n");
     m_Server.Serve("/FeatureConfig.php", 200, BuildFeatureAnswer(SampleFeatureConfig(1)));
-    g_PlatformFeatureServer = &m_Features;
+    m_Services.Set(g_PlatformFeatureServer, &m_Features);
     ASSERT_TRUE(m_Features.RequestConfig());
     ASSERT_TRUE(RunFramesUntil([&] { return m_Features.GetState() != PlatformFeatureServer::kStateRequested; }));
     ASSERT_TRUE(m_Features.IsReady());
   }
   void TearDown() override {
-    g_PlatformFeatureServer = nullptr;
     PlatformHttp::Shutdown();
     PlatformServices::RunCallbacks();
     ModeMenuTest::TearDown();
@@ -460,7 +455,7 @@ TEST_F(ModeMenuTest, ALobbyInvitationGivesWayToTheMainMenu) {
 
 TEST_F(ModeMenuTest, TheMessageOverlayHoldsTheBoard) {
   auto* overlay = new ErrorMenuNode(nullptr);
-  g_ErrorMenuNode = overlay;
+  m_Services.Set(g_ErrorMenuNode, overlay);
   UpdateList->Insert(overlay, kOverlayUpdatePriority);
   MM* menu = MakeMenu(MakeSetup());
   overlay->ShowControllerLost(2);

@@ -56,8 +56,7 @@ class OverlayTest : public MenuPieceTest {
     MakeFonts(0);
     m_Factory = std::make_unique<AssetFactory>(m_Renderer.get(), true);
     m_Factory->Resume();  // waits for a load request that never comes
-    m_PrevFactory = g_AssetFactory;
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     m_Error = Load<MenuErrorPiece>("MenuError");
     m_Buttons = Load<MenuButtonsPiece>("MenuButtons");
     m_Confirm = Load<MenuConfirmPiece>("MenuConfirm");
@@ -70,24 +69,17 @@ class OverlayTest : public MenuPieceTest {
     m_Input = std::make_unique<PlatformInputMgr>();
     for (u32 set = 0; set < kKeyBindingSets; ++set) SetDefaultKeyBindings(set);
     g_KeyboardPrompts = false;
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = &m_UpdateList;
-    RenderList = &m_RenderList;
-    m_PrevMain = MainRenderer;
-    MainRenderer = m_Renderer.get();
+    m_Services.UseOwnLists();
+    m_Services.Set(MainRenderer, m_Renderer.get());
   }
   void TearDown() override {
     if (g_UnlockedMenuNode) delete g_UnlockedMenuNode;
     if (g_ErrorMenuNode) delete g_ErrorMenuNode;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
-    MainRenderer = m_PrevMain;
+    m_Services.Restore();
     m_Input.reset();
     for (u32 record : {overlaytest::kBannerRecord, overlaytest::kButtonsRecord, overlaytest::kErrorRecord,
                        overlaytest::kConfirmRecord, overlaytest::kFrontEndRecord})
       m_Factory->StoreTemplate(record, nullptr);
-    g_AssetFactory = m_PrevFactory;
     m_Factory.reset();
     // The pieces before the renderer their textures belong to.
     m_Banner.reset();
@@ -171,16 +163,10 @@ class OverlayTest : public MenuPieceTest {
   }
 
   std::unique_ptr<AssetFactory> m_Factory;
-  AssetFactory* m_PrevFactory = nullptr;
   std::unique_ptr<MenuErrorPiece> m_Error;
   std::unique_ptr<MenuButtonsPiece> m_Buttons;
   std::unique_ptr<MenuConfirmPiece> m_Confirm;
   std::unique_ptr<MenuUnlockPiece> m_Banner;
   std::unique_ptr<PlatformInputMgr> m_Input;
-  NodeList m_UpdateList;
-  NodeList m_RenderList;
-  NodeList* m_PrevUpdate = nullptr;
-  NodeList* m_PrevRender = nullptr;
-  PlatformRenderer* m_PrevMain = nullptr;
   int m_FrontEndMarker = 0;
 };

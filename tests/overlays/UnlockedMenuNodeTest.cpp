@@ -91,8 +91,8 @@ TEST_F(UnlockedMenuNodeTest, StartUpPutsTheOverlayFirstAtEqualPriorities) {
   NodeList list;
   list.Insert(&before, 11);
   list.Insert(&after, 13);
-  NodeList* saved = UpdateList;
-  UpdateList = &list;
+  ServiceScope services;
+  services.Set(UpdateList, &list);
   delete g_UnlockedMenuNode;
   delete g_ErrorMenuNode;
   ASSERT_TRUE(CreateOverlayMenus(m_Renderer.get()));
@@ -102,7 +102,6 @@ TEST_F(UnlockedMenuNodeTest, StartUpPutsTheOverlayFirstAtEqualPriorities) {
   delete g_UnlockedMenuNode;
   delete g_ErrorMenuNode;
   EXPECT_EQ(list.Count(), 2u);
-  UpdateList = saved;
 }
 
 TEST_F(UnlockedMenuNodeTest, NoticesShowOneAfterAnotherInQueueOrder) {
@@ -206,7 +205,8 @@ TEST_F(UnlockedMenuNodeTest, LinesFitTheirWidthAndTheHeadIsDrawn) {
   std::u16string longLine;
   for (int i = 0; i < 8; ++i) longLine += u"Unlocked gift head ";
   auto player = Load<PlayerPiece>("LittleGuyAnims");
-  g_TitlePlayerPiece = player.get();
+  ServiceScope services;
+  services.Set(g_TitlePlayerPiece, player.get());
   u->QueueNotice(7, longLine.c_str(), nullptr);  // a null second line is left out
   while (!m_Banner->IsNoticeWaiting() || u->GetState() != UnlockedMenuNode::kStateShowing) {
     Step();
@@ -230,7 +230,7 @@ TEST_F(UnlockedMenuNodeTest, LinesFitTheirWidthAndTheHeadIsDrawn) {
   // Only one line: every glyph of line 1.
   const Glyphs drawn = FrameGlyphs();
   EXPECT_EQ(drawn, GlyphsOf(longLine.c_str()));
-  g_TitlePlayerPiece = nullptr;
+  services.Set(g_TitlePlayerPiece, nullptr);
   RenderFrame();
   EXPECT_EQ(DrawsAt(kHeadDepth), 0u);
   EXPECT_GE(DrawsAt(kBannerDepth), 1u);

@@ -9,6 +9,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
+#include "ServiceScope.h"
 
 namespace {
 // Time moves only when the test says; sleeps are counted but take no time, so every dt is exact.
@@ -36,22 +37,19 @@ class RecordingNode : public ObjectNode {
 class FrameTickTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    SetClock(&clock);
+    m_Services.UseClock(&clock);
     ResetFrameTick();
-    FramePeriod = 1.0f / 64.0f;
-    UpdateList = &updates;
+    m_Services.Set(FramePeriod, 1.0f / 64.0f);
+    m_Services.Set(UpdateList, &updates);
     updates.Insert(&node, 5);
-    GameRunning = 1;
+    m_Services.Set(GameRunning, 1);
   }
   void TearDown() override {
     updates.Remove(&node);
-    UpdateList = nullptr;
-    GameRunning = 0;
-    FramePeriod = 1.0f / 64.0f;
     ResetFrameTick();
-    SetClock(nullptr);
+    m_Services.Restore();
   }
+  ServiceScope m_Services;
   ManualClock clock;
   NodeList updates;
   RecordingNode node;

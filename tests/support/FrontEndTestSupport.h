@@ -1,7 +1,7 @@
-// Shared by the front-end tests: the main thread's heap, fresh update and render lists, the input
-// manager fed by hand (pads through raw inputs, the mouse through the window entry points), the
-// dashboard, an asset factory over the generated data (no renderer, so no textures), the curtain
-// node, and a stepper that runs the program's frame.
+// Shared by the front-end tests: the services' scope (the main thread's heap, fresh update and render
+// lists), the input manager fed by hand (pads through raw inputs, the mouse through the window entry
+// points), the dashboard, an asset factory over the generated data (no renderer, so no textures), the
+// curtain node, and a stepper that runs the program's frame.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 class FrontEndTest : public ::testing::Test {
@@ -28,44 +29,29 @@ class FrontEndTest : public ::testing::Test {
   static constexpr f32 kDt = 1.0f / 60.0f;
 
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = new NodeList();
-    RenderList = new NodeList();
+    m_Services.UseOwnLists();
     m_Input = std::make_unique<PlatformInputMgr>();
     m_Dashboard = std::make_unique<PlatformDashboard>();
     // The tables in the language in use (a test may set one before the fixture starts).
     ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
     m_Factory = std::make_unique<AssetFactory>(nullptr);
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     ASSERT_TRUE(m_Factory->RequestLoad());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
       ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    g_CurtainMgrNode = new CurtainMgrNode(nullptr);
+    m_Services.Set(g_CurtainMgrNode, new CurtainMgrNode(nullptr));
     UpdateList->Insert(g_CurtainMgrNode, CurtainMgrNode::kUpdatePriority);
     RenderList->Insert(g_CurtainMgrNode, CurtainMgrNode::kRenderPriority);
   }
 
   void TearDown() override {
     // Every node still in a list goes (menus, the curtain node, overlays made by the test).
-    std::vector<ObjectNode*> nodes;
-    for (PriorityList* list : {UpdateList, RenderList})
-      for (void* item = list->Begin(nullptr); item; item = list->Next()) {
-        auto* node = static_cast<ObjectNode*>(item);
-        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
-      }
-    for (ObjectNode* node : nodes) delete node;
-    g_CurtainMgrNode = nullptr;
-    delete UpdateList;
-    delete RenderList;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
+    m_Services.DeleteListedNodes();
+    m_Services.Restore();
     m_Factory.reset();
-    g_AssetFactory = nullptr;
     m_Dashboard.reset();
     m_Input.reset();
   }
@@ -108,13 +94,12 @@ class FrontEndTest : public ::testing::Test {
   }
   bool InUpdateList(const ObjectNode* node) const { return UpdateList->Contains(node); }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
   ScopedDataFolder m_Data{DataDir()};
   std::unique_ptr<PlatformInputMgr> m_Input;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::unique_ptr<AssetFactory> m_Factory;
-  NodeList* m_PrevUpdate = nullptr;
-  NodeList* m_PrevRender = nullptr;
   u32 m_Frame = 0;
   // What each step runs of the frame; a test may hold the services' answers back for a while.
   u32 m_FrameParts = kWholeFrame;
