@@ -118,8 +118,8 @@ u32 InitGame() {
   LanguageIndex = LanguageFromName(GetGameLanguageName().c_str());
   if (CreateStringTables(LanguageIndex) != 0) return 1;
 
-  UpdateList = new PriorityList();
-  RenderList = new PriorityList();
+  UpdateList = new NodeList();
+  RenderList = new NodeList();
   if (!UpdateList || !RenderList) return 1;
   UpdateList->Insert(g_ScreenCamera, kScreenCameraUpdatePriority);
 

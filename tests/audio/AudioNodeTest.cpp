@@ -2,10 +2,13 @@
 // gates, applause, music switching with its two volumes, and the positional volume rule.
 #include "AudioTestSupport.h"
 
+#include "Core/FrameTick.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
+#include "Nodes/PriorityList.h"
+#include "ServiceScope.h"
 #include "Online/SaveDataManager.h"
 
 using namespace audiotest;
@@ -31,15 +34,21 @@ class AudioNodeTest : public AudioTest {
     for (const char* quip : {"quipA", "quipB", "quipC", "quipANY_01", "secret_song_01"}) WriteProtected(quip, XwmaOf(Tone(500, 0.1, 0.5)));
     node = new AudioNode();
     ASSERT_TRUE(node);
+    m_Services.UseOwnLists();
+    UpdateList->Insert(node, 1);
     node->LoadSfx();  // reports every file this folder lacks
     g_LastQuipName[0] = g_PrevQuipName[0] = 0;
   }
-  void TearDown() override { delete node; }
+  void TearDown() override {
+    m_Services.DeleteListedNodes();
+    m_Services.Restore();
+  }
 
   void WriteProtected(const char* name, const std::vector<u8>& xwma) { data.WriteSound(name, Protect(xwma, name)); }
   PlatformAudio* Engine() { return node->GetXAudio2(); }
+  // Frames of 0.05 s of the program, the node in its update list.
   void Step(f32 seconds) {
-    for (f32 t = 0; t < seconds; t += 0.05f) node->Update(0.05f);
+    for (f32 t = 0; t < seconds; t += 0.05f) RunFrame(0.05f);
   }
   // Lets the quip that plays finish: render past its end, wait for the worker, then one update.
   void FinishQuip() {
@@ -55,6 +64,7 @@ class AudioNodeTest : public AudioTest {
     return WaitFor([&] { return Engine()->GetAsyncState(slot) == PlatformAudio::kAsyncPlaying; });
   }
 
+  ServiceScope m_Services;
   AudioNode* node = nullptr;
 };
 

@@ -137,7 +137,8 @@ TEST_F(BackgroundNodeTest, NothingIsDrawnUntilABackgroundWithASizeIsSet) {
 }
 
 TEST_F(BackgroundNodeTest, BeforeThePatternsHaveLoadedOnlyTheGradientIsSet) {
-  g_AssetFactory = nullptr;
+  ServiceScope services;
+  services.Set(g_AssetFactory, nullptr);
   auto node = MakeNode();
   EXPECT_EQ(node->SetBackground(2, 30, 20, 5, 0), 0u);
   EXPECT_EQ(node->GetBackdropPiece(), nullptr);
@@ -146,7 +147,6 @@ TEST_F(BackgroundNodeTest, BeforeThePatternsHaveLoadedOnlyTheGradientIsSet) {
   EXPECT_EQ(node->Draw(m_View.get()), 0u);
   EXPECT_EQ(node->Update(1.0f / 60), 0);
   EXPECT_TRUE(Draws().empty());
-  g_AssetFactory = m_Factory.get();
 }
 
 TEST_F(BackgroundNodeTest, SetFrameShowsThatFrameOfThePatternsMainClip) {

@@ -152,7 +152,7 @@ TEST_F(CurtainMgrTest, RenderDrawsTheCurtainsOnceAtTheOriginOfTheScreen) {
   EXPECT_TRUE(SameDraws(Draws(), expected));
 
   // Without the screen camera there is nothing to draw through.
-  g_ScreenCamera = nullptr;
+  m_Services.Set(g_ScreenCamera, nullptr);
   Forget();
   EXPECT_EQ(node.Render(0, 0), 0);
   EXPECT_TRUE(Draws().empty());
@@ -161,26 +161,26 @@ TEST_F(CurtainMgrTest, RenderDrawsTheCurtainsOnceAtTheOriginOfTheScreen) {
 TEST_F(CurtainMgrTest, CreatedOnceIntoBothListsAsTheGlobalManager) {
   ASSERT_EQ(g_CurtainMgrNode, nullptr);
   // Neighbours at the priorities around the curtains' own.
-  int before = 0, after = 0;
-  m_Lists.updates.Insert(&before, 13);
-  m_Lists.updates.Insert(&after, 14);
-  m_Lists.renders.Insert(&before, 2);
-  m_Lists.renders.Insert(&after, 3);
+  CountingNode before, after;
+  UpdateList->Insert(&before, 13);
+  UpdateList->Insert(&after, 14);
+  RenderList->Insert(&before, 2);
+  RenderList->Insert(&after, 3);
   ASSERT_TRUE(CreateCurtainMgrNode(m_Renderer.get()));
   CurtainMgrNode* node = g_CurtainMgrNode;
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->GetRenderer(), m_Renderer.get());
-  EXPECT_EQ(ListItems(m_Lists.updates), (std::vector<void*>{&before, node, &after}));
-  EXPECT_EQ(ListItems(m_Lists.renders), (std::vector<void*>{&before, node, &after}));
+  EXPECT_EQ(ListItems(*UpdateList), (std::vector<void*>{&before, node, &after}));
+  EXPECT_EQ(ListItems(*RenderList), (std::vector<void*>{&before, node, &after}));
 
   EXPECT_TRUE(CreateCurtainMgrNode(m_Renderer.get()));
   EXPECT_EQ(g_CurtainMgrNode, node);
-  EXPECT_EQ(m_Lists.updates.Count(), 3u);
+  EXPECT_EQ(UpdateList->Count(), 3u);
 
   delete node;  // the program keeps it; a test leaves nothing behind
   EXPECT_EQ(g_CurtainMgrNode, nullptr);
-  EXPECT_EQ(m_Lists.updates.Count(), 2u);
-  EXPECT_EQ(m_Lists.renders.Count(), 2u);
+  EXPECT_EQ(UpdateList->Count(), 2u);
+  EXPECT_EQ(RenderList->Count(), 2u);
 }
 
 TEST_F(CurtainMgrTest, WithoutCurtainsToMoveNothingHappensOrSounds) {
@@ -201,7 +201,8 @@ TEST_F(CurtainMgrTest, WithoutCurtainsToMoveNothingHappensOrSounds) {
   m_Factory->StoreTemplate(kCurtainsRecord, nullptr);
   for (const Situation& s : situations) {
     SCOPED_TRACE(s.name);
-    g_AssetFactory = s.factory;
+    ServiceScope services;
+    services.Set(g_AssetFactory, s.factory);
     m_Factory->StoreTemplate(kCurtainsRecord, s.storeEmpty ? &empty : nullptr);
     CurtainMgrNode node(m_Renderer.get());
     Forget();
@@ -216,6 +217,5 @@ TEST_F(CurtainMgrTest, WithoutCurtainsToMoveNothingHappensOrSounds) {
     EXPECT_TRUE(g_Sounds.empty());
     EXPECT_TRUE(Draws().empty());
   }
-  g_AssetFactory = m_Factory.get();
   m_Factory->StoreTemplate(kCurtainsRecord, m_Curtains);
 }

@@ -1,7 +1,7 @@
 // Shared by the curtain, background, attract-movie and trigger tests: the main thread's heap, a
 // renderer over a recording device with the sprite and coloured-vertex programs of the generated
 // data, the screen camera, an asset factory whose templates the test stores itself, and fresh update
-// and render lists for the nodes that put themselves there.
+// and render lists for the nodes that put themselves there, all in the services' scope.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,32 +11,15 @@
 
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
+#include "CountingNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"
 #include "RecordedRenderer.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
-
-// The frame's two lists replaced by empty ones for the test's lifetime.
-class ScopedFrameLists {
- public:
-  ScopedFrameLists() : m_Update(UpdateList), m_Render(RenderList) {
-    UpdateList = &updates;
-    RenderList = &renders;
-  }
-  ~ScopedFrameLists() {
-    UpdateList = m_Update;
-    RenderList = m_Render;
-  }
-  PriorityList updates;
-  PriorityList renders;
-
- private:
-  PriorityList* m_Update;
-  PriorityList* m_Render;
-};
 
 // The items of a list in walk order.
 inline std::vector<void*> ListItems(PriorityList& list) {
@@ -48,17 +31,15 @@ inline std::vector<void*> ListItems(PriorityList& list) {
 class CurtainTestBase : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
+    m_Services.UseOwnLists();
     ASSERT_NO_FATAL_FAILURE(StartRecordedRenderer(m_Renderer, m_Device, {kShaderFlashSprite, kShaderColoredVertex}));
     CreateBackgroundBuffers(m_Renderer.get());
-    m_PreviousCamera = g_ScreenCamera;
     m_ScreenCamera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
     m_ScreenCamera->Update(0);
-    g_ScreenCamera = m_ScreenCamera.get();
-    m_PreviousFactory = g_AssetFactory;
+    m_Services.Set(g_ScreenCamera, m_ScreenCamera.get());
     m_Factory = std::make_unique<AssetFactory>(m_Renderer.get(), true);
     m_Factory->Resume();  // waits for a load request that never comes
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
   }
   void TearDown() override {
     for (auto& stored : m_Stored) {
@@ -66,9 +47,8 @@ class CurtainTestBase : public ::testing::Test {
       stored.release();
     }
     m_Stored.clear();
-    g_AssetFactory = m_PreviousFactory;
+    m_Services.Restore();
     m_Factory.reset();
-    g_ScreenCamera = m_PreviousCamera;
     m_ScreenCamera.reset();
     ReleaseBackgroundBuffers();
     FlashObject::ReleaseSharedQuad();
@@ -97,8 +77,8 @@ class CurtainTestBase : public ::testing::Test {
   // The draws recorded since the last Forget.
   const std::vector<DrawRecorder::Draw>& Draws() const { return m_Device->draws; }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
-  ScopedFrameLists m_Lists;
   DrawRecorder* m_Device = nullptr;
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<ScreenCameraNode> m_ScreenCamera;
@@ -110,8 +90,6 @@ class CurtainTestBase : public ::testing::Test {
     std::function<void()> release;
   };
   std::vector<Stored> m_Stored;
-  ScreenCameraNode* m_PreviousCamera = nullptr;
-  AssetFactory* m_PreviousFactory = nullptr;
 };
 
 // Draws compare by what reached the device: depth, texture, world matrix and (textured) tint.

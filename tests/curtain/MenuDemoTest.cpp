@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Core/Clock.h"
+#include "Core/FrameTick.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformVideo.h"
@@ -19,25 +20,25 @@ namespace {
 class MenuDemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    SetClock(&m_Clock);
+    m_Services.UseOwnLists();
+    m_Services.UseClock(&m_Clock);
     ASSERT_TRUE(m_Gl.Start(640, 360)) << m_Gl.Error();
     m_R = m_Gl.Renderer();
   }
   void TearDown() override {
     m_Gl.Stop();
-    SetClock(nullptr);
+    m_Services.Restore();
   }
 
-  // One frame of the frame loop over the two lists: every listed node's Update, then its Render;
-  // the finished frame read back.
+  // One frame of the program over the two lists; the finished frame read back (empty when none was
+  // drawn).
   Image Frame(f32 dt = 1 / 60.f) {
-    for (void* node = UpdateList->Begin(nullptr); node; node = UpdateList->Next())
-      static_cast<ObjectNode*>(node)->Update(dt);
-    EXPECT_TRUE(m_R->StartFrame());
-    for (void* node = RenderList->Begin(nullptr); node; node = RenderList->Next())
-      static_cast<ObjectNode*>(node)->Render(0, 0);
-    return m_Gl.EndFrameAndRead();
+    EXPECT_EQ(MainRenderer, m_R);
+    m_R->SetFrameCapture(true);
+    RunFrame(dt);
+    m_R->SetFrameCapture(false);
+    const Image* shot = m_R->GetCapturedFrame();
+    return shot ? *shot : Image();
   }
   // The movie's blue fills the picture; the letterbox and a closed movie leave black.
   bool ShowsMovie(const Image& image) {
@@ -47,8 +48,8 @@ class MenuDemoTest : public ::testing::Test {
     return p[2] > 100 && p[2] > p[0];
   }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
-  ScopedFrameLists m_Lists;
   SteppedClock m_Clock;
   OffscreenRenderer m_Gl;
   PlatformRenderer* m_R = nullptr;
@@ -57,15 +58,15 @@ class MenuDemoTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
-  int earlier = 0, later = 0;
-  m_Lists.updates.Insert(&earlier, 14);
-  m_Lists.updates.Insert(&later, 16);
-  m_Lists.renders.Insert(&later, 1);
+  CountingNode earlier, later;
+  UpdateList->Insert(&earlier, 14);
+  UpdateList->Insert(&later, 16);
+  RenderList->Insert(&later, 1);
   {
     MenuDemoNode node(m_R);
     EXPECT_EQ(g_MenuDemoNode, &node);
-    EXPECT_EQ(ListItems(m_Lists.updates), (std::vector<void*>{&earlier, &node, &later}));
-    EXPECT_EQ(ListItems(m_Lists.renders), (std::vector<void*>{&node, &later}));
+    EXPECT_EQ(ListItems(*UpdateList), (std::vector<void*>{&earlier, &node, &later}));
+    EXPECT_EQ(ListItems(*RenderList), (std::vector<void*>{&node, &later}));
     EXPECT_TRUE(node.IsMovieOpen());
     PlatformVideo* movie = node.GetMovie();
     ASSERT_NE(movie, nullptr);
@@ -73,9 +74,9 @@ TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
     ASSERT_TRUE(movie->IsPlaying());
     EXPECT_EQ(movie->GetFrameRate(), 15.0f);
 
-    m_Lists.updates.Remove(&earlier);  // only nodes walk from here on
-    m_Lists.updates.Remove(&later);
-    m_Lists.renders.Remove(&later);
+    UpdateList->Remove(&earlier);  // only nodes walk from here on
+    UpdateList->Remove(&later);
+    RenderList->Remove(&later);
     EXPECT_TRUE(ShowsMovie(Frame()));
     // It loops: well past its end it is still playing.
     for (int second = 0; second < 5; ++second) {
@@ -87,8 +88,8 @@ TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
   }
   // Gone: out of both lists, the movie closed.
   EXPECT_EQ(g_MenuDemoNode, nullptr);
-  EXPECT_EQ(m_Lists.updates.Count(), 0u);
-  EXPECT_EQ(m_Lists.renders.Count(), 0u);
+  EXPECT_EQ(UpdateList->Count(), 0u);
+  EXPECT_EQ(RenderList->Count(), 0u);
   EXPECT_EQ(PlatformVideo::Current, nullptr);
 }
 
@@ -113,8 +114,8 @@ TEST_F(MenuDemoTest, ClosingTwiceOrOpeningWhileOpenChangesNothing) {
   EXPECT_EQ(node.GetMovie(), nullptr);
 
   // Closed, the node is still walked by both lists and draws nothing.
-  EXPECT_TRUE(m_Lists.updates.Contains(&node));
-  EXPECT_TRUE(m_Lists.renders.Contains(&node));
+  EXPECT_TRUE(UpdateList->Contains(&node));
+  EXPECT_TRUE(RenderList->Contains(&node));
   EXPECT_EQ(node.Update(1 / 60.f), 0);
   EXPECT_FALSE(ShowsMovie(Frame()));
 }

@@ -424,24 +424,25 @@ TEST_F(TriggerMgrTest, DamagedScriptsParseWithinTheirBytes) {
 }
 
 TEST_F(TriggerMgrTest, CreatedOnceIntoBothListsAsTheGlobalManager) {
-  ScopedFrameLists lists;
-  int curtains = 0, movie = 0;
-  lists.updates.Insert(&curtains, 13);
-  lists.updates.Insert(&movie, 15);
-  lists.renders.Insert(&curtains, 9);
-  lists.renders.Insert(&movie, 10);
+  ServiceScope lists;
+  lists.UseOwnLists();
+  CountingNode curtains, movie;
+  UpdateList->Insert(&curtains, 13);
+  UpdateList->Insert(&movie, 15);
+  RenderList->Insert(&curtains, 9);
+  RenderList->Insert(&movie, 10);
   ASSERT_EQ(g_TriggerMgrNode, nullptr);
   ASSERT_TRUE(CreateTriggerMgrNode());
   TriggerMgrNode* node = g_TriggerMgrNode;
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(ListItems(lists.updates), (std::vector<void*>{&curtains, node, &movie}));
-  EXPECT_EQ(ListItems(lists.renders), (std::vector<void*>{&curtains, node, &movie}));
+  EXPECT_EQ(ListItems(*UpdateList), (std::vector<void*>{&curtains, node, &movie}));
+  EXPECT_EQ(ListItems(*RenderList), (std::vector<void*>{&curtains, node, &movie}));
   EXPECT_EQ(node->Render(0, 0), 0);
   EXPECT_EQ(node->OnEvent(0, 0), 0);
   EXPECT_TRUE(CreateTriggerMgrNode());
   EXPECT_EQ(g_TriggerMgrNode, node);
   delete node;
   EXPECT_EQ(g_TriggerMgrNode, nullptr);
-  EXPECT_EQ(lists.updates.Count(), 2u);
-  EXPECT_EQ(lists.renders.Count(), 2u);
+  EXPECT_EQ(UpdateList->Count(), 2u);
+  EXPECT_EQ(RenderList->Count(), 2u);
 }

@@ -156,8 +156,8 @@ TEST_F(PrimaryMenuTest, LocalGameAsksAboutTheItemServerThenHandsANewRecordOn) {
   for (int i = 0; i < 600 && InUpdateList(menu); ++i) Step();
   EXPECT_FALSE(InUpdateList(menu)) << "the main menu goes once the curtain has closed";
   CampaignArenaMenuNode* next = nullptr;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    if (auto* m = dynamic_cast<CampaignArenaMenuNode*>(static_cast<ObjectNode*>(item))) next = m;
+  for (ObjectNode* item : *UpdateList)
+    if (auto* m = dynamic_cast<CampaignArenaMenuNode*>(item)) next = m;
   ASSERT_NE(next, nullptr);
   ASSERT_NE(next->GetSetup(), nullptr);
   EXPECT_EQ(next->GetSetup()->m_OwnerPlayer, 2);
@@ -201,7 +201,7 @@ TEST_F(PrimaryMenuTest, ExitAsksThenQuitsOneAndAHalfSecondsAfterTheAnswer) {
 
 TEST_F(PrimaryMenuTest, TheMessageOverlayHoldsTheMenuUnchanged) {
   auto* overlay = new ErrorMenuNode(nullptr);
-  g_ErrorMenuNode = overlay;
+  m_Services.Set(g_ErrorMenuNode, overlay);
   UpdateList->Insert(overlay, kOverlayUpdatePriority);
   PM* menu = MakeMenu();
   SettleInput();
@@ -212,7 +212,6 @@ TEST_F(PrimaryMenuTest, TheMessageOverlayHoldsTheMenuUnchanged) {
   EXPECT_EQ(menu->GetSelection(), PM::kLocalGame);
   EXPECT_EQ(menu->GetInputDelay(), kMenuInputDelay);
   EXPECT_EQ(menu->Render(0, 0), 0);
-  g_ErrorMenuNode = nullptr;
 }
 
 TEST_F(PrimaryMenuTest, LeaderboardsAndHelpRunAsChildrenAndHandControlBack) {
@@ -227,9 +226,8 @@ TEST_F(PrimaryMenuTest, LeaderboardsAndHelpRunAsChildrenAndHandControlBack) {
     Click(c.x, c.y);
     ASSERT_EQ(menu->GetState(), c.state);
     ObjectNode* child = nullptr;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (item != menu && dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item)))
-        child = static_cast<ObjectNode*>(item);
+    for (ObjectNode* item : *UpdateList)
+      if (item != menu && dynamic_cast<BaseMenuNode*>(item)) child = item;
     ASSERT_NE(child, nullptr) << c.state;
     // The main menu sleeps while the child runs; back closes the child and the list resumes.
     for (int i = 0; i < 600 && InUpdateList(child); ++i) Step(1, [&](u32 f) {

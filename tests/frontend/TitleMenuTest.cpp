@@ -44,8 +44,8 @@ class TitleMenuTest : public FrontEndTest {
   }
   // The main menu once the title has handed on (null while there is none).
   PrimaryMenuNode* MainMenu() {
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (auto* menu = dynamic_cast<PrimaryMenuNode*>(static_cast<ObjectNode*>(item))) return menu;
+    for (ObjectNode* item : *UpdateList)
+      if (auto* menu = dynamic_cast<PrimaryMenuNode*>(item)) return menu;
     return nullptr;
   }
 

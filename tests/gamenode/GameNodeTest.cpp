@@ -8,6 +8,7 @@
 #include "../world/WorldTestUtil.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "ServiceScope.h"
 
 namespace {
 
@@ -15,18 +16,14 @@ namespace {
 class GameNodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = &m_Update;
-    RenderList = &m_Render;
+    m_Services.Set(UpdateList, &m_Update);
+    m_Services.Set(RenderList, &m_Render);
+    m_Services.Keep(g_GameFrozen);
   }
   void TearDown() override {
     delete m_Game;
     m_Game = nullptr;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
-    g_GameFrozen = 0;
+    m_Services.Restore();
   }
   GameNode* Make(PlaylistRecord* playlist = nullptr) {
     m_Game = new GameNode(nullptr, &m_Session, &m_Setup, playlist);
@@ -42,9 +39,8 @@ class GameNodeTest : public ::testing::Test {
     return new LivePlayerNode(m_Game->Context(), slot, computer);
   }
 
-  PriorityList m_Update, m_Render;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
+  ServiceScope m_Services;
+  NodeList m_Update, m_Render;
   FakeSession m_Session;
   GameSetup m_Setup;
   GameNode* m_Game = nullptr;

@@ -163,13 +163,13 @@ TEST_F(HelpMenuTest, TheEndOfTheSessionClosesTheMenu) {
 
 TEST_F(HelpMenuTest, AnItemServerNoticeClosesTheMenu) {
   ErrorMenuNode overlay(nullptr);
-  g_ErrorMenuNode = &overlay;
+  ServiceScope services;
+  services.Set(g_ErrorMenuNode, &overlay);
   HM* menu = Open();
   overlay.ShowServiceNotice(1);
   Step();
   EXPECT_FALSE(Listed(menu));
   EXPECT_EQ(m_Parent.enabled, 1);
-  g_ErrorMenuNode = nullptr;
 }
 
 TEST_F(HelpMenuTest, NoInputReachesTheMenuWhileTheGameCountsDown) {

@@ -50,8 +50,8 @@ class HelpMenuTest : public FrontEndTest {
   void TearDown() override {
     // Help menus first: a menu deletes the subtitles of its movie, which must not be deleted twice.
     std::vector<HelpMenuNode*> menus;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (auto* menu = dynamic_cast<HelpMenuNode*>(static_cast<ObjectNode*>(item))) menus.push_back(menu);
+    for (ObjectNode* item : *UpdateList)
+      if (auto* menu = dynamic_cast<HelpMenuNode*>(item)) menus.push_back(menu);
     for (HelpMenuNode* menu : menus) delete menu;
     FrontEndTest::TearDown();
     m_Save.reset();
@@ -80,7 +80,7 @@ class HelpMenuTest : public FrontEndTest {
                                        {0.25f, -0.08f}, {-0.25f, -0.38f}, {0.0f, -0.38f},   {0.25f, -0.38f}};
     Click(kCentres[entry][0], kCentres[entry][1]);
   }
-  bool Listed(const void* node) const { return UpdateList->Contains(node) || RenderList->Contains(node); }
+  bool Listed(const ObjectNode* node) const { return UpdateList->Contains(node) || RenderList->Contains(node); }
   bool RecordDirty() const { return (m_Save->GetRecord().flags & kSaveFlagDirty) != 0; }
 
   ParentMenuStub m_Parent;

@@ -101,10 +101,10 @@ TEST_F(HowToPlayDrawTest, NoPageTextWhileThePageTurnsOrTheOverlayShows) {
   EXPECT_TRUE(Shows(frame, 736, -0.5f, -0.38f - 4 * 0.07f, 1.0f, 1.3f, 1));
 
   ErrorMenuNode overlay(nullptr);
-  g_ErrorMenuNode = &overlay;
+  ServiceScope services;
+  services.Set(g_ErrorMenuNode, &overlay);
   overlay.ShowControllerLost(0);
   EXPECT_EQ(RenderFrame(menu), 0u);
-  g_ErrorMenuNode = nullptr;
 }
 
 TEST_F(HowToPlayDrawTest, KeyboardPromptsAddTheKeyNamesOfTheEditorPages) {
@@ -112,11 +112,9 @@ TEST_F(HowToPlayDrawTest, KeyboardPromptsAddTheKeyNamesOfTheEditorPages) {
   ASSERT_NE(m_Input->GetKeyBinding(2, 17), 0u);
   HP* menu = Make(&m_Parent, 18);
   ASSERT_TRUE(Settle(menu));
-  const bool previous = g_KeyboardPrompts;
-  g_KeyboardPrompts = false;
+  m_Services.Set(g_KeyboardPrompts, false);
   const u32 withoutKeys = RenderFrame(menu);
   g_KeyboardPrompts = true;
   const u32 withKeys = RenderFrame(menu);
-  g_KeyboardPrompts = previous;
   EXPECT_GT(withKeys, withoutKeys);
 }

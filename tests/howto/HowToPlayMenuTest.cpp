@@ -357,7 +357,8 @@ TEST_F(HowToPlayMenuTest, APendingLobbyJoinOrTheSessionsEndClosesThePages) {
 
 TEST_F(HowToPlayMenuTest, AServiceNoticeClosesThePagesOpenedByAMenu) {
   ErrorMenuNode overlay(nullptr);
-  g_ErrorMenuNode = &overlay;
+  ServiceScope services;
+  services.Set(g_ErrorMenuNode, &overlay);
   HP* menu = OpenAtTopics();
   overlay.ShowServiceNotice(1);
   const u32 bindings = m_Input->ManipulatorCount();  // the overlay's own included
@@ -365,12 +366,12 @@ TEST_F(HowToPlayMenuTest, AServiceNoticeClosesThePagesOpenedByAMenu) {
   EXPECT_FALSE(Alive(menu));
   EXPECT_EQ(m_Parent.enables, 1u);
   EXPECT_EQ(m_Input->ManipulatorCount(), bindings - 15);
-  g_ErrorMenuNode = nullptr;
 }
 
 TEST_F(HowToPlayMenuTest, TheMessageOverlayHoldsThePagesUnchanged) {
   ErrorMenuNode overlay(nullptr);
-  g_ErrorMenuNode = &overlay;
+  ServiceScope services;
+  services.Set(g_ErrorMenuNode, &overlay);
   HP* menu = OpenAtTopics();
   overlay.ShowControllerLost(0);
   Press(kPad, kRawDpadDown);
@@ -378,7 +379,6 @@ TEST_F(HowToPlayMenuTest, TheMessageOverlayHoldsThePagesUnchanged) {
   EXPECT_EQ(menu->GetSelection(), 0);
   EXPECT_EQ(menu->GetState(), HP::kStateIdle);
   EXPECT_TRUE(Alive(menu));
-  g_ErrorMenuNode = nullptr;
 }
 
 // Menus opened by the editor's pause menu at the editor pages.

@@ -1,8 +1,8 @@
-// Shared by the how-to-play tests: the main thread's heap, fresh update and render lists, the input
-// manager fed by hand, the dashboard, an asset factory over the generated data (no renderer, so no
-// textures), a stepper over the update list, a parent menu that counts how it gets its input back,
-// a session whose end a test sets, and (for the drawing tests) a renderer over the draw recorder
-// with the screen camera and the screen fonts of a language.
+// Shared by the how-to-play tests: the front-end fixture (the services' scope, fresh update and
+// render lists, the input manager fed by hand, the dashboard, an asset factory over the generated data
+// with no renderer, a stepper that runs the program's frame), a parent menu that counts how it gets
+// its input back, a session whose end a test sets, and (for the drawing tests) a renderer over the
+// draw recorder with the screen camera and the screen fonts of a language.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -92,9 +92,7 @@ class HowToPlayTest : public FrontEndTest {
 
   void TearDown() override {
     FrontEndTest::TearDown();
-    if (g_ScreenFontMgr == m_Fonts.get()) g_ScreenFontMgr = nullptr;
     m_Fonts.reset();
-    if (m_Camera && g_ScreenCamera == m_Camera.get()) g_ScreenCamera = m_PrevCamera;
     m_Camera.reset();
     FlashObject::ReleaseSharedQuad();
     m_Renderer.reset();
@@ -165,14 +163,13 @@ class HowToPlayTest : public FrontEndTest {
     for (u32 program : {3u, 4u, 5u}) ASSERT_EQ(m_Renderer->LoadShader(program), 0u);
     ASSERT_TRUE(m_Renderer->StartFrame());
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
-    m_PrevCamera = g_ScreenCamera;
-    g_ScreenCamera = m_Camera.get();
+    m_Services.Set(g_ScreenCamera, m_Camera.get());
     m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer.get());
     for (i32 id = 0; id < 2; ++id) {
       const ScreenFontChoice c = ScreenFontForLanguage(language, id);
       ASSERT_EQ(m_Fonts->CreateFont(id, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u) << c.name;
     }
-    g_ScreenFontMgr = m_Fonts.get();
+    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
   }
 
   u32 BatchCount() const { return m_Fonts->GetFont(0)->GetVertexCount(); }
@@ -188,6 +185,5 @@ class HowToPlayTest : public FrontEndTest {
   DrawRecorder* m_Device = nullptr;
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<ScreenCameraNode> m_Camera;
-  ScreenCameraNode* m_PrevCamera = nullptr;
   std::unique_ptr<ScreenFontMgr> m_Fonts;
 };

@@ -17,6 +17,7 @@
 #include "Core/Platform/VirtualKeys.h"
 #include "Core/WindowProc.h"
 #include "Nodes/InputMgrNode.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 namespace {
@@ -322,14 +323,14 @@ TEST_F(SdlInput, HeldClickRepeatsThroughTheFrameTick) {
   } probe;
 
   SteppedClock clock;
-  SetClock(&clock);
+  ServiceScope services;
+  services.UseClock(&clock);
   ResetFrameTick();
-  PriorityList updates;
-  UpdateList = &updates;
-  updates.Insert(&probe, 12);
-  updates.Insert(node, 2);
-  FramePeriod = 1.0f / 32;  // frames of exactly 1/32 s
-  GameRunning = 1;
+  services.UseOwnLists();
+  UpdateList->Insert(&probe, 12);
+  UpdateList->Insert(node, 2);
+  services.Set(FramePeriod, 1.0f / 32);  // frames of exactly 1/32 s
+  services.Set(GameRunning, 1);
   FrameTick();  // starts the frame stopwatch
 
   m.LeftButtonDown(0.1f, 0.1f);
@@ -349,13 +350,7 @@ TEST_F(SdlInput, HeldClickRepeatsThroughTheFrameTick) {
     FrameTick();
   }
   EXPECT_TRUE(probe.hits.empty());
-
-  GameRunning = 0;
-  FramePeriod = 1.0f / 64;
-  UpdateList = nullptr;
-  updates.FreeEntries();
   ResetFrameTick();
-  SetClock(nullptr);
 }
 
 TEST_F(SdlInput, TapsBetweenTwoFramesCountAsOnePress) {

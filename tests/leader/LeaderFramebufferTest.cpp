@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Core/FrameTick.h"
 #include "Core/Language.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
@@ -29,6 +30,7 @@
 #include "Pieces/AssetFactory.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PlayerPiece.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 namespace {
@@ -61,60 +63,48 @@ u32 Green(const Image& frame, f32 x0, f32 y0, f32 x1, f32 y1) {
 class LeaderFramebufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     std::string error;
     ASSERT_TRUE(PlatformServices::Startup(&error)) << error;
     ASSERT_TRUE(m_Gl.Start(kWidth, kHeight)) << m_Gl.Error();
     m_Renderer = m_Gl.Renderer();
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer);
     m_Camera->Update(0);
-    m_PrevCamera = g_ScreenCamera;
-    g_ScreenCamera = m_Camera.get();
+    m_Services.Set(g_ScreenCamera, m_Camera.get());
     ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
     m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer);
     for (i32 id = 0; id < 2; ++id) {
       const ScreenFontChoice c = ScreenFontForLanguage(LanguageIndex, id);
       ASSERT_EQ(m_Fonts->CreateFont(id, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u);
     }
-    g_ScreenFontMgr = m_Fonts.get();
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = new PriorityList();
-    RenderList = new PriorityList();
+    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
+    m_Services.UseOwnLists();
     m_Input = std::make_unique<PlatformInputMgr>();
     m_Dashboard = std::make_unique<PlatformDashboard>();
     m_Factory = std::make_unique<AssetFactory>(m_Renderer);
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     ASSERT_TRUE(m_Factory->RequestLoad());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
       ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    g_TitlePlayerPiece = m_Factory->CreatePlayerPiece();
+    m_TitlePiece.reset(m_Factory->CreatePlayerPiece());
+    m_Services.Set(g_TitlePlayerPiece, m_TitlePiece.get());
     m_Service = std::make_unique<PlatformLeaderboard>();
-    g_PlatformLeaderboard = m_Service.get();
+    m_Services.Set(g_PlatformLeaderboard, m_Service.get());
     m_Save = std::make_unique<SaveDataManager>();
   }
   void TearDown() override {
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next()) delete static_cast<ObjectNode*>(item);
-    delete UpdateList;
-    delete RenderList;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
+    m_Services.DeleteListedNodes();
+    m_Services.Restore();
     m_Save.reset();
-    g_PlatformLeaderboard = nullptr;
     m_Service.reset();
-    delete g_TitlePlayerPiece;
-    g_TitlePlayerPiece = nullptr;
+    m_TitlePiece.reset();
     m_Factory->Shutdown();
-    g_AssetFactory = nullptr;
     m_Factory.reset();
     m_Dashboard.reset();
     m_Input.reset();
-    g_ScreenFontMgr = nullptr;
     m_Fonts.reset();
-    g_ScreenCamera = m_PrevCamera;
     m_Camera.reset();
     CloseTextFilePack();
     FlashObject::ReleaseSharedQuad();
@@ -123,14 +113,12 @@ class LeaderFramebufferTest : public ::testing::Test {
     PlatformServices::Shutdown();
   }
 
+  // Frames of the program without their drawing (Frame draws one menu and reads it back).
   void Step(u32 frames, const std::function<void()>& feed = nullptr) {
     for (u32 i = 0; i < frames; ++i) {
       m_Input->BeginFrame();
       if (feed) feed();
-      PlatformServices::RunCallbacks();
-      for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-        static_cast<ObjectNode*>(item)->Update(1.0f / 60);
-      m_Input->EndFrame();
+      RunFrame(1.0f / 60, kFrameServices | kFrameUpdates);
     }
   }
   Image Frame(BaseMenuNode* menu) {
@@ -145,20 +133,19 @@ class LeaderFramebufferTest : public ::testing::Test {
       WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame);
   }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
   ScopedDataFolder m_Data{DataDir()};
   OffscreenRenderer m_Gl;
   PlatformRenderer* m_Renderer = nullptr;
   std::unique_ptr<ScreenCameraNode> m_Camera;
-  ScreenCameraNode* m_PrevCamera = nullptr;
   std::unique_ptr<ScreenFontMgr> m_Fonts;
   std::unique_ptr<PlatformInputMgr> m_Input;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::unique_ptr<AssetFactory> m_Factory;
+  std::unique_ptr<PlayerPiece> m_TitlePiece;
   std::unique_ptr<PlatformLeaderboard> m_Service;
   std::unique_ptr<SaveDataManager> m_Save;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
 };
 
 class NoParent : public BaseMenuNode {

@@ -72,11 +72,6 @@ class LeaderTest : public FrontEndTest {
     PlatformServices::Shutdown();
   }
 
-  // The services' callbacks run in every frame, before the updates (unless a test holds them).
-  void BeforeUpdates() override {
-    if (m_RunCallbacks) PlatformServices::RunCallbacks();
-  }
-
   // Boards written straight into the store: user 1000 + i with score(i) and details {i, 100 + i, 200 + i}.
   void Seed(const char* board, u32 count, i32 (*score)(u32)) {
     LeaderboardStore store(LeaderboardStore::DefaultPath());
@@ -94,5 +89,4 @@ class LeaderTest : public FrontEndTest {
 
   u64 m_Self = 0;
   std::unique_ptr<SaveDataManager> m_Save;
-  bool m_RunCallbacks = true;
 };

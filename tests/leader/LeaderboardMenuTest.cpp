@@ -240,14 +240,14 @@ TEST_F(LeaderboardMenuTest, BackWhileWaitingReturnsToTheListAndTheResultStaysUns
   SeedSelf("Global Ranking", 5);
   LM* menu = Open();
   Settle();
-  m_RunCallbacks = false;  // the answer is slow
+  m_FrameParts = kWholeFrame & ~kFrameServices;  // the answer is slow
   Press(0, kRawA);
   ASSERT_EQ(menu->GetState(), LM::kStateWaiting);
   Step(kMenuInputDelay - 1);
   RightClick();
   EXPECT_EQ(menu->GetState(), LM::kStateList);
   EXPECT_EQ(menu->GetSelection(), 0);
-  m_RunCallbacks = true;
+  m_FrameParts = kWholeFrame;
   Step(3);
   EXPECT_EQ(g_PlatformLeaderboard->GetState(), PlatformLeaderboard::kStateReady) << "the request ran on";
   EXPECT_EQ(menu->GetState(), LM::kStateList);
@@ -257,10 +257,10 @@ TEST_F(LeaderboardMenuTest, BackWhileWaitingReturnsToTheListAndTheResultStaysUns
 TEST_F(LeaderboardMenuTest, AFailedRequestShowsTheNoticeUntilAcknowledged) {
   LM* menu = Open();
   Settle();
-  PlatformLeaderboard* service = g_PlatformLeaderboard;
-  g_PlatformLeaderboard = nullptr;  // the service cannot take the request
+  ServiceScope noService;
+  noService.Set(g_PlatformLeaderboard, nullptr);  // the service cannot take the request
   Press(0, kRawA);
-  g_PlatformLeaderboard = service;
+  noService.Restore();
   EXPECT_EQ(menu->GetState(), LM::kStateFailed);
   Settle();
   Press(0, kRawA);
@@ -338,8 +338,8 @@ TEST_F(LeaderboardMenuTest, ProfileViewOpensTheStatisticsAndTakesControlBack) {
   Press(0, kRawA);
   ASSERT_EQ(menu->GetState(), LM::kStateStats);
   StatsMenuNode* stats = nullptr;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    if (auto* s = dynamic_cast<StatsMenuNode*>(static_cast<ObjectNode*>(item))) stats = s;
+  for (ObjectNode* item : *UpdateList)
+    if (auto* s = dynamic_cast<StatsMenuNode*>(item)) stats = s;
   ASSERT_NE(stats, nullptr);
   Step(5);
   EXPECT_EQ(menu->GetState(), LM::kStateStats) << "nothing happens under the statistics screen";

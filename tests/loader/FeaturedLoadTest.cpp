@@ -26,13 +26,12 @@ class FeaturedLoadTest : public FrontEndTest {
     ASSERT_TRUE(m_Server.IsListening());
     WriteSettings(m_Home.Path(), "web_service_host = " + m_Server.Host() + "\n");
     m_Server.Serve("/FeatureConfig.php", 200, BuildFeatureAnswer(SampleFeatureConfig(1)));
-    g_PlatformFeatureServer = &m_Features;
+    m_Services.Set(g_PlatformFeatureServer, &m_Features);
     ASSERT_TRUE(m_Features.RequestConfig());
     ASSERT_TRUE(RunFramesUntil([&] { return m_Features.GetState() != PlatformFeatureServer::kStateRequested; }));
     ASSERT_TRUE(m_Features.IsReady());
   }
   void TearDown() override {
-    g_PlatformFeatureServer = nullptr;
     PlatformHttp::Shutdown();
     PlatformServices::RunCallbacks();
     FrontEndTest::TearDown();

@@ -189,13 +189,13 @@ TEST_F(LoadMenuTest, ASessionThatCannotStartEndsInTheNotice) {
 
 TEST_F(LoadMenuTest, WorkshopLoaderWithoutItsService) {
   // Featured without a feature configuration: the service notice at once.
-  PlatformFeatureServer* previous = g_PlatformFeatureServer;
   PlatformFeatureServer server;  // never asked, so not ready
-  g_PlatformFeatureServer = &server;
+  ServiceScope notReady;
+  notReady.Set(g_PlatformFeatureServer, &server);
   auto* menu = new LoadUGCMenuNode(nullptr, MakeSetup(kGameTypeFeatured, 0));
   EXPECT_EQ(menu->GetState(), u32(LoadUGCMenuNode::kNoticeService));
   delete menu;
-  g_PlatformFeatureServer = previous;
+  notReady.Restore();
 
   // A community item the Workshop manager does not hold: the service notice; accept leads to the
   // way back, which is refused for now, and the notice stays.
@@ -223,7 +223,8 @@ TEST_F(LoadMenuTest, SearchingAnimationWaitsOneSecond) {
   auto* menu = new LoadUGCMenuNode(nullptr, setup);
   // Held in its loading state by a notice of the message overlay, so the clock is all that changes.
   auto overlay = std::make_unique<ErrorMenuNode>(nullptr);
-  g_ErrorMenuNode = overlay.get();
+  ServiceScope services;
+  services.Set(g_ErrorMenuNode, overlay.get());
   overlay->ShowServiceNotice(1);
   Step(59);
   EXPECT_EQ(menu->GetState(), u32(LoadUGCMenuNode::kLoading));

@@ -23,8 +23,7 @@ class MapArtTest : public MenuPieceTest {
     MenuPieceTest::SetUp();
     m_Factory = std::make_unique<AssetFactory>(m_Renderer.get(), true);
     m_Factory->Resume();  // waits for a load request that never comes
-    m_PrevFactory = g_AssetFactory;
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     m_Cube = Load<CubePiece>("Cube");
     m_Water = Load<WaterPiece>("WaterCube");
     m_Conveyor = Load<ConveyorPiece>("conveyer_block");
@@ -34,7 +33,7 @@ class MapArtTest : public MenuPieceTest {
   }
   void TearDown() override {
     for (u32 record : {kCubeRecord, kWaterRecord, kConveyorRecord}) m_Factory->StoreTemplate(record, nullptr);
-    g_AssetFactory = m_PrevFactory;
+    m_Services.Restore();
     m_Factory.reset();
     m_Conveyor.reset();
     m_Water.reset();
@@ -43,7 +42,6 @@ class MapArtTest : public MenuPieceTest {
   }
 
   std::unique_ptr<AssetFactory> m_Factory;
-  AssetFactory* m_PrevFactory = nullptr;
   std::unique_ptr<CubePiece> m_Cube;
   std::unique_ptr<WaterPiece> m_Water;
   std::unique_ptr<ConveyorPiece> m_Conveyor;

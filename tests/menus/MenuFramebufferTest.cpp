@@ -60,23 +60,21 @@ u32 White(const Image& frame, f32 x0, f32 y0, f32 x1, f32 y1) {
 class MenuFramebufferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     ASSERT_TRUE(m_Gl.Start(kWidth, kHeight)) << m_Gl.Error();
     m_Renderer = m_Gl.Renderer();
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer);
     m_Camera->Update(0);
-    m_PrevCamera = g_ScreenCamera;
-    g_ScreenCamera = m_Camera.get();
+    m_Services.Set(g_ScreenCamera, m_Camera.get());
     ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
     m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer);
     for (i32 id = 0; id < 2; ++id) {
       const ScreenFontChoice c = ScreenFontForLanguage(LanguageIndex, id);
       ASSERT_EQ(m_Fonts->CreateFont(id, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u);
     }
-    g_ScreenFontMgr = m_Fonts.get();
+    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
     m_Factory = std::make_unique<AssetFactory>(m_Renderer, true);
     m_Factory->Resume();
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     m_Box = new SubTitleBoxPiece();
     ASSERT_EQ(m_Box->Load(m_Renderer, "subtitle_box"), 0);
     m_Factory->StoreTemplate(39, m_Box);
@@ -84,11 +82,9 @@ class MenuFramebufferTest : public ::testing::Test {
   void TearDown() override {
     m_Factory->StoreTemplate(39, nullptr);
     delete m_Box;
-    if (g_AssetFactory == m_Factory.get()) g_AssetFactory = nullptr;
+    m_Services.Restore();
     m_Factory.reset();
-    if (g_ScreenFontMgr == m_Fonts.get()) g_ScreenFontMgr = nullptr;
     m_Fonts.reset();
-    g_ScreenCamera = m_PrevCamera;
     m_Camera.reset();
     CloseTextFilePack();
     FlashObject::ReleaseSharedQuad();
@@ -114,10 +110,10 @@ class MenuFramebufferTest : public ::testing::Test {
     return piece;
   }
 
+  ServiceScope m_Services;
   OffscreenRenderer m_Gl;
   PlatformRenderer* m_Renderer = nullptr;
   std::unique_ptr<ScreenCameraNode> m_Camera;
-  ScreenCameraNode* m_PrevCamera = nullptr;
   std::unique_ptr<ScreenFontMgr> m_Fonts;
   std::unique_ptr<AssetFactory> m_Factory;
   SubTitleBoxPiece* m_Box = nullptr;
@@ -200,9 +196,9 @@ TEST_F(MenuFramebufferTest, ScoreScreenPiecesDrawOnTheGeneratedData) {
 
 TEST_F(MenuFramebufferTest, SubtitlesShowUnderAGeneratedMovie) {
   SteppedClock clock;
-  SetClock(&clock);
-  const bool wasOn = g_SubtitlesEnabled;
-  g_SubtitlesEnabled = true;
+  ServiceScope services;
+  services.UseClock(&clock);
+  services.Set(g_SubtitlesEnabled, true);
   auto* video = new PlatformVideo();
   ASSERT_EQ(video->Open(m_Renderer, nullptr, "intro_0A.bk2", false), video);
   ASSERT_TRUE(video->IsPlaying());
@@ -240,6 +236,4 @@ TEST_F(MenuFramebufferTest, SubtitlesShowUnderAGeneratedMovie) {
   delete subtitles;
   video->Close();
   delete video;
-  g_SubtitlesEnabled = wasOn;
-  SetClock(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 #include "anim/AnimTestSupport.h"
 
@@ -61,12 +62,11 @@ class ScopedLanguage {
 
 }  // namespace menustest
 
-// The generated data set, the main thread's heap, a renderer over the draw recorder with its sprite
-// program, a frame begun and the screen camera.
+// The generated data set, the services' scope (the main thread's heap), a renderer over the draw
+// recorder with its sprite program, a frame begun and the screen camera.
 class MenuPieceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     if (const char* prev = std::getenv("CAPERWICK_DATA")) {
       m_PrevData = prev;
       m_HadPrev = true;
@@ -79,14 +79,12 @@ class MenuPieceTest : public ::testing::Test {
     for (u32 program : {3u, 4u, 5u}) ASSERT_EQ(m_Renderer->LoadShader(program), 0u);
     ASSERT_TRUE(m_Renderer->StartFrame());
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
-    m_PrevCamera = g_ScreenCamera;
-    g_ScreenCamera = m_Camera.get();
+    m_Services.Set(g_ScreenCamera, m_Camera.get());
     ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
   }
   void TearDown() override {
-    if (g_ScreenFontMgr == m_Fonts.get()) g_ScreenFontMgr = nullptr;
+    m_Services.Restore();
     m_Fonts.reset();
-    g_ScreenCamera = m_PrevCamera;
     m_Camera.reset();
     CloseTextFilePack();
     FlashObject::ReleaseSharedQuad();
@@ -126,20 +124,20 @@ class MenuPieceTest : public ::testing::Test {
 
   // The start-up's two screen fonts of a language, as the global manager.
   void MakeFonts(u32 language) {
-    if (g_ScreenFontMgr == m_Fonts.get()) g_ScreenFontMgr = nullptr;
+    m_Services.Set(g_ScreenFontMgr, nullptr);
     m_Fonts.reset();
     m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer.get());
     for (i32 id = 0; id < 2; ++id) {
       const ScreenFontChoice c = ScreenFontForLanguage(language, id);
       ASSERT_EQ(m_Fonts->CreateFont(id, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u) << c.name;
     }
-    g_ScreenFontMgr = m_Fonts.get();
+    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
   }
 
+  ServiceScope m_Services;
   DrawRecorder* m_Device = nullptr;
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<ScreenCameraNode> m_Camera;
-  ScreenCameraNode* m_PrevCamera = nullptr;
   std::unique_ptr<ScreenFontMgr> m_Fonts;
   std::string m_PrevData;
   bool m_HadPrev = false;

@@ -139,7 +139,7 @@ class DrawnPromptBarTest : public MenuPieceTest {
     MakeFonts(0);
     m_Factory = std::make_unique<AssetFactory>(m_Renderer.get(), true);
     m_Factory->Resume();  // waits for a request that never comes
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     m_Box = new SubTitleBoxPiece();
     ASSERT_EQ(m_Box->Load(m_Renderer.get(), "subtitle_box"), 0);
     m_Factory->StoreTemplate(39, m_Box);
@@ -154,7 +154,7 @@ class DrawnPromptBarTest : public MenuPieceTest {
     m_Bar.reset();  // before the renderer its textures belong to
     m_Factory->StoreTemplate(39, nullptr);
     delete m_Box;
-    if (g_AssetFactory == m_Factory.get()) g_AssetFactory = nullptr;
+    m_Services.Restore();
     m_Factory.reset();
     MenuPieceTest::TearDown();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/Platform/PlatformScreenFont.h"
+#include "CountingNode.h"
 #include "MenusTestSupport.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/PriorityList.h"
@@ -153,28 +154,22 @@ TEST(SubtitleTiming, UnknownSubtitleIdsShowNothing) {
 }
 
 TEST(SubtitleTiming, NodeTakesItsPlacesInBothLists) {
-  SetThreadSlot(0, CurrentThreadId());
-  PriorityList updates, renders;
-  PriorityList* previousUpdates = UpdateList;
-  PriorityList* previousRenders = RenderList;
-  UpdateList = &updates;
-  RenderList = &renders;
-  int before = 0, after = 0;
-  updates.Insert(&before, 9);
-  updates.Insert(&after, 11);
-  renders.Insert(&before, 4);
-  renders.Insert(&after, 6);
+  ServiceScope services;
+  services.UseOwnLists();
+  CountingNode before, after;
+  UpdateList->Insert(&before, 9);
+  UpdateList->Insert(&after, 11);
+  RenderList->Insert(&before, 4);
+  RenderList->Insert(&after, 6);
   {
     ClockedSubTitles node(0);
-    EXPECT_EQ(updates.Begin(), &before);
-    EXPECT_EQ(updates.Next(), static_cast<ObjectNode*>(&node));
-    EXPECT_EQ(renders.Begin(), &before);
-    EXPECT_EQ(renders.Next(), static_cast<ObjectNode*>(&node));
+    EXPECT_EQ(UpdateList->Begin(), &before);
+    EXPECT_EQ(UpdateList->Next(), static_cast<ObjectNode*>(&node));
+    EXPECT_EQ(RenderList->Begin(), &before);
+    EXPECT_EQ(RenderList->Next(), static_cast<ObjectNode*>(&node));
   }
-  EXPECT_EQ(updates.Count(), 2u);
-  EXPECT_EQ(renders.Count(), 2u);
-  UpdateList = previousUpdates;
-  RenderList = previousRenders;
+  EXPECT_EQ(UpdateList->Count(), 2u);
+  EXPECT_EQ(RenderList->Count(), 2u);
 }
 
 TEST(SubtitleLayout, LongLinesAreSqueezedAndShortOnesGetASmallerBox) {
@@ -200,7 +195,7 @@ class SubtitleDrawTest : public MenuPieceTest {
     MakeFonts(0);
     m_Factory = std::make_unique<AssetFactory>(m_Renderer.get(), true);
     m_Factory->Resume();
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     m_Box = new SubTitleBoxPiece();
     ASSERT_EQ(m_Box->Load(m_Renderer.get(), "subtitle_box"), 0);
     m_Factory->StoreTemplate(39, m_Box);
@@ -208,7 +203,7 @@ class SubtitleDrawTest : public MenuPieceTest {
   void TearDown() override {
     m_Factory->StoreTemplate(39, nullptr);
     delete m_Box;
-    if (g_AssetFactory == m_Factory.get()) g_AssetFactory = nullptr;
+    m_Services.Restore();
     m_Factory.reset();
     MenuPieceTest::TearDown();
   }

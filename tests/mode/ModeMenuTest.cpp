@@ -33,15 +33,11 @@ Point ModeCentre(i32 mode) {
 
 class ModeMenuTest : public FrontEndTest {
  protected:
-  void TearDown() override {
-    g_ErrorMenuNode = nullptr;
-    FrontEndTest::TearDown();
-  }
   // Deletes every menu in the update list (the screens a hand-on made).
   void ClearMenus() {
     std::vector<ObjectNode*> menus;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item))) menus.push_back(static_cast<ObjectNode*>(item));
+    for (ObjectNode* item : *UpdateList)
+      if (dynamic_cast<BaseMenuNode*>(item)) menus.push_back(item);
     for (ObjectNode* menu : menus) delete menu;
   }
 
@@ -109,13 +105,12 @@ class ModeMenuFeatureTest : public ModeMenuTest {
     ASSERT_TRUE(m_Server.IsListening());
     WriteSettings(m_Home.Path(), "web_service_host = " + m_Server.Host() + "\n");
     m_Server.Serve("/FeatureConfig.php", 200, BuildFeatureAnswer(SampleFeatureConfig(1)));
-    g_PlatformFeatureServer = &m_Features;
+    m_Services.Set(g_PlatformFeatureServer, &m_Features);
     ASSERT_TRUE(m_Features.RequestConfig());
     ASSERT_TRUE(RunFramesUntil([&] { return m_Features.GetState() != PlatformFeatureServer::kStateRequested; }));
     ASSERT_TRUE(m_Features.IsReady());
   }
   void TearDown() override {
-    g_PlatformFeatureServer = nullptr;
     PlatformHttp::Shutdown();
     PlatformServices::RunCallbacks();
     ModeMenuTest::TearDown();
@@ -422,8 +417,8 @@ TEST_F(ModeMenuTest, AChosenModeLeadsToThePlayerSetUpBehindTheCurtain) {
   for (int i = 0; i < 600 && InUpdateList(menu); ++i) Step();
   EXPECT_FALSE(InUpdateList(menu));
   PlayerMenuNode* players = nullptr;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    if (auto* m = dynamic_cast<PlayerMenuNode*>(static_cast<ObjectNode*>(item))) players = m;
+  for (ObjectNode* item : *UpdateList)
+    if (auto* m = dynamic_cast<PlayerMenuNode*>(item)) players = m;
   ASSERT_NE(players, nullptr);
   EXPECT_EQ(players->GetSetup(), setup);
   EXPECT_EQ(setup->m_GameType, kGameTypeCaptureTheHorse);
@@ -449,8 +444,7 @@ TEST_F(ModeMenuTest, ALobbyInvitationGivesWayToTheMainMenu) {
   menu->Update(kDt);
   EXPECT_FALSE(InUpdateList(menu));
   bool primary = false;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-    primary = primary || dynamic_cast<PrimaryMenuNode*>(static_cast<ObjectNode*>(item));
+  for (ObjectNode* item : *UpdateList) primary = primary || dynamic_cast<PrimaryMenuNode*>(item);
   EXPECT_TRUE(primary);
   const u8* flags = m_Dashboard->GetJoinPlayerFlags();
   EXPECT_EQ(flags[0], 0);
@@ -461,7 +455,7 @@ TEST_F(ModeMenuTest, ALobbyInvitationGivesWayToTheMainMenu) {
 
 TEST_F(ModeMenuTest, TheMessageOverlayHoldsTheBoard) {
   auto* overlay = new ErrorMenuNode(nullptr);
-  g_ErrorMenuNode = overlay;
+  m_Services.Set(g_ErrorMenuNode, overlay);
   UpdateList->Insert(overlay, kOverlayUpdatePriority);
   MM* menu = MakeMenu(MakeSetup());
   overlay->ShowControllerLost(2);

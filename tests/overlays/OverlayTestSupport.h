@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/FrameTick.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/KeyPrompts.h"
@@ -55,8 +56,7 @@ class OverlayTest : public MenuPieceTest {
     MakeFonts(0);
     m_Factory = std::make_unique<AssetFactory>(m_Renderer.get(), true);
     m_Factory->Resume();  // waits for a load request that never comes
-    m_PrevFactory = g_AssetFactory;
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     m_Error = Load<MenuErrorPiece>("MenuError");
     m_Buttons = Load<MenuButtonsPiece>("MenuButtons");
     m_Confirm = Load<MenuConfirmPiece>("MenuConfirm");
@@ -69,21 +69,17 @@ class OverlayTest : public MenuPieceTest {
     m_Input = std::make_unique<PlatformInputMgr>();
     for (u32 set = 0; set < kKeyBindingSets; ++set) SetDefaultKeyBindings(set);
     g_KeyboardPrompts = false;
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = &m_UpdateList;
-    RenderList = &m_RenderList;
+    m_Services.UseOwnLists();
+    m_Services.Set(MainRenderer, m_Renderer.get());
   }
   void TearDown() override {
     if (g_UnlockedMenuNode) delete g_UnlockedMenuNode;
     if (g_ErrorMenuNode) delete g_ErrorMenuNode;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
+    m_Services.Restore();
     m_Input.reset();
     for (u32 record : {overlaytest::kBannerRecord, overlaytest::kButtonsRecord, overlaytest::kErrorRecord,
                        overlaytest::kConfirmRecord, overlaytest::kFrontEndRecord})
       m_Factory->StoreTemplate(record, nullptr);
-    g_AssetFactory = m_PrevFactory;
     m_Factory.reset();
     // The pieces before the renderer their textures belong to.
     m_Banner.reset();
@@ -105,8 +101,8 @@ class OverlayTest : public MenuPieceTest {
     ASSERT_NE(g_UnlockedMenuNode, nullptr);
   }
 
-  // One frame: the input manager reads the devices, the frame's input is fed, every node of the
-  // update list steps, the mouse state of the frame ends.
+  // One frame: the input manager reads the devices, the frame's input is fed, then the program's
+  // frame without its drawing (RenderFrame draws).
   void Step(const overlaytest::Input& in = {}) {
     m_Input->Update(overlaytest::kDt, nullptr);
     if (in.move) m_Input->MouseMove(in.x, in.y);
@@ -119,18 +115,16 @@ class OverlayTest : public MenuPieceTest {
       m_Input->RightButtonUp();
     }
     if (in.controller >= 0) m_Input->FeedRawInput(u32(in.controller), in.raw, 1.0f);
-    for (void* n = UpdateList->Begin(); n; n = UpdateList->Next())
-      static_cast<ObjectNode*>(n)->Update(overlaytest::kDt);
-    m_Input->EndFrame();
+    RunFrame(overlaytest::kDt, kFrameServices | kFrameUpdates);
   }
   void Idle(u32 frames) {
     for (u32 i = 0; i < frames; ++i) Step();
   }
 
-  // Every node of the render list draws into a new frame.
+  // The frame's drawing: every node of the render list draws into a new frame.
   void RenderFrame() {
     NewFrame();
-    for (void* n = RenderList->Begin(); n; n = RenderList->Next()) static_cast<ObjectNode*>(n)->Render(0, 0);
+    RunFrame(0, kFrameRender);
   }
 
   // The glyphs font 0 batched this frame, one (u, v) per quad: which characters, not where.
@@ -169,15 +163,10 @@ class OverlayTest : public MenuPieceTest {
   }
 
   std::unique_ptr<AssetFactory> m_Factory;
-  AssetFactory* m_PrevFactory = nullptr;
   std::unique_ptr<MenuErrorPiece> m_Error;
   std::unique_ptr<MenuButtonsPiece> m_Buttons;
   std::unique_ptr<MenuConfirmPiece> m_Confirm;
   std::unique_ptr<MenuUnlockPiece> m_Banner;
   std::unique_ptr<PlatformInputMgr> m_Input;
-  PriorityList m_UpdateList;
-  PriorityList m_RenderList;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
   int m_FrontEndMarker = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/InputActions.h"
+#include "CountingNode.h"
 #include "Online/SaveDataManager.h"
 #include "Online/TaskQueue.h"
 #include "OverlayTestSupport.h"
@@ -80,28 +81,27 @@ class FakeProfile : public GiftProfile {
 
 TEST_F(UnlockedMenuNodeTest, StartUpPutsTheOverlayFirstAtEqualPriorities) {
   std::vector<void*> updates, renders;
-  for (void* n = UpdateList->Begin(); n; n = UpdateList->Next()) updates.push_back(n);
-  for (void* n = RenderList->Begin(); n; n = RenderList->Next()) renders.push_back(n);
+  for (ObjectNode* n : *UpdateList) updates.push_back(n);
+  for (ObjectNode* n : *RenderList) renders.push_back(n);
   const std::vector<void*> both{g_ErrorMenuNode, g_UnlockedMenuNode};
   EXPECT_EQ(updates, both);
   EXPECT_EQ(renders, both);
   // Placed among other nodes by priority: 12 for updates and 6 for drawing.
-  int before = 0, after = 0;
-  PriorityList list;
+  CountingNode before, after;
+  NodeList list;
   list.Insert(&before, 11);
   list.Insert(&after, 13);
-  PriorityList* saved = UpdateList;
-  UpdateList = &list;
+  ServiceScope services;
+  services.Set(UpdateList, &list);
   delete g_UnlockedMenuNode;
   delete g_ErrorMenuNode;
   ASSERT_TRUE(CreateOverlayMenus(m_Renderer.get()));
   std::vector<void*> order;
-  for (void* n = list.Begin(); n; n = list.Next()) order.push_back(n);
+  for (ObjectNode* n : list) order.push_back(n);
   EXPECT_EQ(order, (std::vector<void*>{&before, g_ErrorMenuNode, g_UnlockedMenuNode, &after}));
   delete g_UnlockedMenuNode;
   delete g_ErrorMenuNode;
   EXPECT_EQ(list.Count(), 2u);
-  UpdateList = saved;
 }
 
 TEST_F(UnlockedMenuNodeTest, NoticesShowOneAfterAnotherInQueueOrder) {
@@ -205,7 +205,8 @@ TEST_F(UnlockedMenuNodeTest, LinesFitTheirWidthAndTheHeadIsDrawn) {
   std::u16string longLine;
   for (int i = 0; i < 8; ++i) longLine += u"Unlocked gift head ";
   auto player = Load<PlayerPiece>("LittleGuyAnims");
-  g_TitlePlayerPiece = player.get();
+  ServiceScope services;
+  services.Set(g_TitlePlayerPiece, player.get());
   u->QueueNotice(7, longLine.c_str(), nullptr);  // a null second line is left out
   while (!m_Banner->IsNoticeWaiting() || u->GetState() != UnlockedMenuNode::kStateShowing) {
     Step();
@@ -229,7 +230,7 @@ TEST_F(UnlockedMenuNodeTest, LinesFitTheirWidthAndTheHeadIsDrawn) {
   // Only one line: every glyph of line 1.
   const Glyphs drawn = FrameGlyphs();
   EXPECT_EQ(drawn, GlyphsOf(longLine.c_str()));
-  g_TitlePlayerPiece = nullptr;
+  services.Set(g_TitlePlayerPiece, nullptr);
   RenderFrame();
   EXPECT_EQ(DrawsAt(kHeadDepth), 0u);
   EXPECT_GE(DrawsAt(kBannerDepth), 1u);

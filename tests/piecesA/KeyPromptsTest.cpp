@@ -68,13 +68,11 @@ class KeyPromptTest : public GeneratedPieceTest {
     m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer.get());
     const ScreenFontChoice font = ScreenFontForLanguage(0, 0);
     ASSERT_EQ(m_Fonts->CreateFont(0, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize), 0u);
-    m_PrevFonts = g_ScreenFontMgr;
-    g_ScreenFontMgr = m_Fonts.get();
-    m_SavedLanguage = LanguageIndex;
+    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
+    m_Services.Keep(LanguageIndex);
   }
   void TearDown() override {
-    LanguageIndex = m_SavedLanguage;
-    g_ScreenFontMgr = m_PrevFonts;
+    m_Services.Restore();
     m_Fonts.reset();
     GeneratedPieceTest::TearDown();
   }
@@ -107,8 +105,6 @@ class KeyPromptTest : public GeneratedPieceTest {
 
   PlatformInputMgr m_Input;
   std::unique_ptr<ScreenFontMgr> m_Fonts;
-  ScreenFontMgr* m_PrevFonts = nullptr;
-  u32 m_SavedLanguage = 0;
   u32 m_Seen = 0;
 };
 
@@ -184,19 +180,17 @@ class PromptStyleTest : public KeyPromptTest {
     KeyPromptTest::SetUp();
     m_Factory = std::make_unique<AssetFactory>(nullptr);
     ASSERT_TRUE(m_Factory->IsRunning());
-    m_PrevFactory = g_AssetFactory;
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     ASSERT_TRUE(m_Factory->RequestLoad());
     ASSERT_TRUE(assettest::WaitForRecord(*m_Factory, 118));
   }
   void TearDown() override {
     m_Factory->Shutdown();
-    g_AssetFactory = m_PrevFactory;
+    m_Services.Restore();
     m_Factory.reset();
     KeyPromptTest::TearDown();
   }
   std::unique_ptr<AssetFactory> m_Factory;
-  AssetFactory* m_PrevFactory = nullptr;
 };
 
 TEST_F(PromptStyleTest, ArrowKeysShowTheirButtonIcon) {
@@ -228,12 +222,12 @@ TEST_F(PromptStyleTest, StyleSetsTheKeyboardFlagAndThePadIcons) {
     EXPECT_EQ(Frame(*prompt, "kAButtonShowClip"), c.frame) << c.style;
     EXPECT_EQ(Frame(*prompt, "kRSLeftRightDirClip"), c.frame) << c.style;
   }
-  g_AssetFactory = nullptr;  // no factory yet: only the flag
+  ServiceScope noFactory;
+  noFactory.Set(g_AssetFactory, nullptr);  // no factory yet: only the flag
   SetPromptStyle(4);
   EXPECT_TRUE(g_KeyboardPrompts);
   SetPromptStyle(0);
   EXPECT_FALSE(g_KeyboardPrompts);
-  g_AssetFactory = m_Factory.get();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Shared by the piece tests: pieces loaded from the generated data set, a renderer over a recording
-// device (so draws can be inspected), the screen camera, and clip look-ups by name.
+// Shared by the piece tests: the services' scope, pieces loaded from the generated data set, a renderer
+// over a recording device (so draws can be inspected), the screen camera, and clip look-ups by name.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,21 +11,20 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 #include "anim/AnimTestSupport.h"
 
 class GeneratedPieceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     m_Data.emplace(DataDir());
     ASSERT_NO_FATAL_FAILURE(StartRecordedRenderer(m_Renderer, m_Device, {5}));
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
-    m_PrevCamera = g_ScreenCamera;
-    g_ScreenCamera = m_Camera.get();
+    m_Services.Set(g_ScreenCamera, m_Camera.get());
   }
   void TearDown() override {
-    g_ScreenCamera = m_PrevCamera;
+    m_Services.Restore();
     m_Camera.reset();
     CloseTextFilePack();
     FlashObject::ReleaseSharedQuad();
@@ -67,10 +66,10 @@ class GeneratedPieceTest : public ::testing::Test {
     anim->SetClipPlaying(anim->FindClip(clip), playing, loop);
   }
 
+  ServiceScope m_Services;
   DrawRecorder* m_Device = nullptr;
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<ScreenCameraNode> m_Camera;
-  ScreenCameraNode* m_PrevCamera = nullptr;
   std::optional<ScopedDataFolder> m_Data;
   ScopedTempHome m_Home;
 };

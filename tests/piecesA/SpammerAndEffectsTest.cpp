@@ -296,10 +296,8 @@ TEST_F(EffectTest, ScreenPanelsDrawScaledThroughTheScreenCamera) {
   EXPECT_FLOAT_EQ(m_Device->draws.front().depth, -700000);
   EXPECT_FLOAT_EQ(m_Device->draws.back().world.m[0][0], 2 * cinemaPlain.world.m[0][0]);
 
-  ScreenCameraNode* camera = g_ScreenCamera;
-  g_ScreenCamera = nullptr;  // before the start-up made one: nothing is drawn
+  m_Services.Set(g_ScreenCamera, nullptr);  // before the start-up made one: nothing is drawn
   EXPECT_EQ(cinema->Draw(-700000), 1);
-  g_ScreenCamera = camera;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClips.h"
 #include "Pieces/RegistryPieces.h"
+#include "ServiceScope.h"
 #include "assets/AssetsTestSupport.h"
 
 namespace {
@@ -91,9 +92,10 @@ TEST_F(PiecesSmokeTest, PiecesStoZ) {
     p.ShowMain(1);
     p.ShowSignIn(2);
     p.ShowSignIn2(3);
-    g_ScreenCamera = &m_Camera;
+    ServiceScope services;
+    services.Set(g_ScreenCamera, &m_Camera);
     EXPECT_EQ(p.Draw(-900000), live ? 0 : 1);
-    g_ScreenCamera = nullptr;
+    services.Set(g_ScreenCamera, nullptr);
     EXPECT_EQ(p.Draw(-900000), 1);  // no screen camera
   });
   Exercise<SmackFXPiece>("SmackFXPiece", [](SmackFXPiece& p, bool live) {

@@ -32,11 +32,10 @@ class DoorSign : public PieceDataTest {
     m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer.get());
     ASSERT_EQ(m_Fonts->CreateFont(0, "Small", 20000, 600, 48), 0u);
     setenv("CAPERWICK_DATA", generated.c_str(), 1);
-    m_PrevFonts = g_ScreenFontMgr;
-    g_ScreenFontMgr = m_Fonts.get();
+    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
   }
   void TearDown() override {
-    g_ScreenFontMgr = m_PrevFonts;
+    m_Services.Restore();
     m_Fonts.reset();
     PieceDataTest::TearDown();
   }
@@ -54,7 +53,6 @@ class DoorSign : public PieceDataTest {
   }
 
   std::unique_ptr<ScreenFontMgr> m_Fonts;
-  ScreenFontMgr* m_PrevFonts = nullptr;
 };
 
 struct ScrollCase {
@@ -102,7 +100,7 @@ TEST_F(DoorSign, ScrollsTheNameThroughItsWindow) {
 }
 
 TEST_F(DoorSign, WithoutTheFontTheWindowStopsAtItsLength) {
-  g_ScreenFontMgr = nullptr;
+  m_Services.Set(g_ScreenFontMgr, nullptr);
   char16_t window[DoorSignPiece::kWindowUnits];
   EXPECT_EQ(DoorSignPiece::ScrollLevelName(12345, u"AB", 16, window), 0.0f);
   const std::u16string text(window);

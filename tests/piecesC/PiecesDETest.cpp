@@ -256,7 +256,7 @@ TEST_F(PiecesDE, ScreenPanelsDrawWithTheirFixedPlacements) {
   expectDrawnLike(*param, {2.0f, 0, -0.1f, -949900.0f});
 
   // Without the screen camera nothing is drawn.
-  g_ScreenCamera = nullptr;
+  m_Services.Set(g_ScreenCamera, nullptr);
   EXPECT_EQ(wave->Draw(), 1);
   EXPECT_EQ(param->Draw(), 1);
 }

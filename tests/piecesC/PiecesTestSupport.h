@@ -1,6 +1,6 @@
 // Shared by the tests of the door, editor, weapon, ball, gem, gold, HUD, ice, jet, laser and lava
-// pieces: the generated data, a renderer over the recording device with the sprite and font
-// programs, the screen camera, and templates loaded from the registry's files.
+// pieces: the services' scope, the generated data, a renderer over the recording device with the
+// sprite and font programs, the screen camera, and templates loaded from the registry's files.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClips.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 #include "anim/AnimTestSupport.h"
 
@@ -35,19 +36,15 @@ inline std::string RecordFile(const char* record) {
 class PieceDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     m_Data.emplace(DataDir());
     ASSERT_NO_FATAL_FAILURE(StartRecordedRenderer(m_Renderer, m_Device, {1, 3, 4, 5}));
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer.get());
     m_Camera->Update(0);
-    m_PrevCamera = g_ScreenCamera;
-    g_ScreenCamera = m_Camera.get();
-    m_PrevLanguage = LanguageIndex;
-    LanguageIndex = kLanguageEnglish;
+    m_Services.Set(g_ScreenCamera, m_Camera.get());
+    m_Services.Set(LanguageIndex, kLanguageEnglish);
   }
   void TearDown() override {
-    LanguageIndex = m_PrevLanguage;
-    g_ScreenCamera = m_PrevCamera;
+    m_Services.Restore();
     m_Camera.reset();
     FlashObject::ReleaseSharedQuad();
     m_Renderer.reset();
@@ -66,11 +63,10 @@ class PieceDataTest : public ::testing::Test {
     return piece;
   }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
   DrawRecorder* m_Device = nullptr;
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<ScreenCameraNode> m_Camera;
-  ScreenCameraNode* m_PrevCamera = nullptr;
-  u32 m_PrevLanguage = 0;
   std::optional<ScopedDataFolder> m_Data;
 };

@@ -135,8 +135,8 @@ TEST_F(PlayerMenuTest, TheOwnersBackFadesOutToThePreviousScreen) {
     for (int i = 0; i < 600 && Alive(menu); ++i) Step();
     ASSERT_FALSE(Alive(menu)) << story;
     BaseMenuNode* previous = nullptr;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (auto* m = dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item))) previous = m;
+    for (ObjectNode* item : *UpdateList)
+      if (auto* m = dynamic_cast<BaseMenuNode*>(item)) previous = m;
     ASSERT_NE(previous, nullptr);
     if (story)
       EXPECT_NE(dynamic_cast<DifficultyMenuNode*>(previous), nullptr);
@@ -173,9 +173,7 @@ TEST_F(PlayerMenuTest, APendingLobbyJoinGivesWayToTheMainMenu) {
   Step();
   EXPECT_FALSE(Alive(menu));
   // The curtain node and the main menu that took over.
-  u32 nodes = 0;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next()) ++nodes;
-  EXPECT_EQ(nodes, 2u);
+  EXPECT_EQ(UpdateList->Count(), 2u);
 }
 
 TEST_F(PlayerMenuTest, WithAParentBackHandsControlBackOnceAndKeepsTheRecord) {

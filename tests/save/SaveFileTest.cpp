@@ -215,11 +215,11 @@ TEST_F(SaveTest, AFailedFileWriteShowsTheSaveError) {
 // The first read runs before the overlay exists: its failure shows once the overlay is there.
 TEST_F(SaveTest, AFailureBeforeTheOverlayExistsShowsLater) {
   WriteSaveFile(std::vector<u8>(kFileSize, 0x33));
-  g_ErrorMenuNode = nullptr;
+  m_Services.Set(g_ErrorMenuNode, nullptr);
   SaveDataManager manager;
   EXPECT_EQ(manager.GetStore()->GetStatus(), 1u);
   EXPECT_EQ(OverlayState(), 0u);
-  g_ErrorMenuNode = m_Overlay;
+  m_Services.Set(g_ErrorMenuNode, m_Overlay);
   manager.Update(0.016f);
   EXPECT_EQ(OverlayState(), ErrorMenuNode::kStateLoadFailed);
   EXPECT_FALSE(manager.IsLoading());

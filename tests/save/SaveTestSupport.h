@@ -1,5 +1,5 @@
-// A temporary player's folder with the services running, a dashboard and a message overlay, for
-// the save-file and profile tests.
+// A temporary player's folder with the services running, a dashboard and a message overlay in the
+// services' scope, for the save-file and profile tests.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Online/PlatformSaveGame.h"
 #include "Online/SaveDataManager.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 namespace savetest {
@@ -25,7 +26,6 @@ namespace savetest {
 class SaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     ReloadSettings();
     m_Input = std::make_unique<PlatformInputMgr>();
     for (u32 set = 0; set < kKeyBindingSets; ++set) SetDefaultKeyBindings(set);
@@ -36,15 +36,15 @@ class SaveTest : public ::testing::Test {
   }
   // A fresh message overlay, showing nothing.
   void NewOverlay() {
-    g_ErrorMenuNode = nullptr;
+    m_Services.Set(g_ErrorMenuNode, nullptr);
     delete m_Overlay;
     m_Overlay = new ErrorMenuNode(nullptr);
     ASSERT_NE(m_Overlay, nullptr);
-    g_ErrorMenuNode = m_Overlay;
+    m_Services.Set(g_ErrorMenuNode, m_Overlay);
   }
   void TearDown() override {
+    m_Services.Restore();
     delete m_Overlay;
-    g_ErrorMenuNode = nullptr;
     m_Dashboard.reset();
     m_Input.reset();
     PlatformServices::Shutdown();
@@ -61,6 +61,7 @@ class SaveTest : public ::testing::Test {
   }
   u32 OverlayState() const { return m_Overlay->GetState(); }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
   std::unique_ptr<PlatformInputMgr> m_Input;
   std::unique_ptr<PlatformDashboard> m_Dashboard;

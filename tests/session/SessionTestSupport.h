@@ -19,6 +19,7 @@
 #include "Nodes/RichPresenceNode.h"
 #include "Online/PlatformContent.h"
 #include "Online/SaveDataManager.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 // What the sessions and games of one test did; it outlives the session, which deletes itself.
@@ -67,30 +68,25 @@ class ProbeSession : public LocalSessionNode {
 class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     std::string error;
     ASSERT_TRUE(PlatformServices::Startup(&error)) << error;
-    m_PrevUpdate = UpdateList;
-    UpdateList = &m_Updates;
+    m_Services.Set(UpdateList, &m_Updates);
     m_Dashboard = std::make_unique<PlatformDashboard>();
     ASSERT_EQ(CreateStringTables(0), 0u);
     m_Save = std::make_unique<SaveDataManager>();
     m_Dashboard->SetPrimaryPlayer(0);
-    m_PrevPresence = g_RichPresence;
-    g_RichPresence = &m_Presence;
-    g_SessionLog = &m_Log;
+    m_Services.Set(g_RichPresence, &m_Presence);
+    m_Services.Set(g_SessionLog, &m_Log);
     m_PrevFactory = LocalSessionNode::SetGameFactory(&MakeLoggedGame);
   }
 
   void TearDown() override {
     // Sessions still listed are ended and deleted by the test's own update.
-    while (void* item = m_Updates.Begin(nullptr)) delete static_cast<ObjectNode*>(item);
+    m_Services.DeleteListedNodes();
     LocalSessionNode::SetGameFactory(m_PrevFactory);
-    g_SessionLog = nullptr;
-    g_RichPresence = m_PrevPresence;
+    m_Services.Restore();
     m_Save.reset();
     m_Dashboard.reset();
-    UpdateList = m_PrevUpdate;
     PlatformServices::RunCallbacks();
     PlatformServices::Shutdown();
   }
@@ -110,15 +106,14 @@ class SessionTest : public ::testing::Test {
     return session;
   }
 
-  bool Listed(const void* node) const { return m_Updates.Contains(node); }
+  bool Listed(const ObjectNode* node) const { return m_Updates.Contains(node); }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
-  PriorityList m_Updates;
-  PriorityList* m_PrevUpdate = nullptr;
+  NodeList m_Updates;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::unique_ptr<SaveDataManager> m_Save;
   RichPresenceNode m_Presence;
-  RichPresenceNode* m_PrevPresence = nullptr;
   SessionLog m_Log;
   LocalSessionNode::GameFactory m_PrevFactory = nullptr;
 };

@@ -188,7 +188,8 @@ TEST_F(CampaignArenaMenuTest, WaitsForTheCurtainWhenItIsClosed) {
 
 TEST_F(CampaignArenaMenuTest, TheMessageOverlayHoldsTheMenu) {
   ErrorMenuNode overlay(nullptr);
-  g_ErrorMenuNode = &overlay;
+  ServiceScope services;
+  services.Set(g_ErrorMenuNode, &overlay);
   CA* menu = MakeMenu(MakeSetup());
   overlay.ShowServiceNotice(1);
   ASSERT_TRUE(overlay.IsActive());
@@ -197,7 +198,7 @@ TEST_F(CampaignArenaMenuTest, TheMessageOverlayHoldsTheMenu) {
   EXPECT_EQ(menu->GetSelection(), CA::kChoiceMainStory);
   EXPECT_EQ(menu->GetState(), CA::kStateChoosing);
   overlay.ClearServiceNotice();
-  g_ErrorMenuNode = nullptr;
+  services.Restore();  // no overlay from here on
   Press(0, kRawDpadDown);
   EXPECT_EQ(menu->GetSelection(), CA::kChoiceArena);
 }

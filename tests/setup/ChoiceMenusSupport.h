@@ -39,8 +39,8 @@ class ChoiceMenuTest : public FrontEndTest {
   template <class T>
   T* Find() const {
     T* found = nullptr;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (auto* node = dynamic_cast<T*>(static_cast<ObjectNode*>(item))) {
+    for (ObjectNode* item : *UpdateList)
+      if (auto* node = dynamic_cast<T*>(item)) {
         EXPECT_EQ(found, nullptr) << "two menus of one class";
         found = node;
       }
@@ -49,8 +49,8 @@ class ChoiceMenuTest : public FrontEndTest {
   // Menus of the chain alive now.
   u32 MenuCount() const {
     u32 n = 0;
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      if (dynamic_cast<BaseMenuNode*>(static_cast<ObjectNode*>(item))) ++n;
+    for (ObjectNode* item : *UpdateList)
+      if (dynamic_cast<BaseMenuNode*>(item)) ++n;
     return n;
   }
   // Steps until pred holds (false when it never does within the frames).

@@ -9,6 +9,7 @@
 #include "Core/Random.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Online/SaveDataManager.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 namespace {
@@ -16,13 +17,11 @@ namespace {
 class GameSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
+    m_Services.Keep(g_SaveDataManager);  // the manager makes itself the global one
     m_Save = std::make_unique<SaveDataManager>();
   }
-  void TearDown() override {
-    m_Save.reset();
-    g_SaveDataManager = nullptr;
-  }
+  void TearDown() override { m_Save.reset(); }
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
   std::unique_ptr<SaveDataManager> m_Save;
 };
@@ -110,7 +109,6 @@ TEST_F(GameSetupTest, OwnersOutsideTheSlotsAndDamagedColours) {
 
   // Without a profile the owner is seated with the default look and no preference.
   m_Save.reset();
-  g_SaveDataManager = nullptr;
   setup.Init(3);
   EXPECT_EQ(setup.m_Players[3].m_Present, 1);
   EXPECT_EQ(setup.m_Players[3].m_Colour, -1);

@@ -95,7 +95,8 @@ TEST_F(StoryDifficultyTest, FeaturedAfterTheConfigurationArrivedOpensTheDifficul
   ASSERT_TRUE(features.RequestConfig());
   ASSERT_TRUE(RunFramesUntilAllReleased());
   ASSERT_TRUE(features.IsReady());
-  g_PlatformFeatureServer = &features;
+  ServiceScope services;
+  services.Set(g_PlatformFeatureServer, &features);
 
   GameSetup* setup = MakeSetup();
   SM* menu = MakeStory(setup);
@@ -105,7 +106,7 @@ TEST_F(StoryDifficultyTest, FeaturedAfterTheConfigurationArrivedOpensTheDifficul
   EXPECT_EQ(setup->m_GameType, u32(kGameTypeFeatured));
   EXPECT_NE(Find<DM>(), nullptr);
 
-  g_PlatformFeatureServer = nullptr;
+  services.Restore();
   PlatformHttp::Shutdown();
   PlatformServices::RunCallbacks();
   ReloadSettings();

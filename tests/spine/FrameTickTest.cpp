@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Core/Clock.h"
 #include "Core/FrameTick.h"
 #include "Core/Memory.h"
+#include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
+#include "ServiceScope.h"
 
 namespace {
 // Time moves only when the test says; sleeps are counted but take no time, so every dt is exact.
@@ -34,24 +37,21 @@ class RecordingNode : public ObjectNode {
 class FrameTickTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    SetClock(&clock);
+    m_Services.UseClock(&clock);
     ResetFrameTick();
-    FramePeriod = 1.0f / 64.0f;
-    UpdateList = &updates;
+    m_Services.Set(FramePeriod, 1.0f / 64.0f);
+    m_Services.Set(UpdateList, &updates);
     updates.Insert(&node, 5);
-    GameRunning = 1;
+    m_Services.Set(GameRunning, 1);
   }
   void TearDown() override {
     updates.Remove(&node);
-    UpdateList = nullptr;
-    GameRunning = 0;
-    FramePeriod = 1.0f / 64.0f;
     ResetFrameTick();
-    SetClock(nullptr);
+    m_Services.Restore();
   }
+  ServiceScope m_Services;
   ManualClock clock;
-  PriorityList updates;
+  NodeList updates;
   RecordingNode node;
 };
 }  // namespace
@@ -129,4 +129,45 @@ TEST_F(FrameTickTest, NothingRunsBeforeStartUpHasFinished) {
   FrameTick();
   EXPECT_TRUE(node.steps.empty());
   EXPECT_EQ(clock.SleptMs(), 0u);
+}
+
+TEST_F(FrameTickTest, RunFrameRunsTheServicesBeforeTheUpdatesAndOnlyThePartsAskedFor) {
+  std::vector<std::string> order;
+  PlatformServices::PostCallback([&] { order.push_back("callback"); });
+  RunFrame(0.02f, kFrameUpdates);
+  EXPECT_TRUE(order.empty()) << "the services' answers are held";
+  ASSERT_EQ(node.steps.size(), 1u);
+  EXPECT_FLOAT_EQ(node.steps[0], 0.02f);
+
+  PlatformServices::PostCallback([&] { order.push_back(node.steps.size() == 1 ? "callback" : "late"); });
+  RunFrame(0.03f);
+  EXPECT_EQ(order, (std::vector<std::string>{"callback", "callback"}));
+  EXPECT_EQ(node.steps.size(), 2u);
+  RunFrame(0.03f, kFrameServices);
+  EXPECT_EQ(node.steps.size(), 2u);
+}
+
+// A node that searches the update list during its update, once by a walk of its own position and
+// once by the list's shared Begin/Next: the frame's walk goes on to every node after it.
+TEST_F(FrameTickTest, ANodeThatWalksTheUpdateListLeavesTheFrameWalkAlone) {
+  class SearchingNode : public RecordingNode {
+   public:
+    int Update(f32 dt) override {
+      for (ObjectNode* n : *UpdateList) seen += n != nullptr;
+      for (ObjectNode* n = UpdateList->Begin(); n; n = UpdateList->Next()) seen += n != nullptr;
+      return RecordingNode::Update(dt);
+    }
+    u32 seen = 0;
+  };
+  SearchingNode searching;
+  RecordingNode later;
+  updates.Insert(&searching, 1);
+  updates.Insert(&later, 9);
+  RunFrame(1.0f / 60);
+  EXPECT_EQ(searching.seen, 6u);
+  EXPECT_EQ(searching.steps.size(), 1u);
+  EXPECT_EQ(node.steps.size(), 1u);
+  EXPECT_EQ(later.steps.size(), 1u);
+  updates.Remove(&searching);
+  updates.Remove(&later);
 }

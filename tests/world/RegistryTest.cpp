@@ -2,8 +2,10 @@
 // emptying a level.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "CountingNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
@@ -358,4 +360,69 @@ TEST_F(Registry, DestroyingTheGameNodeDeletesEverythingOnce) {
   delete m_Game;
   m_Game = nullptr;
   EXPECT_EQ(TestObj::s_Destroyed, 2);
+}
+
+// ---- walks inside the update walk ----
+
+namespace {
+// A listed node that is not registered (as effects are), running `action` in its update.
+class ActingNode : public CountingNode {
+ public:
+  explicit ActingNode(std::function<void()> action) : m_Action(std::move(action)) {}
+  int Update(f32 dt) override {
+    CountingNode::Update(dt);
+    m_Action();
+    return 0;
+  }
+  std::function<void()> m_Action;
+};
+}  // namespace
+
+// The level is cleared from inside an update: the objects go (the one not yet visited before its
+// turn), every node that stays listed is told and still gets its update in that frame.
+TEST_F(Registry, EveryListedNodeIsUpdatedInAFrameInWhichOneClearsTheLevel) {
+  auto* first = new CountingNode();
+  auto* last = new CountingNode();
+  auto* clearer = new ActingNode([this] { m_Game->ClearLevelObjects(); });
+  auto* early = new TestObj(m_Game, kRollingRockNodeType, 0, 1, 0, 1, 0, 1);
+  new TestObj(m_Game, kHorseNodeType, 0, 1, 0, 1, 0, 30);
+  m_Game->AddNode(first, 0, GameNode::kNoRenderPriority);
+  m_Game->AddNode(clearer, 5, GameNode::kNoRenderPriority);
+  m_Game->AddNode(last, 40, GameNode::kNoRenderPriority);
+  static int s_EarlyUpdates;
+  s_EarlyUpdates = 0;
+  early->m_OnUpdate = [](TestObj*) { ++s_EarlyUpdates; };
+
+  m_Game->Update(1.0f / 60);
+  EXPECT_EQ(s_EarlyUpdates, 1);
+  EXPECT_EQ(TestObj::s_Destroyed, 2);
+  EXPECT_EQ(m_Game->RegisteredCount(), 0u);
+  for (CountingNode* node : {first, static_cast<CountingNode*>(clearer), last}) {
+    EXPECT_EQ(node->updates, 1u);
+    EXPECT_EQ(node->events, 1u);  // EV_LEVEL_CLEAR
+  }
+  EXPECT_EQ(Walk(m_Game->ObjectUpdateList()), (std::vector<void*>{first, clearer, last}));
+}
+
+// Between levels every object is told to delete itself, here from inside an update: the objects
+// that obey go, every other listed node gets the event and its update, frame after frame.
+TEST_F(Registry, EveryListedNodeIsUpdatedInAFrameInWhichOneBroadcasts) {
+  auto* first = new CountingNode();
+  auto* last = new CountingNode();
+  auto* flow = new ActingNode([this] { m_Game->DeleteLevelObjects(); });
+  auto* obedient = new TestObj(m_Game, kLaserNodeType, 0, 1, 0, 1, 0, 30);
+  obedient->m_DeleteOn = EV_DELETE;
+  m_Game->AddNode(first, 0, GameNode::kNoRenderPriority);
+  m_Game->AddNode(flow, 5, GameNode::kNoRenderPriority);
+  m_Game->AddNode(last, 40, GameNode::kNoRenderPriority);
+
+  for (u32 frame = 1; frame <= 2; ++frame) {
+    m_Game->Update(1.0f / 60);
+    for (CountingNode* node : {first, static_cast<CountingNode*>(flow), last}) {
+      EXPECT_EQ(node->updates, frame);
+      EXPECT_EQ(node->events, frame);  // EV_DELETE
+    }
+  }
+  EXPECT_EQ(TestObj::s_Destroyed, 1);
+  EXPECT_EQ(m_Game->RegisteredCount(), 0u);
 }

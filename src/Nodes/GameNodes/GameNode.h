@@ -152,8 +152,8 @@ class GameNode : public ObjectNode {
   u32 NextObject(u32* cursor, GameObjNode** out, i32 typeFilter) const;
   u32 RegisteredCount() const { return m_RegistryCount; }
   u32 RegistryCapacity() const { return m_RegistryCapacity; }
-  PriorityList& ObjectUpdateList() { return m_UpdateObjects; }
-  PriorityList& ObjectRenderList() { return m_RenderObjects; }
+  NodeList& ObjectUpdateList() { return m_UpdateObjects; }
+  NodeList& ObjectRenderList() { return m_RenderObjects; }
 
   // ---- network serials ----
   // A free serial 0..4095, handed out round-robin so a freed one is not reused at once; 65535 when
@@ -375,7 +375,7 @@ class GameNode : public ObjectNode {
   // the registry changed whatever its destructor does.
   void DeleteRegisteredAt(u32 index);
   void SendToUpdateList(int event);
-  void DeleteListedNodes(PriorityList& list);
+  void DeleteListedNodes(NodeList& list);
   template <bool Vertical>
   GameObjNode* SweepObjects(f32 a0, f32 a1, f32 limit, f32* pos, bool positive, GameObjNode* self, u32 mask);
   // What the map tells of its level. Until the map reports them itself: the level id is the game's
@@ -456,8 +456,8 @@ class GameNode : public ObjectNode {
   GameCameraNode* m_CameraView = nullptr;
   GameSetup* m_Setup = nullptr;
 
-  PriorityList m_UpdateObjects;
-  PriorityList m_RenderObjects;
+  NodeList m_UpdateObjects;
+  NodeList m_RenderObjects;
   u32 m_RegistryCount = 0;
   RegistryPair* m_Registry = nullptr;
   u32 m_RegistryCapacity = 0;
