@@ -8,7 +8,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
 
 namespace {
 constexpr f32 kLineY = 0.75f;

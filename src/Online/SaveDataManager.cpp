@@ -9,7 +9,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Random.h"
 #include "Online/PlatformSaveGame.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 SaveDataManager* g_SaveDataManager = nullptr;
 

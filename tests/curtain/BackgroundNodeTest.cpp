@@ -7,7 +7,7 @@
 #include "CurtainTestSupport.h"
 #include "Nodes/GameNodes/BackgroundNode.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Pieces/BackgroundPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 
 namespace {
 

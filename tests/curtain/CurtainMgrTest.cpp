@@ -6,7 +6,7 @@
 
 #include "CurtainTestSupport.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
-#include "Pieces/CurtainsPiece.h"
+#include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/PieceClips.h"
 
 namespace {

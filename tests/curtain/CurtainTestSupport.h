@@ -14,7 +14,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/BackgroundPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"
 #include "RecordedRenderer.h"
 #include "TestEnv.h"

@@ -8,7 +8,7 @@
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 namespace {
 using TM = TitleMenuNode;

@@ -31,7 +31,7 @@
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/FlashObject.h"
-#include "Pieces/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
 #include "RecordedRenderer.h"
 #include "TestEnv.h"
 #include "TextBatch.h"

@@ -28,7 +28,7 @@
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/FlashObject.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 #include "TestEnv.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "LeaderTestSupport.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
-#include "Pieces/ScorePieces.h"
+#include "Pieces/Score/ScorecardPiece.h"
 
 namespace {
 using SM = StatsMenuNode;

@@ -9,8 +9,14 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/FlashObject.h"
-#include "Pieces/PiecesC.h"
-#include "Pieces/PiecesStoZ.h"
+#include "Pieces/Objects/TurretPieces.h"
+#include "Pieces/World/CheckpointPieces.h"
+#include "Pieces/World/CubePieces.h"
+#include "Pieces/World/DecorPieces.h"
+#include "Pieces/World/MechanismPieces.h"
+#include "Pieces/World/TarPieces.h"
+#include "Pieces/World/TradingPostPieces.h"
+#include "Pieces/World/WaterPieces.h"
 
 namespace {
 constexpr u32 kCubeRecord = 120;

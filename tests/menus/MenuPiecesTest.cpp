@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "MenusTestSupport.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuMainPieces.h"
+#include "Pieces/Menus/MainMenuPiece.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
+#include "Pieces/Menus/MenuLobbyPieces.h"
+#include "Pieces/Menus/MenuPlaylistPiece.h"
+#include "Pieces/Menus/MenuSliderPieces.h"
+#include "Pieces/Menus/MenuUGCPiece.h"
 
 using namespace menustest;
 

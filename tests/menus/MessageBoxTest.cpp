@@ -10,7 +10,7 @@
 
 #include "Core/Platform/PlatformScreenFont.h"
 #include "MenusTestSupport.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 using namespace menustest;
 

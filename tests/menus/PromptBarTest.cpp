@@ -15,9 +15,9 @@
 #include "MenusTestSupport.h"
 #include "Nodes/KeyPrompts.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Menus/MenuSliderPieces.h"
 
 using namespace menustest;
 

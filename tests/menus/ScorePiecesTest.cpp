@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "MenusTestSupport.h"
-#include "Pieces/ScorePieces.h"
+#include "Pieces/Score/ScoreArenaPieces.h"
+#include "Pieces/Score/ScoreClipboardPiece.h"
+#include "Pieces/Score/ScoreMeterPieces.h"
+#include "Pieces/Score/ScorecardPiece.h"
 
 using namespace menustest;
 

@@ -14,7 +14,7 @@
 #include "Nodes/PriorityList.h"
 #include "Nodes/SubTitlesNode.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
 
 using namespace menustest;
 

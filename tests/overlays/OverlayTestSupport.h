@@ -16,9 +16,10 @@
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/EffectPieces.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 #include "menus/MenusTestSupport.h"
 
 namespace overlaytest {

@@ -9,7 +9,7 @@
 #include "Online/SaveDataManager.h"
 #include "Online/TaskQueue.h"
 #include "OverlayTestSupport.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 using namespace overlaytest;
 

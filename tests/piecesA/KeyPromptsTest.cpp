@@ -11,8 +11,8 @@
 #include "Core/StringTable.h"
 #include "Nodes/KeyPrompts.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/EffectPieces.h"
-#include "Pieces/PiecesAtoB.h"
+#include "Pieces/Hud/ButtonPiece.h"
+#include "Pieces/World/EditorPieces.h"
 #include "PiecesTestSupport.h"
 #include "assets/AssetsTestSupport.h"
 

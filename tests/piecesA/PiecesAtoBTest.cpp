@@ -3,7 +3,16 @@
 #include <string>
 
 #include "Core/Random.h"
-#include "Pieces/PiecesAtoB.h"
+#include "Pieces/Creatures/AIMonsterPiece.h"
+#include "Pieces/Creatures/AISandwichPiece.h"
+#include "Pieces/Creatures/CreaturePieces.h"
+#include "Pieces/Effects/AurasPiece.h"
+#include "Pieces/Hud/ActNameSignPiece.h"
+#include "Pieces/Hud/ButtonPiece.h"
+#include "Pieces/Objects/ThrownWeaponPieces.h"
+#include "Pieces/Objects/TurretPieces.h"
+#include "Pieces/World/DecorPieces.h"
+#include "Pieces/World/DoorPieces.h"
 #include "PiecesTestSupport.h"
 
 namespace {

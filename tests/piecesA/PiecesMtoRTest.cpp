@@ -3,7 +3,15 @@
 #include <cmath>
 #include <limits>
 
-#include "Pieces/PiecesMtoR.h"
+#include "Pieces/Effects/FXPieces.h"
+#include "Pieces/Effects/ScreenEffectPieces.h"
+#include "Pieces/Hud/IndicatorPieces.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/Objects/MissilePieces.h"
+#include "Pieces/Objects/ThrownWeaponPieces.h"
+#include "Pieces/Objects/VehiclePieces.h"
+#include "Pieces/World/BlockPieces.h"
+#include "Pieces/World/EditorPieces.h"
 #include "PiecesTestSupport.h"
 
 namespace {

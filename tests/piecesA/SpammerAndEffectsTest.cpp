@@ -3,8 +3,16 @@
 #include <string>
 
 #include "Core/Log.h"
-#include "Pieces/AISpammerPiece.h"
-#include "Pieces/EffectPieces.h"
+#include "Pieces/Creatures/AIDucklingPiece.h"
+#include "Pieces/Creatures/AISpammerPiece.h"
+#include "Pieces/Effects/ScreenEffectPieces.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Objects/PickupPieces.h"
+#include "Pieces/World/AcidBubblePieces.h"
+#include "Pieces/World/EditorPieces.h"
+#include "Pieces/World/JailPieces.h"
+#include "Pieces/World/MechanismPieces.h"
 #include "PiecesTestSupport.h"
 
 namespace {

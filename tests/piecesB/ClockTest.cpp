@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "Pieces/Hud/ClockPiece.h"
 #include "PiecesBTestSupport.h"
-#include "Pieces/ClockPiece.h"
 
 using piecestest::ExpectTint;
 

@@ -2,8 +2,8 @@
 // which clips started again, and what the done and covering queries answer in each state.
 #include <vector>
 
+#include "Pieces/Effects/CurtainsPiece.h"
 #include "PiecesBTestSupport.h"
-#include "Pieces/CurtainsPiece.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Foregrounds drawn as parallax layers: where each layer stands against the camera and at which depth.
 #include <map>
 
+#include "Pieces/Backdrops/ForegroundPieces.h"
 #include "PiecesBTestSupport.h"
-#include "Pieces/PlainPieces.h"
 
 namespace {
 class ForegroundTest : public GeneratedPieceTest {

@@ -4,9 +4,19 @@
 #include <functional>
 #include <string>
 
+#include "Pieces/Creatures/CreaturePieces.h"
+#include "Pieces/Effects/FXPieces.h"
+#include "Pieces/Effects/SparklePieces.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/Objects/ThrownWeaponPieces.h"
+#include "Pieces/World/BlockPieces.h"
+#include "Pieces/World/MechanismPieces.h"
+#include "Pieces/World/StorePieces.h"
+#include "Pieces/World/TeleportPieces.h"
+#include "Pieces/World/TradingPostPieces.h"
+#include "Pieces/World/TutorialPieces.h"
 #include "PiecesBTestSupport.h"
-#include "Pieces/PiecesC.h"
-#include "Pieces/PiecesStoZ.h"
 
 namespace {
 constexpr u32 kUnchanged = 0xFFFFFFFFu;

@@ -2,8 +2,8 @@
 // two animations.
 #include <string>
 
+#include "Pieces/World/SecretPathPiece.h"
 #include "PiecesBTestSupport.h"
-#include "Pieces/SecretPathPiece.h"
 #include "assets/AssetsTestSupport.h"
 
 using piecestest::ExpectTint;

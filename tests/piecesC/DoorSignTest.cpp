@@ -10,7 +10,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "FontsWriter.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Pieces/DoorSignPiece.h"
+#include "Pieces/World/DoorSignPiece.h"
 #include "PiecesTestSupport.h"
 #include "fonts/FontTestSupport.h"
 

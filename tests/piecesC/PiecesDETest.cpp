@@ -3,7 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "Pieces/PiecesDE.h"
+#include "Pieces/Effects/ScreenEffectPieces.h"
+#include "Pieces/Objects/ThrownWeaponPieces.h"
+#include "Pieces/World/BlockPieces.h"
+#include "Pieces/World/DecorPieces.h"
+#include "Pieces/World/DoorPieces.h"
+#include "Pieces/World/EditorPieces.h"
 #include "PiecesTestSupport.h"
 
 namespace {

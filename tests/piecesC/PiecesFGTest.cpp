@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "Core/Random.h"
-#include "Pieces/PiecesFG.h"
+#include "Pieces/Hud/GemCounterPiece.h"
+#include "Pieces/Objects/BallPieces.h"
+#include "Pieces/Objects/GoldFloaterPiece.h"
+#include "Pieces/Objects/GoldPieces.h"
+#include "Pieces/Objects/ThrownWeaponPieces.h"
+#include "Pieces/World/MechanismPieces.h"
 #include "PiecesTestSupport.h"
 
 namespace {

@@ -4,7 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Pieces/PiecesHtoL.h"
+#include "Pieces/Effects/FXPieces.h"
+#include "Pieces/Hud/HudPieces.h"
+#include "Pieces/Objects/HorsePieces.h"
+#include "Pieces/Objects/ThrownWeaponPieces.h"
+#include "Pieces/World/CubePieces.h"
+#include "Pieces/World/JailPieces.h"
+#include "Pieces/World/LaserPieces.h"
 #include "PiecesTestSupport.h"
 
 using namespace animtest;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AssetsAnimations.h"
-#include "Pieces/PiecesHtoL.h"
+#include "Pieces/Hud/HudPieces.h"
 #include "PiecesTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Pieces/FlashObject.h"
-#include "Pieces/PiecesMtoR.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
 #include "PlayerMenuTestSupport.h"
 
 TEST_F(PlayerMenuTest, OpensWithTheOwnerAloneOnTheOwnersPanel) {

@@ -1,7 +1,6 @@
 // The panels of the player set-up screen: row moves, value steps and their repeat, head shapes,
 // wings and the mouse areas.
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 #include "PlayerMenuTestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Online/SaveDataManager.h"
-#include "Pieces/PiecesStoZ.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
 
 // A parent menu (help, pause) that counts how often control comes back to it.
 class CountingParentMenu : public BaseMenuNode {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Core/Memory.h"
-#include "Pieces/BackdropPieces.h"
+#include "Pieces/Backdrops/BackdropHubPieces.h"
+#include "Pieces/Backdrops/BackdropPieces.h"
+#include "Pieces/Backdrops/BackdropStorePiece.h"
 #include "Pieces/FlashObject.h"
 #include "TestEnv.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 #include "SceneTestSupport.h"
 
 namespace {

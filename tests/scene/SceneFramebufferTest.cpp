@@ -13,11 +13,11 @@
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Nodes/GameNodes/CameraNode.h"
-#include "Pieces/BackdropPieces.h"
-#include "Pieces/BackgroundPieces.h"
+#include "Pieces/Backdrops/BackdropPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashFormat.h"
 #include "Pieces/FlashObject.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 #include "TestEnv.h"
 
 namespace {

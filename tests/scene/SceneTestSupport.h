@@ -9,7 +9,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/CameraNode.h"
-#include "Pieces/BackgroundPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"
 #include "TestEnv.h"
 #include "anim/AnimTestSupport.h"

@@ -11,7 +11,7 @@
 
 #include "Core/Platform/ImageCodec.h"
 #include "Online/SaveDataManager.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 #include "SceneTestSupport.h"
 #include "assets/AssetsTestSupport.h"
 

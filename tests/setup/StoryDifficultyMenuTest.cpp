@@ -12,7 +12,7 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuMainPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
 #include "WebTestSupport.h"
 
 namespace {

@@ -9,8 +9,9 @@
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuMainPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 // ---- What the four choice menus share ----
 

@@ -4,7 +4,7 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
-#include "Pieces/MenuMainPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
 
 const FloatRect CoopVersusMenuNode::kChoiceAreas[2] = {
     {-0.5f, 0.3f, 0.54f, -0.05f},

@@ -5,7 +5,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
-#include "Pieces/MenuMainPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
 
 const FloatRect DifficultyMenuNode::kChoiceAreas[2] = {
     {-0.15f, 0.04f, 0.53f, 0.21f},
