@@ -3,6 +3,7 @@
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 

@@ -4,6 +4,7 @@
 #include "Core/Platform/Services/PlatformFeatureServer.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"

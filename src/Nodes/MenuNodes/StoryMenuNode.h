@@ -1,7 +1,7 @@
 // The choice of other stories: the featured story playlists (game type 1, offered only once the
 // feature configuration has arrived) or the community story playlists (game type 10).
 #pragma once
-#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/SetupChoiceMenuNode.h"
 
 class MenuErrorPiece;
 
