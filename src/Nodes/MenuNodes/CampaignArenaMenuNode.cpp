@@ -150,9 +150,12 @@ int CampaignArenaMenuNode::Render(int, f32) {
 }
 
 bool CampaignArenaMenuNode::OpenLiveMenu() {
-  return false;  // the online menu (LiveMenuNode(renderContext, setup)) is wired in by the lead
+  // Online play is not built yet: the online menu (LiveMenuNode(renderContext, setup)) is not opened.
+  return false;
 }
 
 bool CampaignArenaMenuNode::OpenModeMenu() {
-  return false;  // the mode menu (ModeMenuNode(renderContext, setup)) is wired in by the lead
+  // Only online play opens the mode menu from here, and online play is not built yet: the mode menu
+  // (ModeMenuNode(renderContext, setup)) is not opened.
+  return false;
 }

@@ -173,7 +173,7 @@ bool CoopVersusMenuNode::OpenModeMenu() {
 }
 
 bool CoopVersusMenuNode::OpenPlayerMenu() {
-  // The player set-up over the game (PlayerMenuNode(renderContext, setup, parent, game, 1, extra,
-  // controller, 0)) is wired in by the lead.
+  // The player set-up over a running game (PlayerMenuNode(renderContext, setup, parent, game, 1,
+  // extra, controller, 0)) is not built yet, so the hand-on is refused.
   return false;
 }

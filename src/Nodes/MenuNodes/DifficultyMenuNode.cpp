@@ -173,7 +173,9 @@ int DifficultyMenuNode::Render(int, f32) {
 }
 
 bool DifficultyMenuNode::OpenHostParamsMenu() {
-  return false;  // the host parameters (HostParamsMenuNode(renderContext, setup)) are wired in by the lead
+  // Hosting online play is not built yet: the host parameters (HostParamsMenuNode(renderContext, setup))
+  // are not opened and the choice is refused.
+  return false;
 }
 
 bool DifficultyMenuNode::OpenPlayerMenu() {
@@ -184,5 +186,6 @@ bool DifficultyMenuNode::OpenPlayerMenu() {
 }
 
 bool DifficultyMenuNode::OpenUGCMenu() {
-  return false;  // the community playlists (UGCMenuNode(renderContext, setup)) are wired in by the lead
+  // The community playlists (UGCMenuNode(renderContext, setup)) are not built yet, so the choice is refused.
+  return false;
 }

@@ -888,7 +888,7 @@ void PlayerMenuNode::StayAfterRefusal() {
   m_InputDelay = kMenuInputDelay;
 }
 
-// ---- hand-ons the front end wires in ----
+// ---- hand-ons to the screens around the set-up ----
 
 bool PlayerMenuNode::OpenLocalNextMenu() {
   // LoadUGCMenuNode for game type 1, or 10 with a Workshop id, else LoadPlaylistMenuNode (both

@@ -40,7 +40,7 @@ constexpr f32 kMessageTextDepth = -992000;
 constexpr f32 kMessageBoxDepth = -990000;
 
 // The box: scaling 2.5; each draw moves it to its height, which it keeps.
-Matrix s_MessageBoxMatrix = Scaling(2.5f, 2.5f);
+Matrix g_MessageBoxMatrix = Scaling(2.5f, 2.5f);
 
 // Line heights above the box's y, per form.
 const f32 kLineOffsets[3][3] = {{0.08f, 0, 0}, {0.15f, -0.05f, 0}, {0.2f, 0.05f, -0.1f}};
@@ -65,7 +65,7 @@ MessageLayout MenuErrorPiece::LayoutMessage(u32 form, const char16_t* const line
 void MenuErrorPiece::DrawLines(u32 look, u32 form, const char16_t* const lines[3], f32 y) {
   FlashObject* a = Anim(*this);
   if (a) Set(*a, kMainClip, look);
-  s_MessageBoxMatrix.m[3][1] = y;
+  g_MessageBoxMatrix.m[3][1] = y;
   const MessageLayout layout = LayoutMessage(form, lines, y);
   if (g_ScreenFontMgr) {
     for (u32 i = 0; i < layout.form; ++i)
@@ -73,7 +73,7 @@ void MenuErrorPiece::DrawLines(u32 look, u32 form, const char16_t* const lines[3
         g_ScreenFontMgr->DrawFontText(kMessageTextX, layout.lineY[i], layout.sx, layout.sy, kPromptFont, kWhite,
                                       layout.lines[i], 2, kMessageTextDepth);
   }
-  Draw(s_MessageBoxMatrix, g_ScreenCamera, false, kMessageBoxDepth, kWhite, 0, 0);
+  Draw(g_MessageBoxMatrix, g_ScreenCamera, false, kMessageBoxDepth, kWhite, 0, 0);
 }
 
 void MenuErrorPiece::DrawOneLine(u32 look, const char16_t* text, f32 y) {

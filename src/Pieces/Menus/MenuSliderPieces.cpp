@@ -36,12 +36,12 @@ namespace {
 constexpr u32 kWhite = 0xFFFFFFFF;
 
 // Every slider draw moves it to its place.
-Matrix s_SliderMatrix = Scaling(2, 2);
+Matrix g_SliderMatrix = Scaling(2, 2);
 
 int DrawSlider(BasePiece& piece, f32 x, f32 y, CameraNode* view, f32 depth) {
-  s_SliderMatrix.m[3][0] = x;
-  s_SliderMatrix.m[3][1] = y;
-  return piece.Draw(s_SliderMatrix, view, false, depth, kWhite, 0, 0);
+  g_SliderMatrix.m[3][0] = x;
+  g_SliderMatrix.m[3][1] = y;
+  return piece.Draw(g_SliderMatrix, view, false, depth, kWhite, 0, 0);
 }
 }  // namespace
 
