@@ -10,7 +10,7 @@
 #include "Core/Random.h"
 #include "Nodes/AudioNode.h"
 #include "Online/PlatformSaveGame.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 SaveDataManager* g_SaveDataManager = nullptr;
 

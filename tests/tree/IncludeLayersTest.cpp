@@ -89,7 +89,7 @@ const std::vector<Allowed> kAllowed = {
      "the asset factory reads the override text of a loaded playlist; to be removed after the regroup"},
     {"Pieces/**/CurtainsPiece.cpp", "Nodes/AudioNode.h",
      "the curtains play their sounds through the audio node by default; to be removed after the regroup"},
-    {"Pieces/**/MenuPromptPieces.cpp", "Nodes/KeyPrompts.h",
+    {"Pieces/**/MenuButtonsPiece.cpp", "Nodes/KeyPrompts.h",
      "the prompt bars draw key prompts; to be removed after the regroup"},
     {"Pieces/**/PlayerPieceFaces.cpp", "Online/SaveDataManager.h",
      "the remote faces follow a save-data option; to be removed after the regroup"},

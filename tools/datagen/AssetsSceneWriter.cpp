@@ -17,7 +17,7 @@
 #include "AnimWriter.h"
 #include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 namespace datagen {
 namespace {

@@ -10,8 +10,9 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 namespace {
 

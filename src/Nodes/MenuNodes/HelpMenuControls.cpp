@@ -7,8 +7,9 @@
 #include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
 
 using namespace helpmenu;
 

@@ -13,9 +13,10 @@
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
+#include "Pieces/Menus/MenuSliderPieces.h"
 
 using namespace helpmenu;
 

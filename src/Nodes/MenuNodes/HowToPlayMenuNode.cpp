@@ -16,8 +16,8 @@
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
 
 namespace {
 using HP = HowToPlayMenuNode;

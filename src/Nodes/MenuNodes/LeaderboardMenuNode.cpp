@@ -6,11 +6,11 @@
 
 #include "Core/FlashFontMgr.h"
 #include "Core/InputMgr.h"
-#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Language.h"
 #include "Core/Log.h"
 #include "Core/Math.h"
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
@@ -26,12 +26,13 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlainPieces.h"
-#include "Pieces/PlayerPiece.h"
-#include "Pieces/ScorePieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Menus/MenuPlaylistPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
+#include "Pieces/Score/ScorecardPiece.h"
+#include "Pieces/World/TradingPostPieces.h"
 
 namespace {
 using LM = LeaderboardMenuNode;

@@ -15,7 +15,8 @@
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 namespace {
 

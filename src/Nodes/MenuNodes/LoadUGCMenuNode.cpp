@@ -12,8 +12,9 @@
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
 
 namespace {
 

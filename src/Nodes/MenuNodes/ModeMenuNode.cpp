@@ -15,9 +15,10 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuMainPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
 
 u8 SoloChallengeFlag = 0;
 

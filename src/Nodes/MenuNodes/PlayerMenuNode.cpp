@@ -25,11 +25,10 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PiecesMtoR.h"
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlainPieces.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 u8 PendingLocalJoins[4] = {};
 i32 PlayerMenuNode::s_LastQuip = -1;
@@ -888,7 +887,7 @@ void PlayerMenuNode::StayAfterRefusal() {
   m_InputDelay = kMenuInputDelay;
 }
 
-// ---- hand-ons the front end wires in ----
+// ---- hand-ons to the screens around the set-up ----
 
 bool PlayerMenuNode::OpenLocalNextMenu() {
   // LoadUGCMenuNode for game type 1, or 10 with a Workshop id, else LoadPlaylistMenuNode (both

@@ -28,10 +28,13 @@
 #include "Nodes/RichPresenceNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuMainPieces.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Menus/MainMenuPiece.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
 
 namespace {
 // No online session node exists in this game yet, so none is ever still shutting down.

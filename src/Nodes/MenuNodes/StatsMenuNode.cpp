@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "Core/InputMgr.h"
-#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Language.h"
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
@@ -20,10 +20,9 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PlainPieces.h"
-#include "Pieces/PlayerPiece.h"
-#include "Pieces/ScorePieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
+#include "Pieces/Score/ScorecardPiece.h"
 
 namespace {
 // The label string ids in display order; the save data counts each statistic under its label's id.

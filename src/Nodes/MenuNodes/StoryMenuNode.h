@@ -2,7 +2,7 @@
 // feature configuration has arrived) or the community story playlists (game type 10).
 #pragma once
 #include "Core/StringIds.h"
-#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/SetupChoiceMenuNode.h"
 
 class MenuErrorPiece;
 

@@ -15,9 +15,8 @@
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 namespace {
 // The rating splash: drawn with half extents 2.0 by 1.0 view units, the whole 16:9 view.
