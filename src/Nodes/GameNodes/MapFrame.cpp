@@ -217,7 +217,8 @@ int MapNode::Update(f32 dt) {
     for (u32 i = 0; i < m_GemHolders.Count(); ++i) static_cast<SecretPathPiece*>(m_GemHolders.At(i).pointer)->Step(0);
     for (u32 i = 0; i < m_Crumbling.Count(); ++i) static_cast<ExplodingBlockPiece*>(m_Crumbling.At(i).pointer)->Update(dt);
     for (TriggerTeam& team : m_Triggers)
-      for (u32 i = 0; i < team.buttons.Count(); ++i) static_cast<ReleaseButtonPiece*>(team.buttons.At(i).pointer)->Update(dt);
+      for (u32 i = 0; i < team.buttons.Count(); ++i)
+        if (auto* button = static_cast<ReleaseButtonPiece*>(team.buttons.At(i).pointer)) button->Update(dt);
     GatherWindSources();
     if ((mode >= 1 && mode <= 6) || mode == kGameModeBall) StepCrownBlocks();
     if ((mode >= 2 && mode <= 6) || mode == kGameModeBall) KeepScorePanelUp();
@@ -389,8 +390,10 @@ void MapNode::StepCrumbles(bool* changed) {
       *changed = true;
     }
     if (t == 40) {
+      // Neighbours start once this pass is over, so that a block started now waits for the next
+      // frame wherever it lies.
       auto start = [&](u32 j) {
-        if (m_CrumbleTimers[j] == kCrumbleArmed) m_CrumbleTimers[j] = 2;
+        if (m_CrumbleTimers[j] == kCrumbleArmed) m_CrumbleStarts.push_back(j);
       };
       if (column > 1) start(i - 1);
       if (column + 2 < width) start(i + 1);
@@ -398,6 +401,8 @@ void MapNode::StepCrumbles(bool* changed) {
       if (row + 2 < height) start(i + width);
     }
   }
+  for (u32 j : m_CrumbleStarts) m_CrumbleTimers[j] = 2;
+  m_CrumbleStarts.clear();
 }
 
 void MapNode::StepShuffles(bool* changed) {

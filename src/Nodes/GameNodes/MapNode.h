@@ -5,6 +5,7 @@
 // read and translate stored levels of every version.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "Core/Types.h"
 #include "Core/Math.h"
@@ -893,4 +894,5 @@ class MapNode : public GameObjNode {
   ShuffleCluster* m_ShuffleClusters = nullptr;
   TriggerTeam m_Triggers[2];
   u32 m_CellArraySize = 0;  // cells of the per-cell arrays
+  std::vector<u32> m_CrumbleStarts;  // crumbling blocks a spreading explosion starts this frame
 };
