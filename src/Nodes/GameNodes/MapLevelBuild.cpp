@@ -225,23 +225,7 @@ u32 MapNode::SetMapData(const u8* data, u32 size, i16 levelId, bool editing, con
   BuildLevel(editing, levelChanged);
   ApplyBackground();
 
-  // The per-cell arrays of the block machines, zeroed in full.
-  PushMemTag(MemTag::MapNode);
-  if (m_ColourOwners) MemFree(m_ColourOwners);
-  if (m_FanGuards) MemFree(m_FanGuards);
-  if (m_CrumbleTimers) MemFree(m_CrumbleTimers);
-  m_ColourOwners = nullptr;
-  if (GetGameMode() == kGameModeColour) {
-    // Every cell starts without a painter, those the level holds painted among them.
-    m_ColourOwners = static_cast<u32*>(MemAlloc(total * sizeof(u32)));
-    if (m_ColourOwners) std::memset(m_ColourOwners, 0xFF, total * sizeof(u32));
-  }
-  m_FanGuards = static_cast<u8*>(MemAlloc(total));
-  if (m_FanGuards) std::memset(m_FanGuards, 0, total);
-  m_CrumbleTimers = static_cast<u16*>(MemAlloc(total * sizeof(u16)));
-  if (m_CrumbleTimers) std::memset(m_CrumbleTimers, 0, total * sizeof(u16));
-  PopMemTag();
-  m_CellArraySize = total;
+  ResetCellArrays();
   if (m_CrumbleTimers)
     for (u32 i = 0; i < total; ++i)
       if (*Cell(i) == 71) m_CrumbleTimers[i] = kCrumbleArmed;
@@ -334,6 +318,26 @@ u32 MapNode::SetMapData(const u8* data, u32 size, i16 levelId, bool editing, con
   return 0;
 }
 
+void MapNode::ResetCellArrays() {
+  const u32 total = CellCount();
+  PushMemTag(MemTag::MapNode);
+  if (m_ColourOwners) MemFree(m_ColourOwners);
+  if (m_FanGuards) MemFree(m_FanGuards);
+  if (m_CrumbleTimers) MemFree(m_CrumbleTimers);
+  m_ColourOwners = nullptr;
+  if (GetGameMode() == kGameModeColour) {
+    // Every cell starts without a painter, those the level holds painted among them.
+    m_ColourOwners = static_cast<u32*>(MemAlloc(total * sizeof(u32)));
+    if (m_ColourOwners) std::memset(m_ColourOwners, 0xFF, total * sizeof(u32));
+  }
+  m_FanGuards = static_cast<u8*>(MemAlloc(total));
+  if (m_FanGuards) std::memset(m_FanGuards, 0, total);
+  m_CrumbleTimers = static_cast<u16*>(MemAlloc(total * sizeof(u16)));
+  if (m_CrumbleTimers) std::memset(m_CrumbleTimers, 0, total * sizeof(u16));
+  PopMemTag();
+  m_CellArraySize = total;
+}
+
 void MapNode::BuildLevel(bool editing, bool levelChanged) {
   GameNode* game = m_Context.game;
   if (game && game->RefusesPlayerRecords()) return;
@@ -363,8 +367,9 @@ void MapNode::BuildLevel(bool editing, bool levelChanged) {
   if ((levelId >= 0 || levelId == kStoreLevel || levelId == -5 || levelId == -6) && !(story && levelId == 14))
     m_EntryDoor = levelId;
 
-  // The per-level lists and pieces of the previous level go; the per-cell arrays that SetMapData
-  // makes again are left to it.
+  // The per-level lists and pieces of the previous level go. The per-cell arrays are made again
+  // by SetMapData; a level of another size built from a received map gets arrays of its own size.
+  if (m_CellArraySize != total) ResetCellArrays();
   if (m_ColourCells) MemFree(m_ColourCells);
   m_ColourCells = nullptr;
   if (mode == kGameModeColour) {

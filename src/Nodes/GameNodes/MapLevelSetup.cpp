@@ -305,6 +305,7 @@ void MapNode::ApplyFootprint(LivePlayerNode* player, f32 x0, f32 x1, u32 row, u8
   const i32 to = last >= i32(width) ? i32(width) - 1 : last;
   for (i32 column = from; column <= to; ++column) {
     const u32 index = row * width + u32(column);
+    if (index >= m_CellArraySize) break;  // the per-cell state covers the level as built
     u8& cell = *Cell(index);
     if (cell == 71) {
       if ((mask & 4) && m_CrumbleTimers && m_CrumbleTimers[index] == kCrumbleArmed) {

@@ -781,6 +781,9 @@ class MapNode : public GameObjNode {
   // Frees what one level built: pieces, lists and per-cell arrays.
   void FreeLevelLists();
   void CloseIntro();
+  // The colour owners (colour mode only), fan guards and crumble timers made again for the grid,
+  // zeroed (the owners: none).
+  void ResetCellArrays();
   // A lobby door's piece shown as its block (108 closed, 109 opening, 110 locked) in a door style.
   void SetDoorPiece(u32 door, u8 block, u32 style);
   // Whether a door's level copy is ready to be shown as the door's picture.
