@@ -73,8 +73,8 @@ bool SpawnOf(u8 id, Spawn* s) {
   return false;
 }
 
-// The settings a spawner gives its object once made. The object keeps them its own way; a least
-// object keeps them in its spawner fields.
+// The settings a spawner gives its object once made. The object keeps them its own way; an object
+// whose kind has no class of its own yet keeps them in its spawner fields.
 StandInObjNode* SpawnFields(GameObjNode* object) { return dynamic_cast<StandInObjNode*>(object); }
 
 // Decorations drawn by the overlay from the list: the first group stays in the grid as well.

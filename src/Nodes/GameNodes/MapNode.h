@@ -1,8 +1,9 @@
 // The level's map: one networked object (type 1) per game node that holds the running level's
 // MapData inside the record that carries it to other machines, the header accessors, the level
 // palette, the mapping between cells and world units, the per-frame piece list through which objects
-// are drawn between the cells, the cell queries over the block table, and the static helpers that
-// read and translate stored levels of every version.
+// are drawn between the cells, the cell queries over the block table, the static helpers that read
+// and translate stored levels of every version, and the level itself: building it from its data,
+// its objects, starts and pickups, the lobby, store and hubs, and the block machines of its frame.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -196,8 +197,8 @@ class MapNode : public GameObjNode {
   MapNode(const MapNode&) = delete;
   MapNode& operator=(const MapNode&) = delete;
 
-  // The per-frame step of the block machines lives with the map's update code; for now it only
-  // steps the background when asked to.
+  // The per-frame step: pieces, the special levels' steps and, on the owner, the block machines and
+  // the records that keep other machines' maps equal (MapFrame.cpp). Nothing before a level is built.
   int Update(f32 dt) override;
   // Drawing of the grid belongs to the map's drawing code; nothing is drawn yet.
   int Render(int pass, f32 value) override { return 0; }
@@ -213,15 +214,17 @@ class MapNode : public GameObjNode {
   // The map takes part in no object sweep.
   u32 GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) override { return 0; }
 
-  // ---- level entry (a least form: the full build of lists, pieces and per-cell arrays belongs to
-  // the level loading code) ----
+  // ---- level entry (MapLevelBuild.cpp) ----
 
   // Takes a stored level of any version into the map: name (at most 15 characters), level id,
-  // translation, the game-mode rule, the record length, the background, then BuildLevel. 0 when
-  // built, 1 (not loaded, nothing else changed) when the data cannot be translated. size is the
-  // number of bytes the caller has.
+  // translation, the blocks adapted to play or editing and to the game mode, BuildLevel, the
+  // background, the per-cell arrays of the block machines and the level's time limit. 0 when built,
+  // 1 (not loaded, nothing else changed) when the data cannot be translated. size is the number of
+  // bytes the caller has.
   u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
-  // Marks the level built. The rebuild of what the level needs is not here yet.
+  // Rebuilds what the running level needs from the map's own data: the lists of special blocks and
+  // their pieces, the intro, the camera on a start, the foreground and backdrop, the hub boards; then
+  // the level counts as built. levelChanged: the level id differs from the one built before.
   void BuildLevel(bool editing, bool levelChanged);
   // Gives the grid a new size (header bytes 1 and 2 and the whole-map record length) and marks the
   // map changed. False, with nothing changed, for a zero side, a side above 255 or more cells than

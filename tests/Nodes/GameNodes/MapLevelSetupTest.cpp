@@ -23,7 +23,7 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     u8 block;
     u8 type;
     f32 x, y;          // where the object is made
-    i32 variant;       // the first argument after the position, as the least object keeps it
+    i32 variant;       // the first argument after the position, as the object keeps it
     u8 cellAfter;      // the spawner cell once spawned
     u32 direction = 0;
     u32 flags = 0;

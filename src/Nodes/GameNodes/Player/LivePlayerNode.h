@@ -20,7 +20,7 @@ class LivePlayerNode : public StandInObjNode {
   bool IsComputerPlayer() const { return m_ComputerPlayer; }
   u32 ControllerSlot() const { return m_ControllerSlot; }
 
-  // ---- what the map and the game node ask of a player: a least form of the player's own data ----
+  // ---- what the map and the game node ask of a player, kept as plain values ----
   static constexpr u32 kLevelResults = 15;
   static constexpr u32 kChapters = 8;
 
