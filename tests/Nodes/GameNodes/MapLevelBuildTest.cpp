@@ -280,3 +280,46 @@ TEST_F(LevelArtTest, EveryLevelOfTheDataSetBuildsWithoutAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the game node asks of its map and players.
+TEST_F(LevelBuildTest, TheGameNodeReadsItsMapAndPlayers) {
+  m_Setup.m_IsStory = 1;
+  m_Setup.m_Players[0].m_Present = 1;
+  MakeGame();
+  EXPECT_EQ(m_Game->GetTeamCount(), 2u);
+  LivePlayerNode* a = AddPlayer(0, 2, 2);
+  LivePlayerNode* b = AddPlayer(1, 3, 2);
+  // Gates of the first hub area open by the players' inventory bits at level 1.
+  ASSERT_EQ(Build("legend O 114\nlegend o 116", {"########", "#..o.o.#", "#S.O.O.#", "########"}, 1), 0u);
+  m_Game->SetLevelIndex(1);
+  b->SetInventoryBits(1u << 2);
+  EXPECT_EQ(m_Game->OpenHubGates(), 2u);
+  EXPECT_EQ(m_Map->GetBlock(3, 2), 114);
+  EXPECT_EQ(m_Map->GetBlock(5, 2), 115);
+  EXPECT_TRUE(m_Game->AnyPlayerHasInventoryBits(0x4));
+  EXPECT_FALSE(m_Game->AnyPlayerHasInventoryBits(0x2));
+
+  // Stored results: for the level being played, in the campaign's player mode (solo here).
+  EXPECT_FALSE(m_Game->AnyPlayerHasLevelResult());
+  a->SetLevelResultWord(1, 0x4000);  // a co-operative result only
+  EXPECT_FALSE(m_Game->AnyPlayerHasLevelResult());
+  a->SetLevelResultWord(1, 0x0040);
+  EXPECT_TRUE(m_Game->AnyPlayerHasLevelResult());
+
+  m_Game->SetAllPlayersOutOfPlay();
+  EXPECT_TRUE(a->IsOutOfPlay() && b->IsOutOfPlay());
+  EXPECT_FALSE(a->CanBeHit());
+  m_Game->ReturnAllPlayersToPlay();
+  EXPECT_TRUE(a->CanBeHit() && b->CanBeHit());
+
+  EXPECT_FALSE(m_Game->IsInLobbyLevel());
+  m_Map->ClearDirty();
+  m_Game->ReapplyBlockAt(3, 2);
+  EXPECT_TRUE(m_Map->IsDirty());
+  EXPECT_EQ(m_Map->GetBlock(3, 2), 114);
+  m_Game->ReapplyBlockAt(300, 2);  // off the grid: nothing
+}
+
+}  // namespace
