@@ -277,7 +277,8 @@ class GameNode : public ObjectNode {
   u16* GetTeamScores() { return m_TeamScores; }
   bool HasLevelIntro() const;
   bool IsInLobbyLevel() const;
-  void ReapplyBlockAt(u32 x, u32 y) {}
+  // The map's block at the cell written again, with all that writing it does.
+  void ReapplyBlockAt(u32 x, u32 y);
   void SetTeamExtra(u32 value, u32 team);
   u32 GetTeamExtra(u32 team) const { return team < 2 ? m_TeamExtra[team] : 0; }
   void SetLevelFlag(u32 n);
@@ -378,13 +379,14 @@ class GameNode : public ObjectNode {
   void DeleteListedNodes(NodeList& list);
   template <bool Vertical>
   GameObjNode* SweepObjects(f32 a0, f32 a1, f32 limit, f32* pos, bool positive, GameObjNode* self, u32 mask);
-  // What the map tells of its level. Until the map reports them itself: the level id is the game's
-  // level index, no level has an intro, and no level shares progress between its players.
+  // What the map tells of its level: its id (-1 without a map or before a level is built), whether
+  // it has an intro and whether that intro has finished. No level shares progress between its
+  // players.
   i32 MapLevelId() const;
   // The game mode of the map's level; -1 without a map.
   i32 MapGameMode() const;
-  bool MapHasIntro() const { return false; }
-  bool MapIntroFinished() const { return false; }
+  bool MapHasIntro() const;
+  bool MapIntroFinished() const;
   bool MapSharesProgress() const { return false; }
   bool IsLocalPlayer(const LivePlayerNode* player) const;
   i32 TeamColourIndex(u32 team) const;

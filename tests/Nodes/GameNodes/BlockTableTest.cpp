@@ -256,7 +256,7 @@ TEST_F(MapCells, PointAndSimpleTests) {
   Set(2, 2, 117);
   Set(3, 2, 118);
   Set(4, 2, 202);
-  Set(5, 2, 74);
+  Set(5, 2, 0);
   Set(6, 2, 12);
   MapNode* map = Load();
   EXPECT_TRUE(map->IsBlock117Or118At(2.99f, 2.01f));
@@ -265,6 +265,7 @@ TEST_F(MapCells, PointAndSimpleTests) {
   EXPECT_FALSE(map->IsBlock117Or118At(-0.5f, 2.5f));
   EXPECT_TRUE(map->IsCrownBlock(4, 2));
   EXPECT_TRUE(map->IsEmptyCell(5, 2));
+  EXPECT_TRUE(IsEmptyBlock(74));  // a crumbled block (a level is never loaded holding one)
   EXPECT_TRUE(map->IsWater(6, 2));
   EXPECT_TRUE(map->IsPassable(5, 2, false));
   EXPECT_TRUE(map->IsStickySurface(0, 2, true));  // border plain block

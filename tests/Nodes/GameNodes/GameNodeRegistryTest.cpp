@@ -318,10 +318,11 @@ TEST_F(Registry, ClearLevelObjectsDeletesEveryObjectOnceAndKeepsTheMap) {
   EXPECT_EQ(TestObj::s_Destroyed, 3);
   EXPECT_EQ(m_Game->GetPlayerNode(0), nullptr);
   EXPECT_FALSE(m_Game->LocalPlayersCreated());
-  // The map is the game node's: still registered and listed; deleted once, with the game node.
+  // The map is the game node's: still registered and listed with its overlay helper; deleted once,
+  // with the game node.
   EXPECT_EQ(m_Game->RegisteredCount(), 1u);
   EXPECT_EQ(m_Game->FindObjectById(map->NetId()), map);
-  EXPECT_EQ(m_Game->ObjectUpdateList().Count(), 1u);
+  EXPECT_EQ(m_Game->ObjectUpdateList().Count(), 2u);
 }
 
 TEST_F(Registry, DeleteLevelObjectsKeepsHumansAndArenaBots) {

@@ -34,6 +34,14 @@ class GameNodeTest : public ::testing::Test {
     m_Game->SetMap(map);
     return map;
   }
+  // Builds a small empty level into the map under a level id, which is what the game reads as the
+  // level it is in.
+  void LoadMapLevel(i16 levelId) {
+    std::vector<u8> level(kMapHeaderSize + 8 * 6, 0);
+    level[kMapWidthByte] = 8;
+    level[kMapHeightByte] = 6;
+    ASSERT_EQ(m_Game->GetMap()->SetMapData(level.data(), u32(level.size()), levelId, false, nullptr), 0u);
+  }
   LivePlayerNode* AddPlayer(u32 slot, bool computer = false) {
     m_Setup.m_Players[slot].m_Present = 1;
     return new LivePlayerNode(m_Game->Context(), slot, computer);
@@ -292,6 +300,7 @@ TEST_F(GameNodeTest, FirstFinisherStartsTheCountdownAndLeavingUndoesIt) {
 TEST_F(GameNodeTest, LeavingThePlaylistFromTheLobbyEndsAtOnce) {
   Make();
   AddMap();
+  LoadMapLevel(-3);
   LivePlayerNode* a = AddPlayer(0);
   LivePlayerNode* b = AddPlayer(1);
   m_Game->AddPlayerRecord(a, 0);
@@ -350,10 +359,11 @@ TEST_F(GameNodeTest, BaseFrameRunsTimersAndDropsAStaleOverlay) {
   m_Game->Update(1.0f / 60);
   EXPECT_EQ(m_Game->GetScorePanelTimer(), 0u);  // hidden stays hidden
   m_Game->SetScorePanelTimer(5);
-  m_Game->SetLevelIndex(-4);  // the store: the panel goes at once
+  LoadMapLevel(-4);  // the store: the panel goes at once
   m_Game->Update(1.0f / 60);
   EXPECT_EQ(m_Game->GetScorePanelTimer(), 0u);
 
+  LoadMapLevel(1);
   m_Game->SetLevelIndex(1);
   auto* overlay = new TestObj(m_Game, 40, 0, 0, 0, 0, 0);
   m_Game->UnregisterObject(overlay);
@@ -427,7 +437,8 @@ TEST_F(GameNodeTest, SmallAccessors) {
   m_Game->SetLevelFlag(3);
   m_Game->SetLevelFlag(40);  // past the mask: ignored
   EXPECT_EQ(m_Game->GetLevelFlagMask(), 0x8u);
-  m_Game->SetLevelIndex(-3);
+  EXPECT_FALSE(m_Game->IsInLobbyLevel());  // nothing built yet
+  LoadMapLevel(-3);
   EXPECT_TRUE(m_Game->IsInLobbyLevel());
   EXPECT_FALSE(m_Game->HasLevelIntro());
 }

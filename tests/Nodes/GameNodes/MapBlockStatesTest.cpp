@@ -21,10 +21,11 @@ class BlockStateTest : public WorldTest {
         if (r == 0 || c == 0 || r == height - 1 || c == width - 1) Put(i32(c), i32(r), 7);
   }
   void Put(i32 column, i32 row, u8 id) { m_Level[kMapHeaderSize + u32(row) * m_Width + u32(column)] = id; }
-  MapNode* Load() {
+  // Loaded for the editor, the level keeps the blocks play would adapt (exits, shuffle blocks).
+  MapNode* Load(bool editing = false) {
     MapNode* map = new MapNode(m_Game->Context());
     m_Game->SetMap(map);
-    EXPECT_EQ(map->SetMapData(m_Level.data(), u32(m_Level.size()), 2, false, nullptr), 0u);
+    EXPECT_EQ(map->SetMapData(m_Level.data(), u32(m_Level.size()), 2, editing, nullptr), 0u);
     map->ClearDirty();
     return map;
   }
@@ -71,7 +72,7 @@ TEST_F(BlockStateTest, ExitsAdvanceOneStepPerCall) {
   Put(1, 1, 3);
   Put(2, 1, 5);
   Put(3, 1, 6);
-  MapNode* map = Load();
+  MapNode* map = Load(true);
   map->AdvanceExitBlocks();
   EXPECT_EQ(map->GetBlock(1, 1), 4);
   EXPECT_EQ(map->GetBlock(2, 1), 6);
@@ -108,7 +109,7 @@ TEST_F(BlockStateTest, ShuffleBlocksRestAfterTwoSteps) {
   Put(1, 1, 94);
   Put(2, 1, 97);
   Put(3, 1, 88);
-  MapNode* map = Load();
+  MapNode* map = Load(true);
   EXPECT_TRUE(map->SettleShuffleBlocks());
   EXPECT_EQ(map->GetBlock(1, 1), 90);
   EXPECT_EQ(map->GetBlock(2, 1), 91);
