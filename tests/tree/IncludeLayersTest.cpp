@@ -66,6 +66,8 @@ const std::vector<Allowed> kAllowed = {
     // Services that report through the message overlay and the unlock popup.
     {"Online/PlatformSaveGame.cpp", "Nodes/MenuNodes/ErrorMenuNode.h",
      "save and load failures are shown by the message overlay"},
+    {"Nodes/GameNodes/**", "Nodes/MenuNodes/ErrorMenuNode.h",
+     "the level reports save errors through the message overlay"},
     {"Online/SaveDataProgress.cpp", "Nodes/MenuNodes/UnlockedMenuNode.h",
      "a newly unlocked head is announced by the unlock popup"},
     // Calls the platform classes' own operations make.

@@ -11,7 +11,9 @@
 #include "LevelFixture.h"
 #include "Online/SaveDataManager.h"
 #include "Online/TaskQueue.h"
-#include "Pieces/BackdropPieces.h"
+#include "Pieces/Backdrops/BackdropHubPieces.h"
+#include "Pieces/Backdrops/BackdropPieces.h"
+#include "Pieces/Backdrops/BackdropStorePiece.h"
 #include "Pieces/FlashObject.h"
 
 using namespace leveltest;
