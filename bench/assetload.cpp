@@ -89,7 +89,7 @@ void BM_ReadAndInflateSameFiles(benchmark::State& state) {
     for (const std::string& name : files) {
       void* data = nullptr;
       u32 size = 0;
-      if (PlatformFileIO::ReadWholeFileA(name.c_str(), &data, &size, 1) != 0) continue;
+      if (PlatformFileIO::ReadWholeFileA(name.c_str(), &data, &size, u32(MemTag::Default)) != 0) continue;
       bytes += size;
       if (name.size() > 4 && name.compare(name.size() - 4, 4, ".baf") == 0 && size > FlashFormat::kFilePrefixSize) {
         const u8* p = static_cast<const u8*>(data);

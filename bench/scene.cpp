@@ -12,10 +12,10 @@
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/RecordingRenderDevice.h"
 #include "Nodes/GameNodes/CameraNode.h"
-#include "Pieces/BackdropPieces.h"
-#include "Pieces/BackgroundPieces.h"
+#include "Pieces/Backdrops/BackdropHubPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game on the generated data set. Extra arguments go to the game.
+# Sets up, builds the game, its tools and the generated data set (not the tests or benchmarks), and
+# starts the game on that data set. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+BUILD_DIR=build scripts/build.sh --only-game
 exec build/caperwick "$@"

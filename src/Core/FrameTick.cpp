@@ -59,23 +59,25 @@ void FrameTick() {
   g_LastStep = dt;
   ++g_Frames;
 
-  PlatformHttp::Poll();
-  PlatformServices::RunCallbacks();
-
-  if (UpdateList) {
-    for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-      static_cast<ObjectNode*>(item)->Update(dt);
-  }
-
-  if (g_InputMgr) g_InputMgr->EndFrame();
-
-  if (MainRenderer && MainRenderer->StartFrame()) {
-    if (RenderList) {
-      for (void* item = RenderList->Begin(nullptr); item; item = RenderList->Next())
-        static_cast<ObjectNode*>(item)->Render(0, 0.0f);
-    }
-    MainRenderer->EndFrame();
-  }
+  RunFrame(dt);
 
   g_TickInProgress = 0;
+}
+
+void RunFrame(f32 dt, u32 parts) {
+  if (parts & kFrameServices) {
+    PlatformHttp::Poll();
+    PlatformServices::RunCallbacks();
+  }
+  if (parts & kFrameUpdates) {
+    if (UpdateList)
+      for (ObjectNode* node : *UpdateList) node->Update(dt);
+    if (g_InputMgr) g_InputMgr->EndFrame();
+  }
+  // Without a device to draw with (StartFrame false) neither the render walk nor EndFrame runs.
+  if ((parts & kFrameRender) && MainRenderer && MainRenderer->StartFrame()) {
+    if (RenderList)
+      for (ObjectNode* node : *RenderList) node->Render(0, 0.0f);
+    MainRenderer->EndFrame();
+  }
 }

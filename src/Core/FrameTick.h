@@ -8,6 +8,16 @@ inline constexpr f32 kMaxFrameStep = 0.05f;
 extern u8 GameRunning;                // no tick runs until start-up has finished
 
 void FrameTick();
+
+// The parts of one frame, in the order they run; FrameTick runs all of them.
+enum FramePart : u32 {
+  kFrameServices = 1u << 0,  // the HTTP poll, then the online services' callbacks
+  kFrameUpdates = 1u << 1,   // the update walk, then the input manager's end of frame
+  kFrameRender = 1u << 2,    // the render walk, between the renderer's start and end of frame
+  kWholeFrame = kFrameServices | kFrameUpdates | kFrameRender,
+};
+// One frame that advances the game by dt, without pacing. Tests drive their frames through it.
+void RunFrame(f32 dt, u32 parts = kWholeFrame);
 // Forgets the frame stopwatch so the next tick is a first tick again (tests).
 void ResetFrameTick();
 // The dt of the last frame that ran, and how many frames have run.

@@ -13,31 +13,36 @@
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/Platform/Services/PlatformHttp.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Core/WindowProc.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/CameraNode.h"
 #include "Nodes/FlashFontMgrNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/FramePriorities.h"
+#include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/InputMgrNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
-#include "Nodes/NewsServerNode.h"
-#include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
-#include "Core/Platform/Services/PlatformHttp.h"
+#include "Nodes/NewsServerNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
 #include "Nodes/ScreenFontMgrNode.h"
 #include "Nodes/ServiceNodes.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/BackgroundPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 
 Stopwatch* ProgramClock = nullptr;
 
 namespace {
 constexpr const char* kWindowTitle = "Caperwick";
+// The exit code of a start that failed (after its message); a normal end returns the quit code.
+constexpr int kExitStartFailed = 1;
+// Set when InitGame's failure already showed its own box, so the general one does not follow it.
+bool g_StartFailureShown = false;
 
 struct ShaderRow {
   u32 id;
@@ -45,9 +50,12 @@ struct ShaderRow {
 };
 // Loaded in this order; each failure has its own box before the general one.
 constexpr ShaderRow kStartupShaders[] = {
-    {5, "Failed to load FlashSprite shader\n"},         {7, "Failed to load ColoredVertex shader\n"},
-    {1, "Failed to load PreMultDiffuseTextured shader\n"}, {2, "Failed to load NoPreDiffuseTexture shader\n"},
-    {3, "Failed to load ScreenFont shader\n"},          {4, "Failed to load ScreenFontImmed shader\n"},
+    {kShaderFlashSprite, "Failed to load FlashSprite shader\n"},
+    {kShaderColoredVertex, "Failed to load ColoredVertex shader\n"},
+    {kShaderPreMultDiffuseTextured, "Failed to load PreMultDiffuseTextured shader\n"},
+    {kShaderNoPreDiffuseTexture, "Failed to load NoPreDiffuseTexture shader\n"},
+    {kShaderScreenFont, "Failed to load ScreenFont shader\n"},
+    {kShaderScreenFontImmed, "Failed to load ScreenFontImmed shader\n"},
 };
 
 // The command line as one text, the way the configuration's parser reads it.
@@ -60,10 +68,12 @@ std::u16string JoinCommandLine(int argc, char** argv) {
   return text;
 }
 
-bool ServicesStartup() {
+bool ServicesStartup(PlatformServices::StartupFailure* failure) {
   std::string folder;
-  if (!PlatformServices::Startup(&folder)) {
-    std::string text = "Caperwick could not use the player's folder " + folder + " (service start-up failed).\n";
+  if (!PlatformServices::Startup(&folder, failure)) {
+    std::string text = *failure == PlatformServices::StartupFailure::FolderInUse
+                           ? "Caperwick is already running with the player's folder " + folder + ".\n"
+                           : "Caperwick could not use the player's folder " + folder + " (service start-up failed).\n";
     ShowMessageBox(text.c_str(), "Fatal Error");
     return false;
   }
@@ -73,7 +83,7 @@ bool ServicesStartup() {
 }  // namespace
 
 u32 InitGame() {
-  PushMemTag(16);
+  PushMemTag(MemTag::PlatformRenderer);
   BuildDateString();
   LogDebug("%s\n", BuildDate);
   LogDebug("InitGame started\n");
@@ -82,7 +92,7 @@ u32 InitGame() {
   if (!ProgramClock) return 1;
   ProgramClock->Start();
 
-  PushMemTag(16);
+  PushMemTag(MemTag::PlatformRenderer);
   MainRenderer = new PlatformRenderer();
   PopMemTag();
   if (!MainRenderer) return 1;
@@ -91,11 +101,12 @@ u32 InitGame() {
   for (const ShaderRow& row : kStartupShaders) {
     if (MainRenderer->LoadShader(row.id) != 0) {
       ShowMessageBox(row.failure, "Fatal Error");
+      g_StartFailureShown = true;
       return 1;
     }
   }
 
-  PushMemTag(50);
+  PushMemTag(MemTag::CameraNode);
   g_ScreenCamera = new ScreenCameraNode(MainRenderer);
   PopMemTag();
   if (!g_ScreenCamera) return 1;
@@ -107,14 +118,14 @@ u32 InitGame() {
   LanguageIndex = LanguageFromName(GetGameLanguageName().c_str());
   if (CreateStringTables(LanguageIndex) != 0) return 1;
 
-  UpdateList = new PriorityList();
-  RenderList = new PriorityList();
+  UpdateList = new NodeList();
+  RenderList = new NodeList();
   if (!UpdateList || !RenderList) return 1;
-  UpdateList->Insert(g_ScreenCamera, 2);
+  UpdateList->Insert(g_ScreenCamera, kScreenCameraUpdatePriority);
 
   InputMgrNode* inputNode = new InputMgrNode();
   if (!inputNode || !g_InputMgr) return 1;
-  UpdateList->Insert(inputNode, 2);
+  UpdateList->Insert(inputNode, kInputUpdatePriority);
   SetDefaultKeyBindings(kKeyBindingsMenus);
   SetDefaultKeyBindings(kKeyBindingsPlay);
   SetDefaultKeyBindings(kKeyBindingsEditor);
@@ -123,56 +134,56 @@ u32 InitGame() {
   // while loading find the overlay.
   if (!CreateOverlayMenus(MainRenderer)) return 1;
 
-  // The dashboard and rich presence (update 4), the save data (update 4), leaderboards (update 6)
-  // and the Workshop manager (update 7); a node counts only with its service.
+  // The dashboard and rich presence, the save data, leaderboards and the Workshop manager; a node
+  // counts only with its service.
   DashboardNode* dashboard = new DashboardNode();
   if (!dashboard || !dashboard->HasService()) return 1;
   g_RichPresence = new RichPresenceNode();
   if (!g_RichPresence) return 1;
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
-  UpdateList->Insert(dashboard, 4);
-  UpdateList->Insert(g_RichPresence, 4);
+  UpdateList->Insert(dashboard, kDashboardUpdatePriority);
+  UpdateList->Insert(g_RichPresence, kRichPresenceUpdatePriority);
   void* saveData = MemAlloc(sizeof(SaveDataManager));
   if (!saveData) return 1;
   new (saveData) SaveDataManager();
   SaveGameNode* saveNode = new SaveGameNode();
   if (!saveNode) return 1;
-  UpdateList->Insert(saveNode, 4);
-  // The trigger manager (update 14, render 9).
+  UpdateList->Insert(saveNode, kSaveDataUpdatePriority);
+  // The trigger manager.
   if (!CreateTriggerMgrNode()) return 1;
   LeaderboardNode* leaderboards = new LeaderboardNode();
   if (!leaderboards || !leaderboards->HasService()) return 1;
-  UpdateList->Insert(leaderboards, 6);
+  UpdateList->Insert(leaderboards, kLeaderboardUpdatePriority);
   UGCMgrNode* workshop = new UGCMgrNode();
-  if (!workshop) return 1;
-  UpdateList->Insert(workshop, 7);
+  if (!workshop || !workshop->HasService()) return 1;
+  UpdateList->Insert(workshop, kWorkshopUpdatePriority);
 
   // The screen fonts (interface and subtitles) and the vector font of the language.
   ScreenFontMgrNode* screenFonts = new ScreenFontMgrNode(MainRenderer);
   if (!screenFonts || !screenFonts->HasService()) return 1;
-  UpdateList->Insert(screenFonts, 0);
-  RenderList->Insert(screenFonts, 7);
+  UpdateList->Insert(screenFonts, kFontUpdatePriority);
+  RenderList->Insert(screenFonts, kFontRenderPriority);
   for (i32 id = 0; id < 2; ++id) {
     const ScreenFontChoice font = ScreenFontForLanguage(LanguageIndex, id);
     g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize);
   }
   FlashFontMgrNode* titleFonts = new FlashFontMgrNode(MainRenderer);
   if (!titleFonts || !titleFonts->HasService()) return 1;
-  UpdateList->Insert(titleFonts, 0);
-  RenderList->Insert(titleFonts, 7);
+  UpdateList->Insert(titleFonts, kFontUpdatePriority);
+  RenderList->Insert(titleFonts, kFontRenderPriority);
   const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
   g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
 
   // The news node (its one request goes out on its first update) and the feature server.
   NewsServerNode* news = nullptr;
   if (!CreateWebServices(&news)) return 1;
-  UpdateList->Insert(news, 5);
+  UpdateList->Insert(news, kNewsUpdatePriority);
 
   // Audio: the node and its engine (with the audio worker), the saved volumes, every sound effect
   // and the menu music. An engine that finds no output leaves the game silent, not failed.
   AudioNode* audio = new AudioNode();
   if (!audio || !audio->HasEngine()) return 1;
-  UpdateList->Insert(audio, 1);
+  UpdateList->Insert(audio, kAudioUpdatePriority);
   ApplyAudioSettings();
   audio->LoadSfx();
   audio->PlayMusic(kMusicMainMenu);
@@ -185,7 +196,7 @@ u32 InitGame() {
   if (!factory) return 1;
   g_AssetFactory = new (factory) AssetFactory(MainRenderer);
   if (!g_AssetFactory->IsRunning()) return 1;
-  PushMemTag(44);
+  PushMemTag(MemTag::TitleMenuNode);
   new TitleMenuNode(MainRenderer);
   PopMemTag();
 
@@ -212,18 +223,29 @@ int GameMain(int argc, char** argv) { return GameMain(argc, argv, nullptr, nullp
 int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   SetThreadSlot(0, CurrentThreadId());
 
-  if (!InitPlatformWindowing()) return 0;
-  if (!ServicesStartup()) return 0;
+  if (!InitPlatformWindowing()) return kExitStartFailed;
+  PlatformServices::StartupFailure servicesFailure = PlatformServices::StartupFailure::None;
+  if (!ServicesStartup(&servicesFailure)) return kExitStartFailed;
 
   LaunchConfig::Load();
   std::u16string commandLine = JoinCommandLine(argc, argv);
   if (LaunchConfig::ParseCommandLine(commandLine.c_str())) LaunchConfig::Save();
 
-  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height)) return 0;
+  u32 width = 0, height = 0;
+  if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height, &width, &height))
+    return kExitStartFailed;
+  if (width != LaunchConfig::width || height != LaunchConfig::height) {
+    // The stored size was refused and the window took the desktop's: that size is kept, so the next
+    // start does not fail the same way.
+    LaunchConfig::width = width;
+    LaunchConfig::height = height;
+    LaunchConfig::Save();
+  }
 
   if (InitGame() != 0) {
-    ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");
-    return 0;
+    if (!g_StartFailureShown)
+      ShowMessageBox("Caperwick failed to initialize. (Probably ran out of memory).\n", "Fatal Error");
+    return kExitStartFailed;
   }
 
   ShowMainWindow();

@@ -6,7 +6,6 @@
 #include "Core/Memory.h"
 
 namespace {
-constexpr u32 kInputMgrMemTag = 11;
 
 bool IsSlot(i32 controller) { return controller >= 0 && u32(controller) < kMaxControllers; }
 
@@ -119,8 +118,7 @@ InputMgr::~InputMgr() {
 }
 
 Manipulator* InputMgr::FindManipulator(i32 controller, u32 rawInput, u32 action, f32 scale) {
-  for (void* item = m_Manipulators.Begin(); item; item = m_Manipulators.Next()) {
-    auto* m = static_cast<Manipulator*>(item);
+  for (Manipulator* m : m_Manipulators) {
     // The scale is compared exactly: it is part of the binding's identity.
     if (m->controller == controller && m->rawInput == rawInput && m->actionId == action && m->scale == scale)
       return m;
@@ -129,15 +127,14 @@ Manipulator* InputMgr::FindManipulator(i32 controller, u32 rawInput, u32 action,
 }
 
 InputAction* InputMgr::FindAction(u32 action) {
-  for (void* item = m_Actions.Begin(); item; item = m_Actions.Next()) {
-    auto* a = static_cast<InputAction*>(item);
+  for (InputAction* a : m_Actions) {
     if (a->actionId == action) return a;
   }
   return nullptr;
 }
 
 int InputMgr::AddManipulator(i32 controller, u32 rawInput, u32 action, f32 scale) {
-  PushMemTag(kInputMgrMemTag);
+  PushMemTag(MemTag::PlatformInputMgr);
   int result = 1;
   bool isNew = false;
   Manipulator* m = FindManipulator(controller, rawInput, action, scale);
@@ -268,13 +265,12 @@ bool InputMgr::ClearControllerConnected(u32 slot) {
 }
 
 void InputMgr::BeginFrame() {
-  for (void* item = m_Actions.Begin(); item; item = m_Actions.Next()) static_cast<InputAction*>(item)->Roll();
+  for (InputAction* a : m_Actions) a->Roll();
 }
 
 void InputMgr::FeedPadState(u32 slot, const PadState* pad) {
   if (slot >= kMaxControllers || !pad) return;
-  for (void* item = m_Manipulators.Begin(); item; item = m_Manipulators.Next()) {
-    auto* m = static_cast<Manipulator*>(item);
+  for (Manipulator* m : m_Manipulators) {
     if (m->controller != kAnyController && m->controller != i32(slot)) continue;
     if (m->rawInput < kFirstPadRawInput || m->rawInput > kLastPadRawInput || !m->state) continue;
     m->state->Feed(slot, RawInputValue(*pad, m->rawInput, m->scale));
@@ -283,8 +279,7 @@ void InputMgr::FeedPadState(u32 slot, const PadState* pad) {
 
 void InputMgr::FeedRawInput(u32 slot, u32 rawInput, f32 value) {
   if (slot >= kMaxControllers) return;
-  for (void* item = m_Manipulators.Begin(); item; item = m_Manipulators.Next()) {
-    auto* m = static_cast<Manipulator*>(item);
+  for (Manipulator* m : m_Manipulators) {
     if (m->controller != kAnyController && m->controller != i32(slot)) continue;
     if (m->rawInput != rawInput || !m->state) continue;
     m->state->Feed(slot, value != 0.0f ? m->scale : 0.0f);
@@ -292,9 +287,9 @@ void InputMgr::FeedRawInput(u32 slot, u32 rawInput, f32 value) {
 }
 
 void InputMgr::ClearAll() {
-  for (void* item = m_Manipulators.Begin(); item; item = m_Manipulators.Next()) MemFree(item);
+  for (Manipulator* m : m_Manipulators) MemFree(m);
   m_Manipulators.FreeEntries();
-  for (void* item = m_Actions.Begin(); item; item = m_Actions.Next()) MemFree(item);
+  for (InputAction* a : m_Actions) MemFree(a);
   m_Actions.FreeEntries();
 }
 

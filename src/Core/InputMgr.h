@@ -193,8 +193,8 @@ class InputMgr {
   InputAction* FindAction(u32 action);
   int Query(u32 action, i32 controller, bool* out, bool edge);
 
-  PriorityList m_Manipulators;
-  PriorityList m_Actions;
+  TypedPriorityList<Manipulator> m_Manipulators;
+  TypedPriorityList<InputAction> m_Actions;
 };
 
 // The value a pad's raw input gives with a manipulator's scale (0 for ids outside 1..28).

@@ -10,9 +10,14 @@
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/Services/PlatformServices.h"
 
+namespace {
+constexpr u32 kDefaultWidth = 1280;
+constexpr u32 kDefaultHeight = 720;
+}  // namespace
+
 u64 LaunchConfig::lobbyId = 0;
-u32 LaunchConfig::width = 1280;
-u32 LaunchConfig::height = 720;
+u32 LaunchConfig::width = kDefaultWidth;
+u32 LaunchConfig::height = kDefaultHeight;
 u8 LaunchConfig::fullscreen = 0;
 u8 LaunchConfig::noAudio = 0;
 
@@ -29,12 +34,30 @@ size_t StartsWith(const char16_t* text, const char* name) {
   }
   return i;
 }
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The window side a size option gives: the number ParseUInt64 read (ending at `end`), when its digits
+// end at a blank or the end of the text and it has not wrapped, and it is a size a window can have.
+// Anything else gives 0 and is not applied: "1e3" is no width of 1, and 2^32 + 1 is no width of 1.
+u32 WindowSideOption(const char16_t* start, const char16_t* end, u64 value) {
+  if (*end && !IsBlank(*end)) return 0;
+  // The value is that of the last run of digits (earlier runs were all zeros); more significant
+  // digits than the largest side has mean it is too large, however it wrapped.
+  const char16_t* first = end;
+  while (first > start && first[-1] >= u'0' && first[-1] <= u'9') --first;
+  while (first < end && *first == u'0') ++first;
+  if (end - first > 5) return 0;
+  return IsWindowSide(value) ? u32(value) : 0;
+}
 }  // namespace
+
+bool IsWindowSide(u64 value) { return value >= 1 && value <= kMaxWindowSide; }
 
 void LaunchConfig::Reset() {
   lobbyId = 0;
-  width = 1280;
-  height = 720;
+  width = kDefaultWidth;
+  height = kDefaultHeight;
   fullscreen = 0;
   noAudio = 0;
 }
@@ -66,17 +89,18 @@ bool LaunchConfig::ParseCommandLine(const char16_t* text) {
     size_t n = 0;
     u64 number = 0;
     if (*p == u'-') {
+      // A size no window can have (0, as from a width option followed directly by a height option,
+      // one too large, or text that is no plain number) is never applied: it would be saved at once
+      // and the window refused on every later run.
       if ((n = StartsWith(name, "width"))) {
         p = ParseUInt64(name + n, &number);
-        // A zero size (for example a width option followed directly by a height option) is never
-        // applied, so it cannot be saved and come back on every later run.
-        if (u32(number) != 0) width = u32(number);
+        if (u32 side = WindowSideOption(name + n, p, number)) width = side;
         display = true;
         continue;
       }
       if ((n = StartsWith(name, "height"))) {
         p = ParseUInt64(name + n, &number);
-        if (u32(number) != 0) height = u32(number);
+        if (u32 side = WindowSideOption(name + n, p, number)) height = side;
         display = true;
         continue;
       }
@@ -148,10 +172,15 @@ bool LaunchConfig::Save() {
     u32 w = 0, h = 0;
     MainRenderer->GetWindowSize(&w, &h);
     // A minimised or not yet laid out window reports no size; the last real size stays.
-    if (w != 0 && h != 0) {
+    if (IsWindowSide(w) && IsWindowSide(h)) {
       width = w;
       height = h;
     }
+  }
+  // Only a size a window can have is stored; a later start could make no window of another.
+  if (!IsWindowSide(width) || !IsWindowSide(height)) {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
   }
   char text[96];
   int n = std::snprintf(text, sizeof text, fullscreen ? "-width %d -height %d -fullscreen" : "-width %d -height %d -windowed",

@@ -21,6 +21,11 @@ struct LaunchConfig {
   static void Reset();
 };
 
+// The largest width or height the window system makes a window of. A size option is applied only
+// when it is a plain number (digits ending at a blank or the end of the text) from 1 to this.
+inline constexpr u32 kMaxWindowSide = 16384;
+bool IsWindowSide(u64 value);
+
 // Reads an unsigned decimal number with the command line's rules; returns where reading stopped.
 const char16_t* ParseUInt64(const char16_t* text, u64* value);
 

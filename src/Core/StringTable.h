@@ -1,6 +1,7 @@
 // Localized texts by numeric id: a StringTable reads one compiled-in table of rows, each holding a
 // UTF-16 text per language, and returns a row's text in its current language. Table A holds the
 // menu texts, table B the menu screen titles; their rows come from data/strings at build time.
+// The ids of the rows the tables name (kTextBack, ...) are in the generated Core/StringIds.h.
 #pragma once
 #include "Core/Language.h"
 #include "Core/Types.h"

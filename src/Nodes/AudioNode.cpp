@@ -6,9 +6,6 @@
 #include "Core/GameMain.h"
 #include "Core/Log.h"
 #include "Core/Platform/PlatformAudio.h"
-#include "Nodes/GameNodes/CameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Online/SaveDataManager.h"
 
 AudioNode* g_AudioNode = nullptr;
 char g_LastQuipName[200] = {};
@@ -177,51 +174,7 @@ PlatformAudio* AudioNode::GetXAudio2() const { return IsSoundEnabled() ? m_Engin
 
 bool AudioNode::IsSoundEnabled() const { return m_Engine && m_Engine->IsInitialised(); }
 
-void ApplyAudioSettings() {
-  const SaveDataManager* save = g_SaveDataManager;
-  if (!save) return;  // nothing saved to apply: the node keeps what it holds
-  g_ChatVolume = save->GetChatVolume(0);
-  if (AudioNode* node = g_AudioNode) {
-    node->SetMusicVolume(save->GetMusicVolume(0));
-    node->SetSfxVolume(save->GetSfxVolume(0));
-    node->SetVoiceVolume(save->GetQuipsVolume(0));
-    node->SetQuipChance(save->GetQuipChance(0));
-    node->SetApplauseChance(save->GetIdleQuipChance(0));
-  }
-  g_SubtitlesEnabled = save->GetSubtitles(0);
-}
-
-f32 PositionalVolume(f32 x, f32 y, const CameraNode* view) {
-  if (!view) return 0;
-  const f32* rect = view->GetViewRect();
-  f32 l = rect[0], r = rect[1], t = rect[2], b = rect[3];
-  f32 cx = (l + r) * 0.5f, cy = (t + b) * 0.5f;
-  f32 hw = (r - l) * 0.5f, hh = (t - b) * 0.5f;
-  f32 distance = (cx - x) * (cx - x) + (cy - y) * (cy - y);
-  f32 reach = hw * hw + hh * hh;
-  f32 d = distance / reach;
-  if (!(d == d)) return 0;  // a view of no size: nothing is heard through it
-  if (d > 1.2f) return 0;
-  if (d < 0.8f) return 1;
-  return (1.2f - d) / 0.4f;
-}
-
 i32 PlaySfxIfEnabled(i32 soundId) { return g_AudioNode ? g_AudioNode->PlaySfx(soundId, 1.0f, false, false) : -1; }
-
-i32 PlayPositionalSfx(f32 column, f32 row, i32 soundId, CameraNode* view, MapNode* map, bool loop) {
-  if (!view || !map || !g_AudioNode) return -1;
-  f32 v = PositionalVolume(map->MapToWorldX(column), map->MapToWorldY(row), view);
-  if (v > 0.05f) return g_AudioNode->PlaySfx(soundId, v, loop, false);
-  return -1;
-}
-
-i32 UpdatePositionalSfx(f32 column, f32 row, i32 voice, CameraNode* view, MapNode* map) {
-  if (!view || !map || voice < 0 || !g_AudioNode) return -1;
-  f32 v = PositionalVolume(map->MapToWorldX(column), map->MapToWorldY(row), view);
-  if (v > 0.01f) return g_AudioNode->SetSfxVoiceVolume(voice, v);
-  g_AudioNode->StopSfx(voice);
-  return -1;
-}
 
 void PlayMusic(i32 musicId) {
   if (g_AudioNode) g_AudioNode->PlayMusic(musicId);

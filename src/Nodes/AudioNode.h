@@ -1,15 +1,15 @@
 // The game-side audio service: one global node (update priority 1) through which every other part of
 // the game plays sound. It owns the engine (PlatformAudio) and speaks in game terms: sound effects by
 // sound id with a random variant, one looping music or ambience track by music id, rate-limited
-// narrator lines by name, applause, positional sound effects, and the player's volume settings.
+// narrator lines by name, applause, and the player's volume settings. Sounds placed in a level are
+// in Nodes/GameNodes/PositionalSound.h, the saved settings' way in is ApplyAudioSettings
+// (Online/SaveDataManager.h).
 #pragma once
 #include "Core/Random.h"
 #include "Core/Types.h"
 #include "Nodes/AudioTables.h"
 #include "Nodes/ObjectNode.h"
 
-class CameraNode;
-class MapNode;
 class PlatformAudio;
 
 class AudioNode : public ObjectNode {
@@ -101,20 +101,11 @@ extern char g_PrevQuipName[200];
 extern bool g_SubtitlesEnabled;
 extern f32 g_ChatVolume;
 
-// The primary player's saved volumes, quip and applause chances and subtitle flag, into the node and
-// the two globals.
-void ApplyAudioSettings();
-// 1 at the centre of the camera's view, falling off between 0.8 and 1.2 of the squared half diagonal.
-f32 PositionalVolume(f32 x, f32 y, const CameraNode* view);
 // The global node's PlayMusic and PlayNamedQuip, as the rest of the game calls them; nothing (-1)
 // without a node.
 void PlayMusic(i32 musicId);
 i32 PlayNamedQuip(const char* name, i32 mode);
 // PlaySfx(id, 1.0) on the global node; -1 without one.
 i32 PlaySfxIfEnabled(i32 soundId);
-// Plays the sound at a map cell when it is loud enough there (above 0.05); -1 otherwise.
-i32 PlayPositionalSfx(f32 column, f32 row, i32 soundId, CameraNode* view, MapNode* map, bool loop);
-// Keeps a positional voice at the cell's volume, or stops it (and returns -1) once it is too faint.
-i32 UpdatePositionalSfx(f32 column, f32 row, i32 voice, CameraNode* view, MapNode* map);
 // A general predicate game objects use: the value is 0.
 bool IsZero(const u32* value);

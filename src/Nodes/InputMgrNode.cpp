@@ -5,12 +5,8 @@
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 
-namespace {
-constexpr u32 kPlatformInputMgrMemTag = 11;
-}
-
 InputMgrNode::InputMgrNode() {
-  PushMemTag(kPlatformInputMgrMemTag);
+  PushMemTag(MemTag::PlatformInputMgr);
   void* block = MemAlloc(sizeof(PlatformInputMgr));
   // The manager publishes itself through g_InputMgr; a failed allocation leaves it null.
   if (block) m_Mgr = new (block) PlatformInputMgr();

@@ -8,13 +8,14 @@
 #include "Core/Platform/VirtualKeys.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/CameraNode.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/BackdropPieces.h"
-#include "Pieces/EffectPieces.h"
-#include "Pieces/PiecesAtoB.h"
-#include "Pieces/PiecesDE.h"
-#include "Pieces/PiecesStoZ.h"
+#include "Pieces/Backdrops/BackdropHubPieces.h"
+#include "Pieces/Backdrops/BackdropPieces.h"
+#include "Pieces/Hud/ButtonPiece.h"
+#include "Pieces/World/EditorPieces.h"
+#include "Pieces/World/TradingPostPieces.h"
+#include "Pieces/World/TutorialPieces.h"
 
 bool g_KeyboardPrompts = false;
 

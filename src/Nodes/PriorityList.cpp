@@ -2,8 +2,21 @@
 
 #include "Core/Memory.h"
 
-PriorityList* UpdateList = nullptr;
-PriorityList* RenderList = nullptr;
+NodeList* UpdateList = nullptr;
+NodeList* RenderList = nullptr;
+
+PriorityList::~PriorityList() {
+  FreeEntries();
+  for (Walk* walk = m_Walks; walk; walk = walk->m_Outer) walk->m_List = nullptr;
+}
+
+void PriorityList::StepOff(const Entry* removed, Entry*& cursor, Entry*& pendingNext) {
+  if (removed == cursor) {
+    cursor = nullptr;
+    pendingNext = removed->next;
+  }
+  if (removed == pendingNext) pendingNext = removed->next;
+}
 
 i32 PriorityList::Insert(void* item, i32 priority) {
   if (Contains(item)) return -1;
@@ -41,11 +54,8 @@ void PriorityList::Remove(void* item) {
   else m_Head = entry->next;
   if (entry->next) entry->next->prev = entry->prev;
 
-  if (entry == m_Cursor) {
-    m_Cursor = nullptr;
-    m_PendingNext = entry->next;
-  }
-  if (entry == m_PendingNext) m_PendingNext = entry->next;
+  StepOff(entry, m_Cursor, m_PendingNext);
+  for (Walk* walk = m_Walks; walk; walk = walk->m_Outer) StepOff(entry, walk->m_Cursor, walk->m_PendingNext);
   MemFree(entry);
 }
 
@@ -79,6 +89,7 @@ void PriorityList::FreeEntries() {
     m_Head = next;
   }
   m_Cursor = m_PendingNext = nullptr;
+  for (Walk* walk = m_Walks; walk; walk = walk->m_Outer) walk->m_Cursor = walk->m_PendingNext = nullptr;
 }
 
 bool PriorityList::Contains(const void* item) const {
@@ -91,4 +102,34 @@ u32 PriorityList::Count() const {
   u32 n = 0;
   for (Entry* e = m_Head; e; e = e->next) ++n;
   return n;
+}
+
+PriorityList::Walk::Walk(PriorityList& list) : m_List(&list), m_Outer(list.m_Walks) { list.m_Walks = this; }
+
+PriorityList::Walk::~Walk() {
+  if (!m_List) return;
+  // Walks end in the reverse order of their start, but any order is handled.
+  Walk** link = &m_List->m_Walks;
+  while (*link && *link != this) link = &(*link)->m_Outer;
+  if (*link) *link = m_Outer;
+}
+
+void* PriorityList::Walk::Begin() {
+  m_PendingNext = nullptr;
+  m_Cursor = m_List ? m_List->m_Head : nullptr;
+  return m_Cursor ? m_Cursor->item : nullptr;
+}
+
+void* PriorityList::Walk::Next() {
+  if (m_Cursor) {
+    m_Cursor = m_Cursor->next;
+    m_PendingNext = nullptr;
+    return m_Cursor ? m_Cursor->item : nullptr;
+  }
+  if (m_PendingNext) {
+    m_Cursor = m_PendingNext;
+    m_PendingNext = nullptr;
+    return m_Cursor->item;
+  }
+  return nullptr;
 }

@@ -6,13 +6,8 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Core/Platform/Services/PlatformUGCMgr.h"
-#include "Online/SaveDataManager.h"
 
 namespace {
-// Memory tags of the services' allocations.
-constexpr u32 kTagPlatformDashboard = 9;
-constexpr u32 kTagPlatformLeaderboard = 12;
-
 // Makes a service in the calling thread's heap; null when there is no memory.
 template <typename T>
 T* MakeService() {
@@ -29,7 +24,7 @@ void DestroyService(T* service) {
 }  // namespace
 
 DashboardNode::DashboardNode() {
-  PushMemTag(kTagPlatformDashboard);
+  PushMemTag(MemTag::PlatformDashboard);
   g_PlatformDashboard = MakeService<PlatformDashboard>();
   PopMemTag();
 }
@@ -43,7 +38,7 @@ int DashboardNode::Update(f32 dt) { return g_PlatformDashboard ? g_PlatformDashb
 bool DashboardNode::HasService() const { return g_PlatformDashboard != nullptr; }
 
 LeaderboardNode::LeaderboardNode() {
-  PushMemTag(kTagPlatformLeaderboard);
+  PushMemTag(MemTag::PlatformLeaderboard);
   g_PlatformLeaderboard = MakeService<PlatformLeaderboard>();
   PopMemTag();
 }
@@ -55,11 +50,6 @@ LeaderboardNode::~LeaderboardNode() {
 
 int LeaderboardNode::Update(f32 dt) { return g_PlatformLeaderboard ? g_PlatformLeaderboard->Update(dt) : 0; }
 bool LeaderboardNode::HasService() const { return g_PlatformLeaderboard != nullptr; }
-
-int SaveGameNode::Update(f32 dt) {
-  if (g_SaveDataManager) g_SaveDataManager->Update(dt);
-  return 0;
-}
 
 UGCMgrNode::UGCMgrNode() { g_PlatformUGCMgr = MakeService<PlatformUGCMgr>(); }
 

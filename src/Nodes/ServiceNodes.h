@@ -1,6 +1,7 @@
 // The nodes that give the per-frame services their step: each creates its service in its
 // constructor, publishes it through the service's global, forwards Update to it and destroys it
-// in its destructor. RichPresenceNode holds the player's presence state instead of a service.
+// in its destructor. RichPresenceNode holds the player's presence state instead of a service; the
+// save data's node, SaveGameNode, is in Online/SaveDataManager.h.
 #pragma once
 #include "Core/Types.h"
 #include "Nodes/ObjectNode.h"
@@ -26,15 +27,6 @@ class LeaderboardNode : public ObjectNode {
   int Render(int pass, f32 value) override { return 0; }
   int OnEvent(int id, u64 param) override { return 0; }
   bool HasService() const;
-};
-
-// Drives the global SaveDataManager, which it does not own.
-class SaveGameNode : public ObjectNode {
- public:
-  SaveGameNode() = default;
-  int Update(f32 dt) override;
-  int Render(int pass, f32 value) override { return 0; }
-  int OnEvent(int id, u64 param) override { return 0; }
 };
 
 // Owns the Workshop manager PlatformUGCMgr (g_PlatformUGCMgr).

@@ -5,10 +5,10 @@
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
 
 namespace {
 constexpr f32 kLineY = 0.75f;
@@ -27,7 +27,7 @@ Matrix BoxMatrix() {
   m.SetTranslation(0, kLineY, 0);
   return m;
 }
-Matrix s_BoxMatrix = BoxMatrix();
+Matrix g_BoxMatrix = BoxMatrix();
 
 const SubtitleMovie* MovieOf(u32 subtitleId) {
   return subtitleId < kSubtitleMovieCount ? &kSubtitleMovies[subtitleId] : nullptr;
@@ -101,8 +101,8 @@ int SubTitlesNode::Render(int, f32) {
   if (g_ScreenFontMgr) g_ScreenFontMgr->GetTextExtent(kSubtitleFont, text, &width, &height, sx, sy, true);
   const LineLayout layout = LayoutLine(width, sx);
   if (m_Box) {
-    s_BoxMatrix.m[0][0] = layout.boxScaleX;
-    m_Box->Draw(s_BoxMatrix, g_ScreenCamera, false, kBoxDepth, kWhite, 0, 0);
+    g_BoxMatrix.m[0][0] = layout.boxScaleX;
+    m_Box->Draw(g_BoxMatrix, g_ScreenCamera, false, kBoxDepth, kWhite, 0, 0);
   }
   if (g_ScreenFontMgr) {
     g_ScreenFontMgr->DrawFontText(kShadowOffsetX, kLineY + kShadowOffsetY, layout.textScaleX, sy, kSubtitleFont,

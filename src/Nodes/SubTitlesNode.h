@@ -8,6 +8,7 @@
 #pragma once
 #include "Core/StringTable.h"
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/ObjectNode.h"
 
 class SubTitleBoxPiece;
@@ -27,9 +28,8 @@ extern const SubtitleMovie kSubtitleMovies[kSubtitleMovieCount];
 
 class SubTitlesNode : public ObjectNode {
  public:
-  // Update priority 10 and render priority 5.
-  static constexpr i32 kUpdatePriority = 10;
-  static constexpr i32 kRenderPriority = 5;
+  static constexpr i32 kUpdatePriority = kSubtitlesUpdatePriority;
+  static constexpr i32 kRenderPriority = kSubtitlesRenderPriority;
   static constexpr i32 kSubtitleFont = 1;
 
   // Puts itself into both lists, reads the subtitle table in the current language and takes the

@@ -94,11 +94,18 @@ void PlatformSaveGame::Read(void* record, u32 size, u32 expectedVersion) {
     return;
   }
   const u64 fileSize64 = static_cast<u64>(size) + kSaveFileOverhead;
-  const i64 actual = PlatformCloudStorage::GetFileSize(kSaveFileName);
-  if (!PlatformCloudStorage::FileExists(kSaveFileName) || actual < 0 || static_cast<u64>(actual) != fileSize64) {
-    // No usable file: the record keeps what it holds, and the next save writes a new one.
+  if (!PlatformCloudStorage::FileExists(kSaveFileName)) {
+    // No file: the record keeps what it holds, and the next save writes a new one.
     m_SaveAllowed = true;
     m_Status = kStatusOk;
+    return;
+  }
+  // A file of another size is a damaged save, not a missing one: it must not be replaced unasked.
+  const i64 actual = PlatformCloudStorage::GetFileSize(kSaveFileName);
+  if (actual < 0 || static_cast<u64>(actual) != fileSize64) {
+    LogError("Reading Save Game Failed: Wanted %d got %lld\n", static_cast<int>(fileSize64),
+             static_cast<long long>(actual));
+    FailRead();
     return;
   }
   const u32 fileSize = static_cast<u32>(fileSize64);

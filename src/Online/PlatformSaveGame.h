@@ -16,9 +16,9 @@ class PlatformSaveGame {
 
   PlatformSaveGame();
 
-  // Reads and checks the file into record (size bytes, version word expectedVersion). A missing or
-  // wrong-sized file leaves the record as it is and allows saving. A damaged file fails: the record
-  // keeps its contents, saving stays refused and the load-failure notice shows.
+  // Reads and checks the file into record (size bytes, version word expectedVersion). A missing file
+  // leaves the record as it is and allows saving. A damaged file (of the wrong size among others)
+  // fails: the record keeps its contents, saving stays refused and the load-failure notice shows.
   void Read(void* record, u32 size, u32 expectedVersion);
   // The normal save; refused unless the last read succeeded, found no usable file, or Overwrite.
   void Write(const void* record, u32 size);

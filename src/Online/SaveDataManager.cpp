@@ -8,8 +8,9 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Random.h"
+#include "Nodes/AudioNode.h"
 #include "Online/PlatformSaveGame.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 SaveDataManager* g_SaveDataManager = nullptr;
 
@@ -503,3 +504,24 @@ u32 SaveDataManager::GetSaveStatus(u32 slot, bool retry) {
 bool SaveDataManager::UnlockFeaturedHead(u32) { return false; }
 
 #undef CW_GUEST
+
+// ---- The save data's node and the saved audio settings -----------------------------------------
+
+int SaveGameNode::Update(f32 dt) {
+  if (g_SaveDataManager) g_SaveDataManager->Update(dt);
+  return 0;
+}
+
+void ApplyAudioSettings() {
+  const SaveDataManager* save = g_SaveDataManager;
+  if (!save) return;  // nothing saved to apply: the node keeps what it holds
+  g_ChatVolume = save->GetChatVolume(0);
+  if (AudioNode* node = g_AudioNode) {
+    node->SetMusicVolume(save->GetMusicVolume(0));
+    node->SetSfxVolume(save->GetSfxVolume(0));
+    node->SetVoiceVolume(save->GetQuipsVolume(0));
+    node->SetQuipChance(save->GetQuipChance(0));
+    node->SetApplauseChance(save->GetIdleQuipChance(0));
+  }
+  g_SubtitlesEnabled = save->GetSubtitles(0);
+}

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Core/Types.h"
+#include "Nodes/ObjectNode.h"
 #include "Online/SaveDataRecord.h"
 
 class PlatformSaveGame;
@@ -243,3 +244,16 @@ class SaveDataManager {
 
 // Created once by the start-up; never destroyed while the program runs.
 extern SaveDataManager* g_SaveDataManager;
+
+// The node that gives the global SaveDataManager its step each frame; it does not own the manager.
+class SaveGameNode : public ObjectNode {
+ public:
+  SaveGameNode() = default;
+  int Update(f32 dt) override;
+  int Render(int pass, f32 value) override { return 0; }
+  int OnEvent(int id, u64 param) override { return 0; }
+};
+
+// The primary player's saved volumes, quip and applause chances and subtitle flag, into the audio
+// node (g_AudioNode) and the audio globals; nothing without save data.
+void ApplyAudioSettings();

@@ -17,7 +17,6 @@ AssetFactory* g_AssetFactory = nullptr;
 
 namespace {
 constexpr u32 kLoaderThreadSlot = 1;
-constexpr u32 kTagFlashObject = 54;
 constexpr u32 kOverrideWordMax = 63;
 
 // Rebinds a class's clip ids from a loaded template (after an override has replaced them).
@@ -216,7 +215,7 @@ void AssetFactory::LogPassTime(const char* format) const {
 void AssetFactory::LoadPass() {
   ++m_LoadPasses;
   LogDebug("Starting load of Asset in AssetFactory\n");
-  PushMemTag(kTagFlashObject, 0);
+  PushMemTag(MemTag::FlashObject);
   OpenTextFilePack();
   for (u32 index = 0; index < kRecordCount; ++index) {
     const RecordFns& fns = kRecordTable[index];

@@ -10,6 +10,7 @@
 #pragma once
 #include "Core/Math.h"
 #include "Core/Memory.h"
+#include "Core/Platform/ShaderIds.h"
 #include "Core/Types.h"
 
 class CameraNode;
@@ -18,7 +19,7 @@ class PlatformRenderer;
 
 class BasePiece : public HeapObject {
  public:
-  static constexpr u32 kFlashSprite = 5;
+  static constexpr u32 kFlashSprite = kShaderFlashSprite;
 
   BasePiece() = default;
   // The same owner and a clone of the template's animation (none when the template has none).
@@ -28,7 +29,7 @@ class BasePiece : public HeapObject {
 
   // Stores the owner and replaces any animation by a new empty one. 0, or 1 when it cannot be made.
   int Init(PlatformRenderer* owner, u32 shader, u32 vertexCount);
-  // The load of every piece class that binds no clips: Init(owner, 5, 0) and the animation's load.
+  // The load of every piece class that binds no clips: Init(owner, kFlashSprite, 0) and the animation's load.
   // 0 ok, 1 failed.
   int Load(PlatformRenderer* owner, const char* fileName);
   // Advances the animation by the frame's time: 0, or 1 without a loaded animation.

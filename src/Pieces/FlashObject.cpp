@@ -627,7 +627,14 @@ u32 TextFilePack::Open(const char* fileName) {
   void* data = nullptr;
   u32 size = 0;
   u32 result = PlatformFileIO::ReadWholeFileA(fileName, &data, &size, u32(MemTag::FlashObject));
-  if (result != 0) return result;
+  if (result != 0) {
+    // Without the pack the clips' settings come from separate texts, which a data set may hold.
+    if (PlatformFileIO::LastReadWasNotFound())
+      LogDebug("Text pack %s not found\n", fileName ? fileName : "");
+    else
+      LogError("Text pack %s could not be read: %s\n", fileName ? fileName : "", PlatformFileIO::LastReadFailure().c_str());
+    return result;
+  }
   u8* bytes = static_cast<u8*>(data);
   bool ok = size >= F::kPackHeaderSize;
   const u32 count = ok ? F::ReadU32BE(bytes) : 0;

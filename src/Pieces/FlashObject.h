@@ -9,6 +9,7 @@
 
 #include "Core/Math.h"
 #include "Core/Memory.h"
+#include "Core/Platform/ShaderIds.h"
 #include "Core/Types.h"
 
 class PlatformRenderer;
@@ -80,7 +81,7 @@ struct FlashData {
 
 class FlashObject : public HeapObject {
  public:
-  static constexpr u32 kFlashSprite = 5;     // the shader pieces draw with
+  static constexpr u32 kFlashSprite = kShaderFlashSprite;  // the shader pieces draw with
   static constexpr u32 kQuadStride = 20;     // x, y, z, u, v
   static constexpr u32 kMaxNesting = 64;     // deeper nesting (or a clip that shows itself) is cut off
   static constexpr u32 kMaxClipVisits = 65536;  // clips one Draw walks at most

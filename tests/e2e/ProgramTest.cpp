@@ -25,13 +25,17 @@ std::string ReadAll(const fs::path& p) {
 
 class Program {
  public:
-  // The program's standard error goes to a file in the test's temporary folder.
-  Program(const fs::path& home, std::vector<std::string> args, const fs::path& log) : m_Log(log) {
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+  // The program's standard error goes to a file in the test's temporary folder; `environment` is
+  // set after the usual headless variables, so it may replace them.
+  Program(const fs::path& home, std::vector<std::string> args, const fs::path& log, const Environment& environment = {})
+      : m_Log(log) {
     m_Pid = fork();
     if (m_Pid == 0) {
       setenv("CAPERWICK_HOME", home.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("ALSOFT_DRIVERS", "null", 1);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       FILE* log = std::freopen(m_Log.c_str(), "w", stderr);
       (void)log;
       std::vector<char*> argv;
@@ -139,7 +143,76 @@ TEST(Program, UnusablePlayersFolderShowsTheFatalBox) {
   fs::path notAFolder = home.Path() / "file";
   std::ofstream(notAFolder) << "x";
   Program p(notAFolder, {}, home.Path() / "stderr.log");
-  EXPECT_EQ(p.WaitForExit(), 0) << p.Log();
+  EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
   EXPECT_NE(p.Log().find("Fatal Error"), std::string::npos);
   EXPECT_NE(p.Log().find(notAFolder.string()), std::string::npos);
+}
+
+// A stored size the window system refuses used to stop every later start; it is dropped instead.
+TEST(Program, AStoredSizeNoWindowCanHaveIsDropped) {
+  ScopedTempHome home;
+  fs::path config = home.Path() / "cloud" / "CaperwickConfig";
+  fs::create_directories(config.parent_path());
+  std::ofstream(config, std::ios::binary) << WithNul("-width 16385 -height 600 -windowed");
+  Program p(home.Path(), {}, home.Path() / "stderr.log");
+  ASSERT_TRUE(p.WaitForLog("InitGame started")) << p.Log();
+  EXPECT_EQ(p.Stop(SIGTERM), 0) << p.Log();
+  EXPECT_EQ(ReadAll(config), WithNul("-width 1280 -height 600 -windowed"));
+}
+
+// One player's folder serves one running instance: a second says so in its box and ends with a
+// failure status, and the first goes on undisturbed.
+TEST(Program, ASecondInstanceOnOneFolderStopsWithABox) {
+  ScopedTempHome home;
+  fs::path config = home.Path() / "cloud" / "CaperwickConfig";
+  Program first(home.Path(), {"-width", "800", "-height", "600"}, home.Path() / "first.log");
+  ASSERT_TRUE(first.WaitForLog("InitGame started")) << first.Log();
+  Program second(home.Path(), {"-width", "640", "-height", "480"}, home.Path() / "second.log");
+  EXPECT_EQ(second.WaitForExit(), 1) << second.Log();
+  const std::string box = "Fatal Error: Caperwick is already running with the player's folder " + home.Path().string();
+  EXPECT_NE(second.Log().find(box), std::string::npos) << second.Log();
+  EXPECT_EQ(second.Log().find("InitGame started"), std::string::npos);
+  // The second wrote nothing: the first's line stands.
+  EXPECT_EQ(ReadAll(config), WithNul("-width 800 -height 600 -windowed"));
+  EXPECT_EQ(first.Stop(SIGTERM), 0) << first.Log();
+  EXPECT_EQ(ReadAll(config), WithNul("-width 800 -height 600 -windowed"));
+
+  // Once the first has ended, the folder is free again.
+  Program third(home.Path(), {}, home.Path() / "third.log");
+  ASSERT_TRUE(third.WaitForLog("InitGame started")) << third.Log();
+  EXPECT_EQ(third.Stop(SIGTERM), 0);
+}
+
+// A user id that cannot be stored makes the player's folder unusable: the start-up failure box, and
+// no game that would save under an id the next start does not know.
+TEST(Program, AUserIdThatCannotBeStoredShowsTheFatalBox) {
+  ScopedTempHome home;
+  fs::create_directories(home.Path() / "user_id" / "x");
+  Program p(home.Path(), {}, home.Path() / "stderr.log");
+  EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
+  EXPECT_NE(p.Log().find("Fatal Error: Caperwick could not use the player's folder " + home.Path().string()),
+            std::string::npos)
+      << p.Log();
+  EXPECT_EQ(p.Log().find("InitGame started"), std::string::npos);
+}
+
+TEST(Program, FailedStartsSayWhyAndExitWithStatusOne) {
+  struct Case {
+    const char* what;
+    Program::Environment environment;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"no video", {{"SDL_VIDEODRIVER", "no-such-driver"}}, "SDL could not start its video"},
+      {"no window", {{"SDL_VIDEODRIVER", "dummy"}}, "The window could not be created"},
+      // The software renderer offers only OpenGL 3.0: the renderer, InitGame's first service, fails.
+      {"no renderer", {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}, "Fatal Error: Caperwick failed to initialize."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempHome home;
+    Program p(home.Path(), {}, home.Path() / "stderr.log", c.environment);
+    EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
+    EXPECT_NE(p.Log().find(c.line), std::string::npos) << p.Log();
+  }
 }

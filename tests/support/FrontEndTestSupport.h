@@ -1,7 +1,7 @@
-// Shared by the front-end tests: the main thread's heap, fresh update and render lists, the input
-// manager fed by hand (pads through raw inputs, the mouse through the window entry points), the
-// dashboard, an asset factory over the generated data (no renderer, so no textures), the curtain
-// node, and a stepper that runs the update list frame by frame.
+// Shared by the front-end tests: the services' scope (the main thread's heap, fresh update and render
+// lists), the input manager fed by hand (pads through raw inputs, the mouse through the window entry
+// points), the dashboard, an asset factory over the generated data (no renderer, so no textures), the
+// curtain node, and a stepper that runs the program's frame.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/FrameTick.h"
 #include "Core/InputMgr.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
@@ -20,6 +21,7 @@
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 class FrontEndTest : public ::testing::Test {
@@ -27,62 +29,42 @@ class FrontEndTest : public ::testing::Test {
   static constexpr f32 kDt = 1.0f / 60.0f;
 
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    m_PrevUpdate = UpdateList;
-    m_PrevRender = RenderList;
-    UpdateList = new PriorityList();
-    RenderList = new PriorityList();
+    m_Services.UseOwnLists();
     m_Input = std::make_unique<PlatformInputMgr>();
     m_Dashboard = std::make_unique<PlatformDashboard>();
     // The tables in the language in use (a test may set one before the fixture starts).
     ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
     m_Factory = std::make_unique<AssetFactory>(nullptr);
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     ASSERT_TRUE(m_Factory->RequestLoad());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
       ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    g_CurtainMgrNode = new CurtainMgrNode(nullptr);
+    m_Services.Set(g_CurtainMgrNode, new CurtainMgrNode(nullptr));
     UpdateList->Insert(g_CurtainMgrNode, CurtainMgrNode::kUpdatePriority);
     RenderList->Insert(g_CurtainMgrNode, CurtainMgrNode::kRenderPriority);
   }
 
   void TearDown() override {
     // Every node still in a list goes (menus, the curtain node, overlays made by the test).
-    std::vector<ObjectNode*> nodes;
-    for (PriorityList* list : {UpdateList, RenderList})
-      for (void* item = list->Begin(nullptr); item; item = list->Next()) {
-        auto* node = static_cast<ObjectNode*>(item);
-        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
-      }
-    for (ObjectNode* node : nodes) delete node;
-    g_CurtainMgrNode = nullptr;
-    delete UpdateList;
-    delete RenderList;
-    UpdateList = m_PrevUpdate;
-    RenderList = m_PrevRender;
+    m_Services.DeleteListedNodes();
+    m_Services.Restore();
     m_Factory.reset();
-    g_AssetFactory = nullptr;
     m_Dashboard.reset();
     m_Input.reset();
   }
 
-  // One frame: the input rolled and fed by `feed` (given the frame number), the fixture's per-frame
-  // step, every node of the update list stepped by dt, the mouse's per-frame flags cleared.
+  // One frame: the input rolled and fed by `feed` (given the frame number), then the program's frame
+  // of dt (the parts of m_FrameParts).
   void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr, f32 dt = kDt) {
     for (u32 i = 0; i < frames; ++i, ++m_Frame) {
       m_Input->BeginFrame();
       if (feed) feed(m_Frame);
-      BeforeUpdates();
-      for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
-        static_cast<ObjectNode*>(item)->Update(dt);
-      m_Input->EndFrame();
+      RunFrame(dt, m_FrameParts);
     }
   }
-  // Runs in every frame between the input and the updates (fixtures with services step them here).
-  virtual void BeforeUpdates() {}
   // Steps until the curtain reads as open (false when it never does).
   bool OpenCurtain() {
     CurtainMgrNode::Open();
@@ -110,14 +92,15 @@ class FrontEndTest : public ::testing::Test {
   void Hover(f32 x, f32 y) {
     Step(1, [&](u32) { m_Input->MouseMove(x, y); });
   }
-  bool InUpdateList(const void* node) const { return UpdateList->Contains(node); }
+  bool InUpdateList(const ObjectNode* node) const { return UpdateList->Contains(node); }
 
+  ServiceScope m_Services;
   ScopedTempHome m_Home;
   ScopedDataFolder m_Data{DataDir()};
   std::unique_ptr<PlatformInputMgr> m_Input;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::unique_ptr<AssetFactory> m_Factory;
-  PriorityList* m_PrevUpdate = nullptr;
-  PriorityList* m_PrevRender = nullptr;
   u32 m_Frame = 0;
+  // What each step runs of the frame; a test may hold the services' answers back for a while.
+  u32 m_FrameParts = kWholeFrame;
 };

@@ -84,6 +84,11 @@ void LocalHttpServer::Serve(const std::string& path, int status, const std::stri
   Serve(path, status, std::vector<u8>(body.begin(), body.end()));
 }
 
+void LocalHttpServer::ServeRedirect(const std::string& path, int status, const std::string& location) {
+  std::lock_guard<std::mutex> lock(m_Lock);
+  m_Fixtures[path] = Fixture{status, {}, location};
+}
+
 u32 LocalHttpServer::RequestCount(const std::string& path) const {
   std::lock_guard<std::mutex> lock(m_Lock);
   auto it = m_Counts.find(path);
@@ -128,7 +133,8 @@ void LocalHttpServer::Reply(int client) {
   }
   std::string status = "HTTP/1.1 " + std::to_string(fixture.status) + " " + ReasonText(fixture.status) +
                        "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                       std::to_string(fixture.body.size()) + "\r\nConnection: close\r\n\r\n";
+                       std::to_string(fixture.body.size()) + "\r\nConnection: close\r\n" +
+                       (fixture.location.empty() ? "" : "Location: " + fixture.location + "\r\n") + "\r\n";
   SendAll(client, reinterpret_cast<const u8*>(status.data()), status.size());
   SendAll(client, fixture.body.data(), fixture.body.size());
 }

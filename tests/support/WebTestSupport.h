@@ -32,6 +32,8 @@ class LocalHttpServer {
   std::string Host() const;
   void Serve(const std::string& path, int status, std::vector<u8> body);
   void Serve(const std::string& path, int status, const std::string& body);
+  // An empty answer of the status with a Location header.
+  void ServeRedirect(const std::string& path, int status, const std::string& location);
   // How many requests asked for the path.
   u32 RequestCount(const std::string& path) const;
 
@@ -39,6 +41,7 @@ class LocalHttpServer {
   struct Fixture {
     int status = 404;
     std::vector<u8> body;
+    std::string location;
   };
   void Run();
   void Reply(int client);

@@ -19,7 +19,7 @@
 
 #include "AssetsLook.h"
 #include "AssetsScene.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 namespace datagen {
 namespace {

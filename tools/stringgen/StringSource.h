@@ -1,5 +1,6 @@
 // The readable form of a localized string table (one TSV file per table, see data/strings/README.md):
-// parsing, unescaping, UTF-8 decoding and the checks a table must pass before it is compiled in.
+// parsing, unescaping, UTF-8 decoding and the checks a table must pass before it is compiled in,
+// including the optional name column that gives rows a constant the code can use.
 // Header-only so that the build-time generator and the tests share one reading of the files.
 #pragma once
 #include <cstdint>
@@ -15,16 +16,30 @@ inline constexpr const char* kColumnNames[kLanguageCount] = {
     "English", "German", "French", "Spanish", "Italian",
     "Portuguese", "Japanese", "Korean", "TraditionalChinese", "SimplifiedChinese"};
 
+// The header of the optional last column: a row's constant name (kTextBack), empty for none.
+inline constexpr const char* kNameColumn = "name";
+
 struct Row {
   uint32_t id = 0;
   int line = 0;                               // line number in the file, for messages
   std::u16string text[kLanguageCount];        // empty: no text in that column
+  std::string name;                           // empty: the row has no name
+  std::string englishCell;                    // the English cell as written (escapes kept), for comments
 };
 
 struct Table {
   std::vector<Row> rows;
   std::vector<std::string> errors;            // "line N: ..." messages; empty when the file is sound
+  bool hasNames = false;                      // the header ends with the name column
 };
+
+// A row name must read as a constant: 'k', then an upper-case letter, then letters and digits.
+inline bool IsRowName(std::string_view name) {
+  if (name.size() < 2 || name[0] != 'k' || name[1] < 'A' || name[1] > 'Z') return false;
+  for (char c : name.substr(2))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
 
 // Appends the UTF-16 form of the UTF-8 text; false on a malformed sequence (overlong forms,
 // surrogate code points and values above U+10FFFF are malformed too).
@@ -92,8 +107,9 @@ inline bool UnescapeCell(std::string_view cell, std::string* out, std::string* e
   return true;
 }
 
-// Reads a whole TSV file: a header line "id" + the ten column names, then one line per id
-// 0, 1, 2, ... in order. Blank lines and lines starting with '#' are skipped.
+// Reads a whole TSV file: a header line "id" + the ten column names (+ "name" for a table with
+// row names), then one line per id 0, 1, 2, ... in order. In a table with row names a line may
+// leave off its empty name cell. Blank lines and lines starting with '#' are skipped.
 inline Table ParseTable(std::string_view file) {
   Table table;
   auto fail = [&](int line, const std::string& what) {
@@ -125,19 +141,22 @@ inline Table ParseTable(std::string_view file) {
     }
     if (!headerSeen) {
       headerSeen = true;
-      bool ok = cells.size() == kLanguageCount + 1 && cells[0] == "id";
+      table.hasNames = cells.size() == kLanguageCount + 2 && cells.back() == kNameColumn;
+      bool ok = (cells.size() == kLanguageCount + 1 || table.hasNames) && cells[0] == "id";
       for (int k = 0; ok && k < kLanguageCount; ++k) ok = cells[k + 1] == kColumnNames[k];
       if (!ok) {
         std::string expected = "id";
         for (const char* name : kColumnNames) expected += std::string("<tab>") + name;
-        fail(lineNumber, "the header line must be " + expected);
+        fail(lineNumber, "the header line must be " + expected + " (optionally followed by <tab>" + kNameColumn + ")");
         return table;
       }
       continue;
     }
-    if (cells.size() != kLanguageCount + 1) {
-      fail(lineNumber, "expected " + std::to_string(kLanguageCount + 1) + " tab-separated cells, found " +
-                           std::to_string(cells.size()));
+    const size_t languageCells = kLanguageCount + 1;
+    if (cells.size() != languageCells && !(table.hasNames && cells.size() == languageCells + 1)) {
+      std::string expected = std::to_string(languageCells);
+      if (table.hasNames) expected += " or " + std::to_string(languageCells + 1);
+      fail(lineNumber, "expected " + expected + " tab-separated cells, found " + std::to_string(cells.size()));
       continue;
     }
     Row row;
@@ -154,6 +173,8 @@ inline Table ParseTable(std::string_view file) {
       continue;
     }
     row.id = id;
+    if (cells.size() > languageCells) row.name = std::string(cells[languageCells]);
+    row.englishCell = std::string(cells[1]);
     for (int k = 0; k < kLanguageCount; ++k) {
       std::string plain, error;
       if (!UnescapeCell(cells[k + 1], &plain, &error)) {
@@ -213,7 +234,8 @@ inline bool PlaceholderSignature(const std::u16string& text, std::vector<std::st
 
 // The checks of a parsed table: exactly the ids 0 .. expectedCount - 1 in order, row 0 and every
 // filled column sound, each filled translation with the English text's placeholders in kind and
-// order, and no translation in a row whose English text is empty. Messages are appended to errors.
+// order, no translation in a row whose English text is empty, and row names that read as constants
+// and are not given twice. Messages are appended to errors.
 inline void CheckTable(const Table& table, uint32_t expectedCount, std::vector<std::string>* errors) {
   for (size_t i = 0; i < table.rows.size(); ++i) {
     const Row& row = table.rows[i];
@@ -221,6 +243,19 @@ inline void CheckTable(const Table& table, uint32_t expectedCount, std::vector<s
     if (row.id != i) {
       errors->push_back(where + "ids must run 0, 1, 2, ... without gaps or repeats; expected id " + std::to_string(i));
       return;
+    }
+    if (!row.name.empty()) {
+      if (!IsRowName(row.name)) {
+        errors->push_back(where + "the name \"" + row.name +
+                          "\" must be 'k', an upper-case letter, then letters and digits");
+      } else {
+        for (size_t j = 0; j < i; ++j)
+          if (table.rows[j].name == row.name) {
+            errors->push_back(where + "the name " + row.name + " is already given to id " +
+                              std::to_string(table.rows[j].id));
+            break;
+          }
+      }
     }
     std::vector<std::string> english;
     std::string error;

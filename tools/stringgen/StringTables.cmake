@@ -1,7 +1,8 @@
 # Compiles the localized string tables into the game. stringgen (a host tool built here) checks
 # each table's TSV file under data/strings and writes all tables into one generated source file
-# of UTF-16 literals, which becomes part of caperwick_game. A faulty table file fails the build
-# with the file, line and fault.
+# of UTF-16 literals, which becomes part of caperwick_game, and the header Core/StringIds.h of the
+# rows the tables name (build/generated is on the game's include path). A faulty table file fails
+# the build with the file, line and fault.
 add_executable(stringgen ${PROJECT_SOURCE_DIR}/tools/stringgen/StringGen.cpp)
 
 # name, row count, file: the name gives the row array k<name> declared in Core/StringTable.h.
@@ -19,11 +20,13 @@ foreach(_i RANGE 2 ${_last} 3)
 endforeach()
 
 set(CAPERWICK_STRING_TABLE_SOURCE ${CMAKE_BINARY_DIR}/generated/StringTableData.cpp)
+set(CAPERWICK_STRING_IDS_HEADER ${CMAKE_BINARY_DIR}/generated/Core/StringIds.h)
 add_custom_command(
-  OUTPUT ${CAPERWICK_STRING_TABLE_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND stringgen ${CAPERWICK_STRING_TABLE_SOURCE} ${CAPERWICK_STRING_TABLES}
+  OUTPUT ${CAPERWICK_STRING_TABLE_SOURCE} ${CAPERWICK_STRING_IDS_HEADER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/Core
+  COMMAND stringgen ${CAPERWICK_STRING_TABLE_SOURCE} ${CAPERWICK_STRING_IDS_HEADER} ${CAPERWICK_STRING_TABLES}
   DEPENDS stringgen ${CAPERWICK_STRING_TABLE_FILES}
   COMMENT "Compiling the string tables"
   VERBATIM)
-target_sources(caperwick_game PRIVATE ${CAPERWICK_STRING_TABLE_SOURCE})
+target_sources(caperwick_game PRIVATE ${CAPERWICK_STRING_TABLE_SOURCE} ${CAPERWICK_STRING_IDS_HEADER})
+target_include_directories(caperwick_game PUBLIC ${CMAKE_BINARY_DIR}/generated)

@@ -4,13 +4,16 @@
 data/strings/i18n/<Language>.tsv and data/strings/i18n/subtitles/<Language>.tsv hold lines
 "A<TAB>id<TAB>text", "B<TAB>id<TAB>text" or "S<TAB>id<TAB>text" (table A, table B, the subtitle
 table; the tables' escapes), for one language column. Each text replaces that language's cell of the row;
-the English column is never changed. Run from the repository's top: tools/stringgen/fold_translations.py
+the English column and a row's name (the optional last column) are never changed. Run from the
+repository's top: tools/stringgen/fold_translations.py
 """
 import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 STRINGS = ROOT / "data" / "strings"
+# The id and the ten language cells; a table's optional name column follows them.
+LANGUAGE_CELLS = 11
 TABLES = {"A": STRINGS / "TableA.tsv", "B": STRINGS / "TableB.tsv", "S": STRINGS / "Subtitles.tsv"}
 
 
@@ -23,7 +26,7 @@ def load(path):
 
 def main():
     tables = {k: load(p) for k, p in TABLES.items() if p.exists()}
-    header = tables["A"][0].split("\t")
+    headers = {k: lines[0].split("\t") for k, lines in tables.items()}
     rows = {}
     for key, lines in tables.items():
         index = {}
@@ -40,9 +43,8 @@ def main():
     files = sorted((STRINGS / "i18n").glob("*.tsv")) + sorted((STRINGS / "i18n" / "subtitles").glob("*.tsv"))
     for f in files:
         lang = f.stem
-        if lang not in header or lang in ("id", "English"):
+        if lang not in headers["A"] or lang in ("id", "English", "name"):
             sys.exit(f"{f}: unknown language {lang}")
-        col = header.index(lang)
         for n, line in enumerate(load(f), 1):
             if not line or line.startswith("#"):
                 continue
@@ -53,8 +55,9 @@ def main():
             if rid not in rows[key]:
                 sys.exit(f"{f}:{n}: no row {key}{rid}")
             ln = rows[key][rid]
+            col = headers[key].index(lang)
             cells = tables[key][ln].split("\t")
-            cells += [""] * (len(header) - len(cells))
+            cells += [""] * (LANGUAGE_CELLS - len(cells))
             if cells[col] != text:
                 cells[col] = text
                 tables[key][ln] = "\t".join(cells)

@@ -3,6 +3,9 @@
 // turn into host order in place, and the lookup of a character's glyph record. Each font reads its
 // own header fields around this.
 #pragma once
+#include <cstdio>
+#include <string>
+
 #include "Core/Platform/FontFormat.h"
 #include "Core/Types.h"
 
@@ -62,6 +65,10 @@ class FontGlyphMap {
   bool Loaded() const { return m_File != nullptr; }
   u32 MapSize() const { return m_MapSize; }  // N
   u32 GlyphCount() const { return m_GlyphCount; }
+  // Map entry of a character code at most N (0: no glyph).
+  u16 Entry(u32 c) const { return m_File && c <= m_MapSize ? m_Map[c] : 0; }
+  // Record of an index below the glyph count.
+  const Record& RecordAt(u32 index) const { return m_Glyphs[index]; }
 
  private:
   u8* m_File = nullptr;  // the whole .abc file, in host order after Adopt
@@ -70,3 +77,38 @@ class FontGlyphMap {
   const Record* m_Glyphs = nullptr;
   u32 m_GlyphCount = 0;
 };
+
+// The damage a metrics file can hold although every size in it is sound: map entries that point
+// past the last record (those characters silently vanish) and glyphs whose texture rectangle,
+// widened by the quad's margins, leaves the texture (they draw parts of other glyphs). Only records
+// the map uses are looked at. Empty when there is none; else the reason for the font's log line.
+template <typename Record>
+std::string DescribeGlyphDamage(const FontGlyphMap<Record>& map, u32 textureWidth, u32 textureHeight, i64 marginX,
+                                i64 marginTop, i64 marginBottom) {
+  u32 dangling = 0, outside = 0, first = 0;
+  bool any = false;
+  for (u32 c = 0; c <= map.MapSize(); ++c) {
+    const u16 index = map.Entry(c);
+    if (index == 0) continue;
+    bool bad = index >= map.GlyphCount();
+    if (bad) {
+      ++dangling;
+    } else if (textureWidth && textureHeight) {
+      const Record& g = map.RecordAt(index);
+      bad = g.x0 > g.x1 || g.y0 > g.y1 || i64(g.x0) - marginX < 0 || i64(g.x1) + marginX > i64(textureWidth) ||
+            i64(g.y0) - marginTop < 0 || i64(g.y1) + marginBottom > i64(textureHeight);
+      if (bad) ++outside;
+    }
+    if (bad && !any) {
+      first = c;
+      any = true;
+    }
+  }
+  if (!any) return {};
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "%u characters point past the %u glyph records and %u glyphs leave the %ux%u texture (first: "
+                "character U+%04X)",
+                dangling, map.GlyphCount(), outside, textureWidth, textureHeight, first);
+  return text;
+}

@@ -1,6 +1,13 @@
 #include "Core/Platform/FontFrameBuffers.h"
 
+#include "Core/Log.h"
 #include "Core/Platform/PlatformRenderer.h"
+
+void ShortageNotice::Report(const char* line) {
+  if (!m_Said) LogError("%s", line);
+  m_Said = true;
+  m_ThisFrame = true;
+}
 
 void FontFrameBuffers::Create(PlatformRenderer& renderer, u32 stride) {
   buffers[0] = renderer.CreateVertexBuffer(capacity, stride);

@@ -1,6 +1,7 @@
 #include "Core/Platform/GLRenderDevice.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -64,6 +65,7 @@ std::unique_ptr<GLRenderDevice> GLRenderDevice::Create(SDL_Window* window, std::
   }
   // Presents wait for the vertical blank where the display has one.
   SDL_GL_SetSwapInterval(1);
+  device->m_HasEgl = epoxy_has_egl();
 
   glGenVertexArrays(1, &device->m_VertexArray);
   glBindVertexArray(device->m_VertexArray);
@@ -138,6 +140,28 @@ void GLRenderDevice::SetWindowRect(const i32 rect[4]) {
 
 void GLRenderDevice::GetClientSize(i32* width, i32* height) { SDL_GetWindowSize(m_Window, width, height); }
 
+bool GLRenderDevice::GetDrawableSize(i32* width, i32* height) {
+  // SDL answers with the size it asked the window system for. A context drawing through EGL is
+  // asked for its surface itself: the offscreen driver's surface, for one, keeps the size it was
+  // made with whatever size the window is given later.
+  if (m_HasEgl) {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint w = 0, h = 0;
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE && eglQuerySurface(display, surface, EGL_WIDTH, &w) &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &h) && w > 0 && h > 0) {
+      *width = w;
+      *height = h;
+      return true;
+    }
+  }
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_Window, &w, &h);
+  *width = w;
+  *height = h;
+  return w > 0 && h > 0;
+}
+
 bool GLRenderDevice::IsMinimized() { return (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_MINIMIZED) != 0; }
 
 // GLSL 3.30 serves both program kinds in full.
@@ -174,8 +198,8 @@ void GLRenderDevice::ApplyViewport() {
     glViewport(0, 0, GLsizei(m_Target->width), GLsizei(m_Target->height));
     return;
   }
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(m_Window, &w, &h);
+  i32 w = 0, h = 0;
+  GetDrawableSize(&w, &h);
   glViewport(0, 0, std::max(w, 1), std::max(h, 1));
 }
 
@@ -578,9 +602,8 @@ bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
     width = texture->width;
     height = texture->height;
   } else {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_Window, &w, &h);
-    if (w <= 0 || h <= 0) return false;
+    i32 w = 0, h = 0;
+    if (!GetDrawableSize(&w, &h)) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(m_DoubleBuffered ? GL_BACK : GL_FRONT);
     width = u32(w);

@@ -29,6 +29,7 @@ class GLRenderDevice : public RenderDevice {
   void GetWindowRect(i32 rect[4]) override;
   void SetWindowRect(const i32 rect[4]) override;
   void GetClientSize(i32* width, i32* height) override;
+  bool GetDrawableSize(i32* width, i32* height) override;
   bool IsMinimized() override;
   u32 PixelShaderVersion() override;
   u32 VertexShaderVersion() override;
@@ -88,6 +89,7 @@ class GLRenderDevice : public RenderDevice {
   u32 m_VertexArray = 0;
   u32 m_Sampler = 0;
   bool m_ReportedLost = false;
+  bool m_HasEgl = false;  // EGL can be asked for the size of the surface its context draws on
   bool m_DoubleBuffered = true;
   i32 m_MaxTextureSize = 0;
   u32 m_BoundTexture = 0;  // the name bound to unit 0 for drawing

@@ -110,16 +110,16 @@ bool DecodeImage(const void* data, size_t size, Image* bgra) {
   return DecodeTga(data, size, bgra);
 }
 
-bool DecodePng(const void* data, size_t size, Image* bgra) {
+bool DecodePng(const void* data, size_t size, Image* bgra, bool logFailures) {
   png_image image;
   std::memset(&image, 0, sizeof(image));
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) {
-    LogError("PNG image not read: %s\n", image.message);
+    if (logFailures) LogError("PNG image not read: %s\n", image.message);
     return false;
   }
   if (!SizeAllowed(image.width, image.height)) {
-    LogError("PNG image of %u by %u pixels is too large\n", image.width, image.height);
+    if (logFailures) LogError("PNG image of %u by %u pixels is too large\n", image.width, image.height);
     png_image_free(&image);
     return false;
   }
@@ -128,7 +128,7 @@ bool DecodePng(const void* data, size_t size, Image* bgra) {
   bgra->height = image.height;
   bgra->pixels.assign(PNG_IMAGE_SIZE(image), 0);
   if (!png_image_finish_read(&image, nullptr, bgra->pixels.data(), 0, nullptr)) {
-    LogError("PNG image not read: %s\n", image.message);
+    if (logFailures) LogError("PNG image not read: %s\n", image.message);
     png_image_free(&image);
     return false;
   }

@@ -24,7 +24,8 @@ inline constexpr u32 kMaxImageSide = 8192;
 // Decodes a PNG, JPEG or TGA file held in memory into BGRA pixels (the texture layout). Images without
 // alpha come out opaque. False (and a log line) for anything it cannot read.
 bool DecodeImage(const void* data, size_t size, Image* bgra);
-bool DecodePng(const void* data, size_t size, Image* bgra);
+// logFailures false: the same, without the log line (for callers that report nothing themselves).
+bool DecodePng(const void* data, size_t size, Image* bgra, bool logFailures = true);
 bool DecodeJpeg(const void* data, size_t size, Image* bgra);
 bool DecodeTga(const void* data, size_t size, Image* bgra);
 

@@ -24,6 +24,14 @@ ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
 std::mutex g_OutputLock;
 AudioOutputOptions g_Output;
 
+// A sound file that is not there is "not found"; one that is there but cannot be read says why.
+void LogSoundReadFailure(const char* path) {
+  if (PlatformFileIO::LastReadWasNotFound())
+    LogError("Failed to find sound file %s\n", path);
+  else
+    LogError("Sound file %s could not be read: %s\n", path, PlatformFileIO::LastReadFailure().c_str());
+}
+
 // A stream keeps this much sound queued ahead of the listener: four buffers of a quarter second,
 // far more than the worker's scan period of at most 100 ms.
 constexpr u32 kStreamBufferCount = 4;
@@ -417,7 +425,7 @@ i32 PlatformAudio::LoadSound(const char* name) {
   void* fileData = nullptr;
   u32 fileSize = 0;
   if (PlatformFileIO::ReadWholeFileA(path, &fileData, &fileSize, static_cast<u32>(MemTag::AudioBuffer)) != 0) {
-    LogError("Failed to find sound file %s\n", path);
+    LogSoundReadFailure(path);
     return -1;
   }
 
@@ -681,7 +689,7 @@ void PlatformAudio::AsyncLoadAndPlaySound(AsyncSoundSlot* copy, i32 slotIndex) {
   u32 fileSize = 0;
   ProtectedFileData plain;
   if (PlatformFileIO::ReadWholeFileA(path, &fileData, &fileSize, static_cast<u32>(MemTag::AudioBuffer)) != 0) {
-    LogError("Failed to find sound file %s\n", path);
+    LogSoundReadFailure(path);
   } else {
     u8 key[kProtectedKeySize];
     BuildProtectedFileKey(baseName, ProtectedSoundKeyStart(), key);

@@ -1,6 +1,7 @@
 #include "Core/Platform/PlatformFileIO.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +17,14 @@ namespace {
 // "GameData\" and the name together had at most 1023 units.
 constexpr size_t kMaxPathUnits = 1023;
 constexpr size_t kDataPrefixUnits = 9;  // "GameData\"
+
+// Why the calling thread's last whole-file read failed (see LastReadFailure).
+thread_local std::string g_LastReadFailure;
+
+u32 FailRead(std::string reason) {
+  g_LastReadFailure = std::move(reason);
+  return 1;
+}
 
 bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -90,15 +99,21 @@ std::optional<fs::path> PlatformFileIO::DataPath(const char16_t* name) {
 
 u32 PlatformFileIO::ReadWholeFile(const char16_t* name, void** data, u32* size, u32 tag) {
   if (size) *size = 0;
-  if (!data) return 1;
+  g_LastReadFailure.clear();
+  if (!data) return FailRead("no place for the data");
   std::optional<fs::path> path = DataPath(name);
-  if (!path) return 1;
+  if (!path) return FailRead("not a name of the data folder");
   int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 1;
+  if (fd < 0) return FailRead(errno == ENOENT ? kReadNotFound : std::strerror(errno));
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 || u64(info.st_size) > 0xFFFFFFFFu) {
+  std::string refusal;
+  if (::fstat(fd, &info) != 0) refusal = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode)) refusal = "not a regular file";
+  else if (info.st_size <= 0) refusal = kReadEmpty;
+  else if (u64(info.st_size) > 0xFFFFFFFFu) refusal = "larger than 4 GB";
+  if (!refusal.empty()) {
     ::close(fd);
-    return 1;
+    return FailRead(refusal);
   }
   u32 length = u32(info.st_size);
   PushMemTag(tag);
@@ -106,28 +121,32 @@ u32 PlatformFileIO::ReadWholeFile(const char16_t* name, void** data, u32* size, 
   PopMemTag();
   if (!buffer) {
     ::close(fd);
-    return 1;
+    return FailRead("no memory for its " + std::to_string(length) + " bytes");
   }
   u32 got = 0;
+  int readError = 0;
   while (got < length) {
     ssize_t n = ::read(fd, buffer + got, length - got);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError = errno;
     if (n <= 0) break;
     got += u32(n);
   }
   ::close(fd);
   if (got != length) {
     MemFree(buffer);
-    return 1;
+    return FailRead(readError ? std::strerror(readError) : "shorter than its size while being read");
   }
   if (size) *size = length;
   *data = buffer;
   return 0;
 }
 
+const std::string& PlatformFileIO::LastReadFailure() { return g_LastReadFailure; }
+
 u32 PlatformFileIO::ReadWholeFileA(const char* name, void** data, u32* size, u32 tag) {
   if (size) *size = 0;
-  if (!name) return 1;
+  if (!name) return FailRead("no name");
   char16_t wide[1024];
   NarrowToWide(wide, name, 1024);
   return ReadWholeFile(wide, data, size, tag);

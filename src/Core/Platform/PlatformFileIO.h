@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "Core/Memory.h"
 #include "Core/Types.h"
@@ -20,6 +21,13 @@ class PlatformFileIO {
   // The same with an 8-bit name, widened first (at most 1023 characters).
   static u32 ReadWholeFileA(const char* name, void** data, u32* size, u32 tag);
   static void FreeFileData(void* data);
+  // Why the calling thread's last failed read failed, for its caller's log line: kReadNotFound,
+  // kReadEmpty, or another short reason ("Permission denied", "not a regular file", ...). Empty
+  // after a read that succeeded.
+  static const std::string& LastReadFailure();
+  static bool LastReadWasNotFound() { return LastReadFailure() == kReadNotFound; }
+  static constexpr const char* kReadNotFound = "not found";
+  static constexpr const char* kReadEmpty = "empty";
 
   // The path in the data folder that a game name stands for, or nothing for a name that is empty,
   // absolute (a leading separator or a drive letter), holds a "." or ".." part, a NUL or a control

@@ -1,6 +1,7 @@
 #include "Core/Platform/PlatformFlashFont.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Core/Log.h"
 #include "Core/Platform/FontText.h"
@@ -69,13 +70,18 @@ u32 PlatformFlashFont::LoadTexture(const char* name) {
   if (std::snprintf(path, sizeof path, "AnimFiles\\%s.baf", name) >= int(sizeof path)) return 1;
   void* file = nullptr;
   u32 fileSize = 0;
-  if (u32 result = PlatformFileIO::ReadWholeFileA(path, &file, &fileSize, u32(MemTag::FlashObject))) return result;
+  if (u32 result = PlatformFileIO::ReadWholeFileA(path, &file, &fileSize, u32(MemTag::FlashObject))) {
+    LogError("FlashFont file %s could not be read: %s\n", path, PlatformFileIO::LastReadFailure().c_str());
+    return result;
+  }
   const u8* bytes = static_cast<const u8*>(file);
   // The inflated size comes first; a file too short to hold it holds no stream either.
   const u32 inflatedSize = fileSize > A::kFilePrefixSize ? A::ReadU32(bytes) : 0;
   u8* inflated = inflatedSize ? static_cast<u8*>(MemAlloc(inflatedSize)) : nullptr;
   if (!inflated) {
     PlatformFileIO::FreeFileData(file);
+    if (inflatedSize) LogError("FlashFont file %s needs %u bytes, which are not there\n", path, inflatedSize);
+    else LogError("FlashFont file %s is damaged: it holds no compressed data\n", path);
     return 1;
   }
   u32 length = inflatedSize;
@@ -84,6 +90,7 @@ u32 PlatformFlashFont::LoadTexture(const char* name) {
   PlatformFileIO::FreeFileData(file);
   if (result != 0) {
     MemFree(inflated);
+    LogError("FlashFont file %s is damaged: its data does not inflate\n", path);
     return 1;
   }
 
@@ -91,6 +98,7 @@ u32 PlatformFlashFont::LoadTexture(const char* name) {
   if (imageCount != 1) {
     MemFree(inflated);
     LogError("FlashFont file has incorrect number of textures %d\n", int(imageCount));
+    LogError("FlashFont file %s needs exactly one texture\n", path);
     return 1;
   }
   const u32 imageOffset = A::ReadU32(inflated + A::kHeaderImageOffset);
@@ -113,7 +121,11 @@ u32 PlatformFlashFont::LoadTexture(const char* name) {
         m_Texture = m_Renderer->CreateTextureFromMemory(inflated + dataOffset, size);
       else
         LogError("FlashFont file %s has a damaged image\n", name);
+    } else {
+      LogError("FlashFont file %s has an image of kind %u, which makes no texture\n", name, kind);
     }
+    if (!m_Texture && (kind == A::kImageKindPixels || kind == A::kImageKindFile))
+      LogError("FlashFont file %s: its image could not be made into a texture\n", name);
   }
   MemFree(inflated);
   return 0;
@@ -124,8 +136,13 @@ u32 PlatformFlashFont::LoadMetrics(const char* name) {
   if (!FontMetricsPath(name, path)) return 1;
   void* file = nullptr;
   u32 size = 0;
-  if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformFlashFont)) != 0 || !file || size == 0)
+  if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformFlashFont)) != 0 || !file || size == 0) {
+    if (PlatformFileIO::LastReadWasNotFound())
+      LogError("Font file %s not found!\n", path);
+    else
+      LogError("Font file %s could not be read: %s\n", path, PlatformFileIO::LastReadFailure().c_str());
     return 1;
+  }
   u8* data = static_cast<u8*>(file);
 
   // Every count is checked against the file before anything is read through it.
@@ -152,6 +169,17 @@ u32 PlatformFlashFont::LoadMetrics(const char* name) {
   m_TextureWidth = f32(textureWidth);
   m_TextureHeight = f32(textureHeight);
   m_GlyphMap.Adopt(data, F::kFlashMap, n, m);
+
+  // The glyph rectangles are in the pixels of the size the file states: a texture of another size,
+  // or rectangles (with the quad's margins) outside it, garble the text.
+  u32 width = 0, height = 0;
+  if (m_Texture && m_Renderer->GetTextureSize(m_Texture, &width, &height) &&
+      (width != textureWidth || height != textureHeight))
+    LogError("Font file %s is damaged: it is made for a %ux%u texture, the image is %ux%u\n", path, textureWidth,
+             textureHeight, width, height);
+  const std::string damage = DescribeGlyphDamage(m_GlyphMap, textureWidth, textureHeight, F::kFlashMarginX,
+                                                 F::kFlashMarginY, F::kFlashMarginY);
+  if (!damage.empty()) LogError("Font file %s is damaged: %s\n", path, damage.c_str());
   return 0;
 }
 
@@ -203,7 +231,7 @@ u32 PlatformFlashFont::DrawText(f32 x, f32 y, u32 vertexColour, const char16_t* 
     penX = right;
     if (*p == kSpace) continue;
     if (m_Frame.count + 6 > m_Frame.capacity) {
-      LogError("Out of PlatformFlashFont vertices\n");
+      m_Frame.full.Report("Out of PlatformFlashFont vertices\n");
       continue;
     }
     const f32 bottom = penY, top = penY + lineHeight;

@@ -182,6 +182,10 @@ void PlatformInputMgr::OpenDevices() {
     return;
   }
   m_DevicesStarted = true;
+  // A button pressed and released between two reads of the pad leaves no trace in its state; its
+  // events do. They are pushed on the main thread, by the joystick update that the event pump and
+  // Update run.
+  SDL_AddEventWatch(WatchPadEvents, this);
   int count = SDL_NumJoysticks();
 
   // Game controllers fill the first slots, in the order SDL lists them. This is the only place where
@@ -230,6 +234,7 @@ void PlatformInputMgr::OpenDevices() {
 }
 
 void PlatformInputMgr::CloseDevices() {
+  if (m_DevicesStarted) SDL_DelEventWatch(WatchPadEvents, this);
   for (SlotDevice& device : m_Devices) {
     if (device.controller) SDL_GameControllerClose(device.controller);
     if (device.joystick) SDL_JoystickClose(device.joystick);
@@ -290,6 +295,7 @@ bool PlatformInputMgr::ReadGameController(u32 slot) {
   PadState& pad = m_Pads[slot];
   for (const ControllerButton& b : kControllerButtons)
     if (SDL_GameControllerGetButton(c, b.button)) pad.buttons |= b.bit;
+  pad.buttons |= m_PadPresses[slot].buttons;
   pad.leftTrigger = TriggerValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
   pad.rightTrigger = TriggerValue(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
   pad.leftStickX = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
@@ -323,6 +329,9 @@ bool PlatformInputMgr::ReadJoystick(u32 slot) {
   pad.rightStickY = i16(-JoystickAxis(j, logitech ? 3 : 4));
   if (SDL_JoystickNumHats(j) > 0) pad.buttons |= PovToDpad(HatToPov(SDL_JoystickGetHat(j, 0)));
   const u16* map = logitech ? kLogitechButtons : kMotioninJoyButtons;
+  pad.buttons |= m_PadPresses[slot].buttons;
+  pad.leftTrigger = std::max(pad.leftTrigger, m_PadPresses[slot].leftTrigger);
+  pad.rightTrigger = std::max(pad.rightTrigger, m_PadPresses[slot].rightTrigger);
   int buttons = std::min(SDL_JoystickNumButtons(j), int(kLoggedButtonsEnd));
   for (int i = 0; i < buttons; ++i) {
     if (!SDL_JoystickGetButton(j, i)) continue;
@@ -392,6 +401,8 @@ int PlatformInputMgr::Update(f32 dt, const InputFrame*) {
       }
     }
   }
+  // Presses not read by now (the window was inactive, say) are not kept for a later frame.
+  std::memset(m_PadPresses, 0, sizeof m_PadPresses);
 
   AssignKeyboard();
   BuildKeyboardPad();
@@ -469,8 +480,46 @@ ControllerType PlatformInputMgr::GetControllerType(u32 slot) {
   return kControllerNone;
 }
 
+void PlatformInputMgr::PressKey(u32 key) {
+  m_Keys[key] = 1;
+  m_KeyPressed[key] = 1;
+}
+
 void PlatformInputMgr::KeyDown(u32 key) {
-  if (key < 256) m_Keys[key] = 1;
+  if (key < 256) PressKey(key);
+}
+
+int PlatformInputMgr::WatchPadEvents(void* self, SDL_Event* event) {
+  static_cast<PlatformInputMgr*>(self)->NotePadPress(*event);
+  return 0;
+}
+
+void PlatformInputMgr::NotePadPress(const SDL_Event& e) {
+  // The slot whose device sent the event, read as its type reads it.
+  auto slotOf = [this](SDL_JoystickID id, bool controller) -> i32 {
+    for (u32 s = 0; s < kPhysicalControllers; ++s) {
+      const SlotDevice& d = m_Devices[s];
+      if (d.instanceId == id && (controller ? d.controller != nullptr : d.joystick != nullptr)) return i32(s);
+    }
+    return -1;
+  };
+  if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+    const i32 s = slotOf(e.cbutton.which, true);
+    if (s < 0) return;
+    for (const ControllerButton& b : kControllerButtons)
+      if (b.button == e.cbutton.button) m_PadPresses[s].buttons |= b.bit;
+  } else if (e.type == SDL_JOYBUTTONDOWN) {
+    const i32 s = slotOf(e.jbutton.which, false);
+    if (s < 0) return;
+    const u32 i = e.jbutton.button;
+    const u16* map = m_Types[s] == kControllerLogitech ? kLogitechButtons : kMotioninJoyButtons;
+    if (i == kLeftTriggerButton) m_PadPresses[s].leftTrigger = 255;
+    else if (i == kRightTriggerButton) m_PadPresses[s].rightTrigger = 255;
+    else if (i < 12) m_PadPresses[s].buttons |= map[i];
+  } else if (e.type == SDL_JOYHATMOTION && e.jhat.hat == 0) {
+    const i32 s = slotOf(e.jhat.which, false);
+    if (s >= 0) m_PadPresses[s].buttons |= PovToDpad(HatToPov(e.jhat.value));
+  }
 }
 
 void PlatformInputMgr::KeyUp(u32 key) {
@@ -495,7 +544,7 @@ void PlatformInputMgr::MouseMove(f32 x, f32 y) {
 void PlatformInputMgr::LeftButtonDown(f32 x, f32 y) {
   m_MouseX = x;
   m_MouseY = y;
-  m_Keys[kVkLeftButton] = 1;
+  PressKey(kVkLeftButton);
   m_LeftClicked = 1;
   m_LeftHeld = 1;
   m_RepeatTimer = 0;
@@ -514,7 +563,7 @@ void PlatformInputMgr::RightButtonDown(f32 x, f32 y) {
   m_MouseY = y;
   m_RightClicked = 1;
   m_RightHeld = 1;
-  m_Keys[kVkRightButton] = 1;
+  PressKey(kVkRightButton);
 }
 
 void PlatformInputMgr::RightButtonUp() {
@@ -531,6 +580,7 @@ void PlatformInputMgr::Deactivate() {
 
 void PlatformInputMgr::ResetKeys() {
   std::memset(m_Keys, 0, sizeof m_Keys);
+  std::memset(m_KeyPressed, 0, sizeof m_KeyPressed);
   m_RepeatTimer = 0;
   m_LeftHeld = 0;
   m_RepeatDelay = kFirstRepeatDelay;
@@ -544,6 +594,8 @@ void PlatformInputMgr::EndFrame() {
   m_Moved = 0;
   m_LeftClicked = 0;
   m_RightClicked = 0;
+  // The frame has seen every key pressed before it.
+  std::memset(m_KeyPressed, 0, sizeof m_KeyPressed);
 }
 
 bool PlatformInputMgr::GetMouseMove(f32* x, f32* y) const {
@@ -611,7 +663,7 @@ u32 PlatformInputMgr::GetKeyBinding(u32 set, u32 slot) const {
 bool PlatformInputMgr::BindPressedKey(u32 set, u32 slot) {
   if (set >= kKeyBindingSets || slot >= kKeyBindingSlots) return false;
   for (u32 code = 0; code < 256; ++code) {
-    if (!m_Keys[code]) continue;
+    if (!KeyHeld(code)) continue;
     u32* keys = m_KeyBindings[set];
     for (u32 other = 0; other < kKeyBindingSlots; ++other)
       if (other != slot && keys[other] == code) keys[other] = 0;

@@ -50,6 +50,7 @@ class PlatformInputMgr : public InputMgr {
   void Activate();
   void Deactivate();
   void ResetKeys();
+  // Ends the frame's mouse flags and the presses of keys the frame has seen.
   void EndFrame();
 
   // Mouse queries, in view coordinates (y up).
@@ -75,9 +76,11 @@ class PlatformInputMgr : public InputMgr {
   // Keyboard binding sets. Out-of-range sets or slots are ignored (0 when read).
   void SetKeyBinding(u32 set, u32 slot, u32 key);
   u32 GetKeyBinding(u32 set, u32 slot) const;
-  // Binds the lowest key code held down to the slot and unbinds it from the set's other slots.
+  // Binds the lowest key code held down (or pressed since the frame began) to the slot and unbinds
+  // it from the set's other slots.
   bool BindPressedKey(u32 set, u32 slot);
 
+  // Held now (a key pressed and already released since the last frame is not).
   bool IsKeyDown(u32 key) const { return key < 256 && m_Keys[key]; }
   bool IsActive() const { return m_XInputEnabled != 0; }
   bool IsCursorShown() const { return m_CursorShown != 0; }
@@ -109,12 +112,20 @@ class PlatformInputMgr : public InputMgr {
   void AssignKeyboard();
   void BuildKeyboardPad();
   void ShowCursor(bool show);
-  bool KeyHeld(u32 code) const { return code != 0 && code < 256 && m_Keys[code]; }
+  // Held now, or pressed since the frame began: a key pressed and released between two frames
+  // still counts as held for one frame, so the press is not lost.
+  bool KeyHeld(u32 code) const { return code != 0 && code < 256 && (m_Keys[code] || m_KeyPressed[code]); }
+  void PressKey(u32 key);
+  // Pad buttons pressed since the slot's pad was last read, from the device events (see Update).
+  static int WatchPadEvents(void* self, union SDL_Event* event);
+  void NotePadPress(const union SDL_Event& event);
 
   PadState m_Pads[kMaxControllers] = {};
   u32 m_KeyboardSlot = 0;
   u8 m_KeyboardMerged = 1;
   u8 m_Keys[256] = {};
+  u8 m_KeyPressed[256] = {};  // pressed since the last EndFrame, whether or not still held
+  PadState m_PadPresses[kPhysicalControllers] = {};  // buttons pressed since the slot's last read
   PadState m_KeyboardPad = {};
   u32 m_KeyBindings[kKeyBindingSets][kKeyBindingSlots] = {};
   bool m_DevicesStarted = false;

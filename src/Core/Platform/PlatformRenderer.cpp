@@ -219,11 +219,19 @@ bool PlatformRenderer::StartFrame() {
     SetDeviceLost();
     return false;
   }
+  FollowDrawable();
   m_Device->BindStream(nullptr, 0);
   m_Device->BindTexture(nullptr);
   m_Device->Clear(m_ClearColor, 1.0f);
   m_Device->BeginScene();
   return true;
+}
+
+void PlatformRenderer::FollowDrawable() {
+  // The picture is laid out for the surface really drawn on, which can differ from the size asked
+  // for (a window that could not grow into full screen) and can change without a size message.
+  i32 w = 0, h = 0;
+  if (m_Device->GetDrawableSize(&w, &h) && (u32(w) != m_ScreenWidth || u32(h) != m_ScreenHeight)) Resize(w, h);
 }
 
 void PlatformRenderer::EndFrame() {
@@ -289,7 +297,11 @@ bool PlatformRenderer::ToggleFullScreen() {
     return false;
   }
   m_FullScreen = target;
-  if (m_FullScreen) {
+  i32 drawableWidth = 0, drawableHeight = 0;
+  if (m_FullScreen && m_Device->GetDrawableSize(&drawableWidth, &drawableHeight)) {
+    // The surface that full screen really gave, not the mode it was asked for.
+    Resize(drawableWidth, drawableHeight);
+  } else if (m_FullScreen) {
     u32 w = 0, h = 0;
     if (GetDisplayMode(m_DisplayModeIndex, &w, &h)) {
       Resize(i32(w), i32(h));

@@ -25,6 +25,7 @@
 
 #include "Core/Math.h"
 #include "Core/Memory.h"
+#include "Core/Platform/ShaderIds.h"
 #include "Core/Types.h"
 
 struct SDL_Window;
@@ -32,17 +33,6 @@ class RenderDevice;
 class DeviceTexture;
 class PlatformVertexBuffer;
 struct Image;
-
-// Shader ids (0 is none; 6 has no program).
-enum ShaderId : u32 {
-  kShaderNone = 0,
-  kShaderPreMultDiffuseTextured = 1,  // 24-byte vertices x, y, z, u, v, colour; c0..c3 = whole transform
-  kShaderNoPreDiffuseTexture = 2,     // as 1, blended with SRC_ALPHA (the logo)
-  kShaderScreenFont = 3,              // as 1; glyph textures with straight alpha
-  kShaderScreenFontImmed = 4,         // 20-byte vertices x, y, z, u, v; projection + world; lit variants
-  kShaderFlashSprite = 5,             // 20-byte vertices x, y, z, u, v; projection + world; lit variants
-  kShaderColoredVertex = 7,           // 16-byte vertices x, y, z, colour; projection + world; lit variants
-};
 
 // A texture object handed out by the renderer, owned by whoever asked for it and given back through
 // ReleaseTexture. The size fields are what the maker wrote (CreateTexture sets them; the loaders from
@@ -79,6 +69,7 @@ class PlatformRenderer : public HeapObject {
   bool ToggleFullScreen();
   bool IsFullScreen() const { return m_FullScreen != 0; }
   // Lays the view out for a client area of the given pixels; a zero or minimised size is ignored.
+  // Each frame's start lays it out again for the device's real drawable surface where that differs.
   void Resize(i32 width, i32 height);
   // Normalised view coordinates of a window pixel: (-1, -1) bottom left of the view region, (1, 1) top
   // right; points on the bars fall outside [-1, 1].
@@ -88,7 +79,7 @@ class PlatformRenderer : public HeapObject {
   void SetClearColor(u8 r, u8 g, u8 b);
   bool IsWideScreen() const { return m_WideScreen != 0; }
   bool IsDeviceLost() const { return m_DeviceLost != 0; }
-  // The size of the area the picture fills, as last given to Resize (1280 by 720 until then).
+  // The size of the area the picture fills, as last laid out (1280 by 720 until then).
   void GetBackBufferSize(u32* width, u32* height) const;
   // The window's size while windowed (the rectangle it returns to when it leaves full screen).
   void GetWindowSize(u32* width, u32* height) const;
@@ -176,6 +167,8 @@ class PlatformRenderer : public HeapObject {
 
   bool OnMainThread() const;
   void BuildDisplayModes();
+  // Lays the view out again when the device's drawable surface is not the size laid out for.
+  void FollowDrawable();
   void SetDeviceLost();
   void ForgetFrameCaches();
   void ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer);

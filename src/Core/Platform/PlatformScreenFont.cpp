@@ -1,6 +1,9 @@
 #include "Core/Platform/PlatformScreenFont.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "Core/Log.h"
 #include "Core/Math.h"
@@ -58,20 +61,8 @@ u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediate
 
   m_Frame.capacity = vertexCapacity;
   if (m_Renderer) {
-    char16_t path[kPathSize];
-    char narrow[kPathSize];
-    if (std::snprintf(narrow, sizeof narrow, "GameData\\Fonts\\%s.tga", name) < int(sizeof narrow)) {
-      // Byte by byte, as the name is 8-bit.
-      u32 i = 0;
-      for (; narrow[i]; ++i) path[i] = char16_t(static_cast<unsigned char>(narrow[i]));
-      path[i] = 0;
-      m_Texture = m_Renderer->CreateTextureFromFile(path);
-      u32 width = 0, height = 0;
-      if (m_Texture && m_Renderer->GetTextureSize(m_Texture, &width, &height) && width && height) {
-        m_TextureWidth = f32(width);
-        m_TextureHeight = f32(height);
-      }
-    }
+    LoadTexture(name);
+    ReportGlyphDamage(name);
     m_Frame.Create(*m_Renderer, kVertexStride);
     if (immediateCapacity != 0) m_ImmediateBuffer = m_Renderer->CreateVertexBuffer(immediateCapacity, kImmediateStride);
   }
@@ -81,13 +72,51 @@ u32 PlatformScreenFont::Load(const char* name, u32 vertexCapacity, u32 immediate
   return 0;
 }
 
+void PlatformScreenFont::LoadTexture(const char* name) {
+  // The glyph texture "GameData\Fonts\<name>.tga"; without it every glyph draws as a solid quad,
+  // so each way of failing is said with the file.
+  char path[kPathSize];
+  if (std::snprintf(path, sizeof path, "Fonts\\%s.tga", name) >= int(sizeof path)) {
+    LogError("Font texture name %s is too long\n", name);
+    return;
+  }
+  void* file = nullptr;
+  u32 size = 0;
+  if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformScreenFont)) != 0 || !file) {
+    LogError("Font texture GameData\\%s could not be read: %s\n", path, PlatformFileIO::LastReadFailure().c_str());
+    return;
+  }
+  m_Texture = m_Renderer->CreateTextureFromMemory(file, size);
+  PlatformFileIO::FreeFileData(file);
+  u32 width = 0, height = 0;
+  if (!m_Texture) {
+    LogError("Font texture GameData\\%s is not an image that can be read\n", path);
+  } else if (m_Renderer->GetTextureSize(m_Texture, &width, &height) && width && height) {
+    m_TextureWidth = f32(width);
+    m_TextureHeight = f32(height);
+  }
+}
+
+void PlatformScreenFont::ReportGlyphDamage(const char* name) const {
+  // Without a texture only the map is checked.
+  const u32 width = m_Texture ? u32(m_TextureWidth) : 0, height = m_Texture ? u32(m_TextureHeight) : 0;
+  // A quad's texture rows run from y0 - bias to y1 - bias.
+  const i64 bias = F::kScreenRowBias;
+  const std::string damage = DescribeGlyphDamage(m_GlyphMap, width, height, 0, bias, -bias);
+  char path[kFontPathSize];
+  if (!damage.empty() && FontMetricsPath(name, path)) LogError("Font file %s is damaged: %s\n", path, damage.c_str());
+}
+
 u32 PlatformScreenFont::LoadMetrics(const char* name) {
   char path[kFontPathSize];
   if (!FontMetricsPath(name, path)) return 1;
   void* file = nullptr;
   u32 size = 0;
   if (PlatformFileIO::ReadWholeFileA(path, &file, &size, u32(MemTag::PlatformScreenFont)) != 0 || !file) {
-    LogError("Font file %s not found!\n", path);
+    if (PlatformFileIO::LastReadWasNotFound())
+      LogError("Font file %s not found!\n", path);
+    else
+      LogError("Font file %s could not be read: %s\n", path, PlatformFileIO::LastReadFailure().c_str());
     return 1;
   }
   u8* data = static_cast<u8*>(file);
@@ -97,6 +126,14 @@ u32 PlatformScreenFont::LoadMetrics(const char* name) {
   const u64 n = sound ? F::ReadU32BE(data + F::kScreenMapSize) : 0;
   u64 m = 0;
   sound = sound && n <= F::kMaxCode && CheckGlyphTables(data, size, F::kScreenMap, n, F::kScreenRecordSize, &m);
+  if (sound) {
+    // Every line and every glyph's quad is this tall: without a height that is a number above 0
+    // no text can be laid out.
+    const u32 bits = F::ReadU32BE(data + F::kScreenLineHeight);
+    f32 lineHeight;
+    std::memcpy(&lineHeight, &bits, 4);
+    sound = std::isfinite(lineHeight) && lineHeight > 0;
+  }
   if (!sound) {
     LogError("Font file %s is damaged\n", path);
     PlatformFileIO::FreeFileData(file);
@@ -114,6 +151,7 @@ u32 PlatformScreenFont::LoadMetrics(const char* name) {
 void PlatformScreenFont::BeginFrame(f32 dt) {
   m_Frame.Swap();
   m_ImmediateCount = 0;
+  m_ImmediateFull.NextFrame();
 }
 
 const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const { return m_GlyphMap.Find(c); }
@@ -169,7 +207,7 @@ u32 PlatformScreenFont::DrawText(f32 x, f32 y, u32 colour, const char16_t* text,
   Layout(text, x, y, sx, sy, alignment,
          [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
            if (m_Frame.count + 6 > m_Frame.capacity) {
-             LogError("Out of PlatformScreenFont vertices\n");
+             m_Frame.full.Report("Out of PlatformScreenFont vertices\n");
              return;
            }
            const f32 u0 = f32(g.x0) / m_TextureWidth, u1 = f32(g.x1) / m_TextureWidth;
@@ -194,7 +232,7 @@ u32 PlatformScreenFont::DrawImmediate(const char16_t* text, f32 sx, f32 sy, i32 
   Layout(text, 0.0f, 0.0f, sx, sy, alignment,
          [&](const F::ScreenGlyphRecord& g, f32 left, f32 right, f32 bottom, f32 top) {
            if (!isLocked || m_ImmediateCount + 6 > m_ImmediateCapacity) {
-             LogError("Out of PlatformScreenFont immediate vertices\n");
+             m_ImmediateFull.Report("Out of PlatformScreenFont immediate vertices\n");
              return;
            }
            const f32 z = kImmediateDepth;

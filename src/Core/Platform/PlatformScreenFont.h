@@ -89,6 +89,8 @@ class PlatformScreenFont : public HeapObject {
  private:
   void Release();
   u32 LoadMetrics(const char* name);
+  void LoadTexture(const char* name);
+  void ReportGlyphDamage(const char* name) const;
   f32 LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const;
   // The quads of the text from pen (x, y); each glyph calls emit(left, right, bottom, top, glyph).
   template <typename Emit>
@@ -103,5 +105,6 @@ class PlatformScreenFont : public HeapObject {
   PlatformVertexBuffer* m_ImmediateBuffer = nullptr;
   u32 m_ImmediateCapacity = 0;
   u32 m_ImmediateCount = 0;
+  ShortageNotice m_ImmediateFull;  // glyphs that did not fit the immediate buffer
   f32 m_PixelScale = 1.0f;
 };

@@ -31,22 +31,41 @@ std::optional<std::filesystem::path> VideoPath(const std::string& name) {
   return PlatformFileIO::DataPath(wide.c_str());
 }
 
+// The game's name of a data folder's movie file, as its log lines show it.
+std::string GameVideoPath(const std::string& name) { return "GameData\\Video\\" + name; }
+
 // The file that stands for the movie: the name itself when it has a playable ending, else the first
-// playable file under its base name.
-MovieDecoder* OpenMovieFile(const std::string& name, PlatformAudio* engine) {
+// playable file under its base name. When there is none, *failure says which file failed and why
+// (or that no file stands for the movie).
+MovieDecoder* OpenMovieFile(const std::string& name, PlatformAudio* engine, std::string* failure) {
+  auto tryFile = [&](const std::string& file, std::string* why) -> MovieDecoder* {
+    std::optional<std::filesystem::path> path = VideoPath(file);
+    if (!path) {
+      *why = "not a name of the data folder";
+      return nullptr;
+    }
+    return MovieDecoder::Open(*path, engine, why);
+  };
   for (const char* ending : kPlayableEndings)
     if (EndsWith(name, ending)) {
-      std::optional<std::filesystem::path> path = VideoPath(name);
-      return path ? MovieDecoder::Open(*path, engine) : nullptr;
+      std::string why;
+      if (MovieDecoder* movie = tryFile(name, &why)) return movie;
+      *failure = GameVideoPath(name) + " (" + why + ")";
+      return nullptr;
     }
   std::string base = name;
   size_t dot = base.find_last_of('.');
   if (dot != std::string::npos && base.find_first_of("\\/", dot) == std::string::npos) base.resize(dot);
+  std::string tried, unplayable;
   for (const char* ending : kPlayableEndings) {
-    std::optional<std::filesystem::path> path = VideoPath(base + ending);
-    if (!path) return nullptr;
-    if (MovieDecoder* movie = MovieDecoder::Open(*path, engine)) return movie;
+    std::string why;
+    if (MovieDecoder* movie = tryFile(base + ending, &why)) return movie;
+    // The first file that is there but cannot be played is the one to name.
+    if (why != PlatformFileIO::kReadNotFound && unplayable.empty()) unplayable = GameVideoPath(base + ending) + " (" + why + ")";
+    tried += tried.empty() ? "" : " nor ";
+    tried += GameVideoPath(base + ending);
   }
+  *failure = !unplayable.empty() ? unplayable : GameVideoPath(name) + " (neither " + tried + " is there)";
   return nullptr;
 }
 
@@ -68,11 +87,10 @@ PlatformVideo* PlatformVideo::Open(PlatformRenderer* renderer, AudioNode* audio,
   m_Textures = VideoTextureSet();
 
   PlatformAudio* engine = audio ? audio->GetXAudio2() : nullptr;
-  char path[200];
-  std::snprintf(path, sizeof(path), "%s%s", "GameData\\Video\\", name ? name : "");
-  if (name && *name) m_Movie = OpenMovieFile(name, engine);
+  std::string failure = GameVideoPath(name ? name : "") + " (no name)";
+  if (name && *name) m_Movie = OpenMovieFile(name, engine, &failure);
   if (!m_Movie) {
-    LogError("Failed to load video %s\n", path);
+    LogError("Failed to load video %s\n", failure.c_str());
   } else if (!HasGLContext(renderer) || !VideoTextures::CreateShaders()) {
     // Without its programs the movie cannot be drawn: it ends at once, like a missing file.
     LogError("Failed to Create Bink shaders\n");

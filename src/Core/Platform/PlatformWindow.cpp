@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 #include "Core/Log.h"
@@ -30,6 +33,24 @@ void PushUtf8Characters(const char* text) {
     for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
     g_Posted.push_back({.type = WindowMessageType::Char, .character = c});
   }
+}
+
+// Shows a modal box; where none can be shown, logs why and writes the box's text to standard error,
+// so that a failure told in a box is never lost.
+void ShowBoxOrSayWhy(Uint32 kind, const char* caption, const char* text, SDL_Window* owner) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string reason;
+  if (!driver)
+    reason = "SDL's video is not running";
+  else if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)
+    reason = std::string("the ") + driver + " video driver has no display";
+  else if (SDL_ShowSimpleMessageBox(kind, caption, text, owner) != 0)
+    reason = SDL_GetError();
+  else
+    return;
+  LogError("The box \"%s\" could not be shown: %s\n", caption, reason.c_str());
+  const size_t length = std::strlen(text);
+  std::fprintf(stderr, "%s: %s%s", caption, text, length && text[length - 1] == '\n' ? "" : "\n");
 }
 
 bool Translate(const SDL_Event& e, WindowMessage* m) {
@@ -60,12 +81,17 @@ bool Translate(const SDL_Event& e, WindowMessage* m) {
       if (vk == 0) return false;
       // Keys pressed with Alt held, Alt itself and F10 arrive as system keys, as on a desktop with menus.
       bool system = (e.key.keysym.mod & KMOD_ALT) || vk == 18 || vk == 121;
+      // A Linux window has no menu bar: Ctrl+F1 opens the About box. That press of F1 reaches no one
+      // else, and a binding is one key, never a chord, so no bound key opens the box (which stops
+      // the frames while it is open).
+      if (down && !system && vk == kVkF1 && (e.key.keysym.mod & KMOD_CTRL)) {
+        if (e.key.repeat) return false;
+        *m = {.type = WindowMessageType::Command, .command = kCommandAbout};
+        return true;
+      }
       if (system) m->type = down ? WindowMessageType::SysKeyDown : WindowMessageType::SysKeyUp;
       else m->type = down ? WindowMessageType::KeyDown : WindowMessageType::KeyUp;
       m->key = vk;
-      // A Linux window has no menu bar: F1 opens the About box.
-      if (down && !system && vk == 0x70 && !e.key.repeat)
-        g_Posted.push_back({.type = WindowMessageType::Command, .command = kCommandAbout});
       return true;
     }
     case SDL_TEXTINPUT:
@@ -114,18 +140,34 @@ void ShutdownPlatformWindowing() {
   SDL_Quit();
 }
 
-bool CreateMainWindow(const char* title, u32 width, u32 height) {
+bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth, u32* madeHeight) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  MainWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(width), int(height),
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  // Sizes past an int are no window's; SDL is not asked for them.
+  const int asked[2] = {int(std::min<u32>(width, INT32_MAX)), int(std::min<u32>(height, INT32_MAX))};
+  MainWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, asked[0], asked[1], flags);
   if (!MainWindow) {
-    LogError("The window could not be created: %s\n", SDL_GetError());
-    return false;
+    LogError("The window could not be created at %u x %u: %s\n", width, height, SDL_GetError());
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+      LogError("The desktop's size is not known: %s\n", SDL_GetError());
+      return false;
+    }
+    LogError("Making the window at the desktop's size, %d x %d\n", desktop.w, desktop.h);
+    width = u32(desktop.w);
+    height = u32(desktop.h);
+    MainWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.w, desktop.h, flags);
+    if (!MainWindow) {
+      LogError("The window could not be created: %s\n", SDL_GetError());
+      return false;
+    }
   }
+  if (madeWidth) *madeWidth = width;
+  if (madeHeight) *madeHeight = height;
   SDL_ShowWindow(MainWindow);
   SDL_RaiseWindow(MainWindow);
   SDL_ShowCursor(SDL_DISABLE);
@@ -174,10 +216,7 @@ void ShowMessageBox(const char* text, const char* caption) {
     g_BoxHook(text, caption);
     return;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool hasDisplay = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
-  if (!hasDisplay || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr) != 0)
-    std::fprintf(stderr, "%s: %s", caption, text);
+  ShowBoxOrSayWhy(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 void ShowAboutBox() {
@@ -186,8 +225,5 @@ void ShowAboutBox() {
     g_BoxHook(text, "About Caperwick");
     return;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool hasDisplay = driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
-  if (!hasDisplay || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "About Caperwick", text, MainWindow) != 0)
-    std::fprintf(stderr, "%s", text);
+  ShowBoxOrSayWhy(SDL_MESSAGEBOX_INFORMATION, "About Caperwick", text, MainWindow);
 }

@@ -13,13 +13,17 @@ extern SDL_Window* MainWindow;
 // Starts SDL's video and event subsystems, and the handlers that turn SIGINT and SIGTERM into a close.
 bool InitPlatformWindowing();
 void ShutdownPlatformWindowing();
-// Creates and shows the window at the given outer size, ready for an OpenGL 3.3 core context.
-bool CreateMainWindow(const char* title, u32 width, u32 height);
+// Creates and shows the window at the given outer size, ready for an OpenGL 3.3 core context. When
+// the window system refuses that size, the window is made at the desktop's size instead; the size
+// made goes to madeWidth and madeHeight when given.
+bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth = nullptr, u32* madeHeight = nullptr);
 // Takes at most one message: posted messages first, then one translated event. False when none waits.
 bool PeekWindowMessage(WindowMessage* message);
 void PostWindowMessage(const WindowMessage& message);
-// A modal box with an OK button; without a display the text goes to standard error.
+// A modal box with an OK button. Where none can be shown (no display, or SDL refuses), the reason
+// is logged and the caption and text go to standard error.
 void ShowMessageBox(const char* text, const char* caption);
+// The About box (Ctrl+F1), shown the same way.
 void ShowAboutBox();
 // Tests replace the box with their own function (an empty function restores the real one).
 void SetMessageBoxHook(std::function<void(const std::string& text, const std::string& caption)> hook);

@@ -69,6 +69,12 @@ void RecordingRenderDevice::GetClientSize(i32* width, i32* height) {
   *height = clientHeight;
 }
 
+bool RecordingRenderDevice::GetDrawableSize(i32* width, i32* height) {
+  *width = drawableWidth;
+  *height = drawableHeight;
+  return drawableWidth > 0 && drawableHeight > 0;
+}
+
 DeviceStatus RecordingRenderDevice::TestCooperativeLevel() {
   if (faults.noDrawable) return DeviceStatus::Lost;
   if (m_NextStatus < statuses.size()) return statuses[m_NextStatus++];

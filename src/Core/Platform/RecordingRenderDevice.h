@@ -20,6 +20,8 @@ class RecordingRenderDevice : public RenderDevice {
   bool desktopFails = false;
   i32 windowRect[4] = {0, 0, 1280, 720};
   i32 clientWidth = 1280, clientHeight = 720;
+  // The surface frames are drawn on; 0 by 0: not known (GetDrawableSize answers false).
+  i32 drawableWidth = 0, drawableHeight = 0;
   bool minimized = false;
   u32 shaderVersion = 0x300;
   // Statuses TestCooperativeLevel answers, first to last; Ok once they are used up.
@@ -46,6 +48,7 @@ class RecordingRenderDevice : public RenderDevice {
   void GetWindowRect(i32 rect[4]) override;
   void SetWindowRect(const i32 rect[4]) override;
   void GetClientSize(i32* width, i32* height) override;
+  bool GetDrawableSize(i32* width, i32* height) override;
   bool IsMinimized() override { return minimized; }
   u32 PixelShaderVersion() override { return shaderVersion; }
   u32 VertexShaderVersion() override { return shaderVersion; }

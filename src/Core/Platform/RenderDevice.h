@@ -79,6 +79,10 @@ class RenderDevice {
   virtual void GetWindowRect(i32 rect[4]) = 0;
   virtual void SetWindowRect(const i32 rect[4]) = 0;
   virtual void GetClientSize(i32* width, i32* height) = 0;
+  // The pixels of the surface the screen's frames are really drawn on, which need not be the size
+  // the window was asked for or reports (a window that could not grow). False when the device
+  // cannot tell; the layout then keeps the size it was given.
+  virtual bool GetDrawableSize(i32* width, i32* height) { return false; }
   virtual bool IsMinimized() = 0;
   // Pixel and vertex program versions in the 0xVVMM00 form (0x300 and above: the full programs).
   virtual u32 PixelShaderVersion() = 0;

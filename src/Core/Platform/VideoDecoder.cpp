@@ -8,6 +8,7 @@
 #include "Core/Clock.h"
 #include "Core/Log.h"
 #include "Core/Platform/AudioPcm.h"
+#include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformAudio.h"
 
 extern "C" {
@@ -31,26 +32,34 @@ AVCodecContext* OpenDecoder(const AVStream* stream, const AVCodec* codec) {
 }
 }  // namespace
 
-MovieDecoder* MovieDecoder::Open(const std::filesystem::path& path, PlatformAudio* audio) {
+MovieDecoder* MovieDecoder::Open(const std::filesystem::path& path, PlatformAudio* audio, std::string* why) {
+  std::string reason;
   MovieDecoder* movie = new (std::nothrow) MovieDecoder();
-  if (!movie) return nullptr;
-  movie->m_Engine = audio && audio->IsInitialised() ? audio : nullptr;
-  if (!movie->OpenFile(path)) {
+  if (!movie) reason = "no memory";
+  if (movie) movie->m_Engine = audio && audio->IsInitialised() ? audio : nullptr;
+  if (movie && !movie->OpenFile(path, &reason)) {
     delete movie;
-    return nullptr;
+    movie = nullptr;
   }
+  if (!movie && why) *why = reason;
   return movie;
 }
 
-bool MovieDecoder::OpenFile(const std::filesystem::path& path) {
+bool MovieDecoder::OpenFile(const std::filesystem::path& path, std::string* why) {
   QuietFFmpegLogging();
+  auto fail = [why](const char* reason) {
+    *why = reason;
+    return false;
+  };
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  if (avformat_open_input(&m_Format, path.c_str(), nullptr, nullptr) < 0) return false;
-  if (avformat_find_stream_info(m_Format, nullptr) < 0) return false;
+  if (!std::filesystem::exists(path, ec)) return fail(PlatformFileIO::kReadNotFound);
+  if (!std::filesystem::is_regular_file(path, ec)) return fail("not a regular file");
+  if (std::filesystem::file_size(path, ec) == 0) return fail(PlatformFileIO::kReadEmpty);
+  if (avformat_open_input(&m_Format, path.c_str(), nullptr, nullptr) < 0) return fail("not a movie file that can be read");
+  if (avformat_find_stream_info(m_Format, nullptr) < 0) return fail("its streams cannot be read");
 
   m_VideoStream = av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (m_VideoStream < 0) return false;
+  if (m_VideoStream < 0) return fail("it holds no picture");
   AVStream* video = m_Format->streams[m_VideoStream];
   // A VP8 picture with an alpha plane keeps it only through libvpx's own decoder.
   const AVCodec* codec = nullptr;
@@ -61,7 +70,8 @@ bool MovieDecoder::OpenFile(const std::filesystem::path& path) {
   }
   if (!codec) codec = avcodec_find_decoder(video->codecpar->codec_id);
   m_Video = OpenDecoder(video, codec);
-  if (!m_Video || video->codecpar->width <= 0 || video->codecpar->height <= 0) return false;
+  if (!m_Video) return fail("its picture cannot be decoded here");
+  if (video->codecpar->width <= 0 || video->codecpar->height <= 0) return fail("its picture has no size");
   if (video->codecpar->format == AV_PIX_FMT_YUVA420P) m_HasAlpha = true;
   m_Width = u32(video->codecpar->width);
   m_Height = u32(video->codecpar->height);
@@ -85,9 +95,10 @@ bool MovieDecoder::OpenFile(const std::filesystem::path& path) {
   m_Packet = av_packet_alloc();
   m_Frame = av_frame_alloc();
   m_Picture = av_frame_alloc();
-  if (!m_Packet || !m_Frame || !m_Picture) return false;
+  if (!m_Packet || !m_Frame || !m_Picture) return fail("no memory");
   m_FrameCount = CountVideoPackets();
-  if (m_FrameCount == 0 || !Rewind()) return false;
+  if (m_FrameCount == 0) return fail("it holds no picture frames");
+  if (!Rewind()) return fail("it cannot be played from its start");
   m_StartTime = GetClock().Now();
   return true;
 }

@@ -5,6 +5,7 @@
 // Frames count from 1: after opening, the current frame is 1 and nothing is decoded yet.
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "Core/Types.h"
 
@@ -30,8 +31,9 @@ class MovieDecoder {
   // Flag bit: the picture is full-range (JFIF) YUV rather than BT.601 limited range.
   static constexpr u32 kFullRangeFlag = 0x10;
 
-  // Null when the file is missing or holds no picture FFmpeg can decode. audio may be null (silent).
-  static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio);
+  // Null when the file is missing or holds no picture FFmpeg can decode, with the reason in *why
+  // when it is given. audio may be null (silent).
+  static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio, std::string* why = nullptr);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;
@@ -59,7 +61,8 @@ class MovieDecoder {
 
  private:
   MovieDecoder() = default;
-  bool OpenFile(const std::filesystem::path& path);
+  // False with the reason in *why.
+  bool OpenFile(const std::filesystem::path& path, std::string* why);
   u32 CountVideoPackets();
   bool Rewind();
   bool DecodeNextPicture();

@@ -2,7 +2,7 @@
 
 #include "Nodes/GameNodes/MapNode.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/BackgroundPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 
 BackgroundNode::BackgroundNode(PlatformRenderer* renderer, SessionNode* session, CameraNode* camera, GameNode* game,
                                MapNode* map)

@@ -4,7 +4,7 @@
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/CurtainsPiece.h"
+#include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/FlashObject.h"
 
 CurtainMgrNode* g_CurtainMgrNode = nullptr;

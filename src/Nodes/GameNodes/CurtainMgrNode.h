@@ -5,6 +5,7 @@
 // answer 0 / false) before that piece exists or when it has no animation.
 #pragma once
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/ObjectNode.h"
 
 class CurtainsPiece;
@@ -12,8 +13,8 @@ class PlatformRenderer;
 
 class CurtainMgrNode : public ObjectNode {
  public:
-  static constexpr i32 kUpdatePriority = 13;
-  static constexpr i32 kRenderPriority = 2;
+  static constexpr i32 kUpdatePriority = kCurtainUpdatePriority;
+  static constexpr i32 kRenderPriority = kCurtainRenderPriority;
   // In front of the level and the menus' backgrounds, behind the menus' own front layers.
   static constexpr f32 kDepth = -965000.0f;
   // The second close's own sound (the gate), played even when already closed that way.

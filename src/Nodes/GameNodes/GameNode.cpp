@@ -97,9 +97,8 @@ GameNode::~GameNode() {
   m_Playlist = nullptr;
 }
 
-void GameNode::DeleteListedNodes(PriorityList& list) {
-  while (void* item = list.Begin(nullptr)) {
-    ObjectNode* node = static_cast<ObjectNode*>(item);
+void GameNode::DeleteListedNodes(NodeList& list) {
+  while (ObjectNode* node = list.Begin()) {
     m_UpdateObjects.Remove(node);
     m_RenderObjects.Remove(node);
     delete node;
@@ -140,7 +139,7 @@ int GameNode::Update(f32 dt) {
     }
   }
 
-  for (void* n = m_UpdateObjects.Begin(nullptr); n; n = m_UpdateObjects.Next()) static_cast<ObjectNode*>(n)->Update(dt);
+  for (ObjectNode* node : m_UpdateObjects) node->Update(dt);
   return 0;
 }
 
@@ -148,10 +147,9 @@ int GameNode::Render(int pass, f32 value) {
   if (m_Renderer) {
     m_Renderer->AddLight(0, 0, 2.1f, 1.1f, 1.0f, 1.0f);
     m_Renderer->ApplyLights();
-    m_Renderer->SetShader(5);
+    m_Renderer->SetShader(kShaderFlashSprite);
   }
-  for (void* n = m_RenderObjects.Begin(nullptr); n; n = m_RenderObjects.Next())
-    static_cast<ObjectNode*>(n)->Render(pass, value);
+  for (ObjectNode* node : m_RenderObjects) node->Render(pass, value);
   // The level clock and the story gem counter are drawn by the HUD pieces over the camera view.
   if (m_Renderer) m_Renderer->ClearLights();
   return 0;
@@ -431,7 +429,7 @@ GameObjNode* GameNode::FindNearestSawblade(f32 x, f32 y) {
 // ---- emptying a level ---------------------------------------------------------------------------
 
 void GameNode::SendToUpdateList(int event) {
-  for (void* n = m_UpdateObjects.Begin(nullptr); n; n = m_UpdateObjects.Next()) static_cast<ObjectNode*>(n)->OnEvent(event, 0);
+  for (ObjectNode* node : m_UpdateObjects) node->OnEvent(event, 0);
 }
 
 void GameNode::DeleteRegisteredAt(u32 index) {

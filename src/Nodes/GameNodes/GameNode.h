@@ -6,6 +6,7 @@
 #pragma once
 #include "Core/Random.h"
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
 #include "Nodes/GameNodes/NetRecords.h"
 #include "Nodes/GameNodes/PlayerRecords.h"
@@ -29,7 +30,7 @@ extern u8 g_GameFrozen;
 // object.
 class GameNodeHudRender : public ObjectNode {
  public:
-  static constexpr i32 kRenderPriority = 1;
+  static constexpr i32 kRenderPriority = kHudRenderPriority;
   explicit GameNodeHudRender(GameNode* game) : m_Game(game) {}
   // Clears the HUD-active byte and leaves the render list.
   ~GameNodeHudRender() override;
@@ -73,8 +74,8 @@ class GameNode : public ObjectNode {
   // Frames the game ignores input after an unpause that reset the input.
   static constexpr u32 kUnpauseInputCooldown = 10;
 
-  static constexpr i32 kUpdatePriority = 17;
-  static constexpr i32 kRenderPriority = 0;
+  static constexpr i32 kUpdatePriority = kGameUpdatePriority;
+  static constexpr i32 kRenderPriority = kGameRenderPriority;
   static constexpr u32 kEndReasonAtStart = 2;
   static constexpr f32 kLevelEndTimeAtStart = 20.0f;
   static constexpr u32 kScorePanelFrames = 300;
@@ -151,8 +152,8 @@ class GameNode : public ObjectNode {
   u32 NextObject(u32* cursor, GameObjNode** out, i32 typeFilter) const;
   u32 RegisteredCount() const { return m_RegistryCount; }
   u32 RegistryCapacity() const { return m_RegistryCapacity; }
-  PriorityList& ObjectUpdateList() { return m_UpdateObjects; }
-  PriorityList& ObjectRenderList() { return m_RenderObjects; }
+  NodeList& ObjectUpdateList() { return m_UpdateObjects; }
+  NodeList& ObjectRenderList() { return m_RenderObjects; }
 
   // ---- network serials ----
   // A free serial 0..4095, handed out round-robin so a freed one is not reused at once; 65535 when
@@ -276,7 +277,8 @@ class GameNode : public ObjectNode {
   u16* GetTeamScores() { return m_TeamScores; }
   bool HasLevelIntro() const;
   bool IsInLobbyLevel() const;
-  void ReapplyBlockAt(u32 x, u32 y) {}
+  // The map's block at the cell written again, with all that writing it does.
+  void ReapplyBlockAt(u32 x, u32 y);
   void SetTeamExtra(u32 value, u32 team);
   u32 GetTeamExtra(u32 team) const { return team < 2 ? m_TeamExtra[team] : 0; }
   void SetLevelFlag(u32 n);
@@ -374,16 +376,17 @@ class GameNode : public ObjectNode {
   // the registry changed whatever its destructor does.
   void DeleteRegisteredAt(u32 index);
   void SendToUpdateList(int event);
-  void DeleteListedNodes(PriorityList& list);
+  void DeleteListedNodes(NodeList& list);
   template <bool Vertical>
   GameObjNode* SweepObjects(f32 a0, f32 a1, f32 limit, f32* pos, bool positive, GameObjNode* self, u32 mask);
-  // What the map tells of its level. Until the map reports them itself: the level id is the game's
-  // level index, no level has an intro, and no level shares progress between its players.
+  // What the map tells of its level: its id (-1 without a map or before a level is built), whether
+  // it has an intro and whether that intro has finished. No level shares progress between its
+  // players.
   i32 MapLevelId() const;
   // The game mode of the map's level; -1 without a map.
   i32 MapGameMode() const;
-  bool MapHasIntro() const { return false; }
-  bool MapIntroFinished() const { return false; }
+  bool MapHasIntro() const;
+  bool MapIntroFinished() const;
   bool MapSharesProgress() const { return false; }
   bool IsLocalPlayer(const LivePlayerNode* player) const;
   i32 TeamColourIndex(u32 team) const;
@@ -455,8 +458,8 @@ class GameNode : public ObjectNode {
   GameCameraNode* m_CameraView = nullptr;
   GameSetup* m_Setup = nullptr;
 
-  PriorityList m_UpdateObjects;
-  PriorityList m_RenderObjects;
+  NodeList m_UpdateObjects;
+  NodeList m_RenderObjects;
   u32 m_RegistryCount = 0;
   RegistryPair* m_Registry = nullptr;
   u32 m_RegistryCapacity = 0;

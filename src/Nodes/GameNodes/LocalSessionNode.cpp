@@ -9,7 +9,6 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
 #include "Online/PlatformContent.h"

@@ -5,6 +5,7 @@
 #pragma once
 #include "Core/Memory.h"
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/SessionNode.h"
 
 class PlatformContent;
@@ -31,7 +32,7 @@ class LocalSessionNode : public SessionNode {
  public:
   static constexpr u32 kLocalSlots = 4;
   // Where the menus put the session in the global update list. It is not in the render list.
-  static constexpr i32 kUpdatePriority = 8;
+  static constexpr i32 kUpdatePriority = kLocalSessionUpdatePriority;
 
   // Makes the game node of a local game. The content (null for a new editor level) passes to the
   // game node; the set-up stays the session's.

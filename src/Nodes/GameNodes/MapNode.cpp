@@ -12,16 +12,23 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Online/TaskQueue.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/DoorSignPiece.h"
-#include "Pieces/EffectPieces.h"
-#include "Pieces/PiecesAtoB.h"
-#include "Pieces/PiecesC.h"
-#include "Pieces/PiecesDE.h"
-#include "Pieces/PiecesFG.h"
-#include "Pieces/PiecesHtoL.h"
-#include "Pieces/PiecesMtoR.h"
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Objects/BallPieces.h"
+#include "Pieces/Objects/GemPieces.h"
+#include "Pieces/Objects/HorsePieces.h"
+#include "Pieces/Objects/TurretPieces.h"
+#include "Pieces/World/BlockPieces.h"
+#include "Pieces/World/CheckpointPieces.h"
+#include "Pieces/World/CubePieces.h"
+#include "Pieces/World/DecorPieces.h"
+#include "Pieces/World/DoorPieces.h"
+#include "Pieces/World/DoorSignPiece.h"
+#include "Pieces/World/IcePieces.h"
+#include "Pieces/World/LaserPieces.h"
+#include "Pieces/World/LavaPieces.h"
+#include "Pieces/World/MechanismPieces.h"
+#include "Pieces/World/TarPieces.h"
+#include "Pieces/World/TradingPostPieces.h"
+#include "Pieces/World/WaterPieces.h"
 
 namespace {
 constexpr i32 kMapUpdatePriority = 5;
@@ -121,9 +128,7 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   ApplyBackground();
   SetStyle(GetStyle());
 
-  // The overlay helper node is made and registered (update 0, render 3) with the map's overlay
-  // drawing; until then the map has none.
-  m_Helper = nullptr;
+  CreateLevelState();
 
   if (m_Context.renderer) {
     for (PlatformVertexBuffer*& buffer : m_DoorPreviews) {
@@ -139,6 +144,7 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
 }
 
 MapNode::~MapNode() {
+  DeleteLevelState();
   for (PlatformVertexBuffer*& buffer : m_DoorPreviews) {
     if (buffer && m_Context.renderer) m_Context.renderer->ReleaseVertexBuffer(buffer);
     buffer = nullptr;
@@ -243,59 +249,13 @@ void MapNode::DeleteArt() {
   a.grass = nullptr;
 }
 
-int MapNode::Update(f32 dt) {
-  if (m_UpdateBackground && m_Background) m_Background->Update(dt);
-  return 0;
-}
-
-// ---- level entry ----
-
-u32 MapNode::SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name) {
-  std::memset(m_LevelName, 0, sizeof(m_LevelName));
-  if (name) {
-    for (u32 i = 0; i + 1 < kLevelNameLength && name[i] != 0; ++i) m_LevelName[i] = name[i];
-  }
-  const bool levelChanged = levelId != m_Record.m_LevelId;
-  m_Record.m_LevelId = levelId;
-
-  // Levels of community playlists get their collectibles swapped.
-  const GameSetup* setup = m_Context.session ? m_Context.session->GetGameSetup() : nullptr;
-  const bool communityLevel = setup && setup->m_GameType == kGameTypeCommunity;
-  if (!data || !TranslateMapData(data, size, m_Record.m_MapData, sizeof(m_Record.m_MapData), communityLevel)) {
-    m_Loaded = 0;
-    return 1;
-  }
-  u8* header = m_Record.m_MapData;
-  if (header[kMapGameModeByte] >= kGameModeCount) header[kMapGameModeByte] = kGameModeStory;
-  m_Record.m_Head.m_Header.SetLength(GetWidth() * GetHeight() + kMapHeaderSize + kMapRecordHeadSize);
-  m_Dirty = 1;
-  if (header[kMapGameModeByte] == kGameModeColour && header[kMapStyleByte] > 8) header[kMapStyleByte] = 0;
-
-  BuildLevel(editing, levelChanged);
-  ApplyBackground();
-
-  m_PieceList = nullptr;
-  header[kMapFlagsByte] &= kMapFlagResendPending;
-  header[kMapCheckpointByte] = 0;
-  m_Record.m_FrameCounter = 0;
-  m_Dirty = 1;
-  MarkChanged();
-  return 0;
-}
-
-void MapNode::BuildLevel(bool editing, bool levelChanged) {
-  // The lists, pieces and per-cell arrays of the level are rebuilt by the level loading code.
-  (void)editing;
-  (void)levelChanged;
-  m_Loaded = 1;
-}
-
 bool MapNode::SetMapSize(u32 width, u32 height) {
   if (width == 0 || height == 0 || width > 255 || height > 255 || width * height > kMapMaxDataSize - kMapHeaderSize)
     return false;
   m_Record.m_MapData[kMapWidthByte] = u8(width);
   m_Record.m_MapData[kMapHeightByte] = u8(height);
   m_Record.m_Head.m_Header.SetLength(width * height + kMapHeaderSize + kMapRecordHeadSize);
+  m_Dirty = 1;
   return true;
 }
 
@@ -304,7 +264,7 @@ bool MapNode::SetMapSize(u32 width, u32 height) {
 void MapNode::SetStyle(u32 style) {
   // The rest of the drawing takes the style from this byte when it draws.
   m_Record.m_MapData[kMapStyleByte] = u8(style);
-  if (m_Art.cube) m_Art.cube->SetCubeTypeFrame(style);
+  ApplyStyleToPieces(style);
 }
 
 void MapNode::ApplyBackground() {
@@ -412,8 +372,7 @@ void MapNode::RefreshTeamColors() {
 bool MapNode::IsTeamTriggerActive(u32 team) const { return m_Owner && team < 2 && m_TeamTriggerPressed[team] != 0; }
 
 void MapNode::PlayTradingPostStatic(u32 player) {
-  // The trading posts' TV frames are made by the store code; nothing to play before that.
-  (void)player;
+  if (player / 2 < kMaxTradingPosts && m_TradingPostTVs[player / 2]) m_TradingPostTVs[player / 2]->PlayStatic();
 }
 
 // ---- cells ----

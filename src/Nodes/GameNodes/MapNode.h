@@ -1,19 +1,27 @@
 // The level's map: one networked object (type 1) per game node that holds the running level's
 // MapData inside the record that carries it to other machines, the header accessors, the level
 // palette, the mapping between cells and world units, the per-frame piece list through which objects
-// are drawn between the cells, the cell queries over the block table, and the static helpers that
-// read and translate stored levels of every version.
+// are drawn between the cells, the cell queries over the block table, the static helpers that read
+// and translate stored levels of every version, and the level itself: building it from its data,
+// its objects, starts and pickups, the lobby, store and hubs, and the block machines of its frame.
 #pragma once
+#include <cstddef>
+#include <vector>
+
 #include "Core/Types.h"
+#include "Core/Math.h"
 #include "Nodes/GameNodes/BlockTable.h"
+#include "Nodes/GameNodes/CellPieceMap.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/MapData.h"
 
+class BackdropPiece;
 class BackgroundNode;
 class BossDoorPiece;
 class CatapultPiece;
 class CheckpointPiece;
 class CheckpointScreenPiece;
+class CinematicsPiece;
 class CloudBackPiece;
 class CloudPiece;
 class ConveyorPiece;
@@ -21,6 +29,8 @@ class CubePiece;
 class DoorPiece;
 class DoorSignPiece;
 class EndPiece;
+class ExplodingBlockPiece;
+class ForegroundPiece;
 class GemPiece;
 class GrassPiece;
 class HorseStablePiece;
@@ -28,13 +38,20 @@ class HubDoorPiece;
 class IcePiece;
 class LaserBeamPiece;
 class LavaPiece;
+class LivePlayerNode;
 class MapHelperNode;
 class NetBackPiece;
 class NetFrontPiece;
+class PlatformVideo;
+class ReleaseButtonPiece;
+class RiddleBlockPiece;
+class SecretPathPiece;
+class SubTitlesNode;
 class TarPiece;
 class TaskQueue;
 class PlatformVertexBuffer;
 class TradingPostPiece;
+class TVFramePiece;
 class TurretPiece;
 class WaterPiece;
 
@@ -124,11 +141,41 @@ class MapNode : public GameObjNode {
     u8 m_MapData[kMapMaxDataSize] = {};
   };
   static_assert(sizeof(NetObjectRecord) + 4 == kMapRecordHeadSize);
-  // The small outgoing records of kinds 1 to 4: their head and the count the map sync fills in.
-  struct CountRecord {
+  static constexpr u32 kMaxBlockChanges = 128;
+  static constexpr u32 kMaxDecorations = 128;
+  static constexpr u32 kMaxDoors = 15;
+  // Kind 1: the cells that changed since the grid last sent, three bytes each (u16 cell index, u8
+  // block), followed by three zero bytes.
+  struct BlockChangeRecord {
+    NetObjectRecord m_Head;
+    u16 m_FrameCounter = 0;
+    u8 m_Count = 0;
+    u8 m_Checkpoint = 0;
+    u8 m_Flags = 0;
+    u8 m_Changes[3 * kMaxBlockChanges + 3] = {};
+  };
+  // Kind 2: the decorations the level set-up took out of the grid, four bytes each (column, row,
+  // block, a zero byte).
+  struct DecorationRecord {
     NetObjectRecord m_Head;
     u32 m_Count = 0;
+    u8 m_Entries[4 * kMaxDecorations] = {};
   };
+  // Kind 3: the lobby's doors, each with its level's game mode and name.
+  struct DoorListRecord {
+    NetObjectRecord m_Head;
+    u32 m_Count = 0;
+    i8 m_GameModes[16] = {};
+    char16_t m_Names[kMaxDoors][kLevelNameLength] = {};
+  };
+  // Kind 4: the level behind one lobby door.
+  struct DoorLevelRecord {
+    NetObjectRecord m_Head;
+    u32 m_Door = 0;
+    u8 m_MapData[kMapMaxDataSize] = {};
+  };
+  static_assert(offsetof(BlockChangeRecord, m_Changes) == 13 && offsetof(DecorationRecord, m_Entries) == 12);
+  static_assert(offsetof(DoorListRecord, m_Names) == 28 && offsetof(DoorLevelRecord, m_MapData) == 12);
   // Kind 5: the cell where the yellow gem shows up.
   struct GemCellRecord {
     NetObjectRecord m_Head;
@@ -150,8 +197,8 @@ class MapNode : public GameObjNode {
   MapNode(const MapNode&) = delete;
   MapNode& operator=(const MapNode&) = delete;
 
-  // The per-frame step of the block machines lives with the map's update code; for now it only
-  // steps the background when asked to.
+  // The per-frame step: pieces, the special levels' steps and, on the owner, the block machines and
+  // the records that keep other machines' maps equal (MapFrame.cpp). Nothing before a level is built.
   int Update(f32 dt) override;
   // Drawing of the grid belongs to the map's drawing code; nothing is drawn yet.
   int Render(int pass, f32 value) override { return 0; }
@@ -167,18 +214,21 @@ class MapNode : public GameObjNode {
   // The map takes part in no object sweep.
   u32 GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) override { return 0; }
 
-  // ---- level entry (a least form: the full build of lists, pieces and per-cell arrays belongs to
-  // the level loading code) ----
+  // ---- level entry (MapLevelBuild.cpp) ----
 
   // Takes a stored level of any version into the map: name (at most 15 characters), level id,
-  // translation, the game-mode rule, the record length, the background, then BuildLevel. 0 when
-  // built, 1 (not loaded, nothing else changed) when the data cannot be translated. size is the
-  // number of bytes the caller has.
+  // translation, the blocks adapted to play or editing and to the game mode, BuildLevel, the
+  // background, the per-cell arrays of the block machines and the level's time limit. 0 when built,
+  // 1 (not loaded, nothing else changed) when the data cannot be translated. size is the number of
+  // bytes the caller has.
   u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
-  // Marks the level built. The rebuild of what the level needs is not here yet.
+  // Rebuilds what the running level needs from the map's own data: the lists of special blocks and
+  // their pieces, the intro, the camera on a start, the foreground and backdrop, the hub boards; then
+  // the level counts as built. levelChanged: the level id differs from the one built before.
   void BuildLevel(bool editing, bool levelChanged);
-  // Gives the grid a new size (header bytes 1 and 2 and the whole-map record length). False, with
-  // nothing changed, for a zero side, a side above 255 or more cells than the record holds.
+  // Gives the grid a new size (header bytes 1 and 2 and the whole-map record length) and marks the
+  // map changed. False, with nothing changed, for a zero side, a side above 255 or more cells than
+  // the record holds.
   bool SetMapSize(u32 width, u32 height);
 
   // ---- header accessors (meaningful once a level is loaded; none checks) ----
@@ -227,8 +277,8 @@ class MapNode : public GameObjNode {
   // The record's level id while a level is built, else -1.
   i32 GetLevelId() const { return m_Loaded == 1 ? i32(m_Record.m_LevelId) : -1; }
   u32 GetIntroKind() const { return m_IntroKind; }
-  // No intro movie or cinematic is started yet (the level loading code starts them), so true.
-  bool IsIntroFinished() const { return true; }
+  // The intro movie has stopped, else the intro cinematic has finished; true without either.
+  bool IsIntroFinished() const;
   bool IsOwner() const { return m_Owner != 0; }
   bool IsDirty() const { return m_Dirty != 0; }
   void ClearDirty() { m_Dirty = 0; }
@@ -291,8 +341,7 @@ class MapNode : public GameObjNode {
   void SetPlayerStoreByte(u32 slot, u8 value) {
     if (slot < 4) m_PlayerStoreBytes[slot] = value;
   }
-  // The trading post's TV frame plays static; the posts' pieces are made by the lobby and store
-  // code, so until then there is nothing to play.
+  // The TV frame of trading post player / 2 plays static.
   void PlayTradingPostStatic(u32 player);
   // Owner only: no second colour round will start.
   void SkipColourRoundTwo() {
@@ -471,10 +520,10 @@ class MapNode : public GameObjNode {
 
   // The outgoing records, one per kind.
   MapRecord m_Record;
-  CountRecord m_BlockChangeRecord;  // kind 1
-  CountRecord m_DecorationRecord;   // kind 2
-  CountRecord m_DoorListRecord;     // kind 3
-  CountRecord m_DoorLevelRecord;    // kind 4
+  BlockChangeRecord m_BlockChangeRecord;
+  DecorationRecord m_DecorationRecord;
+  DoorListRecord m_DoorListRecord;
+  DoorLevelRecord m_DoorLevelRecord;
   GemCellRecord m_GemCellRecord;    // kind 5
   u8 m_GemCellPending = 0;
   CheckpointTimeRecord m_CheckpointRecord;  // kind 6
@@ -502,4 +551,354 @@ class MapNode : public GameObjNode {
   u32 m_WindSourceCount = 0;
   PowerUpRecord m_PowerUps[kMaxPowerUps];
   u32 m_PowerUpCount = 0;
+
+  // ==== the level itself: loading and building (MapLevelBuild.cpp), objects, starts, pickups and
+  // hub boards (MapLevelSetup.cpp), the lobby, store and hubs (MapLobbyStore.cpp), the map's frame
+  // (MapFrame.cpp) and the block machines (MapBlockStates.cpp) ====
+ public:
+  static constexpr u32 kMaxFans = 32;
+  static constexpr u32 kMaxCatapults = 16;
+  static constexpr u32 kMaxCheckpoints = 15;
+  static constexpr u32 kMaxNets = 16;
+  static constexpr u32 kMaxPlates = 32;
+  static constexpr u32 kMaxGemSpots = 16;
+  static constexpr u32 kMaxStartCells = 32;
+  static constexpr u32 kMaxTradingPosts = 2;
+  static constexpr u32 kCrumbleArmed = 1;
+  static constexpr u32 kCrumbleEnd = 270;   // a running timer at this value is armed again
+  static constexpr u32 kPaintDone = 200;    // a paint timer at this value is scored
+  static constexpr u32 kDoorTaskFrames = 50;
+  static constexpr u32 kHubBoardFrames = 60;
+  static constexpr u32 kSpeechFrames = 1000;
+
+  // A fan: state 0 off, 1 running with its loop sound, 2 running and silent.
+  struct FanRecord {
+    u32 cell = 0;
+    i32 voice = -1;
+    u32 state = 0;
+  };
+  struct CatapultRecord {
+    u32 cell = 0;
+    u8 mark = 0;  // a body stood on the catapult's floor this frame
+  };
+  // Each team time is the level time in seconds at which that team reached the checkpoint, 0 until
+  // it does.
+  struct CheckpointRecord {
+    u32 cell = 0;
+    u16 teamTimes[2] = {};
+  };
+  // A pressure plate and the bridge of holograms it grows: state 0 idle, 1 extending, 2 retracting;
+  // direction 1 grows towards larger x (plate 33), 0 towards smaller x (plate 34); progress counts
+  // frames at 60 a second.
+  struct PlateRecord {
+    u32 column = 0;
+    u32 row = 0;
+    u32 state = 0;
+    u8 pressed = 0;
+    u32 direction = 0;
+    f32 progress = 0;
+  };
+  // A riddle block: its cell (-1 once solved and cleared), its piece, the visited mark of the group
+  // check and the turn guard in frames.
+  struct RiddleRecord {
+    i32 cell = -1;
+    RiddleBlockPiece* piece = nullptr;
+    u8 visited = 0;
+    u32 guard = 0;
+  };
+  // Colour mode, per cell: paint timer (0 unpainted, else frames since painting up to 200), whether
+  // a player painted it, team (low nibble) and the plain block it covers (high nibble: 0 for 7, 1 for
+  // 8), show state (1 paint pending, 2 shown).
+  struct ColourCell {
+    u8 timer = 0;
+    u8 byPlayer = 0;
+    u8 teamAndPrevious = 0;
+    u8 show = 0;
+  };
+  static_assert(sizeof(ColourCell) == 4);
+  // A box of shuffle blocks inside the border and one timer per box cell, row by row.
+  struct ShuffleCluster {
+    ShuffleCluster* next = nullptr;
+    i32 column0 = 0, column1 = 0, row0 = 0, row1 = 0;
+    u32* timers = nullptr;
+  };
+  // A team's trigger buttons (196/226, 197/227) and the blocks they make vanish (198, 199).
+  struct TriggerTeam {
+    u32 timer = 0;
+    u32 count = 0;
+    u32* cells = nullptr;
+    CellPieceMap buttons;
+  };
+
+  // -- loading and building --
+  // The foreground and backdrop pieces of header bytes 7 and 8; the backdrop also decides whether the
+  // map steps the background node and clears the speech timers.
+  void BuildForeground();
+  void BuildBackdrop();
+
+  // -- accessors and block contact --
+  // The level's MapData (header and grid) and its size: 0 while loaded, else 1 with both cleared.
+  u32 GetMapData(const u8** data, u32* size) const;
+  // In map units (0, width, 0, height) or in world units about the map's origin.
+  FloatRect GetBoundsRect(FloatRect* rect, bool worldUnits) const;
+  void ApplyStyleToPieces(u32 style);
+  // Pickups and contact blocks under a point in map units and beside it on the side it leans to.
+  // Points off the grid touch nothing.
+  void ApplyBlockContact(f32 x, f32 y, GameObjNode* object);
+  // The palette colour of colour index 0 for team 0 and 1 for team 1; opaque white for any other.
+  u32 GetTeamColor(u32 team) const;
+  // The block at the cell written again, with everything writing it does.
+  void ReapplyBlockAt(u32 column, u32 row);
+
+  // -- objects, starts, pickups and hub boards --
+  // Turns the spawner blocks into objects (unless the host sends them) and lists the decorations. 1
+  // when no level is loaded.
+  u32 SpawnObjects();
+  // A player's start in map units: team -1 any team start, 0 or 1 that team's; startIndex >= 0 asks
+  // for that plain start. True for a start block or the lobby entry, false for a fallback.
+  bool PickStarts(f32* x, f32* y, i32 team, i32 startIndex);
+  void GetStartPosition(f32* x, f32* y);
+  bool GetExitPosition(f32* x, f32* y) const;
+  void CollectPickup(f32 x, f32 y, GameObjNode* object, u32 cell, u8 block);
+  // A remote player's feet over columns trunc(x0)..trunc(x1) of a row; cells off the grid are
+  // ignored.
+  void ApplyFootprint(LivePlayerNode* player, f32 x0, f32 x1, u32 row, u8 mask, i32 team);
+  void CatapultContact(f32 x, f32 y, GameObjNode* object);
+  void FillHubBoards();
+  void RefreshRemoteHubBoards();
+  u32 GetDecorationCount() const { return m_DecorationRecord.m_Count; }
+  const DecorationRecord& GetDecorations() const { return m_DecorationRecord; }
+  u32 GetHubBoardCountdown() const { return m_HubBoardCountdown; }
+
+  // -- the lobby, the store and the hubs --
+  void LoadLobbyLevel(i16 levelId, i32 chapter);
+  void SetupLobbyDoors(const u8* mapData, i16 levelId);
+  bool FindDoorIndex(u32 cell, u32* index) const;
+  // A door block 108 or 109 at a point (exact: only its cell; else three columns of three rows from
+  // its row down); index -1 and false when none.
+  bool FindDoorNear(f32 x, f32 y, i32* index, bool exact) const;
+  void OpenDoor(i32 door);
+  void OnLevelFlag(u32 door, bool newlySet);
+  bool GetLobbyEntryPosition(f32* x, f32* y) const;
+  i32 FindTradingPostAt(u32 column, u32 row) const;
+  void PlayTradeConfirm(u32 player);
+  void OpenGate(u32 n);
+  void QueueStoreTask(u32 wheel, u32 a, u32 b);
+  void ShowStoreWeaponChoice(u32 hand, u32 weapon);
+  void RequestStoreHand(u32 hand);
+  void LobbyFrameStep(f32 dt);
+  void StoreFrameStep(f32 dt);
+  void HubFrameStep(f32 dt);
+  u32 GetDoorCount() const { return m_DoorCount; }
+  u32 GetDoorCell(u32 door) const { return door < kMaxDoors ? m_DoorCells[door] : 0; }
+  u32 GetTradingPostCount() const { return m_TradingPostCount; }
+  u32 GetTradingPostCell(u32 post) const { return post < kMaxTradingPosts ? m_TradingPostCells[post] : 0; }
+  TVFramePiece* GetTradingPostTV(u32 post) const { return post < kMaxTradingPosts ? m_TradingPostTVs[post] : nullptr; }
+  u32 GetDoorTaskCountdown() const { return m_DoorTaskCountdown; }
+  u32 GetSpeechTimer(u32 timer) const { return timer < 3 ? m_SpeechTimers[timer] : 0; }
+  const u8* GetDoorLevel(u32 door) const { return door < kMaxDoors ? m_DoorLevels[door] : nullptr; }
+  bool IsDoorPictureReady(u32 door) const { return door < kMaxDoors && m_DoorPictureReady[door] != 0; }
+  const DoorListRecord& GetDoorList() const { return m_DoorListRecord; }
+  BackdropPiece* GetBackdrop() const { return m_Backdrop; }
+  ForegroundPiece* GetForeground(u32 i) const { return i < kForegroundPieces ? m_Foregrounds[i] : nullptr; }
+  bool StepsBackground() const { return m_UpdateBackground != 0; }
+
+  // -- the map's frame --
+  bool SendBlockChanges();
+  void StepPressurePlates(f32 dt);
+  void StepFanSounds();
+  void StopFanSounds();
+  void StepCrownBlocks();
+  void FireEditorTurrets(f32 dt);
+  bool TryStartDecolorizer(f32 dt);
+  void StartRoundTwo();
+  void StepDecolorizer(f32 dt);
+  void StepRoundTwo(f32 dt);
+  void ScoreColourBlocks();
+  void PlayBackdropClip(const char* name);
+  void PlayForegroundClip(const char* name);
+  void TouchHatAndKey();
+  void AlertAllPlayers();
+  u16 GetFrameCounter() const { return m_Record.m_FrameCounter; }
+  u32 GetCrumbleTimer(u32 cell) const;
+  const ColourCell* GetColourCell(u32 cell) const;
+  u32 GetColourOwner(u32 cell) const;
+  u32 GetPaintedCount() const { return m_PaintedCount; }
+  u32 GetPaintableCount() const { return m_PaintableCount; }
+  u32 GetPlateCount() const { return m_PlateCount; }
+  const PlateRecord* GetPlate(u32 i) const { return i < m_PlateCount ? &m_Plates[i] : nullptr; }
+  u32 GetFanCount() const { return m_FanCount; }
+  const FanRecord* GetFan(u32 i) const { return i < m_FanCount ? &m_Fans[i] : nullptr; }
+  u32 GetCatapultCount() const { return m_CatapultCount; }
+  const CatapultRecord* GetCatapult(u32 i) const { return i < m_CatapultCount ? &m_Catapults[i] : nullptr; }
+  u32 GetCheckpointCount() const { return m_CheckpointCount; }
+  CheckpointRecord* GetCheckpointRecord(u32 i) { return i < m_CheckpointCount ? &m_Checkpoints[i] : nullptr; }
+  u32 GetNetCount() const { return m_NetCount; }
+  u32 GetRiddleCount() const { return m_RiddleCount; }
+  const RiddleRecord* GetRiddle(u32 i) const { return i < m_RiddleCount ? &m_Riddles[i] : nullptr; }
+  u32 GetGemSpotCount() const { return m_GemSpotCount; }
+  u32 GetGemSpot(u32 i) const { return i < m_GemSpotCount ? m_GemSpots[i] : 0; }
+  u32 GetGemState() const { return m_GemState; }
+  bool HasHatPickup() const { return m_PickupFlags[0] != 0; }
+  bool HasKeyPickup() const { return m_PickupFlags[1] != 0; }
+  const CellPieceMap& GetGemHolderPieces() const { return m_GemHolders; }
+  const CellPieceMap& GetCrumblingPieces() const { return m_Crumbling; }
+  const ShuffleCluster* GetShuffleClusters() const { return m_ShuffleClusters; }
+  const TriggerTeam& GetTriggerTeam(u32 team) const { return m_Triggers[team < 2 ? team : 0]; }
+  u32 GetWindSourceCount() const { return m_WindSourceCount; }
+
+  // -- block machines --
+  void CollectTriggerBlocks();
+  void SetTriggerBlock(u32 team, u32 cell);
+  bool UpdateTriggerBlocks();
+  void FreeTriggerBlocks();
+  void ToggleFan(u32 cell);
+  void StartFanSound(u32 cell);
+  void StopFanSound(u32 cell);
+  bool UpdateCatapults();
+  RiddleRecord* FindRiddleBlock(u32 cell);
+  bool TurnRiddleBlock(RiddleRecord* record);
+  void BuildShuffleClusters();
+  void FreeShuffleClusters();
+  void ShuffleStep(ShuffleCluster* cluster, i32 column, i32 row);
+  bool CanShuffleTo(i32 column, i32 row) const;
+  void AddSecretPathPiece(u32 cell);
+  void RemoveSecretPathPiece(u32 cell);
+  void TriggerSecretPathPieces();
+  void TouchSecretPaths(f32 x, f32 y, f32 left, f32 right, f32 up);
+  bool TryRegrowCrumbledBlock(u32 cell);
+  void PressPlate(u32 cell);
+
+ private:
+  friend class MapHelperNode;
+  static constexpr u32 kForegroundPieces = 6;  // main, second, top curtain, pillar, stage, crowd
+
+  // The close of the overlay layer: the piece list is emptied and the player store bytes cleared.
+  // 0.
+  int EndOverlayFrame();
+
+  // Made with the map and deleted with it: the crumble template copy, the trading posts' TV frames
+  // and the overlay helper node.
+  void CreateLevelState();
+  void DeleteLevelState();
+  // Frees what one level built: pieces, lists and per-cell arrays.
+  void FreeLevelLists();
+  void CloseIntro();
+  // The colour owners (colour mode only), fan guards and crumble timers made again for the grid,
+  // zeroed (the owners: none).
+  void ResetCellArrays();
+  // A lobby door's piece shown as its block (108 closed, 109 opening, 110 locked) in a door style.
+  void SetDoorPiece(u32 door, u8 block, u32 style);
+  // Whether a door's level copy is ready to be shown as the door's picture.
+  u8 MarkDoorPicture(u32 door);
+  u8* Cell(u32 index) { return &m_Record.m_MapData[kMapHeaderSize + index]; }
+  u32 CellCount() const { return GetWidth() * GetHeight(); }
+  bool IsInGrid(i32 column, i32 row) const {
+    return column >= 0 && row >= 0 && u32(column) < GetWidth() && u32(row) < GetHeight();
+  }
+  // A cell written and the map marked dirty; the plain form of a block write.
+  void WriteCell(i32 column, i32 row, u8 block);
+  // The block counts of the grid recounted and the power-ups collected again.
+  void RecountBlocks();
+  // Plays a sound at a cell through the game's camera.
+  void PlayCellSound(f32 column, f32 row, i32 sound);
+  // The short-lived nodes the block machines start at a cell: visual effects, the freed prisoner of
+  // the store's wheels and the editor turrets' bullets.
+  enum MapEffect : u32 {
+    kEffectGemFlash,
+    kEffectUnlockDoor,
+    kEffectFreedPrisoner,
+    kEffectColourPuff,
+    kEffectPlusOne,
+    kEffectYellowGemFlyIn,
+    kEffectTriggerVanish,
+    kEffectTriggerAppear,
+    kEffectBulletLeft,
+    kEffectBulletRight,
+  };
+  void ShowEffect(MapEffect kind, f32 x, f32 y, u32 a = 0, u32 b = 0);
+  // The registered players in registry order (at most 20).
+  u32 CollectPlayers(LivePlayerNode** out) const;
+  bool IsLocalPlayer(LivePlayerNode* player) const;
+  // The game node's scoring as the map uses it: a pickup credited to an object, one team point for a
+  // player, the score panel kept up, the captured spikes scored, the seconds left of the level.
+  void CreditPickup(u32 id, u32 kind, bool flag);
+  void AwardTeamPoint(u32 id);
+  void KeepScorePanelUp();
+  void TallySpikes();
+  f32 TimeLeft() const;
+  void SendMap();
+  void SendRecord(void* record, u32 length);
+  void StepCrumbles(bool* changed);
+  void StepShuffles(bool* changed);
+  void StepPowerUps(bool* changed);
+  void StepYellowGem(bool* changed);
+  void StepColourCells();
+  void GatherWindSources();
+  void SendOnlineRecords();
+  void FillHubBoardsFor(bool remote);
+  void RemovePaint(u32 cell);
+  bool IsRiddleGroupMatch(RiddleRecord* record, u32 face);
+  bool CheckRiddleGroup(RiddleRecord* record, u32 face);
+  void SolveRiddleGroup(RiddleRecord* record);
+  RiddleRecord* RiddleNeighbour(const RiddleRecord* record, i32 dc, i32 dr);
+  ShuffleCluster* BuildShuffleCluster(i32 column, i32 row);
+
+  ExplodingBlockPiece* m_CrumblePiece = nullptr;
+  TVFramePiece* m_TradingPostTVs[kMaxTradingPosts] = {};
+  CinematicsPiece* m_IntroCinematic = nullptr;  // shared
+  PlatformVideo* m_IntroMovie = nullptr;
+  SubTitlesNode* m_IntroSubtitlesNode = nullptr;
+  BackdropPiece* m_Backdrop = nullptr;
+  ForegroundPiece* m_Foregrounds[kForegroundPieces] = {};
+
+  // The map as last sent in full, and the deltas and frames since.
+  u8 m_LastSent[kMapMaxDataSize] = {};
+  u8 m_FullResendNeeded = 1;
+  u32 m_DeltasSinceFull = 0;
+  u32 m_FramesSinceFull = 0;
+  u32 m_DecorationResend = 0;
+
+  u32 m_LevelCount = 0;
+  u32 m_DoorCount = 0;
+  u32 m_DoorCells[kMaxDoors] = {};
+  u8 m_DoorLevels[kMaxDoors][kMapMaxDataSize] = {};
+  u8 m_DoorPictureReady[kMaxDoors] = {};
+  u32 m_TradingPostCount = 0;
+  u32 m_TradingPostCells[kMaxTradingPosts] = {};
+
+  u32 m_NetCount = 0;
+  u32 m_NetCells[kMaxNets] = {};
+  u32 m_CheckpointCount = 0;
+  CheckpointRecord m_Checkpoints[kMaxCheckpoints];
+  u32 m_GemState = 0;  // 0 waiting, 1 flying in, 2 placed
+  u32 m_GemSpotCount = 0;
+  u32 m_GemSpots[kMaxGemSpots] = {};
+  u32 m_GemSpotIndex = 0;
+  u32 m_CatapultCount = 0;
+  CatapultRecord m_Catapults[kMaxCatapults];
+  RiddleRecord* m_Riddles = nullptr;
+  u32 m_RiddleCount = 0;
+  u32 m_ZapCount = 0;
+  u32 m_ZapFrameCounter = 0;
+  u8* m_FanGuards = nullptr;
+  FanRecord m_Fans[kMaxFans];
+  u32 m_FanCount = 0;
+  CellPieceMap m_Crumbling;
+  CellPieceMap m_GemHolders;
+  u16* m_CrumbleTimers = nullptr;
+  ColourCell* m_ColourCells = nullptr;
+  u32* m_ColourOwners = nullptr;
+  u32 m_PaintedCount = 0;
+  u32 m_PaintableCount = 0;
+  u32 m_RemovalCount = 0;
+  u32 m_RemovalDelay = 0;
+  f32 m_ColourPhaseTimer = 0;
+  u8 m_ColourScored = 0;
+  u32 m_PlateCount = 0;
+  PlateRecord m_Plates[kMaxPlates];
+  ShuffleCluster* m_ShuffleClusters = nullptr;
+  TriggerTeam m_Triggers[2];
+  u32 m_CellArraySize = 0;  // cells of the per-cell arrays
+  std::vector<u32> m_CrumbleStarts;  // crumbling blocks a spreading explosion starts this frame
 };

@@ -44,7 +44,9 @@ u32 TeamColourLightOfIndex(i32 colourIndex) {
 
 // ---- what the map tells -------------------------------------------------------------------------
 
-i32 GameNode::MapLevelId() const { return m_LevelIndex; }
+i32 GameNode::MapLevelId() const { return m_Map ? m_Map->GetLevelId() : -1; }
+bool GameNode::MapHasIntro() const { return m_Map && m_Map->GetIntroKind() != 0; }
+bool GameNode::MapIntroFinished() const { return m_Map && m_Map->IsIntroFinished(); }
 
 i32 GameNode::MapGameMode() const {
   return m_Map ? MapNode::GetMapDataGameMode(m_Map->GetMapDataBytes(), kMapMaxDataSize) : -1;
@@ -153,12 +155,39 @@ u32 GameNode::CountHumanPlayers() const {
   return humans;
 }
 
-// Being out of play, inventory bits and stored level results are the player node's; until it keeps
-// them every player is in play with no inventory and no stored result.
-void GameNode::SetAllPlayersOutOfPlay() {}
-void GameNode::ReturnAllPlayersToPlay() {}
-bool GameNode::AnyPlayerHasInventoryBits(u16 mask) const { return false; }
-bool GameNode::AnyPlayerHasLevelResult() const { return false; }
+void GameNode::SetAllPlayersOutOfPlay() {
+  LivePlayerNode* players[kPlayerSlots];
+  const u32 n = RegisteredPlayers(players);
+  for (u32 i = 0; i < n; ++i) players[i]->SetOutOfPlay(true);
+}
+
+void GameNode::ReturnAllPlayersToPlay() {
+  LivePlayerNode* players[kPlayerSlots];
+  const u32 n = RegisteredPlayers(players);
+  for (u32 i = 0; i < n; ++i) players[i]->SetOutOfPlay(false);
+}
+
+bool GameNode::AnyPlayerHasInventoryBits(u16 mask) const {
+  LivePlayerNode* players[kPlayerSlots];
+  const u32 n = RegisteredPlayers(players);
+  for (u32 i = 0; i < n; ++i)
+    if (players[i]->GetInventoryBits() & mask) return true;
+  return false;
+}
+
+bool GameNode::AnyPlayerHasLevelResult() const {
+  if (!IsStoryGame() || m_LevelIndex < 0) return false;
+  LivePlayerNode* players[kPlayerSlots];
+  const u32 n = RegisteredPlayers(players);
+  const u8 solo = GetCampaignPlayerMode() == 1 ? 1 : 0;
+  for (u32 i = 0; i < n; ++i)
+    if (players[i]->GetLevelResult(m_HubIndex, u32(m_LevelIndex), solo) != 0) return true;
+  return false;
+}
+
+void GameNode::ReapplyBlockAt(u32 x, u32 y) {
+  if (m_Map) m_Map->ReapplyBlockAt(x, y);
+}
 
 bool GameNode::GetPlayerHudInfo(u32 slot, u32* colour, u32* firstMoney, u32* secondMoney, u8* headFamily,
                                 u8* headIndex) const {
@@ -407,10 +436,9 @@ void GameNode::SetTeamExtra(u32 value, u32 team) {
 void GameNode::SetLevelFlag(u32 n) {
   if (n >= 32) return;
   const u32 bit = 1u << n;
-  const bool isNew = (m_LevelFlagMask & bit) == 0 && (m_PresentationFlags & kPresentLobbyFromLevel);
+  const bool isNew = n != 0 && (m_LevelFlagMask & bit) == 0 && (m_PresentationFlags & kPresentLobbyFromLevel);
   m_LevelFlagMask |= bit;
-  // The map shows the flag on its lobby boards (and announces it when new) once it has them.
-  (void)isNew;
+  if (m_Map) m_Map->OnLevelFlag(n, isNew);
 }
 
 bool GameNode::IsStoryLevel9Or10() const {
@@ -429,7 +457,8 @@ u32 GameNode::OpenHubGates() {
   u32 opened = 0;
   for (const GateRule& rule : kRules)
     if (rule.level == m_LevelIndex && AnyPlayerHasInventoryBits(u16(1u << rule.bit))) opened |= 1u << rule.gate;
-  // Turning the n-th gate block of the grid from closed to open is the map's, once it has gates.
+  for (u32 gate = 0; gate < 2; ++gate)
+    if ((opened & (1u << gate)) && m_Map) m_Map->OpenGate(gate);
   return opened;
 }
 

@@ -6,11 +6,17 @@
 // A peer is a peer index (0..3; -1 means this machine where a call says so); a local index is the
 // controller slot of a player on its own machine.
 #pragma once
+#include <string>
+
 #include "Core/Types.h"
 #include "Nodes/ObjectNode.h"
 
 class GameNode;
 struct GameSetup;
+
+// The name a controller slot goes by: the player's own name on the primary slot, "Prisoner N" on
+// the other pads and "Bad Guy N" on the computer players' slots (at most 32 characters).
+std::u16string SlotDisplayName(u32 slot);
 
 // Set by the game node when it plays the closing cinematic; read by the thank-you menu. Every new
 // session clears it.

@@ -33,10 +33,22 @@ class StandInObjNode : public GameObjNode {
   i32 Arg(u32 i) const { return i < 2 ? m_Args[i] : 0; }
   const ObjectContext& Context() const { return m_Context; }
 
+  // What a spawner sets once the object exists: a laser's or spike's direction (1 up, 2 down, 4
+  // towards smaller x, 8 towards larger x), flag bits, a horse's last scoring team.
+  void SetDirection(u32 direction) { m_Direction = direction; }
+  u32 Direction() const { return m_Direction; }
+  void SetFlagBits(u32 mask, u32 bits) { m_FlagBits = (m_FlagBits & ~mask) | (bits & mask); }
+  u32 FlagBits() const { return m_FlagBits; }
+  void SetLastScoringTeam(i32 team) { m_LastScoringTeam = team; }
+  i32 LastScoringTeam() const { return m_LastScoringTeam; }
+
  protected:
   ObjectContext m_Context;
   NetObjectRecord m_Record;
   f32 m_X, m_Y;
   i32 m_Args[2];
   bool m_Registered = false;
+  u32 m_Direction = 0;
+  u32 m_FlagBits = 0;
+  i32 m_LastScoringTeam = -1;
 };

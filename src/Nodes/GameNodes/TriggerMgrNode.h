@@ -10,6 +10,7 @@
 // own copy of the text.
 #pragma once
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/ObjectNode.h"
 
 class GameNode;
@@ -59,8 +60,8 @@ struct TriggerRecord {
 
 class TriggerMgrNode : public ObjectNode {
  public:
-  static constexpr i32 kUpdatePriority = 14;
-  static constexpr i32 kRenderPriority = 9;
+  static constexpr i32 kUpdatePriority = kTriggerUpdatePriority;
+  static constexpr i32 kRenderPriority = kTriggerRenderPriority;
   static constexpr u32 kSectionCount = 15;
   static constexpr u32 kTokenSize = 500;  // with its terminating zero
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "Core/Math.h"
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/ObjectNode.h"
 
 class PlatformRenderer;
@@ -40,12 +41,6 @@ inline const FloatRect kBackPromptArea{-0.65f, -0.4f, -0.74f, -0.86f};
 inline constexpr f32 kMenuDepth = -960000.0f;
 inline constexpr f32 kMenuPopupDepth = -990000.0f;
 inline constexpr f32 kMenuQuestionDepth = -946000.0f;
-
-// List priorities: chain menus, and the two overlays that live for the whole run.
-inline constexpr i32 kMenuUpdatePriority = 16;
-inline constexpr i32 kMenuRenderPriority = 4;
-inline constexpr i32 kOverlayUpdatePriority = 12;
-inline constexpr i32 kOverlayRenderPriority = 6;
 
 // Frames a menu ignores input after EnableInput.
 inline constexpr u32 kMenuInputDelay = 12;

@@ -1,10 +1,12 @@
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 
 #include "Core/Memory.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
-#include "Pieces/MenuMainPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
 
 const FloatRect CoopVersusMenuNode::kChoiceAreas[2] = {
     {-0.5f, 0.3f, 0.54f, -0.05f},
@@ -172,7 +174,7 @@ bool CoopVersusMenuNode::OpenModeMenu() {
 }
 
 bool CoopVersusMenuNode::OpenPlayerMenu() {
-  // The player set-up over the game (PlayerMenuNode(renderContext, setup, parent, game, 1, extra,
-  // controller, 0)) is wired in by the lead.
+  // The player set-up over a running game (PlayerMenuNode(renderContext, setup, parent, game, 1,
+  // extra, controller, 0)) is not built yet, so the hand-on is refused.
   return false;
 }

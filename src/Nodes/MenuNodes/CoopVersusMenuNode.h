@@ -3,7 +3,7 @@
 // divides the players into teams and leads to the player set-up, and going back returns control
 // to the parent, which keeps the set-up record.
 #pragma once
-#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/SetupChoiceMenuNode.h"
 
 class GameNode;
 

@@ -1,11 +1,13 @@
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 
 #include "Core/Memory.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
-#include "Pieces/MenuMainPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
 
 const FloatRect DifficultyMenuNode::kChoiceAreas[2] = {
     {-0.15f, 0.04f, 0.53f, 0.21f},
@@ -172,7 +174,9 @@ int DifficultyMenuNode::Render(int, f32) {
 }
 
 bool DifficultyMenuNode::OpenHostParamsMenu() {
-  return false;  // the host parameters (HostParamsMenuNode(renderContext, setup)) are wired in by the lead
+  // Hosting online play is not built yet: the host parameters (HostParamsMenuNode(renderContext, setup))
+  // are not opened and the choice is refused.
+  return false;
 }
 
 bool DifficultyMenuNode::OpenPlayerMenu() {
@@ -183,5 +187,6 @@ bool DifficultyMenuNode::OpenPlayerMenu() {
 }
 
 bool DifficultyMenuNode::OpenUGCMenu() {
-  return false;  // the community playlists (UGCMenuNode(renderContext, setup)) are wired in by the lead
+  // The community playlists (UGCMenuNode(renderContext, setup)) are not built yet, so the choice is refused.
+  return false;
 }

@@ -1,7 +1,7 @@
 // The difficulty choice of a story: Regular or Insane (m_GameStyle 0 or 1). Leads to the player
 // set-up, or for hosts to the host parameters and for community playlists to their browser.
 #pragma once
-#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/SetupChoiceMenuNode.h"
 
 class DifficultyMenuNode : public SetupChoiceMenuNode {
  public:

@@ -4,13 +4,15 @@
 #include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 namespace {
 
@@ -28,8 +30,6 @@ constexpr u32 kWhite = 0xFFFFFFFFu;
 
 // String-table ids.
 constexpr i32 kNoPrompt = -1;
-constexpr i32 kContinue = 240;
-constexpr i32 kCancel = 39;
 constexpr i32 kRetrySave = 602;
 constexpr i32 kControllerLostFirst = 306;  // 306..309: controller 1..4 disconnected
 constexpr i32 kReconnect = 310;
@@ -337,7 +337,7 @@ int ErrorMenuNode::Render(int, f32) {
 
   if (m_ControllerNotice) {
     if (box) box->DrawMessage2(0, kControllerLostFirst + i32(m_LostPlayer), kReconnect, 0.0f);
-    prompts(kNoPrompt, kContinue);
+    prompts(kNoPrompt, kTextContinue);
     return 0;
   }
 
@@ -360,22 +360,22 @@ int ErrorMenuNode::Render(int, f32) {
           break;
       }
     }
-    prompts(kNoPrompt, kContinue);
+    prompts(kNoPrompt, kTextContinue);
     return 0;
   }
 
   switch (m_State) {
     case kStateLevelLoadFailed:
       if (box) box->DrawMessage2(0, 76, 77, 0.0f);
-      prompts(kNoPrompt, kContinue);
+      prompts(kNoPrompt, kTextContinue);
       break;
     case kStateSaveFailed:
       if (box) box->DrawMessage2(0, 72, 73, 0.0f);
-      prompts(kCancel, kRetrySave);
+      prompts(kTextCancel, kRetrySave);
       break;
     case kStateLoadFailed:
       if (box) box->DrawMessage3(0, 563, 564, 565, 0.0f);
-      prompts(kNoPrompt, kContinue);
+      prompts(kNoPrompt, kTextContinue);
       break;
     case kStateReloadQuestion:
     case kStateWithoutSavingQuestion:
@@ -385,7 +385,7 @@ int ErrorMenuNode::Render(int, f32) {
       const DialogueScreen& screen = kDialogues[m_State - kStateReloadQuestion];
       for (const DialogueLine& line : screen.question) DrawLine(line);
       for (const DialogueLine& line : screen.answers[m_Answer & 1]) DrawLine(line);
-      prompts(kNoPrompt, kContinue);
+      prompts(kNoPrompt, kTextContinue);
       break;
     }
     default:

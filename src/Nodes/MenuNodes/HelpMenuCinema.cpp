@@ -7,9 +7,10 @@
 #include "Nodes/MenuNodes/HelpMenuShared.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/SubTitlesNode.h"
-#include "Pieces/EffectPieces.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
 
 using namespace helpmenu;
 

@@ -2,12 +2,14 @@
 // of the game's (or, in an editor test game, the editor's) key bindings whose cells the player
 // rebinds by selecting one and pressing a key, with a way back to the default keys.
 #include "Core/FlashFontMgr.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
 
 using namespace helpmenu;
 
@@ -30,7 +32,7 @@ constexpr i32 kEditorGrid[kRows][kCols] = {
 };
 // Labels by row and action group; 0 is none.
 constexpr i32 kGameLabels[kRows][4] = {
-    {1143, 1135, 1151, 1156}, {1144, 1147, 1152, 1157}, {1145, 1149, 1153, 1158}, {1146, 1150, 1154, 1159},
+    {1143, kTextPressToTalk, 1151, 1156}, {1144, 1147, 1152, 1157}, {1145, 1149, 1153, 1158}, {1146, 1150, 1154, 1159},
     {0, 1148, 1160, 0},
 };
 constexpr i32 kEditorLabels[kRows][4] = {

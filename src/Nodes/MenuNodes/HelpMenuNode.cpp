@@ -17,9 +17,11 @@
 #include "Nodes/PriorityList.h"
 #include "Nodes/SubTitlesNode.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
 
 using namespace helpmenu;
 

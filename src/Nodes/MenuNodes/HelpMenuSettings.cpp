@@ -6,15 +6,17 @@
 #include "Core/FlashFontMgr.h"
 #include "Core/LaunchConfig.h"
 #include "Core/Platform/PlatformRenderer.h"
+#include "Core/StringIds.h"
 #include "Core/StringUtil.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
+#include "Pieces/Menus/MenuSliderPieces.h"
 
 using namespace helpmenu;
 
@@ -79,7 +81,7 @@ constexpr f32 kPieceY[kSettingsRows] = {0.57f, 0.42f, 0.27f, 0.12f, -0.03f, -0.1
 constexpr f32 kLabelY[kSettingsRows] = {0.51f, 0.36f, 0.21f, 0.06f, -0.09f, -0.24f, -0.39f, -0.54f, -0.69f};
 
 // Voice chat texts.
-constexpr i32 kTextChatMode = 1134, kTextChatVolume = 1137, kTextPressToTalk = 1135, kTextAlwaysOn = 1136;
+constexpr i32 kTextChatMode = 1134, kTextChatVolume = 1137, kTextAlwaysOn = 1136;
 constexpr i32 kTextMute = 1138, kTextOn = 1139, kTextRemotePlayer1 = 1140;
 
 f32 ClampVolume(f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }

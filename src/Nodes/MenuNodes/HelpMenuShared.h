@@ -5,6 +5,7 @@
 #include "Core/Language.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Core/Types.h"
 
@@ -15,8 +16,6 @@ inline constexpr i32 kAlignEnd = 0;
 inline constexpr i32 kAlignStart = 1;
 inline constexpr i32 kAlignCentre = 2;
 inline constexpr i32 kMenuFont = 0;
-inline constexpr i32 kTextBack = 244;
-inline constexpr i32 kTextSelect = 242;
 
 inline const char16_t* TextA(i32 id) {
   const char16_t* text = g_StringTableA ? g_StringTableA->GetString(u32(id)) : nullptr;

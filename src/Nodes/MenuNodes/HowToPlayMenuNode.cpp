@@ -9,14 +9,15 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
 
 namespace {
 using HP = HowToPlayMenuNode;
@@ -24,8 +25,7 @@ using HP = HowToPlayMenuNode;
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kRight = 0, kLeft = 1, kCentred = 2;
 
-// Texts of the prompt bar and the screen title (the title is a row of string table B).
-constexpr i32 kTextContinue = 240, kTextBack = 244, kTextCancel = 39;
+// The screen title: a row of string table B.
 constexpr u32 kTitleText = 78;
 
 // Mouse areas (left, right, top, bottom).
@@ -45,7 +45,9 @@ const FloatRect kPreviousPageArea{-0.86f, -0.65f, 0.07f, -0.17f};
 constexpr u32 kTopicFirstPage[HP::kTopicCount] = {1, 3, 6, HP::kArenaPage, HP::kFirstEditorPage};
 constexpr u32 kArenaModePage[HP::kArenaModeCount] = {16, 13, 9, 11, 15, 17, 14, 12};
 // The arena modes' names in list order (left column, then right column).
-constexpr u32 kArenaModeText[HP::kArenaModeCount] = {179, 177, 181, 176, 180, 182, 178, 183};
+constexpr u32 kArenaModeText[HP::kArenaModeCount] = {
+    kTextMuckle,        kTextGrabTheGold,   kTextBallGame,        kTextColorTheWorld,
+    kTextKingOfTheHill, kTextSoulSnatcher,  kTextCaptureTheHorse, kTextChallenge};
 
 // The options animation's last frame of each of the first nine options of the options page.
 constexpr u32 kOptionThresholds[] = {64, 131, 199, 272, 364, 437, 509, 580, 653};
@@ -320,7 +322,7 @@ HowToPlayMenuNode::HowToPlayMenuNode(PlatformRenderer* renderContext, BaseMenuNo
       m_Session(session),
       m_StartPage(startPage) {
   if (m_StartPage >= kPageCount) {
-    LogError("HowToPlayMenuNode: no page %u, starting at the topic list", m_StartPage);
+    LogError("HowToPlayMenuNode: no page %u, starting at the topic list\n", m_StartPage);
     m_StartPage = kTopicPage;
   }
   m_ArenaItem = 0;

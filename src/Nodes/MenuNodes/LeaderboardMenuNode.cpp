@@ -6,15 +6,16 @@
 
 #include "Core/FlashFontMgr.h"
 #include "Core/InputMgr.h"
-#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Language.h"
 #include "Core/Log.h"
 #include "Core/Math.h"
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -25,12 +26,13 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlainPieces.h"
-#include "Pieces/PlayerPiece.h"
-#include "Pieces/ScorePieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Menus/MenuPlaylistPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
+#include "Pieces/Score/ScorecardPiece.h"
+#include "Pieces/World/TradingPostPieces.h"
 
 namespace {
 using LM = LeaderboardMenuNode;
@@ -50,7 +52,9 @@ constexpr u32 kChoicePage = 7;
 // The board of each list position, its list text (table A) and its titles (table B, lifetime and
 // monthly; the global ranking has only a lifetime title).
 constexpr u32 kListBoards[LM::kBoardCount] = {0, 2, 1, 3, 4, 5, 8, 6, 7};
-constexpr i32 kListTexts[LM::kBoardCount] = {198, 183, 176, 178, 177, 182, 180, 181, 410};
+constexpr i32 kListTexts[LM::kBoardCount] = {
+    198, kTextChallenge, kTextColorTheWorld, kTextCaptureTheHorse, kTextGrabTheGold, kTextSoulSnatcher,
+    kTextKingOfTheHill, kTextBallGame, 410};
 struct BoardInfo {
   const char* lifetime;
   const char* monthly;
@@ -81,7 +85,7 @@ const FloatRect kPageRowAreas[LM::kPageRows] = {
 const FloatRect kLegendButtonArea{-0.45f, -0.36f, -0.76f, -0.88f};
 
 // Texts (table A unless noted).
-constexpr i32 kTextBack = 244, kTextContinue = 240, kTextCancel = 39, kTextGettingData = 213;
+constexpr i32 kTextGettingData = 213;
 constexpr i32 kTitleLeaderboards = 3;  // table B
 constexpr i32 kTextRank = 228, kTextProfile = 229, kTextGems = 218, kTextWins = 224, kTextLosses = 225,
               kTextPoints = 226, kTextTotalEntries = 230, kTextNotRanked = 632;

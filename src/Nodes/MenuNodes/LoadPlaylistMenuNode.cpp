@@ -6,6 +6,7 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
@@ -14,11 +15,11 @@
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 namespace {
 
-constexpr i32 kContinueText = 240;
 constexpr i32 kPlaylistText = 217;
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kAlignOnColon = 3;
@@ -216,7 +217,7 @@ int LoadPlaylistMenuNode::Render(int, f32) {
     case kNoticeUnusable: line1 = 161, line2 = 162; break;
     default: return 0;
   }
-  if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(-1, kContinueText, kMenuPopupDepth);
+  if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(-1, kTextContinue, kMenuPopupDepth);
   if (m_ErrorPiece) {
     if (line2 < 0) m_ErrorPiece->DrawMessage(0, line1, 0.0f);
     else m_ErrorPiece->DrawMessage2(0, line1, line2, 0.0f);

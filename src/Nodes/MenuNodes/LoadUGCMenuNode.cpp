@@ -5,20 +5,19 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
 
 namespace {
 
-constexpr i32 kContinueText = 240;
-constexpr i32 kServiceLine1 = 671;
-constexpr i32 kServiceLine2 = 672;
 constexpr f32 kSearchingDepth = -972000.0f;
 
 // No online session node exists in this build yet, so none is ever still shutting down.
@@ -218,8 +217,8 @@ bool LoadUGCMenuNode::StartLiveSession() { return false; }
 int LoadUGCMenuNode::Render(int, f32) {
   if (IsMessageOverlayActive()) return 0;
   if (m_State == kNoticeService || m_State == kNoticeServiceFailed) {
-    if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(-1, kContinueText, kMenuPopupDepth);
-    if (m_ErrorPiece) m_ErrorPiece->DrawMessage2(0, kServiceLine1, kServiceLine2, 0.0f);
+    if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(-1, kTextContinue, kMenuPopupDepth);
+    if (m_ErrorPiece) m_ErrorPiece->DrawMessage2(0, kTextServiceUnavailable1, kTextServiceUnavailable2, 0.0f);
     return 0;
   }
   if (m_SearchingPiece && m_Elapsed > kSearchingDelay) m_SearchingPiece->Draw(kSearchingDepth);

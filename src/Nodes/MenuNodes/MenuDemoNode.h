@@ -4,6 +4,7 @@
 // close its movie and open it again later, which starts it from its first frame.
 #pragma once
 #include "Core/Types.h"
+#include "Nodes/FramePriorities.h"
 #include "Nodes/ObjectNode.h"
 
 class PlatformRenderer;
@@ -11,8 +12,8 @@ class PlatformVideo;
 
 class MenuDemoNode : public ObjectNode {
  public:
-  static constexpr i32 kUpdatePriority = 15;
-  static constexpr i32 kRenderPriority = 0;
+  static constexpr i32 kUpdatePriority = kAttractMovieUpdatePriority;
+  static constexpr i32 kRenderPriority = kAttractMovieRenderPriority;
   static constexpr const char* kMovieName = "menudemo.bk2";
 
   // Puts itself in the update list (15) and the render list (0), becomes g_MenuDemoNode and opens

@@ -6,6 +6,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
@@ -14,9 +15,10 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/MenuMainPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
 
 u8 SoloChallengeFlag = 0;
 
@@ -45,8 +47,6 @@ constexpr u32 kNoticeInputDelay = 10;
 constexpr u32 kChallengeSheetPage = 0;
 
 // Text ids (string table A; B for the headers).
-constexpr i32 kTextBack = 244, kTextSelect = 242, kTextContinue = 240;
-constexpr i32 kTextServiceLine1 = 671, kTextServiceLine2 = 672;
 constexpr u32 kHeaderModeSelect = 1, kHeaderChallenge = 44;
 constexpr i32 kTextSolo = 1017, kTextSoloLine1 = 1018, kTextSoloLine2 = 1019;
 constexpr i32 kTextCoop = 1020, kTextCoopLine1 = 1021, kTextCoopLine2 = 1022;
@@ -492,7 +492,7 @@ int ModeMenuNode::Render(int, f32) {
   switch (m_State) {
     case kStateServiceNotice:
       if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(kTextBack, kTextContinue, kMenuDepth);
-      if (m_ErrorPiece) m_ErrorPiece->DrawMessage2(0, kTextServiceLine1, kTextServiceLine2, 0.0f);
+      if (m_ErrorPiece) m_ErrorPiece->DrawMessage2(0, kTextServiceUnavailable1, kTextServiceUnavailable2, 0.0f);
       break;
     case kStateBoard:
       if (m_Setup && m_Setup->m_GameType != kGameTypeMainStory) DrawBoardTexts();

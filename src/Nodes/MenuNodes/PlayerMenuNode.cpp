@@ -11,6 +11,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Random.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -24,11 +25,10 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PiecesMtoR.h"
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlainPieces.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 u8 PendingLocalJoins[4] = {};
 i32 PlayerMenuNode::s_LastQuip = -1;
@@ -45,8 +45,6 @@ constexpr u32 kUserFaceShape = 5;
 constexpr u32 kSpecialShape = 4;
 
 // Text ids (string table A, B0 the header).
-constexpr i32 kTextContinue = 240;
-constexpr i32 kTextBack = 244;
 
 // 0xRRGGBBAA to the renderer's colour word (alpha in the low byte, then red, green, blue).
 constexpr u32 FromRGBA(u32 rgba) {
@@ -889,7 +887,7 @@ void PlayerMenuNode::StayAfterRefusal() {
   m_InputDelay = kMenuInputDelay;
 }
 
-// ---- hand-ons the front end wires in ----
+// ---- hand-ons to the screens around the set-up ----
 
 bool PlayerMenuNode::OpenLocalNextMenu() {
   // LoadUGCMenuNode for game type 1, or 10 with a Workshop id, else LoadPlaylistMenuNode (both

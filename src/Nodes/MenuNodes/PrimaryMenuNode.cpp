@@ -10,6 +10,7 @@
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -27,10 +28,13 @@
 #include "Nodes/RichPresenceNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuDialogPieces.h"
-#include "Pieces/MenuMainPieces.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PlainPieces.h"
+#include "Pieces/Menus/MainMenuPiece.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/MenuHelpOptionsPiece.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
 
 namespace {
 // No online session node exists in this game yet, so none is ever still shutting down.
@@ -65,8 +69,7 @@ constexpr i32 kItemQuestionLines[] = {1249, 1250, 1251};
 constexpr f32 kItemQuestionHeights[] = {0.64f, 0.52f, 0.4f};
 constexpr i32 kExitQuestionLines[] = {169, 170};
 constexpr f32 kExitQuestionHeights[] = {0.6f, 0.4f};
-constexpr i32 kTextCancel = 39, kTextContinueOffline = 88, kTextResume = 21, kTextExitGame = 17;
-constexpr i32 kTextBack = 244, kTextSelect = 242, kTextContinue = 240;
+constexpr i32 kTextContinueOffline = 88, kTextResume = 21, kTextExitGame = 17;
 constexpr i32 kTextDownloadingNews = 1131;
 constexpr i32 kSessionNoticeLines[] = {1247, 1248};
 

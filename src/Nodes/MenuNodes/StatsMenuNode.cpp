@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "Core/InputMgr.h"
-#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Language.h"
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
+#include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -19,10 +20,9 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuPromptPieces.h"
-#include "Pieces/PlainPieces.h"
-#include "Pieces/PlayerPiece.h"
-#include "Pieces/ScorePieces.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
+#include "Pieces/Score/ScorecardPiece.h"
 
 namespace {
 // The label string ids in display order; the save data counts each statistic under its label's id.
@@ -79,56 +79,6 @@ bool IsDown(u32 action, i32 c) {
   return g_InputMgr && g_InputMgr->IsActionDown(action, c, &down) == kQueryAnswered && down;
 }
 }  // namespace
-
-namespace {
-// The persona name is UTF-8: each character as written (UTF-16, pairs above U+FFFF); a malformed
-// sequence shows one replacement character.
-std::u16string NameToUtf16(const std::string& name) {
-  std::u16string out;
-  for (size_t i = 0; i < name.size();) {
-    const u8 c = u8(name[i]);
-    const u32 extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
-    u32 cp = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
-    bool ok = extra < 4 && i + extra < name.size() + (extra ? 0 : 1);
-    for (u32 k = 1; ok && k <= extra; ++k) {
-      const u8 next = u8(name[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3Fu);
-    }
-    static constexpr u32 kLowest[4] = {0, 0x80, 0x800, 0x10000};
-    if (ok && extra > 0) ok = cp >= kLowest[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    if (!ok) {
-      out.push_back(u'\uFFFD');
-      ++i;
-      while (i < name.size() && (u8(name[i]) & 0xC0) == 0x80) ++i;  // the rest of the broken sequence
-      continue;
-    }
-    if (cp >= 0x10000) {
-      out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-      out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(char16_t(cp));
-    }
-    i += extra + 1;
-  }
-  return out;
-}
-}  // namespace
-
-std::u16string SlotDisplayName(u32 slot) {
-  const u32 primary = g_PlatformDashboard ? g_PlatformDashboard->GetPrimaryPlayer() : 0;
-  std::u16string out;
-  if (slot == primary) {
-    out = NameToUtf16(PlatformServices::GetPersonaName());
-  } else {
-    out = TextA(slot >= 4 ? 59 : 58);
-    char number[16];
-    std::snprintf(number, sizeof number, " %u", slot >= 4 ? slot - 3 : slot + 1);
-    for (const char* p = number; *p; ++p) out.push_back(char16_t(*p));
-  }
-  if (out.size() > 32) out.resize(out[31] >= 0xD800 && out[31] <= 0xDBFF ? 31 : 32);  // never half a pair
-  return out;
-}
 
 u32 StatsMenuNode::RowStringId(u32 row) { return row < kRowCount ? kRows[row] : 0; }
 
@@ -355,7 +305,7 @@ int StatsMenuNode::Render(int, f32) {
     const f32 px = 1.3f * sx, py = 1.3f * sy;
     fonts->DrawFontTextFit(xA, -0.8f, px, py, 0, kWhite, TextA(1098), kLeft, kDepth, 0.45f);
     fonts->DrawFontTextFit(xA, -0.9f, px, py, 0, kWhite, TextA(1099), kLeft, kDepth, 0.45f);
-    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(244), kLeft, kDepth, 0.3f);
+    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(kTextBack), kLeft, kDepth, 0.3f);
     fonts->DrawFontTextFit(xB, -0.8f, px, py, 0, kWhite, TextA(1100), kLeft, kDepth, 0.4f);
     fonts->DrawFontTextFit(xB, -0.9f, px, py, 0, kWhite, TextA(1101), kLeft, kDepth, 0.4f);
     if (MenuButtonsPiece* b = g_AssetFactory ? g_AssetFactory->GetMenuButtonsPiece() : nullptr) b->DrawBar(33, kDepth);

@@ -3,18 +3,12 @@
 // repeat) and switched between the slots with the triggers. Opened over a parent menu, to which
 // it hands control back when it closes.
 #pragma once
-#include <string>
-
 #include "Core/Types.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 
 class GameNode;
 class SessionNode;
 class ScorecardPiece;
-
-// The name a controller slot goes by: the player's own name on the primary slot, "Prisoner N" on
-// the other pads and "Bad Guy N" on the computer players' slots.
-std::u16string SlotDisplayName(u32 slot);
 
 class StatsMenuNode : public BaseMenuNode {
  public:

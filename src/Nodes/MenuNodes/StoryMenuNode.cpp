@@ -2,12 +2,14 @@
 
 #include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
+#include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuMainPieces.h"
-#include "Pieces/MenuPromptPieces.h"
+#include "Pieces/Menus/MenuBlueprintPiece.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 const FloatRect StoryMenuNode::kChoiceAreas[2] = {
     {-0.25f, 0.4f, 0.53f, 0.03f},

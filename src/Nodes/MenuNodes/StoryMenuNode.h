@@ -1,7 +1,8 @@
 // The choice of other stories: the featured story playlists (game type 1, offered only once the
 // feature configuration has arrived) or the community story playlists (game type 10).
 #pragma once
-#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Core/StringIds.h"
+#include "Nodes/MenuNodes/SetupChoiceMenuNode.h"
 
 class MenuErrorPiece;
 
@@ -11,8 +12,8 @@ class StoryMenuNode : public SetupChoiceMenuNode {
   enum Choice : i32 { kChoiceFeatured = 0, kChoiceCommunity = 1 };
   static const FloatRect kChoiceAreas[2];
   // The notice shown when the featured playlists are not known yet.
-  static constexpr i32 kNoticeLine1 = 671;
-  static constexpr i32 kNoticeLine2 = 672;
+  static constexpr i32 kNoticeLine1 = kTextServiceUnavailable1;
+  static constexpr i32 kNoticeLine2 = kTextServiceUnavailable2;
   static constexpr u32 kNoticeInputDelay = 10;
 
   // Takes ownership of the set-up record.

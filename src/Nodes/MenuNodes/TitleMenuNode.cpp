@@ -15,9 +15,8 @@
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/MenuLobbyPieces.h"
-#include "Pieces/PiecesStoZ.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 namespace {
 // The rating splash: drawn with half extents 2.0 by 1.0 view units, the whole 16:9 view.
@@ -28,7 +27,6 @@ constexpr u32 kFrontEndLastRecord = 44;
 constexpr i32 kStartupJingle = 0;
 constexpr f32 kTitleDepth = -950000.0f;
 constexpr f32 kLoadingDepth = -972000.0f;
-constexpr i32 kDemoUpdatePriority = 15;
 
 // The buttons that leave the title, each bound to accept for every controller.
 constexpr u32 kPressStartInputs[] = {kRawStart, kRawBack,         kRawA,           kRawB,
@@ -143,7 +141,7 @@ void TitleMenuNode::Leave() {
   DisableInput();
   OpenPrimaryMenu(m_RenderContext);
   // An insert of a node already in the list is refused, so this only puts it back when it left.
-  if (g_MenuDemoNode && ::UpdateList) ::UpdateList->Insert(g_MenuDemoNode, kDemoUpdatePriority);
+  if (g_MenuDemoNode && ::UpdateList) ::UpdateList->Insert(g_MenuDemoNode, MenuDemoNode::kUpdatePriority);
   delete this;
 }
 

@@ -1,8 +1,8 @@
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 
 #include "Core/Language.h"
-#include "Core/Platform/Services/FeatureConfig.h"
 #include "Core/Log.h"
+#include "Core/Platform/Services/FeatureConfig.h"
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
@@ -10,8 +10,8 @@
 #include "Online/SaveDataManager.h"
 #include "Online/TaskQueue.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/EffectPieces.h"
-#include "Pieces/PlayerPiece.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 UnlockedMenuNode* g_UnlockedMenuNode = nullptr;
 PlayerPiece* g_TitlePlayerPiece = nullptr;

@@ -28,7 +28,7 @@ bool PlatformFeatureServer::RequestConfig() {
   if (request == kInvalidHTTPRequestHandle || !PlatformHttp::SetHTTPRequestContextValue(request, kContextValue) ||
       !PlatformHttp::SendHTTPRequest(request, &call)) {
     if (request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(request);
-    LogDebug("HTTP request failed sending? API error, shouldn't happen");
+    LogDebug("HTTP request failed sending? API error, shouldn't happen\n");
     m_State = kStateFailed;
     return false;
   }
@@ -50,8 +50,15 @@ void PlatformFeatureServer::OnRequestCompleted(const HTTPRequestCompleted* resul
     m_State = kStateFailed;
   } else {
     u32 size = 0;
-    // An answer of another size is not a configuration; it is dropped and the state stays 1.
-    if (PlatformHttp::GetHTTPResponseBodySize(request, &size) && size == kFeatureAnswerSize) {
+    // An answer of another size is not a configuration: the request has ended all the same, so the
+    // state is failed (a state left at 1 would wait for an answer that never comes).
+    if (!PlatformHttp::GetHTTPResponseBodySize(request, &size)) {
+      LogError("FeatureConfig answer has no readable size\n");
+      m_State = kStateFailed;
+    } else if (size != kFeatureAnswerSize) {
+      LogError("FeatureConfig answer has %u bytes, not %u\n", size, kFeatureAnswerSize);
+      m_State = kStateFailed;
+    } else {
       std::vector<u8> body(size);
       FeatureConfig config;
       if (!PlatformHttp::GetHTTPResponseBodyData(request, body.data(), size)) {

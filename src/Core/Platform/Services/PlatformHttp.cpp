@@ -86,6 +86,17 @@ void Finish(Request* request, CURLcode code) {
   result.contextValue = request->contextValue;
   long status = 0;
   if (code == CURLE_OK) curl_easy_getinfo(request->easy, CURLINFO_RESPONSE_CODE, &status);
+  // An answer other than success completes the request all the same; its caller sees only the
+  // status, so the status is said here. Redirects are not followed.
+  if (code == CURLE_OK && (status < 200 || status > 299)) {
+    char* location = nullptr;
+    if (status >= 300 && status <= 399) curl_easy_getinfo(request->easy, CURLINFO_REDIRECT_URL, &location);
+    if (location && *location)
+      LogError("HTTP GET %s answered %ld, a redirect to %s, which is not followed\n", request->url.c_str(), status,
+               location);
+    else
+      LogError("HTTP GET %s answered %ld\n", request->url.c_str(), status);
+  }
   StopTransfer(request);
   request->completed = true;
   if (code == CURLE_OK && status > 0) {

@@ -26,7 +26,7 @@ void PlatformNewsServer::Request() {
   if (request == kInvalidHTTPRequestHandle || !PlatformHttp::SetHTTPRequestContextValue(request, kContextValue) ||
       !PlatformHttp::SendHTTPRequest(request, &call)) {
     if (request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(request);
-    LogDebug("HTTP request failed sending? API error, shouldn't happen");
+    LogDebug("HTTP request failed sending? API error, shouldn't happen\n");
     return;
   }
   m_Request = request;

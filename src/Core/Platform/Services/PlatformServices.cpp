@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -22,67 +26,179 @@ bool g_Running = false;
 std::mutex g_CallbackLock;
 std::vector<std::function<void()>> g_Callbacks;
 u64 g_UserId = 0;
+int g_FolderLock = -1;
+
+constexpr const char* kUserIdFile = "user_id";
+constexpr const char* kLockFile = "instance.lock";
+// A write's temporary file: "." + the file's name (cut to fit a folder entry) + this + six
+// characters that make it unique. The leading '.' keeps it out of the cloud file names.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryNameKept = 200;
+
+bool IsTemporaryName(const std::string& name) {
+  const size_t mark = std::strlen(kTemporaryMark);
+  return name.size() > 1 + mark + 6 && name[0] == '.' &&
+         name.compare(name.size() - 6 - mark, mark, kTemporaryMark) == 0;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {
-  fs::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp =
+      (path.parent_path() / ("." + path.filename().string().substr(0, kTemporaryNameKept) + kTemporaryMark + "XXXXXX"))
+          .string();
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  bool ok = ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
     return false;
   }
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return true;
 }
 
-u64 LoadOrMakeUserId() {
-  fs::path file = HomeFolder() / "user_id";
-  std::ifstream in(file);
-  unsigned long long id = 0;
-  if (in >> std::hex >> id && id != 0) return id;
+// Temporary files of writes that never finished (the program was killed during a write). Only this
+// process writes in the folder while it holds the lock, so none of them is still being written.
+void RemoveStaleTemporaries(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    std::error_code entryError;
+    if (e.is_regular_file(entryError) && IsTemporaryName(e.path().filename().string()))
+      fs::remove(e.path(), entryError);
+  }
+}
+
+// Holds an exclusive lock on a file in the player's folder until Shutdown; false with *inUse set
+// when another process holds it.
+bool LockFolder(const fs::path& home, bool* inUse) {
+  *inUse = false;
+  const fs::path file = home / kLockFile;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    LogError("Could not open the lock file %s: %s\n", file.c_str(), std::strerror(errno));
+    return false;
+  }
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    if (errno == EWOULDBLOCK) {
+      LogError("The player's folder %s is in use by another running instance\n", home.c_str());
+      ::close(fd);
+      *inUse = true;
+      return false;
+    }
+    // A file system without locks still holds the player's files; the program runs unguarded.
+    LogError("Could not lock %s (%s); a second instance on this folder would not be stopped\n", file.c_str(),
+             std::strerror(errno));
+  }
+  g_FolderLock = fd;
+  return true;
+}
+
+void ReleaseFolderLock() {
+  if (g_FolderLock >= 0) ::close(g_FolderLock);
+  g_FolderLock = -1;
+}
+
+// The stored id, or a new one that is stored before it is used: a save is enciphered under the id,
+// so an id that is not kept would make every save of this run unreadable at the next start.
+bool LoadOrMakeUserId(u64* out) {
+  const fs::path file = HomeFolder() / kUserIdFile;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[64] = {};
+    ssize_t n;
+    do {
+      n = ::read(fd, text, sizeof text - 1);
+    } while (n < 0 && errno == EINTR);
+    const int readError = errno;
+    ::close(fd);
+    if (n < 0) {
+      LogError("Could not read the user id in %s: %s\n", file.c_str(), std::strerror(readError));
+      return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long id = std::strtoull(text, &end, 16);
+    if (end != text && errno == 0 && id != 0) {
+      *out = id;
+      return true;
+    }
+    // Text that is no id: a new id replaces it.
+  } else if (errno != ENOENT) {
+    LogError("Could not read the user id in %s: %s\n", file.c_str(), std::strerror(errno));
+    return false;
+  }
   std::random_device rd;
   std::mt19937_64 gen((u64(rd()) << 32) ^ rd());
+  unsigned long long id = 0;
   do {
     id = gen();
   } while (id == 0);
   char text[32];
   int n = std::snprintf(text, sizeof text, "%016llx\n", id);
-  if (!WriteFileAtomic(file, text, static_cast<size_t>(n))) LogError("Could not store the user id in %s\n", file.c_str());
-  return id;
+  if (!WriteFileAtomic(file, text, static_cast<size_t>(n))) {
+    LogError("Could not store the user id in %s\n", file.c_str());
+    return false;
+  }
+  *out = id;
+  return true;
 }
 }  // namespace
 
-bool PlatformServices::Startup(std::string* error) {
-  std::error_code ec;
+bool PlatformServices::Startup(std::string* error, StartupFailure* failure) {
+  // A second start in one process (tests) lets go of the folder of the first.
+  ReleaseFolderLock();
+  g_Running = false;
+  g_UserId = 0;
   fs::path home = HomeFolder();
-  fs::create_directories(CloudFolder(), ec);
-  if (ec || !fs::is_directory(home) || ::access(home.c_str(), W_OK) != 0) {
+  auto fail = [&](StartupFailure why) {
     if (error) *error = home.string();
+    if (failure) *failure = why;
     return false;
+  };
+  std::error_code ec;
+  fs::create_directories(CloudFolder(), ec);
+  if (ec || !fs::is_directory(home) || ::access(home.c_str(), W_OK) != 0) return fail(StartupFailure::FolderUnusable);
+  bool inUse = false;
+  if (!LockFolder(home, &inUse)) return fail(inUse ? StartupFailure::FolderInUse : StartupFailure::FolderUnusable);
+  RemoveStaleTemporaries(home);
+  RemoveStaleTemporaries(CloudFolder());
+  if (!LoadOrMakeUserId(&g_UserId)) {
+    ReleaseFolderLock();
+    return fail(StartupFailure::FolderUnusable);
   }
-  g_UserId = LoadOrMakeUserId();
   g_Running = true;
+  if (failure) *failure = StartupFailure::None;
   return true;
 }
 
 void PlatformServices::Shutdown() {
-  std::lock_guard<std::mutex> lock(g_CallbackLock);
-  g_Callbacks.clear();
+  {
+    std::lock_guard<std::mutex> lock(g_CallbackLock);
+    g_Callbacks.clear();
+  }
   g_Running = false;
+  ReleaseFolderLock();
 }
 
 bool PlatformServices::IsRunning() { return g_Running; }

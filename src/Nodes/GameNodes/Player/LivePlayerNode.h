@@ -20,7 +20,65 @@ class LivePlayerNode : public StandInObjNode {
   bool IsComputerPlayer() const { return m_ComputerPlayer; }
   u32 ControllerSlot() const { return m_ControllerSlot; }
 
+  // ---- what the map and the game node ask of a player, kept as plain values ----
+  static constexpr u32 kLevelResults = 15;
+  static constexpr u32 kChapters = 8;
+
+  // Feet position in map units.
+  void SetPosition(f32 x, f32 y) {
+    m_X = x;
+    m_Y = y;
+  }
+  // Out of play: not hittable, not a camera target.
+  void SetOutOfPlay(bool out) { m_OutOfPlay = out; }
+  bool IsOutOfPlay() const { return m_OutOfPlay; }
+  bool CanBeHit() const { return !m_OutOfPlay; }
+  u16 GetInventoryBits() const { return m_InventoryBits; }
+  void SetInventoryBits(u16 bits) { m_InventoryBits = bits; }
+  // Per playlist level, the solo result in the low byte and the co-operative one in the high byte;
+  // bits 5-7 of a byte are the best score.
+  void SetLevelResultWord(u32 level, u16 word) {
+    if (level < kLevelResults) m_LevelResults[level] = word;
+  }
+  u8 GetLevelResult(u32 chapter, u32 level, u8 solo) const;
+  bool HasVisitedSection(u32 level) const { return level < 32 && (m_VisitedLevels >> level) & 1u; }
+  void SetVisitedSection(u32 level) {
+    if (level < 32) m_VisitedLevels |= 1u << level;
+  }
+  u32 GetExtraUnlocks() const { return m_ExtraUnlocks; }
+  u32 GetHeadUnlockMask5() const { return m_HeadUnlockMask5; }
+  void SetUnlocks(u32 extra, u32 headMask5) {
+    m_ExtraUnlocks = extra;
+    m_HeadUnlockMask5 = headMask5;
+  }
+  // Three bits per level of a chapter, as a remote copy receives them; 0 for a chapter past 7.
+  u32 GetChapterResult(u32 chapter, u32 level) const;
+  void SetChapterResults(u32 chapter, u64 bits) {
+    if (chapter < kChapters) m_ChapterResults[chapter] = bits;
+  }
+  // The player stands against a wall holding a fan: its position, facing and whether the fan blows.
+  bool GetWallStance(f32* x, f32* y, u32* facing, u8* fan) const;
+  // The store's purchase check: the price is filled in; false with notEnough set when the funds are
+  // short.
+  bool CanAffordPurchase(u32* price, u8* notEnough) const;
+  void SetStoreFunds(u32 balance, u32 price) {
+    m_StoreBalance = balance;
+    m_StorePrice = price;
+  }
+  u32 GetCrownPoints() const { return m_CrownPoints; }
+  void AddCrownPoint() { ++m_CrownPoints; }
+
  private:
   u32 m_ControllerSlot;
   bool m_ComputerPlayer;
+  bool m_OutOfPlay = false;
+  u16 m_InventoryBits = 0;
+  u16 m_LevelResults[kLevelResults] = {};
+  u32 m_VisitedLevels = 0;
+  u32 m_ExtraUnlocks = 0;
+  u32 m_HeadUnlockMask5 = 0;
+  u64 m_ChapterResults[kChapters] = {};
+  u32 m_StoreBalance = 0;
+  u32 m_StorePrice = 0;
+  u32 m_CrownPoints = 0;
 };

@@ -1,0 +1,377 @@
+// Draws through the OpenGL renderer into Mesa's software rasteriser and checks the pixels read back.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Core/Memory.h"
+#include "Core/Platform/OffscreenRenderer.h"
+#include "Core/Platform/PlatformLogo.h"
+#include "RenderTestHelpers.h"
+#include "TestEnv.h"
+
+using namespace rendertest;
+
+namespace {
+constexpr u32 kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+
+class Framebuffer : public ::testing::Test {
+ protected:
+  bool Open(u32 w, u32 h) {
+    if (!gl.Start(w, h)) {
+      ADD_FAILURE() << gl.Error();
+      return false;
+    }
+    r = gl.Renderer();
+    return true;
+  }
+  void TearDown() override {
+    for (PlatformTexture* t : textures) r->ReleaseTexture(t);
+    for (PlatformVertexBuffer* b : buffers) r->ReleaseVertexBuffer(b);
+  }
+  PlatformTexture* Texture(u32 argb, u32 w = 4, u32 h = 4) {
+    textures.push_back(SolidTexture(r, argb, w, h));
+    return textures.back();
+  }
+  PlatformVertexBuffer* Quad(f32 x0, f32 y0, f32 x1, f32 y1) {
+    buffers.push_back(TexturedQuad(r, x0, y0, x1, y1));
+    return buffers.back();
+  }
+  // One FlashSprite quad over the whole view, through the screen matrix.
+  void Sprite(PlatformTexture* t, f32 depth, u32 tint = 0xFFFFFFFF) {
+    if (!fullView) fullView = Quad(-16.0f / 9, -1, 16.0f / 9, 1);
+    ASSERT_EQ(r->SetShader(kShaderFlashSprite), 0u);
+    r->SetProjectionMatrix(r->GetScreenMatrix());
+    r->SetDepth(depth);
+    r->SetColorMultiplier(tint);
+    r->SetTexture(t);
+    ASSERT_EQ(r->DrawTriangles(fullView, 2, Identity()), 0u);
+  }
+  // Keeps a picture of a failing case for a person to look at.
+  void Keep(const Image& image, const std::string& name) {
+    if (HasFailure()) {
+      std::string path = ::testing::TempDir() + "caperwick-" + name + ".png";
+      WritePng(path, image);
+      std::printf("picture kept in %s\n", path.c_str());
+    }
+  }
+  OffscreenRenderer gl;
+  PlatformRenderer* r = nullptr;
+  PlatformVertexBuffer* fullView = nullptr;
+  std::vector<PlatformTexture*> textures;
+  std::vector<PlatformVertexBuffer*> buffers;
+};
+}  // namespace
+
+TEST_F(Framebuffer, LetterboxBarsForTallAndWideWindows) {
+  struct Case {
+    u32 w, h;
+    // Two pixels on the bars and two inside the view, as (x, y).
+    u32 bar[2][2], inside[2][2];
+  };
+  // 400 x 300: the view is 400 x 225 with bars of 37.5 rows above and below.
+  // 640 x 180: the view is 320 x 180 with bars of 160 columns left and right.
+  const Case cases[] = {
+      {400, 300, {{200, 30}, {200, 268}}, {{200, 42}, {200, 258}}},
+      {640, 180, {{150, 90}, {490, 90}}, {{170, 90}, {470, 90}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    ASSERT_TRUE(Open(c.w, c.h));
+    r->SetClearColor(128, 128, 128);
+    Image frame = gl.RenderEmptyFrame();
+    ASSERT_EQ(frame.width, c.w);
+    for (auto& p : c.bar) EXPECT_TRUE(Near(frame, p[0], p[1], {0, 0, 0}));
+    for (auto& p : c.inside) EXPECT_TRUE(Near(frame, p[0], p[1], {128, 128, 128}));
+    Keep(frame, "letterbox");
+    gl.Stop();
+  }
+}
+
+TEST_F(Framebuffer, PictureFillsTheSurfaceFullScreenReallyGave) {
+  // The offscreen driver's surface keeps the size it was made with when the window goes full
+  // screen (like a window that cannot grow): the whole view must still land on it.
+  ASSERT_TRUE(Open(480, 270));
+  ASSERT_TRUE(r->ToggleFullScreen());
+  ASSERT_TRUE(r->StartFrame());
+  u32 w = 0, h = 0;
+  r->GetBackBufferSize(&w, &h);
+  EXPECT_EQ(w, 480u);
+  EXPECT_EQ(h, 270u);
+  Sprite(Texture(kWhite), 100);
+  Image frame = gl.EndFrameAndRead();
+  ASSERT_EQ(frame.width, 480u);
+  ASSERT_EQ(frame.height, 270u);
+  // All four corners of the view are on the surface.
+  for (auto [x, y] : {std::pair{2u, 2u}, {477u, 2u}, {2u, 267u}, {477u, 267u}, {240u, 135u}})
+    EXPECT_TRUE(Near(frame, x, y, {255, 255, 255})) << x << ", " << y;
+  Keep(frame, "fullscreen-surface");
+  EXPECT_TRUE(r->ToggleFullScreen());
+}
+
+TEST_F(Framebuffer, NearerDepthWinsWhateverTheOrder) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformTexture* red = Texture(kRed);
+  PlatformTexture* blue = Texture(kBlue);
+  ASSERT_TRUE(r->StartFrame());
+  Sprite(red, 100);
+  Sprite(blue, 200);  // behind: hidden
+  Image first;
+  ASSERT_TRUE(r->ReadBackBuffer(&first));
+  Sprite(blue, -100);  // in front
+  Image second = gl.EndFrameAndRead();
+  EXPECT_TRUE(Near(first, 160, 90, {255, 0, 0}));
+  EXPECT_TRUE(Near(second, 160, 90, {0, 0, 255}));
+  Keep(second, "depth");
+}
+
+TEST_F(Framebuffer, BlendingIsPremultipliedAndAlphaTestDiscards) {
+  ASSERT_TRUE(Open(320, 180));
+  ASSERT_TRUE(r->StartFrame());
+  Sprite(Texture(kBlue), 500);
+  // Premultiplied half-transparent red over blue: (128, 0, 0) + (0, 0, 255) x (1 - 128/255).
+  Sprite(Texture(0x80800000), 400);
+  Image blended;
+  ASSERT_TRUE(r->ReadBackBuffer(&blended));
+  EXPECT_TRUE(Near(blended, 160, 90, {128, 0, 127}));
+
+  // Alpha 6 fails the test: nothing drawn and no depth written, so green behind it still shows.
+  Sprite(Texture(0x06060606), -200);
+  Sprite(Texture(kGreen), 300);
+  Image discarded;
+  ASSERT_TRUE(r->ReadBackBuffer(&discarded));
+  EXPECT_TRUE(Near(discarded, 160, 90, {0, 255, 0}));
+  // Alpha 7 passes: it is drawn and its depth hides what is drawn behind it afterwards.
+  Sprite(Texture(0x07070707), -300);
+  Sprite(Texture(kRed), 250);
+  Image kept = gl.EndFrameAndRead();
+  EXPECT_TRUE(Near(kept, 160, 90, {7, 255, 7}));
+  Keep(kept, "blend");
+}
+
+TEST_F(Framebuffer, TextureRowsRunTopToBottomAndTintMultiplies) {
+  ASSERT_TRUE(Open(320, 180));
+  const u32 rows[2] = {kRed, kGreen};  // one column: red on top, green below
+  PlatformTexture* striped = r->CreateTexture(1, 2, rows);
+  textures.push_back(striped);
+  ASSERT_NE(striped, nullptr);
+  EXPECT_EQ(striped->width, 1);
+  EXPECT_EQ(striped->height, 2);
+  ASSERT_TRUE(r->StartFrame());
+  Sprite(striped, 0);
+  Image image;
+  ASSERT_TRUE(r->ReadBackBuffer(&image));
+  EXPECT_TRUE(Near(image, 160, 45, {255, 0, 0}));
+  EXPECT_TRUE(Near(image, 160, 135, {0, 255, 0}));
+
+  struct TintCase {
+    u32 tint;  // the renderer's layout: 0xBBGGRRAA
+    Rgb want;
+  };
+  const TintCase tints[] = {
+      {0xFFFFFFFF, {255, 255, 255}},  // neutral
+      {0x0000FFFF, {255, 0, 0}},      // opaque red
+      {0x50FF50FF, {80, 255, 80}},    // light green
+      {0xFF000080, {0, 0, 128}},      // blue at half alpha, over black
+  };
+  for (const TintCase& t : tints) {
+    SCOPED_TRACE(t.tint);
+    ASSERT_TRUE(r->StartFrame());
+    Sprite(Texture(kWhite), 0, t.tint);
+    Image tinted = gl.EndFrameAndRead();
+    EXPECT_TRUE(Near(tinted, 160, 90, t.want));
+  }
+}
+
+TEST_F(Framebuffer, MakingATextureMidFrameKeepsTheBoundOne) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformTexture* red = Texture(kRed);
+  ASSERT_TRUE(r->StartFrame());
+  Sprite(red, 10);
+  Texture(kBlue);  // made while red is bound
+  Sprite(red, 0);  // the cache says red is bound: no new binding
+  Image image = gl.EndFrameAndRead();
+  EXPECT_TRUE(Near(image, 160, 90, {255, 0, 0}));
+}
+
+TEST_F(Framebuffer, LightsShapeTheLitProgram) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformTexture* white = Texture(kWhite);
+  ASSERT_TRUE(r->StartFrame());
+  // One light at the centre of the screen, radius 1 (half the screen's width), full strength.
+  ASSERT_EQ(r->AddLight(0, 0, 1.0f, 1.0f, 1.0f, 1.0f), 0u);
+  r->ApplyLights();
+  Sprite(white, 0);
+  Image lit;
+  ASSERT_TRUE(r->ReadBackBuffer(&lit));
+  EXPECT_TRUE(Near(lit, 160, 90, {255, 255, 255}, 6));
+  EXPECT_TRUE(Near(lit, 240, 90, {128, 128, 128}, 6));  // halfway to the radius
+  EXPECT_TRUE(Near(lit, 2, 2, {0, 0, 0}));              // beyond it
+  r->DisableLights();
+  r->ClearLights();
+  Sprite(white, -10);
+  Image unlit = gl.EndFrameAndRead();
+  EXPECT_TRUE(Near(unlit, 2, 2, {255, 255, 255}));
+  Keep(lit, "lights");
+}
+
+TEST_F(Framebuffer, RenderTargetReadsBackTopFirstAndDrawsOnScreen) {
+  ASSERT_TRUE(Open(320, 180));
+  Matrix unit;
+  unit.SetOrthoOffCenter(1, -1, -1, 1, -1000000, 1000000);
+  PlatformVertexBuffer* top = ColouredQuad(r, -1, 0, 1, 1, kRed);
+  PlatformVertexBuffer* bottom = ColouredQuad(r, -1, -1, 1, 0, kGreen);
+  buffers.push_back(top);
+  buffers.push_back(bottom);
+
+  ASSERT_TRUE(r->StartFrame());
+  PlatformTexture* target = r->BeginRenderToTexture(64, 32);
+  ASSERT_NE(target, nullptr);
+  textures.push_back(target);
+  ASSERT_EQ(r->SetShader(kShaderColoredVertex), 0u);
+  r->SetProjectionMatrix(&unit);
+  r->SetDepth(0);
+  EXPECT_EQ(r->DrawTriangles(top, 2, Identity()), 0u);
+  EXPECT_EQ(r->DrawTriangles(bottom, 2, Identity()), 0u);
+  r->EndRenderToTexture();
+
+  Image picture;
+  ASSERT_TRUE(r->ReadTexture(target, &picture));
+  ASSERT_EQ(picture.width, 64u);
+  EXPECT_TRUE(Near(picture, 32, 4, {255, 0, 0}));
+  EXPECT_TRUE(Near(picture, 32, 28, {0, 255, 0}));
+
+  Sprite(target, 0);
+  Image screen = gl.EndFrameAndRead();
+  EXPECT_TRUE(Near(screen, 160, 20, {255, 0, 0}));
+  EXPECT_TRUE(Near(screen, 160, 160, {0, 255, 0}));
+  Keep(screen, "target");
+}
+
+TEST_F(Framebuffer, TextureFromPngInMemoryKeepsItsColours) {
+  ASSERT_TRUE(Open(320, 180));
+  Image rgba{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};  // red, then blue
+  std::vector<u8> png;
+  ASSERT_TRUE(EncodePng(rgba, &png));
+  PlatformTexture* t = r->CreateTextureFromMemory(png.data(), u32(png.size()));
+  ASSERT_NE(t, nullptr);
+  textures.push_back(t);
+  EXPECT_EQ(t->width, 0);  // the loader leaves the size to the caller
+  u32 w = 0, h = 0;
+  ASSERT_TRUE(r->GetTextureSize(t, &w, &h));
+  EXPECT_EQ(w, 2u);
+  EXPECT_EQ(h, 1u);
+  ASSERT_TRUE(r->StartFrame());
+  Sprite(t, 0);
+  Image image = gl.EndFrameAndRead();
+  // Texel centres at a quarter and three quarters of the width.
+  EXPECT_TRUE(Near(image, 80, 90, {255, 0, 0}));
+  EXPECT_TRUE(Near(image, 240, 90, {0, 0, 255}));
+  EXPECT_EQ(r->CreateTextureFromMemory("not an image", 12), nullptr);
+}
+
+TEST_F(Framebuffer, LogoShowsItsImageAcrossTheView) {
+  ScopedTempHome home;
+  ASSERT_TRUE(Open(320, 180));
+  // Quadrants: blue, white on top; red, green below (BGRA bytes).
+  Image bgra{2, 2, {255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255}};
+  std::vector<u8> tga;
+  ASSERT_TRUE(EncodeTga(bgra, &tga));
+  std::filesystem::path file = home.Path() / "logo.tga";
+  {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(tga.data(), 1, tga.size(), out);
+    std::fclose(out);
+  }
+  PlatformLogo before;
+  EXPECT_EQ(before.Draw(), 0u);
+
+  PlatformLogo logo;
+  const std::string narrow = file.string();
+  std::u16string path(narrow.begin(), narrow.end());
+  EXPECT_EQ(logo.Load(r, path.c_str(), 1.0f, 1.0f), &logo);
+  ASSERT_TRUE(logo.IsLoaded());
+  ASSERT_TRUE(r->StartFrame());
+  EXPECT_EQ(logo.Draw(), 0u);
+  Image image = gl.EndFrameAndRead();
+  // The quad spans -1..1 view units: 90 pixels either side of the centre in a 320 x 180 window.
+  EXPECT_TRUE(Near(image, 115, 45, {0, 0, 255}));
+  EXPECT_TRUE(Near(image, 205, 45, {255, 255, 255}));
+  EXPECT_TRUE(Near(image, 115, 135, {255, 0, 0}));
+  EXPECT_TRUE(Near(image, 205, 135, {0, 255, 0}));
+  EXPECT_TRUE(Near(image, 20, 90, {0, 0, 0}));
+  logo.Release();
+  EXPECT_FALSE(logo.IsLoaded());
+  Keep(image, "logo");
+
+  LogCapture log;
+  PlatformLogo missing;
+  missing.Load(r, u"no-such-logo.tga", 1, 1);
+  EXPECT_FALSE(missing.IsLoaded());
+  EXPECT_TRUE(log.Contains("Failed to load PlatformLogo\t"));
+}
+
+TEST_F(Framebuffer, TitleSplashLoadsFromTheDataFolder) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformLogo logo;
+  logo.Load(r, u"GameData\\BootUp\\ESRB_720p.tga", 2.0f, 1.0f);
+  ASSERT_TRUE(logo.IsLoaded());
+  ASSERT_TRUE(r->StartFrame());
+  logo.Draw();
+  Image image = gl.EndFrameAndRead();
+  // Pixel (160, 96) shows the picture at (641, 386): the emblem's amber disc under the playhouse.
+  EXPECT_TRUE(Near(image, 160, 96, {0xF6, 0xB7, 0x3C}, 3));
+  logo.Release();
+  Keep(image, "splash");
+}
+
+TEST_F(Framebuffer, ObjectsMadeOnAnotherThreadAreUsableOnceMade) {
+  ASSERT_TRUE(Open(320, 180));
+  PlatformTexture* made = nullptr;
+  PlatformVertexBuffer* quad = nullptr;
+  PlatformTexture* dropped = nullptr;
+  std::thread loader([&] {
+    SetThreadSlot(1, CurrentThreadId());
+    made = SolidTexture(r, kGreen);
+    quad = TexturedQuad(r, -16.0f / 9, -1, 16.0f / 9, 1);
+    dropped = SolidTexture(r, kRed);
+    r->ReleaseTexture(dropped);
+  });
+  loader.join();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(quad, nullptr);
+  textures.push_back(made);
+  buffers.push_back(quad);
+  ASSERT_TRUE(r->StartFrame());
+  ASSERT_EQ(r->SetShader(kShaderFlashSprite), 0u);
+  r->SetProjectionMatrix(r->GetScreenMatrix());
+  r->SetDepth(0);
+  r->SetColorMultiplier(0xFFFFFFFF);
+  r->SetTexture(made);
+  ASSERT_EQ(r->DrawTriangles(quad, 2, Identity()), 0u);
+  Image image = gl.EndFrameAndRead();
+  EXPECT_TRUE(Near(image, 160, 90, {0, 255, 0}));
+}
+
+TEST_F(Framebuffer, ScreenshotWritesAPngThatReadsBack) {
+  ScopedTempHome home;
+  ASSERT_TRUE(Open(64, 36));
+  r->SetClearColor(10, 20, 30);
+  Image frame = gl.RenderEmptyFrame();
+  std::filesystem::path file = home.Path() / "shot.png";
+  ASSERT_TRUE(WritePng(file, frame));
+  std::string bytes;
+  {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), in)) > 0) bytes.append(buffer, n);
+    std::fclose(in);
+  }
+  Image back;
+  ASSERT_TRUE(DecodePng(bytes.data(), bytes.size(), &back));
+  SwapRedBlue(&back);
+  EXPECT_EQ(back.width, 64u);
+  EXPECT_TRUE(Near(back, 32, 18, {10, 20, 30}));
+}

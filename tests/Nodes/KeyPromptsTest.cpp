@@ -1,0 +1,233 @@
+// Key names of the virtual-key codes, key prompts drawn as text or as the arrow icon, and the prompt
+// style of the shared prompt templates.
+#include <algorithm>
+#include <string>
+
+#include "AssetsTestSupport.h"
+#include "Core/Language.h"
+#include "Core/Log.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/PlatformScreenFont.h"
+#include "Core/ScreenFontMgr.h"
+#include "Core/StringTable.h"
+#include "GeneratedPieceTestSupport.h"
+#include "Nodes/KeyPrompts.h"
+#include "Pieces/AssetFactory.h"
+#include "Pieces/Hud/ButtonPiece.h"
+#include "Pieces/World/EditorPieces.h"
+
+namespace {
+
+std::string Narrow(const char16_t* text) {
+  std::string out;
+  for (; text && *text; ++text) out += char(*text);
+  return out;
+}
+
+TEST(KeyNames, TableOfCodes) {
+  const struct {
+    u32 code;
+    const char* name;
+  } cases[] = {
+      {65, "A"},       {90, "Z"},      {48, "0"},     {57, "9"},     {96, "0"},        {97, "1"},    {105, "9"},
+      {186, ";"},      {187, "+"},     {188, ","},    {189, "-"},    {190, "."},       {191, "/"},   {192, "~"},
+      {219, "["},      {220, "\\"},    {221, "]"},    {222, "'"},    {1, "M1"},        {2, "M2"},    {8, "BACK"},
+      {9, "TAB"},      {12, "CLEAR"},  {13, "ENTER"}, {16, "SHIFT"}, {17, "CTL"},      {18, "ALT"},  {19, "PAUSE"},
+      {20, "CAPS"},    {21, "KANA"},   {23, "JUNJA"}, {24, "FINAL"}, {25, "KANJI"},    {27, "ESC"},  {28, "CVT"},
+      {29, "NCVT"},    {30, "ACCEPT"}, {31, "MODE"},  {32, "SPACE"}, {33, "PGUP"},     {34, "PGDN"}, {35, "END"},
+      {36, "HOME"},    {41, "SEL"},    {42, "PRINT"}, {43, "EXE"},   {44, "SNAPSHOT"}, {45, "INS"},  {46, "DEL"},
+      {47, "HELP"},    {91, "LWIN"},   {92, "RWIN"},  {93, "MENU"},  {106, "MULT"},    {107, "ADD"}, {108, "SEP"},
+      {109, "SUB"},    {110, "DEC"},   {111, "DIV"},  {112, "F1"},   {121, "F10"},     {135, "F24"}, {144, "NUMLOCK"},
+      {145, "SCROLL"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Narrow(GetKeyName(c.code)), c.name) << c.code;
+  // The arrows and every unnamed code, 0 and everything above 222 among them.
+  for (u32 code : {0u,  3u,  4u,   10u,  22u,  26u,  37u,  38u,  39u,  40u,  58u,      64u,
+                   94u, 95u, 136u, 146u, 185u, 193u, 218u, 223u, 255u, 256u, 0x10041u, 0xFFFFFFFFu})
+    EXPECT_EQ(GetKeyName(code), nullptr) << code;
+
+  // A single-character name keeps its text when another one is asked for.
+  const char16_t* a = GetKeyName('A');
+  GetKeyName('B');
+  EXPECT_EQ(Narrow(a), "A");
+}
+
+TEST(KeyNames, SameInEveryLanguageWithTheTablesMade) {
+  ASSERT_EQ(CreateStringTables(kLanguageJapanese), 0u);
+  EXPECT_EQ(Narrow(GetKeyName(27)), "ESC");
+  EXPECT_EQ(Narrow(GetKeyName(135)), "F24");
+  g_StringTableA->SetLanguage(0);
+}
+
+// Key prompts drawn with the generated interface font into its batch.
+class KeyPromptTest : public GeneratedPieceTest {
+ protected:
+  void SetUp() override {
+    GeneratedPieceTest::SetUp();
+    for (u32 id : {1u, 3u, 4u}) ASSERT_EQ(m_Renderer->LoadShader(id), 0u);
+    m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer.get());
+    const ScreenFontChoice font = ScreenFontForLanguage(0, 0);
+    ASSERT_EQ(m_Fonts->CreateFont(0, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize), 0u);
+    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
+    m_Services.Keep(LanguageIndex);
+  }
+  void TearDown() override {
+    m_Services.Restore();
+    m_Fonts.reset();
+    GeneratedPieceTest::TearDown();
+  }
+
+  struct Box {
+    f32 left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f, depth = 0;
+    u32 vertices = 0;
+  };
+  // The extent of what the batch holds since the last call.
+  Box Batched() {
+    PlatformScreenFont* font = m_Fonts->GetFont(0);
+    const PlatformVertexBuffer* buffer = font->GetVertexBuffer(font->GetCurrentBuffer());
+    Box box;
+    struct V {
+      f32 x, y, z, u, v;
+      u32 colour;
+    };
+    const V* v = reinterpret_cast<const V*>(buffer->data.data());
+    for (u32 i = m_Seen; i < font->GetVertexCount(); ++i) {
+      box.left = std::min(box.left, v[i].x);
+      box.right = std::max(box.right, v[i].x);
+      box.bottom = std::min(box.bottom, v[i].y);
+      box.top = std::max(box.top, v[i].y);
+      box.depth = v[i].z;
+    }
+    box.vertices = font->GetVertexCount() - m_Seen;
+    m_Seen = font->GetVertexCount();
+    return box;
+  }
+
+  PlatformInputMgr m_Input;
+  std::unique_ptr<ScreenFontMgr> m_Fonts;
+  u32 m_Seen = 0;
+};
+
+TEST_F(KeyPromptTest, UnboundSlotsAndUnnamedKeys) {
+  LogCapture log;
+  m_Input.SetKeyBinding(1, 30, 0);
+  DrawKeyPrompt(1, 30, 0, 0, 0, false, nullptr, 1);
+  DrawKeyPrompt(7, 0, 0, 0, 0, false, nullptr, 1);  // no such set: unbound
+  EXPECT_EQ(Batched().vertices, 0u);
+  EXPECT_TRUE(log.Lines().empty());
+
+  m_Input.SetKeyBinding(1, 30, 223);
+  DrawKeyPrompt(1, 30, 0, 0, 0, false, nullptr, 1);
+  EXPECT_EQ(Batched().vertices, 0u);
+  EXPECT_TRUE(log.Contains("Didn't handle key 0xdf\n"));
+  EXPECT_TRUE(m_Device->draws.empty());
+}
+
+TEST_F(KeyPromptTest, NamesAreCentredInFrontAndScaledByTheLanguage) {
+  m_Input.SetKeyBinding(1, 5, 'A');
+  LanguageIndex = 0;
+  DrawKeyPrompt(1, 5, 0.25f, -0.5f, -960000, false, nullptr, 1);
+  const Box english = Batched();
+  ASSERT_EQ(english.vertices, 6u);
+  EXPECT_FLOAT_EQ(english.depth, -962000);
+  EXPECT_NEAR((english.left + english.right) / 2, 0.25f, 0.01f);  // centred on x
+
+  LanguageIndex = kLanguageJapanese;
+  DrawKeyPrompt(1, 5, 0.25f, -0.5f, -960000, false, nullptr, 1);
+  const Box japanese = Batched();
+  ASSERT_EQ(japanese.vertices, 6u);
+  EXPECT_NEAR(japanese.right - japanese.left, 0.9f * (english.right - english.left), 1e-4f);
+  EXPECT_NEAR(japanese.top - japanese.bottom, 0.6f * (english.top - english.bottom), 1e-4f);
+
+  LanguageIndex = 0;
+  DrawKeyPrompt(1, 5, 0.25f, -0.5f, -960000, false, nullptr, 0.5f);
+  const Box half = Batched();
+  EXPECT_NEAR(half.right - half.left, 0.5f * (english.right - english.left), 1e-4f);
+}
+
+TEST_F(KeyPromptTest, LongNamesFitTheirWidth) {
+  m_Input.SetKeyBinding(0, 11, 44);  // "SNAPSHOT", far wider than the prompt at any of these scales
+  for (f32 scale : {1.0f, 0.4f}) {
+    DrawKeyPrompt(0, 11, 0, 0, 0, false, nullptr, scale);
+    const Box batched = Batched();
+    ASSERT_EQ(batched.vertices, 8u * 6);
+    EXPECT_LE(batched.right - batched.left, 0.1f * scale * 1.001f) << scale;
+    EXPECT_GT(batched.right - batched.left, 0.1f * scale * 0.8f) << scale;
+
+    // At once through a projection: half that width, nothing batched.
+    Matrix projection;
+    DrawKeyPrompt(0, 11, 0, 0, 0, true, &projection, scale);
+    EXPECT_EQ(Batched().vertices, 0u);
+    PlatformScreenFont* font = m_Fonts->GetFont(0);
+    struct V {
+      f32 x, y, z, u, v;
+    };
+    const V* v = reinterpret_cast<const V*>(font->GetImmediateBuffer()->data.data());
+    f32 left = 1e9f, right = -1e9f;
+    for (u32 i = 0; i < 8 * 6; ++i) {
+      left = std::min(left, v[i].x);
+      right = std::max(right, v[i].x);
+    }
+    EXPECT_LE(right - left, 0.05f * scale * 1.001f) << scale;
+    EXPECT_GT(right - left, 0.05f * scale * 0.8f) << scale;
+  }
+}
+
+// The shared templates of a factory that has loaded the prompt records.
+class PromptStyleTest : public KeyPromptTest {
+ protected:
+  void SetUp() override {
+    KeyPromptTest::SetUp();
+    m_Factory = std::make_unique<AssetFactory>(nullptr);
+    ASSERT_TRUE(m_Factory->IsRunning());
+    m_Services.Set(g_AssetFactory, m_Factory.get());
+    ASSERT_TRUE(m_Factory->RequestLoad());
+    ASSERT_TRUE(assettest::WaitForRecord(*m_Factory, 118));
+  }
+  void TearDown() override {
+    m_Factory->Shutdown();
+    m_Services.Restore();
+    m_Factory.reset();
+    KeyPromptTest::TearDown();
+  }
+  std::unique_ptr<AssetFactory> m_Factory;
+};
+
+TEST_F(PromptStyleTest, ArrowKeysShowTheirButtonIcon) {
+  ButtonPiece* button = m_Factory->GetButtonPiece();
+  ASSERT_NE(button, nullptr);
+  const struct { u32 key, type; } arrows[] = {{37, 5}, {39, 6}, {38, 7}, {40, 8}};
+  LogCapture log;
+  for (const auto& a : arrows) {
+    m_Input.SetKeyBinding(1, 2, a.key);
+    DrawKeyPrompt(1, 2, 0, 0, 0, false, nullptr, 1);
+    EXPECT_EQ(Frame(*button, "kButtonTypeClip"), a.type) << a.key;
+    EXPECT_EQ(Batched().vertices, 0u);
+  }
+  EXPECT_FALSE(log.Contains("Didn't handle key"));
+  EXPECT_EQ(ArrowKeyButtonType('A'), 0u);
+}
+
+TEST_F(PromptStyleTest, StyleSetsTheKeyboardFlagAndThePadIcons) {
+  EditorPromptPiece* prompt = m_Factory->GetEditorPromptPiece();
+  ASSERT_NE(prompt, nullptr);
+  const struct {
+    u32 style;
+    bool keyboard;
+    u32 frame;
+  } cases[] = {{4, true, 3}, {1, false, 0}, {3, false, 1}, {2, false, 0}, {4, true, 3}, {7, false, 0}};
+  for (const auto& c : cases) {
+    SetPromptStyle(c.style);
+    EXPECT_EQ(g_KeyboardPrompts, c.keyboard) << c.style;
+    EXPECT_EQ(Frame(*prompt, "kAButtonShowClip"), c.frame) << c.style;
+    EXPECT_EQ(Frame(*prompt, "kRSLeftRightDirClip"), c.frame) << c.style;
+  }
+  ServiceScope noFactory;
+  noFactory.Set(g_AssetFactory, nullptr);  // no factory yet: only the flag
+  SetPromptStyle(4);
+  EXPECT_TRUE(g_KeyboardPrompts);
+  SetPromptStyle(0);
+  EXPECT_FALSE(g_KeyboardPrompts);
+}
+
+}  // namespace

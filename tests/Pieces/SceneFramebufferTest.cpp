@@ -1,0 +1,298 @@
+// A small scene drawn through the OpenGL renderer on the generated data and read back: a level
+// background (gradient and parallax pattern), the lobby backdrop and a player puppet going through
+// its states. Each check looks at the pixels where the pieces' rules put them: the puppet's states
+// differ in pose, the same state always looks the same, the backdrop's state lamps follow its
+// frame, and the wings show only when a wing rule shows them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AssetsScene.h"
+#include "Core/Memory.h"
+#include "Core/Platform/OffscreenRenderer.h"
+#include "Nodes/GameNodes/CameraNode.h"
+#include "Pieces/Backdrops/BackdropPieces.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
+#include "Pieces/FlashFormat.h"
+#include "Pieces/FlashObject.h"
+#include "Pieces/Player/PlayerPiece.h"
+#include "TestEnv.h"
+
+namespace {
+
+constexpr u32 kWidth = 640, kHeight = 360;
+constexpr f32 kCentreX = 0, kCentreY = 1, kViewWidth = 8, kViewHeight = kViewWidth * 9 / 16;
+constexpr u32 kPair = 20;
+constexpr u32 kLevelWidth = 100, kLevelHeight = 70;  // gradient over [-6, 6] x [-3.5, 3.5]
+constexpr f32 kPuppetX = -2, kPuppetY = -0.3f, kPuppetScale = 4;
+constexpr f32 kLobbyX = 2.4f, kLobbyY = -0.2f;
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb FromRgb(u32 rgb) { return {int(rgb >> 16) & 255, int(rgb >> 8) & 255, int(rgb & 255)}; }
+
+Rgb Mix(Rgb a, Rgb b, f32 t) {
+  return {int(std::lround(a.r + (b.r - a.r) * t)), int(std::lround(a.g + (b.g - a.g) * t)),
+          int(std::lround(a.b + (b.b - a.b) * t))};
+}
+
+std::string Show(Rgb c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d, %d)", c.r, c.g, c.b);
+  return text;
+}
+
+class SceneFramebuffer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());
+    ASSERT_TRUE(m_Gl.Start(kWidth, kHeight)) << m_Gl.Error();
+    r = m_Gl.Renderer();
+    CreateBackgroundBuffers(r);
+    SetBackground(0, kLevelWidth, kLevelHeight, kPair, false);
+    m_Camera = std::make_unique<CameraNode>(r);
+    m_Camera->SetViewRect(kCentreX - kViewWidth / 2, kCentreX + kViewWidth / 2, kCentreY + kViewHeight / 2,
+                          kCentreY - kViewHeight / 2);
+    m_Background = std::make_unique<BackgroundCrossesPiece>();
+    m_Lobby = std::make_unique<BackdropLobbyPiece>();
+    m_PuppetTemplate = std::make_unique<PlayerPiece>();
+    ASSERT_EQ(m_Background->Load(r, "Bkgrd_Crosses"), 0);
+    ASSERT_EQ(m_Lobby->Load(r, "lobby_bg"), 0);
+    ASSERT_EQ(m_PuppetTemplate->Load(r, "LittleGuyAnims"), 0);
+    m_Puppet = std::make_unique<PlayerPiece>(*m_PuppetTemplate);
+  }
+  void TearDown() override {
+    // Every piece goes before the renderer; a copy before its template.
+    m_Puppet.reset();
+    m_PuppetTemplate.reset();
+    m_Lobby.reset();
+    m_Background.reset();
+    ReleaseBackgroundBuffers();
+    FlashObject::ReleaseSharedQuad();
+    m_Gl.Stop();
+  }
+
+  // The scene, as the game's nodes draw it: background at its depth with the pair's tint, the
+  // backdrop in front of it, the puppet in front of everything.
+  Image DrawScene() {
+    EXPECT_TRUE(r->StartFrame());
+    m_Background->Draw(m_Camera.get(), 0, 965000, GetBackgroundAverageColour());
+    m_Lobby->DrawAt(kLobbyX, kLobbyY, m_Camera.get(), false, 950000, 0xFFFFFFFF, 0, 0);
+    Matrix world;
+    world.SetScaling(kPuppetScale, kPuppetScale, 1);
+    world.m[3][0] = kPuppetX;
+    world.m[3][1] = kPuppetY;
+    m_Puppet->Draw(world, m_Camera.get(), false, 0, 0xFFFFFFFF, 0, 0);
+    return m_Gl.EndFrameAndRead();
+  }
+
+  // True when most pixels of a small square around the world point are within a few levels of the
+  // colour (labels and frame markers may cross the point).
+  ::testing::AssertionResult Shows(const Image& image, f32 x, f32 y, Rgb want, int tolerance = 4) {
+    const f32 left = kCentreX - kViewWidth / 2, top = kCentreY + kViewHeight / 2;
+    const int px = int((x - left) / kViewWidth * kWidth), py = int((top - y) / kViewHeight * kHeight);
+    int near = 0, total = 0;
+    Rgb centre{-1, -1, -1};
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int qx = px + dx, qy = py + dy;
+        if (qx < 0 || qy < 0 || qx >= int(image.width) || qy >= int(image.height)) continue;
+        const u8* p = image.At(u32(qx), u32(qy));
+        if (dx == 0 && dy == 0) centre = {p[0], p[1], p[2]};
+        ++total;
+        near += std::abs(p[0] - want.r) <= tolerance && std::abs(p[1] - want.g) <= tolerance &&
+                std::abs(p[2] - want.b) <= tolerance;
+      }
+    if (total > 0 && near * 2 > total) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") pixel " << px << ", " << py << " is "
+                                         << Show(centre) << ", expected " << Show(want) << " (" << near << " of "
+                                         << total << " near)";
+  }
+
+  // The gradient's colour at a world height: linear from the bottom colour to the top colour.
+  static Rgb GradientAt(f32 y) {
+    const BackgroundColourPair& pair = kBackgroundColourPairs[kPair];
+    const f32 hh = kLevelHeight * kBackgroundHalfHeightPerRow;
+    return Mix(FromRgb(pair.bottom & 0xFFFFFF), FromRgb(pair.top & 0xFFFFFF), (y + hh) / (2 * hh));
+  }
+
+  // Where a pattern layer's picture sits: its offset scaled by 1.5 and moved by its parallax; the
+  // point returned is a quarter of the picture's height above its centre (clear of the label).
+  void LayerPoint(u32 layer, f32* x, f32* y) {
+    FlashObject* anim = m_Background->GetAnim();
+    const FlashKey& key = anim->GetTrack(0, i32(layer))->keys[0];
+    const f32 h = ImageHeight(anim, key.character);
+    *x = 1.5f * key.placement.m[3][0] + kBackgroundLayerFactorX[layer] * kCentreX;
+    *y = 1.5f * key.placement.m[3][1] + kBackgroundLayerFactorY[layer] * kCentreY + 1.8f + 1.5f * h / 4;
+  }
+  static f32 ImageHeight(FlashObject* anim, u32 clip) {
+    const FlashKey* face = FlashObject::FindKeyframe(anim->GetTrack(i32(clip), 0), 0);
+    for (u32 i = 0; face && i < anim->GetImageCount(); ++i)
+      if (anim->GetImage(i)->id == face->character)
+        return f32(anim->GetImage(i)->yMax - anim->GetImage(i)->yMin) / FlashFormat::kUnitsPerWorldUnit;
+    return 0;
+  }
+
+  // A point of the puppet's body, in its own units (body width and height), in world units.
+  static void PuppetPoint(f32 u, f32 v, f32* x, f32* y) {
+    *x = kPuppetX + kPuppetScale * u * datagen::kPuppetBodyWidth;
+    *y = kPuppetY + kPuppetScale * v * datagen::kPuppetBodyHeight;
+  }
+
+  // The pixels of the puppet's box (its figure, the head and the items around it).
+  std::vector<u8> PuppetBox(const Image& image) {
+    f32 x0, y0, x1, y1;
+    PuppetPoint(-0.7f, -0.5f, &x0, &y0);
+    PuppetPoint(0.7f, 0.75f, &x1, &y1);
+    const f32 left = kCentreX - kViewWidth / 2, top = kCentreY + kViewHeight / 2;
+    std::vector<u8> box;
+    for (int py = int((top - y1) / kViewHeight * kHeight); py < int((top - y0) / kViewHeight * kHeight); ++py)
+      for (int px = int((x0 - left) / kViewWidth * kWidth); px < int((x1 - left) / kViewWidth * kWidth); ++px) {
+        const u8* p = image.At(u32(px), u32(py));
+        box.insert(box.end(), p, p + 3);
+      }
+    return box;
+  }
+  static size_t Differing(const std::vector<u8>& a, const std::vector<u8>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+      n += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 60;
+    return n;
+  }
+
+  void Keep(const Image& image, const std::string& name) {
+    if (!HasFailure() && !std::getenv("CAPERWICK_KEEP_PICTURES")) return;
+    const std::string path = ::testing::TempDir() + "caperwick-scene-" + name + ".png";
+    WritePng(path, image);
+    std::printf("picture kept in %s\n", path.c_str());
+  }
+
+  ScopedTempHome m_Home;
+  OffscreenRenderer m_Gl;
+  PlatformRenderer* r = nullptr;
+  std::unique_ptr<CameraNode> m_Camera;
+  std::unique_ptr<BackgroundCrossesPiece> m_Background;
+  std::unique_ptr<BackdropLobbyPiece> m_Lobby;
+  std::unique_ptr<PlayerPiece> m_PuppetTemplate;
+  std::unique_ptr<PlayerPiece> m_Puppet;
+};
+
+}  // namespace
+
+TEST_F(SceneFramebuffer, BackgroundBackdropAndAPuppetGoingThroughItsStates) {
+  struct Step {
+    u32 state;
+    u8 wallFacing;
+  };
+  // Standing, walking, jumping, climbing, hurt and tumbling, the grenade suck both ways, the end
+  // pose, and a state past the table (no clip is selected; the main clip holds its last frame).
+  const Step steps[] = {{PS_IdleStand, 1},   {PS_Walk, 1},        {PS_Jump, 1},         {PS_ClimbAnim, 1},
+                        {PS_Dieing, 1},      {PS_ThrownSpin, 1},  {PS_IdleStand2, 1},   {PS_GrenadeSuck, 1},
+                        {PS_GrenadeSuck, 0}, {PS_YouMadeIt2, 1},  {200, 1}};
+  std::vector<std::vector<u8>> boxes;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("state " + std::to_string(step.state));
+    m_Puppet->SetWallFacing(step.wallFacing);
+    m_Puppet->SetPlayerState(step.state);
+    m_Puppet->Update(1.0f / 30);
+    Image shot = DrawScene();
+    ASSERT_EQ(shot.width, kWidth);
+    boxes.push_back(PuppetBox(shot));
+    if (step.state == PS_IdleStand) {
+      // Most of the chest is the body's own near white (a tint shows on it).
+      int light = 0, total = 0;
+      for (f32 u = -0.06f; u <= 0.06f; u += 0.02f)
+        for (f32 v = -0.03f; v <= 0.07f; v += 0.02f) {
+          f32 x, y;
+          PuppetPoint(u, v, &x, &y);
+          const u8* p = shot.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
+                                u32((kCentreY + kViewHeight / 2 - y) / kViewHeight * kHeight));
+          light += p[0] > 200 && p[1] > 200 && p[2] > 190;
+          ++total;
+        }
+      EXPECT_GT(light * 2, total) << "the body is light";
+    }
+    Keep(shot, "state-" + std::to_string(step.state));
+  }
+  // Every pose of the first six differs plainly from every other one.
+  for (size_t i = 0; i < 6; ++i)
+    for (size_t k = i + 1; k < 6; ++k)
+      EXPECT_GT(Differing(boxes[i], boxes[k]), 200u) << "states " << steps[i].state << " and " << steps[k].state;
+  // The same clip in another state, and a state past the table, look the same as before.
+  EXPECT_LT(Differing(boxes[0], boxes[6]), 20u) << "idle stand and idle stand 2";
+  EXPECT_LT(Differing(boxes[9], boxes[10]), 20u) << "a state past the table keeps the last pose";
+  EXPECT_GT(Differing(boxes[7], boxes[8]), 200u) << "both wall facings show the same grenade clip";
+}
+
+TEST_F(SceneFramebuffer, GradientAndParallaxLayersWhereTheRulesPutThem) {
+  Image shot = DrawScene();
+  // Bare gradient in two corners of the view, away from every piece.
+  EXPECT_TRUE(Shows(shot, -3.6f, 2.9f, GradientAt(2.9f)));
+  EXPECT_TRUE(Shows(shot, -3.6f, -1.0f, GradientAt(-1.0f)));
+  EXPECT_TRUE(Shows(shot, 3.6f, 2.0f, GradientAt(2.0f)));
+  // Layer 1 shows the tint (the pair's average) over its near-white picture; layer 3 its own colour.
+  const u32 tint = BackgroundPairAverage(kPair);  // red bits 8..15, green 16..23, blue 24..31
+  const Rgb light = FromRgb(datagen::PatternLayerColour(1, true));
+  const Rgb tinted{int(std::lround(light.r * ((tint >> 8) & 255) / 255.0)),
+                   int(std::lround(light.g * ((tint >> 16) & 255) / 255.0)),
+                   int(std::lround(light.b * (tint >> 24) / 255.0))};
+  f32 x, y;
+  LayerPoint(1, &x, &y);
+  EXPECT_TRUE(Shows(shot, x, y, tinted)) << "layer 1";
+  for (u32 layer : {0u, 2u, 3u, 4u}) {
+    LayerPoint(layer, &x, &y);
+    EXPECT_TRUE(Shows(shot, x, y, FromRgb(datagen::PatternLayerColour(layer, false)))) << "layer " << layer;
+  }
+  Keep(shot, "background");
+}
+
+TEST_F(SceneFramebuffer, BackdropMainFrameAndWingsShowOnScreen) {
+  // The lobby's main clip is a row of lamps along its bottom, lit up to its frame.
+  FlashObject* anim = m_Lobby->GetAnim();
+  const i32 main = anim->FindClip("kMainClip");
+  const FlashKey* place = nullptr;
+  for (u32 t = 0; t < anim->GetClipInfo(0)->trackCount; ++t)
+    if (anim->GetTrack(0, i32(t))->keys[0].character == main) place = &anim->GetTrack(0, i32(t))->keys[0];
+  ASSERT_NE(place, nullptr);
+  const u32 lamps = anim->GetClipFrameCount(main);
+  ASSERT_GT(lamps, 12u);
+  // The picture's width is half the backdrop's, the lamps at the middles of equal parts of it.
+  const f32 rowWidth = 3.2f * 0.5f;
+  auto lampAt = [&](u32 lamp, f32* x, f32* y) {
+    *x = kLobbyX + place->placement.m[3][0] - rowWidth / 2 + rowWidth * (f32(lamp) + 0.5f) / f32(lamps);
+    *y = kLobbyY + place->placement.m[3][1];
+  };
+  auto pixel = [&](const Image& image, f32 x, f32 y) {
+    const u8* p = image.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
+                           u32((kCentreY + kViewHeight / 2 - y) / kViewHeight * kHeight));
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 40; };
+  const Rgb lit = FromRgb(0xF6B73C), unlit = FromRgb(0x6A7291);
+  f32 x0, y0, x12, y12;
+  lampAt(0, &x0, &y0);
+  lampAt(12, &x12, &y12);
+  m_Lobby->SetMainFrame(0);
+  Image first = DrawScene();
+  EXPECT_TRUE(near(pixel(first, x0, y0), lit)) << Show(pixel(first, x0, y0));
+  EXPECT_TRUE(near(pixel(first, x12, y12), unlit)) << Show(pixel(first, x12, y12));
+  m_Lobby->SetMainFrame(12);
+  Image last = DrawScene();
+  EXPECT_TRUE(near(pixel(last, x12, y12), lit)) << Show(pixel(last, x12, y12));
+  EXPECT_TRUE(near(pixel(last, x0, y0), lit)) << Show(pixel(last, x0, y0));
+
+  // The wings are hidden until a wing rule shows them: behind the puppet's back, left of its chest.
+  f32 wx, wy;
+  PuppetPoint(-0.24f, 0.133f, &wx, &wy);
+  EXPECT_TRUE(Shows(last, wx, wy, GradientAt(wy)));
+  m_Puppet->SetWingFlagA(1);
+  Image winged = DrawScene();
+  EXPECT_FALSE(Shows(winged, wx, wy, GradientAt(wy)));
+  Keep(winged, "winged");
+}

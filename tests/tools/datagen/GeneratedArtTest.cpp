@@ -1,0 +1,273 @@
+// The generated art as the screens show it, drawn by OpenGL from the generated data and read back:
+// a question's dialog draws nothing outside its box (no clip of another dialog), a hidden clip draws
+// nothing, the curtain's covering frames cover the whole view and its open ones nothing; and the
+// registry's descriptions hold no labelled placeholder (every picture is drawn art, every other
+// clip bare). The message box's and the prompt bar's lines never overlap, in every language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "AssetsAnimations.h"
+#include "Core/Language.h"
+#include "Core/Memory.h"
+#include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/OffscreenRenderer.h"
+#include "Core/Platform/PlatformScreenFont.h"
+#include "Core/ScreenFontMgr.h"
+#include "Core/StringTable.h"
+#include "Nodes/GameNodes/CameraNode.h"
+#include "Pieces/Effects/CurtainsPiece.h"
+#include "Pieces/FlashObject.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
+#include "TestEnv.h"
+
+namespace {
+
+constexpr u32 kWidth = 640, kHeight = 360;
+
+// View coordinates (x -16/9..16/9, y -1..1) of a pixel's centre.
+f32 ViewX(u32 px) { return (f32(px) + 0.5f - f32(kWidth) / 2) / (f32(kHeight) / 2); }
+f32 ViewY(u32 py) { return (f32(kHeight) / 2 - f32(py) - 0.5f) / (f32(kHeight) / 2); }
+
+struct Rect {
+  f32 left, right, bottom, top;
+  bool Holds(f32 x, f32 y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+};
+
+// Pixels that are not the black clear colour, outside (or inside) the rectangle.
+u32 InkOutside(const Image& frame, const Rect& r) {
+  u32 n = 0;
+  for (u32 y = 0; y < kHeight; ++y)
+    for (u32 x = 0; x < kWidth; ++x) {
+      const u8* p = frame.At(x, y);
+      if (!r.Holds(ViewX(x), ViewY(y)) && p[0] + p[1] + p[2] > 12) ++n;
+    }
+  return n;
+}
+u32 InkInside(const Image& frame, const Rect& r) {
+  u32 n = 0;
+  for (u32 y = 0; y < kHeight; ++y)
+    for (u32 x = 0; x < kWidth; ++x) {
+      const u8* p = frame.At(x, y);
+      if (r.Holds(ViewX(x), ViewY(y)) && p[0] + p[1] + p[2] > 12) ++n;
+    }
+  return n;
+}
+
+class GeneratedArt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());
+    ASSERT_TRUE(m_Gl.Start(kWidth, kHeight)) << m_Gl.Error();
+    m_Renderer = m_Gl.Renderer();
+    m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer);
+    m_Camera->Update(0);
+    m_PrevCamera = g_ScreenCamera;
+    g_ScreenCamera = m_Camera.get();
+  }
+  void TearDown() override {
+    g_ScreenCamera = m_PrevCamera;
+    m_Camera.reset();
+    CloseTextFilePack();
+    FlashObject::ReleaseSharedQuad();
+    m_Gl.Stop();
+  }
+  Image Frame(const std::function<void()>& draw) {
+    EXPECT_TRUE(m_Renderer->StartFrame());
+    draw();
+    return m_Gl.EndFrameAndRead();
+  }
+  void Keep(const Image& frame, const std::string& name) {
+    if (HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
+      WritePng(std::filesystem::path(::testing::TempDir()) / ("art-" + name + ".png"), frame);
+  }
+
+  ScopedTempHome m_Home;
+  OffscreenRenderer m_Gl;
+  PlatformRenderer* m_Renderer = nullptr;
+  std::unique_ptr<ScreenCameraNode> m_Camera;
+  ScreenCameraNode* m_PrevCamera = nullptr;
+};
+
+TEST_F(GeneratedArt, EachQuestionDrawsItsOwnDialogAndNothingAroundIt) {
+  MenuConfirmPiece confirm;
+  ASSERT_EQ(confirm.Load(m_Renderer, "MenuConfirm"), 0);
+  // The item server's question (main frame 6) and the exit question (main frame 2), each with
+  // either answer highlighted: ink only inside the box around the question's lines and buttons.
+  struct Case {
+    u32 frame;
+    bool yesNo;
+    Rect box;  // view units, with the shadow's few pixels
+  } cases[] = {
+      {6, true, {-1.07f, 1.09f, -0.34f, 0.87f}},
+      {2, false, {-1.07f, 1.09f, -0.33f, 0.81f}},
+  };
+  for (const Case& c : cases)
+    for (u32 answer : {0u, 1u}) {
+      confirm.SetMainFrame(c.frame);
+      if (c.yesNo)
+        confirm.ShowYesNo(answer);
+      else
+        confirm.ShowExitGameConfirm(answer);
+      const Image frame = Frame([&] { confirm.Draw(-946000); });
+      EXPECT_EQ(InkOutside(frame, c.box), 0u) << "dialog " << c.frame << " answer " << answer;
+      EXPECT_GT(InkInside(frame, c.box), kWidth * kHeight / 10) << "dialog " << c.frame;
+      Keep(frame, "dialog-" + std::to_string(c.frame) + "-" + std::to_string(answer));
+    }
+  // The answers' rings differ: the highlight moves with the answer.
+  confirm.SetMainFrame(6);
+  confirm.ShowYesNo(0);
+  const Image no = Frame([&] { confirm.Draw(-946000); });
+  confirm.ShowYesNo(1);
+  const Image yes = Frame([&] { confirm.Draw(-946000); });
+  EXPECT_NE(no.pixels, yes.pixels);
+
+  // A hidden clip draws nothing, its nested clips included.
+  FlashObject* anim = confirm.GetAnim();
+  anim->SetClipVisible(anim->FindClip("kMainClip"), false);
+  EXPECT_EQ(InkOutside(Frame([&] { confirm.Draw(-946000); }), {0, 0, 0, 0}), 0u);
+  anim->SetClipVisible(anim->FindClip("kMainClip"), true);
+  anim->SetClipVisible(anim->FindClip("kYesNoClip"), false);
+  const Image boxOnly = Frame([&] { confirm.Draw(-946000); });
+  EXPECT_GT(InkInside(boxOnly, cases[0].box), 0u);
+  EXPECT_NE(boxOnly.pixels, yes.pixels) << "the hidden answers still drew";
+}
+
+TEST_F(GeneratedArt, CurtainsCoverTheWholeViewWhenClosedAndNothingWhenOpen) {
+  CurtainsPiece curtains;
+  ASSERT_EQ(curtains.Load(m_Renderer, "curtains"), 0);
+  auto settle = [&] {
+    for (int i = 0; i < 90; ++i) curtains.Update(1.0f / 30);
+  };
+  auto draw = [&] { return Frame([&] { curtains.DrawAt(0, 0, g_ScreenCamera, false, -965000, 0xFFFFFFFF, 0, 0); }); };
+  const Rect nothing{0, 0, 0, 0};
+  struct Step {
+    const char* name;
+    std::function<void()> go;
+    bool covers;
+  } steps[] = {
+      {"fade to black", [&] { curtains.FadeToBlack(); }, true}, {"out of black", [&] { curtains.Open(); }, false},
+      {"curtain closed", [&] { curtains.Close(); }, true},      {"curtain open", [&] { curtains.Open(); }, false},
+      {"fade to white", [&] { curtains.FadeToWhite(); }, true}, {"out of white", [&] { curtains.Open(); }, false},
+  };
+  for (const Step& step : steps) {
+    step.go();
+    settle();
+    const Image frame = draw();
+    const u32 ink = InkOutside(frame, nothing);
+    if (step.covers) {
+      EXPECT_TRUE(curtains.IsCloseDone()) << step.name;
+      // Every pixel is the cover: the black one a near black over the whole view, the others not
+      // the clear colour anywhere.
+      if (std::string(step.name) == "fade to black") {
+        EXPECT_EQ(ink, kWidth * kHeight) << step.name;
+        for (u32 y = 0; y < kHeight; y += 7)
+          for (u32 x = 0; x < kWidth; x += 7) EXPECT_LT(frame.At(x, y)[0] + frame.At(x, y)[1], 20) << step.name;
+      } else {
+        EXPECT_EQ(ink, kWidth * kHeight) << step.name;
+      }
+    } else {
+      EXPECT_TRUE(curtains.IsOpenDone()) << step.name;
+      EXPECT_EQ(ink, 0u) << step.name;
+    }
+    Keep(frame, std::string("curtain-") + step.name);
+  }
+}
+
+TEST(GeneratedArtData, NoClipOfTheRegistryShowsAPlaceholderLabelOrAFrameMarker) {
+  std::ifstream in(SourceDir() / "data" / "assets" / "animations.txt");
+  std::ostringstream text;
+  text << in.rdbuf();
+  datagen::ArtTexts texts;
+  std::string error;
+  ASSERT_TRUE(datagen::LoadArtTexts(SourceDir(), &texts, &error)) << error;
+  std::vector<datagen::AnimAssetSpec> descs;
+  ASSERT_TRUE(datagen::BuildRegistryAnimationSpecs(text.str(), &descs, &error, &texts)) << error;
+  u32 pictures = 0;
+  for (const auto& desc : descs)
+    for (const auto& clip : desc.clips) {
+      EXPECT_FALSE(clip.marker) << desc.name << " " << clip.name;
+      if (clip.bare) continue;
+      // A clip with a picture of its own draws it with the art kit, never the labelled shape.
+      EXPECT_TRUE(clip.art || !clip.frameArt.empty()) << desc.name << " " << clip.name;
+      ++pictures;
+    }
+  EXPECT_GT(pictures, 500u);
+  // The language clips of the blueprint carry the words of every language.
+  for (const auto& desc : descs) {
+    if (desc.name != "Menu_BluePrint") continue;
+    for (const auto& clip : desc.clips)
+      if (clip.name == "kLangStoryClip") {
+        ASSERT_EQ(clip.frameLabels.size(), 10u);
+        EXPECT_EQ(clip.frameLabels[0], "Story");
+        EXPECT_EQ(clip.frameLabels[2], "Histoire");
+        EXPECT_FALSE(clip.bare);
+        EXPECT_EQ(clip.frameArt.size(), 10u);
+      }
+  }
+}
+
+// The message box's lines and the prompt bar's labels with the generated fonts of each language:
+// every line's box (its height is the font's line height at its scale) clear of the next, inside
+// the box's width; the two prompts clear of each other and inside the screen.
+TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
+  SetThreadSlot(0, CurrentThreadId());
+  ScopedTempHome home;
+  OffscreenRenderer gl;
+  ASSERT_TRUE(gl.Start(64, 36)) << gl.Error();
+  const u32 previous = LanguageIndex;
+  for (u32 language = 0; language < kLanguageCount; ++language) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    LanguageIndex = language;
+    ASSERT_EQ(CreateStringTables(language), 0u);
+    ScreenFontMgr fonts(gl.Renderer());
+    const ScreenFontChoice c = ScreenFontForLanguage(language, 0);
+    ASSERT_EQ(fonts.CreateFont(0, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u);
+    ScreenFontMgr* previousFonts = g_ScreenFontMgr;
+    g_ScreenFontMgr = &fonts;
+    // The longest lines of the notices the menus show in boxes (the item server's, a lost
+    // controller's, the ranked match's).
+    const i32 notices[][3] = {{1249, 1250, 1251}, {1252, 1253, 1254}, {1037, 1038, 1039}, {1244, 1245, -1}};
+    for (const auto& ids : notices) {
+      const char16_t* lines[3] = {};
+      u32 form = 0;
+      for (i32 id : ids)
+        if (id >= 0) lines[form++] = g_StringTableA->GetString(u32(id));
+      const MessageLayout layout = MenuErrorPiece::LayoutMessage(form, lines, 0.0f);
+      f32 w = 0, lineHeight = 0;
+      ASSERT_EQ(fonts.GetTextExtent(0, u"Ag", &w, &lineHeight, layout.sx, layout.sy, true), 0u);
+      for (u32 i = 0; i < layout.form; ++i) {
+        f32 width = 0, h = 0;
+        fonts.GetTextExtent(0, layout.lines[i], &width, &h, layout.sx, layout.sy, false);
+        EXPECT_LE(width, MenuErrorPiece::kMaxLineWidth + 0.01f) << "line " << i;
+        if (i + 1 < layout.form)
+          EXPECT_LE(layout.lineY[i + 1] + lineHeight, layout.lineY[i] + 0.001f) << "lines " << i << " and " << i + 1;
+      }
+    }
+    // The prompt bar's widest pair: "Back" / "Continue" and friends.
+    const i32 pairs[][2] = {{244, 240}, {244, 242}, {39, 240}, {244, 243}};
+    for (const auto& pair : pairs) {
+      PromptDraw d[2];
+      ASSERT_EQ(MenuButtonsPiece::LayoutPrompts(pair[0], pair[1], -960000, nullptr, d), 2u);
+      const f32 leftEnd = d[0].slot->textX + d[0].width * (d[0].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
+      EXPECT_LT(leftEnd, d[1].slot->textX) << pair[0] << " / " << pair[1];
+      const f32 rightEnd = d[1].slot->textX + d[1].width * (d[1].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
+      EXPECT_LT(rightEnd, 16.0f / 9.0f) << pair[1];
+    }
+    g_ScreenFontMgr = previousFonts;
+  }
+  LanguageIndex = previous;
+  ASSERT_EQ(CreateStringTables(previous), 0u);
+  gl.Stop();
+}
+
+}  // namespace
