@@ -437,8 +437,11 @@ class MapNode : public GameObjNode {
   }
 
   // ---- cells and the block table ----
-  // The block id at a cell; 0 outside the map.
-  u8 GetBlock(i32 column, i32 row) const;
+  // The block id at a cell; 0 outside the map. Inline: the sweeps and searches read many cells.
+  u8 GetBlock(i32 column, i32 row) const {
+    if (column < 0 || row < 0 || u32(column) >= GetWidth() || u32(row) >= GetHeight()) return 0;
+    return m_Record.m_MapData[kMapHeaderSize + CellIndex(column, row)];
+  }
   u8 GetBlockAtIndex(i32 index) const;
   // True for the border and everything outside the map; else the table's solid flag.
   bool IsSolidCell(i32 column, i32 row) const;

@@ -34,8 +34,10 @@ void TeleportExitOf(u32 id, i32 column, i32 row, i32* exitColumn, i32* exitRow, 
   }
 }
 
-f32 StateCost(u32 depth, u32 jump, u32 airSide, u32 lavaHop) {
-  return 2.0f * f32(depth) + 1.6f * f32(jump) + 1.4f * f32(airSide) + (lavaHop ? f32(lavaHop) : 4.0f);
+// The cost of a search state, 2.0 x depth + 1.6 x jump + 1.4 x airSide + (lavaHop, or 4.0 without a
+// hop), counted in tenths so that equal costs compare equal.
+u32 StateCost(u32 depth, u32 jump, u32 airSide, u32 lavaHop) {
+  return 20 * depth + 16 * jump + 14 * airSide + (lavaHop ? 10 * lavaHop : 40);
 }
 
 }  // namespace
@@ -60,7 +62,40 @@ struct MapPathSearch {
   i32 team = -1;
   u32 endSides = 0;
 
+  // What the search asks of a cell, worked out through the map's cell tests the first time it asks.
+  static constexpr u8 kInfoKnown = 0x01;
+  static constexpr u8 kInfoOpen = 0x02;        // open for the path but to a move down
+  static constexpr u8 kInfoNoEntryDown = 0x04;  // 20 or 23: closed to a move down
+  static constexpr u8 kInfoGround = 0x08;       // ProbeCell of the cell below
+  static constexpr u8 kInfoJet = 0x10;
+  static constexpr u8 kInfoLava = 0x20;
+  static constexpr u8 kInfoTeleporter = 0x40;
+  u8 info[MapNode::kMaxCells];
+  // The cost of each cell's recorded visit, kept beside the record.
+  u32 recordCost[MapNode::kMaxCells];
+  bool beamsOpen = false;
+
   MapPathSearch(MapNode& m, Kind k) : map(m), kind(k), width(i32(m.GetWidth())), height(i32(m.GetHeight())) {}
+
+  u8 Info(i32 column, i32 row) {
+    u8& i = info[Index(column, row)];
+    if (i & kInfoKnown) return i;
+    u8 v = kInfoKnown;
+    if (map.IsOpenForPath(column, row, kMoveLeft, big, beamsOpen)) v |= kInfoOpen;
+    const u8 id = map.GetBlock(column, row);
+    if (id == 20 || id == 23) v |= kInfoNoEntryDown;
+    if (IsTeleporterBlock(id)) v |= kInfoTeleporter;
+    bool jet = false, lava = false;
+    if (map.ProbeCell(column, row + 1, &jet, &lava, big, big)) v |= kInfoGround;
+    if (jet) v |= kInfoJet;
+    if (lava) v |= kInfoLava;
+    return i = v;
+  }
+  // IsOpenForPath for the search's own mover.
+  bool Open(i32 column, i32 row, u32 move) {
+    const u8 v = Info(column, row);
+    return (v & kInfoOpen) && !(move == kMoveDown && (v & kInfoNoEntryDown));
+  }
 
   bool Inside(i32 column, i32 row) const { return column >= 0 && row >= 0 && column < width && row < height; }
   u32 Index(i32 column, i32 row) const { return u32(row * width + column); }
@@ -80,34 +115,60 @@ struct MapPathSearch {
     }
     for (u32 i = 0; avoid && i < avoidCount; ++i)
       if (Inside(avoid[i].column, avoid[i].row)) Record(avoid[i].column, avoid[i].row).mark = avoid[i].mark;
+    std::memset(info, 0, total);
+  }
+  void Visit(u32 cell, u32 depth, u8 jump, u8 airSide, u8 lavaHop, u32 move, i32 parent) {
+    PathCellRecord& r = map.m_PathCells[cell];
+    r.depth = depth, r.jump = jump, r.airSide = airSide, r.lavaHop = lavaHop, r.move = move, r.parent = parent;
+    recordCost[cell] = StateCost(depth, jump, airSide, lavaHop);
   }
 
   // ---- the breadth-first searches ----
 
-  bool IsNodeBetter(const PathSearchNode& n) const {
-    const PathCellRecord& r = map.m_PathCells[n.row * u32(width) + n.column];
+  bool IsNodeBetter(u32 cell, u32 depth, u32 jump, u32 airSide, u32 lavaHop) const {
+    // The records hold a visit only from this search on (Reset marks every cell unvisited).
+    const PathCellRecord& r = map.m_PathCells[cell];
     if (r.mark == kPathMarkClosed) return false;
-    if (r.mark == kPathMarkClosedNear && n.depth <= 4) return false;
+    if (r.mark == kPathMarkClosedNear && depth <= 4) return false;
     if (r.depth == kUnvisited) return true;
-    return StateCost(n.depth, n.jump, n.airSide, n.lavaHop) < StateCost(r.depth, r.jump, r.airSide, r.lavaHop);
+    return StateCost(depth, jump, airSide, lavaHop) < recordCost[cell];
+  }
+  bool IsNodeBetter(const PathSearchNode& n) const {
+    return IsNodeBetter(n.row * u32(width) + n.column, n.depth, n.jump, n.airSide, n.lavaHop);
   }
 
-  void Push(i32 column, i32 row, const PathSearchNode& n) {
+  // Appends a node, written field by field into its pool slot.
+  void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u32 wall, u8 jump, u8 airSide, u8 jet,
+            u8 lavaHop, u8 extraJumps) {
     if (found >= 0) return;
     if (count >= poolSize) {
       LogError("Ran out of path search blocks!\n");
       return;
     }
     if (!Inside(column, row)) return;
-    PathSearchNode node = n;
+    const u32 cell = Index(column, row);
+    if (!IsNodeBetter(cell, depth, jump, airSide, lavaHop)) return;
+    PathSearchNode& node = map.m_PathNodes[count];
     node.column = u32(column);
     node.row = u32(row);
+    node.move = move;
+    node.depth = depth;
+    node.teleport = teleport;
+    node.wall = wall;
+    node.parent = parent;
+    node.jump = jump;
+    node.airSide = airSide;
+    node.jet = jet;
+    node.lavaHop = lavaHop;
+    node.extraJumps = extraJumps;
+    node.big = big ? 1 : 0;
     node.dead = 0;
-    if (!IsNodeBetter(node)) return;
-    const u32 cell = Index(column, row);
     node.nextAtCell = map.m_PathCellHeads[cell];
     map.m_PathCellHeads[cell] = i32(count);
-    map.m_PathNodes[count++] = node;
+    ++count;
+  }
+  void Push(i32 column, i32 row, const PathSearchNode& n) {
+    Push(column, row, n.move, n.depth, n.teleport, n.parent, n.wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps);
   }
 
   // A better visit of a cell supersedes what its earlier visit queued next door: the nodes still
@@ -171,8 +232,9 @@ struct MapPathSearch {
       m.jump = 0;
       m.airSide = 0;
     } else {
-      bool jetBelow = false, lavaBelow = false;
-      const bool ground = map.ProbeCell(column, row + 1, &jetBelow, &lavaBelow, big, big);
+      const u8 v = Info(column, row);
+      const bool jetBelow = (v & kInfoJet) != 0, lavaBelow = (v & kInfoLava) != 0;
+      const bool ground = (v & kInfoGround) != 0;
       if (jetBelow) {
         // Standing on a jet launcher: the jet carries the node up from here.
         m.jet = 1;
@@ -238,7 +300,7 @@ struct MapPathSearch {
 
   // The children of a node in the order its last move asks for.
   template <typename PushFn>
-  void Children(u32 move, const Moves& m, PushFn push) {
+  void Children(u32 move, const Moves& m, PushFn&& push) {
     if (!m.up && !m.side) {
       push(kMoveDown);
       return;
@@ -300,18 +362,20 @@ struct MapPathSearch {
   }
 
   void Expand(u32 index) {
-    const PathSearchNode n = map.m_PathNodes[index];
+    // The pool never moves, so the node stays where it is while its children are appended.
+    const PathSearchNode& n = map.m_PathNodes[index];
     if (n.dead || !IsNodeBetter(n)) return;
     const i32 column = i32(n.column), row = i32(n.row);
     PathCellRecord& record = Record(column, row);
     const bool revisit = record.depth != kUnvisited;
 
     // A teleporter entered through its open side spreads the branch to every other teleporter's exit.
-    if (n.teleport == -2) {
+    const u32 cell = Index(column, row);
+    if (n.teleport == -2 && (Info(column, row) & kInfoTeleporter)) {
       const u32 flag = map.TeleportMoveFlag(column, row, n.move);
       if (flag) {
-        record.depth = n.depth, record.jump = n.jump, record.airSide = n.airSide, record.lavaHop = n.lavaHop;
-        record.move = n.move, record.flags = flag, record.parent = -2;
+        Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, -2);
+        record.flags = flag;
         if (revisit) PruneAround(column, row);
         const i32 self = i32(Index(column, row));
         const i32 total = width * height;
@@ -321,21 +385,14 @@ struct MapPathSearch {
           i32 ec = 0, er = 0;
           u32 exitMove = 0;
           TeleportExitOf(id, i % width, i / width, &ec, &er, &exitMove);
-          PathSearchNode child = n;
-          child.move = exitMove;
-          child.depth = n.depth + 1;
-          child.jump = child.airSide = child.lavaHop = child.jet = 0;
-          child.teleport = self;
-          child.parent = i32(index);
-          Push(ec, er, child);
+          Push(ec, er, exitMove, n.depth + 1, self, i32(index), n.wall, 0, 0, 0, 0, n.extraJumps);
         }
         return;
       }
     }
 
-    if (!map.IsOpenForPath(column, row, n.move, big, false)) return;
-    record.depth = n.depth, record.jump = n.jump, record.airSide = n.airSide, record.lavaHop = n.lavaHop;
-    record.move = n.move, record.parent = n.teleport;
+    if (!Open(column, row, n.move)) return;
+    Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, n.teleport);
     if (revisit) PruneAround(column, row);
     // A branch takes at most one teleporter.
     const i32 childTeleport = n.teleport != -2 ? -1 : -2;
@@ -379,15 +436,16 @@ struct MapPathSearch {
     }
     if (kind == kGoal && n.depth >= maxDepth) return;
 
+    const u32 depth = n.depth + 1, wall = n.wall;
     Children(n.move, m, [&](u32 move) {
-      PathSearchNode child = n;
-      child.depth = n.depth + 1;
-      child.parent = i32(index);
-      child.teleport = childTeleport;
-      child.lavaHop = m.lavaHop;
-      child.extraJumps = m.extraJumps;
-      ChildState(m, move, &child.jump, &child.airSide, &child.jet);
-      PushMove(column, row, move, child);
+      u8 jump = 0, airSide = 0, jet = 0;
+      ChildState(m, move, &jump, &airSide, &jet);
+      i32 c = column, r = row;
+      if (move == kMoveLeft) --c;
+      else if (move == kMoveRight) ++c;
+      else if (move == kMoveDown) ++r;
+      else --r;
+      Push(c, r, move, depth, childTeleport, i32(index), wall, jump, airSide, jet, m.lavaHop, m.extraJumps);
     });
   }
 

@@ -262,7 +262,9 @@ TEST_F(MapSweepTest, SweepsTable) {
       }
     }
     EXPECT_EQ(mover ? mover->m_Events : Events{}, expected);
-    if (c.cellColumn >= 0) EXPECT_EQ(At(c.cellColumn, c.cellRow), c.cellBlock);
+    if (c.cellColumn >= 0) {
+      EXPECT_EQ(At(c.cellColumn, c.cellRow), c.cellBlock);
+    }
   }
 }
 
