@@ -179,8 +179,9 @@ struct MapPathSearch {
     for (u32 k = 0; k < 4; ++k) {
       const i32 c = column + kDc[k], r = row + kDr[k];
       if (!Inside(c, r)) continue;
-      for (i32 j = map.m_PathCellHeads[Index(c, r)]; j >= 0; j = map.m_PathNodes[j].nextAtCell)
-        if (u32(j) > current) map.m_PathNodes[j].dead = 1;
+      // A cell's nodes are linked newest first, so the waiting ones come before the rest.
+      for (i32 j = map.m_PathCellHeads[Index(c, r)]; j > i32(current); j = map.m_PathNodes[j].nextAtCell)
+        map.m_PathNodes[j].dead = 1;
     }
   }
 
