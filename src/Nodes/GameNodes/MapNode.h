@@ -1,8 +1,10 @@
 // The level's map: one networked object (type 1) per game node that holds the running level's
 // MapData inside the record that carries it to other machines, the header accessors, the level
 // palette, the mapping between cells and world units, the per-frame piece list through which objects
-// are drawn between the cells, the cell queries over the block table, and the static helpers that
-// read and translate stored levels of every version.
+// are drawn between the cells, the cell queries over the block table, the two sweeps every moving
+// body resolves its moves with, the path searches of computer players and creatures, the block
+// writes and placement rules of the editor, and the static helpers that read and translate stored
+// levels of every version.
 #pragma once
 #include "Core/Types.h"
 #include "Nodes/GameNodes/BlockTable.h"
