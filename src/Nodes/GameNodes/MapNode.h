@@ -595,7 +595,8 @@ class MapNode : public GameObjNode {
   // Only one search runs at a time. Every search writes at most maxDepth PathNode records into out,
   // which must have room for that many; the answer is the path length (0: none found, out untouched).
   // A path that would need more than maxDepth records is not taken: the search goes on looking for
-  // one that fits and answers 0 when there is none.
+  // one that fits and answers 0 when there is none. Nor is a path that leads back to the start cell
+  // (it would have no records to write).
 
   // The walking and jumping mover's path from the start to the goal cell (which must lie inside the
   // border). jump, airSide, wall, lavaHop, big and extraJumps are the mover's state; launched starts

@@ -57,6 +57,7 @@ struct MapPathSearch {
   PathNode* out = nullptr;
   u32 count = 0, current = 0, poolSize = 0;
   i32 found = -1;
+  i32 startCell = -1;
   u32 best = kUnvisited, length = 0, resultFlags = 0;
   // Paint search.
   i32 team = -1;
@@ -427,8 +428,9 @@ struct MapPathSearch {
       end = n.depth >= maxDepth || (n.depth >= minDepth && m.onGround);
     }
     if (end) {
-      // A path must fit the caller's array of maxDepth records.
-      if (n.depth < best && n.depth <= capacity) {
+      // A path must fit the caller's array of maxDepth records, and a path back to the start cell
+      // could not be written back (the walk back stops at the start): neither is taken.
+      if (n.depth < best && n.depth <= capacity && i32(cell) != startCell) {
         found = i32(Index(column, row));
         length = best = n.depth;
         resultFlags = result;
@@ -684,6 +686,7 @@ u32 MapNode::FindPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out
   s.pickupFlags = pickupFlags;
   s.goalBlockFlags = goalBlockFlags;
   s.Reset(avoidCount, avoid);
+  if (s.Inside(startColumn, startRow)) s.startCell = i32(s.Index(startColumn, startRow));
 
   const PathSearchNode base = s.FirstNode(jump, airSide, wall, lavaHop, extraJumps);
   const i32 dx = startColumn - goalColumn, dy = startRow - goalRow;
@@ -738,6 +741,7 @@ u32 MapNode::FindWalkPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode*
   s.facing = facing;
   s.big = big != 0;
   s.Reset(avoidCount, avoid);
+  if (s.Inside(startColumn, startRow)) s.startCell = i32(s.Index(startColumn, startRow));
 
   const PathSearchNode base = s.FirstNode(jump, airSide, wall, lavaHop, extraJumps);
   const auto push = [&](u32 move, u8 j, u8 a, u8 jet) {

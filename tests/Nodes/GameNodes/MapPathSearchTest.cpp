@@ -87,6 +87,22 @@ TEST_F(MapPathSearchTest, WalksAlongTheFloor) {
   EXPECT_FALSE(m_Map->GetCellSearchInfo(60, &depth, &flags));
 }
 
+TEST_F(MapPathSearchTest, TheStartCellIsNeverTheEndOfAPath) {
+  Load(kFlat);
+  PathBuffer out(32);
+  // A mover at the top of a long jump (jump 1, four steps sideways) can only drop back into its
+  // start cell; a path ending there would have nothing to write.
+  EXPECT_EQ(m_Map->FindPath(3, 4, 32, out.data(), 0, nullptr, 3, 4, 1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0u);
+  EXPECT_TRUE(out.Untouched(0));
+  EXPECT_EQ(Find(3, 4, 3, 4, 32, &out), 0u);
+  // A walk that may end on any ground cell does not end where it began either.
+  const u32 length = m_Map->FindWalkPath(3, 4, 8, out.data(), 0, nullptr, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  ASSERT_GT(length, 0u);
+  const Step end = out.Taken(length).back();
+  EXPECT_FALSE(end.column == 3 && end.row == 4);
+  EXPECT_EQ(end.flags, kPathOnGround);
+}
+
 TEST_F(MapPathSearchTest, ClimbsOntoALedgeByAShortestPath) {
   Load({"##########", "#........#", "#........#", "#.....##.#", "#.....##.#", "##########"});
   PathBuffer out(32);
