@@ -33,7 +33,8 @@ void MapNode::BuildCellLists(bool editing) {
     if (*CellAt(i) == 71) m_CrumbleTimers[i] = 1;
   m_CellArraysReady = 1;
   std::memset(m_ColourCells, 0, sizeof(m_ColourCells));
-  std::memset(m_ColourOwners, 0, sizeof(m_ColourOwners));
+  // No cell has a painter yet (all bits set: no object id).
+  std::memset(m_ColourOwners, 0xFF, sizeof(m_ColourOwners));
   m_HasColourCells = GetGameMode() == kGameModeColour ? 1 : 0;
 
   m_CheckpointCount = 0;
