@@ -103,6 +103,30 @@ TEST_F(MapPathSearchTest, TheStartCellIsNeverTheEndOfAPath) {
   EXPECT_EQ(end.flags, kPathOnGround);
 }
 
+TEST_F(MapPathSearchTest, SearchesWorkInTheRecordsOfTheLastLevelBuild) {
+  PathBuffer out(64);
+  // A map with no level built has no records to search in.
+  EXPECT_EQ(Find(2, 4, 6, 4, 32, &out), 0u);
+  EXPECT_EQ(m_Map->FindFlyPath(2, 4, 32, out.data(), 6, 4), 0u);
+  EXPECT_TRUE(out.Untouched(0));
+
+  // A larger level built after a small one gets records for all of its cells.
+  Load(kFlat);
+  Load({"##############################", "#............................#", "#............................#",
+        "##############################"});
+  ASSERT_EQ(Find(1, 2, 28, 2, 64, &out), 27u);
+  EXPECT_EQ(out.Taken(27).back(), (Step{28, 2, kPathOnGround}));
+
+  // A grid given a new size without a build searches nothing until the next build.
+  ASSERT_TRUE(m_Map->SetMapSize(40, 30));
+  PathBuffer fresh(64);
+  EXPECT_EQ(Find(1, 2, 28, 2, 64, &fresh), 0u);
+  EXPECT_EQ(m_Map->FindWalkPath(1, 2, 8, fresh.data(), 0, nullptr, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0), 0u);
+  EXPECT_TRUE(fresh.Untouched(0));
+  u32 depth = 0, flags = 0;
+  EXPECT_FALSE(m_Map->GetCellSearchInfo(1199, &depth, &flags));
+}
+
 TEST_F(MapPathSearchTest, ClimbsOntoALedgeByAShortestPath) {
   Load({"##########", "#........#", "#........#", "#.....##.#", "#.....##.#", "##########"});
   PathBuffer out(32);

@@ -511,3 +511,47 @@ TEST_F(MapSweepTest, PressurePlatesAndButtonsTakeHeavyBodiesOnTheOwner) {
   m_Map->SweepVertical(4.2f, 4.8f, 3.9f, &y, 1, rock, kSolid, -1);
   EXPECT_EQ(At(4, 4), 226);  // team 0's button shows pressed
 }
+
+TEST_F(MapSweepTest, TouchesDriveTheBlockMachines) {
+  // A running fan (2, 4), a riddle block (5, 3), a team-0 button (4, 4) and one of
+  // the team's appearing blocks (6, 2).
+  Load({"########", "#......#", "#.....v#", "#....r.#", "#.f.u..#", "########"},
+       "legend f 40\nlegend r 76\nlegend u 196\nlegend v 198");
+  ASSERT_EQ(At(2, 4), 40);
+  Player* player = AddPlayer(0);
+  constexpr u32 kSwitches = kSolid | kSweepTouchSwitches;
+
+  // Landing on the fan's switch strip turns it off once; the guard keeps the next touches from
+  // turning it back until four frames have passed.
+  f32 y = 4.1f;
+  EXPECT_EQ(m_Map->SweepVertical(2.25f, 2.45f, 3.9f, &y, 1, player, kSwitches, -1), 1);
+  EXPECT_EQ(At(2, 4), 39);
+  y = 4.1f;
+  m_Map->SweepVertical(2.25f, 2.45f, 3.9f, &y, 1, player, kSwitches, -1);
+  EXPECT_EQ(At(2, 4), 39);
+  for (int frame = 0; frame < 4; ++frame) m_Map->Update(1.0f / 60);
+  y = 4.1f;
+  m_Map->SweepVertical(2.25f, 2.45f, 3.9f, &y, 1, player, kSwitches, -1);
+  EXPECT_EQ(At(2, 4), 40);
+
+  // A riddle block touched from the side turns to its next face and stops the body; alone it is a
+  // whole group, so the turn solves it, and a solved block turns no more.
+  const u8 before = At(5, 3);
+  ASSERT_TRUE(before >= 76 && before <= 79);
+  f32 x = 5.1f;
+  EXPECT_EQ(m_Map->SweepHorizontal(3.2f, 3.8f, 4.9f, &x, 1, player, kSwitches, -1), 1);
+  EXPECT_FLOAT_EQ(x, 4.998f);
+  const u8 solved = u8(84 + (before - 76 + 1) % 4);
+  EXPECT_EQ(At(5, 3), solved);
+  for (int frame = 0; frame < 6; ++frame) m_Map->Update(1.0f / 60);
+  x = 5.1f;
+  m_Map->SweepHorizontal(3.2f, 3.8f, 4.9f, &x, 1, player, kSwitches, -1);
+  EXPECT_EQ(At(5, 3), solved);
+
+  // Landing on the button presses it and the team's appearing blocks vanish.
+  y = 4.1f;
+  m_Map->SweepVertical(4.2f, 4.8f, 3.9f, &y, 1, player, kSolid, -1);
+  EXPECT_EQ(At(4, 4), 226);
+  EXPECT_EQ(At(6, 2), 228);
+  EXPECT_TRUE(m_Map->GetTriggerTeam(0).timer != 0);
+}
