@@ -70,9 +70,8 @@ bool InRanges(u32 id, std::initializer_list<IdRange> ranges) {
 
 }  // namespace
 
-const BlockInfo* GetBlockInfo(u32 id) { return id < kBlockTableSize ? &kBlockInfo[id] : nullptr; }
-
-const BlockInfo& BlockInfoOrEmpty(u32 id) { return kBlockInfo[id < kBlockTableSize ? id : 0]; }
+// Constant-initialised from the checked ranges above.
+constinit const std::array<BlockInfo, kBlockTableSize> kBlockInfoRows = kBlockInfo;
 
 bool IsOpenBlock(u32 id) {
   return InRanges(id, {One(0), One(74), {84, 87}, {100, 105}, {108, 110}, One(112), One(113), One(115), {117, 133},

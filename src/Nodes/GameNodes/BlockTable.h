@@ -2,6 +2,8 @@
 // path search, and the collision class of each sweep axis) and the fixed id sets the map's queries
 // test. Ids 230..255 have no row and belong to no set.
 #pragma once
+#include <array>
+
 #include "Core/Types.h"
 
 // How a cell acts on a body in a sweep; the sweeps decide the exact clamps and events.
@@ -30,10 +32,14 @@ struct BlockInfo {
 
 constexpr u32 kBlockTableSize = 230;
 
+// The rows, indexed by block id. The sweeps and the path search read them for every cell they
+// look at, so the look-ups below are inline.
+extern const std::array<BlockInfo, kBlockTableSize> kBlockInfoRows;
+
 // The row of a block id; null for 230 and above, so no caller can read past the table.
-const BlockInfo* GetBlockInfo(u32 id);
+inline const BlockInfo* GetBlockInfo(u32 id) { return id < kBlockTableSize ? &kBlockInfoRows[id] : nullptr; }
 // The row of an id, with ids past the table read as the empty block 0.
-const BlockInfo& BlockInfoOrEmpty(u32 id);
+inline const BlockInfo& BlockInfoOrEmpty(u32 id) { return kBlockInfoRows[id < kBlockTableSize ? id : 0]; }
 
 // ---- block ids the map names ----
 enum BlockId : u8 {

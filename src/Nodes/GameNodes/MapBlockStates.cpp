@@ -560,13 +560,7 @@ void MapNode::BuildShuffleClusters() {
 }
 
 bool MapNode::CanShuffleTo(i32 column, i32 row) const {
-  const i32 height = i32(GetHeight());
-  // No start, exit or checkpoint in the three cells of the next two rows down.
-  if (row + 1 < height) {
-    for (i32 dr = 1; dr <= 2 && row + dr < height; ++dr)
-      for (i32 dc = -1; dc <= 1; ++dc)
-        if (IsStartOrExitAt(column + dc, row + dr)) return false;
-  }
+  if (!IsClearBelowForStart(column, row)) return false;
   const u8 left = GetBlock(column - 1, row), above = GetBlock(column, row - 1), below = GetBlock(column, row + 1);
   if (left >= 67 && left <= 70) return false;
   if (above == 65 || above == 66) return false;
@@ -609,9 +603,9 @@ void MapNode::ShuffleStep(ShuffleCluster* cluster, i32 column, i32 row) {
   const bool odd = IsOddShuffle(GetBlock(column, row));
   static constexpr u8 kMoving[4] = {94, 92, 96, 98};
   const i32 c = column + kSteps[d][0], r = row + kSteps[d][1];
-  WriteCell(c, r, u8(kMoving[d] + (odd ? 1 : 0)));
+  SetBlock(c, r, u8(kMoving[d] + (odd ? 1 : 0)));
   timerAt(c, r) = game ? u32(game->RandInt(8, 50)) : 8;
-  WriteCell(column, row, 0);
+  SetBlock(column, row, 0);
   PlayCellSound(f32(column), f32(row), 106);
 }
 

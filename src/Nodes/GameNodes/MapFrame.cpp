@@ -592,7 +592,7 @@ void MapNode::StepPressurePlates(f32 dt) {
         if (block == kHologram) continue;
         if (!IsEmptyCell(c, row) || (game && !game->IsCellFreeOfObjects(c, row, 11))) break;
         PlayCellSound(f32(c), f32(row), kHologramSound);
-        WriteCell(c, row, kHologram);
+        SetBlock(c, row, kHologram);
         plate.progress = p;
       }
       continue;
@@ -626,7 +626,7 @@ void MapNode::StepPressurePlates(f32 dt) {
           break;
         }
       }
-      WriteCell(c, row, 0);
+      SetBlock(c, row, 0);
       if (beyond(c, reach)) break;
     }
     if (joined || !met) plate.state = 0;
@@ -715,7 +715,7 @@ void MapNode::StepCrownBlocks() {
       bool held = false;
       for (i32 c = c0; c <= c1; ++c) {
         if (!IsInGrid(c, r) || !isCrown(c, r)) continue;
-        WriteCell(c, r, 203);
+        SetBlock(c, r, 203);
         held = true;
       }
       if (held && scoreFrame) score(player, true);

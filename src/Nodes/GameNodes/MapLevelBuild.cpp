@@ -170,6 +170,35 @@ void MapNode::FreeLevelLists() {
   if (m_CrumbleTimers) MemFree(m_CrumbleTimers);
   m_CrumbleTimers = nullptr;
   m_CellArraySize = 0;
+  FreePathRecords();
+}
+
+void MapNode::FreePathRecords() {
+  if (m_PathCells) MemFree(m_PathCells);
+  if (m_PathNodes) MemFree(m_PathNodes);
+  if (m_PathCellHeads) MemFree(m_PathCellHeads);
+  m_PathCells = nullptr;
+  m_PathNodes = nullptr;
+  m_PathCellHeads = nullptr;
+  m_PathCellCount = 0;
+}
+
+void MapNode::ResetPathRecords() {
+  FreePathRecords();
+  const u32 total = CellCount();
+  if (total == 0) return;
+  m_PathCells = static_cast<PathCellRecord*>(MemAlloc(total * sizeof(PathCellRecord)));
+  m_PathNodes = static_cast<PathSearchNode*>(MemAlloc(total * kPathNodesPerCell * sizeof(PathSearchNode)));
+  m_PathCellHeads = static_cast<i32*>(MemAlloc(total * sizeof(i32)));
+  if (!m_PathCells || !m_PathNodes || !m_PathCellHeads) {
+    FreePathRecords();
+    return;
+  }
+  // Every search marks the records it uses; they start unvisited all the same.
+  std::memset(m_PathCells, 0xFF, total * sizeof(PathCellRecord));
+  std::memset(m_PathNodes, 0, total * kPathNodesPerCell * sizeof(PathSearchNode));
+  std::memset(m_PathCellHeads, 0xFF, total * sizeof(i32));
+  m_PathCellCount = total;
 }
 
 bool MapNode::IsIntroFinished() const {
@@ -186,22 +215,10 @@ int MapNode::EndOverlayFrame() {
 
 // ---- shared services of the map's code ----
 
-void MapNode::WriteCell(i32 column, i32 row, u8 block) {
-  if (!IsInGrid(column, row)) return;
-  *Cell(CellIndex(column, row)) = block;
-  m_Dirty = 1;
-}
-
 void MapNode::ReapplyBlockAt(u32 column, u32 row) {
+  // Coordinates past i32's range lie outside any map; SetBlock ignores every other cell outside it.
   if (column > 0x7FFFFFFFu || row > 0x7FFFFFFFu) return;
-  WriteCell(i32(column), i32(row), GetBlock(i32(column), i32(row)));
-}
-
-void MapNode::RecountBlocks() {
-  m_BlockCounts.Reset();
-  const u32 total = CellCount();
-  for (u32 i = 0; i < total; ++i) m_BlockCounts.Admit(*Cell(i));
-  CollectPowerUps();
+  SetBlock(i32(column), i32(row), GetBlock(i32(column), i32(row)));
 }
 
 void MapNode::PlayCellSound(f32 column, f32 row, i32 sound) {
@@ -439,6 +456,7 @@ void MapNode::BuildLevel(bool editing, bool levelChanged) {
   }
   m_Riddles = nullptr;
   m_RiddleCount = 0;
+  ResetPathRecords();
 
   m_NetCount = 0;
   m_FanCount = 0;
@@ -577,7 +595,7 @@ void MapNode::BuildLevel(bool editing, bool levelChanged) {
   }
   if (m_Context.camera) m_Context.camera->SetOverview(i32(m_IntroKind));
 
-  RecountBlocks();
+  CountBlocks();
   m_Loaded = 1;
 
   if (m_Context.camera) {

@@ -155,18 +155,18 @@ u32 MapNode::SpawnObjects() {
     u8& cell = *Cell(i);
     const bool listed = IsListedDecoration(cell), moved = IsMovedDecoration(cell);
     if (!listed && !moved) continue;
-    if (m_DecorationRecord.m_Count < kMaxDecorations) {
-      u8* entry = &m_DecorationRecord.m_Entries[4 * m_DecorationRecord.m_Count++];
-      entry[0] = u8(i % width);
-      entry[1] = u8(i / width);
-      entry[2] = cell;
-      entry[3] = 0;
-    }
+    AddDecoration(u8(i % width), u8(i / width), cell);
     if (moved) cell = 0;
   }
 
   if (GetGameMode() == kGameModeGold && game && !joined) game->SpawnLevelObject(kGoldFloaterNodeType, 0, 0, 0);
   return 0;
+}
+
+bool MapNode::AddDecoration(u8 column, u8 row, u8 block) {
+  if (m_DecorationRecord.m_Count >= kMaxDecorations) return false;
+  m_DecorationRecord.m_Entries[m_DecorationRecord.m_Count++] = MapDecoration{column, row, block, 0};
+  return true;
 }
 
 // ---- starts and exits ----
@@ -326,11 +326,18 @@ void MapNode::ApplyFootprint(LivePlayerNode* player, f32 x0, f32 x1, u32 row, u8
       }
       continue;
     }
-    // Paint: only the two teams have a paint block (223, 224).
-    if (GetGameMode() != kGameModeColour || !m_ColourCells || team < 0 || team > 1) continue;
-    if (cell != 7 && cell != 8 && cell != 223 && cell != 224) continue;
-    ColourCell& colour = m_ColourCells[index];
-    if (cell == u8(223 + team) || colour.timer >= kPaintDone) continue;
+    if (team >= 0) PaintCell(index, u32(team), player->NetId(), 1);
+  }
+}
+
+bool MapNode::PaintCell(u32 index, u32 team, u32 painter, u8 touch) {
+  // Only the two teams have a paint block (223, 224).
+  if (GetGameMode() != kGameModeColour || !m_ColourCells || team > 1 || index >= m_CellArraySize) return false;
+  u8& cell = *Cell(index);
+  if (cell != 7 && cell != 8 && cell != 223 && cell != 224) return false;
+  ColourCell& colour = m_ColourCells[index];
+  if (cell == u8(223 + team) || colour.timer >= kPaintDone) return false;
+  if (m_Owner) {
     if (cell == 7 || cell == 8) colour.teamAndPrevious = u8((colour.teamAndPrevious & 0x0F) | (cell == 8 ? 0x10 : 0));
     if (colour.timer == 1) {
       // Painted this very frame by someone else: the cell shows its plain block until the update
@@ -338,14 +345,15 @@ void MapNode::ApplyFootprint(LivePlayerNode* player, f32 x0, f32 x1, u32 row, u8
       cell = (colour.teamAndPrevious & 0x10) ? 8 : 7;
     } else {
       cell = u8(223 + team);
-      if (m_ColourOwners) m_ColourOwners[index] = player->NetId();
+      if (m_ColourOwners) m_ColourOwners[index] = painter;
     }
-    colour.teamAndPrevious = u8((colour.teamAndPrevious & 0xF0) | u8(team));
-    colour.byPlayer = 1;
-    colour.timer = 1;
-    colour.show = 1;
     m_Dirty = 1;
   }
+  colour.teamAndPrevious = u8((colour.teamAndPrevious & 0xF0) | u8(team));
+  colour.byPlayer = touch;
+  colour.timer = 1;
+  colour.show = 1;
+  return true;
 }
 
 void MapNode::CatapultContact(f32 x, f32 y, GameObjNode* object) {

@@ -377,11 +377,6 @@ void MapNode::PlayTradingPostStatic(u32 player) {
 
 // ---- cells ----
 
-u8 MapNode::GetBlock(i32 column, i32 row) const {
-  if (column < 0 || row < 0 || u32(column) >= GetWidth() || u32(row) >= GetHeight()) return 0;
-  return m_Record.m_MapData[kMapHeaderSize + CellIndex(column, row)];
-}
-
 u8 MapNode::GetBlockAtIndex(i32 index) const {
   if (index < 0 || u32(index) >= GetWidth() * GetHeight()) return 0;
   return m_Record.m_MapData[kMapHeaderSize + u32(index)];

@@ -1,9 +1,11 @@
 // The level's map: one networked object (type 1) per game node that holds the running level's
 // MapData inside the record that carries it to other machines, the header accessors, the level
 // palette, the mapping between cells and world units, the per-frame piece list through which objects
-// are drawn between the cells, the cell queries over the block table, the static helpers that read
-// and translate stored levels of every version, and the level itself: building it from its data,
-// its objects, starts and pickups, the lobby, store and hubs, and the block machines of its frame.
+// are drawn between the cells, the cell queries over the block table, the two sweeps every moving
+// body resolves its moves with, the path searches of computer players and creatures, the block
+// writes and placement rules of the editor, the static helpers that read and translate stored
+// levels of every version, and the level itself: building it from its data, its objects, starts and
+// pickups, the lobby, store and hubs, and the block machines of its frame.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -17,6 +19,7 @@
 
 class BackdropPiece;
 class BackgroundNode;
+struct GameSetup;
 class BossDoorPiece;
 class CatapultPiece;
 class CheckpointPiece;
@@ -50,6 +53,7 @@ class SubTitlesNode;
 class TarPiece;
 class TaskQueue;
 class PlatformVertexBuffer;
+class RiddleBlockPiece;
 class TradingPostPiece;
 class TVFramePiece;
 class TurretPiece;
@@ -119,6 +123,93 @@ struct MapPieceEntry {
 constexpr u32 kLevelPaletteSize = 30;
 u32 LevelPaletteColour(u32 index);  // 0xFFFFFFFF (opaque white) for an index past the palette
 
+// ---- moving through the grid ----
+
+// The behaviour bits a moving body gives the two sweeps.
+constexpr u32 kSweepStopAtSolids = 0x01;     // classes 1, 2, 3, 5, 6, 8, 10, and goals met from a closed side
+constexpr u32 kSweepCollectPickups = 0x02;   // class 7, and class 10 for players
+constexpr u32 kSweepStartCrumbling = 0x04;   // blocks 71 and 75
+constexpr u32 kSweepLandOnOneWay = 0x08;     // one-way platforms, falling only
+constexpr u32 kSweepBeamReactions = 0x10;    // blocks 209, 213, 217, 221
+constexpr u32 kSweepGoals = 0x20;            // class 9
+constexpr u32 kSweepTouchSwitches = 0x40;    // turns riddle blocks and switches fans
+constexpr u32 kSweepOneWayAllSides = 0x80;   // one-way platforms solid from every side
+
+// What a beam cell (209, 213, 217, 221) tells the body it touches, passed by address as the
+// parameter of EV_TILE_50. direction: 8 moving towards larger x, 4 towards smaller x, 2 falling,
+// 1 rising.
+struct BeamTouchRecord {
+  i32 direction;
+  u8 block;
+  i32 column;
+  i32 row;
+};
+
+// One step of a path the map's searches write for the path follower.
+struct PathNode {
+  u16 column;
+  u16 row;
+  u32 flags;  // kPath... flags below
+  u32 extra;  // the follower's own; the searches never write it
+};
+constexpr u32 kPathOnJet = 0x1;
+constexpr u32 kPathOnGround = 0x2;
+constexpr u32 kPathLavaHop = 0x4;
+constexpr u32 kPathWallLeft = 0x8;
+constexpr u32 kPathWallRight = 0x10;
+constexpr u32 kPathTeleportDown = 0x20;   // enters the teleporter of this cell moving down
+constexpr u32 kPathTeleportUp = 0x40;
+constexpr u32 kPathTeleportRight = 0x80;
+constexpr u32 kPathTeleportLeft = 0x100;
+constexpr u32 kPathOnFloater = 0x8000;
+// A cell the caller wants the search to treat specially; its mark goes into the cell's record.
+struct PathAvoidCell {
+  u16 column;
+  u16 row;
+  u32 mark;    // kPathMark... below
+  u32 weight;  // the caller's own
+};
+constexpr u32 kPathMarkFloater = 0x8000;     // a floater stands in the cell
+constexpr u32 kPathMarkClosed = 0x10000;
+constexpr u32 kPathMarkClosedNear = 0x20000;  // closed to nodes of depth 4 or less
+// Moves between cells: 1 left, 2 right, 3 down, 4 up.
+constexpr u32 kMoveNone = 0;
+constexpr u32 kMoveLeft = 1;
+constexpr u32 kMoveRight = 2;
+constexpr u32 kMoveDown = 3;
+constexpr u32 kMoveUp = 4;
+
+// The search's record of one cell: its best visit.
+struct PathCellRecord {
+  u32 depth;  // all bits set while unvisited
+  u8 jump;
+  u8 airSide;
+  u8 lavaHop;
+  u32 move;
+  u32 flags;
+  u32 mark;
+  i32 parent;  // cell to step back to, or -1 / -2: step back against the move
+};
+
+// One node of the search pool.
+struct PathSearchNode {
+  u32 column, row;
+  u32 move;
+  u32 depth;
+  i32 teleport;  // -2 may still take a teleporter, -1 may not, >= 0 the teleporter it came through
+  u32 wall;      // climbable-wall side preference (8 or 16) or 0
+  i32 parent;    // the node that pushed it, -1 for the first nodes
+  u8 jump, airSide, jet, lavaHop, extraJumps, big, dead;
+  i32 nextAtCell;  // the next node of the same cell, newest first (-1 ends)
+};
+
+// One entry of the level's decoration list (grass, clouds, signs moved out of the grid), as the
+// decoration record carries it: column, row, block and a zero byte.
+struct MapDecoration {
+  u8 column, row, block, reserved;
+};
+static_assert(sizeof(MapDecoration) == 4);
+
 class MapNode : public GameObjNode {
  public:
   static constexpr u32 kMapRecordHeadSize = 12;  // head, id, level id, frame counter
@@ -154,12 +245,11 @@ class MapNode : public GameObjNode {
     u8 m_Flags = 0;
     u8 m_Changes[3 * kMaxBlockChanges + 3] = {};
   };
-  // Kind 2: the decorations the level set-up took out of the grid, four bytes each (column, row,
-  // block, a zero byte).
+  // Kind 2: the decorations the level set-up listed (and took out of the grid where they move).
   struct DecorationRecord {
     NetObjectRecord m_Head;
     u32 m_Count = 0;
-    u8 m_Entries[4 * kMaxDecorations] = {};
+    MapDecoration m_Entries[kMaxDecorations] = {};
   };
   // Kind 3: the lobby's doors, each with its level's game mode and name.
   struct DoorListRecord {
@@ -189,6 +279,8 @@ class MapNode : public GameObjNode {
     u8 m_Team = 0;
   };
   static_assert(sizeof(GemCellRecord) == 12 && sizeof(CheckpointTimeRecord) == 12);
+  static constexpr u32 kMaxCells = kMapMaxWidth * kMapMaxHeight;
+  static constexpr u32 kPathNodesPerCell = 4;
 
   // Registers with the game node (update priority 5, render priority 0). Only the host owns the map
   // and gives it a serial; elsewhere the id is the peer index until a received record sets it.
@@ -349,8 +441,11 @@ class MapNode : public GameObjNode {
   }
 
   // ---- cells and the block table ----
-  // The block id at a cell; 0 outside the map.
-  u8 GetBlock(i32 column, i32 row) const;
+  // The block id at a cell; 0 outside the map. Inline: the sweeps and searches read many cells.
+  u8 GetBlock(i32 column, i32 row) const {
+    if (column < 0 || row < 0 || u32(column) >= GetWidth() || u32(row) >= GetHeight()) return 0;
+    return m_Record.m_MapData[kMapHeaderSize + CellIndex(column, row)];
+  }
   u8 GetBlockAtIndex(i32 index) const;
   // True for the border and everything outside the map; else the table's solid flag.
   bool IsSolidCell(i32 column, i32 row) const;
@@ -463,6 +558,111 @@ class MapNode : public GameObjNode {
   void FloodClearAt(i32 column, i32 row);
   // One settling step of the moving shuffle blocks; whether any cell changed.
   bool SettleShuffleBlocks();
+
+  // ---- grid queries of the goals, checkpoints and decorations (MapGridQueries.cpp) ----
+
+  // The cell of the checkpoint last reached, as floats; false before any is reached.
+  bool GetCheckpointPosition(f32* x, f32* y) const;
+  // The gem count of the last CountBlocks.
+  u8 GetGemCount() const { return m_GemCount; }
+  // A grass decoration (121-128) lies in the columns and rows given, bounds included.
+  bool HasGrassInRect(i32 column0, i32 column1, i32 row0, i32 row1) const;
+  // A random cell near one of the team's goals from which a computer player can throw at it; up to
+  // 20 draws of the game node's random numbers.
+  bool PickGoalShot(u32 team, i32* column, i32* row);
+  // The first listed goal of the team (188 team 0, 189 team 1) seen from (x, y) at a throwing slope;
+  // its block and cell, or 0.
+  u8 FindGoalInSight(f32 x, f32 y, u32 team, bool facingRight, i32* column, i32* row) const;
+  // The slope test of FindGoalInSight for one goal cell: true when it passes; *ratio is dx / dy,
+  // negated facing left (0 when the goal is level with the thrower's aim).
+  bool GoalShotSlope(f32 x, f32 y, i32 goalColumn, i32 goalRow, bool facingRight, f32* ratio) const;
+  // A cell two columns beside one of the team's goals 188/189, on the caller's side, two rows above
+  // it, with room to jump in; up to 5 goals drawn at random, none twice.
+  bool PickGoalApproach(u32 team, i32 callerColumn, i32* column, i32* row);
+
+  // ---- object-versus-grid sweeps (MapSweeps.cpp) ----
+  //
+  // The caller has moved its box's leading edge to *x (*y); oldX (oldY) is where it was, y0..y1
+  // (x0..x1) the box across the move, positive 1 for a move towards larger x (down), mask the
+  // SweepMaskBits, team the body's colour-world team or -1. The cells the edge entered stop it at
+  // their face and react (events to the mover, switches, pickups, paint). The answer is 1 when a
+  // blocking contact happened; *x (*y) then holds the resolved edge, and it is always clamped inside
+  // the border (x to 1.01..width - 1.01, y to 1.01..height - 0.05). A null mover gets no events.
+  // With no level loaded the sweeps answer 0 and change nothing.
+  u8 SweepHorizontal(f32 y0, f32 y1, f32 oldX, f32* x, u8 positive, GameObjNode* mover, u32 mask, i32 team);
+  u8 SweepVertical(f32 x0, f32 x1, f32 oldY, f32* y, u8 positive, GameObjNode* mover, u32 mask, i32 team);
+
+  // ---- path search (MapPathSearch.cpp) ----
+  //
+  // Only one search runs at a time. Every search writes at most maxDepth PathNode records into out,
+  // which must have room for that many; the answer is the path length (0: none found, out untouched).
+  // A path that would need more than maxDepth records is not taken: the search goes on looking for
+  // one that fits and answers 0 when there is none. Nor is a path that leads back to the start cell
+  // (it would have no records to write). The searches work in records the level build makes for its
+  // grid; without them (no level built, or the grid resized since) every search answers 0.
+
+  // The walking and jumping mover's path from the start to the goal cell (which must lie inside the
+  // border). jump, airSide, wall, lavaHop, big and extraJumps are the mover's state; launched starts
+  // it rising on a jet; pickupFlags (1: 138, 2: 139, 4: 140) also end the path at those power-ups and
+  // goalBlockFlags (1: a crown block, 2: stable 194, 4: stable 195) on them; carry1 and carry2 are the
+  // follower's and change nothing here.
+  u32 FindPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount, const PathAvoidCell* avoid,
+               i32 goalColumn, i32 goalRow, u8 jump, u8 airSide, u32 wall, u8 launched, u8 lavaHop, u8 big,
+               u8 pickupFlags, u8 extraJumps, u8 carry1, u8 carry2, u8 goalBlockFlags);
+  // A wandering path: maxDepth steps, or at least minDepth ending on ground. facing 1 up, 2 down,
+  // 4 left, 8 right picks the first steps.
+  u32 FindWalkPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount,
+                   const PathAvoidCell* avoid, u32 facing, u32 minDepth, u8 jump, u8 airSide, u32 wall, u8 launched,
+                   u8 lavaHop, u8 big, u8 extraJumps, u8 carry1, u8 carry2);
+  // Colour world: the nearest cell beside a block the team can paint; *sides gets the painted sides
+  // of that cell (2 above, 4 below, 8 left, 16 right). 0 (and *sides 0) when there is none or the
+  // start cell already has one.
+  u32 FindPaintSpot(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount,
+                    const PathAvoidCell* avoid, i32 team, u32* sides, u8 launched, u8 lavaHop);
+  // A flying mover's path through open cells (beams count as open); flags are left as they were.
+  u32 FindFlyPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, i32 goalColumn, i32 goalRow);
+  // After a search: the cell's record is marked as a floater's (0x8000). False outside the grid.
+  bool IsCellClosed(i32 column, i32 row) const;
+  // After a search: the depth and flags of a cell's best visit; false outside the grid.
+  bool GetCellSearchInfo(i32 cell, u32* depth, u32* flags) const;
+  // Whether a path node may occupy the cell, entered by the move; big movers are two cells tall;
+  // beamsOpen lets laser beam cells count as open.
+  bool IsOpenForPath(i32 column, i32 row, u32 move, bool big, bool beamsOpen) const;
+  // 8 for a climbable bar on the cell's left, 16 on its right, 0 for none; preference 8 (or 0)
+  // looks left first, any other value right first.
+  u32 WallClimbFlags(i32 column, i32 row, u32 preference) const;
+  // The path flag of a move entering a teleporter through its open side, else 0.
+  u32 TeleportMoveFlag(i32 column, i32 row, u32 move) const;
+  // A straight-ish line of passable cells (or one-way platforms) leads to the target within depth
+  // steps, each one column or one row towards it. Cells outside the grid are not clear.
+  bool IsPathClear(i32 column, i32 row, i32 column2, i32 row2, u32 depth) const;
+
+  // ---- new map, block writes and editor rules (MapBlockWrites.cpp) ----
+
+  // An empty editor level of the set-up record's editor size, clamped to 1..40 by 1..30 (30 x 20
+  // without a record): a border of randomly chosen plain blocks, random colours and background.
+  void NewMap(const GameSetup* setup);
+  // Writes a block with its side effects and answers the block the cell held; 0 and nothing written
+  // outside the grid.
+  u8 SetBlock(i32 column, i32 row, u8 block);
+  u8 SetBlockAtIndex(i32 cell, u8 block);
+  // The editor's per-category limit for one more block of this id.
+  bool CanPlaceBlock(u8 block) const;
+  // The editor's whole test for putting the block into the cell; false outside the grid.
+  bool CheckPlacement(i32 column, i32 row, u8 block) const;
+  // The neighbour rules alone; true means refused.
+  bool IsPlacementBlocked(i32 column, i32 row, u8 block) const;
+  // Empties a grass cell unless the new block is one grass may stay beside.
+  void ClearDecorationAt(i32 column, i32 row, u8 newBlock);
+  // Recounts the block categories from the grid and rebuilds the power-up records.
+  void CountBlocks();
+  // What the level lacks for its game mode: 0 nothing, else the first problem code (1-9).
+  u32 ValidateLevel() const;
+  // No start, exit or checkpoint lies in the three cells of the row below (and of the row below
+  // that, when it is in the map); true at the bottom edge.
+  bool IsClearBelowForStart(i32 column, i32 row) const;
+  // A shuffle block lies in the three cells of either of the two rows above.
+  bool HasShuffleBlockAbove(i32 column, i32 row) const;
 
   // ---- stored levels ----
   //
@@ -607,8 +807,9 @@ class MapNode : public GameObjNode {
     u32 guard = 0;
   };
   // Colour mode, per cell: paint timer (0 unpainted, else frames since painting up to 200), whether
-  // a player painted it, team (low nibble) and the plain block it covers (high nibble: 0 for 7, 1 for
-  // 8), show state (1 paint pending, 2 shown).
+  // a body painted it (1 from a player's footprint; from a sweep the side it touched: 1 from above,
+  // 2 from below, 4 from the left, 8 from the right), team (low nibble) and the plain block it covers
+  // (high nibble: 0 for 7, 1 for 8), show state (1 paint pending, 2 shown).
   struct ColourCell {
     u8 timer = 0;
     u8 byPlayer = 0;
@@ -664,10 +865,18 @@ class MapNode : public GameObjNode {
   // ignored.
   void ApplyFootprint(LivePlayerNode* player, f32 x0, f32 x1, u32 row, u8 mask, i32 team);
   void CatapultContact(f32 x, f32 y, GameObjNode* object);
+  // Colour mode: a body of team 0 or 1 paints a plain or painted cell (nothing for the team's own
+  // paint, a cell whose paint is scored, or a cell past the paint arrays). On the owner the cell
+  // takes the team's paint, or shows its plain block again when another body painted it this very
+  // frame, and the painter's id is kept for the cell; on every machine the cell's record takes the
+  // team, the touch mark (see ColourCell), timer 1 and a pending show. True when it painted.
+  bool PaintCell(u32 cell, u32 team, u32 painter, u8 touch);
   void FillHubBoards();
   void RefreshRemoteHubBoards();
   u32 GetDecorationCount() const { return m_DecorationRecord.m_Count; }
   const DecorationRecord& GetDecorations() const { return m_DecorationRecord; }
+  // Lists a decoration; false when the list (128) is full.
+  bool AddDecoration(u8 column, u8 row, u8 block);
   u32 GetHubBoardCountdown() const { return m_HubBoardCountdown; }
 
   // -- the lobby, the store and the hubs --
@@ -734,6 +943,10 @@ class MapNode : public GameObjNode {
   u32 GetCheckpointCount() const { return m_CheckpointCount; }
   CheckpointRecord* GetCheckpointRecord(u32 i) { return i < m_CheckpointCount ? &m_Checkpoints[i] : nullptr; }
   u32 GetNetCount() const { return m_NetCount; }
+  u32 GetNetCell(u32 i) const { return i < m_NetCount ? m_NetCells[i] : 0; }
+  // The kind-6 record of the checkpoint last reached, and whether it waits to be sent.
+  const CheckpointTimeRecord& GetCheckpointTimeRecord() const { return m_CheckpointRecord; }
+  bool IsCheckpointTimePending() const { return m_CheckpointPending != 0; }
   u32 GetRiddleCount() const { return m_RiddleCount; }
   const RiddleRecord* GetRiddle(u32 i) const { return i < m_RiddleCount ? &m_Riddles[i] : nullptr; }
   u32 GetGemSpotCount() const { return m_GemSpotCount; }
@@ -796,10 +1009,6 @@ class MapNode : public GameObjNode {
   bool IsInGrid(i32 column, i32 row) const {
     return column >= 0 && row >= 0 && u32(column) < GetWidth() && u32(row) < GetHeight();
   }
-  // A cell written and the map marked dirty; the plain form of a block write.
-  void WriteCell(i32 column, i32 row, u8 block);
-  // The block counts of the grid recounted and the power-ups collected again.
-  void RecountBlocks();
   // Plays a sound at a cell through the game's camera.
   void PlayCellSound(f32 column, f32 row, i32 sound);
   // The short-lived nodes the block machines start at a cell: visual effects, the freed prisoner of
@@ -838,7 +1047,6 @@ class MapNode : public GameObjNode {
   void SendOnlineRecords();
   void FillHubBoardsFor(bool remote);
   void RemovePaint(u32 cell);
-  bool IsRiddleGroupMatch(RiddleRecord* record, u32 face);
   bool CheckRiddleGroup(RiddleRecord* record, u32 face);
   void SolveRiddleGroup(RiddleRecord* record);
   RiddleRecord* RiddleNeighbour(const RiddleRecord* record, i32 dc, i32 dr);
@@ -901,4 +1109,18 @@ class MapNode : public GameObjNode {
   TriggerTeam m_Triggers[2];
   u32 m_CellArraySize = 0;  // cells of the per-cell arrays
   std::vector<u32> m_CrumbleStarts;  // crumbling blocks a spreading explosion starts this frame
+  u8 m_GemCount = 0;                 // of the last CountBlocks
+
+  // The sweeps and the path search work on the lists and arrays above.
+  friend struct MapSweeper;
+  friend struct MapPathSearch;
+  // Frees and makes again the path search's records for the grid as it is: one per cell, a pool of
+  // four nodes per cell and each cell's newest pool node. Left null when memory runs out; a search
+  // then finds nothing.
+  void ResetPathRecords();
+  void FreePathRecords();
+  PathCellRecord* m_PathCells = nullptr;
+  PathSearchNode* m_PathNodes = nullptr;
+  i32* m_PathCellHeads = nullptr;
+  u32 m_PathCellCount = 0;  // cells the path records cover
 };

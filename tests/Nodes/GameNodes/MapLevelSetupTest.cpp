@@ -127,11 +127,11 @@ TEST_F(LevelSetupTest, AJoinedMachineSpawnsNothingButListsTheDecorations) {
   EXPECT_EQ(Spawned(kHorseNodeType).size(), 0u);
   EXPECT_EQ(m_Map->GetBlock(3, 2), 141);  // the host's horse arrives by record; its spawner stays
   ASSERT_EQ(m_Map->GetDecorationCount(), 3u);
-  const u8* entries = m_Map->GetDecorations().m_Entries;
-  EXPECT_EQ(entries[0], 1);
-  EXPECT_EQ(entries[2], 20);
-  EXPECT_EQ(entries[6], 121);
-  EXPECT_EQ(entries[10], 136);
+  const MapDecoration* entries = m_Map->GetDecorations().m_Entries;
+  EXPECT_EQ(entries[0].column, 1);
+  EXPECT_EQ(entries[0].block, 20);
+  EXPECT_EQ(entries[1].block, 121);
+  EXPECT_EQ(entries[2].block, 136);
   // Clouds and pickups stay in the grid; grass moves to the list.
   EXPECT_EQ(m_Map->GetBlock(1, 1), 20);
   EXPECT_EQ(m_Map->GetBlock(2, 1), 0);

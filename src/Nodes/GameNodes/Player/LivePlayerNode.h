@@ -33,6 +33,10 @@ class LivePlayerNode : public StandInObjNode {
   void SetOutOfPlay(bool out) { m_OutOfPlay = out; }
   bool IsOutOfPlay() const { return m_OutOfPlay; }
   bool CanBeHit() const { return !m_OutOfPlay; }
+  // A computer player's controller slot: 4 to 15.
+  bool IsBot() const { return m_ControllerSlot >= 4 && m_ControllerSlot <= 15; }
+  // Power-ups are not in the game yet: a player never has wings.
+  bool HasWings() const { return false; }
   u16 GetInventoryBits() const { return m_InventoryBits; }
   void SetInventoryBits(u16 bits) { m_InventoryBits = bits; }
   // Per playlist level, the solo result in the low byte and the co-operative one in the high byte;
