@@ -347,7 +347,7 @@ bool ItemInventory::FormatExchangeItems(u32 requestId, const u64* consume, u32 c
 
 bool ItemInventory::FormatTwoPartyTrade(u32 requestId, u64 otherUser, const u64* give, u32 giveCount, const u64* get,
                                         u32 getCount, std::string* out) {
-  char partner[48];
+  char partner[80];
   std::snprintf(partner, sizeof partner, "\t\"otherSteamId\": %llu,\n\t\"give\":[",
                 static_cast<unsigned long long>(otherUser));
   std::string text = Head(requestId) + partner;

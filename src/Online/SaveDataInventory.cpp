@@ -381,13 +381,13 @@ void SaveDataManager::UpdateItems(f32 dt) {
   }
 
   if (!m_RequestInFlight) {
-    if (m_InventoryLoaded) {
-      if (!m_QueuedRequests.empty()) {
-        ItemRequest next = std::move(m_QueuedRequests.front());
-        m_QueuedRequests.pop_front();
-        SendItemRequest(next);
-      }
-    } else {
+    // An inventory request waiting goes at once; the others wait until the inventory is loaded.
+    const bool getAllWaits = !m_QueuedRequests.empty() && m_QueuedRequests.front().kind == kItemKindGetAll;
+    if (getAllWaits || (m_InventoryLoaded && !m_QueuedRequests.empty())) {
+      ItemRequest next = std::move(m_QueuedRequests.front());
+      m_QueuedRequests.pop_front();
+      SendItemRequest(next);
+    } else if (!m_InventoryLoaded) {
       m_RetryTimer += dt;
       const f32 wait = m_RetryCount < kRetryShortCount ? kRetryShort
                        : m_RetryCount < kRetryMediumCount ? kRetryMedium
