@@ -26,6 +26,8 @@ constexpr u32 kMaxAnswerBytes = 256 * 1024;
 constexpr u32 kFullWeaponSet = (1u << kWeaponTypes) - 1;
 constexpr u64 kFullFamily = ~0ull;
 constexpr u32 kDumpPiece = 990;
+// The most gems and yarn one generate call asks for: what the queue of requests holds.
+constexpr u32 kMaxGeneratedCurrency = 4000;
 
 // Service notices of the message overlay.
 constexpr u32 kNoticeGenerate = 1;
@@ -88,6 +90,16 @@ void SaveDataManager::AddCurrency(u32 slot, u32 gems, u64 lifetimeGems, i32 yarn
 }
 
 bool SaveDataManager::RequestGenerateCurrency(u32 gems, u32 yarn) {
+  // One call asks for at most what the queue of requests can carry; the rest waits as pending.
+  const u32 sendGems = std::min(gems, kMaxGeneratedCurrency);
+  const u32 sendYarn = std::min(yarn, kMaxGeneratedCurrency - sendGems);
+  if (sendGems != gems || sendYarn != yarn) {
+    m_Record.pendingGems += gems - sendGems;
+    m_Record.pendingYarn += i32(yarn - sendYarn);
+    MarkDirty();
+    gems = sendGems;
+    yarn = sendYarn;
+  }
   std::vector<u32> list;
   list.reserve(size_t(gems) + yarn);
   list.insert(list.end(), gems, kDefGem);
@@ -232,6 +244,12 @@ void SaveDataManager::RequestExchangeItems(u32 currency, u32 consumeCount, u32 d
   ItemRequest request;
   request.kind = kItemKindExchange;
   request.requestId = NextRequestId();
+  // Lists longer than any request text can hold are refused before they are built.
+  if (consumeCount > ItemInventory::kRequestCapacity / 2 || generateCount > ItemInventory::kRequestCapacity / 2) {
+    LogError("RequestExchangeItems: the exchange does not fit its buffer and is not sent\n");
+    ItemRequestFailed(request);
+    return;
+  }
   std::vector<u64> consume(consumeCount);
   if (currency == kDefGem)
     m_Items.ListGemItemIds(consumeCount, consume.data());
@@ -536,10 +554,13 @@ void SaveDataManager::OnGetAllItems(const ItemAnswer& answer, const char* text, 
     if (changed) MarkDirty();
     SaveIfDirty(m_PrimarySlot);
   } else {
-    // A new item account: everything the profile holds is asked for.
+    // A new item account: everything the profile holds is asked for (currency beyond what one call
+    // carries stays pending for the next answer).
     std::vector<u32> list;
-    const u32 pendingYarn = m_Record.pendingYarn > 0 ? u32(m_Record.pendingYarn) : 0;
-    list.insert(list.end(), m_Record.pendingGems, kDefGem);
+    const u32 pendingGems = std::min(m_Record.pendingGems, kMaxGeneratedCurrency);
+    const u32 pendingYarn =
+        std::min(m_Record.pendingYarn > 0 ? u32(m_Record.pendingYarn) : 0u, kMaxGeneratedCurrency - pendingGems);
+    list.insert(list.end(), pendingGems, kDefGem);
     list.insert(list.end(), pendingYarn, kDefYarn);
     auto bits = [&](u64 mask, u32 base) {
       for (u32 b = 0; b < 64; ++b)
@@ -551,8 +572,8 @@ void SaveDataManager::OnGetAllItems(const ItemAnswer& answer, const char* text, 
     bits(masks[2], kDefFamily2);
     bits(masks[3], kDefFamily3);
     bits(masks[4], kDefFamily4);
-    m_Record.pendingGems = 0;
-    if (m_Record.pendingYarn > 0) m_Record.pendingYarn = 0;
+    m_Record.pendingGems -= pendingGems;
+    m_Record.pendingYarn -= i32(pendingYarn);
     MarkDirty();
     putBack();
     SendGenerateList(list.data(), u32(list.size()));

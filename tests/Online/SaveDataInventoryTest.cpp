@@ -357,6 +357,17 @@ TEST_F(InventoryTest, HostileAnswersAreBoundedAndAskedAgain) {
   m->Update(kDt);
   EXPECT_TRUE(m_Wire.answers.empty());
   EXPECT_TRUE(m->IsItemRequestInFlight()) << "the inventory request still waits for its answer";
+
+  // Pending currency far beyond any game's (a damaged or altered save): asked for a few thousand at
+  // a time, in whole requests, the rest kept pending.
+  auto rich = OnWire();
+  rich->GetRecordForTest().pendingGems = 4000000000u;
+  Answer(kItemKindGetAll, "\"items\":[" + Item(1, kDefGem, 1) + "]");
+  rich->Update(kDt);
+  EXPECT_LE(rich->CountQueuedItemRequests(), SaveDataManager::kMaxQueuedItemRequests);
+  EXPECT_GE(rich->GetRecord().pendingGems, 4000000000u - 4000u);
+  EXPECT_EQ(m_Wire.sent.back().first, kItemRequestGenerate);
+  EXPECT_LT(m_Wire.sent.back().second.size(), ItemInventory::kRequestCapacity);
 }
 
 TEST_F(InventoryTest, NothingIsLostWhenTheProgramIsKilledBetweenAPurchaseAndTheNextSave) {
