@@ -182,7 +182,8 @@ TEST_F(TradeMenuTest, WhatIsAvailableAndMarkedInOfferAndInWantMode) {
   u32 missing = 1;
   while (m_ProfileB->IsHeadOwned(0, 2, missing)) ++missing;
   Menu().SetTradeCursorFromItem(2, missing);
-  const TradeMenuCell* unowned = CellOf(Menu().LayoutTradeMenu(0, 0), 2, missing);
+  cells = Menu().LayoutTradeMenu(0, 0);
+  const TradeMenuCell* unowned = CellOf(cells, 2, missing);
   ASSERT_NE(unowned, nullptr);
   EXPECT_FALSE(unowned->available);
   Menu().CommitTradeSelection();
@@ -216,7 +217,8 @@ TEST_F(TradeMenuTest, WhatIsAvailableAndMarkedInOfferAndInWantMode) {
   bool marked = false, unmarked = false;
   for (u32 n = 0; n < 32; ++n) {
     Frame();
-    const TradeMenuCell* cell = CellOf(m_B->m_Post.LayoutTradeMenu(0, 0), 2, headB);
+    const auto layout = m_B->m_Post.LayoutTradeMenu(0, 0);
+    const TradeMenuCell* cell = CellOf(layout, 2, headB);
     ASSERT_NE(cell, nullptr);
     (cell->wantedMark ? marked : unmarked) = true;
   }
