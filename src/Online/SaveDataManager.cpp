@@ -7,6 +7,8 @@
 #include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/Platform/Services/PlatformItemServer.h"
+#include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Random.h"
 #include "Nodes/AudioNode.h"
 #include "Online/PlatformSaveGame.h"
@@ -28,6 +30,7 @@ SaveDataManager::SaveDataManager() {
   m_Store = std::make_unique<PlatformSaveGame>();
   m_Store->Read(&m_Record, kSaveRecordSize, kSaveRecordVersion);
   m_Loading = true;
+  if (PlatformItemServer* items = PlatformItemServer::Local()) m_Coordinator = items->Connect(PlatformServices::GetUserId());
 }
 
 SaveDataManager::~SaveDataManager() {
@@ -77,8 +80,9 @@ void SaveDataManager::Reset() {
   std::memset(m_AchievementCache, 0, sizeof(m_AchievementCache));
 }
 
-int SaveDataManager::Update(f32) {
+int SaveDataManager::Update(f32 dt) {
   if (m_Store) m_Store->RaisePendingNotices();
+  if (!m_Loading) UpdateItems(dt);
   if (!m_Loading || !m_Store) return 0;
   const u32 status = m_Store->GetStatus();
   if (status == PlatformSaveGame::kStatusOk) {
@@ -103,6 +107,7 @@ void SaveDataManager::FinishLoad() {
     }
   }
   m_Loading = false;
+  Request_GetAllItems();
 }
 
 // ---- Player slots -------------------------------------------------------------------------------
@@ -491,6 +496,7 @@ void SaveDataManager::Overwrite() {
 void SaveDataManager::Reload() {
   m_Store->Read(&m_Record, kSaveRecordSize, kSaveRecordVersion);
   m_Loading = true;
+  if (PlatformItemServer* items = PlatformItemServer::Local()) m_Coordinator = items->Connect(PlatformServices::GetUserId());
 }
 
 u32 SaveDataManager::GetSaveStatus(u32 slot, bool retry) {
@@ -498,10 +504,6 @@ u32 SaveDataManager::GetSaveStatus(u32 slot, bool retry) {
   if (status == PlatformSaveGame::kStatusFailed && retry && IsPrimarySlot(slot)) WriteRecord();
   return status;
 }
-
-// ---- Item inventory -----------------------------------------------------------------------------
-
-bool SaveDataManager::UnlockFeaturedHead(u32) { return false; }
 
 #undef CW_GUEST
 

@@ -6,12 +6,16 @@
 // player. A slot of 4 or more, or a guest on a primary-only operation, gives 0, false or no effect.
 // The option settings are the program's and live in the primary record: their slot is not used.
 #pragma once
+#include <deque>
 #include <memory>
+#include <string>
 
 #include "Core/Types.h"
 #include "Nodes/ObjectNode.h"
+#include "Online/ItemInventory.h"
 #include "Online/SaveDataRecord.h"
 
+class PlatformGameCoordinator;
 class PlatformSaveGame;
 
 inline constexpr u32 kAchievementCount = 30;
@@ -209,11 +213,66 @@ class SaveDataManager {
   void AddLifetimeScore(u32 slot, u64 amount);
   u64 GetLifetimeGems(u32 slot = 0) const;
 
-  // ---- Item inventory -----------------------------------------------------------------------
-  // The item server is not part of this profile service: the inventory never loads, and no
-  // featured head is newly unlocked (false).
-  bool IsInventoryLoaded() const { return false; }
-  bool UnlockFeaturedHead(u32 headId);
+  // ---- Item inventory (the item service's items mirrored into the record) -------------------
+  // The currencies, heads and weapons are items of the item service; every answer rebuilds the
+  // masks and totals from them, and purchases, earnings and trades are requests to it. One request
+  // is in flight at a time; requests asked for meanwhile wait in a short queue and go in order.
+  static constexpr f32 kItemRequestTimeout = 5.0f;
+  static constexpr u32 kMaxQueuedItemRequests = 16;
+  static constexpr u32 kWeaponPrice = 5;
+
+  // Gems held (the record's total), and yarn held plus pending yarn (held at 0).
+  u32 GetGems(u32 slot) const;
+  u32 GetYarn(u32 slot) const;
+  // Adds lifetime gems, and asks the service for the earned gems and yarn (what cannot be asked for
+  // now stays pending, to go with the next inventory answer). Negative yarn stays pending.
+  void AddCurrency(u32 slot, u32 gems, u64 lifetimeGems, i32 yarn);
+  // Generate requests of gems x gem and yarn x yarn; amounts that could not be sent or queued go to
+  // the pending counters. False when anything went there.
+  bool RequestGenerateCurrency(u32 gems, u32 yarn);
+  // Sets the special head's bit and asks the service for it; false while loading or when the head is
+  // owned already.
+  bool UnlockFeaturedHead(u32 headBit);
+  bool CanBuyHead(u32 slot, u32 family) const;
+  // The gem price of a head of the family.
+  u32 GetHeadPrice(u32 slot, u32 family) const;
+  // The yarn price of a weapon (5); true when one can be bought.
+  bool CanBuyWeapon(u32 slot, u32* price) const;
+  // A random weapon not owned, asked for from the service: its index, or -1 (too little yarn, all
+  // owned, or a request waiting). The mask bit is set by the answer.
+  i32 BuyRandomWeapon(u32 slot);
+  // A random head of the family not owned, asked for at the price: its index; 0 while the inventory
+  // is not loaded or a request waits; -1 for a guest, too few gems or a full family.
+  i32 BuyRandomHead(u32 slot, u32 family, u32 price);
+  // True once the service has answered the inventory request (and until a request times out).
+  bool IsInventoryLoaded() const { return m_InventoryLoaded; }
+  // No request in flight or waiting, and half a second since the last one ended.
+  bool IsItemServerIdle() const;
+  u64 GetItemIdForHead(u32 family, u32 index) const { return m_Items.GetItemIdForHead(family, index); }
+  u64 GetItemIdForWeapon(u32 weapon) const { return m_Items.GetItemIdForWeapon(weapon); }
+  void ListGemItemIds(u32 count, u64* out) const { m_Items.ListGemItemIds(count, out); }
+  void ListYarnItemIds(u32 count, u64* out) const { m_Items.ListYarnItemIds(count, out); }
+  // The last trade: 0 done (or none), 1 failed, 2 pending.
+  u32 GetTradeState() const { return m_TradeState; }
+
+  // The four requests. A generate list too long for one request goes as several, each whole; an
+  // exchange or a trade that would not fit its buffer is not sent (a failed send).
+  void Request_GetAllItems();
+  void RequestGenerateItems(u32 count, const u32* defindexes);
+  // Consumes the first consumeCount gem (50000) or yarn (50001) item ids for generateCount of defindex.
+  void RequestExchangeItems(u32 currency, u32 consumeCount, u32 defindex, u32 generateCount);
+  void Request_TwoPartyTrade(u64 otherUser, u32 giveCount, const u64* giveIds, u32 getCount, const u64* getIds);
+
+  // The connection to the item service: by default the in-process service's, made at construction
+  // (none when the services are not running, which leaves every request unsent). Tests, and a game
+  // whose host serves the items, put another in its place.
+  void SetCoordinator(std::unique_ptr<PlatformGameCoordinator> coordinator);
+  PlatformGameCoordinator* GetCoordinator() const { return m_Coordinator.get(); }
+  const ItemInventory& GetItems() const { return m_Items; }
+  bool IsItemRequestInFlight() const { return m_RequestInFlight; }
+  u32 GetItemRequestKind() const { return m_RequestKind; }
+  u32 CountQueuedItemRequests() const { return u32(m_QueuedRequests.size()); }
+  u32 GetItemRetryCount() const { return m_RetryCount; }
 
   // The primary record as it stands (for readers that show or test it).
   const SaveDataRecord& GetRecord() const { return m_Record; }
@@ -232,6 +291,44 @@ class SaveDataManager {
   void CheckStatAchievements(u32 stat, u32 slot);
   u32 StepHead(u32 slot, bool allowZero, bool forward);
   u32 StepWeapon(u32 slot, u32 which, bool allowZero, bool forward);
+
+  // The item requests and answers (SaveDataInventory.cpp).
+  struct ItemRequest {
+    u32 kind = 0;
+    u32 requestId = 0;
+    std::string text;
+    u32 gems = 0;  // the currency a generate request carries
+    u32 yarn = 0;
+    u64 partner = 0;  // a trade's other user
+  };
+  u32 NextRequestId();
+  void UpdateItems(f32 dt);
+  // Sends now when nothing is in flight, else queues; false when neither was possible.
+  bool SubmitItemRequest(ItemRequest&& request);
+  bool SendItemRequest(ItemRequest& request);
+  // What a request that could not go out leaves behind (pending currency, a notice, a failed trade).
+  void ItemRequestFailed(const ItemRequest& request);
+  bool SendGenerateList(const u32* defindexes, u32 count);
+  void OnItemMessage(u32 type, const char* text, u32 size);
+  void OnGetAllItems(const ItemAnswer& answer, const char* text, u32 size);
+  void ReturnInFlightCurrency();
+  void FinishItemRequest();
+
+  std::unique_ptr<PlatformGameCoordinator> m_Coordinator;
+  ItemInventory m_Items;
+  u32 m_NextRequestId = 1;
+  bool m_RequestInFlight = false;
+  u32 m_RequestKind = 0;
+  u32 m_InFlightRequestId = 0;
+  f32 m_RequestTimer = 0;
+  bool m_InventoryLoaded = false;
+  f32 m_RetryTimer = 0;
+  u32 m_RetryCount = 0;
+  f32 m_IdleTime = 0;
+  u32 m_InFlightGems = 0;
+  u32 m_InFlightYarn = 0;
+  u32 m_TradeState = 0;
+  std::deque<ItemRequest> m_QueuedRequests;
 
   SaveDataRecord m_Record{};
   GuestLookRecord m_Guests[kProfileSlots]{};

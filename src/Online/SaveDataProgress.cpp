@@ -393,8 +393,9 @@ void SaveDataManager::CheckStatAchievements(u32 stat, u32 slot) {
       if (c[104] >= 1) UnlockAchievement(slot, kAchPlayhouseManager);
       break;
     case kStatGoldenHats:
-      // Each golden hat is worth ten gems.
-      m_Record.gemsHeld += 10;
+      // Each golden hat is worth ten gems, asked for from the item service like any earned gems (the
+      // held total is the service's count, so a total raised here alone would be gone at the next answer).
+      AddCurrency(slot, 10, 0, 0);
       if (c[kStatGoldenHats] >= 10) UnlockAchievement(slot, kAchSecretHatHunter);
       break;
     case 106:

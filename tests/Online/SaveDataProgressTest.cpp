@@ -211,11 +211,15 @@ TEST_F(ProgressTest, PlaylistBlockBelongsToOnePlaylistPerKind) {
 }
 
 TEST_F(ProgressTest, StatisticsAndTheirAchievements) {
-  // Golden hats: ten gems held each time, the tenth earns the hat hunter.
+  // Golden hats: ten gems each time, earned through the item service (on top of the new profile's
+  // ten), the tenth earns the hat hunter.
+  Settle(m.get());
+  ASSERT_TRUE(m->IsInventoryLoaded());
   for (u32 i = 1; i <= 10; ++i) {
     EXPECT_FALSE(m->HasAchievement(0, 8)) << i;
     m->AddStat(105, 0, 1);
-    EXPECT_EQ(m->GetRecord().gemsHeld, 10 * i);
+    Settle(m.get());
+    EXPECT_EQ(m->GetGems(0), 10 + 10 * i);
   }
   EXPECT_TRUE(m->HasAchievement(0, 8));
 

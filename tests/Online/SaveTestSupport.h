@@ -60,6 +60,15 @@ class SaveTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   u32 OverlayState() const { return m_Overlay->GetState(); }
+  // Frames of the services' callback step and the manager's update (1/60 s each) until the item
+  // service has answered everything asked of it (at most frames of them).
+  static void Settle(SaveDataManager* m, u32 frames = 120) {
+    for (u32 i = 0; i < frames; ++i) {
+      PlatformServices::RunCallbacks();
+      m->Update(1.0f / 60);
+      if (!m->IsLoading() && !m->IsItemRequestInFlight() && m->CountQueuedItemRequests() == 0) return;
+    }
+  }
 
   ServiceScope m_Services;
   ScopedTempHome m_Home;

@@ -70,6 +70,10 @@ const std::vector<Allowed> kAllowed = {
      "the level reports save errors through the message overlay"},
     {"Online/SaveDataProgress.cpp", "Nodes/MenuNodes/UnlockedMenuNode.h",
      "a newly unlocked head is announced by the unlock popup"},
+    {"Online/SaveDataInventory.cpp", "Nodes/MenuNodes/ErrorMenuNode.h",
+     "refused and timed-out item requests are shown by the message overlay's service notice"},
+    {"Nodes/GameNodes/**/TradeMenu.cpp", "Nodes/MenuNodes/UnlockedMenuNode.h",
+     "the trade menu draws heads with the menus' shared player piece"},
     // Calls the platform classes' own operations make.
     {"Core/Platform/PlatformVideo.cpp", "Nodes/AudioNode.h",
      "PlatformVideo::Open takes the audio node and plays the movie's sound through its engine"},

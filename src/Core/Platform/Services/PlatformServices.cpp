@@ -17,6 +17,7 @@
 
 #include "Core/Log.h"
 #include "Core/Paths.h"
+#include "Core/Platform/Services/PlatformItemServer.h"
 #include "Core/Settings.h"
 
 namespace fs = std::filesystem;
@@ -168,6 +169,7 @@ bool LoadOrMakeUserId(u64* out) {
 bool PlatformServices::Startup(std::string* error, StartupFailure* failure) {
   // A second start in one process (tests) lets go of the folder of the first.
   ReleaseFolderLock();
+  PlatformItemServer::CloseLocal();
   g_Running = false;
   g_UserId = 0;
   fs::path home = HomeFolder();
@@ -197,6 +199,7 @@ void PlatformServices::Shutdown() {
     std::lock_guard<std::mutex> lock(g_CallbackLock);
     g_Callbacks.clear();
   }
+  PlatformItemServer::CloseLocal();
   g_Running = false;
   ReleaseFolderLock();
 }
@@ -218,6 +221,10 @@ void PlatformServices::RunCallbacks() {
 }
 
 u64 PlatformServices::GetUserId() { return g_UserId; }
+
+bool PlatformServices::WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+  return ::WriteFileAtomic(fs::path(path), data, size);
+}
 
 std::string PlatformServices::GetPersonaName() {
   std::string name = GetSetting("persona_name", "");

@@ -32,6 +32,11 @@ class PlatformServices {
   static u64 GetUserId();
   // The persona name: the "persona_name" setting, else the login name.
   static std::string GetPersonaName();
+
+  // Replaces a file of the player's folder the way cloud files are written: a temporary file of this
+  // write beside it, flushed to disk and renamed over it (temporaries a killed write left are removed
+  // at the next start). False, with the old file in place, when any step fails.
+  static bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 };
 
 // Cloud files: one flat namespace of files in the profile's cloud folder.
