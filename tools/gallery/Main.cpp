@@ -263,6 +263,9 @@ int main(int argc, char** argv) {
   const fs::path home = pattern;
   fs::create_directories(home / "config");
   std::ofstream(home / "config" / "settings.conf") << "language = " << language << "\npersona_name = Robin\n";
+  // A damaged item store: the item service cannot answer, so Local Game asks the item-server
+  // question the gallery shows.
+  std::ofstream(home / "items.json") << "not a store";
   setenv("CAPERWICK_HOME", home.c_str(), 1);
   if (!std::getenv("CAPERWICK_DATA")) setenv("CAPERWICK_DATA", CAPERWICK_BUILD_DATA, 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -35,7 +35,7 @@ constexpr u32 kConfirmFrames = 60;
 constexpr u32 kNoOwner = 0xFFFFFFFFu;
 
 // Cursor directions of m_TradeCursorMove.
-constexpr u32 kMoveUp = 1, kMoveDown = 2, kMoveLeft = 4, kMoveRight = 8;
+constexpr u32 kCursorUp = 1, kCursorDown = 2, kCursorLeft = 4, kCursorRight = 8;
 
 // Sounds.
 constexpr i32 kSoundOpen = 30;
@@ -154,21 +154,21 @@ void PlayerTradingPost::UpdateTradeMenu(bool forceClose) {
       u32 horizontal = 0, vertical = 0;
       if (m_Body->IsTraderActionHeld(kActionLeft)) {
         cursor[1] -= kMove;
-        horizontal = kMoveLeft;
+        horizontal = kCursorLeft;
       } else if (m_Body->IsTraderActionHeld(kActionRight)) {
         cursor[1] += kMove;
-        horizontal = kMoveRight;
+        horizontal = kCursorRight;
       }
       if (m_Body->IsTraderActionHeld(kActionUp)) {
         cursor[0] -= kMove;
-        vertical = kMoveUp;
+        vertical = kCursorUp;
       } else if (m_Body->IsTraderActionHeld(kActionDown)) {
         cursor[0] += kMove;
-        vertical = kMoveDown;
+        vertical = kCursorDown;
       }
       if (horizontal || vertical)
-        m_TradeCursorMove = (horizontal ? horizontal : (m_TradeCursorMove & (kMoveLeft | kMoveRight))) |
-                            (vertical ? vertical : (m_TradeCursorMove & (kMoveUp | kMoveDown)));
+        m_TradeCursorMove = (horizontal ? horizontal : (m_TradeCursorMove & (kCursorLeft | kCursorRight))) |
+                            (vertical ? vertical : (m_TradeCursorMove & (kCursorUp | kCursorDown)));
     }
   } else if (g_TradeMenuState == confirm) {
     if (++m_TradeConfirmFrames > kConfirmFrames) {
@@ -192,8 +192,8 @@ void PlayerTradingPost::UpdateTradeMenu(bool forceClose) {
   } sides[2] = {{1, 3, m_TradeCursorLeft}, {5, 7, m_TradeCursorRight}};
   for (const auto& side : sides) {
     if (g_TradeMenuState != side.open && g_TradeMenuState != side.closing) continue;
-    Snap(&side.cursor[0], kBandOffset, (m_TradeCursorMove & kMoveUp) != 0, (m_TradeCursorMove & kMoveDown) != 0);
-    Snap(&side.cursor[1], kItemOffset, (m_TradeCursorMove & kMoveLeft) != 0, (m_TradeCursorMove & kMoveRight) != 0);
+    Snap(&side.cursor[0], kBandOffset, (m_TradeCursorMove & kCursorUp) != 0, (m_TradeCursorMove & kCursorDown) != 0);
+    Snap(&side.cursor[1], kItemOffset, (m_TradeCursorMove & kCursorLeft) != 0, (m_TradeCursorMove & kCursorRight) != 0);
   }
   for (f32* cursor : {m_TradeCursorLeft, m_TradeCursorRight}) {
     Wrap(&cursor[0], f32(kBands), 17.99999f);
