@@ -9,7 +9,6 @@
 #include "Nodes/GameNodes/MapNode.h"
 
 namespace {
-constexpr u32 kBackground = 0xFF201810u;  // in memory blue, green, red, alpha: dark blue-grey
 
 // The colour of a cell (0xAARRGGBB) by its block's class.
 u32 CellColour(u8 block) {
@@ -39,23 +38,14 @@ bool DrawLevelPreviewPicture(const u8* mapData, u32 size, u32 width, u32 height,
   if (columns == 0 || rows == 0) return false;
   bgra->width = width;
   bgra->height = height;
-  bgra->pixels.assign(size_t(width) * height * 4, 0);
-  for (u32 i = 0; i < width * height; ++i) {
-    u8* p = &bgra->pixels[size_t(i) * 4];
-    p[0] = u8(kBackground), p[1] = u8(kBackground >> 8), p[2] = u8(kBackground >> 16), p[3] = 0xFF;
-  }
-  // The largest whole cell size that fits both ways, at least one pixel.
-  u32 cell = std::min(width / columns, height / rows);
-  if (cell == 0) cell = 1;
-  const u32 drawnW = std::min(width, cell * columns), drawnH = std::min(height, cell * rows);
-  const u32 left = (width - drawnW) / 2, top = (height - drawnH) / 2;
-  for (u32 y = 0; y < drawnH; ++y) {
-    const u32 row = y / cell;
-    for (u32 x = 0; x < drawnW; ++x) {
-      const u32 column = x / cell;
-      if (row >= rows || column >= columns) continue;
+  bgra->pixels.assign(size_t(width) * height * 4, 0xFF);
+  // The level fills the picture; the drawing that shows the picture keeps the level's proportions.
+  for (u32 y = 0; y < height; ++y) {
+    const u32 row = std::min(rows - 1, u32(u64(y) * rows / height));
+    for (u32 x = 0; x < width; ++x) {
+      const u32 column = std::min(columns - 1, u32(u64(x) * columns / width));
       const u32 colour = CellColour(level[kMapHeaderSize + row * columns + column]);
-      u8* p = bgra->At(left + x, top + y);
+      u8* p = bgra->At(x, y);
       p[0] = u8(colour), p[1] = u8(colour >> 8), p[2] = u8(colour >> 16), p[3] = 0xFF;
     }
   }

@@ -1,7 +1,7 @@
 // The least form of a level's preview picture, until the map's own drawing of a level into a
 // texture exists: every cell of the level's grid as a flat square coloured by the kind of block it
-// holds (empty, solid, water, one-way, pickups, goals, ...), the whole level fitted into the
-// picture and centred on a dark background.
+// holds (empty, solid, water, one-way, pickups, goals, ...), the whole level stretched over the
+// picture (whoever shows the picture keeps the level's proportions).
 #pragma once
 #include "Core/Types.h"
 
