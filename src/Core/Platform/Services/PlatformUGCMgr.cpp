@@ -528,6 +528,10 @@ const u8* PlatformUGCMgr::GetEntryLevelData(u32 index, u32 level) const {
   return record.m_Size > 0 ? record.m_Data : nullptr;
 }
 
+u32 PlatformUGCMgr::GetEntryLevelDataSize(u32 index, u32 level) const {
+  return GetEntryLevelData(index, level) ? m_Entries[index].m_Record.m_Levels[level].m_Size : 0;
+}
+
 const u8* PlatformUGCMgr::GetEntryRecord(u32 index) const {
   if (index >= m_EntryCount || IsEntryDamaged(index)) return nullptr;
   return reinterpret_cast<const u8*>(&m_Entries[index].m_Record);

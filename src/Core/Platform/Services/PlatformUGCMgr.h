@@ -107,6 +107,7 @@ class PlatformUGCMgr {
   u32 GetEntryLevelCount(u32 index) const;
   // Null past the level count, for a damaged entry and for a level without data.
   const u8* GetEntryLevelData(u32 index, u32 level) const;
+  u32 GetEntryLevelDataSize(u32 index, u32 level) const;
   // The downloaded record; null until downloaded and for a damaged entry.
   const u8* GetEntryRecord(u32 index) const;
   u32 GetEntryRecordSize(u32 index) const;
