@@ -131,7 +131,9 @@ class PlaylistManagerTest : public FrontEndTest {
   void Ready() {
     for (int i = 0; i < 60 && InUpdateList(m_Menu) && m_Menu->GetInputDelay() > 1; ++i) Step();
   }
+  // A fresh press once the menu reads input (a frame without it first, so the press is an edge).
   void Tap(u32 raw) {
+    Step();
     Ready();
     Press(0, raw);
   }
