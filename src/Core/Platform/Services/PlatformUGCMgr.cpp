@@ -10,6 +10,7 @@
 #include "Core/StringTable.h"
 #include "Core/StringUtil.h"
 #include "Nodes/MenuNodes/PlaylistTags.h"
+#include "Online/PlatformSaveGame.h"
 
 PlatformUGCMgr* g_PlatformUGCMgr = nullptr;
 
@@ -183,7 +184,8 @@ bool PlatformUGCMgr::ShareCloudFile(const std::string& name, bool preview, u64* 
     return false;
   const bool previewName = EndsWith(name, kPreviewSuffix) && name.size() > std::strlen(kPreviewSuffix);
   if (preview != previewName) return false;
-  if (!preview && (SameIgnoringCase(name, kLaunchConfigFile) || EndsWith(name, ".jpg"))) return false;
+  if (SameIgnoringCase(name, kSaveFileName) || SameIgnoringCase(name, kLaunchConfigFile)) return false;
+  if (!preview && EndsWith(name, ".jpg")) return false;
   const i64 size = PlatformCloudStorage::GetFileSize(name);
   // A missing or unsuitable file is a failed share, not a share that could not start.
   if (size <= 0 || size > LocalWorkshop::kMaxSharedFileSize) return true;
