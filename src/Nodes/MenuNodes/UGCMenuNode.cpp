@@ -37,8 +37,10 @@
 
 namespace {
 constexpr u32 kWhite = 0xFFFFFFFFu;
-constexpr u32 kBrown = 0x403020FFu;
-constexpr u32 kBlue = 0x22829FFFu;
+// The renderer's colour layout (0xBBGGRRAA): a dark brown (red 0x40, green 0x30, blue 0x20) for the
+// titles and texts, a sea blue (red 0x22, green 0x82, blue 0x9f) for the authors.
+constexpr u32 kBrown = 0x203040FFu;
+constexpr u32 kBlue = 0x9F8222FFu;
 constexpr f32 kUGCDepth = -945000.0f;
 constexpr f32 kBusyDepth = -972000.0f;
 constexpr f32 kBoxDepth = -950000.0f;
