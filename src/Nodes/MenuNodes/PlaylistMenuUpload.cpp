@@ -140,7 +140,7 @@ void PlaylistMenuNode::FetchDescription() {
     m_State = kUploadFailed;
     return;
   }
-  g_PlatformUGCMgr->RequestDescription(m_PublishedFileId, m_Description, kDescriptionLength);
+  g_PlatformUGCMgr->FetchDescription(m_PublishedFileId, m_Description, kDescriptionLength);
   m_State = kFetchingDescription;
 }
 

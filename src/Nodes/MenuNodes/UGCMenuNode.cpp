@@ -599,7 +599,7 @@ void UGCMenuNode::MoveUp() {
 
 void UGCMenuNode::WriteEntry(u32 index) {
   if (g_PlatformUGCMgr) {
-    m_Setup->m_PublishedFileId = g_PlatformUGCMgr->GetEntryWorkshopId(index);
+    m_Setup->m_PublishedFileId = g_PlatformUGCMgr->GetEntryPublishedFileId(index);
     m_Setup->m_AuthorUserId = g_PlatformUGCMgr->GetEntryAuthorId(index);
     CopyUnits(m_Setup->m_PlaylistName, GameSetup::kPlaylistNameLength, g_PlatformUGCMgr->GetEntryTitle(index));
     CopyUnits(m_Setup->m_PlaylistAuthor, GameSetup::kAuthorNameLength, g_PlatformUGCMgr->GetEntryAuthorName(index));

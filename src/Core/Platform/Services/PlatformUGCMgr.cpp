@@ -447,7 +447,7 @@ void PlatformUGCMgr::AskOwnerName(UGCEntry& entry) {
   entry.m_NameRetryFrames = kNameRetryFrames;
 }
 
-void PlatformUGCMgr::RequestDescription(u64 publishedId, char16_t* out, u32 capacity) {
+void PlatformUGCMgr::FetchDescription(u64 publishedId, char16_t* out, u32 capacity) {
   if (m_State == kBusy || !m_Browse) {
     m_State = kFailed;
     return;

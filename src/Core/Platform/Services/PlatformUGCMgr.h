@@ -88,7 +88,7 @@ class PlatformUGCMgr {
   void RequestDetails(u64 publishedId);
   // The item's description, widened into out (at most capacity units with the terminator) when the
   // request ends in state 0. The buffer must live until then, or be forgotten first.
-  void RequestDescription(u64 publishedId, char16_t* out, u32 capacity);
+  void FetchDescription(u64 publishedId, char16_t* out, u32 capacity);
   void ForgetDescriptionBuffer(const char16_t* out);
   // Marks the item as played by this user; does not change the state.
   void MarkPlayed(u64 publishedId);
@@ -99,7 +99,6 @@ class PlatformUGCMgr {
   const char16_t* GetEntryTitle(u32 index) const;
   const char16_t* GetEntryAuthorName(u32 index) const;
   u64 GetEntryPublishedFileId(u32 index) const;
-  u64 GetEntryWorkshopId(u32 index) const { return GetEntryPublishedFileId(index); }
   u64 GetEntryAuthorId(u32 index) const;
   // The entry's four category codes (count 4); null past the count.
   const u32* GetEntryCategories(u32 index, u32* count) const;

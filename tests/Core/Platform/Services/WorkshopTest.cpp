@@ -122,7 +122,7 @@ TEST_F(WorkshopTest, PublishedPlaylistIsFoundDownloadedAndReadyToPlay) {
 
   ASSERT_EQ(EnumerateTag("GrabGoldMaps"), PlatformUGCMgr::kIdle);
   ASSERT_EQ(m_Manager->GetEntryCount(), 1u);
-  EXPECT_EQ(m_Manager->GetEntryWorkshopId(0), id);
+  EXPECT_EQ(m_Manager->GetEntryPublishedFileId(0), id);
   EXPECT_EQ(m_Manager->GetEntryAuthorId(0), PlatformServices::GetUserId());
   EXPECT_EQ(Utf8(m_Manager->GetEntryTitle(0)), "My:Level/1");
   EXPECT_EQ(Utf8(m_Manager->GetEntryAuthorName(0)), PlatformServices::GetPersonaName());
@@ -270,7 +270,7 @@ TEST_F(ChainTest, EnumerationsEndAsTheirTableSays) {
     for (u64 id : c.failing) m_Scripted.m_FailDetails[id] = true;
     ASSERT_EQ(EnumerateTag("Arena"), c.state);
     ASSERT_EQ(m_Manager->GetEntryCount(), c.entries.size());
-    for (u32 i = 0; i < c.entries.size(); ++i) EXPECT_EQ(m_Manager->GetEntryWorkshopId(i), c.entries[i]);
+    for (u32 i = 0; i < c.entries.size(); ++i) EXPECT_EQ(m_Manager->GetEntryPublishedFileId(i), c.entries[i]);
   }
   // Sixty ids fill at most the table's fifty entries; the count asked for is capped too.
   m_Scripted.m_Ids.clear();
@@ -375,7 +375,7 @@ TEST_F(ChainTest, HostileDownloadedRecordsAreKeptOutOfPlay) {
   EXPECT_EQ(m_Manager->GetEntryTitle(1), nullptr);
   EXPECT_EQ(m_Manager->GetEntryAuthorName(9), nullptr);
   EXPECT_EQ(m_Manager->GetEntryLevelData(5, 0), nullptr);
-  EXPECT_EQ(m_Manager->GetEntryWorkshopId(50), 0u);
+  EXPECT_EQ(m_Manager->GetEntryPublishedFileId(50), 0u);
 }
 
 TEST_F(WorkshopTest, PublishedIdWriteIsRetriedAndALostIdIsReported) {
@@ -411,15 +411,15 @@ TEST_F(WorkshopTest, TitleAndDescriptionKeepEveryCharacter) {
   ASSERT_EQ(Settle(), PlatformUGCMgr::kIdle);
   EXPECT_EQ(Utf8(m_Manager->GetEntryTitle(0)), title);
   std::vector<char16_t> fetched(8000, u'x');
-  m_Manager->RequestDescription(source.m_Id, fetched.data(), 8000);
+  m_Manager->FetchDescription(source.m_Id, fetched.data(), 8000);
   ASSERT_EQ(Settle(), PlatformUGCMgr::kIdle);
   EXPECT_EQ(std::u16string(fetched.data()), std::u16string(text));
   // A description fetched into a small buffer is cut before a surrogate pair, never inside it.
   char16_t small[20];
-  m_Manager->RequestDescription(source.m_Id, small, 20);
+  m_Manager->FetchDescription(source.m_Id, small, 20);
   ASSERT_EQ(Settle(), PlatformUGCMgr::kIdle);
   EXPECT_EQ(std::u16string(small), std::u16string(text).substr(0, 19));
-  m_Manager->RequestDescription(source.m_Id, small, 16);  // room for the emoji's first unit only
+  m_Manager->FetchDescription(source.m_Id, small, 16);  // room for the emoji's first unit only
   ASSERT_EQ(Settle(), PlatformUGCMgr::kIdle);
   EXPECT_EQ(std::u16string(small), std::u16string(text).substr(0, 14));
 }
