@@ -46,7 +46,7 @@ struct LevelSpec {
   u8 width = 30, height = 20;
 };
 
-// Stores a playlist of the player's own: levels "L1".., each of its spec.
+// Stores a playlist of the player's own: levels "L1".., each of the mode and size given.
 void StorePlaylist(const char* name, const std::vector<LevelSpec>& levels) {
   auto record = MakeRecord(name, 0);
   record->m_LevelCount = u8(levels.size());
