@@ -7,6 +7,7 @@
 #pragma once
 #include <memory>
 
+#include "Core/Platform/Services/PlatformUGCMgr.h"
 #include "Core/Types.h"
 #include "Online/PlaylistRecord.h"
 
@@ -17,7 +18,7 @@ class ObjectNode;
 // '-' and '.', among them " * / : < > ? \ |), and a leading '.', becomes '_'. Always terminated.
 void SanitizeFileName(char* out, u32 size, const char16_t* name);
 
-class PlatformContent {
+class PlatformContent final : public UGCShareSource {
  public:
   // States of the store.
   enum : u32 {
@@ -83,7 +84,7 @@ class PlatformContent {
   u32 GetLevelDataSize(u32 index) const;
   void SetLevelDataSize(u32 index, u32 size);
   i32 FindLevel(const char16_t* name) const;
-  u64 GetPublishedFileId() const { return m_Record->m_PublishedFileId; }
+  u64 GetPublishedFileId() const override { return m_Record ? m_Record->m_PublishedFileId : 0; }
   const char* GetTriggerScript() const { return m_Record->m_Script; }
   // Copies a whole record in (a Workshop download); true when it has levels.
   bool CopyRecord(i32 caller, const u8* record);
@@ -102,7 +103,7 @@ class PlatformContent {
   i32 SaveUnchanged();
   i32 SaveWithLevel();
   i32 SaveMarked();
-  i32 SavePublishedId(u64 id);
+  i32 SavePublishedId(u64 id) override;
   i32 UpdateDelete();
   i32 WritePreviewImage(const u8* data, u32 size);
   void MakePreviewFileName(char* outName16, char* outTitle16, char* outPreview30) const;

@@ -84,6 +84,12 @@ const std::vector<Allowed> kAllowed = {
      "the input manager keeps its bindings in PriorityLists, which live in Nodes"},
     {"Core/Platform/Services/PlatformLeaderboard.cpp", "Online/TaskQueue.h",
      "the leaderboards step their uploads through a TaskQueue, which lives in Online"},
+    {"Core/Platform/Services/PlatformUGCMgr.h", "Online/PlaylistRecord.h",
+     "a Workshop entry holds a downloaded playlist record, checked against the record's one layout"},
+    {"Core/Platform/Services/PlatformUGCMgr.cpp", "Nodes/MenuNodes/PlaylistTags.h",
+     "an entry's category codes are read from its tag text by the tags' own table"},
+    {"Core/Platform/Services/PlatformUGCMgr.cpp", "Online/PlatformSaveGame.h",
+     "the save file is named so that it is never shared"},
     {"Core/Platform/PlatformFlashFont.cpp", "Pieces/FlashFormat.h",
      "the vector font's texture is an animation file, whose layout lives in Pieces; to be removed after the regroup"},
     // Pieces that still reach up.

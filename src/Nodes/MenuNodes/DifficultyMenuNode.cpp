@@ -7,6 +7,7 @@
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
+#include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 
 const FloatRect DifficultyMenuNode::kChoiceAreas[2] = {
@@ -187,6 +188,8 @@ bool DifficultyMenuNode::OpenPlayerMenu() {
 }
 
 bool DifficultyMenuNode::OpenUGCMenu() {
-  // The community playlists (UGCMenuNode(renderContext, setup)) are not built yet, so the choice is refused.
-  return false;
+  PushMemTag(MemTag::UGCMenuNode);
+  BaseMenuNode* next = new UGCMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next != nullptr;
 }

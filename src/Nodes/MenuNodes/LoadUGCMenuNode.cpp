@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformFeatureServer.h"
+#include "Core/Platform/Services/PlatformUGCMgr.h"
 #include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
@@ -142,8 +143,9 @@ void LoadUGCMenuNode::UpdateLoadingState() {
     m_State = kNoticeServiceFailed;
     return;
   }
-  // The session is started with the item as it came; its level count is not checked here.
+  // The manager hands out only records that passed its checks (version, level count and sizes).
   m_Content->CopyRecord(m_Setup->m_OwnerPlayer, record);
+  if (g_PlatformUGCMgr) g_PlatformUGCMgr->MarkPlayed(m_Setup->m_PublishedFileId);
   DisableInput();
   m_State = kStarting;
   CurtainMgrNode::FadeToBlack();
@@ -193,14 +195,29 @@ void LoadUGCMenuNode::OnStartFailed() {
   m_State = kNoticeServiceFailed;
 }
 
-// The Workshop manager does not fetch items in this build yet: no request can be made, and it holds
-// no entries.
-bool LoadUGCMenuNode::RequestWorkshopDetails(u64) { return false; }
-u32 LoadUGCMenuNode::WorkshopState() const { return 1; }
-u32 LoadUGCMenuNode::WorkshopEntryCount() const { return 0; }
-i32 LoadUGCMenuNode::FindWorkshopEntry(u64) const { return -1; }
-void LoadUGCMenuNode::CopyWorkshopEntry(u32) {}
-const u8* LoadUGCMenuNode::WorkshopEntryRecord(u32) const { return nullptr; }
+bool LoadUGCMenuNode::RequestWorkshopDetails(u64 publishedId) {
+  if (!g_PlatformUGCMgr || g_PlatformUGCMgr->GetState() == PlatformUGCMgr::kBusy) return false;
+  g_PlatformUGCMgr->RequestDetails(publishedId);
+  return g_PlatformUGCMgr->GetState() == PlatformUGCMgr::kBusy;
+}
+u32 LoadUGCMenuNode::WorkshopState() const {
+  return g_PlatformUGCMgr ? g_PlatformUGCMgr->GetState() : u32(PlatformUGCMgr::kFailed);
+}
+u32 LoadUGCMenuNode::WorkshopEntryCount() const { return g_PlatformUGCMgr ? g_PlatformUGCMgr->GetEntryCount() : 0; }
+i32 LoadUGCMenuNode::FindWorkshopEntry(u64 publishedId) const {
+  return g_PlatformUGCMgr && publishedId != 0 ? g_PlatformUGCMgr->FindEntry(publishedId) : -1;
+}
+void LoadUGCMenuNode::CopyWorkshopEntry(u32 index) {
+  if (!g_PlatformUGCMgr || !m_Setup) return;
+  m_Setup->m_PublishedFileId = g_PlatformUGCMgr->GetEntryPublishedFileId(index);
+  m_Setup->m_AuthorUserId = g_PlatformUGCMgr->GetEntryAuthorId(index);
+  CopyUnits(m_Setup->m_PlaylistName, GameSetup::kPlaylistNameLength, g_PlatformUGCMgr->GetEntryTitle(index));
+  CopyUnits(m_Setup->m_PlaylistAuthor, GameSetup::kAuthorNameLength, g_PlatformUGCMgr->GetEntryAuthorName(index));
+}
+// Null for an entry whose download is damaged, so that it never reaches a game.
+const u8* LoadUGCMenuNode::WorkshopEntryRecord(u32 index) const {
+  return g_PlatformUGCMgr ? g_PlatformUGCMgr->GetEntryRecord(index) : nullptr;
+}
 
 // The player set-up menu is not part of this build yet: the choice is refused and the notice stays.
 bool LoadUGCMenuNode::ReturnToPlayerMenu() {

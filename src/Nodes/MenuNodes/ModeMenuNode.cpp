@@ -13,6 +13,7 @@
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
+#include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
@@ -467,8 +468,12 @@ BaseMenuNode* ModeMenuNode::OpenPlayerMenu() {
 }
 // The host parameters (setup) are not part of the game yet: refused.
 BaseMenuNode* ModeMenuNode::OpenHostParamsMenu() { return nullptr; }
-// The community playlist browser (setup) is not part of the game yet: refused.
-BaseMenuNode* ModeMenuNode::OpenUGCMenu() { return nullptr; }
+BaseMenuNode* ModeMenuNode::OpenUGCMenu() {
+  PushMemTag(MemTag::UGCMenuNode);
+  BaseMenuNode* next = new UGCMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next;
+}
 // Back to the co-op/versus choice (no parent, no game, the owner, no slots handed on).
 BaseMenuNode* ModeMenuNode::OpenCoopVersusMenu() {
   PushMemTag(MemTag::CoopVersusMenuNode);

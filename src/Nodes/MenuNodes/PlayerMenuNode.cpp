@@ -22,6 +22,7 @@
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
+#include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
@@ -904,8 +905,8 @@ bool PlayerMenuNode::OpenOnlineNextMenu() {
 bool PlayerMenuNode::OpenPreviousMenu() {
   // Hosting a player match: the host parameters; else not a story: the online menu for the quick
   // match (game type 11), else the mode board; a story: the community playlists for game type 10
-  // unless joining, else the difficulty. Online play and the community playlists are not part of
-  // the game yet, so those ways back are refused.
+  // unless joining, else the difficulty. Online play is not part of the game yet, so those ways
+  // back are refused.
   BaseMenuNode* previous = nullptr;
   const bool hosting = m_Setup->m_OnlineMode == kOnlineModeHost && m_Setup->m_PlayerMatch;
   if (hosting || m_Setup->m_OnlineMode != kOnlineModeLocal) {
@@ -919,6 +920,10 @@ bool PlayerMenuNode::OpenPreviousMenu() {
   } else if (m_Setup->m_GameType != kGameTypeCommunity) {
     PushMemTag(MemTag::DifficultyMenuNode);
     previous = new DifficultyMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  } else {
+    PushMemTag(MemTag::UGCMenuNode);
+    previous = new UGCMenuNode(m_RenderContext, m_Setup);
     PopMemTag();
   }
   if (!previous) return false;

@@ -21,6 +21,7 @@
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
+#include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -184,8 +185,8 @@ u32 PrimaryMenuNode::EntryTextId(i32 entry) {
 }
 
 bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
-  // The online play and level editor screens are not part of the game yet.
-  return entry != kOnlinePlay && entry != kLevelEditor && entry >= kLocalGame && entry <= kExitGame;
+  // The online play screens are not part of the game yet.
+  return entry != kOnlinePlay && entry >= kLocalGame && entry <= kExitGame;
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
@@ -509,14 +510,29 @@ bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
 }
 
 bool PrimaryMenuNode::OpenSetupMenu() {
-  // A fresh set-up record for the owner, handed to the next screen. Online play and the level
-  // editor are not part of the game yet (their entries are refused before the curtain closes).
+  // A fresh set-up record for the owner, handed to the next screen. Online play is not part of the
+  // game yet (its entry is refused before the curtain closes).
+  if (m_State == kStateEditorChosen) return OpenEditorMenu();
   if (m_State != kStateLocalChosen) return false;
   GameSetup* setup = NewGameSetup(m_Owner);
   if (!setup) return false;
   setup->m_OnlineMode = 0;
   PushMemTag(MemTag::CampaignArenaMenuNode);
   BaseMenuNode* next = new CampaignArenaMenuNode(m_RenderContext, setup);
+  PopMemTag();
+  if (next) return true;
+  delete setup;
+  return false;
+}
+
+bool PrimaryMenuNode::OpenEditorMenu() {
+  // The editor's own entry menus are not part of the game yet; of what they lead to, the playlist
+  // manager is, and it opens in their place with the editor's set-up record.
+  GameSetup* setup = NewGameSetup(m_Owner);
+  if (!setup) return false;
+  setup->m_GameType = kGameTypeLevelEditor;
+  PushMemTag(MemTag::PlaylistMenuNode);
+  BaseMenuNode* next = new PlaylistMenuNode(m_RenderContext, setup, nullptr, m_Owner);
   PopMemTag();
   if (next) return true;
   delete setup;

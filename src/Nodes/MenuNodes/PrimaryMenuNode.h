@@ -82,6 +82,7 @@ class PrimaryMenuNode : public BaseMenuNode {
   bool OpenChildMenu(i32 entry, u32 pad);
   // The set-up record and the screen the chosen state leads to; false when it could not be made.
   bool OpenSetupMenu();
+  bool OpenEditorMenu();
   void DrawList();
   void DrawTicker();
   void DrawQuestionLines(const i32 ids[], const f32 heights[], u32 count);

@@ -127,11 +127,6 @@ TEST_F(PrimaryMenuTest, EntriesWithoutTheirScreenAreRefused) {
   Step(kMenuInputDelay);
   Press(0, kRawStart);  // Online Play
   EXPECT_EQ(menu->GetState(), PM::kStateList);
-  Step(kMenuInputDelay);
-  Press(0, kRawDpadRight);
-  Step(kMenuInputDelay);
-  Press(0, kRawA);  // Level Editor
-  EXPECT_EQ(menu->GetState(), PM::kStateList);
   EXPECT_TRUE(InUpdateList(menu));
   EXPECT_TRUE(CurtainMgrNode::IsOpen()) << "a refused choice leaves the curtain open";
 }

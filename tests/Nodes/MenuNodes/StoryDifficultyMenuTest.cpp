@@ -11,6 +11,7 @@
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
+#include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 #include "WebTestSupport.h"
@@ -211,6 +212,15 @@ TEST_F(StoryDifficultyTest, AcceptFadesToBlackOnlyBeforeThePlayerSetUp) {
     Press(0, kRawA);
     EXPECT_EQ(menu->GetState(), DM::kStateChosen);
     EXPECT_EQ(CurtainMgrNode::IsClosing(), c.fades);
+    if (c.type == kGameTypeCommunity && c.online != kOnlineModeJoin) {
+      // A community story goes to the community playhouse once the board has closed.
+      ASSERT_TRUE(StepUntil([&] { return Find<DM>() == nullptr; }));
+      UGCMenuNode* browser = Find<UGCMenuNode>();
+      ASSERT_NE(browser, nullptr);
+      EXPECT_EQ(browser->GetSetup(), setup);
+      delete browser;
+      continue;
+    }
     if (c.fades) {
       // Behind the black curtain the player set-up takes the record and this menu goes.
       ASSERT_TRUE(StepUntil([&] { return Find<DM>() == nullptr; }));
@@ -220,8 +230,8 @@ TEST_F(StoryDifficultyTest, AcceptFadesToBlackOnlyBeforeThePlayerSetUp) {
       delete players;
       continue;
     }
-    // The host parameters and the community playlists are not part of the game yet: once the
-    // board has closed the choice is refused and the menu opens again with its record and input.
+    // The host parameters are not part of the game yet: once the board has closed the choice is
+    // refused and the menu opens again with its record and input.
     ASSERT_TRUE(StepUntil([&] { return menu->GetState() != DM::kStateChosen; }));
     EXPECT_TRUE(Board()->IsDifficultyDownDone());
     EXPECT_EQ(menu->GetState(), DM::kStateOpening);

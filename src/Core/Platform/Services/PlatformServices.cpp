@@ -54,27 +54,6 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {
-  std::string tmp =
-      (path.parent_path() / ("." + path.filename().string().substr(0, kTemporaryNameKept) + kTemporaryMark + "XXXXXX"))
-          .string();
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
 // Temporary files of writes that never finished (the program was killed during a write). Only this
 // process writes in the folder while it holds the lock, so none of them is still being written.
 void RemoveStaleTemporaries(const fs::path& folder) {
@@ -165,6 +144,27 @@ bool LoadOrMakeUserId(u64* out) {
   return true;
 }
 }  // namespace
+
+bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {
+  std::string tmp =
+      (path.parent_path() / ("." + path.filename().string().substr(0, kTemporaryNameKept) + kTemporaryMark + "XXXXXX"))
+          .string();
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
 
 bool PlatformServices::Startup(std::string* error, StartupFailure* failure) {
   // A second start in one process (tests) lets go of the folder of the first.

@@ -1,6 +1,7 @@
 // The online-services stand-in: start and shutdown, callbacks delivered inside the frame tick,
 // the player's identity and the flat namespace of cloud files in the player's folder.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,3 +58,7 @@ class PlatformCloudStorage {
   static bool FileDelete(const std::string& name);
   static std::vector<std::string> ListFiles();
 };
+
+// Replaces the file atomically: a temporary file beside it (a hidden name of this write alone),
+// flushed to disk and renamed over the file. False when any step fails; the old file then stays.
+bool WriteFileAtomic(const std::filesystem::path& path, const void* data, size_t size);
