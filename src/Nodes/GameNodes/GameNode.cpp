@@ -511,3 +511,12 @@ void GameNode::FloodClearAt(u32 column, u32 row) {
   // Cells beyond the grid's range are outside any map; the map ignores them.
   if (m_Map && column <= 0x7FFFFFFFu && row <= 0x7FFFFFFFu) m_Map->FloodClearAt(i32(column), i32(row));
 }
+
+void GameNode::TakeSecretExit() {
+  if (IsStoryGame() && GetPlaylistLevelCount() == kPlaylistMaxLevels) m_SecretExit = 1;
+}
+
+void GameNode::ExtendEndTime() {
+  if (m_ClockFrozenByLevel) return;
+  if (m_LevelClock > 0 && m_LevelClock < m_LevelEndTime) m_LevelEndTime += 10.0f;
+}

@@ -469,4 +469,14 @@ class GameNode : public ObjectNode {
   f32 m_LevelClock = 0;
   bool m_Paused = false;
   u32 m_InputCooldown = 0;
+
+ public:
+  // ---- what the map's sweeps ask of the game ----
+  // In story play with a full playlist (15 levels), marks that the level ends through its secret
+  // exit.
+  void TakeSecretExit();
+  bool IsSecretExitTaken() const { return m_SecretExit != 0; }
+  // A checkpoint reached in a challenge level: 10 more seconds while the clock runs (0 < clock < end
+  // time), unless the level froze its clock.
+  void ExtendEndTime();
 };

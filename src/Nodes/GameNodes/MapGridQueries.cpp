@@ -497,3 +497,140 @@ void MapNode::GetWindForce(f32 x, f32 y, f32 range, f32* fx, f32* fy, f32 vertic
       *fy += (-2 - dy) / 1.5f * f * verticalFactor;
   }
 }
+
+// ---- checkpoints, decorations and the ball game's goals ----
+
+bool MapNode::GetCheckpointPosition(f32* x, f32* y) const {
+  const u32 current = GetCheckpoint();
+  if (current == 0 || current > m_CheckpointCount || GetWidth() == 0) return false;
+  const u32 cell = m_Checkpoints[current - 1].cell;
+  *x = f32(cell % GetWidth());
+  *y = f32(cell / GetWidth());
+  return true;
+}
+
+bool MapNode::HasGrassInRect(i32 column0, i32 column1, i32 row0, i32 row1) const {
+  for (u32 i = 0; i < m_DecorationRecord.m_Count && i < kMaxDecorations; ++i) {
+    const MapDecoration& d = m_DecorationRecord.m_Entries[i];
+    if (d.block < 121 || d.block > 128) continue;
+    if (i32(d.column) >= column0 && i32(d.column) <= column1 && i32(d.row) >= row0 && i32(d.row) <= row1) return true;
+  }
+  return false;
+}
+
+namespace {
+// The game ball's aim and flight checks for a throw at a goal are not in the game yet; until they
+// are, every spot that passes the grid's own tests is taken.
+bool IsGoalThrowAccepted(u8 goal, i32 side, i32 goalColumn, i32 goalRow, f32 x, f32 y) {
+  (void)goal, (void)side, (void)goalColumn, (void)goalRow, (void)x, (void)y;
+  return true;
+}
+}  // namespace
+
+bool MapNode::PickGoalShot(u32 team, i32* column, i32* row) {
+  constexpr u32 kMaxGoalsConsidered = 16;
+  constexpr u32 kTries = 20;
+  u32 goals[kMaxGoalsConsidered];
+  u32 count = 0;
+  const u32 width = GetWidth();
+  if (width == 0) return false;
+  for (u32 i = 0; i < m_GoalCount && count < kMaxGoalsConsidered; ++i) {
+    const u8 id = GetBlockAtIndex(i32(m_Goals[i].cell));
+    if (team == 0 ? (id == 188 || id == 190) : team == 1 ? (id == 189 || id == 191) : false) goals[count++] = m_Goals[i].cell;
+  }
+  if (count == 0) return false;
+  GameNode* game = m_Context.game;
+  const i32 w = i32(width), h = i32(GetHeight());
+  for (u32 attempt = 0; attempt < kTries; ++attempt) {
+    u32 pick = 0;
+    if (count > 1 && game) {
+      const i32 k = game->RandInt(0, i32(count) - 1);
+      pick = (k >= 0 && u32(k) < count) ? u32(k) : 0;
+    }
+    i32 entry = game ? game->RandInt(0, i32(kArcSize) - 1) : 0;
+    if (entry < 0 || entry >= i32(kArcSize)) entry = 0;
+    const u32 goalCell = goals[pick];
+    const u8 id = GetBlockAtIndex(i32(goalCell));
+    i32 side = 1;
+    if (id == 191) side = -1;
+    else if (id == 188 || id == 189) side = (game && game->RandBool() == 1) ? 1 : -1;
+    const i32 gc = i32(goalCell % width), gr = i32(goalCell / width);
+    const i32 c = gc + side * kGoalArc.entries[entry].dx;
+    const i32 r = gr + kGoalArc.entries[entry].dy;
+    if (c <= 0 || c >= w - 1 || r < 1 || r >= h - 1) continue;
+    if (!IsOpenForPath(c, r, kMoveNone, false, false)) continue;
+    bool jet = false, lava = false;
+    if (!ProbeCell(c, r + 1, &jet, &lava, false, false) || jet || lava) continue;
+    if (!IsGoalThrowAccepted(id, side, gc, gr, f32(c) + 0.5f, f32(r) + 0.95f)) continue;
+    *column = c;
+    *row = r;
+    return true;
+  }
+  return false;
+}
+
+bool MapNode::GoalShotSlope(f32 x, f32 y, i32 goalColumn, i32 goalRow, bool facingRight, f32* ratio) const {
+  const f32 dx = f32(goalColumn) + 0.5f - (facingRight ? x + 0.6f : x - 0.6f);
+  const f32 dy = f32(goalRow) - (y - 0.4f);
+  if (dy == 0) {
+    // Level with the aim there is no slope.
+    if (ratio) *ratio = 0;
+    return false;
+  }
+  const f32 slope = facingRight ? dx / dy : -(dx / dy);
+  if (ratio) *ratio = slope;
+  return dx * dx + dy * dy < 40.0f && slope > 0.75f && slope < 1.0f;
+}
+
+u8 MapNode::FindGoalInSight(f32 x, f32 y, u32 team, bool facingRight, i32* column, i32* row) const {
+  const u8 wanted = team == 0 ? 188 : team == 1 ? 189 : 0;
+  const u32 width = GetWidth();
+  if (wanted == 0 || width == 0) return 0;
+  for (u32 i = 0; i < m_GoalCount; ++i) {
+    const u32 cell = m_Goals[i].cell;
+    if (GetBlockAtIndex(i32(cell)) != wanted) continue;
+    const i32 gc = i32(cell % width), gr = i32(cell / width);
+    if (!GoalShotSlope(x, y, gc, gr, facingRight, nullptr)) continue;
+    *column = gc;
+    *row = gr;
+    return wanted;
+  }
+  return 0;
+}
+
+bool MapNode::PickGoalApproach(u32 team, i32 callerColumn, i32* column, i32* row) {
+  constexpr u32 kMaxGoalsConsidered = 16;
+  constexpr u32 kTries = 5;
+  const u8 wanted = team == 0 ? 188 : team == 1 ? 189 : 0;
+  const u32 width = GetWidth();
+  if (wanted == 0 || width == 0) return false;
+  u32 goals[kMaxGoalsConsidered];
+  u32 count = 0;
+  for (u32 i = 0; i < m_GoalCount && count < kMaxGoalsConsidered; ++i)
+    if (GetBlockAtIndex(i32(m_Goals[i].cell)) == wanted) goals[count++] = m_Goals[i].cell;
+  const i32 w = i32(width), h = i32(GetHeight());
+  GameNode* game = m_Context.game;
+  // Each try draws one of the goals not drawn yet.
+  for (u32 attempt = 0; attempt < kTries && count > 0; ++attempt) {
+    u32 pick = 0;
+    if (count > 1 && game) {
+      const i32 k = game->RandInt(0, i32(count) - 1);
+      pick = (k >= 0 && u32(k) < count) ? u32(k) : 0;
+    }
+    const u32 goalCell = goals[pick];
+    goals[pick] = goals[--count];
+    const i32 gc = i32(goalCell % width), gr = i32(goalCell / width);
+    const i32 step = gc < callerColumn ? 1 : -1;
+    const i32 inner = gc + step, outer = inner + step;
+    const i32 standRow = gr - 2;
+    if (inner < 2 || inner > w - 3 || standRow < 1 || standRow > h - 3) continue;
+    bool open = true;
+    for (i32 r = gr - 2; r <= gr - 1 && open; ++r)
+      open = IsOpenForPath(inner, r, kMoveNone, false, false) && IsOpenForPath(outer, r, kMoveNone, false, false);
+    if (!open) continue;
+    *column = outer;
+    *row = standRow;
+    return true;
+  }
+  return false;
+}

@@ -284,9 +284,11 @@ u32 MapNode::SetMapData(const u8* data, u32 size, i16 levelId, bool editing, con
 }
 
 void MapNode::BuildLevel(bool editing, bool levelChanged) {
-  // The lists, pieces and per-cell arrays of the level are rebuilt by the level loading code.
-  (void)editing;
+  // The pieces, intro and camera of the level are rebuilt by the level loading code; here the lists
+  // and per-cell arrays that bodies moving through the grid use, and the block counts.
   (void)levelChanged;
+  BuildCellLists(editing);
+  CountBlocks();
   m_Loaded = 1;
 }
 

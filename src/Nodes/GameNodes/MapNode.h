@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/MapData.h"
 
 class BackgroundNode;
+struct GameSetup;
 class BossDoorPiece;
 class CatapultPiece;
 class CheckpointPiece;
@@ -34,6 +35,7 @@ class NetFrontPiece;
 class TarPiece;
 class TaskQueue;
 class PlatformVertexBuffer;
+class RiddleBlockPiece;
 class TradingPostPiece;
 class TurretPiece;
 class WaterPiece;
@@ -102,6 +104,128 @@ struct MapPieceEntry {
 constexpr u32 kLevelPaletteSize = 30;
 u32 LevelPaletteColour(u32 index);  // 0xFFFFFFFF (opaque white) for an index past the palette
 
+// ---- moving through the grid ----
+
+// The behaviour bits a moving body gives the two sweeps.
+constexpr u32 kSweepStopAtSolids = 0x01;     // classes 1, 2, 3, 5, 6, 8, 10, and goals met from a closed side
+constexpr u32 kSweepCollectPickups = 0x02;   // class 7, and class 10 for players
+constexpr u32 kSweepStartCrumbling = 0x04;   // blocks 71 and 75
+constexpr u32 kSweepLandOnOneWay = 0x08;     // one-way platforms, falling only
+constexpr u32 kSweepBeamReactions = 0x10;    // blocks 209, 213, 217, 221
+constexpr u32 kSweepGoals = 0x20;            // class 9
+constexpr u32 kSweepTouchSwitches = 0x40;    // turns riddle blocks and switches fans
+constexpr u32 kSweepOneWayAllSides = 0x80;   // one-way platforms solid from every side
+
+// What a beam cell (209, 213, 217, 221) tells the body it touches, passed by address as the
+// parameter of EV_TILE_50. direction: 8 moving towards larger x, 4 towards smaller x, 2 falling,
+// 1 rising.
+struct BeamTouchRecord {
+  i32 direction;
+  u8 block;
+  i32 column;
+  i32 row;
+};
+
+// One step of a path the map's searches write for the path follower.
+struct PathNode {
+  u16 column;
+  u16 row;
+  u32 flags;  // kPath... flags below
+  u32 extra;  // the follower's own; the searches never write it
+};
+constexpr u32 kPathOnJet = 0x1;
+constexpr u32 kPathOnGround = 0x2;
+constexpr u32 kPathLavaHop = 0x4;
+constexpr u32 kPathWallLeft = 0x8;
+constexpr u32 kPathWallRight = 0x10;
+constexpr u32 kPathTeleportDown = 0x20;   // enters the teleporter of this cell moving down
+constexpr u32 kPathTeleportUp = 0x40;
+constexpr u32 kPathTeleportRight = 0x80;
+constexpr u32 kPathTeleportLeft = 0x100;
+constexpr u32 kPathOnFloater = 0x8000;
+// A cell the caller wants the search to treat specially; its mark goes into the cell's record.
+struct PathAvoidCell {
+  u16 column;
+  u16 row;
+  u32 mark;    // kPathMark... below
+  u32 weight;  // the caller's own
+};
+constexpr u32 kPathMarkFloater = 0x8000;     // a floater stands in the cell
+constexpr u32 kPathMarkClosed = 0x10000;
+constexpr u32 kPathMarkClosedNear = 0x20000;  // closed to nodes of depth 4 or less
+// Moves between cells: 1 left, 2 right, 3 down, 4 up.
+constexpr u32 kMoveNone = 0;
+constexpr u32 kMoveLeft = 1;
+constexpr u32 kMoveRight = 2;
+constexpr u32 kMoveDown = 3;
+constexpr u32 kMoveUp = 4;
+
+// The search's record of one cell: its best visit.
+struct PathCellRecord {
+  u32 depth;  // all bits set while unvisited
+  u8 jump;
+  u8 airSide;
+  u8 lavaHop;
+  u32 move;
+  u32 flags;
+  u32 mark;
+  i32 parent;  // cell to step back to, or -1 / -2: step back against the move
+};
+
+// One node of the search pool.
+struct PathSearchNode {
+  u32 column, row;
+  u32 move;
+  u32 depth;
+  i32 teleport;  // -2 may still take a teleporter, -1 may not, >= 0 the teleporter it came through
+  u32 wall;      // climbable-wall side preference (8 or 16) or 0
+  i32 parent;    // the node that pushed it, -1 for the first nodes
+  u8 jump, airSide, jet, lavaHop, extraJumps, big, dead;
+  i32 nextAtCell;  // the next node of the same cell, newest first (-1 ends)
+};
+
+// The per-level records the block reactions of the sweeps read and change. The level build lists
+// them; the sweeps and the grid queries only look them up.
+struct MapCheckpointRecord {
+  u32 cell = 0;
+  CheckpointPiece* piece = nullptr;
+  CheckpointScreenPiece* screen = nullptr;
+  u16 teamTimes[2] = {};  // level time in seconds when each team reached it, 0 before
+};
+struct MapGoalRecord {
+  u32 cell = 0;
+  NetFrontPiece* front = nullptr;
+  NetBackPiece* back = nullptr;
+};
+struct MapPlateRecord {
+  u32 column = 0, row = 0, state = 0;
+  u8 pressed = 0;
+  u32 direction = 0;  // 1 for block 33, 0 for 34
+  f32 progress = 0;
+};
+struct MapFanRecord {
+  u32 cell = 0;
+  i32 voice = -1;
+  u32 state = 0;  // 0 off, 1 running with its loop sound, 2 running and silent
+};
+struct MapRiddleRecord {
+  i32 cell = -1;  // -1 once solved
+  RiddleBlockPiece* piece = nullptr;
+  u8 visited = 0;
+  u32 turnGuard = 0;  // frames; the block turns only at 0
+};
+// Colour-world paint of one cell.
+struct MapColourCell {
+  u8 state;         // 0 unpainted, else frames since painting (up to 200)
+  u8 side;          // the side last touched: 1 from above, 2 from below, 4 from the left, 8 from the right
+  u8 teamAndPlain;  // team in the low 4 bits, the painted-over plain block (7 or 8) minus 7 in the high 4
+  u8 touched;
+};
+// One entry of the level's decoration list (grass, clouds, signs moved out of the grid).
+struct MapDecoration {
+  u8 column, row, block, reserved;
+};
+
 class MapNode : public GameObjNode {
  public:
   static constexpr u32 kMapRecordHeadSize = 12;  // head, id, level id, frame counter
@@ -142,6 +266,19 @@ class MapNode : public GameObjNode {
     u8 m_Team = 0;
   };
   static_assert(sizeof(GemCellRecord) == 12 && sizeof(CheckpointTimeRecord) == 12);
+  // Kind 2: the level's decoration list.
+  static constexpr u32 kMaxDecorations = 128;
+  struct DecorationRecord {
+    NetObjectRecord m_Head;
+    u32 m_Count = 0;
+    MapDecoration m_Entries[kMaxDecorations] = {};
+  };
+  static constexpr u32 kMaxCells = kMapMaxWidth * kMapMaxHeight;
+  static constexpr u32 kMaxCheckpoints = 15;
+  static constexpr u32 kMaxGoals = 16;
+  static constexpr u32 kMaxPlates = 32;
+  static constexpr u32 kMaxFans = 32;
+  static constexpr u32 kPathNodesPerCell = 4;
 
   // Registers with the game node (update priority 5, render priority 0). Only the host owns the map
   // and gives it a serial; elsewhere the id is the peer index until a received record sets it.
@@ -415,6 +552,146 @@ class MapNode : public GameObjNode {
   // One settling step of the moving shuffle blocks; whether any cell changed.
   bool SettleShuffleBlocks();
 
+  // ---- grid queries of the goals, checkpoints and decorations (MapGridQueries.cpp) ----
+
+  // The cell of the checkpoint last reached, as floats; false before any is reached.
+  bool GetCheckpointPosition(f32* x, f32* y) const;
+  // The gem count of the last CountBlocks.
+  u8 GetGemCount() const { return m_GemCount; }
+  // A grass decoration (121-128) lies in the columns and rows given, bounds included.
+  bool HasGrassInRect(i32 column0, i32 column1, i32 row0, i32 row1) const;
+  // A random cell near one of the team's goals from which a computer player can throw at it; up to
+  // 20 draws of the game node's random numbers.
+  bool PickGoalShot(u32 team, i32* column, i32* row);
+  // The first listed goal of the team (188 team 0, 189 team 1) seen from (x, y) at a throwing slope;
+  // its block and cell, or 0.
+  u8 FindGoalInSight(f32 x, f32 y, u32 team, bool facingRight, i32* column, i32* row) const;
+  // The slope test of FindGoalInSight for one goal cell: true when it passes; *ratio is dx / dy,
+  // negated facing left (0 when the goal is level with the thrower's aim).
+  bool GoalShotSlope(f32 x, f32 y, i32 goalColumn, i32 goalRow, bool facingRight, f32* ratio) const;
+  // A cell two columns beside one of the team's goals 188/189, on the caller's side, two rows above
+  // it, with room to jump in; up to 5 goals drawn at random, none twice.
+  bool PickGoalApproach(u32 team, i32 callerColumn, i32* column, i32* row);
+
+  // ---- object-versus-grid sweeps (MapSweeps.cpp) ----
+  //
+  // The caller has moved its box's leading edge to *x (*y); oldX (oldY) is where it was, y0..y1
+  // (x0..x1) the box across the move, positive 1 for a move towards larger x (down), mask the
+  // SweepMaskBits, team the body's colour-world team or -1. The cells the edge entered stop it at
+  // their face and react (events to the mover, switches, pickups, paint). The answer is 1 when a
+  // blocking contact happened; *x (*y) then holds the resolved edge, and it is always clamped inside
+  // the border (x to 1.01..width - 1.01, y to 1.01..height - 0.05). A null mover gets no events.
+  // With no level loaded the sweeps answer 0 and change nothing.
+  u8 SweepHorizontal(f32 y0, f32 y1, f32 oldX, f32* x, u8 positive, GameObjNode* mover, u32 mask, i32 team);
+  u8 SweepVertical(f32 x0, f32 x1, f32 oldY, f32* y, u8 positive, GameObjNode* mover, u32 mask, i32 team);
+
+  // ---- path search (MapPathSearch.cpp) ----
+  //
+  // Only one search runs at a time. Every search writes at most maxDepth PathNode records into out,
+  // which must have room for that many; the answer is the path length (0: none found, out untouched).
+  // A path that would need more than maxDepth records is not taken: the search goes on looking for
+  // one that fits and answers 0 when there is none.
+
+  // The walking and jumping mover's path from the start to the goal cell (which must lie inside the
+  // border). jump, airSide, wall, lavaHop, big and extraJumps are the mover's state; launched starts
+  // it rising on a jet; pickupFlags (1: 138, 2: 139, 4: 140) also end the path at those power-ups and
+  // goalBlockFlags (1: a crown block, 2: stable 194, 4: stable 195) on them; carry1 and carry2 are the
+  // follower's and change nothing here.
+  u32 FindPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount, const PathAvoidCell* avoid,
+               i32 goalColumn, i32 goalRow, u8 jump, u8 airSide, u32 wall, u8 launched, u8 lavaHop, u8 big,
+               u8 pickupFlags, u8 extraJumps, u8 carry1, u8 carry2, u8 goalBlockFlags);
+  // A wandering path: maxDepth steps, or at least minDepth ending on ground. facing 1 up, 2 down,
+  // 4 left, 8 right picks the first steps.
+  u32 FindWalkPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount,
+                   const PathAvoidCell* avoid, u32 facing, u32 minDepth, u8 jump, u8 airSide, u32 wall, u8 launched,
+                   u8 lavaHop, u8 big, u8 extraJumps, u8 carry1, u8 carry2);
+  // Colour world: the nearest cell beside a block the team can paint; *sides gets the painted sides
+  // of that cell (2 above, 4 below, 8 left, 16 right). 0 (and *sides 0) when there is none or the
+  // start cell already has one.
+  u32 FindPaintSpot(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount,
+                    const PathAvoidCell* avoid, i32 team, u32* sides, u8 launched, u8 lavaHop);
+  // A flying mover's path through open cells (beams count as open); flags are left as they were.
+  u32 FindFlyPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, i32 goalColumn, i32 goalRow);
+  // After a search: the cell's record is marked as a floater's (0x8000). False outside the grid.
+  bool IsCellClosed(i32 column, i32 row) const;
+  // After a search: the depth and flags of a cell's best visit; false outside the grid.
+  bool GetCellSearchInfo(i32 cell, u32* depth, u32* flags) const;
+  // Whether a path node may occupy the cell, entered by the move; big movers are two cells tall;
+  // beamsOpen lets laser beam cells count as open.
+  bool IsOpenForPath(i32 column, i32 row, u32 move, bool big, bool beamsOpen) const;
+  // 8 for a climbable bar on the cell's left, 16 on its right, 0 for none; preference 8 (or 0)
+  // looks left first, any other value right first.
+  u32 WallClimbFlags(i32 column, i32 row, u32 preference) const;
+  // The path flag of a move entering a teleporter through its open side, else 0.
+  u32 TeleportMoveFlag(i32 column, i32 row, u32 move) const;
+  // A straight-ish line of passable cells (or one-way platforms) leads to the target within depth
+  // steps, each one column or one row towards it. Cells outside the grid are not clear.
+  bool IsPathClear(i32 column, i32 row, i32 column2, i32 row2, u32 depth) const;
+
+  // ---- new map, block writes and editor rules (MapBlockWrites.cpp) ----
+
+  // An empty editor level of the set-up record's editor size, clamped to 1..40 by 1..30 (30 x 20
+  // without a record): a border of randomly chosen plain blocks, random colours and background.
+  void NewMap(const GameSetup* setup);
+  // Writes a block with its side effects and answers the block the cell held; 0 and nothing written
+  // outside the grid.
+  u8 SetBlock(i32 column, i32 row, u8 block);
+  u8 SetBlockAtIndex(i32 cell, u8 block);
+  // The editor's per-category limit for one more block of this id.
+  bool CanPlaceBlock(u8 block) const;
+  // The editor's whole test for putting the block into the cell; false outside the grid.
+  bool CheckPlacement(i32 column, i32 row, u8 block) const;
+  // The neighbour rules alone; true means refused.
+  bool IsPlacementBlocked(i32 column, i32 row, u8 block) const;
+  // Empties a grass cell unless the new block is one grass may stay beside.
+  void ClearDecorationAt(i32 column, i32 row, u8 newBlock);
+  // Recounts the block categories from the grid and rebuilds the power-up records.
+  void CountBlocks();
+  // What the level lacks for its game mode: 0 nothing, else the first problem code (1-9).
+  u32 ValidateLevel() const;
+  // No start, exit or checkpoint lies in the three cells of the row below (and of the row below
+  // that, when it is in the map); true at the bottom edge.
+  bool IsClearBelowForStart(i32 column, i32 row) const;
+  // A shuffle block lies in the three cells of either of the two rows above.
+  bool HasShuffleBlockAbove(i32 column, i32 row) const;
+
+  // ---- the level's lists the sweeps use (MapLevelLists.cpp) ----
+  u32 GetCheckpointCount() const { return m_CheckpointCount; }
+  const MapCheckpointRecord* GetCheckpointRecord(u32 i) const { return i < m_CheckpointCount ? &m_Checkpoints[i] : nullptr; }
+  u32 GetGoalCount() const { return m_GoalCount; }
+  const MapGoalRecord* GetGoalRecord(u32 i) const { return i < m_GoalCount ? &m_Goals[i] : nullptr; }
+  u32 GetPlateCount() const { return m_PlateCount; }
+  const MapPlateRecord* GetPlateRecord(u32 i) const { return i < m_PlateCount ? &m_Plates[i] : nullptr; }
+  u32 GetDecorationCount() const { return m_DecorationRecord.m_Count; }
+  // Lists a decoration; false when the list (128) is full.
+  bool AddDecoration(u8 column, u8 row, u8 block);
+  // The cell's crumble counter; 0 outside the grid or before a level is built.
+  u16 GetCrumbleCounter(i32 cell) const;
+  // The cell's colour-world paint record; null outside colour play or the grid.
+  const MapColourCell* GetColourCell(i32 cell) const;
+  // The network id of the cell's painter, 0xFFFFFFFF for none.
+  u32 GetColourOwner(i32 cell) const;
+  const CheckpointTimeRecord& GetCheckpointTimeRecord() const { return m_CheckpointRecord; }
+  bool IsCheckpointTimePending() const { return m_CheckpointPending != 0; }
+
+  // ---- block reactions the sweeps call (MapLevelLists.cpp) ----
+  // The map's pickup handling for a body touching a pickup block at (x, y).
+  void CollectPickup(f32 x, f32 y, GameObjNode* object, u32 cell, u8 block);
+  // On the owner, the pressure plate of that cell is marked pressed.
+  void PressPlate(u32 cell);
+  MapRiddleRecord* FindRiddleBlock(u32 cell);
+  // A touch of a riddle block; true when it turned.
+  bool TurnRiddleBlock(MapRiddleRecord* record);
+  // Switches a fan (39-46) on or off; a switched fan ignores touches for 4 frames.
+  void ToggleFan(u32 cell);
+  // A body on a team's trigger button.
+  void SetTriggerBlock(u32 team, u32 cell);
+  // Every registered player gets EV_ALL_PLAYERS_7.
+  void AlertAllPlayers();
+  // The gem holder's piece of a cell is made / freed with its block.
+  void AddSecretPathPiece(u32 cell);
+  void RemoveSecretPathPiece(u32 cell);
+
   // ---- stored levels ----
   //
   // Every stored level is outside input (players' playlists, downloaded levels, peers' records), so
@@ -472,7 +749,7 @@ class MapNode : public GameObjNode {
   // The outgoing records, one per kind.
   MapRecord m_Record;
   CountRecord m_BlockChangeRecord;  // kind 1
-  CountRecord m_DecorationRecord;   // kind 2
+  DecorationRecord m_DecorationRecord;  // kind 2
   CountRecord m_DoorListRecord;     // kind 3
   CountRecord m_DoorLevelRecord;    // kind 4
   GemCellRecord m_GemCellRecord;    // kind 5
@@ -502,4 +779,36 @@ class MapNode : public GameObjNode {
   u32 m_WindSourceCount = 0;
   PowerUpRecord m_PowerUps[kMaxPowerUps];
   u32 m_PowerUpCount = 0;
+
+  // ---- what the sweeps, the path search and the block writes keep per level ----
+  friend struct MapSweeper;
+  friend struct MapPathSearch;
+  // Lists the checkpoints, goals, pressure plates and fans of the grid and readies the per-cell
+  // arrays (MapLevelLists.cpp).
+  void BuildCellLists(bool editing);
+  u8* CellAt(u32 cell) { return &m_Record.m_MapData[kMapHeaderSize + cell]; }
+  u32 CellCount() const { return GetWidth() * GetHeight(); }
+
+  u8 m_GemCount = 0;
+  u8 m_CellArraysReady = 0;  // crumble counters and fan guards exist once a level is built
+  u8 m_HasColourCells = 0;   // colour play only
+  u16 m_CrumbleTimers[kMaxCells] = {};
+  u8 m_FanGuards[kMaxCells] = {};
+  MapColourCell m_ColourCells[kMaxCells] = {};
+  u32 m_ColourOwners[kMaxCells] = {};
+  MapCheckpointRecord m_Checkpoints[kMaxCheckpoints];
+  u32 m_CheckpointCount = 0;
+  MapGoalRecord m_Goals[kMaxGoals];
+  u32 m_GoalCount = 0;
+  MapPlateRecord m_Plates[kMaxPlates];
+  u32 m_PlateCount = 0;
+  MapFanRecord m_Fans[kMaxFans];
+  u32 m_FanCount = 0;
+  MapRiddleRecord* m_Riddles = nullptr;
+  u32 m_RiddleCount = 0;
+  // The path search's cell records and node pool, sized for the largest grid; the pool a search
+  // may use is four nodes per cell of the level.
+  PathCellRecord m_PathCells[kMaxCells] = {};
+  PathSearchNode m_PathNodes[kMaxCells * kPathNodesPerCell] = {};
+  i32 m_PathCellHeads[kMaxCells] = {};  // the newest pool node of each cell, -1 none
 };

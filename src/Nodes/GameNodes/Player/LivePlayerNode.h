@@ -20,6 +20,13 @@ class LivePlayerNode : public StandInObjNode {
   bool IsComputerPlayer() const { return m_ComputerPlayer; }
   u32 ControllerSlot() const { return m_ControllerSlot; }
 
+  // A computer player's controller slot: 4 to 15.
+  bool IsBot() const { return m_ControllerSlot >= 4 && m_ControllerSlot <= 15; }
+  // The player's states and power-ups are not in the game yet: a player can always be hit and never
+  // has wings.
+  bool CanBeHit() const { return true; }
+  bool HasWings() const { return false; }
+
  private:
   u32 m_ControllerSlot;
   bool m_ComputerPlayer;
