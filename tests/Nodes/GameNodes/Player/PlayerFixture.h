@@ -160,13 +160,26 @@ class Thing : public GameObjNode {
   std::vector<int> m_Events;
 };
 
+// The game node with the flags the tests set.
+class TestGame : public GameNode {
+ public:
+  using GameNode::GameNode;
+  void SetHubPlaylist(bool on) {
+    m_GameFlags = on ? u8(m_GameFlags | kGameFlagHub) : u8(m_GameFlags & ~kGameFlagHub);
+  }
+  void SetSolo(bool on) {
+    m_GameFlags = on ? u8(m_GameFlags | kGameFlagSoloCampaign) : u8(m_GameFlags & ~kGameFlagSoloCampaign);
+  }
+  void SetEntryStart(u8 index) { m_EntryStartIndex = index; }
+};
+
 class PlayerWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     SetThreadSlot(0, CurrentThreadId());
     g_PlayerQuips = PlayerQuipState{};
     g_DepthBiasCount = 0;
-    m_Game = new GameNode(nullptr, &m_Session, &m_Setup);
+    m_Game = new TestGame(nullptr, &m_Session, &m_Setup);
     ASSERT_NE(m_Game, nullptr);
     m_Game->Random().Seed(7);
   }
@@ -205,7 +218,18 @@ class PlayerWorld : public ::testing::Test {
   ScopedTempHome m_Home;
   PlayerSession m_Session;
   GameSetup m_Setup;
-  GameNode* m_Game = nullptr;
+  // Seeds the game's generator so that its next Rand() % modulo is the value.
+  void SeedForNext(u32 value, u32 modulo) {
+    for (u32 seed = 1;; ++seed) {
+      m_Game->Random().Seed(seed);
+      if (m_Game->Rand() % modulo == value) {
+        m_Game->Random().Seed(seed);
+        return;
+      }
+    }
+  }
+
+  TestGame* m_Game = nullptr;
 };
 
 // The players get the generated puppet (asset LittleGuyAnims) through a factory of the test's own,

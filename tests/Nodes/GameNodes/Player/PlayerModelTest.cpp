@@ -104,7 +104,7 @@ TEST_F(PlayerModel, InMuckleABotsWeaponIsTheGrenadeAndInChallengeAPlayerStartsOu
   Room(12, 8, "muckle");
   EXPECT_EQ(Player(4)->GetWeapon(), kWeaponGrenade);
   delete m_Game;
-  m_Game = new GameNode(nullptr, &m_Session, &m_Setup);
+  m_Game = new TestGame(nullptr, &m_Session, &m_Setup);
   Room(12, 8, "challenge");
   EXPECT_TRUE(Player(0)->IsOutOfPlay());
   EXPECT_TRUE(Player(4)->IsOutOfPlay());
