@@ -52,6 +52,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_DeathSpin;
   using LivePlayerNode::m_FlyWork;
   using LivePlayerNode::m_GoldMsg;
+  using LivePlayerNode::m_GoldSendDelay;
   using LivePlayerNode::m_HasOwnSoul;
   using LivePlayerNode::m_HeldMsg;
   using LivePlayerNode::m_HitTimer;
