@@ -84,6 +84,7 @@ u32 LivePlayerNode::OnStompedBy(LivePlayerNode* mover) {
     if (mode == kGameModeSoul) {
       if (!m_IsLocal) return 0;
       SetKillCause(kKilledCrushed);
+      Die();
       SetDown(true);
       SetAttacker(mover->Id(), 0);
       Sound(kSfxBounce);

@@ -50,6 +50,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_CurX;
   using LivePlayerNode::m_CurY;
   using LivePlayerNode::m_DeathSpin;
+  using LivePlayerNode::m_EventFlag;
   using LivePlayerNode::m_FlyWork;
   using LivePlayerNode::m_GoldMsg;
   using LivePlayerNode::m_GoldSendDelay;
