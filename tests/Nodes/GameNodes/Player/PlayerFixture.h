@@ -76,6 +76,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_SpawnTimer;
   using LivePlayerNode::m_StateMsg;
   using LivePlayerNode::m_StateParam;
+  using LivePlayerNode::m_StateTarget;
   using LivePlayerNode::m_StateWork;
   using LivePlayerNode::m_StunTimer;
   using LivePlayerNode::m_Trail;
