@@ -149,7 +149,9 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
       const i32 kind = SpikeKind(sender);
       if (IsOnHorse() && kind != 2) return 1;
       if (IsBurning()) return 1;
-      if (sender && sender->OnEvent(EV_SPIKE_TOUCH, EventParam(this)) != 0) return 1;
+      // The spike is asked whether it is taken instead (only a spike: the event must not bounce back).
+      if (sender && sender->GetType() == kSpikeNodeType && sender->OnEvent(EV_SPIKE_TOUCH, EventParam(this)) != 0)
+        return 1;
       if (!local || IsDown()) return 1;
       SetKillCause(kKilledSpiked);
       switch (kind) {

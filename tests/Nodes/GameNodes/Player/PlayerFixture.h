@@ -51,9 +51,11 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_CurY;
   using LivePlayerNode::m_DeathSpin;
   using LivePlayerNode::m_EventFlag;
+  using LivePlayerNode::m_EventSendDelay;
   using LivePlayerNode::m_FlyWork;
   using LivePlayerNode::m_GoldMsg;
   using LivePlayerNode::m_GoldSendDelay;
+  using LivePlayerNode::m_GrabFlags;
   using LivePlayerNode::m_HasOwnSoul;
   using LivePlayerNode::m_HeldMsg;
   using LivePlayerNode::m_HitTimer;
@@ -74,6 +76,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_ResultsMsg;
   using LivePlayerNode::m_SoulsMsg;
   using LivePlayerNode::m_SpawnTimer;
+  using LivePlayerNode::m_Teleport;
   using LivePlayerNode::m_StateMsg;
   using LivePlayerNode::m_StateParam;
   using LivePlayerNode::m_StateTarget;
