@@ -110,14 +110,25 @@ TEST_F(PlayerModel, InMuckleABotsWeaponIsTheGrenadeAndInChallengeAPlayerStartsOu
   EXPECT_TRUE(Player(4)->IsOutOfPlay());
 }
 
-TEST_F(PlayerModel, APickOfHeadsStopsWhenEveryHeadIsWorn) {
+TEST_F(PlayerPuppetModel, APickOfHeadsStopsWhenEveryHeadIsWorn) {
   Room(12, 8);
-  // Without a loaded puppet each family has no faces: the heads are (family 0..3, index 0).
-  for (u32 slot = 0; slot < 4; ++slot) Player(slot)->SetHead(u8(slot), 0);
+  // Every head of families 0..3 is worn by a copy of another machine's player.
+  const u32 counts[4] = {PlayerPiece::GetSphereFaceCount(), PlayerPiece::GetTriFaceCount(),
+                         PlayerPiece::GetBlockFaceCount(), PlayerPiece::GetCylinderFaceCount()};
+  u32 serial = 1000;
+  for (u8 family = 0; family < 4; ++family) {
+    ASSERT_GT(counts[family], 0u);
+    for (u32 index = 0; index < counts[family] && index < 64; ++index) {
+      const std::vector<u8> record = PeerRecord(MakeNetObjectId(serial++, 1), 3, 3, 0, family, 0);
+      auto* copy = new TestPlayer(m_Game->Context(), record.data(), u32(record.size()));
+      copy->m_StateMsg.m_Look = u8(index);
+    }
+  }
   m_Setup.m_Players[4].m_HeadFamily = 2;
-  TestPlayer* bot = Player(4);
+  TestPlayer* bot = Player(4);  // the draws stop; the bot keeps the last head drawn
   EXPECT_LT(bot->GetHeadFamily(), 4);
-  EXPECT_EQ(bot->GetHeadIndex(), 0);
+  EXPECT_TRUE(m_Game->HasPlayerWithHead(u32(bot->GetHeadFamily()), bot->GetHeadIndex(), bot));
+  EXPECT_TRUE(bot->IsRegistered());
 }
 
 TEST_F(PlayerModel, NoSerialOrARefusedRegistrationMakesNoPlayerAndFreesNothing) {
