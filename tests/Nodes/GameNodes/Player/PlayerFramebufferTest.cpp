@@ -1,0 +1,240 @@
+// The player drawn through the OpenGL renderer on the generated puppet and read back: its state's
+// action clip, the head of its family, the wings of the power-up, the weapon it holds, the mirror
+// when it faces left, a held block, and nothing at all while it is out of play. Each check compares
+// the pixels where the puppet's parts sit with another picture or the black background.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Core/Memory.h"
+#include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/OffscreenRenderer.h"
+#include "Nodes/GameNodes/CameraNode.h"
+#include "Pieces/FlashObject.h"
+#include "Pieces/PiecesAtoB.h"
+#include "Pieces/PiecesMtoR.h"
+#include "Pieces/PlainPieces.h"
+#include "PlayerFixture.h"
+
+namespace {
+using namespace playertest;
+
+constexpr u32 kWidth = 640, kHeight = 360;
+constexpr f32 kViewWidth = 1.0f, kViewHeight = kViewWidth * 9 / 16;
+// The puppet's body in world units, about its drawing point (the data generator's layout).
+constexpr f32 kBodyW = 0.24f, kBodyH = 0.30f;
+
+class PlayerFramebuffer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());
+    ASSERT_TRUE(m_Gl.Start(kWidth, kHeight)) << m_Gl.Error();
+    PlatformRenderer* r = m_Gl.Renderer();
+    m_Factory = std::make_unique<AssetFactory>(r, true);
+    m_Factory->Resume();
+    m_PreviousFactory = g_AssetFactory;
+    g_AssetFactory = m_Factory.get();
+    Store<PlayerPiece>(3, "LittleGuyAnims");
+    Store<PlayerIndicatorPiece>(34, "PlayerIndicator");
+    Store<ButtonPiece>(42, "buttons");
+    Store<MoveCubePiece>(210, "MoveableCube");
+
+    g_PlayerQuips = PlayerQuipState{};
+    m_Setup.m_TeamColour[0] = 8;  // white: the puppet is drawn in its own colours
+    m_Game = new TestGame(r, &m_Session, &m_Setup);
+    m_Camera = new GameCameraNode(r, &m_Session, m_Game);
+    m_Game->SetCameraView(m_Camera);
+    MapTextLevel level;
+    std::string error;
+    std::string text = "grid\n";
+    for (u32 row = 0; row < 10; ++row) text += (row == 0 || row == 9) ? "####################\n" : "#..................#\n";
+    ASSERT_TRUE(CompileMapText(text, &level, &error)) << error;
+    m_Map = new MapNode(m_Game->Context());
+    m_Game->SetMap(m_Map);
+    ASSERT_EQ(m_Map->SetMapData(level.m_MapData.data(), u32(level.m_MapData.size()), 2, false, nullptr), 0u);
+    m_Player = new TestPlayer(m_Game->Context(), 0);
+    m_Player->MakeReady();
+    m_Player->Place(10, 8.998f);
+    m_Player->Face(true);
+    m_Map->MapToWorld(10, 8.998f, &m_X, &m_Y);
+    m_Camera->SetViewRect(m_X - kViewWidth / 2, m_X + kViewWidth / 2, m_Y + kViewHeight / 2, m_Y - kViewHeight / 2);
+  }
+  void TearDown() override {
+    delete m_Game;
+    for (u32 i = 0; i < m_StoredCount; ++i) {
+      m_Factory->StoreTemplate(m_Stored[i].index, nullptr);
+      m_Stored[i].release();
+    }
+    g_AssetFactory = m_PreviousFactory;
+    m_Factory.reset();
+    PlayerPiece::ReleaseUserFaces();
+    FlashObject::ReleaseSharedQuad();
+    m_Gl.Stop();
+  }
+
+  template <class Piece>
+  void Store(u32 index, const char* file) {
+    auto* piece = new Piece();
+    ASSERT_EQ(piece->Load(m_Gl.Renderer(), file), 0) << file;
+    m_Factory->StoreTemplate(index, piece);
+    m_Stored[m_StoredCount++] = {index, [piece] { delete piece; }};
+  }
+
+  Image Draw() {
+    LivePlayerNode::TickQuipCooldown();  // a new frame: the depth table starts empty
+    EXPECT_TRUE(m_Gl.Renderer()->StartFrame());
+    m_Player->Render(2, 0);
+    return m_Gl.EndFrameAndRead();
+  }
+  // The pixel of a point of the body, in body units about the drawing point.
+  void PixelOf(f32 u, f32 v, i32* px, i32* py) const {
+    const f32 x = m_X + u * kBodyW, y = m_Y + v * kBodyH;
+    *px = i32((x - (m_X - kViewWidth / 2)) / kViewWidth * kWidth);
+    *py = i32((m_Y + kViewHeight / 2 - y) / kViewHeight * kHeight);
+  }
+  // How many pixels of a 7 x 7 square around the point differ between two pictures.
+  static u32 Differing(const Image& a, const Image& b, i32 px, i32 py) {
+    u32 n = 0;
+    for (i32 dy = -3; dy <= 3; ++dy)
+      for (i32 dx = -3; dx <= 3; ++dx) {
+        const u8* p = a.At(u32(px + dx), u32(py + dy));
+        const u8* q = b.At(u32(px + dx), u32(py + dy));
+        n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12;
+      }
+    return n;
+  }
+  // How many pixels of that square are not the black background.
+  static u32 Painted(const Image& a, i32 px, i32 py) {
+    u32 n = 0;
+    for (i32 dy = -3; dy <= 3; ++dy)
+      for (i32 dx = -3; dx <= 3; ++dx) {
+        const u8* p = a.At(u32(px + dx), u32(py + dy));
+        n += p[0] + p[1] + p[2] > 24;
+      }
+    return n;
+  }
+  u32 DifferingAt(const Image& a, const Image& b, f32 u, f32 v) const {
+    i32 px, py;
+    PixelOf(u, v, &px, &py);
+    return Differing(a, b, px, py);
+  }
+  // How many pixels of the body's rectangle u0..u1 x v0..v1 differ between two pictures.
+  u32 DifferingIn(const Image& a, const Image& b, f32 u0, f32 u1, f32 v0, f32 v1) const {
+    i32 x0, y0, x1, y1;
+    PixelOf(u0, v1, &x0, &y0);
+    PixelOf(u1, v0, &x1, &y1);
+    u32 n = 0;
+    for (i32 y = y0; y <= y1; ++y)
+      for (i32 x = x0; x <= x1; ++x) {
+        const u8* p = a.At(u32(x), u32(y));
+        const u8* q = b.At(u32(x), u32(y));
+        n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12;
+      }
+    return n;
+  }
+  u32 PaintedAt(const Image& a, f32 u, f32 v) const {
+    i32 px, py;
+    PixelOf(u, v, &px, &py);
+    return Painted(a, px, py);
+  }
+  void Keep(const Image& image, const std::string& name) {
+    if (!HasFailure() && !std::getenv("CAPERWICK_KEEP_PICTURES")) return;
+    const std::string path = ::testing::TempDir() + "caperwick-player-" + name + ".png";
+    WritePng(path, image);
+    std::printf("picture kept in %s\n", path.c_str());
+  }
+
+  struct Stored {
+    u32 index;
+    std::function<void()> release;
+  };
+  ScopedTempHome m_Home;
+  OffscreenRenderer m_Gl;
+  std::unique_ptr<AssetFactory> m_Factory;
+  AssetFactory* m_PreviousFactory = nullptr;
+  Stored m_Stored[4];
+  u32 m_StoredCount = 0;
+  PlayerSession m_Session;
+  GameSetup m_Setup;
+  TestGame* m_Game = nullptr;
+  GameCameraNode* m_Camera = nullptr;
+  MapNode* m_Map = nullptr;
+  TestPlayer* m_Player = nullptr;
+  f32 m_X = 0, m_Y = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerFramebuffer, TheStatesClipTheHeadTheWingsAndTheWeapon) {
+  ASSERT_NE(m_Player->m_Puppet, nullptr);
+  // Points of the body (clear of the head and the back items), the face, a wing and the weapon.
+  const f32 bodyU = -0.38f, bodyV = 0.38f;
+  const f32 faceU = 0, faceV = 0.28f;
+  const f32 wingU = -0.7f, wingV = 0.25f;
+  const f32 weaponU = 0.7f, weaponV = -0.35f;
+
+  const Image idle = Draw();
+  Keep(idle, "idle");
+  EXPECT_GT(PaintedAt(idle, bodyU, bodyV), 40u) << "the idle clip";
+  EXPECT_GT(PaintedAt(idle, faceU, faceV), 40u) << "the head";
+
+  m_Player->SetState(PS_Walk);
+  const Image walk = Draw();
+  Keep(walk, "walk");
+  EXPECT_GT(DifferingAt(idle, walk, bodyU, bodyV), 30u) << "the walk clip shows its own colour";
+
+  // Another head family shows another face on the same head.
+  m_Player->SetState(PS_IdleStand);
+  m_Player->SetHead(2, 0);
+  const Image block = Draw();
+  Keep(block, "block-head");
+  EXPECT_GT(DifferingAt(idle, block, faceU, faceV), 10u) << "the face of family 2";
+
+  // Wings: hidden until the power-up block gives them.
+  EXPECT_LT(PaintedAt(idle, wingU, wingV), 5u);
+  ASSERT_EQ(m_Player->OnEvent(EV_WINGS_1, 10), 0);
+  const Image winged = Draw();
+  Keep(winged, "winged");
+  EXPECT_GT(PaintedAt(winged, wingU, wingV), 40u) << "the wings";
+
+  // The weapon sits in front; another weapon shows another frame of it.
+  m_Player->m_Puppet->SetWeaponChoice(1);
+  const Image grenade = Draw();
+  m_Player->m_Puppet->SetWeaponChoice(5);
+  const Image fifth = Draw();
+  Keep(fifth, "weapon-5");
+  EXPECT_GT(PaintedAt(grenade, weaponU, weaponV), 40u) << "the weapon";
+  // The item's frame label names the weapon.
+  EXPECT_GT(DifferingIn(grenade, fifth, 0.55f, 0.85f, -0.45f, -0.25f), 10u) << "weapon 1 and weapon 5 look alike";
+
+  // Facing left the picture is mirrored: the weapon goes to the other side.
+  m_Player->Face(false);
+  const Image left = Draw();
+  Keep(left, "facing-left");
+  EXPECT_GT(PaintedAt(left, -weaponU, weaponV), 40u) << "the mirrored weapon";
+  EXPECT_GT(DifferingAt(left, fifth, weaponU, weaponV), 10u) << "the fan tool stands where the weapon was";
+}
+
+TEST_F(PlayerFramebuffer, AHeldBlockBesideThePlayerAndNothingOutOfPlay) {
+  const Image plain = Draw();
+  m_Player->SetHold(2);
+  const Image holding = Draw();
+  Keep(holding, "holding");
+  // The block is drawn at (x + 0.2, y - 1.0) in cells, one cell above the player's head.
+  f32 bx, by;
+  m_Map->MapToWorld(10.2f + 0.5f, 8.998f - 1.0f + 0.5f, &bx, &by);
+  const i32 px = i32((bx - (m_X - kViewWidth / 2)) / kViewWidth * kWidth);
+  const i32 py = i32((m_Y + kViewHeight / 2 - by) / kViewHeight * kHeight);
+  EXPECT_GT(Differing(plain, holding, px, py), 10u);
+  m_Player->SetHold(0);
+
+  m_Player->m_StateMsg.m_Life |= psm::kOutOfPlay;
+  EXPECT_EQ(m_Player->Render(2, 0), 0);
+  const Image gone = Draw();
+  EXPECT_LT(PaintedAt(gone, -0.38f, 0.38f), 1u);
+  EXPECT_LT(PaintedAt(gone, 0, 0.28f), 1u);
+}
