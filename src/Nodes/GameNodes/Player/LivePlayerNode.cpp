@@ -40,11 +40,16 @@ void CopyName(char16_t* to, const std::u16string& from) {
 
 u32 FaceCount(u32 family) {
   switch (family) {
-    case 0: return PlayerPiece::GetSphereFaceCount();
-    case 1: return PlayerPiece::GetTriFaceCount();
-    case 2: return PlayerPiece::GetBlockFaceCount();
-    case 3: return PlayerPiece::GetCylinderFaceCount();
-    default: return 0;
+    case 0:
+      return PlayerPiece::GetSphereFaceCount();
+    case 1:
+      return PlayerPiece::GetTriFaceCount();
+    case 2:
+      return PlayerPiece::GetBlockFaceCount();
+    case 3:
+      return PlayerPiece::GetCylinderFaceCount();
+    default:
+      return 0;
   }
 }
 
@@ -93,7 +98,8 @@ LivePlayerNode::LivePlayerNode(const ObjectContext& context, u32 controllerSlot)
     for (u16& result : m_ResultsMsg.m_Results) result = 0;
     m_ResultsSendDelay = 0;
     const GameSetup* setup = game ? game->GetSetup() : nullptr;
-    if (setup && (setup->m_GameType == kGameTypeMainStory || (setup->m_IsStory && setup->m_GameType == kGameTypeFeatured))) {
+    if (setup &&
+        (setup->m_GameType == kGameTypeMainStory || (setup->m_IsStory && setup->m_GameType == kGameTypeFeatured))) {
       LoadLevelResults();
     } else if (setup && setup->m_IsStory && setup->m_GameType == kGameTypeCommunity) {
       m_ResultsMsg.m_Results[0] |= 0x0101;
@@ -290,7 +296,8 @@ void LivePlayerNode::Init(u32 controllerSlot) {
     }
     if (family >= kHeadFamilyCount) family = 0;
     if (weapon >= kWeaponCount) weapon = 0;
-    m_StateMsg.m_Kit = u8((m_StateMsg.m_Kit & psm::kTeam) | (family & psm::kHeadFamilyMask) | (weapon << psm::kWeaponShift));
+    m_StateMsg.m_Kit =
+        u8((m_StateMsg.m_Kit & psm::kTeam) | (family & psm::kHeadFamilyMask) | (weapon << psm::kWeaponShift));
     m_StateMsg.m_Look = u8(index & psm::kHeadIndexMask);
     m_StateMsg.m_Back = u8(wingMode & psm::kWingCarryMask);
 
@@ -332,8 +339,8 @@ void LivePlayerNode::Init(u32 controllerSlot) {
 
   if (m_IsLocal && setup && setup->m_GameType == kGameTypeMainStory) {
     if (g_SaveDataManager)
-      m_LevelFlagsMsg.m_Flags = g_SaveDataManager->GetLevelFlags(slot, game->GetCampaignPlayerMode(),
-                                                                  game->IsCoopCampaign() ? 1 : 0, game->GetSettingsHub());
+      m_LevelFlagsMsg.m_Flags = g_SaveDataManager->GetLevelFlags(
+          slot, game->GetCampaignPlayerMode(), game->IsCoopCampaign() ? 1 : 0, game->GetSettingsHub());
     m_ResendTimer = IsHost() ? 0 : 30;
   }
 }
@@ -393,19 +400,37 @@ u32 LivePlayerNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits)
   const u32 frame = ClipFrame();
   switch (m_State) {
     case PS_Duck:
-    case PS_SpikeDeath: top = y - 0.3f; break;
+    case PS_SpikeDeath:
+      top = y - 0.3f;
+      break;
     case PS_Drowning: {
-      const f32 d = frame < 4 ? 0.7f : frame < 12 ? 0.6f : frame < 18 ? 0.5f : frame < 26 ? 0.4f
-                  : frame < 32 ? 0.3f : frame < 40 ? 0.2f : 0.1f;
+      const f32 d = frame < 4    ? 0.7f
+                    : frame < 12 ? 0.6f
+                    : frame < 18 ? 0.5f
+                    : frame < 26 ? 0.4f
+                    : frame < 32 ? 0.3f
+                    : frame < 40 ? 0.2f
+                                 : 0.1f;
       top = y - d;
       break;
     }
-    case PS_Clunk: top = y - 0.5f; break;
-    case PS_Slider: top = y - 0.55f; break;
-    case PS_WallSpike: right = x; break;
-    case PS_WallSpike2: left = x; break;
-    case PS_SpikeTop: bottom = y - 0.65f; break;
-    default: break;
+    case PS_Clunk:
+      top = y - 0.5f;
+      break;
+    case PS_Slider:
+      top = y - 0.55f;
+      break;
+    case PS_WallSpike:
+      right = x;
+      break;
+    case PS_WallSpike2:
+      left = x;
+      break;
+    case PS_SpikeTop:
+      bottom = y - 0.65f;
+      break;
+    default:
+      break;
   }
   if (IsOnHorse()) {
     if (IsOnLauncher())
@@ -453,7 +478,8 @@ u32 LivePlayerNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits)
     case PS_Suicide:
       if (frame > 40) return 0;
       break;
-    default: break;
+    default:
+      break;
   }
   if (IsFinishedHere()) return 0;
   const i32 level = MapLevelId();
@@ -465,13 +491,13 @@ u32 LivePlayerNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits)
 
 bool LivePlayerNode::ReadPeerStateMsg(const u8* record, u32 size, const PlayerStateMsg& current, PlayerStateMsg* out) {
   NetMsgHeader head;
-  if (!ReadNetMsgHeader(record, size, &head) || head.Kind() != kPlayerStateMsg || head.Length() < sizeof(PlayerStateMsg))
+  if (!ReadNetMsgHeader(record, size, &head) || head.Kind() != kPlayerStateMsg ||
+      head.Length() < sizeof(PlayerStateMsg))
     return false;
   PlayerStateMsg msg;
   std::memcpy(&msg, record, sizeof msg);
   if (msg.m_State >= PS_Count) msg.m_State = current.m_State;
-  if ((msg.m_Kit >> psm::kWeaponShift) >= kWeaponCount)
-    msg.m_Kit = u8((msg.m_Kit & 0x0F) | (current.m_Kit & 0xF0));
+  if ((msg.m_Kit >> psm::kWeaponShift) >= kWeaponCount) msg.m_Kit = u8((msg.m_Kit & 0x0F) | (current.m_Kit & 0xF0));
   if ((msg.m_Kit & psm::kHeadFamilyMask) >= kHeadFamilyCount)
     msg.m_Kit = u8((msg.m_Kit & ~psm::kHeadFamilyMask) | (current.m_Kit & psm::kHeadFamilyMask));
   if ((msg.m_Life & psm::kKillCauseMask) >= kKillCauseCount)

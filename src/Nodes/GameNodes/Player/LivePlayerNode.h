@@ -299,7 +299,7 @@ class LivePlayerNode : public GameObjNode {
 
   // ==== interact, jumps, death and attacks ====
 
-  bool TryInteract();  // PlayerInteract.cpp
+  bool TryInteract();      // PlayerInteract.cpp
   void UpdateJumpInput();  // PlayerJumps.cpp
   void EnterJump();
   bool UpdateWhirlyFlight(f32 dt);
@@ -364,8 +364,24 @@ class LivePlayerNode : public GameObjNode {
 
   // ---- calls into the level, the objects and the game whose owners live elsewhere
   // (PlayerLinks.cpp) ----
-  enum class Effect : u8 { Smack, Shrapnel, ShrapnelMoving, AcidBubble, IceBreak, Teleport, Zap, HitHead, GoldTrail,
-                           SoulSparkle, WaterSplash, SawShrapnel, GemThrow, CashRegister, PlusOne, Sparkles };
+  enum class Effect : u8 {
+    Smack,
+    Shrapnel,
+    ShrapnelMoving,
+    AcidBubble,
+    IceBreak,
+    Teleport,
+    Zap,
+    HitHead,
+    GoldTrail,
+    SoulSparkle,
+    WaterSplash,
+    SawShrapnel,
+    GemThrow,
+    CashRegister,
+    PlusOne,
+    Sparkles
+  };
   void SpawnEffect(Effect effect, f32 x, f32 y, f32 a = 0, f32 b = 0, u32 value = 0);
   GameObjNode* SpawnGoldCoin(f32 x, f32 y, u32 direction, u32 targetId);
   GameObjNode* SpawnSoul(f32 x, f32 y, u32 ownerId);
@@ -429,7 +445,7 @@ class LivePlayerNode : public GameObjNode {
   u8 m_InWater = 0;                             // drowning, or just off a boat
   u32 m_StateTarget = kNoId;                    // the object the current state works with
   f32 m_IndicatorAngle = 0;
-  f32 m_StateParam = 0;  // the door walk's step per frame
+  f32 m_StateParam = 0;     // the door walk's step per frame
   u32 m_StateWork[2] = {};  // [0]: the pending shove (1 pushed toward -x, 2 toward +x), the slide
                             // direction (1 from the right, 2 from the left)
 
@@ -473,10 +489,10 @@ class LivePlayerNode : public GameObjNode {
   u32 m_ResendTimer = 0;  // the level-flags record's resend count (30 on a client's main story)
 
   // Send countdowns in frames after a change.
-  u32 m_HeldSendDelay = 0;   // 4
-  u32 m_SoulsSendDelay = 0;  // 20
-  u32 m_GoldSendDelay = 0;   // 3
-  u32 m_EventSendDelay = 0;  // the power-up notice, 3
+  u32 m_HeldSendDelay = 0;      // 4
+  u32 m_SoulsSendDelay = 0;     // 20
+  u32 m_GoldSendDelay = 0;      // 3
+  u32 m_EventSendDelay = 0;     // the power-up notice, 3
   f32 m_GoldGiveTimer = 1.25f;  // seconds until the next coin goes to a safe
   f32 m_Pacing = 0;
   f32 m_HitTimer = 0;  // frames the attacker stays credited with the player's death
@@ -488,19 +504,19 @@ class LivePlayerNode : public GameObjNode {
     f32 grabTimer = 0;          // frames of the hand pull
     f32 footstepCountdown = 0;  // frames until the next footstep may sound
     u8 flag2 = 0;
-    u32 jetWork = 0;            // jet-pack work value
-    f32 ledgeCooldown = 0;      // frames before a ledge may be taken again
-    f32 headBumpTimer = 0;      // frames before the next head bump
-    f32 thrownSpinTimer = 0;    // frames the jump button does nothing after a throw
+    u32 jetWork = 0;          // jet-pack work value
+    f32 ledgeCooldown = 0;    // frames before a ledge may be taken again
+    f32 headBumpTimer = 0;    // frames before the next head bump
+    f32 thrownSpinTimer = 0;  // frames the jump button does nothing after a throw
     f32 iceWork = 0;
-    f32 jetFuel = 0;            // jet-pack work value
+    f32 jetFuel = 0;  // jet-pack work value
     u32 work = 0;
   } m_CtrlFlags;
   u8 m_DeathFlag = 0;
-  u8 m_InteractPrompt = 0;  // something to interact with is in reach
-  u8 m_EventByte = 0;       // a computer player's jump request
+  u8 m_InteractPrompt = 0;    // something to interact with is in reach
+  u8 m_EventByte = 0;         // a computer player's jump request
   u32 m_LastLevelId = kNoId;  // the level the player was last placed in
-  u8 m_RemoteHold = 0;     // keeps a remote copy's state from following its buffer
+  u8 m_RemoteHold = 0;        // keeps a remote copy's state from following its buffer
   u8 m_KilledByGame = 0;
   u8 m_ForcedDeath = 0;
   u32 m_LevelReentry = 1;  // 1 while the player has not died since it entered the level
@@ -521,17 +537,17 @@ class LivePlayerNode : public GameObjNode {
   u32 m_HangCell = kNoId;  // whose hands the player hangs from
   f32 m_HangX = 0;
   u8 m_HangFlag = 0;
-  u8 m_SpawnArmed = 0;  // the spawn protection has ended
-  u8 m_EventFlag = 0;   // landed on a player who answered with event 76
+  u8 m_SpawnArmed = 0;      // the spawn protection has ended
+  u8 m_EventFlag = 0;       // landed on a player who answered with event 76
   u32 m_VisitedLevels = 0;  // bit n: level n of the playlist entered
   f32 m_Trail[3][2] = {};   // the last three safe standing points (x, y), newest first
   f32 m_SpawnTimer = 0;     // frames of spawn protection
   struct MoveWork {
     u8 tile21 = 0;
     u8 conveyorStall = 0;
-    u32 moveFlag = 0;   // read by the horse
-    u8 tile13 = 0;      // standing on block 13
-    u32 sidePush = 0;   // sticking to block 13 at the side: 0, 4 or 8
+    u32 moveFlag = 0;  // read by the horse
+    u8 tile13 = 0;     // standing on block 13
+    u32 sidePush = 0;  // sticking to block 13 at the side: 0, 4 or 8
     u32 work = 20;
   } m_MoveWork;
   f32 m_GroundSpeed = 0;
@@ -554,9 +570,9 @@ class LivePlayerNode : public GameObjNode {
     u32 whirlyCount = 0;  // whirly spins left
     u32 work = 0;
   } m_JumpWork;
-  i32 m_LoopSfx = -1;     // the voice of the state's looping sound
-  u8 m_TriggerWork = 0;   // the counters request of the HUD
-  u8 m_MapPrompt = 0;     // the map offers the player something
+  i32 m_LoopSfx = -1;    // the voice of the state's looping sound
+  u8 m_TriggerWork = 0;  // the counters request of the HUD
+  u8 m_MapPrompt = 0;    // the map offers the player something
   u8 m_HasOwnSoul = 1;
   u32 m_PendingStat = 0;  // statistic 82 to report when the level changes
   u32 m_StatusWork = 0;
@@ -565,7 +581,7 @@ class LivePlayerNode : public GameObjNode {
   f32 m_StunTimer = 0;    // the burn countdown, frames
   f32 m_StunWork = 0;
   u32 m_BiteId = kNoId;
-  u8 m_StunFlag = 0;      // the stun facing
+  u8 m_StunFlag = 0;  // the stun facing
   u32 m_UpdateWork = 0;
   struct Teleport {
     f32 startX = 0, endX = 0, startY = 0, endY = 0;

@@ -256,7 +256,9 @@ void LivePlayerNode::ReleaseCarriedRock(u32 state) {
         if (frac <= 0.1f) --front;
         next = front - 1;
       }
-      auto clear = [&](i32 column) { return map->IsPassable(column, row, false) || map->GetBlock(column, row) == kBlockOneWay; };
+      auto clear = [&](i32 column) {
+        return map->IsPassable(column, row, false) || map->GetBlock(column, row) == kBlockOneWay;
+      };
       if (clear(front) && clear(next)) event = EV_ROCK_31;
     }
     rock->OnEvent(event, EventParam(this));

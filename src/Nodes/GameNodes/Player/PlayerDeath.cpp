@@ -56,7 +56,9 @@ void LivePlayerNode::Die() {
       m_MoveWork.sidePush = 0;
       break;
     }
-    case kKilledZapped: SetState(PS_ZapWiggle); break;
+    case kKilledZapped:
+      SetState(PS_ZapWiggle);
+      break;
     case kKilledSaw: {
       SetState(PS_HeadBounce);
       m_CurY -= 0.4f;

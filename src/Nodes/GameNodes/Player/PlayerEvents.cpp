@@ -155,7 +155,9 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
       if (!local || IsDown()) return 1;
       SetKillCause(kKilledSpiked);
       switch (kind) {
-        case 1: SetState(PS_SpikeDeath); break;
+        case 1:
+          SetState(PS_SpikeDeath);
+          break;
         case 2:
           if (IsOnHorse()) {
             hopOff();
@@ -172,7 +174,8 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
           SetState(PS_WallSpike);
           SetFacingRight(true);
           break;
-        default: break;
+        default:
+          break;
       }
       ChooseDeathQuip();
       if (GetStatusEffect() == kStatusSpiked) SetStatusEffect(0, 0);
@@ -206,7 +209,8 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
           if (!limp) m_VelY = -0.18f;
           bounce = 20;
           break;
-        default: break;
+        default:
+          break;
       }
       if (!m_PushFlag) {
         if (bounce > m_JumpWork.bounceTimer) m_JumpWork.bounceTimer = bounce;
@@ -321,7 +325,8 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
       if (grabberId == Id()) {
         m_HasOwnSoul = 1;
       } else if (IsHost() && !g_GameFrozen && game) {
-        if (LivePlayerNode* grabber = AsPlayer(game->FindObjectById(grabberId))) grabber->AddCarriedSoul(Id(), GetTeamColor());
+        if (LivePlayerNode* grabber = AsPlayer(game->FindObjectById(grabberId)))
+          grabber->AddCarriedSoul(Id(), GetTeamColor());
       }
       return 1;
     }
@@ -415,7 +420,9 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
       return 0;
     }
 
-    case EV_TILE_21: m_MoveWork.tile21 = 1; return 1;
+    case EV_TILE_21:
+      m_MoveWork.tile21 = 1;
+      return 1;
 
     case EV_WINGS_1:
     case EV_WINGS_2:
@@ -647,7 +654,8 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
           Stat(kStatStrikeB);
           Sound(kSfxClunk);
           break;
-        default: break;
+        default:
+          break;
       }
       return 0;
     }
@@ -711,7 +719,8 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
       if (!local || (m_AirTime == 4 && m_VelY < 0) || m_GrabFlags != 0 || !CanBeHit() || IsOnBoat()) return 1;
       if (InStateGroup(m_State, kStateFrozen) || GetHoldKind() == 1 || GetHoldKind() == 2 || IsOnHorse()) return 1;
       const bool free = !IsCarryingBlock() && m_State != PS_Push;
-      if (free || (IsFacingRight() && param == 0) || (!IsFacingRight() && param != 0)) m_MoveWork.sidePush = param == 0 ? 4 : 8;
+      if (free || (IsFacingRight() && param == 0) || (!IsFacingRight() && param != 0))
+        m_MoveWork.sidePush = param == 0 ? 4 : 8;
       return 1;
     }
 
@@ -725,7 +734,9 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
       }
       return 0;
 
-    case EV_76: m_EventFlag = 1; return 1;
+    case EV_76:
+      m_EventFlag = 1;
+      return 1;
 
     case EV_ROCK_CRUSH:
     case EV_BOAT_CRUSH:
@@ -799,6 +810,7 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
       return 0;
     }
 
-    default: return 1;
+    default:
+      return 1;
   }
 }

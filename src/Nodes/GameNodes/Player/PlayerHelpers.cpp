@@ -18,8 +18,20 @@ constexpr i32 kQuipCooldownFrames = 60;
 // Death quips that are the first parts of a series: the next death plays the next part.
 bool StartsSeries(i32 quip) {
   switch (quip) {
-    case 12: case 13: case 14: case 15: case 21: case 22: case 27: case 28: case 39: case 44: case 48: return true;
-    default: return false;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 21:
+    case 22:
+    case 27:
+    case 28:
+    case 39:
+    case 44:
+    case 48:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -77,8 +77,8 @@ u32 LivePlayerNode::OnStompedBy(LivePlayerNode* mover) {
   if ((mode == 1 || mode == 2 || mode == 3 || mode >= 9) && mover->GetTeam() != GetTeam()) {
     const u32 hold = GetHoldKind();
     if ((hold == 1 && mover->m_CurX < m_CurX - 0.3f) || (hold == 2 && mover->m_CurX > m_CurX + 0.3f)) return 3;
-    const bool reaching = (mover->m_State == PS_ReachDown || mover->m_State == PS_HandPull) &&
-                          !(mover->m_StateMsg.m_Look & psm::kMoving);
+    const bool reaching =
+        (mover->m_State == PS_ReachDown || mover->m_State == PS_HandPull) && !(mover->m_StateMsg.m_Look & psm::kMoving);
     if (reaching || IsOnHorse() || IsCarryingBlock()) return 3;
     if (upAttack) return 1;
     if (mode == kGameModeSoul) {
@@ -156,13 +156,17 @@ u32 LivePlayerNode::HitByBlast(f32 bx, f32 by, u32 attacker, i32 kind, u8 lethal
   if (d2 < kInnerCircle) {
     if ((hold == 2 && m_CurX <= bx) || (hold == 1 && m_CurX > bx)) return 0;
     if (IsCarryingBlock() && ((right && m_CurX <= bx) || (!right && m_CurX > bx))) return 0;
-    if (IsInWallStance() && ((right && m_CurX < bx) || (!right && m_CurX > bx)) && !(kind == 1 && GetWeapon() == kWeaponFan))
+    if (IsInWallStance() && ((right && m_CurX < bx) || (!right && m_CurX > bx)) &&
+        !(kind == 1 && GetWeapon() == kWeaponFan))
       return 0;
     if (!m_IsLocal) return 1;
     if (IsOnHorse()) DismountHorse(false);
     if (lethal) {
-      const u32 cause = kind == 0 ? kKilledFrisbee : kind == 1 ? kKilledGrenade : kind == 10 ? kKilledPaperAirplane
-                      : kind == 11 ? kKilledWallHugger : kKilledByCreature;
+      const u32 cause = kind == 0    ? kKilledFrisbee
+                        : kind == 1  ? kKilledGrenade
+                        : kind == 10 ? kKilledPaperAirplane
+                        : kind == 11 ? kKilledWallHugger
+                                     : kKilledByCreature;
       SetKillCause(cause);
       if (IsBurning()) {
         m_StunTimer = 0;
@@ -319,8 +323,11 @@ u32 LivePlayerNode::HitByDodgeball(GameObjNode* ball, u8 fromRight) {
     case PS_FlyingSmash:
       if (frame >= 5 && frame <= 15) event = EV_MELEE_4;
       break;
-    case PS_UpAttack: event = EV_MELEE_5; break;
-    default: break;
+    case PS_UpAttack:
+      event = EV_MELEE_5;
+      break;
+    default:
+      break;
   }
   const bool inFront = IsFacingRight() ? bx > m_CurX : bx < m_CurX;
   if (event >= 0 && inFront && ball) {

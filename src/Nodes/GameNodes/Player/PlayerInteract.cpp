@@ -30,7 +30,9 @@ bool LivePlayerNode::TryInteract() {
   const i32 c = i32(x), r = i32(y);
   const i32 level = MapLevelId();
   const GameSetup* setup = game->GetSetup();
-  auto doorCode = [this](i32 code) { m_StateMsg.m_Door = u8((m_StateMsg.m_Door & ~psm::kDoorMask) | psm::Pack5(code)); };
+  auto doorCode = [this](i32 code) {
+    m_StateMsg.m_Door = u8((m_StateMsg.m_Door & ~psm::kDoorMask) | psm::Pack5(code));
+  };
   auto walkIn = [this] {
     m_CurY -= 0.2f;
     SetState(PS_DoorWalk);

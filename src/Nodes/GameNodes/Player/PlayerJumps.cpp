@@ -123,17 +123,25 @@ void LivePlayerNode::UpdateJumpInput() {
   switch (m_AirTime) {
     case 0:
       if (wings) {
-        if (wingsLeft == 0 || hold != 0 || ground) normalJump();
-        else wingFlap();
+        if (wingsLeft == 0 || hold != 0 || ground)
+          normalJump();
+        else
+          wingFlap();
       } else if (GetJetCharges() > 0) {
-        if (ground || hold != 0) normalJump();
-        else jetBurst();
+        if (ground || hold != 0)
+          normalJump();
+        else
+          jetBurst();
       } else if (whirlsLeft > 0) {
-        if (ground || hold != 0) normalJump();
-        else whirlySpin();
+        if (ground || hold != 0)
+          normalJump();
+        else
+          whirlySpin();
       } else {
-        if (m_MoveWork.sidePush != 0) wallJump();
-        else normalJump();
+        if (m_MoveWork.sidePush != 0)
+          wallJump();
+        else
+          normalJump();
         return;
       }
       clearFlung();
@@ -170,7 +178,8 @@ void LivePlayerNode::UpdateJumpInput() {
       }
       clearFlung();
       return;
-    default: return;
+    default:
+      return;
   }
 }
 

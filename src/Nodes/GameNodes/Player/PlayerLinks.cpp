@@ -84,7 +84,8 @@ bool LivePlayerNode::MapPickStarts(f32* x, f32* y, i32 team, i32 startIndex) {
   u32 count = 0;
   for (u32 i = 0; i < total && count < kMaxStarts; ++i) {
     const u8 id = map->GetBlockAtIndex(i32(i));
-    if ((team == -1 && (id == 192 || id == 193)) || (team == 0 && id == 192) || (team == 1 && id == 193)) cells[count++] = i;
+    if ((team == -1 && (id == 192 || id == 193)) || (team == 0 && id == 192) || (team == 1 && id == 193))
+      cells[count++] = i;
   }
   u32 pick = 0;
   if (count) {

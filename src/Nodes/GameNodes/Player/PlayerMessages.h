@@ -26,9 +26,9 @@ enum PlayerMsgKind : u32 {
 // Kind 0: where the player is and what it does.
 struct PlayerStateMsg {
   NetObjectRecord m_Head;
-  i16 m_X = 0;         // map tiles x 256, truncated toward zero
+  i16 m_X = 0;  // map tiles x 256, truncated toward zero
   i16 m_Y = 0;
-  i16 m_VelY = 0;      // tiles per frame x 32767
+  i16 m_VelY = 0;  // tiles per frame x 32767
   i16 m_VelX = 0;
   u32 m_Attacker = 0xFFFFFFFFu;  // the object credited with the player's next death
   u16 m_Teleport = 0xFFFF;       // teleporter cell while teleporting, else the exit cell once
@@ -54,7 +54,7 @@ static_assert(offsetof(PlayerStateMsg, m_Attacker) == 16 && offsetof(PlayerState
 namespace psm {
 // Byte 24.
 constexpr u8 kHeadIndexMask = 0x3F;
-constexpr u8 kMoving = 0x40;       // walk input / side pose of several states
+constexpr u8 kMoving = 0x40;  // walk input / side pose of several states
 constexpr u8 kFacingRight = 0x80;
 // Byte 25.
 constexpr u8 kHeadFamilyMask = 0x07;
@@ -64,7 +64,7 @@ constexpr u32 kWeaponShift = 4;
 constexpr u8 kSendGapMask = 0x0F;  // frames since the previous send, 1..15
 constexpr u32 kWhirlyShift = 4;    // bits 4-5: 0 none, 1 ready, 2 whirling, 3 last spin
 constexpr u8 kWhirlyMask = 0x30;
-constexpr u8 kWings = 0x40;        // the wings power-up
+constexpr u8 kWings = 0x40;  // the wings power-up
 constexpr u8 kFlung = 0x80;
 // Byte 27.
 constexpr u8 kKillCauseMask = 0x1F;
@@ -137,9 +137,9 @@ static_assert(sizeof(PlayerSoulsMsg) == 44);
 // Kind 3: gold (gold mode).
 struct PlayerGoldMsg {
   NetObjectRecord m_Head;
-  u16 m_Gold = 0;      // coins carried
-  u8 m_HandedIn = 0;   // coins given to a safe, stops at 255 (statistic 77)
-  u8 m_Taken = 0;      // coins picked up, stops at 255 (statistic 76)
+  u16 m_Gold = 0;     // coins carried
+  u8 m_HandedIn = 0;  // coins given to a safe, stops at 255 (statistic 77)
+  u8 m_Taken = 0;     // coins picked up, stops at 255 (statistic 76)
 };
 static_assert(sizeof(PlayerGoldMsg) == 12);
 
@@ -187,7 +187,7 @@ struct PlayerLoadoutMsg {
   u64 m_HeadMasks[5] = {};  // head unlock masks of families 0..4
   u32 m_HeadMask5 = 0;      // the low word of family 5's mask
   u32 m_ExtraUnlocks = 0;
-  u64 m_Chapters[8] = {};   // 3 bits per level
+  u64 m_Chapters[8] = {};  // 3 bits per level
 };
 static_assert(sizeof(PlayerLoadoutMsg) == 120 && offsetof(PlayerLoadoutMsg, m_Chapters) == 56);
 

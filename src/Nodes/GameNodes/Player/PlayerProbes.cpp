@@ -85,9 +85,12 @@ u32 LivePlayerNode::FindStrikeTargets(GameObjNode** out, u32 max) {
   const f32 reach = m_State == PS_FlyingSmash ? 1.35f : 0.9f;
   const f32 sx0 = IsFacingRight() ? m_CurX : m_CurX - reach, sx1 = IsFacingRight() ? m_CurX + reach : m_CurX;
   f32 top = m_CurY - 1.0f, bottom = m_CurY - 0.5f;
-  if (m_State == PS_UpperCut) top = m_CurY - 1.5f, bottom = m_CurY - 0.5f;
-  else if (m_State == PS_TripKick) top = m_CurY - 0.5f, bottom = m_CurY - 0.1f;
-  else if (m_State == PS_FlyingSmash) top = m_CurY - 1.2f, bottom = m_CurY + 0.1f;
+  if (m_State == PS_UpperCut)
+    top = m_CurY - 1.5f, bottom = m_CurY - 0.5f;
+  else if (m_State == PS_TripKick)
+    top = m_CurY - 0.5f, bottom = m_CurY - 0.1f;
+  else if (m_State == PS_FlyingSmash)
+    top = m_CurY - 1.2f, bottom = m_CurY + 0.1f;
   const bool fanWeapon = GetWeapon() == 6 || GetWeapon() == kWeaponFan;
 
   u32 count = 0;
@@ -121,10 +124,14 @@ u32 LivePlayerNode::FindStrikeTargets(GameObjNode** out, u32 max) {
         hit = Box{sx0, sx1, m_CurY - 1.1f, m_CurY - 0.01f}.Overlaps(box.x0, box.x1, box.y0, box.y1);
         break;
       case kPaperAirplaneNodeType:
-        hit = m_State == PS_TripKick && (result & 1) && Box{sx0, sx1, top, bottom}.Overlaps(box.x0, box.x1, box.y0, box.y1);
+        hit = m_State == PS_TripKick && (result & 1) &&
+              Box{sx0, sx1, top, bottom}.Overlaps(box.x0, box.x1, box.y0, box.y1);
         break;
-      case kCatBomberNodeType: hit = Box{sx0, sx1, top, bottom}.Overlaps(box.x0, box.x1, box.y0, box.y1); break;
-      default: break;
+      case kCatBomberNodeType:
+        hit = Box{sx0, sx1, top, bottom}.Overlaps(box.x0, box.x1, box.y0, box.y1);
+        break;
+      default:
+        break;
     }
     if (hit) out[count++] = object;
   }
@@ -328,7 +335,8 @@ void LivePlayerNode::TryBoardBoat() {
   while (game->NextObject(&cursor, &boat, kBoatNodeType) == 0) {
     Box box;
     BoxOf(boat, &box);
-    if (!(box.x0 - 0.1f < m_CurX && m_CurX < box.x1 + 0.1f && box.y0 - 0.5f < m_CurY && m_CurY < box.y1 + 0.1f)) continue;
+    if (!(box.x0 - 0.1f < m_CurX && m_CurX < box.x1 + 0.1f && box.y0 - 0.5f < m_CurY && m_CurY < box.y1 + 0.1f))
+      continue;
     if (BoatAddRider(boat, this, IsOnHorse() ? 1 : 0)) m_Boat = boat;
     return;
   }
@@ -486,7 +494,8 @@ void LivePlayerNode::UpdateDeathFlight() {
   vy += 0.004f;
   const f32 edgeY = m_CurY + (vy > 0 ? 0.25f : -0.25f);
   f32 y = edgeY + vy;
-  if (map && map->SweepVertical(m_CurX - 0.24f, m_CurX + 0.24f, edgeY, &y, vy > 0 ? 1 : 0, nullptr, kMaskDeathFlight, -1)) {
+  if (map &&
+      map->SweepVertical(m_CurX - 0.24f, m_CurX + 0.24f, edgeY, &y, vy > 0 ? 1 : 0, nullptr, kMaskDeathFlight, -1)) {
     if (vy > 0 && vy < 0.01f) {
       vy = 0;
       spin = 0;
@@ -499,7 +508,8 @@ void LivePlayerNode::UpdateDeathFlight() {
   }
   const f32 edgeX = m_CurX + (vx > 0 ? 0.25f : -0.25f);
   f32 x = edgeX + vx;
-  if (map && map->SweepHorizontal(m_CurY - 0.24f, m_CurY + 0.24f, edgeX, &x, vx > 0 ? 1 : 0, nullptr, kMaskDeathFlight, -1)) {
+  if (map &&
+      map->SweepHorizontal(m_CurY - 0.24f, m_CurY + 0.24f, edgeX, &x, vx > 0 ? 1 : 0, nullptr, kMaskDeathFlight, -1)) {
     vx *= -0.8f;
   } else {
     vx *= 0.98f;
@@ -560,7 +570,8 @@ void LivePlayerNode::UpdateIndicator() {
         while (!target && game->NextObject(&cursor, &object, kHorseNodeType) == 0)
           if (HorseIsRideable(object) && ObjectTeam(object) != GetTeam()) target = object;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (target) {
@@ -590,7 +601,8 @@ void LivePlayerNode::UpdateMapTriggers() {
   const i32 c = i32(m_CurX), r = i32(m_CurY);
   if (level != GameNode::kStoreLevel) {
     u8 block = 0;
-    if (map->IsAtStoreExit(m_CurX, m_CurY) || map->IsBlock117Or118At(m_CurX, m_CurY) || map->GetExitDoorBlock(c, r, &block))
+    if (map->IsAtStoreExit(m_CurX, m_CurY) || map->IsBlock117Or118At(m_CurX, m_CurY) ||
+        map->GetExitDoorBlock(c, r, &block))
       m_MapPrompt = 1;
     i32 door = -1;
     if (game->IsStoryGame() && MapFindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0 && u32(door) < kLevelResults) {
@@ -613,8 +625,9 @@ void LivePlayerNode::UpdateMapTriggers() {
     MapRequestStoreHand(pad);
   }
   const u32 slot = ControllerSlot();
-  const bool validSlot = g_PlatformDashboard ? g_PlatformDashboard->IsValidPlayerSlot(slot) && !g_PlatformDashboard->IsGuestSlot(slot)
-                                             : slot < 4;
+  const bool validSlot = g_PlatformDashboard
+                             ? g_PlatformDashboard->IsValidPlayerSlot(slot) && !g_PlatformDashboard->IsGuestSlot(slot)
+                             : slot < 4;
   if (FindTradingPostAt(m_CurX, m_CurY) >= 0 && validSlot && game->CountHumanPlayers() >= 2) m_MapPrompt = 1;
 }
 
@@ -685,10 +698,12 @@ void LivePlayerNode::TryGrabSouls() {
     if (SoulIsTaken(soul)) continue;
     Box box;
     if (!(BoxOf(soul, &box) & 0x4)) continue;
-    if (!Box{m_CurX - 0.2f, m_CurX + 0.2f, m_CurY - 0.8f, m_CurY - 0.1f}.Overlaps(box.x0, box.x1, box.y0, box.y1)) continue;
+    if (!Box{m_CurX - 0.2f, m_CurX + 0.2f, m_CurY - 0.8f, m_CurY - 0.1f}.Overlaps(box.x0, box.x1, box.y0, box.y1))
+      continue;
     const u32 owner = SoulOwner(soul);
     LivePlayerNode* ownerPlayer = AsPlayer(game->FindObjectById(owner));
-    if (owner == Id() || (ownerPlayer && ownerPlayer->GetTeam() != GetTeam())) soul->OnEvent(EV_SOUL_GRAB, EventParam(this));
+    if (owner == Id() || (ownerPlayer && ownerPlayer->GetTeam() != GetTeam()))
+      soul->OnEvent(EV_SOUL_GRAB, EventParam(this));
   }
 }
 
@@ -723,7 +738,8 @@ bool LivePlayerNode::IsTeammateNear() {
     if (!other || other == this || other->GetTeam() != GetTeam() || !other->CanBeHit()) continue;
     Box box;
     BoxOf(other, &box);
-    if (Box{m_CurX - 2.5f, m_CurX + 2.5f, m_CurY - 1.5f, m_CurY + 0.5f}.Overlaps(box.x0, box.x1, box.y0, box.y1)) return true;
+    if (Box{m_CurX - 2.5f, m_CurX + 2.5f, m_CurY - 1.5f, m_CurY + 0.5f}.Overlaps(box.x0, box.x1, box.y0, box.y1))
+      return true;
   }
   return false;
 }
@@ -788,7 +804,8 @@ u32 LivePlayerNode::ReactToGrenade(GameObjNode* grenade, u32 directionFlags) {
     case PS_UpAttack:
       if ((directionFlags & 2) && frame >= 4) event = EV_MELEE_5;
       break;
-    default: break;
+    default:
+      break;
   }
   if (event >= 0 && inFront) {
     grenade->OnEvent(event, EventParam(this));

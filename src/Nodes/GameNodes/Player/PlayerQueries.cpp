@@ -147,7 +147,8 @@ void LivePlayerNode::LoadLevelResults() {
   if (setup->m_GameType == kGameTypeMainStory && !special) {
     for (u32 i = 0; i < kLevelResults; ++i)
       if (g_SaveDataManager)
-        m_ResultsMsg.m_Results[i] = g_SaveDataManager->GetLevelProgress(slot, game->GetHubIndex(), i, coop, setup->m_HubIndex);
+        m_ResultsMsg.m_Results[i] =
+            g_SaveDataManager->GetLevelProgress(slot, game->GetHubIndex(), i, coop, setup->m_HubIndex);
   } else if (featured) {
     for (u32 i = 0; i < kLevelResults; ++i)
       if (g_SaveDataManager)
@@ -190,7 +191,8 @@ u32 LivePlayerNode::SetLevelMark(u32 chapter, u32 level, u32 mark) {
   }
   u16& word = m_ResultsMsg.m_Results[level];
   const u32 stored = MarkOf(u8(word >> shift));
-  if (mark > stored) word = u16((word & ~(kMarkMask << (shift + kMarkShift))) | ((mark & kMarkMask) << (shift + kMarkShift)));
+  if (mark > stored)
+    word = u16((word & ~(kMarkMask << (shift + kMarkShift))) | ((mark & kMarkMask) << (shift + kMarkShift)));
   return MarkOf(u8(word >> shift));
 }
 
@@ -245,7 +247,8 @@ u32 LivePlayerNode::GetLevelMark(u32 chapter, u32 level) {
     const u32 slot = ControllerSlot();
     const u32 coop = game->IsCoopCampaign() ? 1 : 0;
     if (setup->m_IsStory && setup->m_GameType == kGameTypeFeatured)
-      return MarkOf(ModeByte(g_SaveDataManager->GetLevelScore(slot, level, mode, coop, setup->m_PublishedFileId), mode));
+      return MarkOf(
+          ModeByte(g_SaveDataManager->GetLevelScore(slot, level, mode, coop, setup->m_PublishedFileId), mode));
     if (setup->m_GameType == kGameTypeMainStory)
       return MarkOf(ModeByte(g_SaveDataManager->GetLevelProgress(slot, chapter, level, coop, setup->m_HubIndex), mode));
   }
@@ -270,11 +273,16 @@ u64 LivePlayerNode::GetHeadUnlockMask(u32 family) const {
     if (!g_SaveDataManager) return 0;
     const u32 slot = ControllerSlot();
     switch (family) {
-      case 0: return g_SaveDataManager->GetUnlockMaskFamily0(slot);
-      case 1: return g_SaveDataManager->GetUnlockMaskFamily1(slot);
-      case 2: return g_SaveDataManager->GetUnlockMaskFamily2(slot);
-      case 3: return g_SaveDataManager->GetUnlockMaskFamily3(slot);
-      default: return g_SaveDataManager->GetUnlockMaskFamily4(slot);
+      case 0:
+        return g_SaveDataManager->GetUnlockMaskFamily0(slot);
+      case 1:
+        return g_SaveDataManager->GetUnlockMaskFamily1(slot);
+      case 2:
+        return g_SaveDataManager->GetUnlockMaskFamily2(slot);
+      case 3:
+        return g_SaveDataManager->GetUnlockMaskFamily3(slot);
+      default:
+        return g_SaveDataManager->GetUnlockMaskFamily4(slot);
     }
   }
   return m_LoadoutMsgReceived ? m_LoadoutMsg.m_HeadMasks[family] : 0;

@@ -58,8 +58,12 @@ void LivePlayerNode::StepRemoteBuffer() {
       }
       m_RenderBuffHigh = 0;
       break;
-    case 1: m_RenderBuffHigh = 0; break;
-    case 5: m_RenderBuffLow = 0; break;
+    case 1:
+      m_RenderBuffHigh = 0;
+      break;
+    case 5:
+      m_RenderBuffLow = 0;
+      break;
     case 6:
       ++m_RenderBuffHigh;
       m_RenderBuffLow = 0;
@@ -68,7 +72,8 @@ void LivePlayerNode::StepRemoteBuffer() {
         m_RenderBuffHigh = 0;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (!IsEaten() && !m_RemoteHold) {
     const u32 state = m_NetPlayerRenderBuff[d].state;
@@ -129,9 +134,7 @@ bool LivePlayerNode::DrawsBody() const {
   return true;
 }
 
-u32 LivePlayerNode::BodyColour() const {
-  return MapScaleColor(IsBurning() ? GetTeamColorDim() : GetTeamColor());
-}
+u32 LivePlayerNode::BodyColour() const { return MapScaleColor(IsBurning() ? GetTeamColorDim() : GetTeamColor()); }
 
 void LivePlayerNode::DrawIndicatorAt(f32 wx, f32 wy, f32 depth, u32 colour) {
   if (!m_Indicator) return;

@@ -159,7 +159,8 @@ bool LivePlayerNode::IsNearDanger(f32 x, f32 y) {
         object->GetBounds(&x0, &x1, &y0, &y1, true);
         if (overlaps(x0, x1, y0, y1, 0, 1.5f)) return true;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return false;
@@ -348,8 +349,10 @@ bool LivePlayerNode::ChooseHubEntry() {
       case 2:
       case 3:
       case 4:
-        if (from == level - 1) choose(PS_WalkIn, 1);
-        else if (from == level + 1) choose(PS_WalkIn, -1);
+        if (from == level - 1)
+          choose(PS_WalkIn, 1);
+        else if (from == level + 1)
+          choose(PS_WalkIn, -1);
         break;
       case 5:
         if (from == 4) choose(PS_WalkIn, 1);
@@ -358,8 +361,10 @@ bool LivePlayerNode::ChooseHubEntry() {
         if (from == 8) choose(PS_WalkIn, -1);
         break;
       case 8:
-        if (from == 7) choose(PS_WalkIn, 1);
-        else if (from == 9) choose(PS_WalkIn, -1);
+        if (from == 7)
+          choose(PS_WalkIn, 1);
+        else if (from == 9)
+          choose(PS_WalkIn, -1);
         break;
       case 9:
         if (from == 8 || from == 10) choose(PS_WalkIn, 1);
@@ -367,8 +372,11 @@ bool LivePlayerNode::ChooseHubEntry() {
       case 10:
         if (from == 9) choose(PS_WalkIn, -1);
         break;
-      case 12: choose(GetStartIndex() != 0 ? PS_YouMadeIt2 : PS_YouMadeIt, 0); break;
-      default: break;
+      case 12:
+        choose(GetStartIndex() != 0 ? PS_YouMadeIt2 : PS_YouMadeIt, 0);
+        break;
+      default:
+        break;
     }
     if (!state && level >= 1 && level <= 5 && from == GameNode::kLobbyLevel) choose(PS_WallIdleIn, 1);
   }

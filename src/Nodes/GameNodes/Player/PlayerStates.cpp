@@ -36,7 +36,8 @@ void LivePlayerNode::SetState(u32 state) {
   if (InStateGroup(current, kStateSpawnIn) && state == current) return;
   if (InStateGroup(current, kStateFrozen) && !InStateGroup(state, kStateFrozen))
     SpawnEffect(Effect::IceBreak, m_CurX, m_CurY);
-  if (current == PS_JetPackLoop && state != PS_JetPackLoop && GetJetCharges() == 0 && m_Puppet) m_Puppet->SetWingMode2(0);
+  if (current == PS_JetPackLoop && state != PS_JetPackLoop && GetJetCharges() == 0 && m_Puppet)
+    m_Puppet->SetWingMode2(0);
   if (current == PS_SOS && m_LoopSfx != -1) {
     if (g_AudioNode) g_AudioNode->StopSfx(m_LoopSfx);
     m_LoopSfx = -1;
@@ -137,7 +138,8 @@ void LivePlayerNode::ExitDuck(u8 leftward, f32 x, f32 y) {
 // ---- reaching down ------------------------------------------------------------------------------
 
 bool LivePlayerNode::TryWaterReach() {
-  if (!IsOnGround() || m_StateMsg.m_State == PS_BallDrop || !(m_StateMsg.m_Door & psm::kGrabTried) || GetHoldKind() != 0)
+  if (!IsOnGround() || m_StateMsg.m_State == PS_BallDrop || !(m_StateMsg.m_Door & psm::kGrabTried) ||
+      GetHoldKind() != 0)
     return false;
   if (ControllerSlot() < 16 && m_Context.game && m_Context.game->IsGameplayBlocked()) return false;
   const bool ledge = FindLedgeInFront();
@@ -234,7 +236,8 @@ void LivePlayerNode::UpdateWaitingToSpawn(f32 dt) {
         case kAIMonsterNodeType:
           bx0 = x - 1.5f, bx1 = x + 1.5f, by0 = y - 2.0f, by1 = y + 1.0f;
           break;
-        default: continue;
+        default:
+          continue;
       }
       f32 ox0, ox1, oy0, oy1;
       object->GetBounds(&ox0, &ox1, &oy0, &oy1, true);

@@ -9,26 +9,26 @@
 
 // The groups the player code tests a state against (bits of PlayerStateInfo::flags).
 enum PlayerStateGroup : u32 {
-  kStateSpawnIn = 1u << 0,         // re-entering one is refused; entering one sets the snap bit
-  kStateOutOfPlay = 1u << 1,       // cannot be hit (21 joins from its clip frame 40)
-  kStateCarrying = 1u << 2,        // a block or rock overhead; leaving drops it
-  kStateWallStance = 1u << 3,      // shields the facing side
-  kStateRiding = 1u << 4,          // on a horse
-  kStateFrozen = 1u << 5,          // in ice; leaving shatters it
-  kStateAttackStart = 1u << 6,     // entering arms the attack's sound and strike
-  kStateAirborneAtDeath = 1u << 7, // dying on the ground from one gives the limp fall
-  kStateNoHorse = 1u << 8,         // mounting a horse is refused
-  kStateBallLost = 1u << 9,        // the holder of the game ball loses it
-  kStateNoWeaponSwap = 1u << 10,   // the weapons cannot be switched
-  kStateSnapOnEntry = 1u << 11,    // entering sets the snap bit (the spawn-ins and waiting to spawn)
+  kStateSpawnIn = 1u << 0,            // re-entering one is refused; entering one sets the snap bit
+  kStateOutOfPlay = 1u << 1,          // cannot be hit (21 joins from its clip frame 40)
+  kStateCarrying = 1u << 2,           // a block or rock overhead; leaving drops it
+  kStateWallStance = 1u << 3,         // shields the facing side
+  kStateRiding = 1u << 4,             // on a horse
+  kStateFrozen = 1u << 5,             // in ice; leaving shatters it
+  kStateAttackStart = 1u << 6,        // entering arms the attack's sound and strike
+  kStateAirborneAtDeath = 1u << 7,    // dying on the ground from one gives the limp fall
+  kStateNoHorse = 1u << 8,            // mounting a horse is refused
+  kStateBallLost = 1u << 9,           // the holder of the game ball loses it
+  kStateNoWeaponSwap = 1u << 10,      // the weapons cannot be switched
+  kStateSnapOnEntry = 1u << 11,       // entering sets the snap bit (the spawn-ins and waiting to spawn)
   kStateHoldsHitCooldown = 1u << 12,  // the update holds the hit cooldown at 20
   kStateHoldsImmunity = 1u << 13,     // the update holds the hit immunity at 20
-  kStateNotCollidable = 1u << 14,  // takes part in no collision
-  kStateDropsGold = 1u << 15,      // spills all gold carried on entry
-  kStateKnockGold = 1u << 16,      // spills up to 3 coins on the facing side
-  kStateKnockGoldBack = 1u << 17,  // spills up to 3 coins behind
-  kStateDropsSouls = 1u << 18,     // loses the own soul and the carried ones
-  kStateDropsGem = 1u << 19,       // loses the flying gem
+  kStateNotCollidable = 1u << 14,     // takes part in no collision
+  kStateDropsGold = 1u << 15,         // spills all gold carried on entry
+  kStateKnockGold = 1u << 16,         // spills up to 3 coins on the facing side
+  kStateKnockGoldBack = 1u << 17,     // spills up to 3 coins behind
+  kStateDropsSouls = 1u << 18,        // loses the own soul and the carried ones
+  kStateDropsGem = 1u << 19,          // loses the flying gem
 };
 
 struct PlayerStateInfo {
@@ -157,8 +157,8 @@ extern const char* const kQuipNames[kQuipCount];
 // ---- default bindings ----
 
 struct PlayerBinding {
-  u32 action;    // PlayerAction
-  u32 raw[2];    // raw inputs; 0 for none
+  u32 action;  // PlayerAction
+  u32 raw[2];  // raw inputs; 0 for none
   f32 scale[2];
   f32 threshold;  // 0: none set
 };

@@ -81,8 +81,10 @@ int LivePlayerNode::Update(f32 dt) {
         m_SpawnArmed = 1;
       }
     }
-    if (m_State == PS_WaitingToSpawn) UpdateWaitingToSpawn(dt);
-    else if (m_State == PS_TradingPostEnter) UpdateTradingPostEnter(dt);
+    if (m_State == PS_WaitingToSpawn)
+      UpdateWaitingToSpawn(dt);
+    else if (m_State == PS_TradingPostEnter)
+      UpdateTradingPostEnter(dt);
   }
   m_InWater = m_State == PS_Drowning ? 1 : 0;
 
@@ -138,17 +140,20 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
   if (n == 0) n = 1;
   f32 xStep = (x - m_NetPlayerRenderBuff[0].x) / f32(n), yStep = (y - m_NetPlayerRenderBuff[0].y) / f32(n);
   if (!(yStep >= -10.0f && yStep <= 10.0f)) {
-    LogDebug("LivePlayerNode::ProcessMsg had invalid yStep, m_CurY %f, m_NetPlayerRenderBuff[0].curY %f  numFrames %d\n",
-             double(y), double(m_NetPlayerRenderBuff[0].y), int(n));
+    LogDebug(
+        "LivePlayerNode::ProcessMsg had invalid yStep, m_CurY %f, m_NetPlayerRenderBuff[0].curY %f  numFrames %d\n",
+        double(y), double(m_NetPlayerRenderBuff[0].y), int(n));
     yStep = 0;
   }
   if (!(xStep >= -10.0f && xStep <= 10.0f)) {
-    LogDebug("LivePlayerNode::ProcessMsg had invalid xStep, m_CurX %f, m_NetPlayerRenderBuff[0].curX %f  numFrames %d\n",
-             double(x), double(m_NetPlayerRenderBuff[0].x), int(n));
+    LogDebug(
+        "LivePlayerNode::ProcessMsg had invalid xStep, m_CurX %f, m_NetPlayerRenderBuff[0].curX %f  numFrames %d\n",
+        double(x), double(m_NetPlayerRenderBuff[0].x), int(n));
     xStep = 0;
   }
   if (n <= 6)
-    for (i32 i = i32(kRenderBuffEntries) - 1 - i32(n); i >= 0; --i) m_NetPlayerRenderBuff[u32(i) + n] = m_NetPlayerRenderBuff[i];
+    for (i32 i = i32(kRenderBuffEntries) - 1 - i32(n); i >= 0; --i)
+      m_NetPlayerRenderBuff[u32(i) + n] = m_NetPlayerRenderBuff[i];
   for (u32 i = 0; i < n && i < kRenderBuffEntries; ++i)
     m_NetPlayerRenderBuff[i] = {x - f32(i) * xStep, y - f32(i) * yStep, msg.m_State, facing};
   m_RenderBuffWrite += n;

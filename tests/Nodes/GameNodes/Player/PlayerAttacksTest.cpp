@@ -48,8 +48,11 @@ TEST_F(PlayerAttacks, TheStrikeBoxesBehindAndInFront) {
     bool behind, front;
   };
   // Facing right at x 10: behind reaches 8.9..10.4, in front 10.4..11.4 (y 7.3..8.5 for both).
-  const Case cases[] = {{8.6f, 8.95f, true, false}, {8.5f, 8.9f, false, false}, {10.2f, 10.45f, true, true},
-                        {11.3f, 11.6f, false, true}, {11.4f, 12, false, false}};
+  const Case cases[] = {{8.6f, 8.95f, true, false},
+                        {8.5f, 8.9f, false, false},
+                        {10.2f, 10.45f, true, true},
+                        {11.3f, 11.6f, false, true},
+                        {11.4f, 12, false, false}};
   for (const Case& c : cases) {
     Thing fighter(m_Game, kAIFighterNodeType, c.x0, c.x1, 7.5f, 8);
     p->StrikeBehind();
@@ -72,14 +75,14 @@ TEST_F(PlayerAttacks, WhoFallsInsideTheReachOfAStrike) {
     bool found;
   };
   const Case cases[] = {
-      {PS_Karate, kAIFighterNodeType, 10.8f, 11, 7.4f, 7.6f, 1, true},     // within 0.9, at chest height
-      {PS_Karate, kAIFighterNodeType, 10.9f, 11, 7.4f, 7.6f, 1, false},    // 0.9 away
-      {PS_Karate, kAIFighterNodeType, 10.5f, 11, 7.4f, 7.6f, 2, false},    // no collision bit
-      {PS_Karate, kAIFighterNodeType, 10.5f, 11, 7.5f, 8.0f, 1, false},    // below the band
+      {PS_Karate, kAIFighterNodeType, 10.8f, 11, 7.4f, 7.6f, 1, true},          // within 0.9, at chest height
+      {PS_Karate, kAIFighterNodeType, 10.9f, 11, 7.4f, 7.6f, 1, false},         // 0.9 away
+      {PS_Karate, kAIFighterNodeType, 10.5f, 11, 7.4f, 7.6f, 2, false},         // no collision bit
+      {PS_Karate, kAIFighterNodeType, 10.5f, 11, 7.5f, 8.0f, 1, false},         // below the band
       {PS_FlyingSmash, kAIFighterNodeType, 11.2f, 11.5f, 7.0f, 8.0f, 1, true},  // the smash reaches 1.35
       {PS_TripKick, kAIFighterNodeType, 10.5f, 11, 7.6f, 7.8f, 1, true},
       {PS_UpperCut, kAIFighterNodeType, 10.5f, 11, 6.6f, 6.8f, 1, true},
-      {PS_Karate, kGrenadeNodeType, 10.5f, 11, 7.8f, 7.95f, 0, true},      // projectiles down to the feet
+      {PS_Karate, kGrenadeNodeType, 10.5f, 11, 7.8f, 7.95f, 0, true},  // projectiles down to the feet
       {PS_Karate, kPaperAirplaneNodeType, 10.5f, 11, 7.6f, 7.8f, 1, false},
       {PS_TripKick, kPaperAirplaneNodeType, 10.5f, 11, 7.6f, 7.8f, 1, true},
       {PS_Karate, kLaserNodeType, 10.5f, 11, 7.4f, 7.6f, 1, false},
@@ -202,9 +205,9 @@ TEST_F(PlayerAttacks, TheVictimAheadOfASlide) {
     u32 state;
     bool found;
   };
-  const Case cases[] = {{18, 8, true, PS_Walk, true},       {18.5f, 8, true, PS_Walk, false},
-                        {14, 8, false, PS_Walk, false},     {14, 5.5f, true, PS_Jump, true},
-                        {14, 5.4f, true, PS_Jump, false},   {14, 8, true, PS_IdleStand, false},
+  const Case cases[] = {{18, 8, true, PS_Walk, true},     {18.5f, 8, true, PS_Walk, false},
+                        {14, 8, false, PS_Walk, false},   {14, 5.5f, true, PS_Jump, true},
+                        {14, 5.4f, true, PS_Jump, false}, {14, 8, true, PS_IdleStand, false},
                         {9, 8, true, PS_Walk, false}};
   for (const Case& c : cases) {
     target->Place(c.x, c.y);
@@ -212,6 +215,8 @@ TEST_F(PlayerAttacks, TheVictimAheadOfASlide) {
     target->ForceState(c.state);
     p->m_StateTarget = LivePlayerNode::kNoId;
     EXPECT_EQ(p->FindTargetAhead(), c.found) << c.x << " " << c.y << " " << c.state;
-    if (c.found) EXPECT_EQ(p->m_StateTarget, target->Id());
+    if (c.found) {
+      EXPECT_EQ(p->m_StateTarget, target->Id());
+    }
   }
 }

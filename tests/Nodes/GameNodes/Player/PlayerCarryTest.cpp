@@ -39,12 +39,12 @@ TEST_F(PlayerCarry, GoldSpillsByTheStateEnteredOnTheHostOnly) {
   };
   const Case cases[] = {
       // A death spills every coin up to 25, and the rest is lost with it.
-      {true, 40, PS_Dieing, true, 25, 0, 0},      {true, 3, PS_SpikeDeath, false, 3, 0, 0},
-      {true, 2, PS_Slide, true, 2, 0, 1},         {true, 5, PS_Slide, true, 3, 2, 1},
-      {true, 5, PS_Clunk, false, 3, 2, -1},       {true, 5, PS_CrazySpin, true, 3, 2, -1},
-      {true, 5, PS_KnockedBack, false, 3, 2, 1},  {true, 5, PS_Walk, true, 0, 5, 0},
-      {true, 5, PS_Suicide, true, 5, 0, 0},       {true, 5, PS_DoorWalk, true, 5, 0, 0},
-      {false, 40, PS_Dieing, true, 0, 40, 0},     {false, 5, PS_Slide, true, 0, 5, 0},
+      {true, 40, PS_Dieing, true, 25, 0, 0},     {true, 3, PS_SpikeDeath, false, 3, 0, 0},
+      {true, 2, PS_Slide, true, 2, 0, 1},        {true, 5, PS_Slide, true, 3, 2, 1},
+      {true, 5, PS_Clunk, false, 3, 2, -1},      {true, 5, PS_CrazySpin, true, 3, 2, -1},
+      {true, 5, PS_KnockedBack, false, 3, 2, 1}, {true, 5, PS_Walk, true, 0, 5, 0},
+      {true, 5, PS_Suicide, true, 5, 0, 0},      {true, 5, PS_DoorWalk, true, 5, 0, 0},
+      {false, 40, PS_Dieing, true, 0, 40, 0},    {false, 5, PS_Slide, true, 0, 5, 0},
   };
   for (const Case& c : cases) {
     m_Session.m_Host = c.host;
@@ -64,7 +64,9 @@ TEST_F(PlayerCarry, GoldSpillsByTheStateEnteredOnTheHostOnly) {
       const i32 direction = coin->Arg(0);
       ASSERT_TRUE(direction == 4 || direction == 8);
       EXPECT_FLOAT_EQ(coin->X(), direction == 8 ? 10.75f : 10.25f);
-      if (c.side) EXPECT_EQ(direction, c.side > 0 ? 8 : 4) << c.state;
+      if (c.side) {
+        EXPECT_EQ(direction, c.side > 0 ? 8 : 4) << c.state;
+      }
       EXPECT_EQ(coin->Arg(1), -1);
     }
   }
@@ -85,7 +87,7 @@ TEST_F(PlayerCarry, SoulsAndTheOwnSoulGoOnDeathsButNotOnTheSuicide) {
     u32 carriedLeft;
   };
   const Case cases[] = {
-      {true, PS_Dieing, 1, 2, false, 0},  {true, PS_Suicide, 0, 0, true, 2},   {true, PS_DoorWalk, 1, 2, false, 0},
+      {true, PS_Dieing, 1, 2, false, 0},     {true, PS_Suicide, 0, 0, true, 2},  {true, PS_DoorWalk, 1, 2, false, 0},
       {true, PS_HeadClunked, 0, 1, true, 1}, {false, PS_Dieing, 0, 0, false, 2},
   };
   for (const Case& c : cases) {

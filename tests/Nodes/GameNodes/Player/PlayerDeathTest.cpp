@@ -54,7 +54,9 @@ TEST_F(PlayerDeath, EveryCauseEndsInItsDyingState) {
     EXPECT_EQ(p->GetState(), c.after) << c.what;
     EXPECT_EQ(p->GetKillCause(), c.causeAfter) << c.what;
     EXPECT_NEAR(p->m_CurY, 8 + c.dy, 1e-5) << c.what;
-    if (c.cause != kKilledBurned) EXPECT_FALSE(p->IsOnBoat()) << c.what;
+    if (c.cause != kKilledBurned) {
+      EXPECT_FALSE(p->IsOnBoat()) << c.what;
+    }
     if (c.after == PS_HeadBounce && c.cause != kKilledSaw) {
       EXPECT_GE(std::fabs(p->m_DeathSpin[1]), 0.06f);
       EXPECT_LE(std::fabs(p->m_DeathSpin[1]), 0.13f);

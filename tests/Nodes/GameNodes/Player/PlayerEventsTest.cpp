@@ -46,7 +46,9 @@ class PlayerEvents : public PlayerWorld {
 }  // namespace
 
 TEST_F(PlayerEvents, DeletionAndIdsWithoutAReaction) {
-  for (int id : {2, 8, 13, 29, 40, 46, 58, 79, 87, 200, -1}) EXPECT_EQ(p->OnEvent(id, 0), 1) << id;
+  for (int id : {2, 8, 13, 29, 40, 46, 58, 79, 87, 200, -1}) {
+    EXPECT_EQ(p->OnEvent(id, 0), 1) << id;
+  }
   EXPECT_EQ(p->GetState(), u32(PS_IdleStand));
   EXPECT_EQ(p->OnEvent(EV_DELETE, 0), 0);  // a human stays
   EXPECT_EQ(m_Game->GetPlayerNode(0), p);
@@ -65,7 +67,7 @@ TEST_F(PlayerEvents, PickupsAndOffers) {
   EXPECT_EQ(p->GetStatusEffect(), u32(kStatusFlyingGem));
   EXPECT_TRUE(p->m_StateMsg.m_Back & psm::kFlyingGem);
   EXPECT_EQ(p->OnEvent(EV_PICKUP_GEM, 3), 1);  // one gem at a time
-  EXPECT_EQ(p->OnEvent(EV_OFFER_GEM, 0), 0);    // answered, but nothing gained
+  EXPECT_EQ(p->OnEvent(EV_OFFER_GEM, 0), 0);   // answered, but nothing gained
   EXPECT_EQ(p->OnEvent(EV_PICKUP_5, 0), 0);
   EXPECT_EQ(p->GetStatusEffect(), 9u);
   p->SetStatusEffect(kStatusBurning, 0);
@@ -98,9 +100,9 @@ TEST_F(PlayerEvents, ShotsByStanceAndHold) {
   };
   const Case cases[] = {
       {PS_IdleStand, 0, true, false, 10.5f, 10.7f, 0, true},
-      {PS_IdleStand, 0, true, true, 10.5f, 10.7f, 0, false},  // down, in state 0
-      {PS_Dieing, 0, true, true, 10.5f, 10.7f, 1, false},     // down in any other state
-      {PS_WallPush, 0, true, false, 10.5f, 10.7f, 0, false},  // the wall weapon takes it
+      {PS_IdleStand, 0, true, true, 10.5f, 10.7f, 0, false},   // down, in state 0
+      {PS_Dieing, 0, true, true, 10.5f, 10.7f, 1, false},      // down in any other state
+      {PS_WallPush, 0, true, false, 10.5f, 10.7f, 0, false},   // the wall weapon takes it
       {PS_IdleStand, 2, true, false, 10.5f, 10.7f, 0, false},  // the held block takes it
       {PS_IdleStand, 2, true, false, 10.3f, 10.7f, 0, true},
   };
@@ -112,7 +114,9 @@ TEST_F(PlayerEvents, ShotsByStanceAndHold) {
     Thing bullet(m_Game, kBulletNodeType, c.x0, c.x1, 8.3f, 8.5f);
     EXPECT_EQ(p->OnEvent(EV_BULLET_HIT, EventParam(&bullet)), c.answer) << c.state << " hold " << c.hold;
     EXPECT_EQ(p->GetKillCause() == kKilledBullet, c.killed) << c.state << " hold " << c.hold;
-    if (c.killed) EXPECT_EQ(p->GetState(), u32(PS_HeadBounce));
+    if (c.killed) {
+      EXPECT_EQ(p->GetState(), u32(PS_HeadBounce));
+    }
     p->m_StateMsg.m_Life &= u8(~psm::kKillCauseMask);
   }
 }
@@ -124,9 +128,9 @@ TEST_F(PlayerEvents, LavaBouncesAndOnlyTheFirstTouchSetsTheTimer) {
     f32 vx, vy, timer;
   };
   const Case cases[] = {
-      {1, PS_IdleStand, false, false, 0, -0.35f, 16},    {1, PS_Walk, true, false, 0.18f, -0.35f, 16},
+      {1, PS_IdleStand, false, false, 0, -0.35f, 16},     {1, PS_Walk, true, false, 0.18f, -0.35f, 16},
       {1, PS_KnockedOut, true, false, 0.18f, 0.07f, 16},  // vy kept, vx still set
-      {2, PS_IdleStand, false, false, 0, 0.35f, 8},      {4, PS_IdleStand, false, false, -0.35f, -0.18f, 20},
+      {2, PS_IdleStand, false, false, 0, 0.35f, 8},       {4, PS_IdleStand, false, false, -0.35f, -0.18f, 20},
       {8, PS_IdleStand, false, false, 0.35f, -0.18f, 20}, {1, PS_IdleStand, false, true, 0, -0.35f, 3},
   };
   for (const Case& c : cases) {
@@ -176,9 +180,9 @@ TEST_F(PlayerEvents, TeleportersConveyorsAndDirectionTiles) {
     bool taken;
   };
   // Up and down need x 0.2..0.8 into the cell's column; left and right y 0.4..1.05 below its row.
-  const Case cases[] = {{EV_TELEPORT_DOWN, 10.25f, 9, true},    {EV_TELEPORT_DOWN, 10.75f, 9, true},
-                        {EV_TELEPORT_UP, 10.875f, 9, false},    {EV_TELEPORT_LEFT, 10.5f, 8.5f, true},
-                        {EV_TELEPORT_LEFT, 10.5f, 8.25f, false}, {EV_TELEPORT_RIGHT, 10.5f, 9.0f, true},
+  const Case cases[] = {{EV_TELEPORT_DOWN, 10.25f, 9, true},       {EV_TELEPORT_DOWN, 10.75f, 9, true},
+                        {EV_TELEPORT_UP, 10.875f, 9, false},       {EV_TELEPORT_LEFT, 10.5f, 8.5f, true},
+                        {EV_TELEPORT_LEFT, 10.5f, 8.25f, false},   {EV_TELEPORT_RIGHT, 10.5f, 9.0f, true},
                         {EV_TELEPORT_RIGHT, 10.5f, 9.0625f, false}};
   for (const Case& c : cases) {
     Ready();
@@ -194,8 +198,10 @@ TEST_F(PlayerEvents, TeleportersConveyorsAndDirectionTiles) {
     f32 vx;
     bool stall;
   };
-  const Belt belts[] = {{4, PS_Walk, false, -0.06f, false}, {4, PS_Walk, true, 0, true},
-                        {4, PS_IdleStand, true, -0.03f, false}, {8, PS_Carry, true, 0.06f, false},
+  const Belt belts[] = {{4, PS_Walk, false, -0.06f, false},
+                        {4, PS_Walk, true, 0, true},
+                        {4, PS_IdleStand, true, -0.03f, false},
+                        {8, PS_Carry, true, 0.06f, false},
                         {8, PS_Push, false, 0, true}};
   for (const Belt& b : belts) {
     Ready(b.right);
@@ -293,7 +299,9 @@ TEST_F(PlayerEvents, KnocksShovesAndMelee) {
     EXPECT_EQ(p->GetState(), c.after) << c.id << " in " << c.state;
     EXPECT_FLOAT_EQ(p->m_VelX, c.vx) << c.id << " in " << c.state;
     EXPECT_FLOAT_EQ(p->m_VelY, c.vy) << c.id << " in " << c.state;
-    if (c.answer == 0 && c.after != c.state) EXPECT_EQ(p->GetAttacker(), attacker->Id()) << c.id;
+    if (c.answer == 0 && c.after != c.state) {
+      EXPECT_EQ(p->GetAttacker(), attacker->Id()) << c.id;
+    }
   }
   // Immune: every strike is refused.
   Ready();

@@ -63,8 +63,8 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_KnockX;
   using LivePlayerNode::m_KnockY;
   using LivePlayerNode::m_LastLevelId;
-  using LivePlayerNode::m_Msg4;
   using LivePlayerNode::m_MoveWork;
+  using LivePlayerNode::m_Msg4;
   using LivePlayerNode::m_NetPlayerRenderBuff;
   using LivePlayerNode::m_PadFlags;
   using LivePlayerNode::m_Puppet;
@@ -76,12 +76,12 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_ResultsMsg;
   using LivePlayerNode::m_SoulsMsg;
   using LivePlayerNode::m_SpawnTimer;
-  using LivePlayerNode::m_Teleport;
   using LivePlayerNode::m_StateMsg;
   using LivePlayerNode::m_StateParam;
   using LivePlayerNode::m_StateTarget;
   using LivePlayerNode::m_StateWork;
   using LivePlayerNode::m_StunTimer;
+  using LivePlayerNode::m_Teleport;
   using LivePlayerNode::m_Trail;
   using LivePlayerNode::m_VelX;
   using LivePlayerNode::m_VelY;
@@ -170,9 +170,7 @@ class Thing : public GameObjNode {
 class TestGame : public GameNode {
  public:
   using GameNode::GameNode;
-  void SetHubPlaylist(bool on) {
-    m_GameFlags = on ? u8(m_GameFlags | kGameFlagHub) : u8(m_GameFlags & ~kGameFlagHub);
-  }
+  void SetHubPlaylist(bool on) { m_GameFlags = on ? u8(m_GameFlags | kGameFlagHub) : u8(m_GameFlags & ~kGameFlagHub); }
   void SetSolo(bool on) {
     m_GameFlags = on ? u8(m_GameFlags | kGameFlagSoloCampaign) : u8(m_GameFlags & ~kGameFlagSoloCampaign);
   }

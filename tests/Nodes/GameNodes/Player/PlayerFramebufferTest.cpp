@@ -51,7 +51,8 @@ class PlayerFramebuffer : public ::testing::Test {
     MapTextLevel level;
     std::string error;
     std::string text = "grid\n";
-    for (u32 row = 0; row < 10; ++row) text += (row == 0 || row == 9) ? "####################\n" : "#..................#\n";
+    for (u32 row = 0; row < 10; ++row)
+      text += (row == 0 || row == 9) ? "####################\n" : "#..................#\n";
     ASSERT_TRUE(CompileMapText(text, &level, &error)) << error;
     m_Map = new MapNode(m_Game->Context());
     m_Game->SetMap(m_Map);

@@ -106,13 +106,17 @@ TEST_F(PlayerHits, BlastsByDistanceKindAndStance) {
     p->SetWeaponNibble(c.weapon);
     EXPECT_EQ(p->HitByBlast(10 - c.dx, 7.5f, 0x4500, c.kind, c.lethal), c.answer) << c.what;
     EXPECT_EQ(p->GetState(), c.after) << c.what;
-    if (c.after != PS_IdleStand && c.after != PS_WallPush) EXPECT_EQ(p->GetAttacker(), 0x4500u) << c.what;
+    if (c.after != PS_IdleStand && c.after != PS_WallPush) {
+      EXPECT_EQ(p->GetAttacker(), 0x4500u) << c.what;
+    }
     if (c.after == PS_Slide) {
       EXPECT_EQ(p->m_StateWork[0], 1u) << c.what << ": pushed from the left";
       EXPECT_FALSE(p->IsFacingRight());
       EXPECT_FLOAT_EQ(p->m_HitTimer, 120);
     }
-    if (c.after == PS_HeadBounce || c.after == PS_Dieing) EXPECT_EQ(p->GetKillCause(), c.cause) << c.what;
+    if (c.after == PS_HeadBounce || c.after == PS_Dieing) {
+      EXPECT_EQ(p->GetKillCause(), c.cause) << c.what;
+    }
   }
 }
 
@@ -124,12 +128,12 @@ TEST_F(PlayerHits, AForceBallPushesAndAFlungPlayerLess) {
     f32 vx, vy;
   };
   const Case cases[] = {
-      {8, 7.5f, false, true, 1.1f, 0},           // 2 to the left at the waist: pushed right, vy kept
-      {8, 7.5f, true, true, 0.25f, 0},           // flung: 0.25
-      {12, 7.5f, false, true, -1.1f, 0},         // from the right
-      {10, 8.5f, false, true, -1.1f, -0.4f},     // from below: dy = -1, d2 = 1, vy = -0.4
+      {8, 7.5f, false, true, 1.1f, 0},            // 2 to the left at the waist: pushed right, vy kept
+      {8, 7.5f, true, true, 0.25f, 0},            // flung: 0.25
+      {12, 7.5f, false, true, -1.1f, 0},          // from the right
+      {10, 8.5f, false, true, -1.1f, -0.4f},      // from below: dy = -1, d2 = 1, vy = -0.4
       {10, 9.0f, false, true, -1.1f, -0.26666f},  // dy = -1.5, d2 = 2.25
-      {10 - 2.83f, 7.5f, false, false, 0, 0},    // d2 just over 8
+      {10 - 2.83f, 7.5f, false, false, 0, 0},     // d2 just over 8
   };
   for (const Case& c : cases) {
     Ready();
@@ -201,7 +205,9 @@ TEST_F(PlayerHits, IceByStanceAndGuard) {
     p->SetDownBit(c.down);
     p->m_KnockY = c.cooldown;
     EXPECT_EQ(p->HitByIceball(c.direction), c.answer) << c.state << " " << c.direction;
-    if (c.answer) EXPECT_EQ(p->GetState(), u32(PS_IceBlock));
+    if (c.answer) {
+      EXPECT_EQ(p->GetState(), u32(PS_IceBlock));
+    }
   }
 }
 
@@ -266,11 +272,9 @@ TEST_F(PlayerHits, BeingLandedOnByGameModeAndTeam) {
     bool moverGets76;
   };
   const Case cases[] = {
-      {"colour", 1, 7.0f, 2, PS_Clunk, false},
-      {"soul", 1, 7.0f, 0, PS_Dieing, false},
+      {"colour", 1, 7.0f, 2, PS_Clunk, false},    {"soul", 1, 7.0f, 0, PS_Dieing, false},
       {"story", 0, 7.5f, 3, PS_IdleStand, true},  // feet only 0.5 below the mover's
-      {"story", 0, 7.0f, 3, PS_IdleStand, false},
-      {"colour", 0, 7.0f, 3, PS_IdleStand, false},  // a teammate
+      {"story", 0, 7.0f, 3, PS_IdleStand, false}, {"colour", 0, 7.0f, 3, PS_IdleStand, false},  // a teammate
   };
   for (const Case& c : cases) {
     delete m_Game;

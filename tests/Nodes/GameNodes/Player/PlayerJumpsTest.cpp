@@ -164,8 +164,9 @@ TEST_F(PlayerJumps, TheWhirlyLiftFrameByFrame) {
     u32 frame;
     f32 lift;
   };
-  const Frame frames[] = {{1, -0.0113f}, {41, -0.0113f},                 {42, -0.0083f - 0.0008f * 1.0f},
-                          {72, -0.0083f - 0.0008f * 0.5f}, {102, -0.0083f}, {200, -0.0083f}};
+  const Frame frames[] = {
+      {1, -0.0113f},   {41, -0.0113f}, {42, -0.0083f - 0.0008f * 1.0f}, {72, -0.0083f - 0.0008f * 0.5f},
+      {102, -0.0083f}, {200, -0.0083f}};
   u32 next = 0;
   for (u32 frame = 1; frame <= 200; ++frame) {
     p->m_VelY = 0;

@@ -96,7 +96,9 @@ TEST_F(PlayerModel, BotsTakeASetupHeadNotWornByAnotherAndNeverTheRefusedWeapons)
     weapons.insert(bot->GetWeapon());
     delete bot;
   }
-  for (u32 refused : {6u, 7u, 10u}) EXPECT_EQ(weapons.count(refused), 0u) << refused;
+  for (u32 refused : {6u, 7u, 10u}) {
+    EXPECT_EQ(weapons.count(refused), 0u) << refused;
+  }
   EXPECT_GT(weapons.size(), 5u);
 }
 
@@ -145,7 +147,9 @@ TEST_F(PlayerModel, NoSerialOrARefusedRegistrationMakesNoPlayerAndFreesNothing) 
   EXPECT_EQ(m_Game->FindPlayerRecord(orphan->Id()), nullptr);
   EXPECT_TRUE(log.Contains("no network serial left"));
   delete orphan;
-  for (u16 serial : taken) ASSERT_TRUE(m_Game->IsNetSerialInUse(serial));
+  for (u16 serial : taken) {
+    ASSERT_TRUE(m_Game->IsNetSerialInUse(serial));
+  }
   for (u16 serial : taken) m_Game->FreeNetSerial(serial);
 
   // An object already carries the id the player will get: the game refuses the player, and deleting
@@ -277,26 +281,16 @@ TEST_F(PlayerPuppetModel, TheBoxByStateAndWhetherThePlayerCollides) {
     u32 result;
   };
   const Case cases[] = {
-      {PS_IdleStand, 0, 4.7f, 5.3f, 7.05f, 8, 1},
-      {PS_Duck, 0, 4.7f, 5.3f, 7.7f, 8, 1},
-      {PS_Drowning, 3, 4.7f, 5.3f, 7.3f, 8, 1},
-      {PS_Drowning, 11, 4.7f, 5.3f, 7.4f, 8, 1},
-      {PS_Drowning, 25, 4.7f, 5.3f, 7.6f, 8, 1},
-      {PS_Drowning, 39, 4.7f, 5.3f, 7.8f, 8, 1},
-      {PS_Drowning, 50, 4.7f, 5.3f, 7.9f, 8, 1},
-      {PS_Drowning, 51, 4.7f, 5.3f, 7.9f, 8, 0},
-      {PS_Clunk, 0, 4.7f, 5.3f, 7.5f, 8, 1},
-      {PS_Slider, 0, 4.7f, 5.3f, 7.45f, 8, 1},
-      {PS_WallSpike, 0, 4.7f, 5, 7.05f, 8, 1},
-      {PS_WallSpike2, 0, 5, 5.3f, 7.05f, 8, 1},
-      {PS_SpikeTop, 0, 4.7f, 5.3f, 7.05f, 7.35f, 1},
-      {PS_SpikeDeath, 51, 4.7f, 5.3f, 7.7f, 8, 0},
-      {PS_Suicide, 40, 4.7f, 5.3f, 7.05f, 8, 1},
-      {PS_Suicide, 41, 4.7f, 5.3f, 7.05f, 8, 0},
-      {PS_Carry, 0, 4.7f, 5.7f, 6.75f, 8, 1},
-      {PS_ZapIn, 0, 4.7f, 5.3f, 7.05f, 8, 0},
-      {PS_WaitingToSpawn, 0, 4.7f, 5.3f, 7.05f, 8, 0},
-      {PS_YouMadeIt2, 0, 4.7f, 5.3f, 7.05f, 8, 0},
+      {PS_IdleStand, 0, 4.7f, 5.3f, 7.05f, 8, 1},      {PS_Duck, 0, 4.7f, 5.3f, 7.7f, 8, 1},
+      {PS_Drowning, 3, 4.7f, 5.3f, 7.3f, 8, 1},        {PS_Drowning, 11, 4.7f, 5.3f, 7.4f, 8, 1},
+      {PS_Drowning, 25, 4.7f, 5.3f, 7.6f, 8, 1},       {PS_Drowning, 39, 4.7f, 5.3f, 7.8f, 8, 1},
+      {PS_Drowning, 50, 4.7f, 5.3f, 7.9f, 8, 1},       {PS_Drowning, 51, 4.7f, 5.3f, 7.9f, 8, 0},
+      {PS_Clunk, 0, 4.7f, 5.3f, 7.5f, 8, 1},           {PS_Slider, 0, 4.7f, 5.3f, 7.45f, 8, 1},
+      {PS_WallSpike, 0, 4.7f, 5, 7.05f, 8, 1},         {PS_WallSpike2, 0, 5, 5.3f, 7.05f, 8, 1},
+      {PS_SpikeTop, 0, 4.7f, 5.3f, 7.05f, 7.35f, 1},   {PS_SpikeDeath, 51, 4.7f, 5.3f, 7.7f, 8, 0},
+      {PS_Suicide, 40, 4.7f, 5.3f, 7.05f, 8, 1},       {PS_Suicide, 41, 4.7f, 5.3f, 7.05f, 8, 0},
+      {PS_Carry, 0, 4.7f, 5.7f, 6.75f, 8, 1},          {PS_ZapIn, 0, 4.7f, 5.3f, 7.05f, 8, 0},
+      {PS_WaitingToSpawn, 0, 4.7f, 5.3f, 7.05f, 8, 0}, {PS_YouMadeIt2, 0, 4.7f, 5.3f, 7.05f, 8, 0},
   };
   for (const Case& c : cases) {
     p->ForceState(c.state);

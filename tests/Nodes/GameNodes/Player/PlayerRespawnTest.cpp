@@ -29,7 +29,7 @@ TEST_F(PlayerRespawn, TheSafeCellSearchTakesTheTargetCandidateOrTheNearestToTheC
     const char* what;
     std::string row6, row7;
     bool lowCeiling;
-    f32 otherX;       // the other local human, standing on the floor (y = 7)
+    f32 otherX;  // the other local human, standing on the floor (y = 7)
     bool otherHittable;
     u32 draw;         // the game's next Rand() % 20; the target is draw / 2 with one other human
     i32 column, row;  // the cell taken
@@ -82,8 +82,8 @@ TEST_F(PlayerRespawn, AThreeWideMapHasOnlyColumnOneAndAFullOneFallsBackToTheMidd
   LogCapture log;
   EXPECT_FALSE(p->SetToRandomMapSafe(false, 1));
   EXPECT_TRUE(log.Contains("Failed to find an okay start in SetToRandomMapSafe, setting to middle of map!"));
-  EXPECT_FLOAT_EQ(p->m_CurX, 1.5f);   // (3 >> 1) + 0.5
-  EXPECT_FLOAT_EQ(p->m_CurY, 2.9f);   // (6 >> 1) - 0.1
+  EXPECT_FLOAT_EQ(p->m_CurX, 1.5f);  // (3 >> 1) + 0.5
+  EXPECT_FLOAT_EQ(p->m_CurY, 2.9f);  // (6 >> 1) - 0.1
 }
 
 TEST_F(PlayerRespawn, WhatIsDangerNearASpot) {
@@ -96,14 +96,20 @@ TEST_F(PlayerRespawn, WhatIsDangerNearASpot) {
   };
   // The spot (5, 5): the body spans x 4.7..5.3 and y 4.05..5.
   const Case cases[] = {
-      {kAIFighterNodeType, 5.2f, 6, 4, 5, true},   {kAIFighterNodeType, 5.3f, 6, 4, 5, false},
-      {kBoatNodeType, 4, 4.71f, 4.5f, 5, true},      {kBlobBossNodeType, 9, 10, 4, 5, true},
-      {kBlobBossNodeType, 9.9f, 11, 4, 5, false},    {kCatBomberNodeType, 2, 3, -1.2f, 0.1f, true},
+      {kAIFighterNodeType, 5.2f, 6, 4, 5, true},
+      {kAIFighterNodeType, 5.3f, 6, 4, 5, false},
+      {kBoatNodeType, 4, 4.71f, 4.5f, 5, true},
+      {kBlobBossNodeType, 9, 10, 4, 5, true},
+      {kBlobBossNodeType, 9.9f, 11, 4, 5, false},
+      {kCatBomberNodeType, 2, 3, -1.2f, 0.1f, true},
       {kCatBomberNodeType, 2, 3, -1.2f, 0, false},
-      {kAIMonsterNodeType, 7, 8, 4, 5, true},        {kAIMonsterNodeType, 7.4f, 8, 4, 5, false},
-      {kAISawbladeNodeType, 6.7f, 7, 4, 5, true},    {kAISawbladeNodeType, 6.9f, 7, 4, 5, false},
+      {kAIMonsterNodeType, 7, 8, 4, 5, true},
+      {kAIMonsterNodeType, 7.4f, 8, 4, 5, false},
+      {kAISawbladeNodeType, 6.7f, 7, 4, 5, true},
+      {kAISawbladeNodeType, 6.9f, 7, 4, 5, false},
       {kHorseNodeType, 5, 6, 3, 3.9f, true},  // its bottom lowered by 0.25 reaches the body
-      {kHorseNodeType, 5, 6, 3, 3.75f, false},       {kBulletNodeType, 4, 6, 4, 5, false},
+      {kHorseNodeType, 5, 6, 3, 3.75f, false},
+      {kBulletNodeType, 4, 6, 4, 5, false},
       {kLaserNodeType, 4, 6, 4, 5, false},
   };
   for (const Case& c : cases) {
@@ -187,10 +193,10 @@ TEST_F(PlayerRespawn, TheHubsSideEntrancesByTheLevelThePlayerComesFrom) {
     bool right;
   };
   const Case cases[] = {
-      {1, 0, PS_WalkIn, true},  {1, 2, PS_WalkIn, false},  {3, 4, PS_WalkIn, false}, {5, 4, PS_WalkIn, true},
-      {5, 6, 0, false},         {7, 8, PS_WalkIn, false},  {8, 7, PS_WalkIn, true},  {9, 10, PS_WalkIn, true},
+      {1, 0, PS_WalkIn, true},   {1, 2, PS_WalkIn, false},    {3, 4, PS_WalkIn, false},     {5, 4, PS_WalkIn, true},
+      {5, 6, 0, false},          {7, 8, PS_WalkIn, false},    {8, 7, PS_WalkIn, true},      {9, 10, PS_WalkIn, true},
       {10, 9, PS_WalkIn, false}, {12, 3, PS_YouMadeIt, true}, {2, -3, PS_WallIdleIn, true}, {6, -3, 0, false},
-      {0, 1, 0, false},         {11, 10, 0, false},
+      {0, 1, 0, false},          {11, 10, 0, false},
   };
   for (const Case& c : cases) {
     delete m_Game;
@@ -204,7 +210,9 @@ TEST_F(PlayerRespawn, TheHubsSideEntrancesByTheLevelThePlayerComesFrom) {
     EXPECT_EQ(p->ChooseHubEntry(), c.state != 0) << c.level << " from " << c.from;
     if (c.state) {
       EXPECT_EQ(p->GetState(), c.state) << c.level << " from " << c.from;
-      if (c.state != PS_YouMadeIt) EXPECT_EQ(p->IsFacingRight(), c.right) << c.level << " from " << c.from;
+      if (c.state != PS_YouMadeIt) {
+        EXPECT_EQ(p->IsFacingRight(), c.right) << c.level << " from " << c.from;
+      }
     }
   }
   // Not a hub playlist: nothing; in the lobby at its first entry a story game walks in from the wall.

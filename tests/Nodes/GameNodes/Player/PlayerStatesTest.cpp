@@ -35,8 +35,8 @@ TEST(PlayerStateTable, EveryGroupHoldsExactlyItsStates) {
   const Group groups[] = {
       {kStateSpawnIn, {20, 108, 117, 127}},
       {kStateSnapOnEntry, {20, 26, 108, 117, 127}},
-      {kStateOutOfPlay, {4, 12, 15, 19, 20, 22, 32, 37, 41, 42, 61, 79, 80, 83, 92, 93, 103, 105, 108, 116, 117, 126,
-                         127, 128, 129}},
+      {kStateOutOfPlay,
+       {4, 12, 15, 19, 20, 22, 32, 37, 41, 42, 61, 79, 80, 83, 92, 93, 103, 105, 108, 116, 117, 126, 127, 128, 129}},
       {kStateCarrying, {23, 96}},
       {kStateWallStance, {53, 54, 55}},
       {kStateRiding, {33, 34, 122, 123}},
@@ -44,11 +44,15 @@ TEST(PlayerStateTable, EveryGroupHoldsExactlyItsStates) {
       {kStateAttackStart, {29, 43, 49, 50, 81, 88, 89, 98, 101}},
       {kStateAirborneAtDeath, {3, 5, 17, 35, 51}},
       {kStateNoHorse, {4, 21, 22, 23, 25, 31, 32, 39, 40, 45, 46, 47, 48, 63, 96, 126, 128, 129}},
-      {kStateBallLost, Join({{4, 12, 15, 21, 22, 31, 32, 37, 39, 40, 41, 42, 44, 45, 46}, Range(59, 63),
+      {kStateBallLost, Join({{4, 12, 15, 21, 22, 31, 32, 37, 39, 40, 41, 42, 44, 45, 46},
+                             Range(59, 63),
                              {79, 80, 82, 83, 90, 91, 92, 93, 99, 100, 102, 105, 116, 124, 126, 128, 129}})},
-      {kStateNoWeaponSwap, Join({{4, 7, 12, 15, 19, 21, 22, 29, 32, 36, 37}, Range(39, 42),
-                                 {49, 50, 61, 65, 66, 85, 88, 92, 93, 98, 108, 110, 111, 116, 117}, Range(125, 129)})},
-      {kStateNotCollidable, Join({{4, 12, 19, 20, 22, 26, 32, 41, 42, 61, 92, 93, 108, 114, 116, 117}, Range(125, 129)})},
+      {kStateNoWeaponSwap, Join({{4, 7, 12, 15, 19, 21, 22, 29, 32, 36, 37},
+                                 Range(39, 42),
+                                 {49, 50, 61, 65, 66, 85, 88, 92, 93, 98, 108, 110, 111, 116, 117},
+                                 Range(125, 129)})},
+      {kStateNotCollidable,
+       Join({{4, 12, 19, 20, 22, 26, 32, 41, 42, 61, 92, 93, 108, 114, 116, 117}, Range(125, 129)})},
   };
   for (const Group& g : groups) {
     for (u32 s = 0; s < PS_Count; ++s) {
@@ -58,7 +62,9 @@ TEST(PlayerStateTable, EveryGroupHoldsExactlyItsStates) {
   }
   // Every state's clip is the one the puppet selects for it (103 shows one of its two clips).
   for (u32 s = 0; s < PS_Count; ++s)
-    if (s != PS_GrenadeSuck) EXPECT_STREQ(kPlayerStates[s].clip, PlayerPiece::kStateClipNames[s]) << s;
+    if (s != PS_GrenadeSuck) {
+      EXPECT_STREQ(kPlayerStates[s].clip, PlayerPiece::kStateClipNames[s]) << s;
+    }
   EXPECT_FALSE(InStateGroup(PS_Count, kStateOutOfPlay));
   EXPECT_FALSE(InStateGroup(255, kStateSpawnIn));
 }
@@ -69,8 +75,8 @@ TEST_F(PlayerPuppetStates, EnteringAStateShowsItsClipAndArmsWhatTheTableSays) {
   struct Entry {
     u32 state;
     const char* clip;
-    bool snap;           // byte 33 bit 3
-    u32 strike;          // the strike still to come
+    bool snap;   // byte 33 bit 3
+    u32 strike;  // the strike still to come
     bool canBeHit;
   };
   const Entry entries[] = {
@@ -158,7 +164,8 @@ TEST_F(PlayerStates, TheDoorWalkStepsToTheNextColumnOrBackToThisOne) {
     bool right;
     f32 x, step, end;
   };
-  const Case cases[] = {{true, 10.3f, 1.3f / 44, 11.6f}, {false, 10.3f, -0.5f / 44, 9.8f}, {true, 3.0f, 1.6f / 44, 4.6f}};
+  const Case cases[] = {
+      {true, 10.3f, 1.3f / 44, 11.6f}, {false, 10.3f, -0.5f / 44, 9.8f}, {true, 3.0f, 1.6f / 44, 4.6f}};
   for (const Case& c : cases) {
     p->ForceState(PS_IdleStand);
     p->Face(c.right);
@@ -193,9 +200,12 @@ TEST_F(PlayerStates, TheBallGoesWithTheStateOnTheHostOnly) {
     u32 state;
     int event;  // -1 none
   };
-  const Case cases[] = {{true, PS_Pass, EV_BALL_PASS},          {true, PS_BallThrow, EV_BALL_SHOOT},
-                        {true, PS_BallSmash, EV_BALL_THROW_36}, {true, PS_BallKick, EV_BALL_THROW_37},
-                        {true, PS_Clunk, EV_BALL_LOOSE},        {true, PS_Walk, -1},
+  const Case cases[] = {{true, PS_Pass, EV_BALL_PASS},
+                        {true, PS_BallThrow, EV_BALL_SHOOT},
+                        {true, PS_BallSmash, EV_BALL_THROW_36},
+                        {true, PS_BallKick, EV_BALL_THROW_37},
+                        {true, PS_Clunk, EV_BALL_LOOSE},
+                        {true, PS_Walk, -1},
                         {false, PS_Pass, -1}};
   for (const Case& c : cases) {
     m_Session.m_Host = c.host;
@@ -261,8 +271,8 @@ TEST_F(PlayerStates, ThrownByAPlayerBracedToThrow) {
   thrower->Place(5, 8);
   thrower->Face(true);
   struct Case {
-    f32 x;        // the thrown player's x: behind the thrower (grab side 1) or in front (side 2)
-    u32 state;    // the thrown player's state afterwards
+    f32 x;      // the thrown player's x: behind the thrower (grab side 1) or in front (side 2)
+    u32 state;  // the thrown player's state afterwards
     f32 vx;
     u32 throwerState;
   };
