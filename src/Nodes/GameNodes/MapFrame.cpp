@@ -678,11 +678,15 @@ void MapNode::StepCrownBlocks() {
   LivePlayerNode* players[GameNode::kPlayerSlots];
   const u32 count = CollectPlayers(players);
   const bool scoreFrame = m_CrownFrameCounter % 60 == 0;
-  // The crown cells under a player's feet: column span and row.
+  // The crown cells under a player's feet: column span and row; false unless the feet are near the
+  // bottom of their cell.
   auto feet = [](LivePlayerNode* p, i32* c0, i32* c1, i32* r) {
-    *c0 = i32(p->X() - 0.3f);
-    *c1 = i32(p->X() + 0.3f);
-    *r = i32(p->Y()) + 1;
+    f32 x = 0, y = 0;
+    p->GetPosition(&x, &y);
+    *c0 = i32(x - 0.3f);
+    *c1 = i32(x + 0.3f);
+    *r = i32(y) + 1;
+    return Fraction(y) > 0.8f;
   };
   auto isCrown = [this](i32 c, i32 r) {
     const u8 b = GetBlock(c, r);
@@ -692,8 +696,10 @@ void MapNode::StepCrownBlocks() {
     const u32 team = 0;  // the player's own team colour belongs to its record
     (void)team;
     const u32 colour = game ? game->GetTeamColor(0) : 0xFFFFFFFFu;
-    ShowEffect(kEffectPlusOne, player->X(), player->Y() - 0.4f, colour);
-    PlayPositionalSfx(player->X(), player->Y(), kCrownSound, m_Context.camera, this, false);
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    ShowEffect(kEffectPlusOne, x, y - 0.4f, colour);
+    PlayPositionalSfx(x, y, kCrownSound, m_Context.camera, this, false);
     if (award) {
       AwardTeamPoint(player->NetId());
       player->AddCrownPoint();
@@ -709,9 +715,8 @@ void MapNode::StepCrownBlocks() {
       }
     for (u32 p = 0; p < count; ++p) {
       LivePlayerNode* player = players[p];
-      if (!player->CanBeHit() || !(Fraction(player->Y()) > 0.8f)) continue;
       i32 c0, c1, r;
-      feet(player, &c0, &c1, &r);
+      if (!player->CanBeHit() || !feet(player, &c0, &c1, &r)) continue;
       bool held = false;
       for (i32 c = c0; c <= c1; ++c) {
         if (!IsInGrid(c, r) || !isCrown(c, r)) continue;
@@ -725,9 +730,8 @@ void MapNode::StepCrownBlocks() {
   if (!scoreFrame) return;
   for (u32 p = 0; p < count; ++p) {
     LivePlayerNode* player = players[p];
-    if (!player->CanBeHit() || !(Fraction(player->Y()) > 0.8f)) continue;
     i32 c0, c1, r;
-    feet(player, &c0, &c1, &r);
+    if (!player->CanBeHit() || !feet(player, &c0, &c1, &r)) continue;
     for (i32 c = c0; c <= c1; ++c) {
       if (!IsInGrid(c, r) || !isCrown(c, r)) continue;
       score(player, false);

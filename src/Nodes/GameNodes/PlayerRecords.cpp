@@ -119,7 +119,7 @@ LivePlayerNode* GameNode::AddBotPlayer() {
   if (slot < 0) return nullptr;
   // The computer player is a player node driven by the computer until the bot's own node exists.
   PushMemTag(MemTag::BadGuyNode);
-  auto* bot = new LivePlayerNode(Context(), u32(slot), true);
+  auto* bot = new LivePlayerNode(Context(), u32(slot));
   PopMemTag();
   if (!bot) {
     FreeBotSlot(slot);
@@ -151,7 +151,7 @@ u32 GameNode::CountHumanPlayers() const {
   LivePlayerNode* players[kPlayerSlots];
   u32 n = RegisteredPlayers(players), humans = 0;
   for (u32 i = 0; i < n; ++i)
-    if (!players[i]->IsComputerPlayer()) ++humans;
+    if (!players[i]->IsBot()) ++humans;
   return humans;
 }
 
@@ -249,7 +249,7 @@ u32 GameNode::AddPlayerRecord(LivePlayerNode* player, u64 userId) {
     record.m_ControllerSlot = u8(slot);
     record.m_HeadFamily = seat ? seat->m_HeadFamily : 0;
     record.m_HeadIndex = seat ? seat->m_HeadIndex : 0;
-    record.m_Computer = player->IsComputerPlayer() ? 1 : 0;
+    record.m_Computer = player->IsBot() ? 1 : 0;
     if (m_Session)
       m_Session->GetPlayerName(NetObjectPeer(id), slot, record.m_Name, LevelPlayerRecord::kNameLength);
     record.m_Name[LevelPlayerRecord::kNameLength - 1] = 0;

@@ -278,7 +278,7 @@ TEST_F(MapFrameTest, CrownBlocksScoreEachPlayerOnceASecond) {
   EXPECT_EQ(first->GetCrownPoints(), 1u);
   EXPECT_EQ(second->GetCrownPoints(), 1u);
   EXPECT_EQ(away->GetCrownPoints(), 0u);
-  first->SetPosition(1.6f, 2.5f);  // in the air: no crown
+  first->SetPositionIfLocal(1.6f, 2.5f);  // in the air: no crown
   Frames(60);
   EXPECT_EQ(first->GetCrownPoints(), 1u);
   EXPECT_EQ(second->GetCrownPoints(), 2u);

@@ -194,12 +194,12 @@ TEST_F(LevelArtTest, StoreSpeechBubbles) {
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 1000u);
   Frames(30);
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 970u);
-  shopper->SetPosition(8.5f, 6.0f);  // on the first pad, short of funds
+  shopper->SetPositionIfLocal(8.5f, 6.0f);  // on the first pad, short of funds
   shopper->SetStoreFunds(10, 25);
   Frames(1);
   EXPECT_EQ(m_Map->GetSpeechTimer(2), 1000u);
   // A player out of play starts no speech.
-  shopper->SetPosition(26.0f, 17.0f);
+  shopper->SetPositionIfLocal(26.0f, 17.0f);
   shopper->SetOutOfPlay(true);
   Frames(1);
   EXPECT_EQ(m_Map->GetSpeechTimer(1), 0u);
