@@ -129,6 +129,25 @@ TEST_F(LobbyTest, DoorsNearAPointAndOpening) {
   EXPECT_EQ(At(kOtherCells[14]), 108);
 }
 
+TEST_F(LobbyTest, APlayerInPlaceOpensTheDoorItStandsAt) {
+  Lobby(15, false, -1);
+  const u32 cell = kOtherCells[4];  // column 28, row 17
+  LivePlayerNode* player = AddPlayer(0, 28.5f, 17.9f);
+  // Feet above the lowest 0.06 of the cell: the press is used, nothing happens.
+  EXPECT_TRUE(player->TryInteract());
+  EXPECT_EQ(At(cell), 108);
+  EXPECT_EQ(player->GetState(), u32(PS_IdleStand));
+  player->SetPositionIfLocal(28.5f, 17.95f);
+  EXPECT_TRUE(player->TryInteract());
+  EXPECT_EQ(At(cell), 109);
+  EXPECT_EQ(player->GetDoorCode(), 4);
+  EXPECT_EQ(player->GetState(), u32(PS_SpinAway));
+  // Away from every door and exit there is nothing to use.
+  player->SetState(PS_IdleStand);
+  player->SetPositionIfLocal(2.5f, 17.95f);
+  EXPECT_FALSE(player->TryInteract());
+}
+
 TEST_F(LobbyTest, PlayersComeBackAtTheDoorTheyLeftBy) {
   m_Setup.m_IsStory = 0;
   MakeGame(MakePlaylist(8));

@@ -386,17 +386,8 @@ class LivePlayerNode : public GameObjNode {
   GameObjNode* SpawnGoldCoin(f32 x, f32 y, u32 direction, u32 targetId);
   GameObjNode* SpawnSoul(f32 x, f32 y, u32 ownerId);
   GameObjNode* SpawnFlyingGem(f32 x, f32 y);
-  bool MapPickStarts(f32* x, f32* y, i32 team, i32 startIndex);
-  bool MapGetExitPosition(f32* x, f32* y);
-  bool MapFindDoorNear(f32 x, f32 y, i32* door, bool exact);
-  void MapOpenDoor(i32 door);
-  void MapTouchHatAndKey();
-  void MapQueueStoreTask(u32 spot, u32 item, u32 colour);
-  void MapShowStoreWeaponChoice(u32 hand, u32 item);
-  void MapRequestStoreHand(u32 hand);
   f32 MapDepthAt(f32 x, f32 y) const;
   u32 MapScaleColor(u32 colour) const;
-  u32 MapBlockColour(u32 variant) const;
   bool HubTriggerLocation(f32 x, f32 y, i32* door);
   f32 GameIntroTime() const;
   u32 SaveBuyAtSpotA(u32 spot, u32 price);

@@ -79,7 +79,7 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
           Sound(kSfxExit);
           if (param != 6) {
             m_StateMsg.m_Status |= psm::kSpecialExit;
-            MapTouchHatAndKey();
+            if (m_Context.map) m_Context.map->TouchHatAndKey();
             SetStatusEffect(param == 136 ? 8 : 7, 1.5f);
           }
         } else {

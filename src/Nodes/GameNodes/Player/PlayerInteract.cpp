@@ -42,10 +42,10 @@ bool LivePlayerNode::TryInteract() {
 
   if (level == GameNode::kLobbyLevel) {
     i32 door = -1;
-    if (MapFindDoorNear(x, y, &door, false)) {
+    if (map->FindDoorNear(x, y, &door, false)) {
       if (!inPlace) return true;
       doorCode(door);
-      MapOpenDoor(door);
+      map->OpenDoor(door);
       SetState(PS_SpinAway);
       Sound(kSfxDoor);
       return true;
@@ -101,7 +101,7 @@ bool LivePlayerNode::TryInteract() {
         SetDown(true);
         const u32 item = SaveBuyAtSpotA(spot, price);
         game->CheckFirstPlayPause();
-        MapQueueStoreTask(spot, item, GetTeamColor());
+        map->QueueStoreTask(spot, item, GetTeamColor());
         if (online) {
           m_Msg9.m_Spot = u8(spot);
           m_Msg9.m_Item = u8(item);
@@ -123,7 +123,7 @@ bool LivePlayerNode::TryInteract() {
         SetState(PS_YarnPass);
         SetDown(true);
         const u32 item = SaveBuyAtSpotB();
-        MapShowStoreWeaponChoice(spot, item);
+        map->ShowStoreWeaponChoice(spot, item);
         if (online) {
           m_Msg9.m_Spot = u8(spot + 4);
           m_Msg9.m_Item = u8(item);

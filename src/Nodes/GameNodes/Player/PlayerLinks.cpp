@@ -68,74 +68,6 @@ GameObjNode* LivePlayerNode::SpawnFlyingGem(f32 x, f32 y) {
 
 // ---- the map ------------------------------------------------------------------------------------
 
-// MapNode::PickStarts: team -1 any team start, 0 or 1 that team's (blocks 192, 193); else a plain
-// start 1 or 2 (the one of startIndex when there is one, else one drawn at random). False, with the
-// map's middle, when the level has no start.
-bool LivePlayerNode::MapPickStarts(f32* x, f32* y, i32 team, i32 startIndex) {
-  const MapNode* map = m_Context.map;
-  GameNode* game = m_Context.game;
-  if (!map || !map->IsLoaded()) {
-    *x = *y = 2.0f;
-    return false;
-  }
-  const u32 width = map->GetWidth(), total = width * map->GetHeight();
-  constexpr u32 kMaxStarts = 32;
-  u32 cells[kMaxStarts];
-  u32 count = 0;
-  for (u32 i = 0; i < total && count < kMaxStarts; ++i) {
-    const u8 id = map->GetBlockAtIndex(i32(i));
-    if ((team == -1 && (id == 192 || id == 193)) || (team == 0 && id == 192) || (team == 1 && id == 193))
-      cells[count++] = i;
-  }
-  u32 pick = 0;
-  if (count) {
-    pick = cells[game ? game->Rand() % count : 0];
-  } else {
-    for (u32 i = 0; i < total && count < kMaxStarts; ++i) {
-      const u8 id = map->GetBlockAtIndex(i32(i));
-      if (id == 1 || id == 2) cells[count++] = i;
-    }
-    if (!count) {
-      *x = f32(width) * 0.5f;
-      *y = f32(map->GetHeight()) * 0.5f;
-      return false;
-    }
-    pick = cells[(startIndex >= 0 && u32(startIndex) < count) ? u32(startIndex) : (game ? game->Rand() % count : 0)];
-  }
-  *x = f32(pick % width) + 0.5f;
-  *y = f32(pick / width);
-  return true;
-}
-
-// MapNode::GetExitPosition: the first exit cell of the grid.
-bool LivePlayerNode::MapGetExitPosition(f32* x, f32* y) {
-  const MapNode* map = m_Context.map;
-  if (!map || !map->IsLoaded()) return false;
-  const u32 width = map->GetWidth(), total = width * map->GetHeight();
-  for (u32 i = 0; i < total; ++i) {
-    const u8 id = map->GetBlockAtIndex(i32(i));
-    if (!IsStartOrExitBlock(id) || id == 1 || id == 2) continue;
-    *x = f32(i % width) + 0.5f;
-    *y = f32(i / width);
-    return true;
-  }
-  return false;
-}
-
-// MapNode::FindDoorNear, OpenDoor: the lobby's door list is the lobby code's; no door is found.
-bool LivePlayerNode::MapFindDoorNear(f32 x, f32 y, i32* door, bool exact) {
-  (void)x, (void)y, (void)exact;
-  if (door) *door = -1;
-  return false;
-}
-void LivePlayerNode::MapOpenDoor(i32 door) { (void)door; }
-// MapNode::TouchHatAndKey, QueueStoreTask, ShowStoreWeaponChoice, RequestStoreHand: the hub's hat
-// and key and the store's wheels and hands.
-void LivePlayerNode::MapTouchHatAndKey() {}
-void LivePlayerNode::MapQueueStoreTask(u32 spot, u32 item, u32 colour) { (void)spot, (void)item, (void)colour; }
-void LivePlayerNode::MapShowStoreWeaponChoice(u32 hand, u32 item) { (void)hand, (void)item; }
-void LivePlayerNode::MapRequestStoreHand(u32 hand) { (void)hand; }
-
 // MapNode::GetDepthAt: neighbouring cells are 16384 apart; rows nearer the top and columns further
 // right are nearer the viewer.
 f32 LivePlayerNode::MapDepthAt(f32 x, f32 y) const {
@@ -146,12 +78,6 @@ f32 LivePlayerNode::MapDepthAt(f32 x, f32 y) const {
 // MapNode::ScaleColor with the map's tint, which stays at full strength until the map's drawing
 // fades it: the colour is unchanged.
 u32 LivePlayerNode::MapScaleColor(u32 colour) const { return colour; }
-
-// MapNode::GetTeamColor: the level palette's colour 0 for the plain block, 1 for the second kind.
-u32 LivePlayerNode::MapBlockColour(u32 variant) const {
-  if (!m_Context.map) return 0xFFFFFFFFu;
-  return variant ? m_Context.map->GetColor1() : m_Context.map->GetColor0();
-}
 
 // ---- the game -----------------------------------------------------------------------------------
 

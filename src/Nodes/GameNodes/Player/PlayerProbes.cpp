@@ -531,7 +531,7 @@ void LivePlayerNode::UpdateIndicator() {
     u32 score = 0;
     if (m_State != PS_SpinAway && !IsOutOfPlayState() && Frac(m_CurY) > 0.94f && map) {
       i32 door = -1;
-      if (MapFindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0) {
+      if (map->FindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0) {
         m_ShowIndicator = 1;
         score = GetLevelResult(0, u32(door), mode == kProgressSolo);
       } else if (map->IsBlock117Or118At(m_CurX, m_CurY)) {
@@ -605,7 +605,7 @@ void LivePlayerNode::UpdateMapTriggers() {
         map->GetExitDoorBlock(c, r, &block))
       m_MapPrompt = 1;
     i32 door = -1;
-    if (game->IsStoryGame() && MapFindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0 && u32(door) < kLevelResults) {
+    if (game->IsStoryGame() && map->FindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0 && u32(door) < kLevelResults) {
       const u32 shift = game->GetCampaignPlayerMode() == kProgressSolo ? 0 : 8;
       if (((m_ResultsMsg.m_Results[door] >> shift) & 0xFF) < 32) m_MapPrompt = 1;
     }
@@ -622,7 +622,7 @@ void LivePlayerNode::UpdateMapTriggers() {
     u32 price = 0;
     u8 short_ = 0;
     if (CanAffordPurchase(&price, &short_)) m_MapPrompt = 1;
-    MapRequestStoreHand(pad);
+    map->RequestStoreHand(pad);
   }
   const u32 slot = ControllerSlot();
   const bool validSlot = g_PlatformDashboard

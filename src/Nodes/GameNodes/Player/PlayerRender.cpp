@@ -207,7 +207,7 @@ int LivePlayerNode::Render(int pass, f32 value) {
     MoveCubePiece* cube = g_AssetFactory ? g_AssetFactory->GetMoveCubePiece() : nullptr;
     if (cube && view && view->IsBoxInView(wx, wy, 0.15f, 0.15f))
       cube->DrawAt(wx, wy, view, false, MapDepthAt(bx, by),
-                   MapScaleColor(MapBlockColour((m_HeldMsg.m_Hold & PlayerHeldMsg::kSecondBlock) ? 1 : 0)), 0, 0);
+                   MapScaleColor(map->GetTeamColor((m_HeldMsg.m_Hold & PlayerHeldMsg::kSecondBlock) ? 1 : 0)), 0, 0);
   }
   if (m_InWater) return 1;
   if (m_GroundSpeed != 0 && hold == 0 && (state == PS_Push || state == PS_Pull))
@@ -345,7 +345,7 @@ void LivePlayerNode::GetCameraBox(f32* x0, f32* x1, f32* y0, f32* y1) {
           }
         }
         f32 ex, ey;
-        if (!found && MapGetExitPosition(&ex, &ey)) {
+        if (!found && map && map->GetExitPosition(&ex, &ey)) {
           left = ex - 0.3f, right = ex + 0.3f, top = ey - 0.95f, bottom = ey;
           found = true;
         }

@@ -57,7 +57,7 @@ bool LivePlayerNode::SetToTeamStart() {
     else if (game)
       index = i8(game->GetEntryStartIndex());
     f32 x = 0, y = 0;
-    placed = MapPickStarts(&x, &y, i32(GetTeam()), index);
+    placed = m_Context.map->PickStarts(&x, &y, i32(GetTeam()), index);
     m_CurX = x;
     m_CurY = y - 0.002f;
   }
@@ -179,7 +179,7 @@ bool LivePlayerNode::SetToRandomMapSafe(bool nearTeamStart, u32 spare) {
   u32 players = 0;
   if (nearTeamStart) {
     f32 sx = 0, sy = 0;
-    MapPickStarts(&sx, &sy, i32(team), game ? i8(game->GetEntryStartIndex()) : -1);
+    map->PickStarts(&sx, &sy, i32(team), game ? i8(game->GetEntryStartIndex()) : -1);
     x0 = sx - 5, x1 = sx + 5, y0 = sy - 4, y1 = sy + 4;
   } else {
     // The box over the other local humans, or the camera's view.
