@@ -1,7 +1,8 @@
 // What the player tests share: a session whose answers the test sets, a player whose inner fields
 // the test reads and sets, other objects of any type with a box and a recorded event list, and a
-// game node with a map built from the readable level text. PuppetWorld also gives the players their
-// generated puppet, whose clip frames some rules read.
+// game node with a map built from the readable level text; the globals the players share (the quip
+// state, the depth table, the asset factory) are the test's through its service scope. PuppetWorld
+// also gives the players their generated puppet, whose clip frames some rules read.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "Pieces/AssetFactory.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Player/PlayerPiece.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 namespace playertest {
@@ -180,14 +182,18 @@ class TestGame : public GameNode {
 class PlayerWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
-    g_PlayerQuips = PlayerQuipState{};
-    g_DepthBiasCount = 0;
+    // The players' shared quip state and depth table start empty and are put back afterwards.
+    m_Services.Set(g_PlayerQuips, PlayerQuipState{});
+    m_Services.Set(g_DepthBiasCount, 0u);
     m_Game = new TestGame(nullptr, &m_Session, &m_Setup);
     ASSERT_NE(m_Game, nullptr);
     m_Game->Random().Seed(7);
   }
-  void TearDown() override { delete m_Game; }
+  void TearDown() override {
+    delete m_Game;
+    m_Game = nullptr;
+    m_Services.Restore();
+  }
 
   // Builds the map from a level text (header lines, "grid", then the rows) with the level id.
   MapNode* Level(const std::string& text, i16 levelId = 2) {
@@ -219,6 +225,7 @@ class PlayerWorld : public ::testing::Test {
     return player;
   }
 
+  ServiceScope m_Services;  // first: the heap slot is set before the rest
   ScopedTempHome m_Home;
   PlayerSession m_Session;
   GameSetup m_Setup;
@@ -241,13 +248,11 @@ class PlayerWorld : public ::testing::Test {
 class PuppetWorld : public PlayerWorld {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     m_Renderer = std::make_unique<PlatformRenderer>();
     ASSERT_EQ(m_Renderer->InitWithDevice(std::make_unique<RecordingRenderDevice>(), false), 0u);
     m_Factory = std::make_unique<AssetFactory>(m_Renderer.get(), true);
     m_Factory->Resume();
-    m_PreviousFactory = g_AssetFactory;
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     m_Template = new PlayerPiece();
     ASSERT_EQ(m_Template->Load(m_Renderer.get(), "LittleGuyAnims"), 0);
     m_Factory->StoreTemplate(kPuppetRecord, m_Template);
@@ -257,7 +262,6 @@ class PuppetWorld : public PlayerWorld {
     PlayerWorld::TearDown();
     m_Factory->StoreTemplate(kPuppetRecord, nullptr);
     delete m_Template;
-    g_AssetFactory = m_PreviousFactory;
     m_Factory.reset();
     FlashObject::ReleaseSharedQuad();
     m_Renderer.reset();
@@ -266,7 +270,6 @@ class PuppetWorld : public PlayerWorld {
   static constexpr u32 kPuppetRecord = 3;
   std::unique_ptr<PlatformRenderer> m_Renderer;
   std::unique_ptr<AssetFactory> m_Factory;
-  AssetFactory* m_PreviousFactory = nullptr;
   PlayerPiece* m_Template = nullptr;
 };
 

@@ -33,19 +33,18 @@ constexpr f32 kViewWidth = 1.0f, kViewHeight = kViewWidth * 9 / 16;
 class PlayerFramebuffer : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetThreadSlot(0, CurrentThreadId());
     ASSERT_TRUE(m_Gl.Start(kWidth, kHeight)) << m_Gl.Error();
     PlatformRenderer* r = m_Gl.Renderer();
     m_Factory = std::make_unique<AssetFactory>(r, true);
     m_Factory->Resume();
-    m_PreviousFactory = g_AssetFactory;
-    g_AssetFactory = m_Factory.get();
+    m_Services.Set(g_AssetFactory, m_Factory.get());
     Store<PlayerPiece>(3, "LittleGuyAnims");
     Store<PlayerIndicatorPiece>(34, "PlayerIndicator");
     Store<ButtonPiece>(42, "buttons");
     Store<MoveCubePiece>(210, "MoveableCube");
 
-    g_PlayerQuips = PlayerQuipState{};
+    m_Services.Set(g_PlayerQuips, PlayerQuipState{});
+    m_Services.Set(g_DepthBiasCount, 0u);
     m_Setup.m_TeamColour[0] = 8;  // white: the puppet is drawn in its own colours
     m_Game = new TestGame(r, &m_Session, &m_Setup);
     m_Camera = new GameCameraNode(r, &m_Session, m_Game);
@@ -72,7 +71,7 @@ class PlayerFramebuffer : public ::testing::Test {
       m_Factory->StoreTemplate(m_Stored[i].index, nullptr);
       m_Stored[i].release();
     }
-    g_AssetFactory = m_PreviousFactory;
+    m_Services.Restore();
     m_Factory.reset();
     PlayerPiece::ReleaseUserFaces();
     FlashObject::ReleaseSharedQuad();
@@ -155,10 +154,10 @@ class PlayerFramebuffer : public ::testing::Test {
     u32 index;
     std::function<void()> release;
   };
+  ServiceScope m_Services;  // first: the heap slot is set before the rest
   ScopedTempHome m_Home;
   OffscreenRenderer m_Gl;
   std::unique_ptr<AssetFactory> m_Factory;
-  AssetFactory* m_PreviousFactory = nullptr;
   Stored m_Stored[4];
   u32 m_StoredCount = 0;
   PlayerSession m_Session;
