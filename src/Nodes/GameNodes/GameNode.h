@@ -208,7 +208,6 @@ class GameNode : public ObjectNode {
   void ClearPlayerNode(u32 slot) { SetPlayerNode(slot, nullptr); }
   bool LocalPlayersCreated() const { return m_LocalPlayersCreated != 0; }
   void SetLocalPlayersCreated(bool created) { m_LocalPlayersCreated = created ? 1 : 0; }
-  bool HasPlayerWithHead(u32 family, i32 index) const;
   // The head stored for the slot in the set-up record; 0 without set-up or for a slot past 19.
   u8 GetPlayerSlotHeadFamily(u32 slot) const;
   u8 GetPlayerSlotHeadIndex(u32 slot) const;
@@ -485,7 +484,7 @@ class GameNode : public ObjectNode {
 
   // ---- what the players ask of the game ----
   // Some registered player other than `except` wears that head (its own state record's head).
-  bool HasPlayerWithHead(u32 family, i32 index, const GameObjNode* except) const;
+  bool HasPlayerWithHead(u32 family, i32 index, const GameObjNode* except = nullptr) const;
   // The player's record finishes (or leaves) the level with its vote; the team a player passes is
   // not kept by the records.
   void SetPlayerProgress(u32 id, i8 level, i8 mark, u8 finished, u32 team) { SetPlayerProgress(id, level, mark, finished); }

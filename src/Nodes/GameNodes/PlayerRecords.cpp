@@ -86,15 +86,6 @@ u8 GameNode::GetPlayerSlotHeadIndex(u32 slot) const {
   return (m_Setup && slot < GameSetup::kPlayerSlots) ? m_Setup->m_Players[slot].m_HeadIndex : 0;
 }
 
-bool GameNode::HasPlayerWithHead(u32 family, i32 index) const {
-  // A player wears the head its slot has in the set-up record.
-  for (u32 slot = 0; slot < kPlayerSlots; ++slot) {
-    if (!m_Players[slot]) continue;
-    if (GetPlayerSlotHeadFamily(slot) == family && i32(GetPlayerSlotHeadIndex(slot)) == index) return true;
-  }
-  return false;
-}
-
 i32 GameNode::AllocBotSlot() {
   if (!m_Setup) return -1;
   for (u32 slot = kFirstBotSlot; slot <= kLastBotSlot; ++slot) {
@@ -191,14 +182,14 @@ void GameNode::ReapplyBlockAt(u32 x, u32 y) {
 
 bool GameNode::GetPlayerHudInfo(u32 slot, u32* colour, u32* firstMoney, u32* secondMoney, u8* headFamily,
                                 u8* headIndex) const {
-  if (!GetPlayerNode(slot)) return false;
-  u8 team = (m_Setup && slot < GameSetup::kPlayerSlots) ? m_Setup->m_Players[slot].m_Team : 0;
-  if (colour) *colour = GetTeamColor(team);
+  const LivePlayerNode* player = GetPlayerNode(slot);
+  if (!player) return false;
+  if (colour) *colour = GetTeamColor(player->GetTeam());
   // The save data keeps no money totals per controller slot yet.
   if (firstMoney) *firstMoney = 0;
   if (secondMoney) *secondMoney = 0;
-  if (headFamily) *headFamily = GetPlayerSlotHeadFamily(slot);
-  if (headIndex) *headIndex = GetPlayerSlotHeadIndex(slot);
+  if (headFamily) *headFamily = u8(player->GetHeadFamily());
+  if (headIndex) *headIndex = u8(player->GetHeadIndex());
   return true;
 }
 

@@ -176,9 +176,10 @@ TEST_F(GameNodeTest, PlayerTableAndIndexLookups) {
   EXPECT_EQ(m_Game->GetPlayerByIndex(3), nullptr);
   EXPECT_EQ(m_Game->GetPlayerByIndex(-1), nullptr);
 
-  m_Setup.m_Players[1].m_HeadFamily = 2;
-  m_Setup.m_Players[1].m_HeadIndex = 7;
+  // The heads are the ones the players wear.
+  b->SetHead(2, 7);
   EXPECT_TRUE(m_Game->HasPlayerWithHead(2, 7));
+  EXPECT_FALSE(m_Game->HasPlayerWithHead(2, 7, b));
   EXPECT_FALSE(m_Game->HasPlayerWithHead(2, 8));
 
   u32 colour = 0;
