@@ -605,7 +605,8 @@ void LivePlayerNode::UpdateMapTriggers() {
         map->GetExitDoorBlock(c, r, &block))
       m_MapPrompt = 1;
     i32 door = -1;
-    if (game->IsStoryGame() && map->FindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0 && u32(door) < kLevelResults) {
+    if (game->IsStoryGame() && map->FindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0 &&
+        u32(door) < kLevelResults) {
       const u32 shift = game->GetCampaignPlayerMode() == kProgressSolo ? 0 : 8;
       if (((m_ResultsMsg.m_Results[door] >> shift) & 0xFF) < 32) m_MapPrompt = 1;
     }
