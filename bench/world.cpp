@@ -138,8 +138,8 @@ void BM_MapFrameAllMachines(benchmark::State& state) {
   game->SetMap(map);
   map->SetMapData(level.data(), u32(level.size()), 0, false, nullptr);
   game->SetLevelClock(1.0f);
-  auto* painter = new LivePlayerNode(game->Context(), 0, false);
-  painter->SetPosition(5.5f, 22.9f);  // on a crown block
+  auto* painter = new LivePlayerNode(game->Context(), 0);
+  painter->SetPositionIfLocal(5.5f, 22.9f);  // on a crown block
   for (u32 i = 0; i < MapNode::kMaxPowerUps; ++i) map->StartPowerUpRespawn(14 + 2 * i, 12);
   map->SetTriggerBlock(0, 18 * width + 3);
   u32 frame = 0;

@@ -208,7 +208,6 @@ class GameNode : public ObjectNode {
   void ClearPlayerNode(u32 slot) { SetPlayerNode(slot, nullptr); }
   bool LocalPlayersCreated() const { return m_LocalPlayersCreated != 0; }
   void SetLocalPlayersCreated(bool created) { m_LocalPlayersCreated = created ? 1 : 0; }
-  bool HasPlayerWithHead(u32 family, i32 index) const;
   // The head stored for the slot in the set-up record; 0 without set-up or for a slot past 19.
   u8 GetPlayerSlotHeadFamily(u32 slot) const;
   u8 GetPlayerSlotHeadIndex(u32 slot) const;
@@ -482,4 +481,25 @@ class GameNode : public ObjectNode {
   // A checkpoint reached in a challenge level: 10 more seconds while the clock runs (0 < clock < end
   // time), unless the level froze its clock.
   void ExtendEndTime();
+
+  // ---- what the players ask of the game ----
+  // Some registered player other than `except` wears that head (its own state record's head).
+  bool HasPlayerWithHead(u32 family, i32 index, const GameObjNode* except = nullptr) const;
+  // The player's record finishes (or leaves) the level with its vote; the team a player passes is
+  // not kept by the records.
+  void SetPlayerProgress(u32 id, i8 level, i8 mark, u8 finished, u32 team) { SetPlayerProgress(id, level, mark, finished); }
+  // Team and player points. On the host an id with a record adds to that record (0); otherwise 1
+  // and, for the team scores, the team of the registered object of that id takes the points.
+  u32 AddToTeamScore(u32 team, u32 points);
+  u32 AddPlayerTeamPoints(u32 id, u32 points, u8* team);
+  u32 AddTeamScore(u32 id, u32 points);
+  u32 AddTeamPoint(u32 id) { return AddTeamScore(id, 1); }
+  u32 AddPlayerPoints(u32 id, u32 points);
+  u32 AddPlayerPoints1(u32 id) { return AddPlayerPoints(id, 1); }
+  u32 AddPlayerPoints3(u32 id) { return AddPlayerPoints(id, 3); }
+  u32 AddPlayerPoints4(u32 id) { return AddPlayerPoints(id, 4); }
+  u32 AddPlayerPoints8(u32 id) { return AddPlayerPoints(id, 8); }
+  // Restarts the HUD's score panel: 0 -> 1; 1..59 stay; 60..239 -> 60; 240 and more -> 300 - timer
+  // (1 when that is not positive).
+  void ShowScorePanel();
 };

@@ -450,11 +450,13 @@ void MapNode::LobbyFrameStep(f32 dt) {
   for (u32 p = 0; p < count; ++p) {
     LivePlayerNode* player = players[p];
     if (!player->CanBeHit()) continue;
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
     i32 door = -1;
-    if (!FindDoorNear(player->X(), player->Y(), &door, false) || door < 0 || door >= i32(kMaxDoors)) continue;
+    if (!FindDoorNear(x, y, &door, false) || door < 0 || door >= i32(kMaxDoors)) continue;
     visited[door] = 1;
     DoorSignPiece* sign = m_Art.doorSigns[door];
-    if (sign && !sign->IsBusy()) PlayPositionalSfx(player->X(), player->Y(), kMarqueeSound, m_Context.camera, this, false);
+    if (sign && !sign->IsBusy()) PlayPositionalSfx(x, y, kMarqueeSound, m_Context.camera, this, false);
   }
   for (u32 slot = 0; slot < kMaxDoors; ++slot) {
     DoorSignPiece* sign = m_Art.doorSigns[slot];
@@ -512,7 +514,8 @@ void MapNode::StoreFrameStep(f32 dt) {
     for (u32 p = 0; p < count; ++p) {
       LivePlayerNode* player = players[p];
       if (!player->CanBeHit()) continue;
-      const f32 x = player->X(), y = player->Y();
+      f32 x = 0, y = 0;
+      player->GetPosition(&x, &y);
       if (m_SpeechTimers[0] == 0 && Inside(x, y, 15.5f, 17.5f, 16.0f, 18.0f)) {
         store->ShowSpeech(0);
         m_SpeechTimers[0] = kSpeechFrames;
@@ -557,7 +560,9 @@ void MapNode::HubFrameStep(f32 dt) {
   for (u32 p = 0; p < count; ++p) {
     LivePlayerNode* player = players[p];
     if (m_SpeechTimers[0] != 0) break;
-    if (player->CanBeHit() && Inside(player->X(), player->Y(), 2.5f, 5.5f, 10.0f, 12.0f)) {
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    if (player->CanBeHit() && Inside(x, y, 2.5f, 5.5f, 10.0f, 12.0f)) {
       hub1->ShowSpeechAppear();
       m_SpeechTimers[0] = kSpeechFrames;
     }

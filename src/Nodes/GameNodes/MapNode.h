@@ -1029,11 +1029,9 @@ class MapNode : public GameObjNode {
   // The registered players in registry order (at most 20).
   u32 CollectPlayers(LivePlayerNode** out) const;
   bool IsLocalPlayer(LivePlayerNode* player) const;
-  // The game node's scoring as the map uses it: a pickup credited to an object, one team point for a
-  // player, the score panel kept up, the captured spikes scored, the seconds left of the level.
+  // The game node's scoring as the map uses it, until the game node has it: a pickup credited to an
+  // object, the captured spikes scored, the seconds left of the level.
   void CreditPickup(u32 id, u32 kind, bool flag);
-  void AwardTeamPoint(u32 id);
-  void KeepScorePanelUp();
   void TallySpikes();
   f32 TimeLeft() const;
   void SendMap();

@@ -140,8 +140,12 @@ class LevelTest : public ::testing::Test {
   u32 Cell(i32 column, i32 row) const { return u32(row) * m_Map->GetWidth() + u32(column); }
   LivePlayerNode* AddPlayer(u32 slot, f32 x, f32 y) {
     m_Setup.m_Players[slot].m_Present = 1;
-    auto* player = new LivePlayerNode(m_Game->Context(), slot, false);
-    player->SetPosition(x, y);
+    auto* player = new LivePlayerNode(m_Game->Context(), slot);
+    // A new player zaps in, out of play until that clip has run (and a challenge level starts it out
+    // of play); the test's player stands in play where the test puts it.
+    player->SetState(PS_IdleStand);
+    player->SetOutOfPlay(0);
+    player->SetPositionIfLocal(x, y);
     return player;
   }
   // The registered objects of a type, in registry order.

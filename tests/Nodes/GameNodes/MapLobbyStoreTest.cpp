@@ -129,6 +129,25 @@ TEST_F(LobbyTest, DoorsNearAPointAndOpening) {
   EXPECT_EQ(At(kOtherCells[14]), 108);
 }
 
+TEST_F(LobbyTest, APlayerInPlaceOpensTheDoorItStandsAt) {
+  Lobby(15, false, -1);
+  const u32 cell = kOtherCells[4];  // column 28, row 17
+  LivePlayerNode* player = AddPlayer(0, 28.5f, 17.9f);
+  // Feet above the lowest 0.06 of the cell: the press is used, nothing happens.
+  EXPECT_TRUE(player->TryInteract());
+  EXPECT_EQ(At(cell), 108);
+  EXPECT_EQ(player->GetState(), u32(PS_IdleStand));
+  player->SetPositionIfLocal(28.5f, 17.95f);
+  EXPECT_TRUE(player->TryInteract());
+  EXPECT_EQ(At(cell), 109);
+  EXPECT_EQ(player->GetDoorCode(), 4);
+  EXPECT_EQ(player->GetState(), u32(PS_SpinAway));
+  // Away from every door and exit there is nothing to use.
+  player->SetState(PS_IdleStand);
+  player->SetPositionIfLocal(2.5f, 17.95f);
+  EXPECT_FALSE(player->TryInteract());
+}
+
 TEST_F(LobbyTest, PlayersComeBackAtTheDoorTheyLeftBy) {
   m_Setup.m_IsStory = 0;
   MakeGame(MakePlaylist(8));
@@ -194,12 +213,12 @@ TEST_F(LevelArtTest, StoreSpeechBubbles) {
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 1000u);
   Frames(30);
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 970u);
-  shopper->SetPosition(8.5f, 6.0f);  // on the first pad, short of funds
+  shopper->SetPositionIfLocal(8.5f, 6.0f);  // on the first pad, short of funds
   shopper->SetStoreFunds(10, 25);
   Frames(1);
   EXPECT_EQ(m_Map->GetSpeechTimer(2), 1000u);
   // A player out of play starts no speech.
-  shopper->SetPosition(26.0f, 17.0f);
+  shopper->SetPositionIfLocal(26.0f, 17.0f);
   shopper->SetOutOfPlay(true);
   Frames(1);
   EXPECT_EQ(m_Map->GetSpeechTimer(1), 0u);
