@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "Core/FlashFormat.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/AssetRegistry.h"
-#include "Pieces/FlashFormat.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/RecordingRenderDevice.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/Backdrops/BackdropHubPieces.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"

@@ -34,6 +34,8 @@
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
+#include "Pieces/Effects/CurtainsPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -107,9 +109,10 @@ u32 InitGame() {
   }
 
   PushMemTag(MemTag::CameraNode);
-  g_ScreenCamera = new ScreenCameraNode(MainRenderer);
+  ScreenCameraNode* screenCamera = new ScreenCameraNode(MainRenderer);
   PopMemTag();
-  if (!g_ScreenCamera) return 1;
+  if (!screenCamera) return 1;
+  g_ScreenCamera = screenCamera;
 
   // One empty frame, so the window shows black at once.
   MainRenderer->StartFrame();
@@ -121,7 +124,7 @@ u32 InitGame() {
   UpdateList = new NodeList();
   RenderList = new NodeList();
   if (!UpdateList || !RenderList) return 1;
-  UpdateList->Insert(g_ScreenCamera, kScreenCameraUpdatePriority);
+  UpdateList->Insert(screenCamera, kScreenCameraUpdatePriority);
 
   InputMgrNode* inputNode = new InputMgrNode();
   if (!inputNode || !g_InputMgr) return 1;
@@ -190,6 +193,12 @@ u32 InitGame() {
 
   // The level background's two gradient quads, made before the loader thread exists.
   CreateBackgroundBuffers(MainRenderer);
+
+  // What the pieces reach above them through: the curtains' sounds go to the audio node, and the
+  // player pieces follow the save data's "Remote User Faces" option (read from the loader thread
+  // too, so named before it starts).
+  CurtainsPiece::SetDefaultSoundPlayer(&PlaySfxIfEnabled);
+  PlayerPiece::SetRemoteFacesOptionReader(&ReadSavedFacesOption);
 
   // The asset factory and its loader thread; the title menu asks it for the load pass.
   void* factory = MemAlloc(sizeof(AssetFactory));

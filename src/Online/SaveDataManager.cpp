@@ -525,3 +525,10 @@ void ApplyAudioSettings() {
   }
   g_SubtitlesEnabled = save->GetSubtitles(0);
 }
+
+bool ReadSavedFacesOption(u8* option) {
+  const SaveDataManager* save = g_SaveDataManager;
+  if (!save) return false;
+  *option = save->GetFlagBit2(0) ? 1 : 0;
+  return true;
+}

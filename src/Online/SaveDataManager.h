@@ -257,3 +257,7 @@ class SaveGameNode : public ObjectNode {
 // The primary player's saved volumes, quip and applause chances and subtitle flag, into the audio
 // node (g_AudioNode) and the audio globals; nothing without save data.
 void ApplyAudioSettings();
+
+// The primary player's "Remote User Faces" option (flag bit 2) as 0 or 1, as the player pieces
+// follow it (PlayerPiece::SetRemoteFacesOptionReader); false, and nothing written, without save data.
+bool ReadSavedFacesOption(u8* option);

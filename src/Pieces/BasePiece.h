@@ -13,7 +13,7 @@
 #include "Core/Platform/ShaderIds.h"
 #include "Core/Types.h"
 
-class CameraNode;
+class CameraView;
 class FlashObject;
 class PlatformRenderer;
 
@@ -37,9 +37,9 @@ class BasePiece : public HeapObject {
   // Draws with the whole world matrix through the view's transform. mirror flips left to right;
   // depth is the first image quad's depth; colour 0xFFFFFFFF draws untinted; colourMode 1 multiplies
   // the keys' colours by colour; layer 0 draws the ordinary clips. 1 without a loaded animation.
-  int Draw(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
+  int Draw(const Matrix& world, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
   // Draws with only a translation to (x, y) in world units.
-  int DrawAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
+  int DrawAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
 
   // Name lookups on every call, for occasional changes; nothing without an animation.
   void SetClipPlayingByName(const char* name, bool loop);

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "AssetsScene.h"
+#include "Core/FlashFormat.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/Backdrops/BackdropPieces.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
-#include "Pieces/FlashFormat.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Player/PlayerPiece.h"
 #include "TestEnv.h"

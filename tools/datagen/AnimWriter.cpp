@@ -10,7 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "Pieces/FlashFormat.h"
+#include "Core/FlashFormat.h"
 
 namespace datagen {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/Types.h"
+#include "Core/MapCoordinates.h"
 #include "Core/Math.h"
 #include "Nodes/GameNodes/BlockTable.h"
 #include "Nodes/GameNodes/CellPieceMap.h"
@@ -119,7 +120,7 @@ struct MapPieceEntry {
 constexpr u32 kLevelPaletteSize = 30;
 u32 LevelPaletteColour(u32 index);  // 0xFFFFFFFF (opaque white) for an index past the palette
 
-class MapNode : public GameObjNode {
+class MapNode : public GameObjNode, public MapCoordinates {
  public:
   static constexpr u32 kMapRecordHeadSize = 12;  // head, id, level id, frame counter
   // A cell is this wide and high in world units.
@@ -306,7 +307,7 @@ class MapNode : public GameObjNode {
   // cell (width / 2, height / 2), halves rounded down.
   f32 MapToWorldX(f32 x) const;
   f32 MapToWorldY(f32 y) const;
-  void MapToWorld(f32 x, f32 y, f32* wx, f32* wy) const {
+  void MapToWorld(f32 x, f32 y, f32* wx, f32* wy) const override {
     *wx = MapToWorldX(x);
     *wy = MapToWorldY(y);
   }

@@ -12,10 +12,10 @@
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuHowToPlayPiece.h"
 

@@ -13,8 +13,8 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -963,7 +963,7 @@ void PlayerMenuNode::DrawPanel(u32 index) {
   const f32 d = m_BaseDepth;
   const u32 tint = TintOf(c);
   const u32 tintMode = tint == kWhite ? 0 : 1;
-  CameraNode* view = g_ScreenCamera;
+  CameraView* view = g_ScreenCamera;
   SaveDataManager* save = Save();
   const u32 shape = save ? save->GetHeadFamily(c) : 0;
   const u32 face = save ? save->GetHeadIndex(c) : 0;

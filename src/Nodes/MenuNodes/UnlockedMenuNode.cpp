@@ -4,7 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Platform/Services/FeatureConfig.h"
 #include "Core/ScreenFontMgr.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"

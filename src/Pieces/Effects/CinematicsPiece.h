@@ -6,7 +6,7 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class CinematicsPiece : public BasePiece {
@@ -14,7 +14,7 @@ class CinematicsPiece : public BasePiece {
   virtual ~CinematicsPiece() = default;
   // Draws the animation through the class's fixed placement and the view's transform; 1 without
   // an animation.
-  virtual int Draw(CameraNode* view, f32 depth);
+  virtual int Draw(CameraView* view, f32 depth);
   // Every clip back to frame 0, then the language clip to the current language.
   virtual void Restart();
   // The main clip is done; true without animation.

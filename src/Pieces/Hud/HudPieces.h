@@ -8,7 +8,7 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class HudScorePiece : public BasePiece {
@@ -43,7 +43,7 @@ class HudTugOfWarPiece : public BasePiece {
   // (counts[0] and counts[1]; counts is read only in those modes). frame is the bar position,
   // 1 to 99. Each part is one track of the bar clip drawn on its own pass. Nothing without
   // animation or view.
-  void Draw(u32 mode, f32 y, CameraNode* view, u32 frame, u32 colourA, u32 colourB, const u32* counts);
+  void Draw(u32 mode, f32 y, CameraView* view, u32 frame, u32 colourA, u32 colourB, const u32* counts);
 };
 
 class HudMoneyCounterPiece : public BasePiece {

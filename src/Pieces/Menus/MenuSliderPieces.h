@@ -7,7 +7,7 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class MenuSliderPiece : public BasePiece {
@@ -30,7 +30,7 @@ class MenuSliderPiece : public BasePiece {
   static u32 BallFrame(u32 value, u32 min, u32 max, u32 frameCount);
   // The slider at (x, y) through the view, and its number beside it (drawn also without
   // animation). Returns 0.
-  int DrawValue(f32 x, f32 y, CameraNode* view, f32 depth);
+  int DrawValue(f32 x, f32 y, CameraView* view, f32 depth);
 
   // The value last given to the slider.
   u32 m_Value = 0;
@@ -55,5 +55,5 @@ class TextSliderPiece : public BasePiece {
 
   void SetMainFrame(u8 on);
   // At (x, y) through the view; returns 0.
-  int Draw(f32 x, f32 y, CameraNode* view, f32 depth);
+  int Draw(f32 x, f32 y, CameraView* view, f32 depth);
 };

@@ -21,7 +21,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"

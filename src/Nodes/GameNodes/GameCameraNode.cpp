@@ -1,4 +1,4 @@
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 
 #include <algorithm>
 #include <cmath>
