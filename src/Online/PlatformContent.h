@@ -99,12 +99,12 @@ class PlatformContent {
   void DeleteSelected(i32 caller);
 
   // Writing: 1 ok, 2 failed.
-  i32 SaveUnchanged();
-  i32 SaveWithLevel();
-  i32 SaveMarked();
-  i32 SavePublishedId(u64 id);
+  [[nodiscard]] i32 SaveUnchanged();
+  [[nodiscard]] i32 SaveWithLevel();
+  [[nodiscard]] i32 SaveMarked();
+  [[nodiscard]] i32 SavePublishedId(u64 id);
   i32 UpdateDelete();
-  i32 WritePreviewImage(const u8* data, u32 size);
+  [[nodiscard]] i32 WritePreviewImage(const u8* data, u32 size);
   void MakePreviewFileName(char* outName16, char* outTitle16, char* outPreview30) const;
 
   u32 GetState() const { return m_State; }
@@ -123,9 +123,9 @@ class PlatformContent {
 
  private:
   void ClearRecord();
-  i32 LoadUser();
-  i32 LoadBuiltIn();
-  i32 WriteRecord();
+  [[nodiscard]] i32 LoadUser();
+  [[nodiscard]] i32 LoadBuiltIn();
+  [[nodiscard]] i32 WriteRecord();
   bool IsUserSelection() const;
 
   ObjectNode* m_Owner = nullptr;

@@ -412,7 +412,7 @@ void SaveDataManager::StoreKeyBindings(u32 slot) {
     m_Record.keys1[i] = key;
   }
   if (changed) MarkDirty();
-  SaveIfDirty(slot);
+  (void)SaveIfDirty(slot);  // the store reports a failed write itself
 }
 
 void SaveDataManager::StoreEditorKeyBindings(u32 slot) {
@@ -424,7 +424,7 @@ void SaveDataManager::StoreEditorKeyBindings(u32 slot) {
     m_Record.keys2[i] = key;
   }
   if (changed) MarkDirty();
-  SaveIfDirty(slot);
+  (void)SaveIfDirty(slot);  // the store reports a failed write itself
 }
 
 u32 SaveDataManager::NextEditorVisit(u32 slot) {
@@ -479,8 +479,10 @@ bool SaveDataManager::Save() {
   return WriteRecord();
 }
 
+// The store reports a failed write itself (its status and the save notice), so these writes go
+// unchecked.
 void SaveDataManager::SaveAllIfDirty() {
-  if (m_Record.flags & kSaveFlagDirty) WriteRecord();
+  if (m_Record.flags & kSaveFlagDirty) (void)WriteRecord();
 }
 
 void SaveDataManager::Overwrite() {
@@ -495,7 +497,7 @@ void SaveDataManager::Reload() {
 
 u32 SaveDataManager::GetSaveStatus(u32 slot, bool retry) {
   const u32 status = m_Store->GetStatus();
-  if (status == PlatformSaveGame::kStatusFailed && retry && IsPrimarySlot(slot)) WriteRecord();
+  if (status == PlatformSaveGame::kStatusFailed && retry && IsPrimarySlot(slot)) (void)WriteRecord();
   return status;
 }
 

@@ -136,9 +136,9 @@ class SaveDataManager {
 
   // ---- Saving --------------------------------------------------------------------------------
   // Write when the record is dirty (primary slot). True when a write succeeded.
-  bool SaveIfDirty(u32 slot);
+  [[nodiscard]] bool SaveIfDirty(u32 slot);
   // Write unconditionally unless a load is under way. True when the write succeeded.
-  bool Save();
+  [[nodiscard]] bool Save();
   void SaveAllIfDirty();
   // Write even over a file that failed to load.
   void Overwrite();
@@ -223,7 +223,7 @@ class SaveDataManager {
  private:
   u64 HeadMask(u32 slot, u32 family) const;
   void MarkDirty() { m_Record.flags |= kSaveFlagDirty; }
-  bool WriteRecord();
+  [[nodiscard]] bool WriteRecord();
   void FinishLoad();
   u8* ResultByte(u32 block, u32 level, u32 kind, u32 difficulty);
   void CheckPlaylist(u32 kind, u64 playlistId);
@@ -260,4 +260,4 @@ void ApplyAudioSettings();
 
 // The primary player's "Remote User Faces" option (flag bit 2) as 0 or 1, as the player pieces
 // follow it (PlayerPiece::SetRemoteFacesOptionReader); false, and nothing written, without save data.
-bool ReadSavedFacesOption(u8* option);
+[[nodiscard]] bool ReadSavedFacesOption(u8* option);

@@ -95,7 +95,7 @@ class AssetFactory {
   // is no memory); the caller deletes a copy before the template goes.
 #define ASSET_ACCESS_None(Name, Type)
 #define ASSET_ACCESS_Get(Name, Type) Type* Get##Name() const;
-#define ASSET_ACCESS_Create(Name, Type) Type* Create##Name() const;
+#define ASSET_ACCESS_Create(Name, Type) [[nodiscard]] Type* Create##Name() const;
 #define ASSET_ACCESS_GetCreate(Name, Type) ASSET_ACCESS_Get(Name, Type) ASSET_ACCESS_Create(Name, Type)
 #define ASSET_RECORD(index, Name, file, kind, Type, access)            \
   static bool Load##Name(AssetFactory* factory, const char* fileName); \

@@ -28,10 +28,10 @@ class BasePiece : public HeapObject {
   ~BasePiece();
 
   // Stores the owner and replaces any animation by a new empty one. 0, or 1 when it cannot be made.
-  int Init(PlatformRenderer* owner, u32 shader, u32 vertexCount);
+  [[nodiscard]] int Init(PlatformRenderer* owner, u32 shader, u32 vertexCount);
   // The load of every piece class that binds no clips: Init(owner, kFlashSprite, 0) and the animation's load.
   // 0 ok, 1 failed.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Advances the animation by the frame's time: 0, or 1 without a loaded animation.
   int Update(f32 dt);
   // Draws with the whole world matrix through the view's transform. mirror flips left to right;

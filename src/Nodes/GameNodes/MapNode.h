@@ -222,7 +222,7 @@ class MapNode : public GameObjNode, public MapCoordinates {
   // background, the per-cell arrays of the block machines and the level's time limit. 0 when built,
   // 1 (not loaded, nothing else changed) when the data cannot be translated. size is the number of
   // bytes the caller has.
-  u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
+  [[nodiscard]] u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
   // Rebuilds what the running level needs from the map's own data: the lists of special blocks and
   // their pieces, the intro, the camera on a start, the foreground and backdrop, the hub boards; then
   // the level counts as built. levelChanged: the level id differs from the one built before.

@@ -286,7 +286,8 @@ void HelpMenuNode::StepSettings(f32 dt) {
       case kRowWindow:
         // The window cannot change while assets are still loading; the request is dropped.
         if (WindowChangeAllowed() && renderer) {
-          renderer->ToggleFullScreen();
+          // A refused switch changes nothing; the stored flag below follows what the renderer shows.
+          (void)renderer->ToggleFullScreen();
           if (g_InputMgr) g_InputMgr->ResetKeys();
           LaunchConfig::fullscreen = renderer->IsFullScreen() ? 1 : 0;
         }

@@ -6,6 +6,7 @@
 #include "Core/FlashFontMgr.h"
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
+#include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
@@ -74,7 +75,8 @@ bool IsDown(u32 action, i32 c) {
   return g_InputMgr && g_InputMgr->IsActionDown(action, c, &down) == kQueryAnswered && down;
 }
 void Bind(u32 raw, u32 action) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(-1, raw, action, 1.0f);
+  if (g_InputMgr && g_InputMgr->AddManipulator(-1, raw, action, 1.0f) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(u32 raw, u32 action) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(-1, raw, action, 1.0f);

@@ -634,5 +634,6 @@ BaseMenuNode* OpenPrimaryMenu(PlatformRenderer* renderContext) {
   PushMemTag(MemTag::PrimaryMenuNode);
   BaseMenuNode* menu = new PrimaryMenuNode(renderContext);
   PopMemTag();
+  if (!menu) LogError("No memory for the main menu\n");
   return menu;
 }

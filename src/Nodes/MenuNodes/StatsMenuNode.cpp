@@ -4,6 +4,7 @@
 
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
+#include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
@@ -69,7 +70,8 @@ const char16_t* TextA(u32 id) {
 }
 
 void Bind(i32 c, u32 raw, u32 action) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(c, raw, action, 1.0f);
+  if (g_InputMgr && g_InputMgr->AddManipulator(c, raw, action, 1.0f) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(i32 c, u32 raw, u32 action) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(c, raw, action, 1.0f);

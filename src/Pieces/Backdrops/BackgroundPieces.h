@@ -96,7 +96,7 @@ class BackgroundPiece : public BasePiece {
   // and tint colours the tinted layer. Returns 0.
   virtual int Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) = 0;
   // The animation alone; 0 ok, 1 failed.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Sets "kMainClip" (looked up by name) to the frame.
   void SetMainFrame(u32 frame);
 

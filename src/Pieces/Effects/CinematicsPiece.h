@@ -24,7 +24,7 @@ class CinematicsPiece : public BasePiece {
 
  protected:
   // The pattern load with the main clip bound into the instance.
-  int LoadCinematic(PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips);
+  [[nodiscard]] int LoadCinematic(PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips);
   virtual const char* LanguageClip() const = 0;
   virtual const Matrix& Placement() const = 0;
 };
@@ -32,7 +32,7 @@ class CinematicsPiece : public BasePiece {
 class CinematicIntroCountPiece : public CinematicsPiece {
  public:
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
  protected:
   const char* LanguageClip() const override { return "kLangSyncClip"; }
@@ -42,7 +42,7 @@ class CinematicIntroCountPiece : public CinematicsPiece {
 class CinematicBoss1Piece : public CinematicsPiece {
  public:
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
  protected:
   const char* LanguageClip() const override { return "kLangCompleteClip"; }

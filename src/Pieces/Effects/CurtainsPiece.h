@@ -40,7 +40,7 @@ class CurtainsPiece : public BasePiece {
   static constexpr i32 kWhooshSound = 23;
 
   // Binds the clips and starts open: state 0 with its opening clips at their last frames.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The state; 0 without animation.
   u32 GetState() const;

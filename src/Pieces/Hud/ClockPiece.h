@@ -17,7 +17,7 @@ class ClockPiece : public BasePiece {
   // The colour of the last 10 seconds of a warning (renderer layout: red, opaque).
   static constexpr u32 kWarningColour = 0x5050FFFF;
 
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Shows the time on the digits (minutes at most 99) and draws the clock at the top of the view.
   // Negative and non-finite times show and blink as 0. Returns the draw's result (1 without

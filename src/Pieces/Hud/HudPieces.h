@@ -15,14 +15,14 @@ class HudScorePiece : public BasePiece {
  public:
   static i32 kStatesClip, kSoulCountClip, kHorseCountClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class HudScoreBulbPiece : public BasePiece {
  public:
   static i32 kBulbFlashClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The flash once from its start.
   void PlayBulbFlash();
@@ -33,7 +33,7 @@ class HudTugOfWarPiece : public BasePiece {
   static i32 kTugOfWarClip, kLeftClip, kRightClip, kFrameClip, kSoulCountClip, kSoulCount2Clip, kHorseCountClip,
       kHorseCount2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The bar modes that also show two counters.
   static constexpr u32 kModeSouls = 3, kModeHorses = 6;
@@ -50,7 +50,7 @@ class HudMoneyCounterPiece : public BasePiece {
  public:
   static i32 kMainClip, kRiseClip, kDropClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   static const f32 DropOffsets[12];
   static const f32 RiseOffsets[10];

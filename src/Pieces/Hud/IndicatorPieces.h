@@ -14,7 +14,7 @@ class PlayerIndicatorPiece : public BasePiece {
  public:
   static i32 kMainClip, kArrowFramesClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   PlayerIndicatorPiece() = default;
   PlayerIndicatorPiece(const PlayerIndicatorPiece& from) = default;
@@ -38,5 +38,5 @@ class GoldIndicatorPiece : public BasePiece {
  public:
   static i32 kIndicatorClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };

@@ -14,7 +14,7 @@ class MenuSliderPiece : public BasePiece {
  public:
   static i32 kBallOnOffClip, kBallSliderClip, kSliderFrameClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   MenuSliderPiece() = default;
   MenuSliderPiece(const MenuSliderPiece& copy) = default;
@@ -40,7 +40,7 @@ class ColorSliderPiece : public BasePiece {
  public:
   static i32 kWindowOnOffClip, kSliderFrameClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowSliderFrame(u8 on);
   // Colour n (the asset's frame 0 is the empty window).
@@ -51,7 +51,7 @@ class TextSliderPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u8 on);
   // At (x, y) through the view; returns 0.

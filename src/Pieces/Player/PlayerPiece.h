@@ -68,7 +68,7 @@ class PlayerPiece : public BasePiece {
   // Loads the animation, binds the clips, reads the face counts, puts the back items away and, for
   // the first template (not an override of it), reads the face pictures of "GameData/UserFaces".
   // 0 ok, 1 when the animation could not be loaded.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Binds the class-wide ids and counts again from a loaded template.
   static void Rebind(const PlayerPiece& from);
 
@@ -188,7 +188,7 @@ class PlayerPiece : public BasePiece {
   // the face textures are given back.
   static void LetGoOfFaces();
   // The "Remote User Faces" option through the reader; false when there is none to follow.
-  static bool ReadRemoteFacesOption(u8* option);
+  [[nodiscard]] static bool ReadRemoteFacesOption(u8* option);
 
   static u32 s_SphereFaceCount, s_TriFaceCount, s_BlockFaceCount, s_CylinderFaceCount, s_SpecialFaceCount,
       s_EnemyFaceCount, s_UserFaceCount;

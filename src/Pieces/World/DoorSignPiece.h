@@ -34,7 +34,7 @@ class DoorSignPiece : public BasePiece {
   DoorSignPiece() = default;
   DoorSignPiece(const DoorSignPiece& copy) = default;
 
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // A player stands at the door: an idle sign starts to drop. Called every frame while one stands
   // there; the sign rises at the first update without a call.

@@ -21,7 +21,7 @@ class SecretPathPiece : public HeapObject {
 
   // Makes the class's two animations and loads them (the front from fileName, the cube from
   // "Cube"), binding each one's clip when it loaded. 0 when the front loaded, else 1.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Goes back to the animations of the default load (after an override replaced them) and binds
   // the class-wide ids from them.
   static void Rebind(const SecretPathPiece& defaultTemplate);

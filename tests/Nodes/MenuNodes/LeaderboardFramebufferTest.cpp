@@ -129,8 +129,9 @@ class LeaderFramebufferTest : public ::testing::Test {
     return m_Gl.EndFrameAndRead();
   }
   void Keep(const Image& frame, const std::string& name) {
-    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
-      WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame);
+    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES")) {
+      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame));
+    }
   }
 
   ServiceScope m_Services;
