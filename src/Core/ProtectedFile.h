@@ -43,9 +43,10 @@ struct ProtectedFileData {
 // digest byte logs checksumMessage with LogError, and the reader goes on with the body all the same.
 // False when the file is shorter than the header or the buffer cannot be allocated (nothing held).
 [[nodiscard]] bool DecipherProtectedFile(const u8* file, u32 fileSize, const u8* key, const char* checksumMessage,
-                           ProtectedFileData* out);
+                                         ProtectedFileData* out);
 // Reads the data folder's file `name` (PlatformFileIO) and deciphers it as above.
-[[nodiscard]] bool ReadProtectedFile(const char* name, const u8* key, const char* checksumMessage, ProtectedFileData* out);
+[[nodiscard]] bool ReadProtectedFile(const char* name, const u8* key, const char* checksumMessage,
+                                     ProtectedFileData* out);
 // Frees the buffer (on the thread that read it) and empties the record.
 void ReleaseProtectedFile(ProtectedFileData* data);
 

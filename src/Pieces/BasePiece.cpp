@@ -61,8 +61,7 @@ int BasePiece::Draw(const Matrix& world, CameraView* view, bool mirror, f32 dept
   return int(m_Anim->Draw(world, *view->GetViewTransform(), mirror, depth, colour, colourMode, layer, 1));
 }
 
-int BasePiece::DrawAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode,
-                      u32 layer) {
+int BasePiece::DrawAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer) {
   // One matrix for every piece: only its translation is ever set, and drawing is main-thread work.
   static Matrix s_Placement;
   if (!m_Anim || !view) return 1;

@@ -62,7 +62,8 @@ class WaveFile {
   // format: 40 bytes, min('fmt ' size, 40) copied and the rest zeroed. extended (52 bytes, optional):
   // the first 16 bytes and cbSize for PCM and WMA, the whole 52 bytes for XMA2.
   HResult GetFormat(u8* format, u8* extended, const u8* file, u64 size) const;
-  [[nodiscard]] HResult ReadSampleData(u64 offset, void* destination, u64 count, u64* read, const u8* file, u64 size) const;
+  [[nodiscard]] HResult ReadSampleData(u64 offset, void* destination, u64 count, u64* read, const u8* file,
+                                       u64 size) const;
   // packetCount: 'data' size / the format's block alignment; tableBytes: the 'dpds' size, which must
   // hold at least one u32 per packet.
   HResult GetPacketTableSize(u32* packetCount, u32* tableBytes, const u8* file, u64 size) const;

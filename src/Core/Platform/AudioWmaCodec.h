@@ -45,7 +45,7 @@ class WmaDecoder {
 
 // Decodes every packet of a sound and cuts the PCM to the table's last cumulative byte count.
 [[nodiscard]] bool DecodeWmaSound(const u8* format, const u8* data, u32 packetCount, const u32* packetTable,
-                    std::vector<i16>* pcm);
+                                  std::vector<i16>* pcm);
 
 struct XwmaEncodeParams {
   u32 sampleRate = 22050;

@@ -47,7 +47,7 @@ class GLRenderDevice : public RenderDevice {
   void SetDepthEnabled(bool on) override;
 
   [[nodiscard]] DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
-                             std::string* error) override;
+                                           std::string* error) override;
   bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) override;
   [[nodiscard]] DeviceDeclaration* CreateDeclaration(VertexLayout layout) override;
   void BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) override;

@@ -16,7 +16,8 @@ void ShutdownPlatformWindowing();
 // Creates and shows the window at the given outer size, ready for an OpenGL 3.3 core context. When
 // the window system refuses that size, the window is made at the desktop's size instead; the size
 // made goes to madeWidth and madeHeight when given.
-[[nodiscard]] bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth = nullptr, u32* madeHeight = nullptr);
+[[nodiscard]] bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth = nullptr,
+                                    u32* madeHeight = nullptr);
 // Takes at most one message: posted messages first, then one translated event. False when none waits.
 bool PeekWindowMessage(WindowMessage* message);
 void PostWindowMessage(const WindowMessage& message);

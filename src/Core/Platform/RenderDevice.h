@@ -105,7 +105,7 @@ class RenderDevice {
 
   // Programs. Null on failure, with the reason in error.
   [[nodiscard]] virtual DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
-                                     std::string* error) = 0;
+                                                   std::string* error) = 0;
   // Makes the pair ready to draw with; false when they do not fit together.
   virtual bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) = 0;
   [[nodiscard]] virtual DeviceDeclaration* CreateDeclaration(VertexLayout layout) = 0;

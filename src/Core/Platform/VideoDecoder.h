@@ -33,7 +33,8 @@ class MovieDecoder {
 
   // Null when the file is missing or holds no picture FFmpeg can decode, with the reason in *why
   // when it is given. audio may be null (silent).
-  [[nodiscard]] static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio, std::string* why = nullptr);
+  [[nodiscard]] static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio,
+                                          std::string* why = nullptr);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;

@@ -58,7 +58,7 @@ class LeaderboardStore {
   [[nodiscard]] u64 FindOrCreateBoard(const char* name);
   // Replaces the user's entry (force update); false when the board does not exist or the write failed.
   [[nodiscard]] bool SetEntry(u64 board, u64 userId, const std::string& personaName, i32 score, const u32* details,
-                u32 detailCount);
+                              u32 detailCount);
   // The board's entry count; -1 when it cannot be read.
   i32 CountEntries(u64 board);
   // Rows ranked first..last (1-based, inclusive; higher scores first, an earlier score first among
