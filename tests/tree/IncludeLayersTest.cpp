@@ -56,7 +56,8 @@ const std::vector<Allowed> kAllowed = {
     {"Core/GameMain.cpp", "Nodes/GameNodes", "the start-up creates the trigger manager"},
     {"Core/GameMain.cpp", "Nodes/MenuNodes",
      "the start-up creates the message overlay, the unlock popup and the title menu"},
-    {"Core/GameMain.cpp", "Online", "the start-up creates the save-data manager and applies its audio settings"},
+    {"Core/GameMain.cpp", "Online",
+     "the start-up creates the save-data manager, applies its audio settings and names its faces-option reader"},
     {"Core/GameMain.cpp", "Pieces",
      "the start-up creates the asset factory and the level background's buffers and names the pieces' links "
      "to the services above them (the curtains' sound player, the player pieces' faces option)"},
