@@ -136,7 +136,8 @@ void BM_MapFrameAllMachines(benchmark::State& state) {
   auto* game = new GameNode(nullptr, nullptr, nullptr);
   auto* map = new MapNode(game->Context());
   game->SetMap(map);
-  map->SetMapData(level.data(), u32(level.size()), 0, false, nullptr);
+  if (map->SetMapData(level.data(), u32(level.size()), 0, false, nullptr) != 0)
+    state.SkipWithError("the level does not load");
   game->SetLevelClock(1.0f);
   auto* painter = new LivePlayerNode(game->Context(), 0);
   painter->SetPositionIfLocal(5.5f, 22.9f);  // on a crown block

@@ -34,6 +34,8 @@
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
+#include "Pieces/Effects/CurtainsPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -68,6 +70,10 @@ std::u16string JoinCommandLine(int argc, char** argv) {
   return text;
 }
 
+// Stores the launch configuration. A write that fails is logged by Save and only means that the next
+// start reads the configuration stored before, so nothing else is done about it.
+void StoreLaunchConfig() { (void)LaunchConfig::Save(); }
+
 bool ServicesStartup(PlatformServices::StartupFailure* failure) {
   std::string folder;
   if (!PlatformServices::Startup(&folder, failure)) {
@@ -89,7 +95,6 @@ u32 InitGame() {
   LogDebug("InitGame started\n");
 
   ProgramClock = new Stopwatch();
-  if (!ProgramClock) return 1;
   ProgramClock->Start();
 
   PushMemTag(MemTag::PlatformRenderer);
@@ -107,12 +112,14 @@ u32 InitGame() {
   }
 
   PushMemTag(MemTag::CameraNode);
-  g_ScreenCamera = new ScreenCameraNode(MainRenderer);
+  ScreenCameraNode* screenCamera = new ScreenCameraNode(MainRenderer);
   PopMemTag();
-  if (!g_ScreenCamera) return 1;
+  if (!screenCamera) return 1;
+  g_ScreenCamera = screenCamera;
 
-  // One empty frame, so the window shows black at once.
-  MainRenderer->StartFrame();
+  // One empty frame, so the window shows black at once. EndFrame follows whatever StartFrame answered:
+  // on a device that is lost it does nothing.
+  (void)MainRenderer->StartFrame();
   MainRenderer->EndFrame();
 
   LanguageIndex = LanguageFromName(GetGameLanguageName().c_str());
@@ -120,8 +127,7 @@ u32 InitGame() {
 
   UpdateList = new NodeList();
   RenderList = new NodeList();
-  if (!UpdateList || !RenderList) return 1;
-  UpdateList->Insert(g_ScreenCamera, kScreenCameraUpdatePriority);
+  UpdateList->Insert(screenCamera, kScreenCameraUpdatePriority);
 
   InputMgrNode* inputNode = new InputMgrNode();
   if (!inputNode || !g_InputMgr) return 1;
@@ -165,14 +171,17 @@ u32 InitGame() {
   RenderList->Insert(screenFonts, kFontRenderPriority);
   for (i32 id = 0; id < 2; ++id) {
     const ScreenFontChoice font = ScreenFontForLanguage(LanguageIndex, id);
-    g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize);
+    // A font that does not load is not fatal: its slot draws nothing and the start goes on.
+    if (g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize) != 0)
+      LogError("Screen font %d (%s) did not load; its texts are not drawn\n", int(id), font.name);
   }
   FlashFontMgrNode* titleFonts = new FlashFontMgrNode(MainRenderer);
   if (!titleFonts || !titleFonts->HasService()) return 1;
   UpdateList->Insert(titleFonts, kFontUpdatePriority);
   RenderList->Insert(titleFonts, kFontRenderPriority);
   const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
-  g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
+  if (g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity) != 0)
+    LogError("Vector font %s did not load; the titles are not drawn\n", title.name);
 
   // The news node (its one request goes out on its first update) and the feature server.
   NewsServerNode* news = nullptr;
@@ -191,13 +200,20 @@ u32 InitGame() {
   // The level background's two gradient quads, made before the loader thread exists.
   CreateBackgroundBuffers(MainRenderer);
 
+  // What the pieces reach above them through: the curtains' sounds go to the audio node, and the
+  // player pieces follow the save data's "Remote User Faces" option (read from the loader thread
+  // too, so named before it starts).
+  CurtainsPiece::SetDefaultSoundPlayer(&PlaySfxIfEnabled);
+  PlayerPiece::SetRemoteFacesOptionReader(&ReadSavedFacesOption);
+
   // The asset factory and its loader thread; the title menu asks it for the load pass.
   void* factory = MemAlloc(sizeof(AssetFactory));
   if (!factory) return 1;
   g_AssetFactory = new (factory) AssetFactory(MainRenderer);
   if (!g_AssetFactory->IsRunning()) return 1;
+  // The title menu lists itself. Without it the start still succeeds, but nothing would show: say so.
   PushMemTag(MemTag::TitleMenuNode);
-  new TitleMenuNode(MainRenderer);
+  if (!new TitleMenuNode(MainRenderer)) LogError("No memory for the title menu\n");
   PopMemTag();
 
   PopMemTag();
@@ -227,9 +243,10 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   PlatformServices::StartupFailure servicesFailure = PlatformServices::StartupFailure::None;
   if (!ServicesStartup(&servicesFailure)) return kExitStartFailed;
 
-  LaunchConfig::Load();
+  // Without a stored configuration (or one that does not read, which is logged) the defaults stand.
+  (void)LaunchConfig::Load();
   std::u16string commandLine = JoinCommandLine(argc, argv);
-  if (LaunchConfig::ParseCommandLine(commandLine.c_str())) LaunchConfig::Save();
+  if (LaunchConfig::ParseCommandLine(commandLine.c_str())) StoreLaunchConfig();
 
   u32 width = 0, height = 0;
   if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height, &width, &height))
@@ -239,7 +256,7 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
     // start does not fail the same way.
     LaunchConfig::width = width;
     LaunchConfig::height = height;
-    LaunchConfig::Save();
+    StoreLaunchConfig();
   }
 
   if (InitGame() != 0) {
@@ -259,7 +276,7 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
     if (observer && !observer(context)) break;
   }
 
-  LaunchConfig::Save();
+  StoreLaunchConfig();
   LogDebug("Shutting down\n");
   Shutdown();
   return message.type == WindowMessageType::Quit ? message.exitCode : 0;

@@ -31,7 +31,7 @@ class ScreenFontMgr : public HeapObject {
 
   // Makes the font of the id (0 or 1); a font already there is reported and destroyed. 1 for another
   // id or no memory, else Load's result (a font without metrics stays in the slot and draws nothing).
-  u32 CreateFont(i32 id, const char* name, u32 vertexCapacity, u32 immediateCapacity, u32 pixelSize);
+  [[nodiscard]] u32 CreateFont(i32 id, const char* name, u32 vertexCapacity, u32 immediateCapacity, u32 pixelSize);
 
   // Batched, raised by the language's offset x sy.
   void DrawFontText(f32 x, f32 y, f32 sx, f32 sy, i32 id, u32 colour, const char16_t* text, i32 alignment, f32 depth);

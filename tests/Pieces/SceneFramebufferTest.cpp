@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "AssetsScene.h"
+#include "Core/FlashFormat.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/Backdrops/BackdropPieces.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
-#include "Pieces/FlashFormat.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Player/PlayerPiece.h"
 #include "TestEnv.h"
@@ -169,7 +169,7 @@ class SceneFramebuffer : public ::testing::Test {
   void Keep(const Image& image, const std::string& name) {
     if (!HasFailure() && !std::getenv("CAPERWICK_KEEP_PICTURES")) return;
     const std::string path = ::testing::TempDir() + "caperwick-scene-" + name + ".png";
-    WritePng(path, image);
+    EXPECT_TRUE(WritePng(path, image));
     std::printf("picture kept in %s\n", path.c_str());
   }
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ArtKit.h"
-#include "Pieces/FlashFormat.h"
+#include "Core/FlashFormat.h"
 
 namespace datagen {
 

@@ -15,8 +15,8 @@
 #include <set>
 
 #include "AnimWriter.h"
+#include "Core/FlashFormat.h"
 #include "Core/Platform/FontFormat.h"
-#include "Pieces/FlashFormat.h"
 
 namespace datagen {
 

@@ -88,8 +88,10 @@ constexpr u64 FlashRecordsOffset(u64 n) { return GlyphRecordsOffset(kFlashMap, n
 constexpr u32 kMaxCode = 0xFFFF;
 
 // ---- Big-endian access ----
-inline u16 ReadU16BE(const u8* p) { return u16((u32(p[0]) << 8) | u32(p[1])); }
-inline u32 ReadU32BE(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); }
+[[nodiscard]] inline u16 ReadU16BE(const u8* p) { return u16((u32(p[0]) << 8) | u32(p[1])); }
+[[nodiscard]] inline u32 ReadU32BE(const u8* p) {
+  return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
+}
 inline void WriteU16BE(u8* p, u16 v) {
   p[0] = u8(v >> 8);
   p[1] = u8(v);

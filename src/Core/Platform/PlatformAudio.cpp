@@ -693,7 +693,9 @@ void PlatformAudio::AsyncLoadAndPlaySound(AsyncSoundSlot* copy, i32 slotIndex) {
   } else {
     u8 key[kProtectedKeySize];
     BuildProtectedFileKey(baseName, ProtectedSoundKeyStart(), key);
-    DecipherProtectedFile(static_cast<const u8*>(fileData), fileSize, key, nullptr, &plain);
+    // A file too short to decipher (or no memory for it) leaves plain empty, which the parse below
+    // refuses with its own log line.
+    (void)DecipherProtectedFile(static_cast<const u8*>(fileData), fileSize, key, nullptr, &plain);
     PlatformFileIO::FreeFileData(fileData);
 
     // A file that fails its digest, or claims a body longer than it holds, is damaged or not ours:

@@ -6,11 +6,11 @@ class PlatformCompression {
  public:
   // zlib stream at the default level. *destinationLength goes in as the room and comes out as the
   // compressed size. 0 on success; 1 on any zlib error (the length is then left as it was).
-  static u32 Compress(const void* source, u32 sourceLength, void* destination, u32* destinationLength);
+  [[nodiscard]] static u32 Compress(const void* source, u32 sourceLength, void* destination, u32* destinationLength);
   // Inflates a whole zlib stream in one call. 0 on success with *destinationLength set to the
   // inflated size; 1 when the inflater cannot start or the stream does not end within the source and
   // the room (corrupt or truncated input, or too little room).
-  static u32 Uncompress(const void* source, u32 sourceLength, void* destination, u32* destinationLength);
+  [[nodiscard]] static u32 Uncompress(const void* source, u32 sourceLength, void* destination, u32* destinationLength);
   // The room Compress needs at most for sourceLength bytes.
   static u32 CompressBound(u32 sourceLength);
 };

@@ -151,9 +151,9 @@ u32 PlatformRenderer::InitWithDevice(std::unique_ptr<RenderDevice> device, bool 
   m_Letterbox = CreateVertexBuffer(kLetterboxVertices, kLetterboxStride);
   m_Device->GetWindowRect(m_WindowRect);
 
-  if (fullScreen) {
-    ToggleFullScreen();
-  } else {
+  // A switch to full screen that is refused leaves the window as it is, laid out like any window.
+  if (!fullScreen || !ToggleFullScreen()) {
+    if (fullScreen) LogError("Could not start in full screen; the game starts in a window\n");
     i32 w = 0, h = 0;
     m_Device->GetClientSize(&w, &h);
     Resize(w, h);

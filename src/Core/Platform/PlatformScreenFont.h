@@ -48,7 +48,7 @@ class PlatformScreenFont : public HeapObject {
 
   // 0, or 1 when the metrics file is missing or damaged. A texture that cannot be made is not a
   // failure: the font then draws its quads untextured.
-  u32 Load(const char* name, u32 vertexCapacity, u32 immediateCapacity, u32 pixelSize);
+  [[nodiscard]] u32 Load(const char* name, u32 vertexCapacity, u32 immediateCapacity, u32 pixelSize);
 
   // Swaps the current buffer and clears both counts.
   void BeginFrame(f32 dt);
@@ -88,7 +88,7 @@ class PlatformScreenFont : public HeapObject {
 
  private:
   void Release();
-  u32 LoadMetrics(const char* name);
+  [[nodiscard]] u32 LoadMetrics(const char* name);
   void LoadTexture(const char* name);
   void ReportGlyphDamage(const char* name) const;
   f32 LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const;

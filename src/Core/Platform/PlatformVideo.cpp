@@ -179,7 +179,11 @@ void PlatformVideo::ReleaseTextures() {
 
 void PlatformVideo::RestoreTextures() {
   if (!m_Movie || m_TexturesMade || !HasGLContext(m_Renderer)) return;
-  VideoTextures::CreateTextures(&m_Textures, m_Movie->Width(), m_Movie->Height(), m_Movie->HasAlpha());
+  if (!VideoTextures::CreateTextures(&m_Textures, m_Movie->Width(), m_Movie->Height(), m_Movie->HasAlpha())) {
+    // The movie runs on without a picture; the next restore tries again.
+    LogError("Failed to restore the movie's textures\n");
+    return;
+  }
   m_TexturesMade = 1;
   // The picture last decoded is shown again until the next one comes.
   if (m_Movie->HasPicture()) {

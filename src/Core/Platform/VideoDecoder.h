@@ -33,7 +33,8 @@ class MovieDecoder {
 
   // Null when the file is missing or holds no picture FFmpeg can decode, with the reason in *why
   // when it is given. audio may be null (silent).
-  static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio, std::string* why = nullptr);
+  [[nodiscard]] static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio,
+                                          std::string* why = nullptr);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;
@@ -62,10 +63,10 @@ class MovieDecoder {
  private:
   MovieDecoder() = default;
   // False with the reason in *why.
-  bool OpenFile(const std::filesystem::path& path, std::string* why);
+  [[nodiscard]] bool OpenFile(const std::filesystem::path& path, std::string* why);
   u32 CountVideoPackets();
   bool Rewind();
-  bool DecodeNextPicture();
+  [[nodiscard]] bool DecodeNextPicture();
   void DecodeAudioPacket(AVPacket* packet);
   bool TakePicture(AVFrame* frame);
   f64 DueTime(u32 frame) const;

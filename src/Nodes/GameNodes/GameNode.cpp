@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Log.h"
+#include "Core/Memory.h"
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/StringUtil.h"
-#include "Core/Memory.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -19,8 +19,8 @@
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Online/SaveDataManager.h"
+#include "Pieces/KeyPrompts.h"
 
 u8 g_GameExists = 0;
 u8 g_HudActive = 0;

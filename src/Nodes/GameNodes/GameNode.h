@@ -141,7 +141,7 @@ class GameNode : public ObjectNode {
   // 0 once the object is listed and registered under its id. 1 when the id is taken already, when
   // its serial is not one the allocator hands out (exhaustion gives 65535), or when the registry
   // cannot grow: the object is then neither listed nor registered.
-  u32 RegisterObject(GameObjNode* object, i32 updatePriority, i32 renderPriority);
+  [[nodiscard]] u32 RegisterObject(GameObjNode* object, i32 updatePriority, i32 renderPriority);
   // Removes the object's pair (only that object's: a refused object with the same id leaves the
   // registered one alone) and takes the object out of both lists.
   void UnregisterObject(GameObjNode* object);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/Types.h"
+#include "Core/MapCoordinates.h"
 #include "Core/Math.h"
 #include "Nodes/GameNodes/BlockTable.h"
 #include "Nodes/GameNodes/CellPieceMap.h"
@@ -210,7 +211,7 @@ struct MapDecoration {
 };
 static_assert(sizeof(MapDecoration) == 4);
 
-class MapNode : public GameObjNode {
+class MapNode : public GameObjNode, public MapCoordinates {
  public:
   static constexpr u32 kMapRecordHeadSize = 12;  // head, id, level id, frame counter
   // A cell is this wide and high in world units.
@@ -313,7 +314,7 @@ class MapNode : public GameObjNode {
   // background, the per-cell arrays of the block machines and the level's time limit. 0 when built,
   // 1 (not loaded, nothing else changed) when the data cannot be translated. size is the number of
   // bytes the caller has.
-  u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
+  [[nodiscard]] u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
   // Rebuilds what the running level needs from the map's own data: the lists of special blocks and
   // their pieces, the intro, the camera on a start, the foreground and backdrop, the hub boards; then
   // the level counts as built. levelChanged: the level id differs from the one built before.
@@ -398,7 +399,7 @@ class MapNode : public GameObjNode {
   // cell (width / 2, height / 2), halves rounded down.
   f32 MapToWorldX(f32 x) const;
   f32 MapToWorldY(f32 y) const;
-  void MapToWorld(f32 x, f32 y, f32* wx, f32* wy) const {
+  void MapToWorld(f32 x, f32 y, f32* wx, f32* wy) const override {
     *wx = MapToWorldX(x);
     *wy = MapToWorldY(y);
   }

@@ -26,6 +26,6 @@ class CampaignArenaMenuNode : public SetupChoiceMenuNode {
   void Highlight(i32 choice);
   // Hand-ons to menus that are not part of the game yet: each answers whether the next menu took
   // the set-up record.
-  bool OpenLiveMenu();
-  bool OpenModeMenu();
+  [[nodiscard]] bool OpenLiveMenu();
+  [[nodiscard]] bool OpenModeMenu();
 };

@@ -215,7 +215,8 @@ int ErrorMenuNode::Update(f32 dt) {
         DisableInputIfIdle();
         PlayUiSound(kUiSoundSelect);
         LogDebug("Retrying the save at the player's request\n");
-        if (g_SaveDataManager) g_SaveDataManager->Save();
+        // A retry that fails again is reported anew by the store (its status and the save notice).
+        if (g_SaveDataManager) (void)g_SaveDataManager->Save();
       }
       break;
     case kStateLoadFailed:

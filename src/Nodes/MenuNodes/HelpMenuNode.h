@@ -130,9 +130,9 @@ class HelpMenuNode : public BaseMenuNode {
   // Child menus. Each disables this menu's input, enters its waiting state and makes the child,
   // which gives control back through EnableInput; false when no child could be made (the choice is
   // refused and the menu stays on its list).
-  bool OpenHowToPlay();
-  bool OpenPlayerSetup();
-  bool OpenPlayerStats();
+  [[nodiscard]] bool OpenHowToPlay();
+  [[nodiscard]] bool OpenPlayerSetup();
+  [[nodiscard]] bool OpenPlayerStats();
 
   // Settings and voice chat pages.
   void CreateSliders();

@@ -9,7 +9,7 @@
 #include "Core/StringIds.h"
 #include "Core/StringUtil.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
 #include "Pieces/AssetFactory.h"
@@ -286,7 +286,8 @@ void HelpMenuNode::StepSettings(f32 dt) {
       case kRowWindow:
         // The window cannot change while assets are still loading; the request is dropped.
         if (WindowChangeAllowed() && renderer) {
-          renderer->ToggleFullScreen();
+          // A refused switch changes nothing; the stored flag below follows what the renderer shows.
+          (void)renderer->ToggleFullScreen();
           if (g_InputMgr) g_InputMgr->ResetKeys();
           LaunchConfig::fullscreen = renderer->IsFullScreen() ? 1 : 0;
         }
@@ -359,7 +360,7 @@ void HelpMenuNode::StepSettings(f32 dt) {
 void HelpMenuNode::DrawSettings() {
   DrawHeader(kHeaderSettings);
   DrawPrompts(kTextBack, -1, kMenuDepth);
-  CameraNode* view = g_ScreenCamera;
+  CameraView* view = g_ScreenCamera;
   const f32 lx = Lx(), ly = Ly();
   AudioNode* audio = g_AudioNode;
   PlatformRenderer* renderer = Renderer(m_RenderContext);
@@ -532,7 +533,7 @@ void HelpMenuNode::StepVoiceChat(f32 dt) {
 
 void HelpMenuNode::DrawVoiceChat() {
   DrawHeader(kHeaderVoiceChat);
-  CameraNode* view = g_ScreenCamera;
+  CameraView* view = g_ScreenCamera;
   const f32 lx = Lx(), ly = Ly();
   const f32 pieceY[kVoiceRows] = {0.5f, 0.3f, 0.1f, -0.1f, -0.3f};
   const f32 labelY[kVoiceRows] = {0.44f, 0.24f, 0.04f, -0.16f, -0.36f};

@@ -17,15 +17,15 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
 #include "Pieces/Menus/MenuPanelPieces.h"
@@ -101,7 +101,8 @@ f32 Sx() { return LanguageWidthScale[LanguageIndex]; }
 f32 Sy() { return LanguageHeightScale[LanguageIndex]; }
 
 void Bind(i32 controller, u32 raw, u32 action) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(controller, raw, action, 1.0f);
+  if (g_InputMgr && g_InputMgr->AddManipulator(controller, raw, action, 1.0f) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(i32 controller, u32 raw, u32 action) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(controller, raw, action, 1.0f);
@@ -657,8 +658,14 @@ void LeaderboardMenuNode::UpdateProfile() {
     DisableInput();
     // The session's game is not reachable from here, so the statistics screen gets none.
     PushMemTag(MemTag::LeaderboardMenuNode);
-    new StatsMenuNode(m_RenderContext, this, nullptr, m_Session, c);
+    StatsMenuNode* stats = new StatsMenuNode(m_RenderContext, this, nullptr, m_Session, c);
     PopMemTag();
+    if (!stats) {
+      // Without the statistics screen the profile stays up, with its input.
+      LogError("No memory for the statistics screen\n");
+      EnableInput();
+      return;
+    }
     m_State = kStateStats;
     return;
   }

@@ -6,6 +6,7 @@
 #include "Core/FlashFontMgr.h"
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
+#include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
@@ -13,8 +14,8 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -75,7 +76,8 @@ bool IsDown(u32 action, i32 c) {
   return g_InputMgr && g_InputMgr->IsActionDown(action, c, &down) == kQueryAnswered && down;
 }
 void Bind(u32 raw, u32 action) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(-1, raw, action, 1.0f);
+  if (g_InputMgr && g_InputMgr->AddManipulator(-1, raw, action, 1.0f) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(u32 raw, u32 action) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(-1, raw, action, 1.0f);
@@ -968,7 +970,7 @@ void PlayerMenuNode::DrawPanel(u32 index) {
   const f32 d = m_BaseDepth;
   const u32 tint = TintOf(c);
   const u32 tintMode = tint == kWhite ? 0 : 1;
-  CameraNode* view = g_ScreenCamera;
+  CameraView* view = g_ScreenCamera;
   SaveDataManager* save = Save();
   const u32 shape = save ? save->GetHeadFamily(c) : 0;
   const u32 face = save ? save->GetHeadIndex(c) : 0;

@@ -16,7 +16,6 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
@@ -29,6 +28,7 @@
 #include "Nodes/RichPresenceNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/Menus/MainMenuPiece.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
@@ -650,5 +650,6 @@ BaseMenuNode* OpenPrimaryMenu(PlatformRenderer* renderContext) {
   PushMemTag(MemTag::PrimaryMenuNode);
   BaseMenuNode* menu = new PrimaryMenuNode(renderContext);
   PopMemTag();
+  if (!menu) LogError("No memory for the main menu\n");
   return menu;
 }

@@ -50,7 +50,7 @@ class PrimaryMenuNode : public BaseMenuNode {
   // The keyboard prompts flag and the pads' icons of the prompt pieces, for the choosing pad.
   static void SetMenuPromptStyle(u32 controllerType);
   // False when an invited lobby cannot be joined (the pending invitation is then cleared).
-  bool JoinInvitedLobby(u32 pad);
+  [[nodiscard]] bool JoinInvitedLobby(u32 pad);
 
   // One move of the highlight on the two rows; other moves keep the entry.
   static i32 MoveDown(i32 entry);
@@ -79,10 +79,10 @@ class PrimaryMenuNode : public BaseMenuNode {
   void Choose(i32 entry, u32 pad);
   // The child screen of an entry (leaderboards, help and options) with this menu as its parent;
   // false when it could not be made.
-  bool OpenChildMenu(i32 entry, u32 pad);
+  [[nodiscard]] bool OpenChildMenu(i32 entry, u32 pad);
   // The set-up record and the screen the chosen state leads to; false when it could not be made.
-  bool OpenSetupMenu();
-  bool OpenEditorMenu();
+  [[nodiscard]] bool OpenSetupMenu();
+  [[nodiscard]] bool OpenEditorMenu();
   void DrawList();
   void DrawTicker();
   void DrawQuestionLines(const i32 ids[], const f32 heights[], u32 count);

@@ -4,22 +4,23 @@
 
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
+#include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Player/PlayerPiece.h"
 #include "Pieces/Score/ScorecardPiece.h"
@@ -69,7 +70,8 @@ const char16_t* TextA(u32 id) {
 }
 
 void Bind(i32 c, u32 raw, u32 action) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(c, raw, action, 1.0f);
+  if (g_InputMgr && g_InputMgr->AddManipulator(c, raw, action, 1.0f) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(i32 c, u32 raw, u32 action) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(c, raw, action, 1.0f);

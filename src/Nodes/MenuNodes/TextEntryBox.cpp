@@ -3,7 +3,7 @@
 #include "Core/Language.h"
 #include "Core/Platform/VirtualKeys.h"
 #include "Core/ScreenFontMgr.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 
 namespace {

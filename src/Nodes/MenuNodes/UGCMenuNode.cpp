@@ -19,7 +19,7 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"

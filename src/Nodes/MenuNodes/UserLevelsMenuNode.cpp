@@ -17,7 +17,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Language.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/MenuPieceOps.h"
 #include "Pieces/Menus/MenuCinemaPieces.h"
 

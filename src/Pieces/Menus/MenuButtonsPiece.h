@@ -56,7 +56,7 @@ class MenuButtonsPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The smallest x scale of a prompt's box, for the shortest labels.
   static constexpr f32 kMinBoxScale = 0.2f;

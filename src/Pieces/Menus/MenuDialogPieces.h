@@ -15,7 +15,7 @@ class MenuConfirmPiece : public BasePiece {
   static i32 kMainClip, kResetConfirmClip, kHandBounce, kExitLevelConfirmClip, kExitGameConfirmClip, kSaveDiscardClip,
       kOverwriteClip, kTrashConfirmClip, kYesNoClip, kSingleDuoClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // At scale 2.5 at the given depth.
   void Draw(f32 depth);
@@ -36,7 +36,7 @@ class MenuEditorPausePiece : public BasePiece {
  public:
   static i32 kEditorPauseMenuClip, kHandBounce;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // At scale 2, depth -946000.
   void Draw();

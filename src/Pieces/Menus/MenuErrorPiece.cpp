@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Language.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/MenuPieceOps.h"
 

@@ -22,7 +22,7 @@ class MenuErrorPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The widest a line of the box may be.
   static constexpr f32 kMaxLineWidth = 1.65f;

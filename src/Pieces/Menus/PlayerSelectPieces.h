@@ -14,7 +14,7 @@ class PlayerMenuPiece : public BasePiece {
  public:
   static i32 kMainClip, kReady1Clip, kReady2Clip, kReady3Clip, kReady4Clip, kAButtonShowClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Player 0 to 3's ready mark; other players nothing.
   void SetReady(i32 player, u32 n);
@@ -29,7 +29,7 @@ class SelectDoorPiece : public BasePiece {
  public:
   static i32 kDoorStagesClip, kDoorOpenClip, kDoorCloseClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Opening and closing play from the start; the stage clip shows open (1) or closed (0).
   void Open();
   void Close();
@@ -41,7 +41,7 @@ class SelectHeadPiece : public BasePiece {
  public:
   static i32 kHeadShapeChoiceClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetHeadShapeChoiceFrame(u32 frame);
 };
 
@@ -50,7 +50,7 @@ class SelectSliderPiece : public BasePiece {
   static i32 kPositionClip, kUp1Clip, kUp2Clip, kUp3Clip, kDown1Clip, kDown2Clip, kDown3Clip, kRightLightClip,
       kLeftLightClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Positions 0 to 5 play their move clip from the start; any position is shown on the position clip.
   void Move(u32 position);
   // The move clip of the position shown is done; true for positions without a clip and without
@@ -70,6 +70,6 @@ class WeaponPiece : public BasePiece {
  public:
   static i32 kWeaponChoiceClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetWeaponChoiceFrame(u32 frame);
 };

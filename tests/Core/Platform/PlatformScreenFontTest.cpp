@@ -231,7 +231,7 @@ TEST_F(ScreenFont, FlushDrawsTheFramesVerticesInOneCall) {
 TEST_F(ScreenFont, LostDeviceSkipsTheText) {
   auto font = Load();
   m_Device->statuses = {DeviceStatus::Lost};
-  Renderer()->StartFrame();
+  EXPECT_FALSE(Renderer()->StartFrame());
   ASSERT_TRUE(Renderer()->IsDeviceLost());
   EXPECT_EQ(font->DrawText(0, 0, 0xFFFFFFFFu, u"AB", 1, 1, 1, 0), 0u);
   EXPECT_EQ(font->GetVertexCount(), 0u);

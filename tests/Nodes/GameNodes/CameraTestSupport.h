@@ -7,7 +7,7 @@
 
 #include "Core/Math.h"
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"

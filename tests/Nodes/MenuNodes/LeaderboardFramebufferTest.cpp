@@ -21,7 +21,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
@@ -129,8 +129,9 @@ class LeaderFramebufferTest : public ::testing::Test {
     return m_Gl.EndFrameAndRead();
   }
   void Keep(const Image& frame, const std::string& name) {
-    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
-      WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame);
+    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES")) {
+      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame));
+    }
   }
 
   ServiceScope m_Services;

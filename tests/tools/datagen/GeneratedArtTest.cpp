@@ -22,12 +22,13 @@
 #include "Core/Platform/PlatformScreenFont.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/CameraNode.h"
 #include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuDialogPieces.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
+#include "ServiceScope.h"
 #include "TestEnv.h"
 
 namespace {
@@ -71,11 +72,10 @@ class GeneratedArt : public ::testing::Test {
     m_Renderer = m_Gl.Renderer();
     m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer);
     m_Camera->Update(0);
-    m_PrevCamera = g_ScreenCamera;
-    g_ScreenCamera = m_Camera.get();
+    m_Services.Set(g_ScreenCamera, m_Camera.get());
   }
   void TearDown() override {
-    g_ScreenCamera = m_PrevCamera;
+    m_Services.Restore();
     m_Camera.reset();
     CloseTextFilePack();
     FlashObject::ReleaseSharedQuad();
@@ -95,7 +95,7 @@ class GeneratedArt : public ::testing::Test {
   OffscreenRenderer m_Gl;
   PlatformRenderer* m_Renderer = nullptr;
   std::unique_ptr<ScreenCameraNode> m_Camera;
-  ScreenCameraNode* m_PrevCamera = nullptr;
+  ServiceScope m_Services;
 };
 
 TEST_F(GeneratedArt, EachQuestionDrawsItsOwnDialogAndNothingAroundIt) {

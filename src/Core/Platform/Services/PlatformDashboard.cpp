@@ -88,7 +88,8 @@ PlatformDashboard::~PlatformDashboard() {
 int PlatformDashboard::Update(f32) {
   // Everything set since the last update goes out with one store.
   if (m_StatsChanged) {
-    StoreStats();
+    // A store that fails logs and keeps its achievements pending, so the next store writes them.
+    (void)StoreStats();
     m_StatsChanged = false;
   }
   return 0;

@@ -49,7 +49,7 @@ class PlatformDashboard {
   // Called by the progress code at fixed moments (ids 1, 2 and 4); does nothing.
   void AwardHook(u32 slot, u32 id);
   // Writes the achievements set since the last store to the profile folder; false on failure.
-  bool StoreStats();
+  [[nodiscard]] bool StoreStats();
   // How many stores ran (for tests of the one-store-per-frame rule).
   u32 GetStoreCount() const { return m_StoreCount; }
 

@@ -8,7 +8,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Core/Platform/Services/PlatformDashboard.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"

@@ -8,7 +8,7 @@
 #include "Core/Log.h"
 #include "Core/Math.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"

@@ -13,7 +13,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Hud/ButtonPiece.h"
 #include "Pieces/Hud/IndicatorPieces.h"

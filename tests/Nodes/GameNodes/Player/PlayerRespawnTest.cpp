@@ -3,7 +3,7 @@
 // hub's side entrances, out of play, and the deaths the game orders.
 #include <string>
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "PlayerFixture.h"
 
 namespace {

@@ -1,8 +1,9 @@
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -289,8 +290,9 @@ void EditorCameraNode::SetViewRect(f32 left, f32 right, f32 top, f32 bottom) {
 
 void EditorCameraNode::BindZoom(u32 slot) {
   if (InputMgr* input = CameraInput()) {
-    input->AddManipulator(i32(slot), kRawX, kZoomInAction, 1.0f);
-    input->AddManipulator(i32(slot), kRawY, kZoomOutAction, 1.0f);
+    if (input->AddManipulator(i32(slot), kRawX, kZoomInAction, 1.0f) != 0 ||
+        input->AddManipulator(i32(slot), kRawY, kZoomOutAction, 1.0f) != 0)
+      LogError("No memory to bind the editor camera's zoom for pad %u\n", slot);
   }
 }
 
