@@ -44,11 +44,15 @@ const FloatRect kBackArea{-0.65f, -0.4f, -0.74f, -0.86f};
 constexpr i32 kSoundFlipIn = 6;
 constexpr i32 kSoundSelect = 8;
 constexpr u32 kBright = 0x50FF50FFu;  // 0xRRGGBBAA light green
-constexpr u32 kDark = 0x008000FFu;    // 0xRRGGBBAA dark green
+constexpr u32 kDark = 0xA8CCA8FFu;    // 0xRRGGBBAA pale green, readable on the dark card
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kLeft = 1, kCentred = 2;
 constexpr f32 kDepth = -960000.0f;
 constexpr f32 kHeadDepth = -955000.0f;
+// The prompts' line (that of the prompt bar's labels) and the step up to a prompt's first line, in
+// line heights of its scale.
+constexpr f32 kPromptY = -0.86f;
+constexpr f32 kPromptPitch = 1.15f;
 
 // 0xRRGGBBAA to the renderer's colour word (alpha in the low byte, then red, green, blue).
 constexpr u32 FromRGBA(u32 rgba) {
@@ -303,18 +307,21 @@ int StatsMenuNode::Render(int, f32) {
     const bool keys = g_KeyboardPrompts;
     const f32 xA = keys ? -0.2f : -0.15f, xB = keys ? 0.58f : 0.63f;
     const f32 px = 1.3f * sx, py = 1.3f * sy;
-    fonts->DrawFontTextFit(xA, -0.8f, px, py, 0, kWhite, TextA(1098), kLeft, kDepth, 0.45f);
-    fonts->DrawFontTextFit(xA, -0.9f, px, py, 0, kWhite, TextA(1099), kLeft, kDepth, 0.45f);
-    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(kTextBack), kLeft, kDepth, 0.3f);
-    fonts->DrawFontTextFit(xB, -0.8f, px, py, 0, kWhite, TextA(1100), kLeft, kDepth, 0.4f);
-    fonts->DrawFontTextFit(xB, -0.9f, px, py, 0, kWhite, TextA(1101), kLeft, kDepth, 0.4f);
+    // The two-line prompts end on the line of "Back", their first lines one line height above.
+    const f32 lower = kPromptY, upper = kPromptY + kPromptPitch * fonts->GetLineHeight(0, py);
+    fonts->DrawFontTextFit(xA, upper, px, py, 0, kWhite, TextA(1098), kLeft, kDepth, 0.45f);
+    fonts->DrawFontTextFit(xA, lower, px, py, 0, kWhite, TextA(1099), kLeft, kDepth, 0.45f);
+    fonts->DrawFontTextFit(-0.96f, kPromptY, px, py, 0, kWhite, TextA(kTextBack), kLeft, kDepth, 0.3f);
+    fonts->DrawFontTextFit(xB, upper, px, py, 0, kWhite, TextA(1100), kLeft, kDepth, 0.4f);
+    fonts->DrawFontTextFit(xB, lower, px, py, 0, kWhite, TextA(1101), kLeft, kDepth, 0.4f);
     if (MenuButtonsPiece* b = g_AssetFactory ? g_AssetFactory->GetMenuButtonsPiece() : nullptr) b->DrawBar(33, kDepth);
     if (keys) {
-      DrawKeyPrompt(0, 19, -1.06f, -0.86f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 15, xA - 0.27f, -0.8f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 13, xA - 0.1f, -0.8f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 1, xB - 0.1f, -0.74f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 3, xB - 0.1f, -0.86f, kDepth, false, nullptr, 1.0f);
+      const f32 middle = (upper + lower) / 2;
+      DrawKeyPrompt(0, 19, -1.06f, kPromptY, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 15, xA - 0.27f, middle, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 13, xA - 0.1f, middle, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 1, xB - 0.1f, upper, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 3, xB - 0.1f, lower, kDepth, false, nullptr, 1.0f);
     }
   }
   return 0;
