@@ -23,6 +23,8 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
@@ -216,9 +218,10 @@ TEST(GeneratedArtData, NoClipOfTheRegistryShowsAPlaceholderLabelOrAFrameMarker) 
   }
 }
 
-// The message box's lines and the prompt bar's labels with the generated fonts of each language:
-// every line's box (its height is the font's line height at its scale) clear of the next, inside
-// the box's width; the two prompts clear of each other and inside the screen.
+// The text with the generated fonts of each language: the message box's lines (every line's box,
+// its height the font's line height at its scale, clear of the next and inside the box), the
+// prompt bar's labels, boxes and keys (clear of each other and inside the screen), the main menu's
+// questions and the credits' lines.
 TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
   SetThreadSlot(0, CurrentThreadId());
   ScopedTempHome home;
@@ -249,19 +252,68 @@ TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
         f32 width = 0, h = 0;
         fonts.GetTextExtent(0, layout.lines[i], &width, &h, layout.sx, layout.sy, false);
         EXPECT_LE(width, MenuErrorPiece::kMaxLineWidth + 0.01f) << "line " << i;
-        if (i + 1 < layout.form)
+        if (i + 1 < layout.form) {
           EXPECT_LE(layout.lineY[i + 1] + lineHeight, layout.lineY[i] + 0.001f) << "lines " << i << " and " << i + 1;
+        }
       }
+      EXPECT_LE(layout.lineY[0] + lineHeight, MenuErrorPiece::kRoomAbove + 0.001f);
+      EXPECT_GE(layout.lineY[layout.form - 1], -MenuErrorPiece::kRoomBelow - 0.001f);
     }
-    // The prompt bar's widest pair: "Back" / "Continue" and friends.
+    // The prompt bar: every label's box, and every key's name (fitted into kKeyWidth) beside it,
+    // clear of each other and inside the screen, for the widest pairs ("Back" / "Continue" and
+    // friends) and every form of the player set-up's row.
+    struct Span {
+      f32 left, right;
+      std::string what;
+    };
+    auto check = [](const std::vector<Span>& spans) {
+      for (size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i].left, -16.0f / 9.0f) << spans[i].what;
+        EXPECT_LE(spans[i].right, 16.0f / 9.0f) << spans[i].what;
+        for (size_t j = i + 1; j < spans.size(); ++j)
+          EXPECT_TRUE(spans[i].right <= spans[j].left || spans[j].right <= spans[i].left)
+              << spans[i].what << " overlaps " << spans[j].what;
+      }
+    };
+    auto spans = [](const PromptDraw* d, u32 n) {
+      std::vector<Span> out;
+      for (u32 i = 0; i < n; ++i) {
+        const std::string id = std::to_string(d[i].stringId);
+        out.push_back({d[i].fit.boxX - d[i].fit.boxScaleX / 2, d[i].fit.boxX + d[i].fit.boxScaleX / 2, "box " + id});
+        const f32 textRight = d[i].slot->textX + d[i].width * (d[i].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
+        EXPECT_LE(textRight, d[i].fit.boxX + d[i].fit.boxScaleX / 2 + 1e-4f) << "label " << id << " leaves its box";
+        for (u32 k = 0; k < d[i].slot->keyCount; ++k) {
+          const f32 x = d[i].slot->keys[k].x + d[i].keyShift;
+          out.push_back({x - MenuButtonsPiece::kKeyWidth / 2, x + MenuButtonsPiece::kKeyWidth / 2,
+                         "key " + std::to_string(k) + " of " + id});
+        }
+      }
+      return out;
+    };
     const i32 pairs[][2] = {{244, 240}, {244, 242}, {39, 240}, {244, 243}};
     for (const auto& pair : pairs) {
       PromptDraw d[2];
       ASSERT_EQ(MenuButtonsPiece::LayoutPrompts(pair[0], pair[1], -960000, nullptr, d), 2u);
-      const f32 leftEnd = d[0].slot->textX + d[0].width * (d[0].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
-      EXPECT_LT(leftEnd, d[1].slot->textX) << pair[0] << " / " << pair[1];
-      const f32 rightEnd = d[1].slot->textX + d[1].width * (d[1].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
-      EXPECT_LT(rightEnd, 16.0f / 9.0f) << pair[1];
+      check(spans(d, 2));
+    }
+    for (u8 trophy : {0, 1})
+      for (u8 hideTeam : {0, 1}) {
+        PromptDraw d[3];
+        const u32 n = MenuButtonsPiece::LayoutPromptRow(trophy, hideTeam, 1, -960000, nullptr, d);
+        check(spans(d, n));
+      }
+
+    // The main menu's questions: lines one below the other, the answer's label under the last.
+    for (const auto& [top, count] : {std::pair{0.64f, 3u}, std::pair{0.58f, 2u}}) {
+      const f32 h = fonts.GetLineHeight(0, PrimaryMenuNode::kQuestionScaleY * LanguageHeightScale[language]);
+      for (u32 i = 0; i + 1 < count; ++i)
+        EXPECT_LE(PrimaryMenuNode::QuestionLineY(top, i + 1) + h, PrimaryMenuNode::QuestionLineY(top, i));
+      EXPECT_LE(0.22f + h, PrimaryMenuNode::QuestionLineY(top, count - 1)) << "the answer under question " << top;
+    }
+    // The credits: each line's box clear of the next one's.
+    for (u32 i = 0; i + 1 < HelpMenuNode::kCreditsLines; ++i) {
+      const f32 below = fonts.GetLineHeight(0, HelpMenuNode::CreditsLineScale(i + 1) * LanguageHeightScale[language]);
+      EXPECT_LE(HelpMenuNode::CreditsLineY(30, i + 1) + below, HelpMenuNode::CreditsLineY(30, i)) << "credits " << i;
     }
     g_ScreenFontMgr = previousFonts;
   }
