@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../stringgen/StringSource.h"
+#include "Core/Platform/FontFormat.h"
 #include "Datagen.h"
 #include "FontsWriter.h"
 
@@ -184,6 +185,7 @@ DATAGEN_STEP(Fonts, 300) {
     screen.desc.renderSize = 48;
     screen.desc.lineHeight = kScreenLineHeight * f32(group.screenSize) / 48.0f;
     screen.desc.codes = screenCodes;
+    screen.desc.missingMark = FontFormat::kScreenMissingGlyph;
     jobs.push_back(screen);
 
     Job subtitles;
@@ -193,6 +195,7 @@ DATAGEN_STEP(Fonts, 300) {
     subtitles.desc.renderSize = 48;
     subtitles.desc.lineHeight = kSubtitleLineHeight * f32(group.subtitleSize) / 48.0f;
     subtitles.desc.codes = screenCodes;
+    subtitles.desc.missingMark = FontFormat::kScreenMissingGlyph;
     jobs.push_back(subtitles);
 
     Job titles;
