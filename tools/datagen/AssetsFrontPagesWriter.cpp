@@ -948,17 +948,25 @@ void DescribeButtons(AnimAssetSpec* desc) {
   desc->width = 0.1f, desc->height = 0.1f;
   AnimClipSpec* type = Find(desc, "kButtonTypeClip");
   if (!type) return;
+  // Types 5 to 8 are the arrow keys' icons (left, right, up, down) of the key prompts: drawn where a
+  // key's name would stand, centred half a line (at scale 1) above the point, without a button.
   const char* const names[12] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "L", "R", "|>", "<|"};
   const u32 colours[12] = {art::kLeaf, art::kCoral, art::kSky, art::kAmber, art::kSlate, art::kSlate,
                            art::kSlate, art::kSlate, art::kDuskLight, art::kDuskLight, art::kSlate, art::kSlate};
+  const Sign arrows[4] = {Sign::ArrowLeft, Sign::ArrowRight, Sign::ArrowUp, Sign::ArrowDown};
+  constexpr f32 kKeyNameMiddle = 28.0f / 512.0f / 2;
   std::vector<ClipArt> frames;
   for (u32 f = 0; f < type->frames; ++f)
     frames.push_back([=](Canvas& c) {
+      if (f >= 5 && f <= 8) {
+        c.DrawSign(arrows[f - 5], 0, kKeyNameMiddle, 0.042f, art::kCream);
+        return;
+      }
       c.Ellipse(0, 0, 0.07f, 0.07f);
       c.FillAndStroke(colours[f % 12]);
       c.Text(names[f % 12], 0, 0, 0.025f, art::kCream, Align::Centre, 0.8f, 0.055f);
     });
-  look::FramePictures(desc, "kButtonTypeClip", 0, 0, 0.08f, 0.08f, frames);
+  look::FramePictures(desc, "kButtonTypeClip", 0, 0, 0.08f, 0.14f, frames);
   for (const char* name : {"kBallPassClip", "kPLoop1Clip", "kPloop2Clip", "kWeapSwapClip"})
     if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
 }
