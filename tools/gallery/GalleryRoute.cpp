@@ -135,6 +135,15 @@ std::vector<Action> BuildRoute() {
   r.Key(kEnter);
   open("PlayerMenuNode");
   r.Shot("player-setup-1");
+  // Through the four rows to ready: the countdown runs (the start is then refused, as no game is
+  // built yet, and the set-up comes back).
+  r.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter, 15).Shot("player-setup-countdown");
+  r.WaitFor("the player set-up after the refused start", [] {
+    auto* menu = static_cast<PlayerMenuNode*>(FindNode("PlayerMenuNode"));
+    return menu && menu->GetState() == PlayerMenuNode::kStateChoosing && CurtainMgrNode::IsOpen() &&
+           menu->GetInputDelay() == 0;
+  });
+  r.Wait(30);
   r.Key(kEscape);
   open("DifficultyMenuNode");
   r.Key(kEscape);
@@ -204,7 +213,8 @@ std::vector<Action> BuildRoute() {
   open("HowToPlayMenuNode");
   r.Shot("how-to-play-topics");
   r.Key(kEnter, kSettle).Shot("how-to-play-page");
-  r.Key(kEscape, kSettle).Key(kDown).Key(kEnter, kSettle).Shot("how-to-play-arena");
+  // The arena topic (the fourth) opens the list of the arena modes; right moves to the other column.
+  r.Key(kEscape, kSettle).Key(kDown).Key(kDown).Key(kDown).Key(kEnter, kSettle).Key(kRight, 30).Shot("how-to-play-arena");
   r.Key(kEscape, kSettle).Key(kEscape);
   backToHelp();
   r.Click(0.135f, 0.2f, kSettle).Shot("help-controls");

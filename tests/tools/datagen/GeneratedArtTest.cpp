@@ -1,6 +1,7 @@
 // The generated art as the screens show it, drawn by OpenGL from the generated data and read back:
 // a question's dialog draws nothing outside its box (no clip of another dialog), a hidden clip draws
-// nothing, the curtain's covering frames cover the whole view and its open ones nothing; and the
+// nothing, the player set-up's overlay shows its layout's booths and each panel's state, the
+// curtain's covering frames cover the whole view and its open ones nothing; and the
 // registry's descriptions hold no labelled placeholder (every picture is drawn art, every other
 // clip bare). The message box's and the prompt bar's lines never overlap, in every language.
 #include <gtest/gtest.h>
@@ -27,9 +28,11 @@
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/MenuPieceOps.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuDialogPieces.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
 #include "TestEnv.h"
 
 namespace {
@@ -142,6 +145,62 @@ TEST_F(GeneratedArt, EachQuestionDrawsItsOwnDialogAndNothingAroundIt) {
   const Image boxOnly = Frame([&] { confirm.Draw(-946000); });
   EXPECT_GT(InkInside(boxOnly, cases[0].box), 0u);
   EXPECT_NE(boxOnly.pixels, yes.pixels) << "the hidden answers still drew";
+}
+
+// The player set-up's overlay: the booths a layout cannot use are closed by a curtain, an empty
+// booth invites to join, a ready one is framed, the countdown lays a band across; a hidden panel's
+// clip draws nothing in its booth.
+TEST_F(GeneratedArt, PlayerSetUpOverlayShowsTheLayoutsBoothsAndEachPanelsState) {
+  PlayerMenuPiece overlay;
+  ASSERT_EQ(overlay.Load(m_Renderer, "playerselect"), 0);
+  const Matrix screen = menuclip::Scaling(2, 2);
+  auto booth = [](u32 i, f32 inset) {
+    const f32 x = -0.874f + 0.589f * f32(i);
+    return Rect{x - 0.27f + inset, x + 0.27f - inset, -0.88f + inset, 0.64f - inset};
+  };
+  auto share = [&](const Image& frame, const Rect& r) {
+    u32 all = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+      for (u32 x = 0; x < kWidth; ++x) all += r.Holds(ViewX(x), ViewY(y)) ? 1 : 0;
+    return f32(InkInside(frame, r)) / f32(all);
+  };
+  auto draw = [&] { return Frame([&] { overlay.Draw(screen, g_ScreenCamera, false, -946000, 0xFFFFFFFF, 0, 0); }); };
+  overlay.SetPromptType(2, 0);  // two panels: the middle booths
+  for (i32 p = 0; p < 4; ++p) overlay.SetReady(p, 2);
+  const Image empty = draw();
+  Keep(empty, "players-two-empty");
+  for (u32 i : {0u, 3u}) EXPECT_GT(share(empty, booth(i, 0.03f)), 0.95f) << "booth " << i << " is closed";
+  for (u32 i : {1u, 2u}) {
+    const f32 ink = share(empty, booth(i, 0.03f));
+    EXPECT_GT(ink, 0.02f) << "booth " << i << " invites to join";
+    EXPECT_LT(ink, 0.3f) << "booth " << i << " stays open";
+  }
+  overlay.SetReady(1, 1);
+  const Image ready = draw();
+  EXPECT_GT(share(ready, booth(1, -0.02f)), share(empty, booth(1, -0.02f))) << "the ready booth is framed";
+  overlay.SetReady(1, 0);
+  const Image choosing = draw();
+  EXPECT_LT(share(choosing, booth(1, 0.03f)), share(empty, booth(1, 0.03f))) << "a choosing panel shows no invitation";
+  // The one-player layout closes every booth but the second.
+  overlay.SetPromptType(1, 0);
+  const Image one = draw();
+  for (u32 i : {0u, 2u, 3u}) EXPECT_GT(share(one, booth(i, 0.03f)), 0.95f) << "booth " << i;
+  EXPECT_LT(share(one, booth(1, 0.03f)), 0.3f);
+  // The countdown: a band across the middle of the open booths.
+  overlay.SetPromptType(2, 0);
+  overlay.ShowCountdown(1);
+  const Image counting = draw();
+  Keep(counting, "players-countdown");
+  const Rect middle{-0.5f, 0.5f, -0.03f, 0.03f};
+  EXPECT_GT(share(counting, middle), 0.9f);
+  EXPECT_LT(share(choosing, middle), 0.5f);
+  overlay.ShowCountdown(0);
+  // A hidden panel's clip draws nothing in its booth.
+  overlay.SetReady(1, 2);
+  FlashObject* anim = overlay.GetAnim();
+  anim->SetClipVisible(anim->FindClip("kReady2Clip"), false);
+  EXPECT_EQ(InkInside(draw(), booth(1, 0.03f)), 0u);
+  anim->SetClipVisible(anim->FindClip("kReady2Clip"), true);
 }
 
 TEST_F(GeneratedArt, CurtainsCoverTheWholeViewWhenClosedAndNothingWhenOpen) {
