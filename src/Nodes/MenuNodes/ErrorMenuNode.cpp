@@ -56,8 +56,8 @@ const DialogueScreen kDialogues[4] = {
 };
 // The middle heights of the question's lines and of the answer's (above its buttons); the lines
 // of each are spaced by the font's line height.
-constexpr f32 kQuestionMiddle = 0.61f, kAnswerMiddle = 0.35f;
-constexpr f32 kLinePitch = 1.1f;
+constexpr f32 kQuestionMiddle = 0.63f, kAnswerMiddle = 0.35f;
+constexpr f32 kLinePitch = 1.3f;
 
 bool IsDialogueState(u32 state) {
   return state >= ErrorMenuNode::kStateReloadQuestion && state <= ErrorMenuNode::kStateReallySure;

@@ -283,6 +283,7 @@ void HelpMenuNode::EnterCredits() {
   PlayMusic(kCreditsMusic);
   m_CreditsTime = 0;
   m_State = kStateCredits;
+  if (m_HelpPiece) m_HelpPiece->ShowMain(kRowsPage);
   m_InputDelay = kMenuInputDelay;
 }
 
@@ -299,6 +300,7 @@ void HelpMenuNode::StepCredits(f32 dt) {
 }
 
 void HelpMenuNode::DrawCredits() {
+  if (m_HelpPiece) m_HelpPiece->Draw();
   DrawPrompts(kTextBack, -1, kMenuDepth);
   const f32 lx = Lx(), ly = Ly();
   f32 y = CreditsLineY(m_CreditsTime, 0);

@@ -74,8 +74,8 @@ class HelpMenuNode : public BaseMenuNode {
   };
   // Kinds of Controls page: pad pictures 1 and 2, game keys 4, editor keys 5.
   static constexpr i32 kPadPage1 = 1, kPadPage2 = 2, kKeysPage = 4, kEditorKeysPage = 5;
-  // The page frame of the help piece under the settings and voice chat pages' rows (a board of
-  // its own: no controls page uses it).
+  // The page frame of the help piece under the settings and voice chat pages' rows and the credits
+  // (a board of its own: no controls page uses it).
   static constexpr u32 kRowsPage = 3;
   static constexpr u32 kEntryCount = 8;
   static constexpr u32 kCinemaEntries = 10;

@@ -67,10 +67,6 @@ const FloatRect kItemContinueArea{0.04f, 0.31f, 0.1f, -0.19f};
 // Text ids of the questions and notices.
 constexpr i32 kItemQuestionLines[] = {1249, 1250, 1251};
 constexpr i32 kExitQuestionLines[] = {169, 170};
-// Where the questions' first lines and their answers' labels stand in their dialogs (the answer
-// just above its buttons).
-constexpr f32 kItemQuestionTop = 0.64f, kExitQuestionTop = 0.58f;
-constexpr f32 kAnswerY = 0.22f;
 constexpr i32 kTextContinueOffline = 88, kTextResume = 21, kTextExitGame = 17;
 constexpr i32 kTextDownloadingNews = 1131;
 constexpr i32 kSessionNoticeLines[] = {1247, 1248};

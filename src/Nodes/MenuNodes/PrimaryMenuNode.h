@@ -69,7 +69,10 @@ class PrimaryMenuNode : public BaseMenuNode {
   // The questions' lines: scale (x, y) times the language's text scales, fitted to a width, each
   // line kQuestionLinePitch of the font's line height below the one before.
   static constexpr f32 kQuestionScaleX = 1.5f, kQuestionScaleY = 2.0f, kQuestionWidth = 1.9f;
-  static constexpr f32 kQuestionLinePitch = 1.1f;
+  static constexpr f32 kQuestionLinePitch = 1.25f;
+  // Where the questions' first lines and their answers' labels stand in their dialogs (the answer
+  // just above its buttons).
+  static constexpr f32 kItemQuestionTop = 0.68f, kExitQuestionTop = 0.58f, kAnswerY = 0.2f;
   // The height of line `line` of a question whose first line stands at `top`, with screen font 0.
   static f32 QuestionLineY(f32 top, u32 line);
 

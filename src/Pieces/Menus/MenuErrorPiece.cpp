@@ -43,7 +43,7 @@ constexpr f32 kMessageBoxDepth = -990000;
 Matrix g_MessageBoxMatrix = Scaling(2.5f, 2.5f);
 
 // The lines are kLinePitch line heights apart.
-constexpr f32 kLinePitch = 1.25f;
+constexpr f32 kLinePitch = 1.35f;
 // A line's height per unit of y scale when no font can say (nothing is drawn then).
 constexpr f32 kFallbackLineHeight = 28.0f / 512.0f;
 

@@ -9,7 +9,7 @@
 class PlatformRenderer;
 
 // The message box's lines as it draws them: a form of one to three lines centred on the box, each
-// at the height of its place in the form (null: no line there), a line and a quarter apart.
+// at the height of its place in the form (null: no line there), 1.35 line heights apart.
 struct MessageLayout {
   u32 form;
   const char16_t* lines[3];

@@ -469,16 +469,16 @@ TEST_F(ErrorMenuNodeTest, DialogueLinesAreCentredAboveTheButtonsAndSpacedByTheLi
     const f32 sx = LanguageWidthScale[language] * 2, sy = LanguageHeightScale[language] * 2;
     const f32 h = m_Fonts->GetLineHeight(0, sy);
     ASSERT_GT(h, 0.05f);
-    // A block of lines centred on its middle, each line 1.1 line heights below the one before; the
+    // A block of lines centred on its middle, each line 1.3 line heights below the one before; the
     // question's block clear of the answer's.
     auto block = [h](const std::vector<i32>& ids, f32 middle, std::vector<Line>* out) {
-      const f32 pitch = 1.1f * h, first = middle + pitch * f32(ids.size() - 1) / 2 - h / 2;
+      const f32 pitch = 1.3f * h, first = middle + pitch * f32(ids.size() - 1) / 2 - h / 2;
       for (size_t i = 0; i < ids.size(); ++i) out->push_back({ids[i], first - pitch * f32(i)});
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.choices << " in language " << language);
       std::vector<Line> lines;
-      block(c.question, 0.61f, &lines);
+      block(c.question, 0.63f, &lines);
       block(c.answer, 0.35f, &lines);
       EXPECT_GE(lines[c.question.size() - 1].y, lines[c.question.size()].y + h);
       EXPECT_GE(lines.back().y, 0.11f + 0.05f) << "the answer sits above its buttons";

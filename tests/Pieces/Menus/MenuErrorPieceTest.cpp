@@ -84,10 +84,10 @@ TEST_F(MessageBoxTest, LongTextsFitTheBoxInEveryLanguage) {
           std::count_if(text.begin(), text.end(), [&](const TextVertex& w) { return w.y == v.y; }) > 2)
         bottoms.push_back(v.y);
     const f32 raise = LanguageYOffset[language] * layout.sy;
-    // A line and a quarter apart, the block centred on the box's room.
+    // 1.35 line heights apart, the block centred on the box's room.
     EXPECT_NEAR(layout.lineHeight, m_Fonts->GetLineHeight(0, layout.sy), 1e-6f);
-    EXPECT_NEAR(layout.lineY[0] - layout.lineY[1], 1.25f * layout.lineHeight, 1e-5f);
-    EXPECT_NEAR(layout.lineY[1] - layout.lineY[2], 1.25f * layout.lineHeight, 1e-5f);
+    EXPECT_NEAR(layout.lineY[0] - layout.lineY[1], 1.35f * layout.lineHeight, 1e-5f);
+    EXPECT_NEAR(layout.lineY[1] - layout.lineY[2], 1.35f * layout.lineHeight, 1e-5f);
     EXPECT_NEAR((layout.lineY[0] + layout.lineHeight + layout.lineY[2]) / 2,
                 y + (MenuErrorPiece::kRoomAbove - MenuErrorPiece::kRoomBelow) / 2, 1e-5f);
     EXPECT_LE(layout.lineY[0] + layout.lineHeight, y + MenuErrorPiece::kRoomAbove + 1e-5f);

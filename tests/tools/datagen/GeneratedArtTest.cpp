@@ -363,11 +363,11 @@ TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
       }
 
     // The main menu's questions: lines one below the other, the answer's label under the last.
-    for (const auto& [top, count] : {std::pair{0.64f, 3u}, std::pair{0.58f, 2u}}) {
+    for (const auto& [top, count] : {std::pair{PrimaryMenuNode::kItemQuestionTop, 3u}, std::pair{PrimaryMenuNode::kExitQuestionTop, 2u}}) {
       const f32 h = fonts.GetLineHeight(0, PrimaryMenuNode::kQuestionScaleY * LanguageHeightScale[language]);
       for (u32 i = 0; i + 1 < count; ++i)
         EXPECT_LE(PrimaryMenuNode::QuestionLineY(top, i + 1) + h, PrimaryMenuNode::QuestionLineY(top, i));
-      EXPECT_LE(0.22f + h, PrimaryMenuNode::QuestionLineY(top, count - 1)) << "the answer under question " << top;
+      EXPECT_LE(PrimaryMenuNode::kAnswerY + h, PrimaryMenuNode::QuestionLineY(top, count - 1)) << "the answer under question " << top;
     }
     // The credits: each line's box clear of the next one's.
     for (u32 i = 0; i + 1 < HelpMenuNode::kCreditsLines; ++i) {
