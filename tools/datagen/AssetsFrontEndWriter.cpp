@@ -16,6 +16,7 @@
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/AssetRegistry.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
 
 namespace datagen {
@@ -113,9 +114,11 @@ void DescribeConfirm(AnimAssetSpec* desc) {
     Sign sign;
     u32 colour;
   };
-  const Area kLeft{-0.27f, 0.0f, 0.1f, -0.18f}, kRight{0.06f, 0.33f, 0.11f, -0.18f};
-  const Area kItemLeft{-0.29f, -0.01f, 0.09f, -0.2f}, kItemRight{0.04f, 0.31f, 0.1f, -0.19f};
-  const Area kLowLeft{-0.27f, 0.0f, -0.22f, -0.5f}, kLowMiddle{-0.135f, 0.135f, -0.22f, -0.5f};
+  // The menus' hit areas of the answers (MenuConfirmPiece keeps them for both sides).
+  auto area = [](const ConfirmButtonArea& a) { return Area{a.left, a.right, a.top, a.bottom}; };
+  const Area kLeft = area(MenuConfirmPiece::kLeft), kRight = area(MenuConfirmPiece::kRight);
+  const Area kItemLeft = area(MenuConfirmPiece::kYesNoLeft), kItemRight = area(MenuConfirmPiece::kYesNoRight);
+  const Area kLowLeft = area(MenuConfirmPiece::kLowLeft), kLowMiddle = area(MenuConfirmPiece::kLowMiddle);
   struct Answers {
     const char* clip;
     std::vector<Button> buttons;  // answer 0, 1, ...

@@ -34,9 +34,9 @@ constexpr i32 kRetrySave = 602;
 constexpr i32 kControllerLostFirst = 306;  // 306..309: controller 1..4 disconnected
 constexpr i32 kReconnect = 310;
 
-// The answers of the dialogue's two-choice screens.
-const FloatRect kRightAnswerArea{0.04f, 0.3f, 0.11f, -0.17f};
-const FloatRect kLeftAnswerArea{-0.29f, -0.03f, 0.09f, -0.17f};
+// The answers of the dialogue's two-choice screens, where the yes/no dialog draws its buttons.
+const FloatRect kRightAnswerArea = MenuConfirmPiece::kYesNoRight.Rect();
+const FloatRect kLeftAnswerArea = MenuConfirmPiece::kYesNoLeft.Rect();
 
 // A dialogue screen (states 4 to 7): its question of one or two lines, and the text of each answer
 // (index = answer) of one or two lines; -1 is no line.

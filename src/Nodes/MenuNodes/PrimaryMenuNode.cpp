@@ -59,10 +59,11 @@ const EntryArea kEntryAreas[] = {
     {PrimaryMenuNode::kExitGame, {0.41f, 0.56f, -0.68f, -0.85f}},
     {PrimaryMenuNode::kHelpOptions, {0.11f, 0.26f, -0.68f, -0.85f}},
 };
-const FloatRect kExitResumeArea{-0.27f, 0.0f, 0.1f, -0.18f};
-const FloatRect kExitConfirmArea{0.06f, 0.33f, 0.11f, -0.18f};
-const FloatRect kItemCancelArea{-0.29f, -0.01f, 0.09f, -0.2f};
-const FloatRect kItemContinueArea{0.04f, 0.31f, 0.1f, -0.19f};
+// The questions' answers where the question board draws their buttons.
+const FloatRect kExitResumeArea = MenuConfirmPiece::kLeft.Rect();
+const FloatRect kExitConfirmArea = MenuConfirmPiece::kRight.Rect();
+const FloatRect kItemCancelArea = MenuConfirmPiece::kYesNoLeft.Rect();
+const FloatRect kItemContinueArea = MenuConfirmPiece::kYesNoRight.Rect();
 
 // Text ids of the questions and notices.
 constexpr i32 kItemQuestionLines[] = {1249, 1250, 1251};

@@ -128,6 +128,28 @@ TEST_F(GeneratedArt, EachQuestionDrawsItsOwnDialogAndNothingAroundIt) {
       EXPECT_GT(InkInside(frame, c.box), kWidth * kHeight / 10) << "dialog " << c.frame;
       Keep(frame, "dialog-" + std::to_string(c.frame) + "-" + std::to_string(answer));
     }
+  // Each button lies on the hit area the menus give its answer: inside the area is the button's
+  // cream, the gap between the two areas is not.
+  auto pixelAt = [&](const Image& frame, f32 cursorX, f32 y) {
+    const f32 viewX = cursorX * 16.0f / 9.0f;
+    return frame.At(u32((viewX * f32(kHeight) / 2) + f32(kWidth) / 2), u32(f32(kHeight) / 2 - y * f32(kHeight) / 2));
+  };
+  auto isCream = [](const u8* p) { return p[0] > 200 && p[1] > 190 && p[2] > 160; };
+  struct Buttons {
+    u32 frame;
+    ConfirmButtonArea left, right;
+  } layouts[] = {{6, MenuConfirmPiece::kYesNoLeft, MenuConfirmPiece::kYesNoRight},
+                 {2, MenuConfirmPiece::kLeft, MenuConfirmPiece::kRight}};
+  for (const Buttons& b : layouts) {
+    confirm.SetMainFrame(b.frame);
+    const Image frame = Frame([&] { confirm.Draw(-946000); });
+    for (const ConfirmButtonArea& a : {b.left, b.right})  // beside the button's sign
+      EXPECT_TRUE(isCream(pixelAt(frame, a.left + 0.15f * (a.right - a.left), (a.top + a.bottom) / 2)))
+          << "dialog " << b.frame << " button at x " << a.left;
+    EXPECT_FALSE(isCream(pixelAt(frame, (b.left.right + b.right.left) / 2, (b.left.top + b.left.bottom) / 2)))
+        << "dialog " << b.frame;
+  }
+
   // The answers' rings differ: the highlight moves with the answer.
   confirm.SetMainFrame(6);
   confirm.ShowYesNo(0);
