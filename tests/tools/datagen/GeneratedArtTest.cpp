@@ -19,6 +19,7 @@
 #include "Core/Language.h"
 #include "Core/Memory.h"
 #include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/FontFormat.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformScreenFont.h"
 #include "Core/ScreenFontMgr.h"
@@ -318,6 +319,14 @@ TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
     ASSERT_EQ(fonts.CreateFont(0, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u);
     ScreenFontMgr* previousFonts = g_ScreenFontMgr;
     g_ScreenFontMgr = &fonts;
+    // Every font has the missing-glyph mark; the European languages' font writes names in the
+    // Latin, Greek and Cyrillic letters as they are.
+    const PlatformScreenFont* font = fonts.GetFont(0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->FindGlyph(FontFormat::kScreenMissingGlyph), nullptr);
+    if (language <= 5)
+      for (const char16_t* p = u"Zo\u00EB \u0141ukasz \u0218tefan \u0395\u03BB\u03AD\u03BD\u03B7 \u0418\u0432\u0430\u043D"; *p; ++p)
+        EXPECT_NE(font->FindGlyph(*p), nullptr) << std::hex << u32(*p);
     // The longest lines of the notices the menus show in boxes (the item server's, a lost
     // controller's, the ranked match's).
     const i32 notices[][3] = {{1249, 1250, 1251}, {1252, 1253, 1254}, {1037, 1038, 1039}, {1244, 1245, -1}};
