@@ -1112,7 +1112,7 @@ bool BuildSplashPicture(Image* image) {
   c.RoundRect(0, 0.09f, 0.1f, 0.14f, 0.05f);
   c.FillAndStroke(art::kInk);
   c.Text("Caperwick", 0, -0.34f, 0.16f, art::kCream, Align::Centre, 2);
-  for (f32 x : {-0.62f, 0.62f}) c.DrawSign(Sign::Star, x, -0.34f, 0.1f, art::kAmber);
+  for (f32 x : {-0.8f, 0.8f}) c.DrawSign(Sign::Star, x, -0.34f, 0.1f, art::kAmber);  // clear of the name
   const std::vector<u8> pixels = c.Pixels();
   image->width = kWidth;
   image->height = kHeight;

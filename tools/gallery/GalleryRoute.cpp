@@ -14,6 +14,7 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
+#include "Pieces/AssetFactory.h"
 
 namespace gallery {
 namespace {
@@ -107,8 +108,12 @@ std::vector<Action> BuildRoute() {
   };
   auto backToHelp = [&] { r.WaitFor("the help and options list", helpAt(HelpMenuNode::kStateMain)).Wait(30); };
 
-  r.WaitFor("the splash", [] { return Title() && Title()->GetTitleState() == TitleMenuNode::kTitleSplash; })
-      .Wait(120)
+  // The splash is drawn once the first asset record has loaded (the loader runs on real time).
+  r.WaitFor("the splash", [] {
+     return Title() && Title()->GetTitleState() == TitleMenuNode::kTitleSplash && g_AssetFactory &&
+            g_AssetFactory->IsAssetLoaded(AssetFactory::kVariantDefault, 0);
+   })
+      .Wait(10)
       .Shot("splash");
   r.WaitFor("the title", [] { return Title() && Title()->GetTitleState() == TitleMenuNode::kTitlePressStart; })
       .Wait(kSettle)
