@@ -2,6 +2,9 @@
 // and back, with a picture of each screen once its opening animations have settled.
 #include "GalleryRoute.h"
 
+#include <chrono>
+#include <thread>
+
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
@@ -108,12 +111,14 @@ std::vector<Action> BuildRoute() {
   };
   auto backToHelp = [&] { r.WaitFor("the help and options list", helpAt(HelpMenuNode::kStateMain)).Wait(30); };
 
-  // The splash is drawn once the first asset record has loaded (the loader runs on real time).
+  // The splash is drawn once the first asset record has loaded, and only until its seconds on the
+  // stepped clock are over: the loader runs on real time, so each frame gives it some until then.
   r.WaitFor("the splash", [] {
-     return Title() && Title()->GetTitleState() == TitleMenuNode::kTitleSplash && g_AssetFactory &&
-            g_AssetFactory->IsAssetLoaded(AssetFactory::kVariantDefault, 0);
+     const bool loaded = g_AssetFactory && g_AssetFactory->IsAssetLoaded(AssetFactory::kVariantDefault, 0);
+     if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+     return loaded && Title() && Title()->GetTitleState() == TitleMenuNode::kTitleSplash;
    })
-      .Wait(10)
+      .Wait(2)
       .Shot("splash");
   r.WaitFor("the title", [] { return Title() && Title()->GetTitleState() == TitleMenuNode::kTitlePressStart; })
       .Wait(kSettle)
