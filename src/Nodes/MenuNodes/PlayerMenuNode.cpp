@@ -45,6 +45,8 @@ constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kCentred = 2, kRightAligned = 0;
 constexpr u32 kUserFaceShape = 5;
 constexpr u32 kSpecialShape = 4;
+// How far right of the second of four panels the one panel of the one-player layout stands.
+constexpr f32 kOnePanelShift = 0.275f;
 
 // Text ids (string table A, B0 the header).
 
@@ -1049,7 +1051,10 @@ int PlayerMenuNode::Render(int, f32) {
       const Panel& panel = m_Panels[p];
       menuPiece->SetReady(i32(p), (panel.controller < 0 || !panel.player) ? 2 : (panel.ready ? 1 : 0));
     }
-  const Matrix screen = ScaledAt(2.0f, 0.0f, 0.0f);
+  if (menuPiece) menuPiece->ShowCountdown(m_State == kStateCountdown ? 1 : 0);
+  // The booths stand at the panels of four; the one panel of the one-player layout stands between
+  // the second and the third, so there the room is drawn with its second booth under it.
+  const Matrix screen = ScaledAt(2.0f, m_MaxLocalPlayers == 1 ? kOnePanelShift : 0.0f, 0.0f);
   if (PlayerMenuBkgrdPiece* bkgrd = g_AssetFactory ? g_AssetFactory->GetPlayerMenuBkgrdPiece() : nullptr)
     bkgrd->Draw(screen, g_ScreenCamera, false, d + 5000.0f, kWhite, 0, 0);
   if (menuPiece) menuPiece->Draw(screen, g_ScreenCamera, false, d + 1000.0f, kWhite, 0, 0);

@@ -60,16 +60,15 @@ const EntryArea kEntryAreas[] = {
     {PrimaryMenuNode::kExitGame, {0.41f, 0.56f, -0.68f, -0.85f}},
     {PrimaryMenuNode::kHelpOptions, {0.11f, 0.26f, -0.68f, -0.85f}},
 };
-const FloatRect kExitResumeArea{-0.27f, 0.0f, 0.1f, -0.18f};
-const FloatRect kExitConfirmArea{0.06f, 0.33f, 0.11f, -0.18f};
-const FloatRect kItemCancelArea{-0.29f, -0.01f, 0.09f, -0.2f};
-const FloatRect kItemContinueArea{0.04f, 0.31f, 0.1f, -0.19f};
+// The questions' answers where the question board draws their buttons.
+const FloatRect kExitResumeArea = MenuConfirmPiece::kLeft.Rect();
+const FloatRect kExitConfirmArea = MenuConfirmPiece::kRight.Rect();
+const FloatRect kItemCancelArea = MenuConfirmPiece::kYesNoLeft.Rect();
+const FloatRect kItemContinueArea = MenuConfirmPiece::kYesNoRight.Rect();
 
 // Text ids of the questions and notices.
 constexpr i32 kItemQuestionLines[] = {1249, 1250, 1251};
-constexpr f32 kItemQuestionHeights[] = {0.64f, 0.52f, 0.4f};
 constexpr i32 kExitQuestionLines[] = {169, 170};
-constexpr f32 kExitQuestionHeights[] = {0.6f, 0.4f};
 constexpr i32 kTextContinueOffline = 88, kTextResume = 21, kTextExitGame = 17;
 constexpr i32 kTextDownloadingNews = 1131;
 constexpr i32 kSessionNoticeLines[] = {1247, 1248};
@@ -602,11 +601,19 @@ void PrimaryMenuNode::DrawList() {
     g_ScreenFontMgr->DrawFontText(0.0f, -0.94f, TextScaleX(), TextScaleY(), 0, kWhite, BuildDate, kCentred, kMenuDepth);
 }
 
-void PrimaryMenuNode::DrawQuestionLines(const i32 ids[], const f32 heights[], u32 count) {
+f32 PrimaryMenuNode::QuestionLineY(f32 top, u32 line) {
+  const f32 sy = kQuestionScaleY * TextScaleY();
+  const f32 measured = g_ScreenFontMgr ? g_ScreenFontMgr->GetLineHeight(0, sy) : 0.0f;
+  const f32 height = measured > 0 ? measured : 0.055f * sy;
+  return top - kQuestionLinePitch * height * f32(line);
+}
+
+void PrimaryMenuNode::DrawQuestionLines(const i32 ids[], f32 top, u32 count) {
   if (!g_ScreenFontMgr) return;
   for (u32 i = 0; i < count; ++i) {
-    g_ScreenFontMgr->DrawFontTextFit(0.0f, heights[i], 1.5f * TextScaleX(), 2.0f * TextScaleY(), 0, kWhite,
-                                     TextA(ids[i]), kCentred, kMenuDepth, 1.9f);
+    g_ScreenFontMgr->DrawFontTextFit(0.0f, QuestionLineY(top, i), kQuestionScaleX * TextScaleX(),
+                                     kQuestionScaleY * TextScaleY(), 0, kWhite, TextA(ids[i]), kCentred, kMenuDepth,
+                                     kQuestionWidth);
   }
 }
 
@@ -622,19 +629,17 @@ int PrimaryMenuNode::Render(int, f32) {
     case kStateOnlineQuestion: {
       if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(kTextBack, kTextSelect, kMenuDepth);
       if (m_ConfirmPiece) m_ConfirmPiece->Draw(kMenuQuestionDepth);
-      DrawQuestionLines(kItemQuestionLines, kItemQuestionHeights, 3);
+      DrawQuestionLines(kItemQuestionLines, kItemQuestionTop, 3);
       const i32 answer[] = {m_Selection == 1 ? kTextContinueOffline : kTextCancel};
-      const f32 y[] = {0.22f};
-      DrawQuestionLines(answer, y, 1);
+      DrawQuestionLines(answer, kAnswerY, 1);
       break;
     }
     case kStateExitQuestion: {
       if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(kTextBack, kTextSelect, kMenuDepth);
       if (m_ConfirmPiece) m_ConfirmPiece->Draw(kMenuQuestionDepth);
-      DrawQuestionLines(kExitQuestionLines, kExitQuestionHeights, 2);
+      DrawQuestionLines(kExitQuestionLines, kExitQuestionTop, 2);
       const i32 answer[] = {m_Selection == 1 ? kTextResume : kTextExitGame};
-      const f32 y[] = {0.1f};
-      DrawQuestionLines(answer, y, 1);
+      DrawQuestionLines(answer, kAnswerY, 1);
       break;
     }
     case kStateSessionNotice:
