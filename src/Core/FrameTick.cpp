@@ -6,6 +6,7 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/Services/PlatformHttp.h"
+#include "Core/Platform/Services/PlatformPeerNet.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
@@ -61,6 +62,11 @@ void FrameTick() {
 
   PlatformHttp::Poll();
   PlatformServices::RunCallbacks();
+  // The network: what arrived is read and the lobby and search answers are delivered.
+  if (g_PlatformPeerNet) {
+    g_PlatformPeerNet->Service();
+    g_PlatformPeerNet->RunCallbacks();
+  }
 
   if (UpdateList) {
     for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())

@@ -64,6 +64,8 @@ u32 PlatformLiveSession::JoinLiveSession(const LiveSessionSetup& setup, u64 lobb
     break;
   }
   QueueTask(kTaskWaitLobbyEnter, reinterpret_cast<u64>(params), 0, false);
+  // Without a network endpoint the lobby cannot be entered.
+  if (!m_Net) OnLobbyEnter(lobbyId, PlatformPeerNet::kEnterError);
   return 0;
 }
 

@@ -125,8 +125,8 @@ void PlatformLiveSession::OnLobbyButtons(const u8* m, u64 sender) {
   bool changed = false;
   for (u32 team = 0; team < 2; ++team) {
     const u32 request = r.U8(team == 0 ? LobbyButtonsMsg::kColour0 : LobbyButtonsMsg::kColour1);
-    if (request == 1) NextTeamColour(team, kTeamColourCount);
-    if (request == 2) PrevTeamColour(team, kTeamColourCount);
+    if (request == 1) NextTeamColour(team, kWireColourCount);
+    if (request == 2) PrevTeamColour(team, kWireColourCount);
     changed = changed || request == 1 || request == 2;
   }
   i32 wanted = -1;

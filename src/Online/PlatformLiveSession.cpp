@@ -157,8 +157,8 @@ u32 PlatformLiveSession::HostSession(const LiveSessionSetup& setup) {
   m_ConsoleDropped[owner] = 0;
   for (PlayerInfoRecord& e : m_PlayerInfos) e = PlayerInfoRecord{};
   CopySetup(setup);
-  m_TeamColour[0] = setup.teamColour[0] < kTeamColourCount ? setup.teamColour[0] : 0;
-  m_TeamColour[1] = setup.teamColour[1] < kTeamColourCount ? setup.teamColour[1] : 1;
+  m_TeamColour[0] = setup.teamColour[0] < kWireColourCount ? setup.teamColour[0] : 0;
+  m_TeamColour[1] = setup.teamColour[1] < kWireColourCount ? setup.teamColour[1] : 1;
   m_ImDaHost = 1;
   m_ConsoleId = 0;
   m_HostUserId = GetOwnUserId();

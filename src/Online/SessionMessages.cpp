@@ -95,7 +95,7 @@ bool CheckDependentFields(u8 id, PacketReader& r) {
       const u8 flags = r.U8(LobbyButtonsMsg::kFlags);
       const u32 records = flags >> 1;
       // From the host the two colours, from a client two colour requests (0 none, 1 next, 2 previous).
-      const u32 colourMax = (flags & 1) ? kTeamColourCount - 1 : 2;
+      const u32 colourMax = (flags & 1) ? kWireColourCount - 1 : 2;
       if (r.U8(LobbyButtonsMsg::kColour0) > colourMax || r.U8(LobbyButtonsMsg::kColour1) > colourMax) return false;
       for (u32 k = 0; k < records; ++k) {
         const u32 at = LobbyButtonsMsg::kRecords + k * LobbyButtonsMsg::kRecordBytes;

@@ -44,7 +44,7 @@ inline constexpr u32 kFaceChunkCount = 64;
 inline constexpr u32 kMaxLobbyRecords = 4;
 inline constexpr u32 kSessionEntries = 4;   // player-info entries 0..3
 inline constexpr u32 kLocalSlots = 4;       // local indexes 0..3
-inline constexpr u32 kTeamColourCount = 9;  // colour indexes 0..8
+inline constexpr u32 kWireColourCount = 9;  // colour indexes 0..8
 // The largest game-packet payload one packet carries, and the largest batch it may inflate to.
 inline constexpr u32 kMaxGamePayload = kSessionReceiveBuffer - 7;
 inline constexpr u32 kMaxGameBatch = 4096;

@@ -125,9 +125,6 @@ TEST_F(PrimaryMenuTest, EntriesWithoutTheirScreenAreRefused) {
   SettleInput();
   Press(0, kRawDpadRight);
   Step(kMenuInputDelay);
-  Press(0, kRawStart);  // Online Play
-  EXPECT_EQ(menu->GetState(), PM::kStateList);
-  Step(kMenuInputDelay);
   Press(0, kRawDpadRight);
   Step(kMenuInputDelay);
   Press(0, kRawA);  // Level Editor

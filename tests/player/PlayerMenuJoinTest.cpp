@@ -2,7 +2,10 @@
 #include <functional>
 
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Nodes/MenuNodes/SearchMenuNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PiecesMtoR.h"
 #include "PlayerMenuTestSupport.h"
@@ -149,9 +152,10 @@ TEST_F(PlayerMenuTest, TheOwnersBackFadesOutToThePreviousScreen) {
 }
 
 TEST_F(PlayerMenuTest, AWayBackThatIsNotBuiltKeepsTheScreen) {
-  // Online play is not part of the game yet: going back from an online set-up is refused.
-  GameSetup* setup = Record(kGameStyleRegular, kGameTypeColorWorld, kOnlineModeHost);
-  setup->m_PlayerMatch = 1;
+  // The community playlists are not part of the game yet: going back from a community story is
+  // refused.
+  GameSetup* setup = Record(kGameStyleRegular, kGameTypeCommunity, kOnlineModeLocal);
+  setup->m_IsStory = 1;
   PM* menu = Open(setup);
   Tap(0, kRawB);
   EXPECT_EQ(menu->GetState(), PM::kStateBackFade);
@@ -172,10 +176,14 @@ TEST_F(PlayerMenuTest, APendingLobbyJoinGivesWayToTheMainMenu) {
   m_Dashboard->SetPendingLobby(77);
   Step();
   EXPECT_FALSE(Alive(menu));
-  // The curtain node and the main menu that took over.
-  u32 nodes = 0;
-  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next()) ++nodes;
-  EXPECT_EQ(nodes, 2u);
+  // One menu took over: the main menu, which at once joins the invited lobby with its lobby menu.
+  u32 menus = 0;
+  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next()) {
+    auto* node = static_cast<ObjectNode*>(item);
+    menus += dynamic_cast<PrimaryMenuNode*>(node) || dynamic_cast<LiveLobbyMenuNode*>(node) ? 1 : 0;
+    EXPECT_EQ(dynamic_cast<PM*>(node), nullptr);
+  }
+  EXPECT_EQ(menus, 1u);
 }
 
 TEST_F(PlayerMenuTest, WithAParentBackHandsControlBackOnceAndKeepsTheRecord) {
@@ -370,12 +378,16 @@ TEST_F(PlayerMenuTest, OnlineTheCountdownsEndFadesTowardsTheLobbyWithTheTeamSize
     Ready(0);
     Step(PM::kCountdownFrames);
     ASSERT_EQ(menu->GetState(), PM::kStateOnlineFade) << int(solo);
-    for (int i = 0; i < 600 && menu->GetState() == PM::kStateOnlineFade; ++i) Step();
-    // The lobby search is not part of the game yet: the screen stays, with the record prepared.
-    ASSERT_TRUE(Alive(menu));
+    for (int i = 0; i < 600 && Alive(menu) && menu->GetState() == PM::kStateOnlineFade; ++i) Step();
+    // The lobby search took the record, prepared with the team size.
+    ASSERT_FALSE(Alive(menu));
+    SearchMenuNode* search = nullptr;
+    for (void* item = UpdateList->Begin(nullptr); item && !search; item = UpdateList->Next())
+      search = dynamic_cast<SearchMenuNode*>(static_cast<ObjectNode*>(item));
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->GetSetup(), setup);
     EXPECT_EQ(setup->m_MaxPlayers, solo ? 1u : 2u);
-    EXPECT_EQ(menu->GetPanel(menu->FindPanel(0)).ready, 0);
-    delete menu;
+    delete search;
   }
 }
 

@@ -7,6 +7,8 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
@@ -285,9 +287,21 @@ int CampaignArenaMenuNode::Render(int, f32) {
 }
 
 bool CampaignArenaMenuNode::OpenLiveMenu() {
-  return false;  // the online menu (LiveMenuNode(renderContext, setup)) is wired in by the lead
+  PushMemTag(MemTag::LiveMenuNode);
+  BaseMenuNode* next = m_Setup ? new LiveMenuNode(m_RenderContext, m_Setup) : nullptr;
+  PopMemTag();
+  if (!next) return false;
+  m_Setup = nullptr;  // the online menu owns the record now
+  delete this;
+  return true;
 }
 
 bool CampaignArenaMenuNode::OpenModeMenu() {
-  return false;  // the mode menu (ModeMenuNode(renderContext, setup)) is wired in by the lead
+  PushMemTag(MemTag::ModeMenuNode);
+  BaseMenuNode* next = m_Setup ? new ModeMenuNode(m_RenderContext, m_Setup) : nullptr;
+  PopMemTag();
+  if (!next) return false;
+  m_Setup = nullptr;  // the mode menu owns the record now
+  delete this;
+  return true;
 }

@@ -4,6 +4,7 @@
 #include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/MenuMainPieces.h"
@@ -173,7 +174,10 @@ int DifficultyMenuNode::Render(int, f32) {
 }
 
 bool DifficultyMenuNode::OpenHostParamsMenu() {
-  return false;  // the host parameters (HostParamsMenuNode(renderContext, setup)) are wired in by the lead
+  PushMemTag(MemTag::HostParamsMenuNode);
+  BaseMenuNode* next = new HostParamsMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next != nullptr;
 }
 
 bool DifficultyMenuNode::OpenPlayerMenu() {
