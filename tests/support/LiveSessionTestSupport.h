@@ -93,9 +93,13 @@ class LiveSessionTest : public ::testing::Test {
     return m_Instances.back().get();
   }
   void Step() {
+    BeforeInstances();
     for (auto& i : m_Instances) i->Step(m_Frame);
     ++m_Frame;
   }
+  // Runs in every frame before the instances are stepped (a test that also runs this program's own
+  // endpoint and nodes steps them here).
+  virtual void BeforeInstances() {}
   // Steps (each frame at least m_FrameMs long) until done or the time-out.
   bool Until(const std::function<bool()>& done, double seconds = 20.0) {
     return RunUntil(
