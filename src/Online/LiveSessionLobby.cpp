@@ -140,6 +140,8 @@ void PlatformLiveSession::OnLobbyButtons(const u8* m, u64 sender) {
       if (e.state == kEntryFree || e.userId != user || e.localIndex != i32(local)) continue;
       e.lobbyButtonState = state;
       e.timeout = kAliveTimeout;
+      // A joiner still pinging the others is alive: its reservation does not age out meanwhile.
+      if (e.state == kEntryJoining) e.joiningAge = 0;
       found = true;
       break;
     }

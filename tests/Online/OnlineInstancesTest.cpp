@@ -266,7 +266,7 @@ TEST_F(OnlineInstancesTest, HostMessagesForgedByAClientAreDropped) {
 TEST_F(OnlineInstancesTest, UnderLossAndDelayJoinsCompleteAndTheLobbyStaysConsistent) {
   m_Config.testLossPercent = 20;
   m_Config.testDelayMs = 200;
-  m_Config.peerTimeoutMs = 5000;
+  m_Config.peerTimeoutMs = 0;  // ENet's own time-out: this test loses datagrams on purpose
   m_FrameMs = 8;
   SessionInstance* host = Add(0x1000, u"Host");
   m_Config.testSeed = 11;

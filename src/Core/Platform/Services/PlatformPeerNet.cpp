@@ -232,8 +232,13 @@ PeerNetConfig PeerNetConfig::FromSettings() {
   return c;
 }
 
-PlatformPeerNet::PlatformPeerNet(u64 userId, const PeerNetConfig& config)
-    : m_UserId(userId), m_Config(config), m_LossState(config.testSeed ? config.testSeed : 1) {
+PlatformPeerNet::PlatformPeerNet(u64 userId, const PeerNetConfig& config) : m_UserId(userId), m_Config(config) {
+  // The loss layer's generator starts from the seed scrambled (splitmix64), so that small seeds do
+  // not begin with a run of small numbers.
+  u64 z = config.testSeed + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  m_LossState = (z ^ (z >> 31)) | 1;
   std::random_device rd;
   m_NextSerial = u16((rd() % 0xFFFE) + 1);
   if (!EnetAcquire()) {
@@ -363,7 +368,7 @@ void PlatformPeerNet::Service() {
 
   // Connections that never said who they are.
   for (auto& c : m_Connections)
-    if (!c->ready && !c->closing && now - c->created > kHelloTime) {
+    if (c->peer && !c->ready && !c->closing && now - c->created > kHelloTime) {
       c->closing = true;
       enet_peer_disconnect(c->peer, 0);
     }
@@ -496,8 +501,17 @@ void PlatformPeerNet::OnDisconnected(ENetPeer* peer) {
   const u64 user = c->ready ? c->userId : 0;
   c->ready = false;
   if (wasJoin) {
+    // A connection lost while entering is made again until the entry's time is up.
     m_JoinConnection = nullptr;
-    FailJoin(kEnterError);
+    Connection* again =
+        Clock::now() < m_JoinDeadline ? ConnectTo(LobbyAddress(m_JoiningLobby), LobbyPort(m_JoiningLobby)) : nullptr;
+    if (again && again != c) {
+      m_JoinConnection = again;
+      again->enterPending = true;
+      again->enterSerial = LobbySerial(m_JoiningLobby);
+    } else {
+      FailJoin(kEnterError);
+    }
   }
   if (user && !FindConnection(user)) {
     LogDebug("Net: connection to user %016llx ended\n", static_cast<unsigned long long>(user));
@@ -811,7 +825,9 @@ void PlatformPeerNet::JoinLobby(u64 lobbyId) {
   }
   m_JoiningLobby = lobbyId;
   m_JoinConnection = c;
-  m_JoinDeadline = Clock::now() + Ms(std::max<u32>(5000, 3 * m_Config.peerTimeoutMs));
+  // Entering waits this long for the host (connections lost meanwhile are made again).
+  const u32 wait = m_Config.peerTimeoutMs ? std::max<u32>(2000, 4 * m_Config.peerTimeoutMs) : 10000;
+  m_JoinDeadline = Clock::now() + Ms(wait);
   if (c->ready) {
     std::vector<u8> req;
     AppendU8(req, kEnterRequest);

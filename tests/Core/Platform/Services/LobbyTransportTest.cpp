@@ -284,11 +284,10 @@ TEST_F(LobbyTransportTest, UnderLossAndDelayLobbiesAreStillFoundAndEntered) {
   Enter(guest, lobby);
   // Every answer took the delay at least once each way.
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
-  // Packets arrive late or not at all, never changed.
+  // Packets arrive late or not at all, never changed: each in a datagram of its own.
   guest->net->AcceptP2PSessionWithUser(0x1111);
   u32 arrived = 0;
-  for (int i = 0; i < 50; ++i) ASSERT_TRUE(host->net->SendP2PPacket(0x2222, "abc", 3));
-  Until([&] {
+  auto take = [&] {
     std::string bytes;
     u64 sender;
     while (Take(guest, &bytes, &sender)) {
@@ -296,9 +295,14 @@ TEST_F(LobbyTransportTest, UnderLossAndDelayLobbiesAreStillFoundAndEntered) {
       ++arrived;
     }
     return false;
-  }, 1.0);
-  EXPECT_GT(arrived, 25u);
-  EXPECT_LT(arrived, 50u);
+  };
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(host->net->SendP2PPacket(0x2222, "abc", 3));
+    Until(take, 0.005);
+  }
+  Until(take, 0.5);
+  EXPECT_GT(arrived, 60u);
+  EXPECT_LT(arrived, 96u);
 }
 
 }  // namespace
