@@ -38,7 +38,7 @@ bool GamePacketBatch::SendRun(u32 begin, u32 end, GamePacketSink* sink) {
   u32 sendLength = length;
   if (length > kCompressThreshold) {
     u32 packed = kCompressedBufferSize;
-    if (PlatformCompression::Compress(data, length, m_Compressed, &packed) == 0 && packed < length) {
+    if (m_Compressor.CompressBlock(data, length, m_Compressed, &packed) == 0 && packed < length) {
       data = m_Compressed;
       sendLength = packed;
     }
@@ -75,7 +75,7 @@ u32 GamePacketBatch::Unpack(const u8* payload, u32 payloadLength, u32 uncompress
   if (uncompressedLength > payloadLength) {
     u32 inflated = capacity;
     if (uncompressedLength > capacity ||
-        PlatformCompression::Uncompress(payload, payloadLength, out, &inflated) != 0 || inflated != uncompressedLength) {
+        m_Compressor.UncompressBlock(payload, payloadLength, out, &inflated) != 0 || inflated != uncompressedLength) {
       *length = 0;
       LogError("Failed to decompress message data.\n");
       return 1;

@@ -5,6 +5,7 @@
 // A flushed batch is never larger than one packet may carry: a batch whose best form is over
 // kMaxGamePayload bytes is sent as several packets, each a run of whole records.
 #pragma once
+#include "Core/Platform/PlatformCompression.h"
 #include "Core/Types.h"
 #include "Online/SessionMessages.h"
 
@@ -41,7 +42,7 @@ class GamePacketBatch {
   // The batch a received payload holds: inflated into out (capacity *length) when it was
   // compressed, else copied. 0 with *length the batch's size; 1 with *length 0 when it cannot be
   // inflated to exactly uncompressedLength bytes or does not fit.
-  static u32 Unpack(const u8* payload, u32 payloadLength, u32 uncompressedLength, u8* out, u32* length);
+  u32 Unpack(const u8* payload, u32 payloadLength, u32 uncompressedLength, u8* out, u32* length);
 
  private:
   // The run of bytes begin..end in its best form, when that fits one packet.
@@ -53,6 +54,7 @@ class GamePacketBatch {
   u16 m_RecordEnds[kSendBufferSize / 4];
   u32 m_RecordCount = 0;
   u8 m_Compressed[kCompressedBufferSize];
+  PlatformCompression m_Compressor;  // zlib's streams, kept between batches
   u32 m_PacketsSent = 0;
   u32 m_LargestPayload = 0;
 };

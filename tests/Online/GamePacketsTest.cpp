@@ -86,7 +86,7 @@ TEST(GamePacketBatch, SmallBatchesGoRawAndLargerOnesCompressedWhenThatIsSmaller)
     // Whatever went, the receiver gets the batch back.
     u8 out[4096];
     u32 length = sizeof out;
-    ASSERT_EQ(GamePacketBatch::Unpack(sink.sent[0].data.data(), u32(sink.sent[0].data.size()), fill, out, &length), 0u);
+    ASSERT_EQ(batch.Unpack(sink.sent[0].data.data(), u32(sink.sent[0].data.size()), fill, out, &length), 0u);
     EXPECT_EQ(std::vector<u8>(out, out + length), std::vector<u8>(batch.GetBuffer(), batch.GetBuffer() + fill));
   }
   GamePacketBatch empty;
@@ -116,13 +116,14 @@ TEST(GamePacketBatch, NoPacketCarriesMoreThanOnePacketMayAndEveryRecordArrives) 
     EXPECT_EQ(s.uncompressed % 100, 0u);  // whole records only
     u8 out[4096];
     u32 length = sizeof out;
-    ASSERT_EQ(GamePacketBatch::Unpack(s.data.data(), u32(s.data.size()), s.uncompressed, out, &length), 0u);
+    ASSERT_EQ(batch.Unpack(s.data.data(), u32(s.data.size()), s.uncompressed, out, &length), 0u);
     arrived.insert(arrived.end(), out, out + length);
   }
   // Every record once, in order (the sequence byte of each was copied before it advanced).
   ASSERT_EQ(arrived.size(), queued.size());
   for (size_t i = 0; i < queued.size(); ++i) {
-    if (i % 100 != 3) ASSERT_EQ(arrived[i], queued[i]) << i;
+    if (i % 100 == 3) continue;
+    ASSERT_EQ(arrived[i], queued[i]) << i;
   }
   EXPECT_LE(batch.GetLargestPayload(), kMaxGamePayload);
 }
@@ -131,7 +132,8 @@ TEST(GamePacketBatch, APayloadThatDoesNotInflateToItsLengthIsRefused) {
   u8 out[4096];
   u32 length = sizeof out;
   const u8 junk[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  EXPECT_EQ(GamePacketBatch::Unpack(junk, 8, 100, out, &length), 1u);
+  GamePacketBatch receiver;
+  EXPECT_EQ(receiver.Unpack(junk, 8, 100, out, &length), 1u);
   EXPECT_EQ(length, 0u);
   // A good stream that claims a different size.
   GamePacketBatch batch;
@@ -140,7 +142,7 @@ TEST(GamePacketBatch, APayloadThatDoesNotInflateToItsLengthIsRefused) {
   batch.Queue(record.data(), 200, &sink);
   batch.Flush(&sink);
   length = sizeof out;
-  EXPECT_EQ(GamePacketBatch::Unpack(sink.sent[0].data.data(), u32(sink.sent[0].data.size()), 201, out, &length), 1u);
+  EXPECT_EQ(receiver.Unpack(sink.sent[0].data.data(), u32(sink.sent[0].data.size()), 201, out, &length), 1u);
 }
 
 TEST(GamePacketRing, RecordsWrapAroundTheEndAndAFullRingRefuses) {

@@ -221,7 +221,7 @@ u32 LiveSessionNode::ReceiveGamePacket(const u8** data, u32* length) {
   const u32 read = m_Session->ReadGamePacket(m_ReadBuffer, &payload, &uncompressed);
   if (read != 0) return read;
   u32 room = *length < sizeof m_ReceiveBuffer ? *length : u32(sizeof m_ReceiveBuffer);
-  if (GamePacketBatch::Unpack(m_ReadBuffer, payload, uncompressed, m_ReceiveBuffer, &room) != 0) {
+  if (m_Batch.Unpack(m_ReadBuffer, payload, uncompressed, m_ReceiveBuffer, &room) != 0) {
     *length = 0;
     return 1;
   }
