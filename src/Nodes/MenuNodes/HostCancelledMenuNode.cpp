@@ -1,7 +1,5 @@
 #include "Nodes/MenuNodes/HostCancelledMenuNode.h"
 
-#include <cstring>
-
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/StringIds.h"
 #include "Nodes/AudioNode.h"
@@ -26,10 +24,8 @@ HostCancelledMenuNode::HostCancelledMenuNode(PlatformRenderer* renderContext, i3
       m_AuthorUserId(authorUserId),
       m_Owner(ownerController),
       m_LocalTeam(localTeam) {
-  if (playlistName) std::memcpy(m_PlaylistName, playlistName, sizeof m_PlaylistName);
-  if (authorName) std::memcpy(m_AuthorName, authorName, sizeof m_AuthorName);
-  m_PlaylistName[15] = 0;
-  m_AuthorName[32] = 0;
+  for (u32 i = 0; playlistName && i + 1 < 16 && playlistName[i]; ++i) m_PlaylistName[i] = playlistName[i];
+  for (u32 i = 0; authorName && i + 1 < 33 && authorName[i]; ++i) m_AuthorName[i] = authorName[i];
   if (::UpdateList) ::UpdateList->Insert(this, kMenuUpdatePriority);
   if (RenderList) RenderList->Insert(this, kMenuRenderPriority);
   m_Selection = 0;

@@ -203,7 +203,7 @@ int SearchMenuNode::Update(f32 dt) {
   switch (m_State) {
     case kStateSearching: UpdateSearching(); break;
     case kStateJoining:
-      UpdateJoining();
+      if (UpdateJoining()) return 0;  // the lobby menu took over
       if (m_State == kStateJoining && (WasPressed(kMenuBack, owner) || WasRightClicked())) m_CancelRequested = 1;
       return 0;
     case kStateJoinFailed:
@@ -311,16 +311,16 @@ void SearchMenuNode::TryNextResult() {
   m_State = kStateJoining;
 }
 
-void SearchMenuNode::UpdateJoining() {
+bool SearchMenuNode::UpdateJoining() {
   if (!m_Session) {
     m_State = kStateJoinFailed;
-    return;
+    return false;
   }
   if (m_Session->IsEnding()) {
     // The session ended before the join finished; its node goes by itself.
     m_Session = nullptr;
     m_State = kStateJoinFailed;
-    return;
+    return false;
   }
   const u32 owner = u32(m_Setup->m_OwnerPlayer);
   if (m_Session->GetMaxPlayers() >= 1 && (!g_AssetFactory || g_AssetFactory->IsAssetLoaded(0, kLastAssetRecord))) {
@@ -329,7 +329,7 @@ void SearchMenuNode::UpdateJoining() {
     new LiveLobbyMenuNode(m_RenderContext, m_Session, m_Session->GetGameSetup());
     PopMemTag();
     delete this;
-    return;
+    return true;
   }
   if (m_Session->TakeJoinFailed(owner)) {
     m_Session->GetJoinFailReason(owner);
@@ -337,6 +337,7 @@ void SearchMenuNode::UpdateJoining() {
     m_Session = nullptr;
     m_State = kStateJoinFailed;
   }
+  return false;
 }
 
 void SearchMenuNode::UpdateJoinFailed() {

@@ -59,7 +59,8 @@ class SearchMenuNode : public BaseMenuNode {
  private:
   void StartSearch();
   void UpdateSearching();
-  void UpdateJoining();
+  // True when the join went through and this menu is deleted.
+  bool UpdateJoining();
   void UpdateJoinFailed();
   void UpdateList();
   // Back to the player set-up with the record (the search is cancelled). The caller returns at once.

@@ -223,7 +223,7 @@ PeerNetConfig PeerNetConfig::FromSettings() {
   if (!bind.empty()) c.bindAddress = ParseIpv4(bind);
   const std::string own = GetSetting("net_address", "");
   if (!own.empty()) c.advertisedAddress = ParseIpv4(own);
-  c.broadcastTargets = ParseAddressList(GetSetting("net_search_broadcast", "127.255.255.255 lan"));
+  c.broadcastTargets = ParseAddressList(GetSetting("net_search_broadcast", "127.255.255.255"));
   c.searchAddresses = ParseAddressList(GetSetting("net_search_addresses", ""));
   c.peerTimeoutMs = u32(std::min<u64>(GetSettingU64("net_peer_timeout_ms", 0), 600000));
   c.searchTimeMs = u32(std::clamp<u64>(GetSettingU64("net_search_time_ms", c.searchTimeMs), 50, 10000));

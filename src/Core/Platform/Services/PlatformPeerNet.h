@@ -46,7 +46,8 @@ struct PeerNetConfig {
   u32 testSeed = 1;
 
   // From the settings: net_port, net_port_count, net_bind_address, net_address,
-  // net_search_broadcast ("127.255.255.255 lan": "lan" is every interface's broadcast address),
+  // net_search_broadcast (default "127.255.255.255", the programs of this machine; "lan" adds every
+  // interface's broadcast address),
   // net_search_addresses (host or host:port, separated by blanks or commas), net_peer_timeout_ms,
   // net_search_time_ms, net_test_loss_percent, net_test_delay_ms.
   static PeerNetConfig FromSettings();
