@@ -100,7 +100,7 @@ void PlatformLiveSession::SendJoinRequest(const JoinParams& p) {
   if (p.kind != 2) {
     if (!m_OwnTicketHandle && m_Net) {
       m_OwnTicketHandle = m_Net->GetAuthSessionTicket(m_OwnTicket, kMaxTicketBytes, &m_OwnTicketLength);
-      LogDebug("Created an authentication token to send to host: len %d with checkSum %d for steamID %llx\n",
+      LogDebug("Created an authentication token to send to host: len %d with checkSum %d for user %llx\n",
                i32(m_OwnTicketLength), CheckSum(m_OwnTicket, m_OwnTicketLength),
                static_cast<unsigned long long>(GetOwnUserId()));
     }
@@ -298,7 +298,7 @@ void PlatformLiveSession::OnJoinRequest(const u8* m, u64 sender) {
   if (team < 0) return reject(0);
   const u32 ticketLength = r.U32(JoinRequestMsg::kTicketLength);
   const u8* ticket = m + JoinRequestMsg::kTicket;
-  LogDebug("Checking authentication token sent by client: len %d with checkSum %d for steamID %llx\n", i32(ticketLength),
+  LogDebug("Checking authentication token sent by client: len %d with checkSum %d for user %llx\n", i32(ticketLength),
            CheckSum(ticket, ticketLength), static_cast<unsigned long long>(user));
   const u32 auth = m_Net ? m_Net->BeginAuthSession(ticket, ticketLength, user) : PlatformPeerNet::kAuthInvalidTicket;
   if (auth != PlatformPeerNet::kAuthOk) {
@@ -387,7 +387,7 @@ void PlatformLiveSession::SendJoinApproved(u32 entry, i32 second) {
   w.U64(JoinApprovedMsg::kHostUserId, hostUser);
   if (!e.ticketHandle && m_Net) {
     e.ticketHandle = m_Net->GetAuthSessionTicket(e.ticket, kMaxTicketBytes, &e.ticketLength);
-    LogDebug("Created authentication token to send to client: len %d with checkSum %d for steamID %llx\n",
+    LogDebug("Created authentication token to send to client: len %d with checkSum %d for user %llx\n",
              i32(e.ticketLength), CheckSum(e.ticket, e.ticketLength), static_cast<unsigned long long>(e.userId));
   }
   w.U32(JoinApprovedMsg::kTicketLength, e.ticketLength);
@@ -485,7 +485,7 @@ void PlatformLiveSession::OnJoinApproved(const u8* m) {
   }
   const u32 ticketLength = r.U32(JoinApprovedMsg::kTicketLength);
   const u8* ticket = m + JoinApprovedMsg::kTicket;
-  LogDebug("Client received authenication token from host: len %d with checksum %d for steam ID %llx\n",
+  LogDebug("Client received authenication token from host: len %d with checksum %d for user %llx\n",
            i32(ticketLength), CheckSum(ticket, ticketLength), static_cast<unsigned long long>(m_HostUserId));
   const u32 auth = m_Net ? m_Net->BeginAuthSession(ticket, ticketLength, m_HostUserId) : PlatformPeerNet::kAuthInvalidTicket;
   if (auth != PlatformPeerNet::kAuthOk) {

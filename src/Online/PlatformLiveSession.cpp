@@ -285,7 +285,7 @@ void PlatformLiveSession::OnLobbyChatUpdate(u64 lobbyId) {
 void PlatformLiveSession::OnP2PSessionRequest(u64 userId) {
   for (u64 member : m_LobbyMember) {
     if (member != 0 && member == userId) {
-      LogDebug("OnP2PSessionRequest accepts network traffic from steamID %llu\n", static_cast<unsigned long long>(userId));
+      LogDebug("OnP2PSessionRequest accepts network traffic from user %llu\n", static_cast<unsigned long long>(userId));
       if (m_Net) m_Net->AcceptP2PSessionWithUser(userId);
       return;
     }

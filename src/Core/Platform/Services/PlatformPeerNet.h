@@ -53,7 +53,7 @@ struct PeerNetConfig {
   static PeerNetConfig FromSettings();
 };
 
-// A numeric filter of a lobby search: the lobby value of key compared with value (Steam's
+// A numeric filter of a lobby search: the lobby value of key compared with value (the
 // comparison numbers: -2 at most, -1 less, 0 equal, 1 greater, 2 at least, 3 not equal).
 struct LobbyListFilter {
   std::string key;
