@@ -4,6 +4,7 @@
 // which waits with its input disabled and takes control back when this menu closes.
 #pragma once
 #include "Core/Math.h"
+#include "Core/Platform/Services/PlatformVoice.h"
 #include "Core/Types.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 
@@ -20,19 +21,9 @@ struct GameSetup;
 class SubTitlesNode;
 class TextSliderPiece;
 
-// Voice is sent only while the press-to-talk action is held (0 or 1). Set by the voice chat page
-// and by an online session when it starts; read by the voice service.
-extern u32 g_VoicePushToTalk;
-
-// A remote talker of the voice chat as the voice chat page shows it. The voice service fills the
-// three slots; a slot not in use is shown as "Remote Player n" and cannot be muted.
-struct VoiceTalkerSlot {
-  u8 inUse = 0;
-  u8 muted = 0;
-  char16_t name[33] = {};
-};
+// The voice chat page shows the first three talkers of the voice service's table
+// (g_VoiceTalkerSlots); a slot not in use is shown as "Remote Player n" and cannot be muted.
 inline constexpr u32 kVoiceTalkerSlots = 3;
-extern VoiceTalkerSlot g_VoiceTalkerSlots[kVoiceTalkerSlots];
 
 class HelpMenuNode : public BaseMenuNode {
  public:

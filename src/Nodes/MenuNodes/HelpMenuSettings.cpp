@@ -20,8 +20,6 @@
 
 using namespace helpmenu;
 
-u32 g_VoicePushToTalk = 0;
-VoiceTalkerSlot g_VoiceTalkerSlots[kVoiceTalkerSlots];
 
 namespace {
 constexpr u32 kSettingsRows = 9;

@@ -21,7 +21,11 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
+#include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/SearchMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -901,27 +905,48 @@ bool PlayerMenuNode::OpenLocalNextMenu() {
 }
 
 bool PlayerMenuNode::OpenOnlineNextMenu() {
-  // Joining (online mode 2): SearchMenuNode; hosting: LoadUGCMenuNode for game type 1, or 10 with a
-  // Workshop id, else LoadPlaylistMenuNode; not part of the game yet, so the choice is refused.
-  return false;
+  // Joining (online mode 2): the lobby search. Hosting: LoadUGCMenuNode for game type 1, or 10 with
+  // a Workshop id (not part of the game yet, so refused), else LoadPlaylistMenuNode.
+  BaseMenuNode* next = nullptr;
+  if (m_Setup->m_OnlineMode == kOnlineModeJoin) {
+    PushMemTag(MemTag::SearchMenuNode);
+    next = new SearchMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  } else if (m_Setup->m_GameType != kGameTypeFeatured &&
+             !(m_Setup->m_GameType == kGameTypeCommunity && m_Setup->m_PublishedFileId != 0)) {
+    PushMemTag(MemTag::PlaylistMenuNode);
+    next = new LoadPlaylistMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  }
+  if (!next) return false;
+  m_Setup = nullptr;  // the next screen owns the record now
+  delete this;
+  return true;
 }
 
 bool PlayerMenuNode::OpenPreviousMenu() {
   // Hosting a player match: the host parameters; else not a story: the online menu for the quick
   // match (game type 11), else the mode board; a story: the community playlists for game type 10
-  // unless joining, else the difficulty. Online play is not part of the game yet, so those ways
-  // back are refused.
+  // unless joining, else the difficulty.
   BaseMenuNode* previous = nullptr;
   const bool hosting = m_Setup->m_OnlineMode == kOnlineModeHost && m_Setup->m_PlayerMatch;
-  if (hosting || m_Setup->m_OnlineMode != kOnlineModeLocal) {
-    previous = nullptr;
+  if (hosting) {
+    PushMemTag(MemTag::HostParamsMenuNode);
+    previous = new HostParamsMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
   } else if (!m_Setup->m_IsStory) {
-    if (m_Setup->m_GameType != kGameTypeQuickMatch) {
+    if (m_Setup->m_GameType == kGameTypeQuickMatch) {
+      if (m_Setup->m_OnlineMode != kOnlineModeLocal) {
+        PushMemTag(MemTag::LiveMenuNode);
+        previous = new LiveMenuNode(m_RenderContext, m_Setup);
+        PopMemTag();
+      }
+    } else {
       PushMemTag(MemTag::ModeMenuNode);
       previous = new ModeMenuNode(m_RenderContext, m_Setup);
       PopMemTag();
     }
-  } else if (m_Setup->m_GameType != kGameTypeCommunity) {
+  } else if (m_Setup->m_GameType != kGameTypeCommunity || m_Setup->m_OnlineMode == kOnlineModeJoin) {
     PushMemTag(MemTag::DifficultyMenuNode);
     previous = new DifficultyMenuNode(m_RenderContext, m_Setup);
     PopMemTag();

@@ -15,12 +15,15 @@
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -38,8 +41,7 @@
 #include "Pieces/Menus/MenuHowToPlayPiece.h"
 
 namespace {
-// No online session node exists in this game yet, so none is ever still shutting down.
-bool IsLiveSessionActive() { return false; }
+bool IsLiveSessionActive() { return LiveSessionNode::IsLiveSessionActive(); }
 
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kCentred = 2;
@@ -184,8 +186,7 @@ u32 PrimaryMenuNode::EntryTextId(i32 entry) {
 }
 
 bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
-  // The online play screens are not part of the game yet.
-  return entry != kOnlinePlay && entry >= kLocalGame && entry <= kExitGame;
+  return entry >= kLocalGame && entry <= kExitGame;
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
@@ -509,16 +510,23 @@ bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
 }
 
 bool PrimaryMenuNode::OpenSetupMenu() {
-  // A fresh set-up record for the owner, handed to the next screen. Online play is not part of the
-  // game yet (its entry is refused before the curtain closes).
+  // A fresh set-up record for the owner, handed to the next screen.
   if (m_State == kStateEditorChosen) return OpenEditorMenu();
-  if (m_State != kStateLocalChosen) return false;
+  if (m_State != kStateLocalChosen && m_State != kStateOnlineChosen) return false;
   GameSetup* setup = NewGameSetup(m_Owner);
   if (!setup) return false;
-  setup->m_OnlineMode = 0;
-  PushMemTag(MemTag::CampaignArenaMenuNode);
-  BaseMenuNode* next = new CampaignArenaMenuNode(m_RenderContext, setup);
-  PopMemTag();
+  BaseMenuNode* next = nullptr;
+  if (m_State == kStateOnlineChosen) {
+    setup->m_OnlineMode = kOnlineModeJoin;
+    PushMemTag(MemTag::LiveMenuNode);
+    next = new LiveMenuNode(m_RenderContext, setup);
+    PopMemTag();
+  } else {
+    setup->m_OnlineMode = kOnlineModeLocal;
+    PushMemTag(MemTag::CampaignArenaMenuNode);
+    next = new CampaignArenaMenuNode(m_RenderContext, setup);
+    PopMemTag();
+  }
   if (next) return true;
   delete setup;
   return false;
@@ -539,10 +547,46 @@ bool PrimaryMenuNode::OpenEditorMenu() {
 }
 
 bool PrimaryMenuNode::JoinInvitedLobby(u32 pad) {
-  // Online sessions are not part of the game yet: the invitation is dropped with a log line.
-  LogDebug("Lobby invitation for pad %u cannot be joined: online play is not available\n", pad);
-  if (g_PlatformDashboard) g_PlatformDashboard->ClearPendingLobbyJoin(pad);
-  return false;
+  GameSetup* setup = NewGameSetup(pad);
+  if (!setup || !g_PlatformDashboard) {
+    delete setup;
+    if (g_PlatformDashboard) g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+    return false;
+  }
+  // The players who come along: those the invitation's menus recorded, and the invited pad.
+  const u8* flags = g_PlatformDashboard->GetJoinPlayerFlags();
+  i32 slots[4] = {-1, -1, -1, -1};
+  u32 count = 0;
+  for (u32 i = 0; i < 4; ++i) {
+    if (!(flags && flags[i]) && i != pad) continue;
+    setup->m_Players[i].m_Present = 1;
+    if (g_SaveDataManager) setup->m_Players[i].m_Colour = i8(g_SaveDataManager->GetPreferredTeamColor(i));
+    slots[count++] = i32(i);
+  }
+  setup->m_OnlineMode = kOnlineModeJoin;
+  DisableInput();
+  PushMemTag(MemTag::LiveSessionNode);
+  LiveSessionNode* session = new LiveSessionNode(m_RenderContext, nullptr, setup);
+  PopMemTag();
+  if (!session) {
+    delete setup;
+    g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+    EnableInput();
+    return false;
+  }
+  if (::UpdateList) ::UpdateList->Insert(session, LiveSessionNode::kUpdatePriority);
+  if (session->JoinPendingLobby(pad, slots) != 0) {
+    LogDebug("The invited lobby could not be joined\n");
+    session->EndSession(2);
+    g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+    EnableInput();
+    return false;
+  }
+  PushMemTag(MemTag::LiveLobbyMenuNode);
+  new LiveLobbyMenuNode(m_RenderContext, session, session->GetGameSetup());
+  PopMemTag();
+  g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+  return true;
 }
 
 f32 PrimaryMenuNode::BuildTickerText(f32 scroll, f32 width, const char16_t* text, char16_t* buffer, u32 capacity) {
