@@ -71,6 +71,8 @@ class TestPlayer : public LivePlayerNode {
     if (right) m_StateMsg.m_Look |= psm::kFacingRight;
     else m_StateMsg.m_Look &= u8(~psm::kFacingRight);
   }
+  // Down: a player that cannot be hit, but whose box still stops what flies into it.
+  void SetDownBit(bool down) { SetDown(down); }
   void SetTeamBit(u32 team) { m_StateMsg.m_Kit = u8((m_StateMsg.m_Kit & ~psm::kTeam) | (team ? psm::kTeam : 0)); }
   // Standing, in play, with no hit timers running.
   void MakeReady() {
