@@ -312,7 +312,8 @@ int BoomerangNode::OnEvent(int id, u64 param) {
   if (!m_Net.IsOwner()) return (id >= EV_WATER && id <= EV_TELEPORT_RIGHT) || weaponHit ? 0 : 1;
   const ObjectContext& ctx = m_Net.Context();
   if (id == EV_WATER) {
-    ShowWaterSplash(ctx, m_X, m_Y);
+    // The sweep reports each water cell it meets; one splash.
+    if (!m_Net.Has(kInWater)) ShowWaterSplash(ctx, m_X, m_Y);
     m_Net.Set(kInWater);
     return 0;
   }

@@ -292,6 +292,8 @@ int DartNode::OnEvent(int id, u64 param) {
   if (!m_Net.IsOwner() || id < EV_WATER || id > EV_HIT_PAPERPLANE) return 1;
   const ObjectContext& ctx = m_Net.Context();
   if (id == EV_WATER) {
+    // The sweep reports each water cell it meets; one splash.
+    if (m_Net.Has(kInWater)) return 0;
     m_Net.Set(kSpent | kInWater);
     ShowWaterSplash(ctx, m_X, m_Y);
     return 0;

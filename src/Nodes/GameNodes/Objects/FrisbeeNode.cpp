@@ -282,7 +282,8 @@ int FrisbeeNode::OnEvent(int id, u64 param) {
   const ObjectContext& ctx = m_Net.Context();
   switch (id) {
     case EV_WATER:
-      // Sunk: done without a burst.
+      // Sunk: done without a burst. The sweep reports each water cell it meets; one splash.
+      if (m_Net.Has(kInWater)) return 0;
       m_Net.Set(kDone | kInWater);
       if (m_Piece) m_Piece->FinishExplode1();
       ShowWaterSplash(ctx, m_X, m_Y);
