@@ -108,6 +108,9 @@ struct Machine {
     game->Random().Seed(seed);
     map = new MapNode(game->Context());
     game->SetMap(map);
+    // A client's map goes by its peer index, which is also the id of this machine's serial 0: the
+    // serial is kept out of the way of the objects the test makes here.
+    if (!host) game->AllocNetSerial();
     MapTextLevel level;
     std::string error;
     ASSERT_TRUE(CompileMapText(levelText, &level, &error)) << error;
