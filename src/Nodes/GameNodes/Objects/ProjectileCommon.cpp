@@ -534,12 +534,7 @@ u32 MapTintValue(const ObjectContext& context) {
   return 0xFFFFFFFFu;
 }
 
-void BoxToUnits(const ObjectContext& context, f32 x0, f32 x1, f32 y0, f32 y1, bool mapUnits, f32* ox0, f32* ox1,
-                f32* oy0, f32* oy1) {
-  if (mapUnits || !context.map) {
-    *ox0 = x0, *ox1 = x1, *oy0 = y0, *oy1 = y1;
-    return;
-  }
+void BoxToWorld(const ObjectContext& context, f32 x0, f32 x1, f32 y0, f32 y1, f32* ox0, f32* ox1, f32* oy0, f32* oy1) {
   // Rows grow downward in the map and upward in the world, so the box's edges swap.
   *ox0 = context.map->MapToWorldX(x0);
   *ox1 = context.map->MapToWorldX(x1);

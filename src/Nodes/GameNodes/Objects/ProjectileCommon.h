@@ -221,9 +221,17 @@ f32 MapDepthAt(const ObjectContext& context, f32 x, f32 y);
 u32 MapScaleColor(const ObjectContext& context, u32 colour);
 // The map's colour for untinted objects.
 u32 MapTintValue(const ObjectContext& context);
-// The four points of the map's box, converted from map cells to world units when asked.
-void BoxToUnits(const ObjectContext& context, f32 x0, f32 x1, f32 y0, f32 y1, bool mapUnits, f32* ox0, f32* ox1,
-                f32* oy0, f32* oy1);
+// A box in map cells converted to world units (the sweeps ask for map units many times a frame, so
+// that case is inline).
+void BoxToWorld(const ObjectContext& context, f32 x0, f32 x1, f32 y0, f32 y1, f32* ox0, f32* ox1, f32* oy0, f32* oy1);
+inline void BoxToUnits(const ObjectContext& context, f32 x0, f32 x1, f32 y0, f32 y1, bool mapUnits, f32* ox0,
+                       f32* ox1, f32* oy0, f32* oy1) {
+  if (mapUnits || !context.map) {
+    *ox0 = x0, *ox1 = x1, *oy0 = y0, *oy1 = y1;
+    return;
+  }
+  BoxToWorld(context, x0, x1, y0, y1, ox0, ox1, oy0, oy1);
+}
 // Draws a piece at a map point when the point's small box is in the camera's view.
 void DrawPieceAt(const ObjectContext& context, BasePiece* piece, f32 x, f32 y, bool mirror, f32 depth, u32 colour);
 
