@@ -356,9 +356,13 @@ int DodgeballNode::OnEvent(int id, u64 param) {
     case EV_HIT_FIRE:
     case EV_HIT_DART:
     case EV_HIT_PAPERPLANE:
-      Pop();
-      m_Net.Clear(kHitSomeone);
-      m_Net.Record().m_OtherId = kNoId;
+      // A copy keeps its record as the owner sent it: clearing its hit here would make the owner's
+      // next record replay that hit a second time.
+      if (owner) {
+        Pop();
+        m_Net.Clear(kHitSomeone);
+        m_Net.Record().m_OtherId = kNoId;
+      }
       return 1;
     case EV_HIT_DODGEBALL:
     case EV_HIT_ICEBALL:

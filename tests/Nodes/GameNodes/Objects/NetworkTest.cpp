@@ -78,6 +78,7 @@ TEST_F(Network, EveryClassMakesItsCopyFromItsRecordAndRefusesShortOrForeignRecor
 
     GameObjNode* copy = b.Deliver(record);
     ASSERT_NE(copy, nullptr) << type;
+    EXPECT_EQ(b.game->CreateNetObject(record.data(), 20), nullptr) << "its id is taken now";
     EXPECT_EQ(copy->GetType(), type);
     EXPECT_EQ(copy->NetId(), owner->NetId());
     f32 ox = 0, oy = 0, cx = 0, cy = 0;
@@ -94,6 +95,14 @@ TEST_F(Network, EveryClassMakesItsCopyFromItsRecordAndRefusesShortOrForeignRecor
     Centre(copy, &cx, &cy);
     EXPECT_NEAR(cx, ox + 1, 1.0f / 128) << type;
   }
+}
+
+TEST_F(Network, TheFactoriesMakeOnlyTheThrownWeapons) {
+  for (u32 type : {kLivePlayerNodeType, kBulletNodeType, kGameBallNodeType, kWallHuggerNodeType})
+    EXPECT_EQ(a.game->SpawnThrownObject(type, a.Throw(0x100, 5, 5, true)), nullptr) << type;
+  const std::vector<u8> ball = ToBytes(MakeRecord(kGameBallNodeType, MakeNetObjectId(20, 0), 5, 5, 0, 0, 1));
+  EXPECT_EQ(b.game->CreateNetObject(ball.data(), 20), nullptr);
+  EXPECT_EQ(b.game->CreateNetObject(ball.data(), 7), nullptr) << "not even a whole head and id";
 }
 
 TEST_F(Network, AClassRefusesARecordOfAnotherType) {
