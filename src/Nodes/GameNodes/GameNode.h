@@ -502,4 +502,25 @@ class GameNode : public ObjectNode {
   // Restarts the HUD's score panel: 0 -> 1; 1..59 stay; 60..239 -> 60; 240 and more -> 300 - timer
   // (1 when that is not positive).
   void ShowScorePanel();
+
+  // ---- thrown weapons and the copies of other machines' objects (GameNodeFactory.cpp) ----
+  // What a thrower hands its weapon: its team bit (-1 when it is no player), its id, the throw point
+  // and its facing. dropped: a grenade falls from a bomber instead of being lobbed, a force ball is
+  // not thrown by hand. autoArm: a paper airplane arms itself after 4 s.
+  struct ThrowArgs {
+    i32 team = -1;
+    u32 throwerId = 0xFFFFFFFFu;
+    f32 x = 0, y = 0;
+    bool facingRight = true;
+    bool dropped = false;
+    bool autoArm = false;
+  };
+  // The projectile of a type 14 to 23, made with the game's context under its memory tag; null for
+  // any other type, when memory is short, or when it could not register (no serial left).
+  GameObjNode* SpawnThrownObject(u32 type, const ThrowArgs& args);
+  // The network factory: the copy of another machine's object from the first record of an id that
+  // is not registered, made by the record's type byte under its memory tag. Null for a registered
+  // id, a type it does not make, a record too short for its class or of the wrong kind, or a copy
+  // that could not register.
+  GameObjNode* CreateNetObject(const u8* record, u32 size);
 };

@@ -9,7 +9,9 @@
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
@@ -140,9 +142,11 @@ u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
   (void)object;
   return 0;
 }
-// 2 is no team: an object of unknown team is of neither player's team.
+// 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
+// thrower's team.
 u32 LivePlayerNode::ObjectTeam(GameObjNode* object) {
   if (LivePlayerNode* player = AsPlayer(object)) return player->GetTeam();
+  if (auto* ball = dynamic_cast<DodgeballNode*>(object)) return ball->GetThrowerTeam() >= 0 ? u32(ball->GetThrowerTeam()) : 2;
   return 2;
 }
 
@@ -216,10 +220,12 @@ bool LivePlayerNode::CharacterClunkHit(GameObjNode* character, f32 x, f32 y, u8 
 void LivePlayerNode::CharacterPlayerBlast(GameObjNode* character, f32 x, f32 y, u32 attacker) {
   (void)character, (void)x, (void)y, (void)attacker;
 }
-// PaperAirplaneNode::Crash and the airplane's owner.
-void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) { (void)airplane; }
+// PaperAirplaneNode::Arm and the airplane's thrower, by whose id it is armed.
+void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) {
+  if (auto* plane = dynamic_cast<PaperAirplaneNode*>(airplane)) plane->Arm();
+}
 u32 LivePlayerNode::ObjectOwnerId(GameObjNode* object) {
-  (void)object;
+  if (auto* plane = dynamic_cast<PaperAirplaneNode*>(object)) return plane->GetThrowerId();
   return kNoId;
 }
 // SpikeNode's direction kind (1, 2, 4 or 8); 0 while the spike keeps none.
