@@ -502,4 +502,34 @@ class GameNode : public ObjectNode {
   // Restarts the HUD's score panel: 0 -> 1; 1..59 stay; 60..239 -> 60; 240 and more -> 300 - timer
   // (1 when that is not positive).
   void ShowScorePanel();
+
+  // ---- thrown objects ----
+  // What a thrower hands the factory for a projectile: its id and team bit, the start point in map
+  // units, its facing (1 toward +x), direction bits (1 up, 4 toward -x, 8 toward +x) and flags (1
+  // thrown by hand).
+  struct ThrowSpec {
+    u32 thrower = 0xFFFFFFFFu;
+    u32 team = 0;
+    f32 x = 0, y = 0;
+    u32 facing = 0;
+    u32 direction = 0;
+    u32 flags = 0;
+  };
+  // The projectile of that type, made under its memory tag with the game's context; null for a type
+  // that is no projectile, when memory is short, or when it could not register.
+  GameObjNode* SpawnThrownObject(u32 type, const ThrowSpec& spec);
+
+  // ---- who sent the record being handed to an object ----
+  // The receive loop names the peer a record came from, and whether that peer is the host, before it
+  // hands the record over, and clears it (-1) afterwards; objects check their senders with it.
+  void SetRecordSender(i32 peer, bool fromHost) {
+    m_RecordSender = peer;
+    m_RecordFromHost = fromHost;
+  }
+  i32 GetRecordSender() const { return m_RecordSender; }
+  bool IsRecordFromHost() const { return m_RecordFromHost; }
+
+ private:
+  i32 m_RecordSender = -1;
+  bool m_RecordFromHost = false;
 };

@@ -80,3 +80,32 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
   }
   return object;
 }
+
+GameObjNode* GameNode::SpawnThrownObject(u32 type, const ThrowSpec& spec) {
+  MemTag tag;
+  switch (type) {
+    case kFrisbeeNodeType: tag = MemTag::FrisbeeNode; break;
+    case kGrenadeNodeType: tag = MemTag::GrenadeNode; break;
+    case kBoomerangNodeType: tag = MemTag::BoomerangNode; break;
+    case kDodgeballNodeType: tag = MemTag::DodgeballNode; break;
+    case kFireballNodeType: tag = MemTag::FireballNode; break;
+    case kIceballNodeType: tag = MemTag::IceballNode; break;
+    case kForceballNodeType: tag = MemTag::ForceballNode; break;
+    case kAcidBubbleNodeType: tag = MemTag::AcidBubbleNode; break;
+    case kDartNodeType: tag = MemTag::DartNode; break;
+    case kPaperAirplaneNodeType: tag = MemTag::PaperAirplaneNode; break;
+    case kWallHuggerNodeType: tag = MemTag::WallHuggerNode; break;
+    default: return nullptr;
+  }
+  PushMemTag(tag);
+  // The thrower's id and its facing travel as the stand-in's arguments.
+  GameObjNode* object = new StandInObjNode(Context(), u8(type), spec.x, spec.y, i32(spec.thrower), i32(spec.facing));
+  PopMemTag();
+  if (!object) return nullptr;
+  if (!IsObjectRegistered(object)) {
+    LogError("SpawnThrownObject: object of type %u could not register\n", type);
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
