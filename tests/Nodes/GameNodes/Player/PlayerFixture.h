@@ -106,6 +106,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_SoulsMsg;
   using LivePlayerNode::m_SpawnTimer;
   using LivePlayerNode::m_StateMsg;
+  using LivePlayerNode::m_StateMsgLastSeq;
   using LivePlayerNode::m_StateParam;
   using LivePlayerNode::m_StateTarget;
   using LivePlayerNode::m_StateWork;
