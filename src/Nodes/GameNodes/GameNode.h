@@ -523,4 +523,18 @@ class GameNode : public ObjectNode {
   // id, a type it does not make, a record too short for its class or of the wrong kind, or a copy
   // that could not register.
   GameObjNode* CreateNetObject(const u8* record, u32 size);
+
+  // ---- who sent the record being handed to an object ----
+  // The receive loop names the peer a record came from, and whether that peer is the host, before it
+  // hands the record over, and clears it (-1) afterwards; objects check their senders with it.
+  void SetRecordSender(i32 peer, bool fromHost) {
+    m_RecordSender = peer;
+    m_RecordFromHost = fromHost;
+  }
+  i32 GetRecordSender() const { return m_RecordSender; }
+  bool IsRecordFromHost() const { return m_RecordFromHost; }
+
+ private:
+  i32 m_RecordSender = -1;
+  bool m_RecordFromHost = false;
 };

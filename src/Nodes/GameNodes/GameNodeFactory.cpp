@@ -118,6 +118,18 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
 }
 
 GameObjNode* GameNode::SpawnThrownObject(u32 type, const ThrowArgs& a) {
+  if (type == kWallHuggerNodeType) {
+    // The wall hugger is thrown like a frisbee; it is made as a placeholder object that keeps the
+    // thrower's id and facing.
+    PushMemTag(MemTag::WallHuggerNode);
+    GameObjNode* hugger = new StandInObjNode(Context(), u8(type), a.x, a.y, i32(a.throwerId), a.facingRight ? 1 : 0);
+    PopMemTag();
+    if (hugger && !IsObjectRegistered(hugger)) {
+      delete hugger;
+      return nullptr;
+    }
+    return hugger;
+  }
   MemTag tag;
   if (!ProjectileTag(type, &tag)) return nullptr;
   const ObjectContext context = Context();

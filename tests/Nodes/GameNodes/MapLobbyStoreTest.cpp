@@ -213,8 +213,7 @@ TEST_F(LevelArtTest, StoreSpeechBubbles) {
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 1000u);
   Frames(30);
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 970u);
-  shopper->SetPositionIfLocal(8.5f, 6.0f);  // on the first pad, short of funds
-  shopper->SetStoreFunds(10, 25);
+  shopper->SetPositionIfLocal(8.5f, 6.0f);  // on the first pad, short of funds (no profile)
   Frames(1);
   EXPECT_EQ(m_Map->GetSpeechTimer(2), 1000u);
   // A player out of play starts no speech.

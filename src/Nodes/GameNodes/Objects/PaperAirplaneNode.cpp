@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"

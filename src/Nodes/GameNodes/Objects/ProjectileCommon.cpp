@@ -5,7 +5,7 @@
 
 #include "Core/Log.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
