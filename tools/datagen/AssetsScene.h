@@ -26,6 +26,8 @@ void PatternMotifPoint(u32 layer, f32* x, f32* y);
 // A backdrop's place covers this much from a little left of and below its origin, and its banner
 // (the main clip's frames) hangs here.
 inline constexpr f32 kBackdropWidth = 5.6f, kBackdropHeight = 3.8f;
+// The backdrops of levels that draw their background behind them cover only their ground.
+inline constexpr f32 kBackdropOpenHeight = 1.6f;
 inline constexpr f32 kBackdropBannerX = 0.9f, kBackdropBannerY = 1.2f;
 
 // The puppet's body size in world units and the colour a state's action clip is drawn in (each

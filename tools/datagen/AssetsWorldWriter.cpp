@@ -782,7 +782,7 @@ ClipArt Start() {
 // A door of the level: a wooden door in a frame, standing on the cell's bottom edge.
 ClipArt WoodDoor(u32 panel, bool open, bool locked) {
   return [=](Canvas& c) {
-    const f32 dw = kCellW * 1.6f, dh = kCellH * 2.8f;
+    const f32 dw = kCellW * 1.4f, dh = kCellH * 2.0f;
     const f32 by = -c.Height() / 2 + c.Line();
     cairo_t* cr = c.Cr();
     c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.1f);
@@ -809,7 +809,7 @@ ClipArt WoodDoor(u32 panel, bool open, bool locked) {
 }
 
 void DescribeDoor(AnimAssetSpec* d) {
-  const f32 aw = kCellW * 1.8f, ah = kCellH * 3.2f;
+  const f32 aw = kCellW * 1.6f, ah = kCellH * 2.4f;
   const f32 dy = ah / 2 - kCellH / 2;
   const u32 panel = 0xB07848;
   // The main clip's frames: open, opening, closed, locked, and shut again.
@@ -1067,6 +1067,181 @@ ClipArt Spawner() {
 }
 
 
+
+// ---- gem holders, gates and doors of the hubs, the store and the lobby ----
+
+// A gem holder's block: the cube of the style with a round window in its face; its front is the
+// window's glass ring (drawn over whatever the window holds).
+ClipArt HolderCube(u32 style) {
+  return [style](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    cairo_push_group(cr);
+    CubeStyle(style)(c);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  };
+}
+
+ClipArt HolderFront() {
+  return [](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
+    c.Stroke(art::kInk, 2.2f);
+    c.Stroke(kTintHigh, 1.0f);
+    cairo_new_path(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, kCellH * 0.24f, 1.9, 2.9);
+    c.Stroke(0xFFFFFF, 1.0f, 0.8f);
+    cairo_new_path(cr);
+  };
+}
+
+// A big door standing on its cell's bottom edge: the boss's iron door, the steel door out of a hall,
+// the store's doors.
+ClipArt BigDoor(u32 body, u32 trim, Sign emblem, bool open, f32 cellsWide, f32 cellsHigh) {
+  return [=](Canvas& c) {
+    const f32 dw = kCellW * cellsWide, dh = kCellH * cellsHigh;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.08f);
+    c.FillVertical(art::Lighter(trim, 0.15f), art::Darker(trim, 0.2f));
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, by + dh * 0.45f, dw * 0.8f, dh * 0.84f, dw * 0.05f);
+    if (open) {
+      c.FillVertical(0xFFF0B0, art::kAmber);
+    } else {
+      c.FillVertical(art::Lighter(body, 0.1f), art::Darker(body, 0.25f));
+    }
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(cr);
+    if (!open) {
+      for (int k = 0; k < 3; ++k) {
+        const f32 y = by + dh * (0.18f + 0.27f * f32(k));
+        Line(c, -dw * 0.38f, y, dw * 0.38f, y, art::Darker(body, 0.4f), 1.0f);
+      }
+      c.DrawSign(emblem, 0, by + dh * 0.55f, dw * 0.42f, art::kCream);
+    }
+  };
+}
+
+ClipArt Gate(bool closed) {
+  return [closed](Canvas& c) {
+    const f32 dw = kCellW * 1.8f, dh = kCellH * 3.0f;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    for (f32 sx : {-1.0f, 1.0f}) {
+      c.RoundRect(sx * dw * 0.46f, by + dh / 2, dw * 0.1f, dh, 0.004f);
+      c.FillAndStroke(kSteelDark);
+    }
+    Line(c, -dw * 0.46f, by + dh, dw * 0.46f, by + dh, kSteelDark, 2.2f);
+    if (!closed) return;
+    for (int k = 0; k < 5; ++k) {
+      const f32 x = -dw * 0.34f + dw * 0.17f * f32(k);
+      Line(c, x, by, x, by + dh * 0.96f, art::kInk, 2.4f);
+      Line(c, x, by, x, by + dh * 0.96f, kSteel, 1.2f);
+      c.Polygon({{x - dw * 0.03f, by + dh * 0.96f}, {x, by + dh * 1.04f}, {x + dw * 0.03f, by + dh * 0.96f}});
+      c.FillAndStroke(kSteel, art::kInk, 0.6f);
+    }
+    Line(c, -dw * 0.42f, by + dh * 0.5f, dw * 0.42f, by + dh * 0.5f, kSteelDark, 1.6f);
+    cairo_new_path(cr);
+  };
+}
+
+constexpr f32 kDoorBoardX = 0.074f, kDoorBoardY = 0.27f;  // the board's picture, from the door cell's corner
+
+// The board over a lobby door: a dark frame for the door's level picture and a strip for its name
+// (the sign writes the name; the map draws the picture in the frame).
+ClipArt DoorBoard() {
+  return [](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    // In the piece's units: the door cell's corner is the origin, the board above it.
+    cairo_translate(cr, -kDoorBoardX, -kDoorBoardY);
+    c.RoundRect(kDoorBoardX, kDoorBoardY, 0.3f, 0.32f, 0.03f);
+    c.FillVertical(art::kDusk, art::kNight);
+    c.Stroke(art::kInk, 1.2f);
+    c.Stroke(kGold, 0.6f);
+    cairo_new_path(cr);
+    c.RoundRect(kDoorBoardX, 0.147f, 0.28f, 0.06f, 0.02f);
+    c.Fill(art::kInk, 0.6f);
+    cairo_new_path(cr);
+  };
+}
+
+ClipArt Stall(bool back) {
+  return [back](Canvas& c) {
+    const f32 w = kCellW * 3, h = kCellH * 3;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    if (back) {
+      c.RoundRect(0, by + h * 0.45f, w, h * 0.9f, 0.02f);
+      c.FillVertical(0xC8A070, 0x8A6440);
+      c.Stroke(art::kInk, 1);
+      cairo_new_path(cr);
+      return;
+    }
+    c.RoundRect(0, by + h * 0.18f, w * 1.04f, h * 0.36f, 0.02f);
+    c.FillVertical(0xE8C890, 0xA87C50);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    for (int k = 0; k < 8; ++k) {
+      c.RoundRect(-w / 2 + w * (f32(k) + 0.5f) / 8, by + h * 0.95f, w / 8, h * 0.1f, 0);
+      c.Fill(k % 2 ? art::kCream : art::kCoral);
+      cairo_new_path(cr);
+    }
+  };
+}
+
+// The trading post's screen: an arrow on each side, lit in the side's state.
+ClipArt TradeArrow(bool left, u32 state) {
+  return [=](Canvas& c) {
+    const f32 s = kCellH * 0.6f;
+    const u32 colours[5] = {art::kSlate, art::kLeaf, art::kSky, art::kAmber, art::kPlum};
+    const f32 x = left ? -kCellW * 0.5f : kCellW * 0.5f, d = left ? 1.0f : -1.0f;
+    c.Polygon({{x + d * s * 0.5f, 0}, {x - d * s * 0.3f, s * 0.4f}, {x - d * s * 0.3f, -s * 0.4f}});
+    c.FillAndStroke(colours[state % 5], art::kInk, 0.8f);
+  };
+}
+
+ClipArt Screen() {
+  return [](Canvas& c) {
+    c.RoundRect(0, 0, kCellW * 1.9f, kCellH * 1.1f, 0.02f);
+    c.FillAndStroke(art::kNight);
+  };
+}
+
+ClipArt Catapult(u32 state) {
+  return [state](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    Slab(c, w, h, 0xD8B890, 0x9A7450);
+    const f32 a = state == 2 ? 1.1f : state == 1 ? 0.25f : 0.05f;  // the arm's lift
+    cairo_save(cr);
+    cairo_translate(cr, -w * 0.35f, h * 0.5f);
+    cairo_rotate(cr, a);
+    c.RoundRect(w * 0.4f, 0, w * 0.85f, h * 0.12f, h * 0.05f);
+    c.FillAndStroke(0x8A5A3C);
+    c.Ellipse(w * 0.8f, h * 0.1f, w * 0.3f, h * 0.22f);
+    c.FillAndStroke(0x6A4A34);
+    cairo_restore(cr);
+  };
+}
+
+ClipArt NoSign() {
+  return [](Canvas& c) {
+    const f32 s = kCellH * 0.9f;
+    cairo_t* cr = c.Cr();
+    c.Ellipse(0, 0, s, s);
+    c.Stroke(art::kCoral, 2.2f);
+    cairo_new_path(cr);
+    Line(c, -s * 0.32f, -s * 0.32f, s * 0.32f, s * 0.32f, art::kCoral, 2.2f);
+  };
+}
+
 // ---- scenery: background patterns, backdrops and foregrounds ----
 
 u32 SceneryHash(const std::string& name) {
@@ -1204,8 +1379,10 @@ void DrawMotif(Canvas& c, Motif motif, f32 x, f32 y, f32 s, bool alt, u32 rgb, f
 }
 
 // The parallax layers of a pattern: each layer spreads one size of the motif over the whole area,
-// far layers small and faint, near ones larger; the gradient shows between them. Each layer's
-// first motif sits at PatternMotifPoint, where a test can find its colour.
+// far layers small and faint, near ones larger and further apart; the gradient shows between them.
+// Every motif is a small picture of its own (a part of its layer's clip), so a layer costs the
+// screen only the motifs' area. Each layer's first motif sits at PatternMotifPoint, where a test can
+// find its colour.
 void DescribePattern(const AssetRecordInfo& info, AnimAssetSpec* d) {
   std::vector<std::string> layers;
   for (auto& clip : d->clips)
@@ -1214,29 +1391,31 @@ void DescribePattern(const AssetRecordInfo& info, AnimAssetSpec* d) {
   const bool skulls = motif == Motif::SkullSpike;
   for (size_t i = 0; i < layers.size(); ++i) {
     const f32 w = kPatternLayerWidth, h = kPatternLayerHeight;
-    const f32 size = 0.08f + 0.025f * f32(i), gap = 0.3f + 0.1f * f32(i);
+    const f32 size = 0.08f + 0.025f * f32(i), gap = 0.42f + 0.14f * f32(i);
     const bool tinted = i == 1 && !skulls;
     const u32 rgb = PatternLayerColour(u32(i), tinted);
     const f32 alpha = PatternLayerAlpha(u32(i));
     const u32 seed = SceneryHash(info.name) + u32(i) * 977;
-    look::Picture(d, layers[i], 0, 0, w, h, [=](Canvas& c) {
-      f32 mx = 0, my = 0;
-      PatternMotifPoint(u32(i), &mx, &my);
-      int n = 0;
-      for (f32 y = my - gap * std::floor((my + h / 2) / gap); y < h / 2; y += gap) {
-        const f32 row = std::round((y - my) / gap);
-        const f32 shift = (i32(row) & 1) ? gap / 2 : 0;
-        for (f32 x = mx + shift - gap * std::floor((mx + shift + w / 2) / gap); x < w / 2; x += gap) {
-          // A little wobble off the grid, none at the marked motif.
-          const u32 k = seed + u32(n++) * 2654435761u;
-          const bool marked = std::fabs(x - mx) < 1e-3f && std::fabs(y - my) < 1e-3f;
-          const f32 jx = marked ? 0 : (f32((k >> 8) % 100) / 100 - 0.5f) * gap * 0.3f;
-          const f32 jy = marked ? 0 : (f32((k >> 16) % 100) / 100 - 0.5f) * gap * 0.3f;
-          DrawMotif(c, motif, x + jx, y + jy, size, ((k >> 4) & 1) != 0, rgb, alpha);
-        }
+    Find(d, layers[i])->bare = true;
+    f32 mx = 0, my = 0;
+    PatternMotifPoint(u32(i), &mx, &my);
+    int n = 0;
+    for (f32 y = my - gap * std::floor((my + h / 2) / gap); y < h / 2; y += gap) {
+      const f32 row = std::round((y - my) / gap);
+      const f32 shift = (i32(row) & 1) ? gap / 2 : 0;
+      for (f32 x = mx + shift - gap * std::floor((mx + shift + w / 2) / gap); x < w / 2; x += gap) {
+        // A little wobble off the grid, none at the marked motif.
+        const u32 k = seed + u32(n) * 2654435761u;
+        const bool marked = std::fabs(x - mx) < 1e-3f && std::fabs(y - my) < 1e-3f;
+        const f32 jx = marked ? 0 : (f32((k >> 8) % 100) / 100 - 0.5f) * gap * 0.3f;
+        const f32 jy = marked ? 0 : (f32((k >> 16) % 100) / 100 - 0.5f) * gap * 0.3f;
+        const bool alt = ((k >> 4) & 1) != 0;
+        const std::string part = layers[i] + "Motif" + std::to_string(n++);
+        look::Part(d, part, layers[i], {}, x + jx, y + jy, size * 1.1f, size * 1.1f,
+                   [=](Canvas& c) { DrawMotif(c, motif, 0, 0, size, alt, rgb, alpha); });
+        Find(d, part)->pixelsPerUnit = 160;
       }
-    });
-    Find(d, layers[i])->pixelsPerUnit = 160;
+    }
   }
 }
 
@@ -1250,7 +1429,10 @@ void DescribeBackdropPlace(AnimAssetSpec* d) {
   const bool hall = name.find("Boss") != std::string::npos || name.find("Jail") != std::string::npos ||
                     name.find("cell") != std::string::npos;
   const bool store = name.find("store") != std::string::npos;
-  const f32 w = kBackdropWidth, h = kBackdropHeight;
+  // The backdrops of the levels that draw their background behind them show only the ground and
+  // the place's props; the others are the whole view, sky and all.
+  const bool open = name == "lobby_bg" || name == "mainentry_bg" || name == "BossHall_bg" || name == "Boss1A_bg";
+  const f32 w = kBackdropWidth, h = open ? kBackdropOpenHeight : kBackdropHeight;
   const f32 cx = w / 2 - 0.3f, cy = h / 2 - 0.35f;  // the picture's centre from the origin
   const u32 sky = art::Mix(0x5A7ED8, 0xF0A878, f32(h0 % 5) / 8.0f);
   const u32 hills = art::Mix(0x4E8A5A, 0x6A5A9A, f32((h0 >> 4) % 5) / 5.0f);
@@ -1258,7 +1440,7 @@ void DescribeBackdropPlace(AnimAssetSpec* d) {
   look::Picture(d, "kPlaceClip", cx, cy, w, h, [=](Canvas& c) {
     cairo_t* cr = c.Cr();
     const f32 ground = -h / 2 + 0.35f;  // the origin's height in the picture: the level's floor
-    c.Backdrop(hall ? art::kDusk : art::Lighter(sky, 0.35f), hall ? art::kNight : sky);
+    if (!open) c.Backdrop(hall ? art::kDusk : art::Lighter(sky, 0.35f), hall ? art::kNight : sky);
     auto hillRow = [&](f32 base, f32 amp, u32 colour, f32 phase, f32 waves) {
       cairo_new_path(cr);
       cairo_move_to(cr, -w / 2, -h / 2);
@@ -1272,21 +1454,24 @@ void DescribeBackdropPlace(AnimAssetSpec* d) {
       cairo_new_path(cr);
     };
     if (hall) {
+      const f32 tall = h - 0.5f;
       for (int i = 0; i < 9; ++i) {
         const f32 x = -w / 2 + w * (f32(i) + 0.5f) / 9;
-        c.RoundRect(x, ground + h * 0.35f, 0.22f, h * 0.9f, 0.02f);
+        c.RoundRect(x, ground + tall / 2, 0.22f, tall, 0.02f);
         c.FillVertical(art::Mix(art::kSlate, art::kDusk, 0.3f), art::kDusk);
         cairo_new_path(cr);
-        c.Ellipse(x, ground + h * 0.62f, 0.16f, 0.16f);
+        c.Ellipse(x, ground + tall * 0.7f, 0.16f, 0.16f);
         c.Fill(art::kAmber, 0.5f);
         cairo_new_path(cr);
       }
       return;
     }
     // Sun or moon, two rows of hills, trees.
-    c.Ellipse(w * 0.3f, h * 0.3f, 0.5f, 0.5f);
-    c.Fill(0xFFF4D0, 0.7f);
-    cairo_new_path(cr);
+    if (!open) {
+      c.Ellipse(w * 0.3f, h * 0.3f, 0.5f, 0.5f);
+      c.Fill(0xFFF4D0, 0.7f);
+      cairo_new_path(cr);
+    }
     hillRow(ground + 0.9f, 0.25f, art::Mix(hills, sky, 0.55f), f32(h0 % 7), 2.5f);
     hillRow(ground + 0.45f, 0.18f, art::Mix(hills, sky, 0.25f), f32(h0 % 11), 4.0f);
     for (int k = 0; k < 12; ++k) {
@@ -1613,6 +1798,64 @@ bool Describe(AnimAssetSpec* d) {
     OnCell(d, "kLookClip", cw, ch, Stable(false));
   } else if (n == "HorseStableFront") {
     OnCell(d, "kLookClip", cw, ch, Stable(true));
+  } else if (n == "SecretPathFront") {
+    std::vector<ClipArt> cubes, fronts;
+    for (u32 st = 0; st < 12; ++st) cubes.push_back(HolderCube(st)), fronts.push_back(HolderFront());
+    OnCellFrames(d, "kCubeTypeClip", cw, ch, cubes);
+    OnCellFrames(d, "kFrontCubeTypeClip", cw, ch, fronts);
+  } else if (n == "door_BossDoor") {
+    const f32 aw = cw * 2.4f, ah = ch * 3.4f;
+    for (const char* clip : {"kOpenCloseClip"})
+      OnCellFrames(d, clip, aw, ah,
+                   {BigDoor(0x4A4E62, 0x2E3040, Sign::Skull, false, 2.2f, 3.2f),
+                    BigDoor(0x4A4E62, 0x2E3040, Sign::Skull, true, 2.2f, 3.2f)},
+                   cw * 0.5f, ah / 2 - ch / 2);
+  } else if (n == "door_steel") {
+    const f32 aw = cw * 1.8f, ah = ch * 3.2f;
+    OnCell(d, "kLookClip", aw, ah, BigDoor(0x8A94AA, 0x5A6478, Sign::ArrowRight, false, 1.6f, 3.0f), 0, ah / 2 - ch / 2);
+  } else if (n == "giftshopdoor") {
+    const f32 aw = cw * 1.8f, ah = ch * 3.2f;
+    OnCellFrames(d, "kMainClip", aw, ah,
+                 {BigDoor(0xB05A4A, 0x7A3A30, Sign::Gem, true, 1.6f, 3.0f),
+                  BigDoor(0xB05A4A, 0x7A3A30, Sign::Gem, false, 1.6f, 3.0f)},
+                 0, ah / 2 - ch / 2);
+  } else if (n == "giftshopdoor2") {
+    const f32 aw = cw * 2.2f, ah = ch * 3.6f;
+    OnCell(d, "kLookClip", aw, ah, BigDoor(0x6A3A30, 0x4A2A24, Sign::None, true, 2.0f, 3.4f), 0, ah / 2 - ch / 2);
+  } else if (n == "StoreExit") {
+    const f32 aw = cw * 1.8f, ah = ch * 3.2f;
+    OnCell(d, "kLookClip", aw, ah, BigDoor(0x5CBB63, 0x3A7A40, Sign::ArrowLeft, false, 1.6f, 3.0f), 0, ah / 2 - ch / 2);
+  } else if (n == "Hub_Gates") {
+    const f32 aw = cw * 2.0f, ah = ch * 3.4f;
+    OnCellFrames(d, "kMainClip", aw, ah, {Gate(false), Gate(true)}, 0, ah / 2 - ch / 2);
+  } else if (n == "DoorSign") {
+    OnCell(d, "kLookClip", 0.5f, 0.6f, DoorBoard(), kDoorBoardX - kCellX, kDoorBoardY - kCellY);
+  } else if (n == "TradingPost" || n == "TradingPost2") {
+    const f32 aw = cw * 3.4f, ah = ch * 3.4f;
+    OnCell(d, "kLookClip", aw, ah, Stall(n == "TradingPost2"), 0, ah / 2 - ch / 2);
+  } else if (n == "tradingpost_tvs") {
+    OnCell(d, "kLookClip", cw * 2.2f, ch * 1.4f, Screen(), 0, ch * 2.0f);
+    for (bool left : {true, false}) {
+      std::vector<ClipArt> states;
+      for (u32 st = 0; st < 5; ++st) states.push_back(TradeArrow(left, st));
+      OnCellFrames(d, left ? "kLeftArrowClip" : "kRightArrowClip", cw * 2.2f, ch * 1.4f, states, 0, ch * 2.0f);
+    }
+  } else if (n == "Catapult1") {
+    OnCellFrames(d, "kStatesClip", cw * 1.6f, ch * 2.0f, {Catapult(0), Catapult(1), Catapult(2)}, 0, ch * 0.3f);
+  } else if (n == "no_sign") {
+    OnCell(d, "kLookClip", cw, ch, NoSign(), -kCellX, -kCellY);
+  } else if (n == "DuckStop") {
+    const f32 aw = cw * 2.0f, ah = ch * 3.2f;
+    OnCellFrames(d, "kMainClip", aw, ah, {Signboard(Sign::Minus, art::kCoral), Signboard(Sign::Cross, art::kCoral)}, 0,
+                 ah / 2 - ch / 2);
+  } else if (n == "CampaignTrigger") {
+    OnCell(d, "kLookClip", cw, ch, [](Canvas& c) {
+      c.RoundRect(0, 0, kCellW * 0.9f, kCellH * 0.9f, kCellH * 0.1f);
+      c.Fill(art::kPlum, 0.4f);
+      c.Stroke(art::kPlum, 1.2f);
+      cairo_new_path(c.Cr());
+      c.DrawSign(Sign::Film, 0, 0, kCellH * 0.6f, art::kCream);
+    });
   } else if (n == "ballspawner") {
     OnCell(d, "kLookClip", cw, ch, Spawner());
   } else {

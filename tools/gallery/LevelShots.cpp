@@ -57,6 +57,10 @@ bool DrawLevelPicture(const std::string& path, LevelView view, Image* out) {
       r->ReleaseTexture(target);
     }
   }
+  // The camera is not the game node's to delete.
+  GameCameraNode* camera = game->GetCameraView();
+  game->SetCameraView(nullptr);
+  delete camera;
   delete game;
   return ok;
 }

@@ -210,6 +210,8 @@ void PlatformRenderer::ForgetFrameCaches() {
 
 bool PlatformRenderer::StartFrame() {
   ForgetFrameCaches();
+  m_FrameDrawCalls = 0;
+  m_FrameTriangles = 0;
   if (!m_Device) return false;
   RunQueuedWorkIfAny();
   if (m_DeviceLost.load() && !ResetDevice()) return false;
@@ -766,7 +768,10 @@ u32 PlatformRenderer::DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles,
     m_Device->BindStream(buffer, stride);
     m_BoundStream = buffer;
   }
-  return m_Device->DrawTriangleList(triangles) ? 0 : 1;
+  if (!m_Device->DrawTriangleList(triangles)) return 1;
+  ++m_FrameDrawCalls;
+  m_FrameTriangles += triangles;
+  return 0;
 }
 
 PlatformTexture* PlatformRenderer::BeginRenderToTexture(u32 width, u32 height) {

@@ -134,6 +134,9 @@ class PlatformRenderer : public HeapObject {
   u32 SetTexture(PlatformTexture* texture);
   // One triangle list from the start of the buffer with the per-draw matrix; 0 drawn, 1 not.
   u32 DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
+  // The draw calls and triangles the device was given since the frame began (what a frame costs).
+  u32 GetFrameDrawCalls() const { return m_FrameDrawCalls; }
+  u32 GetFrameTriangles() const { return m_FrameTriangles; }
   // Redirects drawing into a new width x height texture cleared to opaque black; null on failure.
   PlatformTexture* BeginRenderToTexture(u32 width, u32 height);
   void EndRenderToTexture();
@@ -209,6 +212,8 @@ class PlatformRenderer : public HeapObject {
   // Outer rectangle of the window while windowed: x, y, width, height.
   i32 m_WindowRect[4] = {0, 0, 1280, 720};
 
+  u32 m_FrameDrawCalls = 0;
+  u32 m_FrameTriangles = 0;
   bool m_CaptureFrames = false;
   std::unique_ptr<Image> m_CapturedFrame;
   std::unique_ptr<WorkQueue> m_Queue;

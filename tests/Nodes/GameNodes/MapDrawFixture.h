@@ -145,15 +145,23 @@ class MapDrawTest : public ::testing::Test {
   }
   void TearDown() override {
     KeepFrames();
-    delete m_Game;
-    m_Game = nullptr;
+    DeleteGame();
     g_AssetFactory = m_PrevFactory;
     MainRenderer = m_PrevMain;
   }
 
-  void MakeGame() {
+  // The camera is not the game node's to delete; it leaves the game's lists first.
+  void DeleteGame() {
+    if (!m_Game) return;
+    GameCameraNode* camera = m_Game->GetCameraView();
+    m_Game->SetCameraView(nullptr);
+    delete camera;
     delete m_Game;
-    m_Game = new GameNode(r, &m_Session, &m_Setup);
+    m_Game = nullptr;
+  }
+  void MakeGame(PlaylistRecord* playlist = nullptr) {
+    DeleteGame();
+    m_Game = new GameNode(r, &m_Session, &m_Setup, playlist);
     m_Game->Random().Seed(12345);
     m_Game->SetCameraView(new GameCameraNode(r, &m_Session, m_Game));
     m_Map = new MapNode(m_Game->Context());
