@@ -3,6 +3,7 @@
 // trading posts of the lobby and the store, and the foreground art; then the frame's piece list and
 // the player store bytes are emptied.
 #include "Core/Language.h"
+#include "Core/Platform/PlatformRenderer.h"
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/CameraNode.h"
 #include "Nodes/GameNodes/CameraNode.h"
@@ -38,6 +39,7 @@ int MapNode::DrawOverlay() {
   CameraNode* view = m_Context.camera;
   const AssetFactory* f = g_AssetFactory;
   const bool visible = view && m_Loaded == 1;
+  if (visible && m_Context.renderer) m_Context.renderer->BeginSpriteBatch();
   if (visible) {
     auto inRange = [&](i32 column, i32 row) {
       return column >= m_FirstColumn && column <= m_LastColumn && row >= m_TopRow && row <= m_BottomRow;
@@ -83,6 +85,7 @@ int MapNode::DrawOverlay() {
         if (e->column >= m_FirstColumn && e->column <= m_LastColumn && e->thisPiece) e->thisPiece->Render(6, e->depth);
     }
   }
+  if (visible && m_Context.renderer) m_Context.renderer->EndSpriteBatch();
   m_PieceList = nullptr;
   m_PieceCursor = nullptr;
   for (u8& byte : m_PlayerStoreBytes) byte = 0;

@@ -159,6 +159,9 @@ int MapNode::Render(int pass, f32 value) {
   }
   CameraNode* view = m_Context.camera;
   if (!view) return 0;
+  PlatformRenderer* renderer = m_Context.renderer;
+  // Alike blocks next to one another become one draw.
+  if (renderer) renderer->BeginSpriteBatch();
   const bool edit = m_Context.game && m_Context.game->IsEditorTest();
   const u32 tick = m_Record.m_FrameCounter;
   const i32 width = i32(GetWidth()), height = i32(GetHeight());
@@ -221,6 +224,7 @@ int MapNode::Render(int pass, f32 value) {
     while (m_PieceCursor && m_PieceCursor->row == row) m_PieceCursor = m_PieceCursor->next;
   }
   if (edit) DrawEditMarkers(tick);
+  if (renderer) renderer->EndSpriteBatch();
   return 0;
 }
 
