@@ -446,7 +446,7 @@ TEST_F(PieceRulesTest, ConveyorCashRegisterAndSaucerNumbers) {
       {4, 7, 1, 7, kStartFrame},
       {8, 7, 0, kStartFrame, 7},
       {1, 7, 5, kStartFrame, kStartFrame},
-      {4, 30, 1, 23, kStartFrame},  // a stopped belt clip of 24 frames holds 30 at its last frame
+      {4, 30, 1, 6, kStartFrame},  // the belt's looping clip of 24 frames wraps 30 round to 6
   };
   for (const Case& c : cases) {
     for (i32 clip : {C::kMainClip, C::kLeftLoopClip, C::kRightLoopClip}) anim->SetClipFrame(clip, kStartFrame);

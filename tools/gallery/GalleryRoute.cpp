@@ -5,6 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "LevelShots.h"
+#include "Pieces/AssetFactory.h"
+
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
@@ -85,6 +88,15 @@ class Route {
     Action a;
     a.kind = Action::kShot;
     a.name = name;
+    m_Actions.push_back(a);
+    return *this;
+  }
+  // A picture of a generated level, drawn offscreen through its own game node and map.
+  Route& LevelShot(const std::string& name, const std::string& path, LevelView view) {
+    Action a;
+    a.kind = Action::kShot;
+    a.name = name;
+    a.picture = [path, view](Image* out) { return DrawLevelPicture(path, view, out); };
     m_Actions.push_back(a);
     return *this;
   }
@@ -276,6 +288,14 @@ std::vector<Action> BuildRoute() {
     if (g_UnlockedMenuNode) g_UnlockedMenuNode->QueueNotice(0, u"A new head to wear!", u"Look for it in the player set-up.");
   });
   r.Wait(kSettle).Shot("unlock-popup");
+
+  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena.
+  r.WaitFor("every asset", [] {
+    return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
+  });
+  r.LevelShot("level-story", "Levels/Samples/FirstSteps", LevelView::kWhole);
+  r.LevelShot("level-story-start", "Levels/Samples/FirstSteps", LevelView::kStart);
+  r.LevelShot("level-arena", "Levels/Tests/Arena", LevelView::kWhole);
   return r.Take();
 }
 

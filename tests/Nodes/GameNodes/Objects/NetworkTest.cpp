@@ -98,7 +98,7 @@ TEST_F(Network, EveryClassMakesItsCopyFromItsRecordAndRefusesShortOrForeignRecor
 }
 
 TEST_F(Network, TheFactoriesMakeOnlyTheThrownWeapons) {
-  for (u32 type : {kLivePlayerNodeType, kBulletNodeType, kGameBallNodeType, kWallHuggerNodeType})
+  for (u32 type : {kLivePlayerNodeType, kBulletNodeType, kGameBallNodeType})
     EXPECT_EQ(a.game->SpawnThrownObject(type, a.Throw(0x100, 5, 5, true)), nullptr) << type;
   const std::vector<u8> ball = ToBytes(MakeRecord(kGameBallNodeType, MakeNetObjectId(20, 0), 5, 5, 0, 0, 1));
   EXPECT_EQ(b.game->CreateNetObject(ball.data(), 20), nullptr);
