@@ -10,6 +10,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformVideo.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/AI/BadGuyNode.h"
 #include "Nodes/GameNodes/BackgroundNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -412,6 +413,7 @@ void MapNode::BuildLevel(bool editing, bool levelChanged) {
   const bool story = setup && setup->m_IsStory;
   const bool hub = game && game->IsHubPlaylist();
   PushMemTag(MemTag::MapNode);
+  BadGuyNode::ResetRoleTable();
 
   for (ForegroundPiece*& piece : m_Foregrounds) DeletePiece(piece);
   DeletePiece(m_Backdrop);

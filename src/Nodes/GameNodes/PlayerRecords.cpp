@@ -6,6 +6,7 @@
 
 #include "Core/Log.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/AI/BadGuyNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -108,9 +109,8 @@ void GameNode::FreeBotSlot(i32 slot) {
 LivePlayerNode* GameNode::AddBotPlayer() {
   i32 slot = AllocBotSlot();
   if (slot < 0) return nullptr;
-  // The computer player is a player node driven by the computer until the bot's own node exists.
   PushMemTag(MemTag::BadGuyNode);
-  auto* bot = new LivePlayerNode(Context(), u32(slot));
+  auto* bot = new BadGuyNode(Context(), u32(slot));
   PopMemTag();
   if (!bot) {
     FreeBotSlot(slot);

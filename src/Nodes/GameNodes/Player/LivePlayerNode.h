@@ -120,6 +120,9 @@ class LivePlayerNode : public GameObjNode, public TraderBody {
   bool IsUpAttacking() const { return m_State == PS_UpAttack; }
   bool IsKillScoringMode() const;
   bool IsBot() const;
+  // Asked when a computer player's body touches a teleporter tile (event 20..23 at the cell): the
+  // body takes the tile only on true. A human's body always takes it.
+  virtual bool AllowTeleport(u32 column, u32 row, int event) { return true; }
   // The gem holders stop a player with wings.
   bool HasWings() const { return (m_StateMsg.m_Air & psm::kWings) != 0; }
   bool GetPlayerName(char16_t* buffer, u32 maxChars) const;

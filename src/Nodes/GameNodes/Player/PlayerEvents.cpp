@@ -291,6 +291,7 @@ int LivePlayerNode::OnEvent(int id, u64 param) {
         const f32 d = y - f32(row);
         take = IsOnHorse() ? (d > -0.2f && d < 0.3f) : (d >= 0.4f && d <= 1.05f);
       }
+      if (take && IsBot() && !AllowTeleport(column, row, id)) take = false;
       if (take) m_Teleport.flag = u32(param);
       return 0;
     }
