@@ -17,6 +17,7 @@ bool IsTeleporterLanding(u8 block) { return block == 14 || block == 15; }
 BadGuyNode::BadGuyNode(const ObjectContext& context, u32 controllerSlot)
     : LivePlayerNode(context, controllerSlot), PathFollower() {
   ResetAI();
+  if (context.map) m_SeenLevel = context.map->GetLevelId();
   if (IsRegistered()) ChooseGoal();
   GetPosition(&m_StartX, &m_StartY);
 }
