@@ -217,6 +217,9 @@ class GameNode : public ObjectNode {
   void FreeBotSlot(i32 slot);
   // A computer player in a slot from AllocBotSlot; null when there is none or it could not register.
   LivePlayerNode* AddBotPlayer();
+  // Brings a computer player made by AddBotPlayer back into play in the current level, placed by the
+  // game mode; nothing for any other player.
+  void RespawnBot(LivePlayerNode* bot);
   // Offline the i-th registered player; online 0 is the host's player and 1 the other machine's.
   LivePlayerNode* GetPlayerByIndex(i32 index) const;
   u32 CountHumanPlayers() const;

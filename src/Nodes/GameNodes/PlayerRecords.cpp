@@ -125,6 +125,10 @@ LivePlayerNode* GameNode::AddBotPlayer() {
   return bot;
 }
 
+void GameNode::RespawnBot(LivePlayerNode* bot) {
+  if (auto* mind = dynamic_cast<BadGuyNode*>(bot)) mind->Respawn();
+}
+
 LivePlayerNode* GameNode::GetPlayerByIndex(i32 index) const {
   if (index < 0) return nullptr;
   LivePlayerNode* players[kPlayerSlots];

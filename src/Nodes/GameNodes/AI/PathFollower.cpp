@@ -384,6 +384,7 @@ void PathFollower::FindNearestFloater(f32 x) {
     if (d < best) {
       best = d;
       m_Floater = object;
+      m_FloaterId = object->NetId();
     }
   }
 }
@@ -391,7 +392,7 @@ void PathFollower::FindNearestFloater(f32 x) {
 void PathFollower::RideFloater(const PathMoverStatus& s) {
   // A floater that left the level is looked for again.
   GameNode* game = GetGame();
-  if (m_Floater && (!game || !game->IsObjectRegistered(m_Floater))) m_Floater = nullptr;
+  if (m_Floater && (!game || game->FindObjectById(m_FloaterId) != m_Floater)) m_Floater = nullptr;
   if (!m_Floater) {
     FindNearestFloater(s.x);
     m_FloaterState = m_Floater ? kFloaterApproach : kFloaterNone;

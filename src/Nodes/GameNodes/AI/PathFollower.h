@@ -116,6 +116,7 @@ class PathFollower {
   u32 m_AvoidTotal = 0;
   u32 m_RequestCount = 0;
   GameObjNode* m_Floater = nullptr;
+  u32 m_FloaterId = 0xFFFFFFFFu;  // the ridden floater is found by its id each frame: it may be gone
   u32 m_FloaterState = kFloaterNone;
 
  protected:

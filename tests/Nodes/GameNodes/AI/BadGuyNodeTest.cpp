@@ -260,6 +260,12 @@ TEST_F(BadGuyTest, TheGameMakesBotsAsBotNodesAndFreesTheirSlots) {
   EXPECT_NE(dynamic_cast<BadGuyNode*>(bot), nullptr);
   const u32 slot = bot->ControllerSlot();
   EXPECT_EQ(m_Setup.m_Players[slot].m_Present, 1);
+  // Brought back for the level: its mind starts afresh and its section mark says it is not parked.
+  auto* mind = static_cast<BadGuyNode*>(bot);
+  mind->m_Goal = kGoalFight;
+  m_Game->RespawnBot(bot);
+  EXPECT_EQ(mind->m_Goal, u32(kGoalChoose));
+  EXPECT_EQ(bot->GetFinishedLevel(), -1);
   delete bot;
   EXPECT_EQ(m_Setup.m_Players[slot].m_Present, 0);
 }
