@@ -79,10 +79,13 @@ int BadGuyNode::Update(f32 dt) {
     if (level == GameNode::kLobbyLevel || level == GameNode::kStoreLevel) {
       // A special level freezes the bot once it is in.
       if (level == m_SeenLevel) return 0;
+      // Its last body frame there; the section mark (which the game reads as parked) is written
+      // after it, since the body's own frame rewrites that field as the level changes.
       ResetAI();
       m_SeenLevel = level;
+      const int result = LivePlayerNode::Update(dt);
       m_StateMsg.m_Finish = u8((m_StateMsg.m_Finish & ~psm::kFinishedMask) | psm::Pack5(level));
-      return LivePlayerNode::Update(dt);
+      return result;
     }
     if (level != m_SeenLevel) {
       ResetAI();

@@ -1,7 +1,8 @@
 // The computer player of local arena games: a complete player body in a controller slot of 4..15,
 // steered only through a virtual pad whose buttons its goal machine sets each frame and feeds to the
 // input manager like a real pad; paths come from its path follower. BadGuyNode.cpp holds the body
-// side (frame, pad, jumps, path callbacks and requests), BadGuyGoals.cpp the goal machine.
+// side (frame, pad, jumps, path callbacks and requests), BadGuyGoals.cpp the goal machine. Its
+// work values are open, like the follower's, to the game's bot code and the tests.
 #pragma once
 #include "Core/InputMgr.h"
 #include "Core/Types.h"

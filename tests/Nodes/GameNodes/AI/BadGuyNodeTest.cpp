@@ -133,6 +133,56 @@ TEST_F(BadGuyTest, AProjectileIsDodgedByItsSideAndItsHeight) {
   EXPECT_GT(bot->m_Path[bot->m_NodeCount - 1].column, 10);
 }
 
+// A saw blade's box (its flag byte says hanging, not running) beside or across the bot.
+class SawBody : public playertest::Thing {
+ public:
+  using Thing::Thing;
+};
+
+TEST_F(BadGuyTest, AHangingSawIsAThreatBesideTheBotButNotAcrossIt) {
+  Level(ArenaLevel("muckle"));
+  OpenBot* bot = Bot(1, 10.5f, 11);
+  struct Case {
+    const char* what;
+    f32 x0, x1;
+    u32 threat;
+  };
+  const Case cases[] = {
+      {"on the right, coming", 10.8f, 11.3f, kThreatHangingSawRight},
+      {"on the left, coming", 9.7f, 10.2f, kThreatHangingSawLeft},
+      {"straddling the bot", 10.2f, 10.8f, kThreatNone},
+      {"out of the box", 12.0f, 12.5f, kThreatNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* saw = new SawBody(m_Game, kAISawbladeNodeType, c.x0, c.x1, 10.0f, 10.8f);
+    bot->CheckIncomingProjectiles();
+    EXPECT_EQ(bot->m_Threat, c.threat);
+    delete saw;
+  }
+}
+
+TEST_F(BadGuyTest, ABotOnASpecialLevelStopsOnceItIsIn) {
+  Level(ArenaLevel("muckle"));
+  OpenBot* bot = Bot(1, 10.5f, 11);
+  // The same map now holds the lobby.
+  MapTextLevel lobby;
+  std::string error;
+  ASSERT_TRUE(CompileMapText(ArenaLevel("muckle"), &lobby, &error)) << error;
+  ASSERT_EQ(bot->GetMap()->SetMapData(lobby.m_MapData.data(), u32(lobby.m_MapData.size()), GameNode::kLobbyLevel, false,
+                                      nullptr),
+            0u);
+  bot->Place(10.5f, 5.0f);  // in the air
+  bot->SetGround(false);
+  bot->m_Goal = kGoalFight;
+  bot->Update(playertest::kStep);  // the first frame there: the mind starts afresh, the body runs
+  EXPECT_EQ(bot->m_Goal, u32(kGoalChoose));
+  EXPECT_EQ(bot->GetFinishedLevel(), i32(GameNode::kLobbyLevel));
+  const f32 y = bot->Y();
+  for (u32 i = 0; i < 5; ++i) bot->Update(playertest::kStep);
+  EXPECT_EQ(bot->Y(), y);
+}
+
 TEST_F(BadGuyTest, APressTheOtherWayWithinFiveFramesIsDropped) {
   Level(ArenaLevel("muckle"));
   OpenBot* bot = Bot(1, 12.5f, 11);
