@@ -211,7 +211,7 @@ bool BadGuyNode::CheckIncomingProjectiles() {
       case kAISawbladeNodeType: {
         f32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         object->GetBounds(&x0, &x1, &y0, &y1, true);
-        const u32 flags = ObjectFlags(object);
+        const u32 flags = SawBladeFlags(object);
         const bool right = (flags & 1) != 0, running = (flags & 2) != 0;
         if (flags & 4) {
           const f32 bx0 = x - 1.4f, bx1 = x + 1.4f, by0 = y - 0.6f, by1 = ground ? y + 0.05f : y + 0.6f;

@@ -94,12 +94,7 @@ void PathFollower::CollectMovingHazards(i32 column, i32 row) {
     } else if (type != kSideFloaterNodeType) {
       continue;
     }
-    auto* source = dynamic_cast<PathHazardSource*>(object);
-    if (!source) continue;
-    const u32 room = kMaxAvoid - m_AvoidTotal;
-    u32 added = source->CellsOnPath(&m_Avoid[m_AvoidTotal], room);
-    if (added > room) added = room;
-    m_AvoidTotal += added;
+    m_AvoidTotal += HazardCellsOnPath(object, &m_Avoid[m_AvoidTotal], kMaxAvoid - m_AvoidTotal);
   }
 }
 
@@ -349,11 +344,6 @@ void PathFollower::FollowStep(const PathMoverStatus& s) {
 
 // ---- side floaters -------------------------------------------------------------------------------
 
-SideFloaterQuery* PathFollower::FloaterQuery() const {
-  if (!m_Floater) return nullptr;
-  return dynamic_cast<SideFloaterQuery*>(m_Floater);
-}
-
 void PathFollower::FindNearestFloater(f32 x) {
   m_Floater = nullptr;
   GameNode* game = GetGame();
@@ -367,9 +357,8 @@ void PathFollower::FindNearestFloater(f32 x) {
   u32 cursor = 0;
   GameObjNode* object = nullptr;
   while (game->NextObject(&cursor, &object, kSideFloaterNodeType) == 0) {
-    auto* q = dynamic_cast<SideFloaterQuery*>(object);
-    if (!q || !q->IsAtRow(floaterRow)) continue;
-    const f32 off = q->GetOffsetX(x);
+    if (!IsRideableFloater(object) || !FloaterIsAtRow(object, floaterRow)) continue;
+    const f32 off = FloaterOffsetX(object, x);
     if (off == 0.0f) continue;
     f32 d;
     if (goingLeft) {
@@ -397,7 +386,7 @@ void PathFollower::RideFloater(const PathMoverStatus& s) {
     FindNearestFloater(s.x);
     m_FloaterState = m_Floater ? kFloaterApproach : kFloaterNone;
   }
-  SideFloaterQuery* q = FloaterQuery();
+  GameObjNode* floater = m_Floater;
   const PathNode& cur = m_Path[m_CurNode];
   switch (m_FloaterState) {
     case kFloaterApproach: {
@@ -426,9 +415,9 @@ void PathFollower::RideFloater(const PathMoverStatus& s) {
       break;
     }
     case kFloaterBoard: {
-      if (!q) break;
-      const f32 off = q->GetOffsetX(s.x);
-      const u32 push = q->GetPushDirection();
+      if (!floater) break;
+      const f32 off = FloaterOffsetX(floater, s.x);
+      const u32 push = FloaterPushDirection(floater);
       if (off >= 0) {
         const f32 reach = push == 8 ? 4.0f : 2.0f;
         if (off < reach) {
@@ -447,9 +436,9 @@ void PathFollower::RideFloater(const PathMoverStatus& s) {
       break;
     }
     case kFloaterRide: {
-      if (!q) break;
-      const f32 off = q->GetOffsetX(s.x);
-      const f32 top = q->GetTopOffset(s.y);
+      if (!floater) break;
+      const f32 off = FloaterOffsetX(floater, s.x);
+      const f32 top = FloaterTopOffset(floater, s.y);
       if (s.onGround && off > -0.2f && off < 0.2f && top > -0.1f && top < 0.1f) {
         m_FloaterState = kFloaterGetOff;
         m_FramesOnNode = 0;

@@ -5,6 +5,7 @@
 // the body itself.
 #pragma once
 #include "Core/Types.h"
+#include "Nodes/GameNodes/AI/PathHazards.h"
 #include "Nodes/GameNodes/MapNode.h"
 
 class GameNode;
@@ -12,27 +13,6 @@ class GameObjNode;
 class PlatformRenderer;
 class SessionNode;
 class GameCameraNode;
-
-// What a moving hazard (bullet, missile, saw blade) or a side floater tells the follower: the cells
-// it will cross, at most max records written, the count answered.
-class PathHazardSource {
- public:
-  virtual ~PathHazardSource() = default;
-  virtual u32 CellsOnPath(PathAvoidCell* out, u32 max) = 0;
-};
-
-// What the follower asks of a side floater it rides.
-class SideFloaterQuery {
- public:
-  virtual ~SideFloaterQuery() = default;
-  virtual bool IsAtRow(i32 row) = 0;
-  // x minus the floater's x.
-  virtual f32 GetOffsetX(f32 x) = 0;
-  // y minus the floater's top.
-  virtual f32 GetTopOffset(f32 y) = 0;
-  // The way it travels: 4 towards smaller x, 8 towards larger x, 0 not at all.
-  virtual u32 GetPushDirection() = 0;
-};
 
 // The body state the owner hands the follower each frame.
 struct PathMoverStatus {
@@ -131,6 +111,5 @@ class PathFollower {
   // What every search does after it ran.
   void FinishRequest(bool found);
   void RideFloater(const PathMoverStatus& status);
-  SideFloaterQuery* FloaterQuery() const;
   void FindNearestFloater(f32 x);
 };
