@@ -1076,6 +1076,8 @@ void BadGuyNode::ChooseHorseGoal() {
     MountedHorseGoal();
     return;
   }
+  // Off the horse the stable may be tried again the next time it rides.
+  m_StableFailures = 0;
   GameNode* game = GetGame();
   i32 sc = 0, sr = 0;
   if (FindStable(GetTeam(), &sc, &sr)) {

@@ -301,6 +301,10 @@ TEST_F(BadGuyTest, AMountedBotGivesUpAnUnreachableStableAfterItsRetries) {
   EXPECT_NE(bot->m_Goal, u32(kGoalStable));
   EXPECT_LE(bot->m_PathRequests, BadGuyNode::kStableRetries);
   EXPECT_EQ(bot->m_Latch[BadGuyNode::kA], 1);  // it gets off instead
+  // Off the horse, the next ride may try the stable again.
+  bot->SetMountedBit(false);
+  bot->ChooseGoal();
+  EXPECT_EQ(bot->m_StableFailures, 0u);
 }
 
 TEST_F(BadGuyTest, TheGameMakesBotsAsBotNodesAndFreesTheirSlots) {
