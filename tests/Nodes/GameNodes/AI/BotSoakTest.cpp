@@ -49,6 +49,38 @@ TEST_P(BotSoak, FourBotsPlayFiveMinutes) {
   }
 }
 
+// Bots as the game makes them: placed at a start, they zap in and then play.
+TEST_F(BotWorld, BotsTheGameAddsComeInFromTheirStartAndPlay) {
+  Level(ArenaLevel("muckle"));
+  m_Session.m_Teams[4] = 0;
+  m_Session.m_Teams[5] = 1;
+  LivePlayerNode* bots[2] = {m_Game->AddBotPlayer(), m_Game->AddBotPlayer()};
+  ASSERT_NE(bots[0], nullptr);
+  ASSERT_NE(bots[1], nullptr);
+  f32 travelled[2] = {}, lastX[2] = {};
+  bool hittable[2] = {};
+  for (u32 i = 0; i < 2; ++i) {
+    bots[i]->SetToTeamStart();
+    f32 y = 0;
+    bots[i]->GetPosition(&lastX[i], &y);
+  }
+  for (u32 frame = 0; frame < 1200; ++frame) {
+    Frames(1);
+    for (u32 i = 0; i < 2; ++i) {
+      f32 x = 0, y = 0;
+      bots[i]->GetPosition(&x, &y);
+      travelled[i] += std::fabs(x - lastX[i]);
+      lastX[i] = x;
+      hittable[i] = hittable[i] || bots[i]->CanBeHit();
+    }
+  }
+  for (u32 i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(hittable[i]);
+    EXPECT_GT(travelled[i], 5.0f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ArenaModes, BotSoak,
                          ::testing::Values(SoakMode{"colour", true}, SoakMode{"gold", true},
                                            SoakMode{"soul", true}, SoakMode{"king", true},
