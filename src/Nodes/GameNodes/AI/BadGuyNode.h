@@ -1,7 +1,8 @@
 // The computer player of local arena games: a complete player body in a controller slot of 4..15,
 // steered only through a virtual pad whose buttons its goal machine sets each frame and feeds to the
 // input manager like a real pad; paths come from its path follower. BadGuyNode.cpp holds the body
-// side (frame, pad, jumps, path callbacks and requests), BadGuyGoals.cpp the goal machine. Its
+// side (frame, pad, jumps, path callbacks and requests), BadGuyGoals.cpp the goal machine,
+// BadGuyFights.cpp the fights and BadGuyModes.cpp the ball, crown and horse goals. Its
 // work values are open, like the follower's, to the game's bot code and the tests.
 #pragma once
 #include "Core/InputMgr.h"
@@ -74,6 +75,9 @@ enum BadGuyThreat : u32 {
   kThreatBeamCellHigh = 7,
   kThreatBeamBelow = 8,
 };
+
+// Set by a bot that shoots the ball; the ball clears it.
+extern u8 g_BallShotFlag;
 
 // King roles.
 enum BadGuyRole : u32 { kRoleHunt = 7, kRoleHold = 8 };

@@ -72,13 +72,20 @@ TEST_F(BadGuyTest, ChoosesItsGoalBySituation) {
     s.arrange(*bot);
     bot->ChooseGoal();
     EXPECT_TRUE(s.goals.count(bot->m_Goal)) << "goal " << bot->m_Goal;
-    if (std::string(s.what).find("crown block the bot") != std::string::npos) EXPECT_EQ(bot->m_OnClassBlock, 1);
-    if (std::string(s.what).find("jumps off") != std::string::npos) EXPECT_EQ(bot->m_Latch[BadGuyNode::kA], 1);
-    if (std::string(s.what).find("beam") != std::string::npos) {
+    const std::string what = s.what;
+    if (what.find("crown block the bot") != std::string::npos) {
+      EXPECT_EQ(bot->m_OnClassBlock, 1);
+    }
+    if (what.find("jumps off") != std::string::npos) {
+      EXPECT_EQ(bot->m_Latch[BadGuyNode::kA], 1);
+    }
+    if (what.find("beam") != std::string::npos) {
       EXPECT_EQ(bot->m_Threat, u32(kThreatNone));
       EXPECT_TRUE(bot->m_Goal == kGoalEscape || bot->m_Latch[BadGuyNode::kA]);
     }
-    if (bot->m_Goal == kGoalFight) EXPECT_EQ(bot->m_TargetPlayer, m_Game->GetPlayerNode(0)->Id());
+    if (bot->m_Goal == kGoalFight) {
+      EXPECT_EQ(bot->m_TargetPlayer, m_Game->GetPlayerNode(0)->Id());
+    }
   }
 }
 

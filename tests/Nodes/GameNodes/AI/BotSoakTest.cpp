@@ -45,7 +45,9 @@ TEST_P(BotSoak, FourBotsPlayFiveMinutes) {
     const u32 points = record->m_TeamPoints + record->m_MvpPoints;
     std::printf("%s bot %u: %u requests, %.0f cells walked, %u points\n", m.mode, i, requests[i], travelled[i], points);
     EXPECT_GT(travelled[i], 20.0f);
-    if (m.scores) EXPECT_GT(points, 0u);
+    if (m.scores) {
+      EXPECT_GT(points, 0u);
+    }
   }
 }
 
