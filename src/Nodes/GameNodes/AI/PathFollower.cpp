@@ -172,6 +172,11 @@ bool PathFollower::IsPassableRight(MapNode* map, i32 column, i32 row) {
 
 void PathFollower::FollowStep(const PathMoverStatus& s) {
   if (m_NodeCount == 0 || !s.map) return;
+  if (m_NodeCount > kMaxNodes || m_CurNode >= m_NodeCount) {
+    // A path its owner left inconsistent is dropped rather than read past its end.
+    Reset();
+    return;
+  }
   MapNode* map = s.map;
   const f32 x = s.x, y = s.y;
   const i32 colL = i32(x - 0.1f), colR = i32(x + 0.1f);
