@@ -57,8 +57,8 @@ u32 BadGuyNode::TableGoal(const u8* table, u32 count, u32 modulo) {
 void BadGuyNode::ChooseGoal() {
   m_PrevGoal = m_Goal;
   m_NodesLeft = m_NodeCount > m_CurNode ? m_NodeCount - m_CurNode : 0;
-  const PathNode firstDropped = m_Path[0];
   const bool hadPath = m_NodeCount != 0;
+  const PathNode firstDropped = hadPath ? m_Path[0] : PathNode{};
   PathFollower::Reset();
   m_TargetPlayer = m_TargetCoin = m_TargetHorse = kNoId;
   m_Deliver = 0;
