@@ -277,6 +277,22 @@ TEST_F(PathFollowerTest, RequestsFindPathsCountFailuresAndAgeTheList) {
   EXPECT_EQ(f.m_FailedRequests, 1u);
 }
 
+TEST_F(PathFollowerTest, TheDirectedSearchNeitherCountsNorAgesAndTheGoalSearchCountsByItsFlags) {
+  TestFollower& f = *m_Follower;
+  f.AddAvoidCell(9, 1, m_Map);
+  for (u32 i = 0; i < 8; ++i) EXPECT_TRUE(f.RequestPathTo(6, 6, 10, 4, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_GT(f.m_NodeCount, 0u);
+  EXPECT_LT(f.m_Path[f.m_NodeCount - 1].column, 6);  // it left towards smaller columns
+  EXPECT_EQ(f.m_RequestCount, 0u);
+  EXPECT_EQ(f.m_AvoidCount, 1u);
+  // A gold level has nothing to paint: the goal search finds no flags and counts a failure.
+  f.RequestSearch(6, 6, 64, 0, 0, 0);
+  EXPECT_EQ(f.m_SearchResult, 0u);
+  EXPECT_EQ(f.m_NodeCount, 0u);
+  EXPECT_EQ(f.m_FailedRequests, 1u);
+  EXPECT_EQ(f.m_RequestCount, 1u);
+}
+
 // ---- moving hazards ------------------------------------------------------------------------------
 
 class HazardBody : public Body, public PathHazardSource {
