@@ -49,7 +49,7 @@ inline std::vector<u8> Level(const std::string& header, const std::vector<std::s
 // An adventure level the level check passes: a start, three strawberries and an exit on a floor.
 inline std::vector<u8> GoodLevel(char mark = '.') {
   std::string middle = "#.S....*.*.*....E.#";
-  middle[9] = mark;
+  middle[13] = mark;
   return Level("mode story", {"###################", "#.................#", "#.................#", middle,
                               "###################"});
 }
@@ -194,6 +194,7 @@ class EditorTest : public FrontEndTest {
       if (Pause() && Pause()->GetState() == state) return true;
       Step();
     }
+    if (Pause() && Pause()->GetState() != state) ADD_FAILURE() << "the pause menu is in state " << Pause()->GetState();
     return Pause() && Pause()->GetState() == state;
   }
   // Frames until the pause menu reads input.
