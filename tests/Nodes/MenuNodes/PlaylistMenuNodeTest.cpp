@@ -20,7 +20,7 @@
 #include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
-#include "Nodes/MenuNodes/TextEntryBox.h"
+#include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Nodes/ServiceNodes.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
