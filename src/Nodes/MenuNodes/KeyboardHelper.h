@@ -17,7 +17,7 @@ class KeyboardHelper : public BaseMenuNode {
   static constexpr u32 kLineRecords = 400;
   static constexpr u32 kShownLines = 12;
   static constexpr u32 kFirstChunk = 16;     // characters a line starts with before it is measured
-  static constexpr u32 kMaxLineLength = 99;  // a single word longer than the line stays on one line
+  static constexpr u32 kMaxLineLength = 99;  // characters a line holds at most
   static constexpr f32 kLineWidth = 1.1f;    // at screen font 0, scale 1
   static constexpr u32 kStartDelay = 5;      // updates after Begin that take no pad input
   static constexpr f32 kFirstRepeat = 0.25f;
