@@ -69,7 +69,8 @@ void BM_AdvanceLargeAsset(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());
   const std::vector<u8> data = LargeAsset();
   FlashObject anim(nullptr, 5, 0);
-  anim.Parse(data.data(), u32(data.size()), LargeSettings().data(), u32(LargeSettings().size()));
+  if (!anim.Parse(data.data(), u32(data.size()), LargeSettings().data(), u32(LargeSettings().size())))
+    state.SkipWithError("the large asset does not parse");
   for (auto _ : state) anim.Advance(1.0f / 60);
 }
 BENCHMARK(BM_AdvanceLargeAsset);
@@ -82,11 +83,14 @@ void BM_DrawLargeAsset(benchmark::State& state) {
     state.SkipWithError("no renderer");
     return;
   }
-  renderer->StartFrame();
+  if (!renderer->StartFrame()) {
+    state.SkipWithError("no frame to draw in");
+    return;
+  }
   const std::vector<u8> data = LargeAsset();
   {
     FlashObject anim(renderer.get(), 5, 0);
-    anim.Parse(data.data(), u32(data.size()), nullptr, 0);
+    if (!anim.Parse(data.data(), u32(data.size()), nullptr, 0)) state.SkipWithError("the large asset does not parse");
     Matrix world, projection;
     u64 quads = 0;
     for (auto _ : state) {

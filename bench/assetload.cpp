@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "Core/FlashFormat.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/AssetRegistry.h"
-#include "Pieces/FlashFormat.h"
 
 namespace {
 
@@ -96,8 +96,9 @@ void BM_ReadAndInflateSameFiles(benchmark::State& state) {
         u32 inflatedSize = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
         void* inflated = MemAlloc(inflatedSize ? inflatedSize : 1);
         u32 length = inflatedSize;
-        PlatformCompression::Uncompress(p + FlashFormat::kFilePrefixSize, size - FlashFormat::kFilePrefixSize, inflated,
-                                        &length);
+        if (!inflated || PlatformCompression::Uncompress(p + FlashFormat::kFilePrefixSize,
+                                                         size - FlashFormat::kFilePrefixSize, inflated, &length) != 0)
+          state.SkipWithError("an animation file does not inflate");
         benchmark::DoNotOptimize(length);
         MemFree(inflated);
       }

@@ -55,19 +55,30 @@ void DecodeMusic(benchmark::State& state) {
   WaveFile reader;
   u8 format[40];
   u32 packets = 0, tableBytes = 0;
-  reader.Open(body, size);
+  if (reader.Open(body, size) != kResultOk) {
+    ReleaseProtectedFile(&plain);
+    state.SkipWithError("the generated music does not open");
+    return;
+  }
   reader.GetFormat(format, nullptr, body, size);
   reader.GetPacketTableSize(&packets, &tableBytes, body, size);
   std::vector<u32> table(tableBytes / 4);
   reader.GetPacketTable(table.data(), body, size);
   std::vector<u8> data(reader.GetSampleDataSize());
   u64 read = 0;
-  reader.ReadSampleData(0, data.data(), data.size(), &read, body, size);
+  const bool sampled = reader.ReadSampleData(0, data.data(), data.size(), &read, body, size) == kResultOk;
   ReleaseProtectedFile(&plain);
+  if (!sampled || table.empty()) {
+    state.SkipWithError("the generated music holds no packets");
+    return;
+  }
   f64 seconds = f64(table.back()) / 4 / ReadWaveFormat(format).samplesPerSec;
   std::vector<i16> pcm;
   for (auto _ : state) {
-    DecodeWmaSound(format, data.data(), packets, table.data(), &pcm);
+    if (!DecodeWmaSound(format, data.data(), packets, table.data(), &pcm)) {
+      state.SkipWithError("the generated music does not decode");
+      break;
+    }
     benchmark::DoNotOptimize(pcm.data());
   }
   // Seconds of sound decoded per second of work: how many times faster than it plays.
@@ -101,7 +112,10 @@ void MovieFrame(benchmark::State& state) {
   for (auto _ : state) {
     clock.Advance(1.0 / 15);
     video->Update(1 / 60.f);
-    gl.Renderer()->StartFrame();
+    if (!gl.Renderer()->StartFrame()) {
+      state.SkipWithError("no frame to draw in");
+      break;
+    }
     video->Render();
     gl.Renderer()->WaitForDevice();
     gl.Renderer()->EndFrame();

@@ -8,7 +8,7 @@
 
 namespace {
 // The player character's bindings of one slot, as a local player binds them.
-void BindPlayer(PlatformInputMgr& m, i32 slot) {
+bool BindPlayer(PlatformInputMgr& m, i32 slot) {
   const struct {
     u32 raw, action;
     f32 scale;
@@ -21,7 +21,9 @@ void BindPlayer(PlatformInputMgr& m, i32 slot) {
               {kRawRightTrigger, ACT_TRADE, 1},  {kRawRightStickRight, ACT_LOOK_RIGHT, 1},
               {kRawRightStickLeft, ACT_LOOK_LEFT, 1}, {kRawRightStickUp, ACT_LOOK_UP, 1},
               {kRawRightStickDown, ACT_LOOK_DOWN, -1}, {kRawRightStickClick, ACT_LOOK_CLICK, 1}};
-  for (const auto& r : rows) m.AddManipulator(slot, r.raw, r.action, r.scale);
+  for (const auto& r : rows)
+    if (m.AddManipulator(slot, r.raw, r.action, r.scale) != 0) return false;
+  return true;
 }
 
 void BM_InputFrame(benchmark::State& state) {
@@ -29,7 +31,11 @@ void BM_InputFrame(benchmark::State& state) {
   PlatformInputMgr m;
   for (u32 set = 0; set < kKeyBindingSets; ++set) SetDefaultKeyBindings(set);
   m.SetInputMode(kInputModePlay);
-  for (i32 slot = 0; slot < 4; ++slot) BindPlayer(m, slot);
+  for (i32 slot = 0; slot < 4; ++slot)
+    if (!BindPlayer(m, slot)) {
+      state.SkipWithError("no memory for the bindings");
+      return;
+    }
   m.KeyDown(0x20);
   for (auto _ : state) {
     m.Update(1.0f / 60, nullptr);

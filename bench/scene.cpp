@@ -11,7 +11,7 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/RecordingRenderDevice.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/Backdrops/BackdropHubPieces.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"
@@ -33,9 +33,8 @@ class NullDevice : public RecordingRenderDevice {
 std::unique_ptr<PlatformRenderer> MakeRenderer() {
   auto renderer = std::make_unique<PlatformRenderer>();
   if (renderer->InitWithDevice(std::make_unique<NullDevice>(), false) != 0 || renderer->LoadShader(5) != 0 ||
-      renderer->LoadShader(7) != 0)
+      renderer->LoadShader(7) != 0 || !renderer->StartFrame())
     return nullptr;
-  renderer->StartFrame();
   return renderer;
 }
 
@@ -86,7 +85,11 @@ void BM_LoadSixtyFaces(benchmark::State& state) {
   face.width = face.height = 128;
   face.pixels.resize(128 * 128 * 4);
   for (size_t i = 0; i < face.pixels.size(); ++i) face.pixels[i] = u8(i * 7 + i / 512);
-  for (int i = 0; i < 60; ++i) WritePng(folder / ("face" + std::to_string(i) + ".png"), face);
+  for (int i = 0; i < 60; ++i)
+    if (!WritePng(folder / ("face" + std::to_string(i) + ".png"), face)) {
+      state.SkipWithError("the face pictures could not be written");
+      return;
+    }
   auto renderer = MakeRenderer();
   if (!renderer) {
     state.SkipWithError("no renderer");

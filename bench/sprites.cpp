@@ -86,7 +86,10 @@ void SpritesPerFrame(benchmark::State& state) {
   f64 seconds = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    r->StartFrame();
+    if (!r->StartFrame()) {
+      state.SkipWithError("no frame to draw in");
+      break;
+    }
     DrawSprites(r, scene);
     r->EndFrame();
     r->WaitForDevice();
@@ -172,7 +175,10 @@ void DrawCallCpu(benchmark::State& state) {
   const u32 sprites = 1000;
   Scene scene = MakeScene(&r, sprites);
   for (auto _ : state) {
-    r.StartFrame();
+    if (!r.StartFrame()) {
+      state.SkipWithError("no frame to draw in");
+      break;
+    }
     DrawSprites(&r, scene);
   }
   state.SetItemsProcessed(state.iterations() * sprites);

@@ -136,10 +136,11 @@ void BM_MapFrameAllMachines(benchmark::State& state) {
   auto* game = new GameNode(nullptr, nullptr, nullptr);
   auto* map = new MapNode(game->Context());
   game->SetMap(map);
-  map->SetMapData(level.data(), u32(level.size()), 0, false, nullptr);
+  if (map->SetMapData(level.data(), u32(level.size()), 0, false, nullptr) != 0)
+    state.SkipWithError("the level does not load");
   game->SetLevelClock(1.0f);
-  auto* painter = new LivePlayerNode(game->Context(), 0, false);
-  painter->SetPosition(5.5f, 22.9f);  // on a crown block
+  auto* painter = new LivePlayerNode(game->Context(), 0);
+  painter->SetPositionIfLocal(5.5f, 22.9f);  // on a crown block
   for (u32 i = 0; i < MapNode::kMaxPowerUps; ++i) map->StartPowerUpRespawn(14 + 2 * i, 12);
   map->SetTriggerBlock(0, 18 * width + 3);
   u32 frame = 0;

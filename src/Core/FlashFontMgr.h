@@ -21,7 +21,7 @@ class FlashFontMgr : public HeapObject {
   // Makes the font of the id (only 0) from its files; a font already there is reported, destroyed and
   // replaced. 0 on success; 1 for another id or no memory; else Load's result (the slot then keeps
   // the half-made font, which draws nothing).
-  u32 CreateFont(i32 id, const char* name, u32 vertexCapacity, u32 immediateCapacity);
+  [[nodiscard]] u32 CreateFont(i32 id, const char* name, u32 vertexCapacity, u32 immediateCapacity);
   // Batched text; the colour is in the renderer's colour layout.
   void DrawFontText(f32 x, f32 y, f32 sx, f32 sy, i32 id, u32 colour, const char16_t* text, i32 alignment, f32 depth);
   // The horizontal scale that fits the text into the width: maximum / w x sx when its width w at

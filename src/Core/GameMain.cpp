@@ -14,6 +14,7 @@
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformHttp.h"
+#include "Core/Platform/Services/PlatformPeerNet.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
@@ -34,6 +35,8 @@
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
+#include "Pieces/Effects/CurtainsPiece.h"
+#include "Pieces/Player/PlayerPiece.h"
 
 Stopwatch* ProgramClock = nullptr;
 
@@ -68,6 +71,10 @@ std::u16string JoinCommandLine(int argc, char** argv) {
   return text;
 }
 
+// Stores the launch configuration. A write that fails is logged by Save and only means that the next
+// start reads the configuration stored before, so nothing else is done about it.
+void StoreLaunchConfig() { (void)LaunchConfig::Save(); }
+
 bool ServicesStartup(PlatformServices::StartupFailure* failure) {
   std::string folder;
   if (!PlatformServices::Startup(&folder, failure)) {
@@ -89,7 +96,6 @@ u32 InitGame() {
   LogDebug("InitGame started\n");
 
   ProgramClock = new Stopwatch();
-  if (!ProgramClock) return 1;
   ProgramClock->Start();
 
   PushMemTag(MemTag::PlatformRenderer);
@@ -107,12 +113,14 @@ u32 InitGame() {
   }
 
   PushMemTag(MemTag::CameraNode);
-  g_ScreenCamera = new ScreenCameraNode(MainRenderer);
+  ScreenCameraNode* screenCamera = new ScreenCameraNode(MainRenderer);
   PopMemTag();
-  if (!g_ScreenCamera) return 1;
+  if (!screenCamera) return 1;
+  g_ScreenCamera = screenCamera;
 
-  // One empty frame, so the window shows black at once.
-  MainRenderer->StartFrame();
+  // One empty frame, so the window shows black at once. EndFrame follows whatever StartFrame answered:
+  // on a device that is lost it does nothing.
+  (void)MainRenderer->StartFrame();
   MainRenderer->EndFrame();
 
   LanguageIndex = LanguageFromName(GetGameLanguageName().c_str());
@@ -120,8 +128,7 @@ u32 InitGame() {
 
   UpdateList = new NodeList();
   RenderList = new NodeList();
-  if (!UpdateList || !RenderList) return 1;
-  UpdateList->Insert(g_ScreenCamera, kScreenCameraUpdatePriority);
+  UpdateList->Insert(screenCamera, kScreenCameraUpdatePriority);
 
   InputMgrNode* inputNode = new InputMgrNode();
   if (!inputNode || !g_InputMgr) return 1;
@@ -140,6 +147,10 @@ u32 InitGame() {
   if (!dashboard || !dashboard->HasService()) return 1;
   g_RichPresence = new RichPresenceNode();
   if (!g_RichPresence) return 1;
+  // The network endpoint of the lobbies and sessions; without a free port online play is off, and
+  // the game goes on.
+  if (!g_PlatformPeerNet)
+    g_PlatformPeerNet = new PlatformPeerNet(PlatformServices::GetUserId(), PeerNetConfig::FromSettings());
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
   UpdateList->Insert(dashboard, kDashboardUpdatePriority);
   UpdateList->Insert(g_RichPresence, kRichPresenceUpdatePriority);
@@ -165,14 +176,17 @@ u32 InitGame() {
   RenderList->Insert(screenFonts, kFontRenderPriority);
   for (i32 id = 0; id < 2; ++id) {
     const ScreenFontChoice font = ScreenFontForLanguage(LanguageIndex, id);
-    g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize);
+    // A font that does not load is not fatal: its slot draws nothing and the start goes on.
+    if (g_ScreenFontMgr->CreateFont(id, font.name, font.vertexCapacity, font.immediateCapacity, font.pixelSize) != 0)
+      LogError("Screen font %d (%s) did not load; its texts are not drawn\n", int(id), font.name);
   }
   FlashFontMgrNode* titleFonts = new FlashFontMgrNode(MainRenderer);
   if (!titleFonts || !titleFonts->HasService()) return 1;
   UpdateList->Insert(titleFonts, kFontUpdatePriority);
   RenderList->Insert(titleFonts, kFontRenderPriority);
   const FlashFontChoice title = FlashFontForLanguage(LanguageIndex);
-  g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity);
+  if (g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity) != 0)
+    LogError("Vector font %s did not load; the titles are not drawn\n", title.name);
 
   // The news node (its one request goes out on its first update) and the feature server.
   NewsServerNode* news = nullptr;
@@ -191,13 +205,20 @@ u32 InitGame() {
   // The level background's two gradient quads, made before the loader thread exists.
   CreateBackgroundBuffers(MainRenderer);
 
+  // What the pieces reach above them through: the curtains' sounds go to the audio node, and the
+  // player pieces follow the save data's "Remote User Faces" option (read from the loader thread
+  // too, so named before it starts).
+  CurtainsPiece::SetDefaultSoundPlayer(&PlaySfxIfEnabled);
+  PlayerPiece::SetRemoteFacesOptionReader(&ReadSavedFacesOption);
+
   // The asset factory and its loader thread; the title menu asks it for the load pass.
   void* factory = MemAlloc(sizeof(AssetFactory));
   if (!factory) return 1;
   g_AssetFactory = new (factory) AssetFactory(MainRenderer);
   if (!g_AssetFactory->IsRunning()) return 1;
+  // The title menu lists itself. Without it the start still succeeds, but nothing would show: say so.
   PushMemTag(MemTag::TitleMenuNode);
-  new TitleMenuNode(MainRenderer);
+  if (!new TitleMenuNode(MainRenderer)) LogError("No memory for the title menu\n");
   PopMemTag();
 
   PopMemTag();
@@ -213,6 +234,7 @@ void Shutdown() {
     delete g_AudioNode;
   }
   if (MainRenderer) MainRenderer->Shutdown();
+  delete g_PlatformPeerNet;
   PlatformHttp::Shutdown();
   PlatformServices::Shutdown();
   ShutdownPlatformWindowing();
@@ -227,9 +249,10 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   PlatformServices::StartupFailure servicesFailure = PlatformServices::StartupFailure::None;
   if (!ServicesStartup(&servicesFailure)) return kExitStartFailed;
 
-  LaunchConfig::Load();
+  // Without a stored configuration (or one that does not read, which is logged) the defaults stand.
+  (void)LaunchConfig::Load();
   std::u16string commandLine = JoinCommandLine(argc, argv);
-  if (LaunchConfig::ParseCommandLine(commandLine.c_str())) LaunchConfig::Save();
+  if (LaunchConfig::ParseCommandLine(commandLine.c_str())) StoreLaunchConfig();
 
   u32 width = 0, height = 0;
   if (!CreateMainWindow(kWindowTitle, LaunchConfig::width, LaunchConfig::height, &width, &height))
@@ -239,7 +262,7 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
     // start does not fail the same way.
     LaunchConfig::width = width;
     LaunchConfig::height = height;
-    LaunchConfig::Save();
+    StoreLaunchConfig();
   }
 
   if (InitGame() != 0) {
@@ -259,7 +282,7 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
     if (observer && !observer(context)) break;
   }
 
-  LaunchConfig::Save();
+  StoreLaunchConfig();
   LogDebug("Shutting down\n");
   Shutdown();
   return message.type == WindowMessageType::Quit ? message.exitCode : 0;

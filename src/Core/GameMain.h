@@ -11,7 +11,7 @@ using FrameObserver = bool (*)(void* context);
 // GameMain with an observer of the frames (null: none).
 int GameMain(int argc, char** argv, FrameObserver observer, void* context);
 // Creates every global service in order; 0 on success, 1 at the first failure.
-u32 InitGame();
+[[nodiscard]] u32 InitGame();
 void Shutdown();
 
 // Seconds since start-up began; load times are logged with it.

@@ -153,7 +153,7 @@ class InputMgr {
   virtual ControllerType GetControllerType(u32 slot) = 0;
 
   // 0 on success, 1 when a record cannot be allocated (the lists are then unchanged).
-  int AddManipulator(i32 controller, u32 rawInput, u32 action, f32 scale);
+  [[nodiscard]] int AddManipulator(i32 controller, u32 rawInput, u32 action, f32 scale);
   // 0 on success, 1 when no identical manipulator exists.
   int ClearManipulator(i32 controller, u32 rawInput, u32 action, f32 scale);
   // Sets threshold and mode of one slot, or of every slot for controller -1. 1 when the action has no

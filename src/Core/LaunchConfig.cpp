@@ -143,7 +143,8 @@ void LaunchConfig::ParseText(const char* text) {
   // Each byte becomes one unit as a signed value, as the configuration's own widening does.
   for (size_t i = 0; i < len; ++i) wide[i] = char16_t(i16(i8(text[i])));
   wide[len] = 0;
-  ParseCommandLine(wide.data());
+  // Whether the stored text named a display option matters only for the real command line.
+  (void)ParseCommandLine(wide.data());
 }
 
 bool LaunchConfig::Load() {

@@ -12,11 +12,11 @@ struct LaunchConfig {
   static u8 fullscreen;
   static u8 noAudio;
 
-  static bool Load();
+  [[nodiscard]] static bool Load();
   static void ParseText(const char* text);
   // True when a display option (width, height, fullscreen, windowed) was found.
-  static bool ParseCommandLine(const char16_t* text);
-  static bool Save();
+  [[nodiscard]] static bool ParseCommandLine(const char16_t* text);
+  [[nodiscard]] static bool Save();
   // Back to the defaults (1280 by 720, windowed, no lobby); for tests and tools.
   static void Reset();
 };
@@ -27,7 +27,7 @@ inline constexpr u32 kMaxWindowSide = 16384;
 bool IsWindowSide(u64 value);
 
 // Reads an unsigned decimal number with the command line's rules; returns where reading stopped.
-const char16_t* ParseUInt64(const char16_t* text, u64* value);
+[[nodiscard]] const char16_t* ParseUInt64(const char16_t* text, u64* value);
 
 extern char BuildDate[64];
 void BuildDateString();

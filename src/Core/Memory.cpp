@@ -205,7 +205,8 @@ inline HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
 }
 
 HeapArena::HeapArena(u32 size, void* buffer, u32 alignment) {
-  if (size != 0 || buffer) Init(size, buffer, alignment);
+  // A failed Init leaves the arena not ready, which is what its users check (IsReady).
+  if (size != 0 || buffer) (void)Init(size, buffer, alignment);
 }
 
 HeapArena::~HeapArena() {

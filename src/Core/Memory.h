@@ -74,11 +74,11 @@ class HeapArena {
   // Releases an earlier system block, lays the arena in `buffer` (which must hold size + 31 bytes,
   // since the start is rounded up to the alignment) or in a new system block, and resets it.
   // False when the system has no memory or the alignment is not 32.
-  bool Init(u32 size, void* buffer, u32 alignment);
+  [[nodiscard]] bool Init(u32 size, void* buffer, u32 alignment);
   // The whole arena becomes one free block; the statistics are cleared; the current tag is Default.
   void Reset();
   // A 32-byte aligned block of at least `size` bytes (at least 1), or null when none is large enough.
-  void* Alloc(u32 size);
+  [[nodiscard]] void* Alloc(u32 size);
   // Returns a block. Ignored unless the pointer is the payload of a block of this arena in use.
   void Free(void* pointer);
 
@@ -103,7 +103,7 @@ class HeapArena {
   static constexpr u32 kMaxLevels = 8;
   u32 UnitOf(const Block* b) const;
   Block* BlockAt(u32 unit) const;
-  bool MakeIndex();
+  [[nodiscard]] bool MakeIndex();
   void ReleaseMemory();
   void Raise(u32 chunk, u32 size);
   void Lower(u32 chunk, u32 size);
@@ -144,7 +144,7 @@ u32 ThreadArenaSize(u32 slot);
 
 // A block from the calling thread's arena (made on first use), or null when the thread has no slot
 // or its arena has no free block large enough. The memory is not cleared.
-void* MemAlloc(u32 size);
+[[nodiscard]] void* MemAlloc(u32 size);
 // Returns a block to the calling thread's arena; ignored for a thread without a slot, for null and
 // for a pointer outside that thread's arena (a block of another thread stays in use).
 void MemFree(void* pointer);

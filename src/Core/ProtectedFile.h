@@ -42,13 +42,14 @@ struct ProtectedFileData {
 // Deciphers a protected file's bytes into a new arena block and checks the digest: each differing
 // digest byte logs checksumMessage with LogError, and the reader goes on with the body all the same.
 // False when the file is shorter than the header or the buffer cannot be allocated (nothing held).
-bool DecipherProtectedFile(const u8* file, u32 fileSize, const u8* key, const char* checksumMessage,
-                           ProtectedFileData* out);
+[[nodiscard]] bool DecipherProtectedFile(const u8* file, u32 fileSize, const u8* key, const char* checksumMessage,
+                                         ProtectedFileData* out);
 // Reads the data folder's file `name` (PlatformFileIO) and deciphers it as above.
-bool ReadProtectedFile(const char* name, const u8* key, const char* checksumMessage, ProtectedFileData* out);
+[[nodiscard]] bool ReadProtectedFile(const char* name, const u8* key, const char* checksumMessage,
+                                     ProtectedFileData* out);
 // Frees the buffer (on the thread that read it) and empties the record.
 void ReleaseProtectedFile(ProtectedFileData* data);
 
 // The writer: header (length field and digest), body and zero filler up to a multiple of 8, all
 // enciphered with the key. The data generator's side; it uses the system allocator.
-std::vector<u8> WriteProtectedFile(const u8* body, u32 bodyLength, u32 lengthField, const u8* key);
+[[nodiscard]] std::vector<u8> WriteProtectedFile(const u8* body, u32 bodyLength, u32 lengthField, const u8* key);

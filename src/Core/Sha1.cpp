@@ -95,6 +95,7 @@ i32 SHA1::Result(u8* digest) {
 
 void Sha1Digest(const void* bytes, u32 length, u8* digest) {
   SHA1 sha;
-  sha.Input(bytes, length);
-  sha.Result(digest);
+  const bool ok = sha.Input(bytes, length) == 0 && sha.Result(digest) == 0;
+  // A refused input leaves no digest to write: zeros rather than whatever the buffer held.
+  if (!ok && digest) std::memset(digest, 0, SHA1::kDigestSize);
 }

@@ -11,10 +11,10 @@ class SHA1 {
   void Reset();
   // Appends bytes; 0 on success. A length of 0 does nothing (0). Null bytes with a length, a context
   // whose Result was taken (which then becomes corrupted) or a corrupted context give 1.
-  i32 Input(const void* bytes, u32 length);
+  [[nodiscard]] i32 Input(const void* bytes, u32 length);
   // Writes the 20-byte digest (big-endian words); 0. 1 for a null output or a corrupted context.
   // A second Result writes the same digest again.
-  i32 Result(u8* digest);
+  [[nodiscard]] i32 Result(u8* digest);
 
   bool IsCorrupted() const { return m_Corrupted; }
 
@@ -31,5 +31,5 @@ class SHA1 {
   bool m_Corrupted = false;
 };
 
-// One-call digest of a buffer.
+// One-call digest of a buffer; all zero for null bytes with a length (and nothing for a null digest).
 void Sha1Digest(const void* bytes, u32 length, u8* digest);

@@ -45,4 +45,4 @@ extern StringTable* g_StringTableB;
 
 // Start-up: tables A and B over the compiled-in rows in the given language, then the culture
 // object. 0 on success, 1 when any of the three cannot be made. Objects already made are kept.
-u32 CreateStringTables(u32 language);
+[[nodiscard]] u32 CreateStringTables(u32 language);

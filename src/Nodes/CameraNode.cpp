@@ -4,8 +4,6 @@
 
 #include "Core/Platform/PlatformRenderer.h"
 
-ScreenCameraNode* g_ScreenCamera = nullptr;
-
 namespace {
 constexpr f32 kWide = 16.0f / 9.0f;
 }  // namespace
@@ -23,25 +21,6 @@ int CameraNode::Update(f32) {
 void CameraNode::SetViewRect(f32 left, f32 right, f32 top, f32 bottom) {
   StoreViewRect(FloatRect(left, right, top, bottom));
   UpdateTransform();
-}
-
-FloatRect CameraNode::ViewRect() const {
-  FloatRect r(m_ViewRect[0], m_ViewRect[1], m_ViewRect[2], m_ViewRect[3]);
-  r.valid = m_ViewRectValid != 0;
-  return r;
-}
-
-void CameraNode::StoreViewRect(const FloatRect& rect) {
-  m_ViewRect[0] = rect.left;
-  m_ViewRect[1] = rect.right;
-  m_ViewRect[2] = rect.top;
-  m_ViewRect[3] = rect.bottom;
-  m_ViewRectValid = rect.valid ? 1 : 0;
-}
-
-bool CameraNode::IsBoxInView(f32 x, f32 y, f32 halfWidth, f32 halfHeight) const {
-  return m_ViewRect[0] - halfWidth <= x && x <= m_ViewRect[1] + halfWidth && m_ViewRect[3] - halfHeight <= y &&
-         y <= m_ViewRect[2] + halfHeight;
 }
 
 void CameraNode::UpdateTransform() {

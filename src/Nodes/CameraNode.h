@@ -1,17 +1,18 @@
-// Cameras: the region of the world a camera shows (its view rectangle, world units, y up) and the
-// matrix that projects it onto the back buffer (its view transform). Every piece, background and map
-// draw passes a camera's view transform as the projection; objects ask it whether a box is in view.
+// Cameras: nodes that keep a view (Core/CameraView.h: the region of the world a camera shows and the
+// matrix that projects it onto the back buffer) up to date. Every piece, background and map draw
+// passes a camera's view transform as the projection; objects ask it whether a box is in view.
 // The screen camera serves menus and screen-space drawing and the texture camera draws into a render
 // target; the cameras of a level (the game camera and the editor camera) are in
-// Nodes/GameNodes/CameraNode.h.
+// Nodes/GameNodes/GameCameraNode.h.
 #pragma once
+#include "Core/CameraView.h"
 #include "Core/Math.h"
 #include "Core/Types.h"
 #include "Nodes/ObjectNode.h"
 
 class PlatformRenderer;
 
-class CameraNode : public ObjectNode {
+class CameraNode : public ObjectNode, public CameraView {
  public:
   // Height over width of the screen every camera fits its rectangle to.
   static constexpr f32 kScreenRatio = 0.5625f;
@@ -33,14 +34,6 @@ class CameraNode : public ObjectNode {
   // The region a camera keeps its view inside; only the game camera has one.
   virtual void SetLimits(f32 left, f32 right, f32 top, f32 bottom, bool valid) {}
 
-  // Left, right, top, bottom.
-  const f32* GetViewRect() const { return m_ViewRect; }
-  // The rectangle with its valid flag.
-  void GetViewRect(FloatRect* out) const { *out = ViewRect(); }
-  // The matrix kept inside the camera; computes nothing.
-  Matrix* GetViewTransform() { return &m_ViewTransform; }
-  // True when a box of the half sizes around (x, y) touches the view rectangle (edges included).
-  bool IsBoxInView(f32 x, f32 y, f32 halfWidth, f32 halfHeight) const;
   // Projects the view rectangle, grown on one axis to the back buffer's shape so that nothing is
   // stretched, onto the back buffer. The rectangle itself is unchanged.
   void UpdateTransform();
@@ -50,17 +43,11 @@ class CameraNode : public ObjectNode {
   i32 GetOverview() const { return m_Overview; }
 
  protected:
-  FloatRect ViewRect() const;
-  // Stores the rectangle without touching the transform.
-  void StoreViewRect(const FloatRect& rect);
   // The transform that projects exactly this rectangle; an empty one collapses everything to a point
   // instead of producing infinities.
   void SetProjection(const FloatRect& rect);
 
   PlatformRenderer* m_Renderer;
-  f32 m_ViewRect[4] = {0, 0, 0, 0};  // left, right, top, bottom
-  u32 m_ViewRectValid = 0;
-  Matrix m_ViewTransform;
   // The editor camera's saved controller types of slots 0..3; 0 elsewhere.
   u32 m_ControllerTypes[4] = {0, 0, 0, 0};
   i32 m_Overview = 0;
@@ -68,7 +55,8 @@ class CameraNode : public ObjectNode {
 
 // The full-screen camera: the view region itself, x from -16/9 to 16/9 and y from -1 (bottom) to 1
 // (top). Screen-space pieces, menus, overlays, subtitles and key prompts draw through it. The start-up
-// makes one and puts it in the update list; the constructor puts it nowhere.
+// makes one, keeps it as g_ScreenCamera (Core/CameraView.h) and puts it in the update list; the
+// constructor puts it nowhere.
 class ScreenCameraNode : public CameraNode {
  public:
   explicit ScreenCameraNode(PlatformRenderer* renderer);
@@ -83,6 +71,3 @@ class TextureCameraNode : public CameraNode {
   int Update(f32 dt) override;
   void SetViewRect(f32 left, f32 right, f32 top, f32 bottom) override;
 };
-
-// The start-up's screen camera, for the life of the program.
-extern ScreenCameraNode* g_ScreenCamera;

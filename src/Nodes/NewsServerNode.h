@@ -28,4 +28,4 @@ extern NewsServerNode* g_NewsServerNode;
 // Makes the news node (returned in *newsNode, for the update list at priority 5; it is in no list
 // yet) and the global feature server g_PlatformFeatureServer (in no list). False when memory runs
 // out; nothing is made then.
-bool CreateWebServices(NewsServerNode** newsNode);
+[[nodiscard]] bool CreateWebServices(NewsServerNode** newsNode);

@@ -441,7 +441,7 @@ i32 PlatformContent::UpdateDelete() {
   for (const char* format : {"%s_preview.jpg", "%s_Preview.jpg"}) {
     char preview[kFileNameLength + 16];
     std::snprintf(preview, sizeof preview, format, m_CurrentFileName);
-    PlatformCloudStorage::FileDelete(preview);
+    (void)PlatformCloudStorage::FileDelete(preview);  // the spelling that was never written is not there
   }
   return PlatformCloudStorage::FileDelete(m_CurrentFileName) ? 1 : 2;
 }

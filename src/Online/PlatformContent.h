@@ -100,12 +100,12 @@ class PlatformContent final : public UGCShareSource {
   void DeleteSelected(i32 caller);
 
   // Writing: 1 ok, 2 failed.
-  i32 SaveUnchanged();
-  i32 SaveWithLevel();
-  i32 SaveMarked();
-  i32 SavePublishedId(u64 id) override;
+  [[nodiscard]] i32 SaveUnchanged();
+  [[nodiscard]] i32 SaveWithLevel();
+  [[nodiscard]] i32 SaveMarked();
+  [[nodiscard]] i32 SavePublishedId(u64 id) override;
   i32 UpdateDelete();
-  i32 WritePreviewImage(const u8* data, u32 size);
+  [[nodiscard]] i32 WritePreviewImage(const u8* data, u32 size);
   void MakePreviewFileName(char* outName16, char* outTitle16, char* outPreview30) const;
 
   u32 GetState() const { return m_State; }
@@ -124,9 +124,9 @@ class PlatformContent final : public UGCShareSource {
 
  private:
   void ClearRecord();
-  i32 LoadUser();
-  i32 LoadBuiltIn();
-  i32 WriteRecord();
+  [[nodiscard]] i32 LoadUser();
+  [[nodiscard]] i32 LoadBuiltIn();
+  [[nodiscard]] i32 WriteRecord();
   bool IsUserSelection() const;
 
   ObjectNode* m_Owner = nullptr;

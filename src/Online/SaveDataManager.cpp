@@ -417,7 +417,7 @@ void SaveDataManager::StoreKeyBindings(u32 slot) {
     m_Record.keys1[i] = key;
   }
   if (changed) MarkDirty();
-  SaveIfDirty(slot);
+  (void)SaveIfDirty(slot);  // the store reports a failed write itself
 }
 
 void SaveDataManager::StoreEditorKeyBindings(u32 slot) {
@@ -429,7 +429,7 @@ void SaveDataManager::StoreEditorKeyBindings(u32 slot) {
     m_Record.keys2[i] = key;
   }
   if (changed) MarkDirty();
-  SaveIfDirty(slot);
+  (void)SaveIfDirty(slot);  // the store reports a failed write itself
 }
 
 u32 SaveDataManager::NextEditorVisit(u32 slot) {
@@ -484,8 +484,10 @@ bool SaveDataManager::Save() {
   return WriteRecord();
 }
 
+// The store reports a failed write itself (its status and the save notice), so these writes go
+// unchecked.
 void SaveDataManager::SaveAllIfDirty() {
-  if (m_Record.flags & kSaveFlagDirty) WriteRecord();
+  if (m_Record.flags & kSaveFlagDirty) (void)WriteRecord();
 }
 
 void SaveDataManager::Overwrite() {
@@ -501,7 +503,7 @@ void SaveDataManager::Reload() {
 
 u32 SaveDataManager::GetSaveStatus(u32 slot, bool retry) {
   const u32 status = m_Store->GetStatus();
-  if (status == PlatformSaveGame::kStatusFailed && retry && IsPrimarySlot(slot)) WriteRecord();
+  if (status == PlatformSaveGame::kStatusFailed && retry && IsPrimarySlot(slot)) (void)WriteRecord();
   return status;
 }
 
@@ -526,4 +528,11 @@ void ApplyAudioSettings() {
     node->SetApplauseChance(save->GetIdleQuipChance(0));
   }
   g_SubtitlesEnabled = save->GetSubtitles(0);
+}
+
+bool ReadSavedFacesOption(u8* option) {
+  const SaveDataManager* save = g_SaveDataManager;
+  if (!save) return false;
+  *option = save->GetFlagBit2(0) ? 1 : 0;
+  return true;
 }

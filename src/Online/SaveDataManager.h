@@ -140,9 +140,9 @@ class SaveDataManager {
 
   // ---- Saving --------------------------------------------------------------------------------
   // Write when the record is dirty (primary slot). True when a write succeeded.
-  bool SaveIfDirty(u32 slot);
+  [[nodiscard]] bool SaveIfDirty(u32 slot);
   // Write unconditionally unless a load is under way. True when the write succeeded.
-  bool Save();
+  [[nodiscard]] bool Save();
   void SaveAllIfDirty();
   // Write even over a file that failed to load.
   void Overwrite();
@@ -282,7 +282,7 @@ class SaveDataManager {
  private:
   u64 HeadMask(u32 slot, u32 family) const;
   void MarkDirty() { m_Record.flags |= kSaveFlagDirty; }
-  bool WriteRecord();
+  [[nodiscard]] bool WriteRecord();
   void FinishLoad();
   u8* ResultByte(u32 block, u32 level, u32 kind, u32 difficulty);
   void CheckPlaylist(u32 kind, u64 playlistId);
@@ -354,3 +354,7 @@ class SaveGameNode : public ObjectNode {
 // The primary player's saved volumes, quip and applause chances and subtitle flag, into the audio
 // node (g_AudioNode) and the audio globals; nothing without save data.
 void ApplyAudioSettings();
+
+// The primary player's "Remote User Faces" option (flag bit 2) as 0 or 1, as the player pieces
+// follow it (PlayerPiece::SetRemoteFacesOptionReader); false, and nothing written, without save data.
+[[nodiscard]] bool ReadSavedFacesOption(u8* option);

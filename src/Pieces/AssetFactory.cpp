@@ -8,7 +8,6 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformFileIO.h"
-#include "Online/PlatformContent.h"
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/RegistryPieces.h"
@@ -256,14 +255,6 @@ void AssetFactory::UnloadPass() {
 }
 
 // ---- Overrides ----
-
-void AssetFactory::LoadOverrides(const PlatformContent* content) {
-  if (!content) {
-    m_Variant = kVariantDefault;
-    return;
-  }
-  LoadOverrideText(content->GetOverrideText(), content->GetOverrideSize());
-}
 
 void AssetFactory::LoadOverrideText(const u8* bytes, u32 size) {
   if (!bytes || size == 0) {

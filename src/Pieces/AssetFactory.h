@@ -63,7 +63,9 @@ class AssetFactory {
   // (also for the rest of a load pass that is still running). Returns at once without a thread.
   void Shutdown();
 
-  // Applies the override text of a playlist store: pairs of words (record name, file name).
+  // Applies the override text of a playlist store: pairs of words (record name, file name); null
+  // goes back to the default variant. Defined beside the store (Online/AssetOverrides.cpp), which
+  // the factory does not see.
   void LoadOverrides(const PlatformContent* content);
   // The same for the bytes of an override text (null or empty: back to the default variant).
   void LoadOverrideText(const u8* bytes, u32 size);
@@ -93,7 +95,7 @@ class AssetFactory {
   // is no memory); the caller deletes a copy before the template goes.
 #define ASSET_ACCESS_None(Name, Type)
 #define ASSET_ACCESS_Get(Name, Type) Type* Get##Name() const;
-#define ASSET_ACCESS_Create(Name, Type) Type* Create##Name() const;
+#define ASSET_ACCESS_Create(Name, Type) [[nodiscard]] Type* Create##Name() const;
 #define ASSET_ACCESS_GetCreate(Name, Type) ASSET_ACCESS_Get(Name, Type) ASSET_ACCESS_Create(Name, Type)
 #define ASSET_RECORD(index, Name, file, kind, Type, access)            \
   static bool Load##Name(AssetFactory* factory, const char* fileName); \

@@ -1,6 +1,6 @@
 #include "Pieces/BasePiece.h"
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/FlashObject.h"
 
 namespace {
@@ -55,14 +55,13 @@ void BasePiece::SetPadIcons(u32 controllerType) {
   for (const char* clip : kPadIconClips) m_Anim->SetClipFrame(m_Anim->FindClip(clip), frame);
 }
 
-int BasePiece::Draw(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode,
+int BasePiece::Draw(const Matrix& world, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode,
                     u32 layer) {
   if (!m_Anim || !view) return 1;
   return int(m_Anim->Draw(world, *view->GetViewTransform(), mirror, depth, colour, colourMode, layer, 1));
 }
 
-int BasePiece::DrawAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode,
-                      u32 layer) {
+int BasePiece::DrawAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer) {
   // One matrix for every piece: only its translation is ever set, and drawing is main-thread work.
   static Matrix s_Placement;
   if (!m_Anim || !view) return 1;

@@ -13,7 +13,7 @@
 #include "Core/Platform/ShaderIds.h"
 #include "Core/Types.h"
 
-class CameraNode;
+class CameraView;
 class FlashObject;
 class PlatformRenderer;
 
@@ -28,18 +28,18 @@ class BasePiece : public HeapObject {
   ~BasePiece();
 
   // Stores the owner and replaces any animation by a new empty one. 0, or 1 when it cannot be made.
-  int Init(PlatformRenderer* owner, u32 shader, u32 vertexCount);
+  [[nodiscard]] int Init(PlatformRenderer* owner, u32 shader, u32 vertexCount);
   // The load of every piece class that binds no clips: Init(owner, kFlashSprite, 0) and the animation's load.
   // 0 ok, 1 failed.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Advances the animation by the frame's time: 0, or 1 without a loaded animation.
   int Update(f32 dt);
   // Draws with the whole world matrix through the view's transform. mirror flips left to right;
   // depth is the first image quad's depth; colour 0xFFFFFFFF draws untinted; colourMode 1 multiplies
   // the keys' colours by colour; layer 0 draws the ordinary clips. 1 without a loaded animation.
-  int Draw(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
+  int Draw(const Matrix& world, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
   // Draws with only a translation to (x, y) in world units.
-  int DrawAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
+  int DrawAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour, u32 colourMode, u32 layer);
 
   // Name lookups on every call, for occasional changes; nothing without an animation.
   void SetClipPlayingByName(const char* name, bool loop);

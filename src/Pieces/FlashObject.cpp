@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Core/FlashFormat.h"
 #include "Core/Log.h"
 #include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Pieces/FlashFormat.h"
 
 namespace F = FlashFormat;
 

@@ -96,10 +96,10 @@ class FlashObject : public HeapObject {
 
   // Reads "AnimFiles\<name>.baf" and its settings text. True when the file was read, inflated and
   // well formed; false otherwise (nothing logged for a missing or empty file).
-  bool Load(const char* name);
+  [[nodiscard]] bool Load(const char* name);
   // Builds the tables from inflated data and applies the settings text (text may be null). False,
   // with the object left as it was, when a count, offset or size does not fit the data.
-  bool Parse(const u8* data, u32 size, const char* text, u32 textSize);
+  [[nodiscard]] bool Parse(const u8* data, u32 size, const char* text, u32 textSize);
 
   // Clip operations; every one ignores an invalid id (an unbound -1 included).
   i32 FindClip(const char* name) const;
@@ -187,7 +187,7 @@ class TextFilePack : public HeapObject {
   TextFilePack& operator=(const TextFilePack&) = delete;
 
   // 0 on success; non-zero when the file cannot be read or its entries do not fit it.
-  u32 Open(const char* fileName);
+  [[nodiscard]] u32 Open(const char* fileName);
   void Close();
   // 0 found (data points into the pack), 1 not found. The name is upper-cased (first 64 characters)
   // and compared with each entry's name, at most 64 bytes.

@@ -28,7 +28,8 @@ extern const PieceClipSet kNoPieceClips;
 
 // Init(owner, FlashSprite, 0) and the animation's load; then the set's names are bound and its
 // language clips set. 0 ok; 1 when the animation could not be made or loaded (nothing is bound).
-int LoadPieceClips(BasePiece& piece, PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips);
+[[nodiscard]] int LoadPieceClips(BasePiece& piece, PlatformRenderer* owner, const char* fileName,
+                                 const PieceClipSet& clips);
 // Binds the set's names into their ids from a loaded animation and sets its language clips; a name
 // the animation lacks binds -1 and is logged. fileName only names the asset in the log.
 void BindPieceClips(FlashObject& anim, const PieceClipSet& clips, const char* fileName);

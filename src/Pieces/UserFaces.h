@@ -17,4 +17,4 @@ struct UserFaceImage {
 bool IsUserFaceFileName(const std::filesystem::path& name);
 // Decodes a PNG file into RGBA; false for a file that is not a PNG, does not decode or is not exactly
 // 128 x 128 (the size is checked before any pixel is decoded). Nothing is logged.
-bool ReadUserFacePng(const std::filesystem::path& file, UserFaceImage* out);
+[[nodiscard]] bool ReadUserFacePng(const std::filesystem::path& file, UserFaceImage* out);

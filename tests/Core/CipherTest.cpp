@@ -44,18 +44,18 @@ TEST(Sha1Test, PaddingAtEveryBlockBoundary) {
   for (size_t n : {55u, 56u, 63u, 64u, 65u, 119u, 120u}) {
     std::string m(n, 'z');
     SHA1 one, bytes;
-    one.Input(m.data(), u32(n));
-    for (char c : m) bytes.Input(&c, 1);
+    EXPECT_EQ(one.Input(m.data(), u32(n)), 0);
+    for (char c : m) ASSERT_EQ(bytes.Input(&c, 1), 0);
     u8 a[20], b[20];
-    one.Result(a);
-    bytes.Result(b);
+    EXPECT_EQ(one.Result(a), 0);
+    EXPECT_EQ(bytes.Result(b), 0);
     EXPECT_EQ(Hex(a, 20), Hex(b, 20)) << n;
   }
 }
 
 TEST(Sha1Test, UseAfterResultCorruptsUntilReset) {
   SHA1 sha;
-  sha.Input("abc", 3);
+  EXPECT_EQ(sha.Input("abc", 3), 0);
   u8 first[20], again[20];
   ASSERT_EQ(sha.Result(first), 0);
   ASSERT_EQ(sha.Result(again), 0);

@@ -147,7 +147,7 @@ TEST(HeapArenaTest, FreeIgnoresWhatIsNotABlockInUse) {
 TEST(HeapArenaTest, ResetAndReinitGiveOneFreeBlockAndClearStatistics) {
   auto t = std::make_unique<TestArena>();
   HeapArena& a = t->arena;
-  for (int i = 0; i < 10; ++i) a.Alloc(40);
+  for (int i = 0; i < 10; ++i) ASSERT_NE(a.Alloc(40), nullptr);
   a.Reset();
   EXPECT_EQ(a.Stats(1).count, 0u);
   EXPECT_EQ(a.FreeBlockCount(), 1u);

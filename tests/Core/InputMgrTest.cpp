@@ -140,8 +140,8 @@ TEST(InputMgrBindings, IdenticalBindingsAreCounted) {
 
 TEST(InputMgrBindings, TwoButtonsOnOneActionArePressedOnce) {
   BareInputMgr m;
-  m.AddManipulator(-1, kRawA, ACT_ACCEPT, 1.0f);
-  m.AddManipulator(-1, kRawStart, ACT_ACCEPT, 1.0f);
+  EXPECT_EQ(m.AddManipulator(-1, kRawA, ACT_ACCEPT, 1.0f), 0);
+  EXPECT_EQ(m.AddManipulator(-1, kRawStart, ACT_ACCEPT, 1.0f), 0);
   PadState both = Pad(kPadA | kPadStart);
   m.BeginFrame();
   m.FeedPadState(1, &both);
@@ -161,8 +161,8 @@ TEST(InputMgrBindings, TwoButtonsOnOneActionArePressedOnce) {
 TEST(InputMgrBindings, MenuDownFromTheDpadOrTheStick) {
   // The direction preset: d-pad down, and the left stick's lower half with scale -1 (mode 1, 0.85).
   BareInputMgr m;
-  m.AddManipulator(0, kRawDpadDown, ACT_MENU_DOWN, 1.0f);
-  m.AddManipulator(0, kRawLeftStickDown, ACT_MENU_DOWN, -1.0f);
+  EXPECT_EQ(m.AddManipulator(0, kRawDpadDown, ACT_MENU_DOWN, 1.0f), 0);
+  EXPECT_EQ(m.AddManipulator(0, kRawLeftStickDown, ACT_MENU_DOWN, -1.0f), 0);
   m.SetActionThreshold(0, ACT_MENU_DOWN, 0.85f, kThresholdAtLeast);
   struct Case {
     PadState pad;
@@ -179,8 +179,8 @@ TEST(InputMgrBindings, MenuDownFromTheDpadOrTheStick) {
 
 TEST(InputMgrBindings, PlayerLeftThresholdIsInclusive) {
   BareInputMgr m;
-  m.AddManipulator(3, kRawLeftStickLeft, ACT_LEFT, -1.0f);
-  m.AddManipulator(3, kRawDpadLeft, ACT_LEFT, 1.0f);
+  EXPECT_EQ(m.AddManipulator(3, kRawLeftStickLeft, ACT_LEFT, -1.0f), 0);
+  EXPECT_EQ(m.AddManipulator(3, kRawDpadLeft, ACT_LEFT, 1.0f), 0);
   m.SetActionThreshold(3, ACT_LEFT, 0.3f, kThresholdAtLeast);
   PadState pad{};
   // 0.29 and 0.3 of full left, by raw stick values (x / 32768).
@@ -196,8 +196,8 @@ TEST(InputMgrBindings, PlayerLeftThresholdIsInclusive) {
 
 TEST(InputMgrQueries, AnyControllerAsksTheDeviceSlotsOnly) {
   BareInputMgr m;
-  m.AddManipulator(-1, kRawA, ACT_JUMP, 1.0f);
-  m.AddManipulator(5, kRawB, ACT_PLAYER_B, 1.0f);
+  EXPECT_EQ(m.AddManipulator(-1, kRawA, ACT_JUMP, 1.0f), 0);
+  EXPECT_EQ(m.AddManipulator(5, kRawB, ACT_PLAYER_B, 1.0f), 0);
   PadState none = Pad(), a = Pad(kPadA | kPadB);
   m.BeginFrame();
   m.FeedPadState(0, &none);
@@ -213,7 +213,7 @@ TEST(InputMgrQueries, AnyControllerAsksTheDeviceSlotsOnly) {
 
 TEST(InputMgrQueries, UnfedSlotsAndFramesRolledMidway) {
   BareInputMgr m;
-  m.AddManipulator(1, kRawA, ACT_JUMP, 1.0f);
+  EXPECT_EQ(m.AddManipulator(1, kRawA, ACT_JUMP, 1.0f), 0);
   PadState a = Pad(kPadA);
   m.BeginFrame();
   m.FeedPadState(0, &a);  // nothing is bound for slot 0
@@ -230,7 +230,7 @@ TEST(InputMgrQueries, UnfedSlotsAndFramesRolledMidway) {
 
 TEST(InputMgrQueries, ControllersOutsideTheSlotsAreNeverIndexed) {
   BareInputMgr m;
-  m.AddManipulator(-1, kRawA, ACT_JUMP, 1.0f);
+  EXPECT_EQ(m.AddManipulator(-1, kRawA, ACT_JUMP, 1.0f), 0);
   PadState a = Pad(kPadA);
   m.BeginFrame();
   m.FeedPadState(kMaxControllers, &a);
@@ -258,7 +258,7 @@ TEST(InputMgrQueries, ControllersOutsideTheSlotsAreNeverIndexed) {
 TEST(InputMgrThreshold, SettingsLiveAsLongAsTheActionState) {
   BareInputMgr m;
   EXPECT_EQ(m.SetActionThreshold(-1, ACT_UP, 0.5f, 1), 1);
-  m.AddManipulator(-1, kRawDpadUp, ACT_UP, 1.0f);
+  EXPECT_EQ(m.AddManipulator(-1, kRawDpadUp, ACT_UP, 1.0f), 0);
   EXPECT_EQ(m.SetActionThreshold(-1, ACT_UP, 0.5f, 1), 0);
   for (u32 c = 0; c < kMaxControllers; ++c) {
     EXPECT_FLOAT_EQ(m.GetActionState(ACT_UP)->threshold[c], 0.5f);
@@ -269,14 +269,14 @@ TEST(InputMgrThreshold, SettingsLiveAsLongAsTheActionState) {
   EXPECT_FLOAT_EQ(m.GetActionState(ACT_UP)->threshold[18], 0.5f);
 
   m.ClearManipulator(-1, kRawDpadUp, ACT_UP, 1.0f);
-  m.AddManipulator(-1, kRawDpadUp, ACT_UP, 1.0f);
+  EXPECT_EQ(m.AddManipulator(-1, kRawDpadUp, ACT_UP, 1.0f), 0);
   EXPECT_FLOAT_EQ(m.GetActionState(ACT_UP)->threshold[0], 0.3f);
   EXPECT_EQ(m.GetActionState(ACT_UP)->mode[19], 0u);
 }
 
 TEST(InputMgrThreshold, UnknownModeFeedsButStoresNothing) {
   BareInputMgr m;
-  m.AddManipulator(-1, kRawA, ACT_JUMP, 1.0f);
+  EXPECT_EQ(m.AddManipulator(-1, kRawA, ACT_JUMP, 1.0f), 0);
   m.SetActionThreshold(0, ACT_JUMP, 0.3f, 7);
   PadState a = Pad(kPadA);
   m.BeginFrame();
@@ -314,8 +314,8 @@ TEST(InputMgrFeeding, RawInputsOfAPadState) {
 
 TEST(InputMgrFeeding, ByHandFeedsTheScaleOrZero) {
   BareInputMgr m;
-  m.AddManipulator(-1, 40, ACT_TRADE, 0.75f);
-  m.AddManipulator(6, 40, ACT_LOOK_UP, 1.0f);
+  EXPECT_EQ(m.AddManipulator(-1, 40, ACT_TRADE, 0.75f), 0);
+  EXPECT_EQ(m.AddManipulator(6, 40, ACT_LOOK_UP, 1.0f), 0);
   m.BeginFrame();
   m.FeedRawInput(6, 40, 0.01f);
   EXPECT_FLOAT_EQ(m.GetActionState(ACT_TRADE)->value[6], 0.75f);

@@ -4,12 +4,12 @@
 
 #include "Core/FrameTick.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/PriorityList.h"
-#include "ServiceScope.h"
 #include "Online/SaveDataManager.h"
+#include "ServiceScope.h"
 
 using namespace audiotest;
 

@@ -1,7 +1,7 @@
 // The piece base: loading, copies of templates, drawing where told, the name-based setters and the
 // button prompts; and every plain piece class loading and copying as a BasePiece.
 #include "AnimTestSupport.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/Backdrops/BackdropPieces.h"
 #include "Pieces/Backdrops/ForegroundPieces.h"
 #include "Pieces/Creatures/DuckPieces.h"

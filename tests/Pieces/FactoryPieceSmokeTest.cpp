@@ -7,7 +7,7 @@
 
 #include "AssetsTestSupport.h"
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/FlashObject.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "AnimTestSupport.h"
-#include "Pieces/FlashFormat.h"
+#include "Core/FlashFormat.h"
 
 using namespace animtest;
 namespace F = FlashFormat;

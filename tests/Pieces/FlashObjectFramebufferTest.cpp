@@ -70,7 +70,9 @@ class AnimFramebufferTest : public ::testing::Test {
   }
   // Keeps the frame beside the test's output when a check failed, for a person to look at.
   void KeepOnFailure(const Image& frame, const char* name) {
-    if (::testing::Test::HasFailure()) WritePng(std::filesystem::path(::testing::TempDir()) / name, frame);
+    if (::testing::Test::HasFailure()) {
+      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / name, frame));
+    }
   }
 
   OffscreenRenderer m_Gl;

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "AnimTestSupport.h"
-#include "Pieces/FlashFormat.h"
+#include "Core/FlashFormat.h"
 
 using namespace animtest;
 namespace F = FlashFormat;

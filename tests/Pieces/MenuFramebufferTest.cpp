@@ -106,8 +106,9 @@ class MenuFramebufferTest : public ::testing::Test {
     return m_Gl.EndFrameAndRead();
   }
   void Keep(const Image& frame, const std::string& name) {
-    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
-      WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame);
+    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES")) {
+      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame));
+    }
   }
   template <typename Piece>
   std::unique_ptr<Piece> Load(const char* file) {

@@ -173,9 +173,18 @@ TEST_F(FaceTest, RemoteFacesShowOnlyWhileTheOptionIsOn) {
   puppet->SetUserFace(1000, face.data());
   EXPECT_EQ(m_Device->texturesAlive, alive);
 
-  // The update follows the save data's option (off in a new record).
-  SaveDataManager saveData;
+  // Without a reader to follow, the update keeps the setting.
   puppet->RefreshFaceTexture(1);
+  puppet->Update(0);
+  EXPECT_EQ(puppet->m_FaceSetting, 1);
+  EXPECT_EQ(PlayerPiece::GetShownFace(61), PlayerPiece::UserFaceTextures[61]);
+
+  // With the start-up's reader the update follows the save data's option (off in a new record).
+  struct ReaderScope {
+    ReaderScope() { PlayerPiece::SetRemoteFacesOptionReader(&ReadSavedFacesOption); }
+    ~ReaderScope() { PlayerPiece::SetRemoteFacesOptionReader(nullptr); }
+  } reader;
+  SaveDataManager saveData;
   puppet->Update(0);
   EXPECT_EQ(puppet->m_FaceSetting, 0);
   EXPECT_EQ(PlayerPiece::GetShownFace(61), original);

@@ -76,8 +76,9 @@ bool Observe(void* context) {
   if (MainMenuNameShown()) {
     run.found = true;
     // With CAPERWICK_KEEP_FRAMES set, the frame that showed the name is kept for a person to see.
-    if (run.keepPicture && MainRenderer && MainRenderer->GetCapturedFrame())
-      WritePng(run.picture, *MainRenderer->GetCapturedFrame());
+    if (run.keepPicture && MainRenderer && MainRenderer->GetCapturedFrame()) {
+      EXPECT_TRUE(WritePng(run.picture, *MainRenderer->GetCapturedFrame()));
+    }
     return false;
   }
   // A click every half second of program time: ignored until the title is ready, then it opens the

@@ -12,7 +12,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "CountingNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"

@@ -9,7 +9,7 @@
 #include "AnimTestSupport.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
 #include "ServiceScope.h"

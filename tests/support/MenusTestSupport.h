@@ -17,7 +17,7 @@
 #include "Core/Platform/PlatformScreenFont.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
 #include "ServiceScope.h"

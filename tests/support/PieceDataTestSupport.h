@@ -13,7 +13,7 @@
 #include "Core/Language.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/AssetRegistry.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClips.h"

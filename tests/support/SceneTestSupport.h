@@ -9,7 +9,7 @@
 #include "AnimTestSupport.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"
 #include "TestEnv.h"

@@ -56,8 +56,11 @@ const std::vector<Allowed> kAllowed = {
     {"Core/GameMain.cpp", "Nodes/GameNodes", "the start-up creates the trigger manager"},
     {"Core/GameMain.cpp", "Nodes/MenuNodes",
      "the start-up creates the message overlay, the unlock popup and the title menu"},
-    {"Core/GameMain.cpp", "Online", "the start-up creates the save-data manager and applies its audio settings"},
-    {"Core/GameMain.cpp", "Pieces", "the start-up creates the asset factory and the level background's buffers"},
+    {"Core/GameMain.cpp", "Online",
+     "the start-up creates the save-data manager, applies its audio settings and names its faces-option reader"},
+    {"Core/GameMain.cpp", "Pieces",
+     "the start-up creates the asset factory and the level background's buffers and names the pieces' links "
+     "to the services above them (the curtains' sound player, the player pieces' faces option)"},
     {"Core/FrameTick.cpp", "Nodes", "the frame loop walks the update and render lists of nodes"},
     {"Core/WindowProc.cpp", "Nodes/MenuNodes/KeyboardHelper.h",
      "the window procedure hands keys and characters to the text-entry helper"},
@@ -90,21 +93,6 @@ const std::vector<Allowed> kAllowed = {
      "an entry's category codes are read from its tag text by the tags' own table"},
     {"Core/Platform/Services/PlatformUGCMgr.cpp", "Online/PlatformSaveGame.h",
      "the save file is named so that it is never shared"},
-    {"Core/Platform/PlatformFlashFont.cpp", "Pieces/FlashFormat.h",
-     "the vector font's texture is an animation file, whose layout lives in Pieces; to be removed after the regroup"},
-    // Pieces that still reach up.
-    {"Pieces/**", "Nodes/GameNodes/CameraNode.h",
-     "pieces draw through a camera's view transform; to be removed after the regroup"},
-    {"Pieces/**/DoorSignPiece.cpp", "Nodes/GameNodes/MapNode.h",
-     "the door sign is placed by map cells; to be removed after the regroup"},
-    {"Pieces/**/AssetFactory.cpp", "Online/PlatformContent.h",
-     "the asset factory reads the override text of a loaded playlist; to be removed after the regroup"},
-    {"Pieces/**/CurtainsPiece.cpp", "Nodes/AudioNode.h",
-     "the curtains play their sounds through the audio node by default; to be removed after the regroup"},
-    {"Pieces/**/MenuButtonsPiece.cpp", "Nodes/KeyPrompts.h",
-     "the prompt bars draw key prompts; to be removed after the regroup"},
-    {"Pieces/**/PlayerPieceFaces.cpp", "Online/SaveDataManager.h",
-     "the remote faces follow a save-data option; to be removed after the regroup"},
 };
 
 struct Include {

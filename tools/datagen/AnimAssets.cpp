@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "AnimWriter.h"
+#include "Core/FlashFormat.h"
 #include "Datagen.h"
-#include "Pieces/FlashFormat.h"
 
 DATAGEN_STEP(AnimDescriptions, 200) {
   namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // Writer of animation files (AnimFiles/<name>.baf), their clip-settings texts (AnimFiles/<name>.txt)
-// and the settings-text pack (txtfiles.pak). Record layouts come from Pieces/FlashFormat.h, the
+// and the settings-text pack (txtfiles.pak). Record layouts come from Core/FlashFormat.h, the
 // same declaration the game's reader uses. Output is deterministic: the same description always
 // gives the same bytes.
 //

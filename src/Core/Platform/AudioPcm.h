@@ -20,7 +20,7 @@ class PcmConverter {
 
   // Appends the frame's samples to pcm as interleaved i16 with the frame's own channel count
   // (1 or 2 are kept; more are mixed down to 2). False when the frame cannot be converted.
-  bool Append(const AVFrame* frame, std::vector<i16>* pcm);
+  [[nodiscard]] bool Append(const AVFrame* frame, std::vector<i16>* pcm);
   // Channels of the PCM written (after the first frame).
   u32 OutputChannels() const { return m_OutChannels; }
 

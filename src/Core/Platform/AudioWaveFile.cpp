@@ -81,7 +81,7 @@ HResult WaveFile::Open(const u8* file, u64 size) {
   if ((hr = m_DataChunk.Find(file, size)) != kResultOk) return hr;
   // The packet table is optional here; the loaders fail later without it. A 'dpds' chunk that
   // passes the end of the file is simply not found.
-  m_DpdsChunk.Find(file, size);
+  (void)m_DpdsChunk.Find(file, size);
 
   u8 form[4];
   if (m_RiffChunk.ReadData(0, form, 4, file, size) != kResultOk) return kResultFail;

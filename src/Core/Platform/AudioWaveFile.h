@@ -34,7 +34,7 @@ struct WaveFormatView {
   u16 bitsPerSample;
   u16 cbSize;
 };
-WaveFormatView ReadWaveFormat(const u8* format);
+[[nodiscard]] WaveFormatView ReadWaveFormat(const u8* format);
 
 // One chunk descriptor: found by its FourCC, inside a parent (the RIFF chunk) or at the file's start.
 struct RiffChunk {
@@ -45,9 +45,9 @@ struct RiffChunk {
   u32 flags = 0;  // bit 0: found
 
   bool IsValid() const { return (flags & 1) != 0; }
-  HResult Find(const u8* file, u64 size);
+  [[nodiscard]] HResult Find(const u8* file, u64 size);
   // Copies count bytes from the chunk's data at offset; kResultFail when that passes the chunk or the file.
-  HResult ReadData(u64 offset, void* destination, u64 count, const u8* file, u64 size) const;
+  [[nodiscard]] HResult ReadData(u64 offset, void* destination, u64 count, const u8* file, u64 size) const;
 };
 
 class WaveFile {
@@ -58,11 +58,12 @@ class WaveFile {
   WaveFile& operator=(const WaveFile& other);
 
   // Finds RIFF, 'fmt ', 'data' and (optionally) 'dpds', and checks the form type.
-  HResult Open(const u8* file, u64 size);
+  [[nodiscard]] HResult Open(const u8* file, u64 size);
   // format: 40 bytes, min('fmt ' size, 40) copied and the rest zeroed. extended (52 bytes, optional):
   // the first 16 bytes and cbSize for PCM and WMA, the whole 52 bytes for XMA2.
   HResult GetFormat(u8* format, u8* extended, const u8* file, u64 size) const;
-  HResult ReadSampleData(u64 offset, void* destination, u64 count, u64* read, const u8* file, u64 size) const;
+  [[nodiscard]] HResult ReadSampleData(u64 offset, void* destination, u64 count, u64* read, const u8* file,
+                                       u64 size) const;
   // packetCount: 'data' size / the format's block alignment; tableBytes: the 'dpds' size, which must
   // hold at least one u32 per packet.
   HResult GetPacketTableSize(u32* packetCount, u32* tableBytes, const u8* file, u64 size) const;

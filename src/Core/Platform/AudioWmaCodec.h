@@ -23,9 +23,9 @@ class WmaDecoder {
 
   // format: the 40-byte format area of the file. False when it is not WMA v2 or its numbers are out
   // of range (1 or 2 channels, 8 to 48 kHz, a block alignment and a byte rate above 0).
-  bool Open(const u8* format);
+  [[nodiscard]] bool Open(const u8* format);
   // Decodes one packet of BlockAlign() bytes and appends its PCM. False on a decoder failure.
-  bool DecodePacket(const u8* packet, std::vector<i16>* pcm);
+  [[nodiscard]] bool DecodePacket(const u8* packet, std::vector<i16>* pcm);
   // Forgets the decoder's history so the sound can be decoded again from its first packet.
   void Restart();
 
@@ -44,8 +44,8 @@ class WmaDecoder {
 };
 
 // Decodes every packet of a sound and cuts the PCM to the table's last cumulative byte count.
-bool DecodeWmaSound(const u8* format, const u8* data, u32 packetCount, const u32* packetTable,
-                    std::vector<i16>* pcm);
+[[nodiscard]] bool DecodeWmaSound(const u8* format, const u8* data, u32 packetCount, const u32* packetTable,
+                                  std::vector<i16>* pcm);
 
 struct XwmaEncodeParams {
   u32 sampleRate = 22050;
@@ -55,4 +55,4 @@ struct XwmaEncodeParams {
 // Encodes frames of 16-bit interleaved PCM and writes the whole xWMA file. The table's counts are the
 // ones our decoder yields, and its last count is the input's length, so the file decodes to exactly
 // the frames given.
-bool WriteXwmaFile(const i16* pcm, u32 frames, const XwmaEncodeParams& params, std::vector<u8>* file);
+[[nodiscard]] bool WriteXwmaFile(const i16* pcm, u32 frames, const XwmaEncodeParams& params, std::vector<u8>* file);

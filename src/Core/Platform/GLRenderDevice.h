@@ -19,7 +19,7 @@ struct SDL_Window;
 class GLRenderDevice : public RenderDevice {
  public:
   // Makes the context for the window and the fixed objects; null (with the reason) on failure.
-  static std::unique_ptr<GLRenderDevice> Create(SDL_Window* window, std::string* error);
+  [[nodiscard]] static std::unique_ptr<GLRenderDevice> Create(SDL_Window* window, std::string* error);
   ~GLRenderDevice() override;
 
   bool GetDesktopMode(DisplayModeInfo* mode) override;
@@ -46,25 +46,25 @@ class GLRenderDevice : public RenderDevice {
   void SetBlendSourceAlpha(bool sourceAlpha) override;
   void SetDepthEnabled(bool on) override;
 
-  DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
-                             std::string* error) override;
+  [[nodiscard]] DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
+                                           std::string* error) override;
   bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) override;
-  DeviceDeclaration* CreateDeclaration(VertexLayout layout) override;
+  [[nodiscard]] DeviceDeclaration* CreateDeclaration(VertexLayout layout) override;
   void BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) override;
   void SetVertexConstants(u32 first, const f32* values, u32 count) override;
   void SetPixelConstants(u32 first, const f32* values, u32 count) override;
 
-  bool CreateTexture(DeviceTexture* texture, const void* pixels) override;
-  bool CreateRenderTarget(DeviceTexture* texture) override;
+  [[nodiscard]] bool CreateTexture(DeviceTexture* texture, const void* pixels) override;
+  [[nodiscard]] bool CreateRenderTarget(DeviceTexture* texture) override;
   void DestroyTexture(DeviceTexture* texture) override;
-  bool UploadBuffer(PlatformVertexBuffer* buffer, const void* data, u32 size) override;
+  [[nodiscard]] bool UploadBuffer(PlatformVertexBuffer* buffer, const void* data, u32 size) override;
   void DestroyBuffer(PlatformVertexBuffer* buffer) override;
 
   void BindTexture(DeviceTexture* texture) override;
   void BindStream(PlatformVertexBuffer* buffer, u32 stride) override;
   bool DrawTriangleList(u32 triangles) override;
   bool SetRenderTarget(DeviceTexture* texture) override;
-  bool ReadPixels(DeviceTexture* texture, Image* image) override;
+  [[nodiscard]] bool ReadPixels(DeviceTexture* texture, Image* image) override;
   void Finish() override;
 
   static constexpr u32 kRegisters = 16;

@@ -23,17 +23,17 @@ inline constexpr u32 kMaxImageSide = 8192;
 
 // Decodes a PNG, JPEG or TGA file held in memory into BGRA pixels (the texture layout). Images without
 // alpha come out opaque. False (and a log line) for anything it cannot read.
-bool DecodeImage(const void* data, size_t size, Image* bgra);
+[[nodiscard]] bool DecodeImage(const void* data, size_t size, Image* bgra);
 // logFailures false: the same, without the log line (for callers that report nothing themselves).
-bool DecodePng(const void* data, size_t size, Image* bgra, bool logFailures = true);
-bool DecodeJpeg(const void* data, size_t size, Image* bgra);
-bool DecodeTga(const void* data, size_t size, Image* bgra);
+[[nodiscard]] bool DecodePng(const void* data, size_t size, Image* bgra, bool logFailures = true);
+[[nodiscard]] bool DecodeJpeg(const void* data, size_t size, Image* bgra);
+[[nodiscard]] bool DecodeTga(const void* data, size_t size, Image* bgra);
 
 // Swaps the first and third byte of every pixel (RGBA <-> BGRA).
 void SwapRedBlue(Image* image);
 
 // Writes RGBA pixels as a PNG file (true on success), or into memory.
-bool WritePng(const std::filesystem::path& path, const Image& rgba);
-bool EncodePng(const Image& rgba, std::vector<u8>* file);
+[[nodiscard]] bool WritePng(const std::filesystem::path& path, const Image& rgba);
+[[nodiscard]] bool EncodePng(const Image& rgba, std::vector<u8>* file);
 // Writes BGRA pixels as a TGA of 32 bits with alpha, rows from the top; run-length packed when asked.
-bool EncodeTga(const Image& bgra, std::vector<u8>* file, bool runLength = false);
+[[nodiscard]] bool EncodeTga(const Image& bgra, std::vector<u8>* file, bool runLength = false);

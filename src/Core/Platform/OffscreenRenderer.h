@@ -26,7 +26,7 @@ class OffscreenRenderer {
 
   // Opens the window at the client size, makes the renderer (SetClearColor black) and, unless told
   // not to, loads the six programs. False, with the reason in Error(), when any step fails.
-  bool Start(u32 width = 1280, u32 height = 720, bool loadShaders = true);
+  [[nodiscard]] bool Start(u32 width = 1280, u32 height = 720, bool loadShaders = true);
   void Stop();
   PlatformRenderer* Renderer() { return m_Renderer; }
   SDL_Window* Window() { return m_Window; }

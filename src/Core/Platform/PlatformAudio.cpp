@@ -693,7 +693,9 @@ void PlatformAudio::AsyncLoadAndPlaySound(AsyncSoundSlot* copy, i32 slotIndex) {
   } else {
     u8 key[kProtectedKeySize];
     BuildProtectedFileKey(baseName, ProtectedSoundKeyStart(), key);
-    DecipherProtectedFile(static_cast<const u8*>(fileData), fileSize, key, nullptr, &plain);
+    // A file too short to decipher (or no memory for it) leaves plain empty, which the parse below
+    // refuses with its own log line.
+    (void)DecipherProtectedFile(static_cast<const u8*>(fileData), fileSize, key, nullptr, &plain);
     PlatformFileIO::FreeFileData(fileData);
 
     // A file that fails its digest, or claims a body longer than it holds, is damaged or not ours:
@@ -811,6 +813,10 @@ void AudioStreamVoice::Reclaim() {
     m_Free.push_back(b);
     m_Queued.erase(m_Queued.begin());
   }
+}
+
+void AudioStreamVoice::SetVolume(f32 volume) {
+  alSourcef(m_Source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
 }
 
 bool AudioStreamVoice::Queue(const i16* pcm, u32 frames) {

@@ -82,7 +82,7 @@ class PlatformAudio : public HeapObject {
 
   // Sound effects (main thread).
   // Loads "Sounds\<name>.wma" into a free record; its index, or -1.
-  i32 LoadSound(const char* name);
+  [[nodiscard]] i32 LoadSound(const char* name);
   // Replaces the record array by one of count records, the old ones at its start. False (and the
   // array unchanged) when count is out of range or the memory is not there.
   bool ReserveSounds(i32 count);
@@ -101,7 +101,7 @@ class PlatformAudio : public HeapObject {
   void SetStreamVolume(i32 slot, f32 volume);
 
   // A voice its owner feeds with PCM as it decodes (movie sound); null without an engine.
-  AudioStreamVoice* CreateStreamVoice(u32 channels, u32 sampleRate);
+  [[nodiscard]] AudioStreamVoice* CreateStreamVoice(u32 channels, u32 sampleRate);
 
   // Loopback output only: mixes `frames` stereo float frames into out. False on another output.
   bool RenderLoopback(f32* out, u32 frames);
@@ -137,7 +137,7 @@ class PlatformAudio : public HeapObject {
   void WorkerScan();
   void AsyncLoadAndPlaySound(AsyncSoundSlot* copy, i32 slotIndex);
   void ReleaseAsyncSlot(AsyncSoundSlot* slot);
-  bool OpenOutput();
+  [[nodiscard]] bool OpenOutput();
 
   void* m_Device = nullptr;   // the ALCdevice (kept opaque: its declaration differs between versions)
   void* m_Context = nullptr;  // the ALCcontext
@@ -167,6 +167,8 @@ class AudioStreamVoice {
   // Copies frames of interleaved PCM (the voice's channel count) into a new queued buffer and keeps
   // the voice playing. False when no buffer could be made.
   bool Queue(const i16* pcm, u32 frames);
+  // The voice's gain, 0 (silent) to 1 (as decoded).
+  void SetVolume(f32 volume);
 
  private:
   friend class PlatformAudio;

@@ -17,9 +17,9 @@ class PlatformFileIO {
   // counted under `tag`. 0 on success (the caller frees the block with FreeFileData on the same
   // thread); 1 on any failure (missing, empty, not readable, no memory, short read, or a name that
   // is absolute, holds a ".." part or is too long), with *data left as it was and *size 0.
-  static u32 ReadWholeFile(const char16_t* name, void** data, u32* size, u32 tag);
+  [[nodiscard]] static u32 ReadWholeFile(const char16_t* name, void** data, u32* size, u32 tag);
   // The same with an 8-bit name, widened first (at most 1023 characters).
-  static u32 ReadWholeFileA(const char* name, void** data, u32* size, u32 tag);
+  [[nodiscard]] static u32 ReadWholeFileA(const char* name, void** data, u32* size, u32 tag);
   static void FreeFileData(void* data);
   // Why the calling thread's last failed read failed, for its caller's log line: kReadNotFound,
   // kReadEmpty, or another short reason ("Permission denied", "not a regular file", ...). Empty

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "Core/FlashFormat.h"
 #include "Core/Log.h"
 #include "Core/Platform/FontText.h"
 #include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Pieces/FlashFormat.h"
 
 namespace F = FontFormat;
 namespace A = FlashFormat;

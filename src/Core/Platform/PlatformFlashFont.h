@@ -41,7 +41,7 @@ class PlatformFlashFont : public HeapObject {
   // Reads the texture from the animation file and the metrics, and makes the vertex buffers
   // (capacity vertices each). 0 on success; non-zero without a renderer, for a missing or damaged
   // animation file, an image count other than 1, or a missing or damaged metrics file.
-  u32 Load(const char* name, u32 vertexCapacity, u32 immediateCapacity);
+  [[nodiscard]] u32 Load(const char* name, u32 vertexCapacity, u32 immediateCapacity);
 
   // Swaps the current buffer and clears the frame's counts.
   void BeginFrame(f32 dt);
@@ -77,8 +77,8 @@ class PlatformFlashFont : public HeapObject {
 
  private:
   void Release();
-  u32 LoadTexture(const char* name);
-  u32 LoadMetrics(const char* name);
+  [[nodiscard]] u32 LoadTexture(const char* name);
+  [[nodiscard]] u32 LoadMetrics(const char* name);
   // The pen's start of the line at `line` for the alignment.
   f32 LineStart(const char16_t* line, f32 x, f32 sx, f32 sy, i32 alignment) const;
 

@@ -104,8 +104,8 @@ class PlatformInputMgr : public InputMgr {
   void OpenDevices();
   void CloseDevices();
   bool IsInstanceOpen(i32 instanceId) const;
-  bool ReadGameController(u32 slot);
-  bool ReadJoystick(u32 slot);
+  [[nodiscard]] bool ReadGameController(u32 slot);
+  [[nodiscard]] bool ReadJoystick(u32 slot);
   void AdoptGameController(u32 slot);
   void ReacquireJoystick(u32 slot);
   void AssignSteamControllers();

@@ -54,19 +54,19 @@ class PlatformRenderer : public HeapObject {
   // ---- device, frames and states ----
   // Makes the OpenGL device for the window (which must have been created for an OpenGL 3.3 core
   // context); 0 on success, 1 on failure.
-  u32 Init(SDL_Window* window, bool fullScreen);
+  [[nodiscard]] u32 Init(SDL_Window* window, bool fullScreen);
   // The same over a device of the caller's (tests use a recording device).
-  u32 InitWithDevice(std::unique_ptr<RenderDevice> device, bool fullScreen);
+  [[nodiscard]] u32 InitWithDevice(std::unique_ptr<RenderDevice> device, bool fullScreen);
   void Shutdown();
   // True when a frame was begun and may be drawn; false while there is nothing to draw on.
-  bool StartFrame();
+  [[nodiscard]] bool StartFrame();
   // Draws the letterbox, ends and presents the frame.
   void EndFrame();
   void DrawLetterbox();
   // Recovery of a lost device; true when the device is usable.
   bool ResetDevice();
   // Switches between window and full screen; false when it could not be done (nothing changed).
-  bool ToggleFullScreen();
+  [[nodiscard]] bool ToggleFullScreen();
   bool IsFullScreen() const { return m_FullScreen != 0; }
   // Lays the view out for a client area of the given pixels; a zero or minimised size is ignored.
   // Each frame's start lays it out again for the device's real drawable surface where that differs.
@@ -97,7 +97,7 @@ class PlatformRenderer : public HeapObject {
 
   // ---- shaders, constants and lights ----
   // 0 when the program of the id is (or already was) loaded; non-zero on failure.
-  u32 LoadShader(u32 id);
+  [[nodiscard]] u32 LoadShader(u32 id);
   // 0 ok; 1 when the device is lost or the id's program is not loaded.
   u32 SetShader(u32 id);
   u32 GetCurrentShader() const { return m_CurrentShader; }
@@ -114,35 +114,44 @@ class PlatformRenderer : public HeapObject {
 
   // ---- vertex buffers, textures, drawing ----
   // count x stride bytes; null when it cannot be made.
-  PlatformVertexBuffer* CreateVertexBuffer(u32 count, u32 stride);
+  [[nodiscard]] PlatformVertexBuffer* CreateVertexBuffer(u32 count, u32 stride);
   // The whole buffer for writing; false while the device is lost.
   bool LockVertexBuffer(PlatformVertexBuffer* buffer, void** data);
   void UnlockVertexBuffer(PlatformVertexBuffer* buffer);
   u32 ReleaseVertexBuffer(PlatformVertexBuffer* buffer);
   // From width x height pixels of 4 bytes each (in memory blue, green, red, alpha), rows from the top.
   // Null when the object cannot be made; an object without texture when only the device refused.
-  PlatformTexture* CreateTexture(u32 width, u32 height, const void* pixels);
+  [[nodiscard]] PlatformTexture* CreateTexture(u32 width, u32 height, const void* pixels);
   // From an image file held in memory (PNG, JPEG or TGA); null when it cannot be read. Size fields 0.
-  PlatformTexture* CreateTextureFromMemory(const void* data, u32 size);
+  [[nodiscard]] PlatformTexture* CreateTextureFromMemory(const void* data, u32 size);
   // From an image file; "GameData\..." paths are found in the data folder, others relative to the
   // working directory. Null when it cannot be read. Size fields 0.
-  PlatformTexture* CreateTextureFromFile(const char* path);
-  PlatformTexture* CreateTextureFromFile(const char16_t* path);
+  [[nodiscard]] PlatformTexture* CreateTextureFromFile(const char* path);
+  [[nodiscard]] PlatformTexture* CreateTextureFromFile(const char16_t* path);
   // The size of the texture's image; false without one.
   bool GetTextureSize(const PlatformTexture* texture, u32* width, u32* height) const;
   u32 ReleaseTexture(PlatformTexture* texture);
   u32 SetTexture(PlatformTexture* texture);
   // One triangle list from the start of the buffer with the per-draw matrix; 0 drawn, 1 not.
   u32 DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
+  // The draw calls and triangles the device was given since the frame began (what a frame costs).
+  u32 GetFrameDrawCalls() const { return m_FrameDrawCalls; }
+  u32 GetFrameTriangles() const { return m_FrameTriangles; }
+  // Between these two (they nest), sprite draws (FlashSprite quads of six vertices) that follow one
+  // another with one texture, tint, projection and lighting are gathered into one draw of
+  // pre-placed vertices; any other draw or change of state draws what was gathered first, so the
+  // order of the pictures is kept. A level's many alike blocks cost the device a few draws.
+  void BeginSpriteBatch();
+  void EndSpriteBatch();
   // Redirects drawing into a new width x height texture cleared to opaque black; null on failure.
-  PlatformTexture* BeginRenderToTexture(u32 width, u32 height);
+  [[nodiscard]] PlatformTexture* BeginRenderToTexture(u32 width, u32 height);
   void EndRenderToTexture();
 
   // ---- read-back (screenshots, tests, previews) ----
   // The back buffer as it is now, as RGBA rows from the top; call after drawing, before EndFrame.
-  bool ReadBackBuffer(Image* image);
+  [[nodiscard]] bool ReadBackBuffer(Image* image);
   // A texture's pixels (render targets included) as RGBA rows from the top.
-  bool ReadTexture(const PlatformTexture* texture, Image* image);
+  [[nodiscard]] bool ReadTexture(const PlatformTexture* texture, Image* image);
   // While on, every EndFrame keeps the finished frame (letterbox included) before presenting it.
   void SetFrameCapture(bool on) { m_CaptureFrames = on; }
   const Image* GetCapturedFrame() const { return m_CapturedFrame.get(); }
@@ -209,6 +218,26 @@ class PlatformRenderer : public HeapObject {
   // Outer rectangle of the window while windowed: x, y, width, height.
   i32 m_WindowRect[4] = {0, 0, 1280, 720};
 
+  u32 m_FrameDrawCalls = 0;
+  u32 m_FrameTriangles = 0;
+
+  // The sprite batch: quads gathered as (x, y, z, u, v) already placed by their draw's matrix and
+  // depth, the state they were gathered under, and the buffers they are drawn from in turn.
+  static constexpr u32 kBatchQuads = 512;
+  static constexpr u32 kBatchBuffers = 4;
+  bool TryBatchSprite(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
+  void FlushSpriteBatch();
+  u32 m_BatchDepth = 0;  // nesting of Begin/EndSpriteBatch
+  f32 m_CurrentDepth = 0;  // the depth the caller last set, whatever the device holds
+  std::vector<f32> m_BatchVertices;
+  u32 m_BatchQuadCount = 0;
+  DeviceTexture* m_BatchTexture = nullptr;
+  f32 m_BatchTint[4] = {};
+  f32 m_CurrentTint[4] = {1, 1, 1, 1};
+  Matrix m_BatchProjection;
+  Matrix m_CurrentProjection;
+  PlatformVertexBuffer* m_BatchBuffers[kBatchBuffers] = {};
+  u32 m_NextBatchBuffer = 0;
   bool m_CaptureFrames = false;
   std::unique_ptr<Image> m_CapturedFrame;
   std::unique_ptr<WorkQueue> m_Queue;

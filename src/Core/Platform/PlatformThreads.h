@@ -71,7 +71,7 @@ class PlatformThread {
 
   // Makes the thread suspended: it runs proc(argument) once Resume is called. False when a thread
   // exists already or the system refuses one.
-  bool Create(PlatformThreadProc proc, void* argument);
+  [[nodiscard]] bool Create(PlatformThreadProc proc, void* argument);
   bool IsCreated() const { return m_Thread.joinable(); }
   // Applies at once when the thread runs, or as it starts.
   void SetPriority(i32 priority);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -89,6 +90,7 @@ PlatformVideo* PlatformVideo::Open(PlatformRenderer* renderer, AudioNode* audio,
   PlatformAudio* engine = audio ? audio->GetXAudio2() : nullptr;
   std::string failure = GameVideoPath(name ? name : "") + " (no name)";
   if (name && *name) m_Movie = OpenMovieFile(name, engine, &failure);
+  if (m_Movie) m_Movie->SetVolume(m_Volume);
   if (!m_Movie) {
     LogError("Failed to load video %s\n", failure.c_str());
   } else if (!HasGLContext(renderer) || !VideoTextures::CreateShaders()) {
@@ -171,6 +173,11 @@ u32 PlatformVideo::GetFrame() const { return m_Movie ? m_Movie->CurrentFrame() :
 
 f32 PlatformVideo::GetFrameRate() const { return m_Movie ? f32(m_Movie->FrameRate()) : 30.0f; }
 
+void PlatformVideo::SetVolume(f32 volume) {
+  m_Volume = std::clamp(volume, 0.0f, 1.0f);
+  if (m_Movie) m_Movie->SetVolume(m_Volume);
+}
+
 void PlatformVideo::ReleaseTextures() {
   if (!m_Movie || !m_TexturesMade) return;
   if (HasGLContext(m_Renderer)) VideoTextures::FreeTextures(&m_Textures);
@@ -179,7 +186,11 @@ void PlatformVideo::ReleaseTextures() {
 
 void PlatformVideo::RestoreTextures() {
   if (!m_Movie || m_TexturesMade || !HasGLContext(m_Renderer)) return;
-  VideoTextures::CreateTextures(&m_Textures, m_Movie->Width(), m_Movie->Height(), m_Movie->HasAlpha());
+  if (!VideoTextures::CreateTextures(&m_Textures, m_Movie->Width(), m_Movie->Height(), m_Movie->HasAlpha())) {
+    // The movie runs on without a picture; the next restore tries again.
+    LogError("Failed to restore the movie's textures\n");
+    return;
+  }
   m_TexturesMade = 1;
   // The picture last decoded is shown again until the next one comes.
   if (m_Movie->HasPicture()) {

@@ -11,12 +11,13 @@ struct SDL_Window;
 extern SDL_Window* MainWindow;
 
 // Starts SDL's video and event subsystems, and the handlers that turn SIGINT and SIGTERM into a close.
-bool InitPlatformWindowing();
+[[nodiscard]] bool InitPlatformWindowing();
 void ShutdownPlatformWindowing();
 // Creates and shows the window at the given outer size, ready for an OpenGL 3.3 core context. When
 // the window system refuses that size, the window is made at the desktop's size instead; the size
 // made goes to madeWidth and madeHeight when given.
-bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth = nullptr, u32* madeHeight = nullptr);
+[[nodiscard]] bool CreateMainWindow(const char* title, u32 width, u32 height, u32* madeWidth = nullptr,
+                                    u32* madeHeight = nullptr);
 // Takes at most one message: posted messages first, then one translated event. False when none waits.
 bool PeekWindowMessage(WindowMessage* message);
 void PostWindowMessage(const WindowMessage& message);

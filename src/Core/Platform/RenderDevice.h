@@ -104,22 +104,22 @@ class RenderDevice {
   virtual void SetDepthEnabled(bool on) = 0;                // test and writes
 
   // Programs. Null on failure, with the reason in error.
-  virtual DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
-                                     std::string* error) = 0;
+  [[nodiscard]] virtual DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
+                                                   std::string* error) = 0;
   // Makes the pair ready to draw with; false when they do not fit together.
   virtual bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) = 0;
-  virtual DeviceDeclaration* CreateDeclaration(VertexLayout layout) = 0;
+  [[nodiscard]] virtual DeviceDeclaration* CreateDeclaration(VertexLayout layout) = 0;
   virtual void BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) = 0;
   // 4-float registers.
   virtual void SetVertexConstants(u32 first, const f32* values, u32 count) = 0;
   virtual void SetPixelConstants(u32 first, const f32* values, u32 count) = 0;
 
   // Resources.
-  virtual bool CreateTexture(DeviceTexture* texture, const void* pixels) = 0;
-  virtual bool CreateRenderTarget(DeviceTexture* texture) = 0;
+  [[nodiscard]] virtual bool CreateTexture(DeviceTexture* texture, const void* pixels) = 0;
+  [[nodiscard]] virtual bool CreateRenderTarget(DeviceTexture* texture) = 0;
   virtual void DestroyTexture(DeviceTexture* texture) = 0;
   // Makes the device's copy on first use; size is at most the buffer's size.
-  virtual bool UploadBuffer(PlatformVertexBuffer* buffer, const void* data, u32 size) = 0;
+  [[nodiscard]] virtual bool UploadBuffer(PlatformVertexBuffer* buffer, const void* data, u32 size) = 0;
   virtual void DestroyBuffer(PlatformVertexBuffer* buffer) = 0;
 
   // Binding and drawing.
@@ -130,7 +130,7 @@ class RenderDevice {
   virtual bool SetRenderTarget(DeviceTexture* texture) = 0;
 
   // Read-back as RGBA rows from the top: the screen's back buffer (null) or a texture.
-  virtual bool ReadPixels(DeviceTexture* texture, Image* image) = 0;
+  [[nodiscard]] virtual bool ReadPixels(DeviceTexture* texture, Image* image) = 0;
   // Returns once everything asked of the device has been drawn.
   virtual void Finish() {}
 

@@ -33,7 +33,8 @@ class MovieDecoder {
 
   // Null when the file is missing or holds no picture FFmpeg can decode, with the reason in *why
   // when it is given. audio may be null (silent).
-  static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio, std::string* why = nullptr);
+  [[nodiscard]] static MovieDecoder* Open(const std::filesystem::path& path, PlatformAudio* audio,
+                                          std::string* why = nullptr);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
   MovieDecoder& operator=(const MovieDecoder&) = delete;
@@ -58,14 +59,17 @@ class MovieDecoder {
   bool HasPicture() const { return m_Planes.data[0] != nullptr; }
   // Counts the pictures decoded, so a caller can tell a new one from the one it has.
   u32 PictureSerial() const { return m_PictureSerial; }
+  // The gain of the movie's sound, 0 to 1 (1 until set), kept for a sound that starts later.
+  void SetVolume(f32 volume);
+  f32 Volume() const { return m_Volume; }
 
  private:
   MovieDecoder() = default;
   // False with the reason in *why.
-  bool OpenFile(const std::filesystem::path& path, std::string* why);
+  [[nodiscard]] bool OpenFile(const std::filesystem::path& path, std::string* why);
   u32 CountVideoPackets();
   bool Rewind();
-  bool DecodeNextPicture();
+  [[nodiscard]] bool DecodeNextPicture();
   void DecodeAudioPacket(AVPacket* packet);
   bool TakePicture(AVFrame* frame);
   f64 DueTime(u32 frame) const;
@@ -84,6 +88,7 @@ class MovieDecoder {
   PlatformAudio* m_Engine = nullptr;
   AudioStreamVoice* m_Sound = nullptr;
   PcmConverter* m_SoundConverter = nullptr;
+  f32 m_Volume = 1.0f;
 
   u32 m_Width = 0, m_Height = 0;
   u32 m_FrameCount = 0;

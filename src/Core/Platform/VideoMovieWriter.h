@@ -26,5 +26,5 @@ using MoviePainter = std::function<void(u32 index, u8* rgba)>;
 
 // Encodes the frames and the sound (interleaved i16, params.channels per frame; may be empty) and
 // writes the file. False when an encoder or the file fails.
-bool WriteMovieFile(const std::filesystem::path& path, const MovieWriteParams& params, const MoviePainter& paint,
-                    const std::vector<i16>& sound);
+[[nodiscard]] bool WriteMovieFile(const std::filesystem::path& path, const MovieWriteParams& params,
+                                  const MoviePainter& paint, const std::vector<i16>& sound);

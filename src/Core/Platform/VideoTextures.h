@@ -19,11 +19,11 @@ struct VideoTextureSet {
 struct VideoTextures {
   // The shared programs, vertex array and vertex buffer; true when they exist (made now or before).
   // Needs the renderer's OpenGL context to be current.
-  static bool CreateShaders();
+  [[nodiscard]] static bool CreateShaders();
   static void FreeShaders();
   // Plane textures for a movie of this size: Y (and A) at the movie's size, Cr and Cb at half of it
   // rounded up. False (nothing left made) when one cannot be made.
-  static bool CreateTextures(VideoTextureSet* set, u32 width, u32 height, bool alpha);
+  [[nodiscard]] static bool CreateTextures(VideoTextureSet* set, u32 width, u32 height, bool alpha);
   static void FreeTextures(VideoTextureSet* set);
   static bool HasTextures(const VideoTextureSet& set) { return set.texture[0] != 0; }
   // Copies the picture's planes into the textures (the whole picture is new in every frame).

@@ -9,10 +9,10 @@
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/CameraNode.h"
 #include "Nodes/EditorNodes/EditorNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/RegistryPieces.h"
 
@@ -152,7 +152,7 @@ void EditorNode::DrawPaletteEntry(u32 page, u32 row, u32 player, u8 block) {
   const f32 x = kPageX[page], y = kRowY[row];
   const u32 c0 = m_Map->GetColor0(), c1 = m_Map->GetColor1(), c2 = m_Map->GetColor2(), c3 = m_Map->GetColor3();
   const u32 team = m_Game ? m_Game->GetTeamColor(0) : kWhite;
-  CameraNode* view = g_ScreenCamera;
+  CameraView* view = g_ScreenCamera;
   // Each icon is drawn with its pieces in order; a missing piece draws nothing.
   const auto draw = [&](BasePiece* piece, u32 colour = kWhite, f32 depth = kIconDepth, f32 dx = 0, f32 dy = 0,
                         u32 layer = 0) {

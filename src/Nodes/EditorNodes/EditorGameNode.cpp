@@ -9,7 +9,7 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Nodes/EditorNodes/EditorNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -70,8 +70,12 @@ EditorGameNode::~EditorGameNode() {
 
 void EditorGameNode::BindReturnKey(bool bind) {
   if (bind == (m_ReturnKeyBound != 0) || !g_InputMgr) return;
-  if (bind) g_InputMgr->AddManipulator(kAnyController, kRawStart, ACT_ACCEPT, 1.0f);
-  else g_InputMgr->ClearManipulator(kAnyController, kRawStart, ACT_ACCEPT, 1.0f);
+  if (!bind) {
+    g_InputMgr->ClearManipulator(kAnyController, kRawStart, ACT_ACCEPT, 1.0f);
+  } else if (g_InputMgr->AddManipulator(kAnyController, kRawStart, ACT_ACCEPT, 1.0f) != 0) {
+    LogError("No memory to bind the way back from test play\n");
+    return;
+  }
   m_ReturnKeyBound = bind ? 1 : 0;
 }
 
@@ -174,12 +178,14 @@ void EditorGameNode::StartTestPlay() {
   for (u32 slot = 0; slot < LocalSessionNode::kLocalSlots; ++slot) {
     if (!m_LocalSession || m_LocalSession->GetSlotState(slot) == kLocalSlotEmpty) continue;
     PushMemTag(MemTag::LivePlayerNode);
-    auto* player = new LivePlayerNode(Context(), slot, false);
+    auto* player = new LivePlayerNode(Context(), slot);
     PopMemTag();
     if (!player) continue;
-    f32 x = 0, y = 0;
-    map->PickStarts(&x, &y, -1, -1);
-    player->SetPosition(x, y);
+    if (!player->IsRegistered()) {
+      delete player;
+      continue;
+    }
+    player->SetToTeamStart();
     if (m_TestCamera) m_TestCamera->AddTarget(player);
   }
   if (m_TestCamera) m_TestCamera->SnapToTargets();

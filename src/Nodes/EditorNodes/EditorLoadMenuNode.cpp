@@ -17,7 +17,7 @@
 #include "Nodes/EditorNodes/EditorEntryMenus.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/EditorMenuEntry.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
@@ -123,8 +123,9 @@ void EditorLoadMenuNode::EnableInput() {
     BindButtons(c);
     BindDirections(c);
     if (g_InputMgr) {
-      g_InputMgr->AddManipulator(c, kRawLeftTrigger, kActionPageBack, 1.0f);
-      g_InputMgr->AddManipulator(c, kRawRightTrigger, kActionPageForward, 1.0f);
+      if (g_InputMgr->AddManipulator(c, kRawLeftTrigger, kActionPageBack, 1.0f) != 0 ||
+          g_InputMgr->AddManipulator(c, kRawRightTrigger, kActionPageForward, 1.0f) != 0)
+        LogError("No memory to bind the load menu's page keys\n");
     }
     m_InputBound = 1;
   }

@@ -11,7 +11,7 @@
 #include "Core/Random.h"
 #include "Core/StringUtil.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -185,7 +185,9 @@ EditorNode::~EditorNode() {
 
 void EditorNode::BindPlayerInput(u32 player) {
   if (!g_InputMgr) return;
-  for (const EditorBinding& b : kBindings) g_InputMgr->AddManipulator(i32(player), b.raw, b.action, b.scale);
+  for (const EditorBinding& b : kBindings)
+    if (g_InputMgr->AddManipulator(i32(player), b.raw, b.action, b.scale) != 0)
+      LogError("No memory to bind editor input %u of player %u\n", b.raw, player);
   for (const EditorThreshold& t : kThresholds)
     g_InputMgr->SetActionThreshold(i32(player), t.action, t.threshold, kThresholdAtLeast);
 }

@@ -117,8 +117,9 @@ EditorPauseMenuNode::~EditorPauseMenuNode() {
 
 void EditorPauseMenuNode::Reset() {
   if (!m_StartKeysBound && g_InputMgr) {
-    g_InputMgr->AddManipulator(kAnyController, kRawStart, kMenuAccept, 1.0f);
-    g_InputMgr->AddManipulator(kAnyController, kRawBack, kActionBackTips, 1.0f);
+    if (g_InputMgr->AddManipulator(kAnyController, kRawStart, kMenuAccept, 1.0f) != 0 ||
+        g_InputMgr->AddManipulator(kAnyController, kRawBack, kActionBackTips, 1.0f) != 0)
+      LogError("No memory to bind the pause menu's start and back\n");
     m_StartKeysBound = 1;
   }
   m_InputDelay = kMenuInputDelay;
@@ -140,8 +141,9 @@ void EditorPauseMenuNode::EnableInput() {
     BindButtons(m_Controller);
     BindDirections(m_Controller);
     if (g_InputMgr) {
-      g_InputMgr->AddManipulator(m_Controller, kRawLeftTrigger, kActionPageForward, 1.0f);
-      g_InputMgr->AddManipulator(m_Controller, kRawRightTrigger, kActionPageBack, 1.0f);
+      if (g_InputMgr->AddManipulator(m_Controller, kRawLeftTrigger, kActionPageForward, 1.0f) != 0 ||
+          g_InputMgr->AddManipulator(m_Controller, kRawRightTrigger, kActionPageBack, 1.0f) != 0)
+        LogError("No memory to bind the pause menu's page keys\n");
     }
     m_MenuKeysBound = 1;
   }

@@ -11,7 +11,7 @@
 #include "Nodes/CameraNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"

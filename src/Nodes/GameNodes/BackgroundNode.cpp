@@ -1,5 +1,6 @@
 #include "Nodes/GameNodes/BackgroundNode.h"
 
+#include "Nodes/CameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackgroundPieces.h"

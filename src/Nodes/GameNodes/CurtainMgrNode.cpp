@@ -1,7 +1,7 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Effects/CurtainsPiece.h"

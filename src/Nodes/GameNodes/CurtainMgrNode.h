@@ -65,4 +65,4 @@ extern CurtainMgrNode* g_CurtainMgrNode;
 // Makes the curtain manager under its memory tag, stores it in g_CurtainMgrNode and puts it in the
 // update list (13) and the render list (2). A second call keeps the first node and returns true.
 // False when it cannot be allocated.
-bool CreateCurtainMgrNode(PlatformRenderer* renderer);
+[[nodiscard]] bool CreateCurtainMgrNode(PlatformRenderer* renderer);

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Log.h"
+#include "Core/Memory.h"
+#include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/StringUtil.h"
-#include "Core/Memory.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -19,8 +19,8 @@
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Online/SaveDataManager.h"
+#include "Pieces/KeyPrompts.h"
 
 u8 g_GameExists = 0;
 u8 g_HudActive = 0;
@@ -472,7 +472,7 @@ void GameNode::DeleteLevelObjects() {
       if (type == kGameRecordType || type == kMapNodeType) continue;
       if (type == kLivePlayerNodeType) {
         auto* player = dynamic_cast<LivePlayerNode*>(object);
-        if (!story || !player || !player->IsComputerPlayer()) continue;
+        if (!story || !player || !player->IsBot()) continue;
         LogDebug("DeleteLevelObjects() deleted an AI Player - should have already been deleted\n");
       } else {
         LogDebug("DeleteLevelObjects() deleted and actor of type %d - should have already been deleted\n", int(type));
@@ -517,4 +517,63 @@ void GameNode::TakeSecretExit() {
 void GameNode::ExtendEndTime() {
   if (m_ClockFrozenByLevel) return;
   if (m_LevelClock > 0 && m_LevelClock < m_LevelEndTime) m_LevelEndTime += 10.0f;
+}
+
+// ---- what the players ask of the game ----
+
+bool GameNode::HasPlayerWithHead(u32 family, i32 index, const GameObjNode* except) const {
+  for (u32 i = 0; i < m_RegistryCount; ++i) {
+    GameObjNode* object = m_Registry[i].object;
+    if (object == except || object->GetType() != kLivePlayerNodeType) continue;
+    auto* player = dynamic_cast<LivePlayerNode*>(object);
+    if (player && u32(player->GetHeadFamily()) == family && player->GetHeadIndex() == index) return true;
+  }
+  return false;
+}
+
+void GameNode::ShowScorePanel() {
+  if (m_ScorePanelTimer == 0)
+    m_ScorePanelTimer = 1;
+  else if (m_ScorePanelTimer >= 60 && m_ScorePanelTimer < 240)
+    m_ScorePanelTimer = 60;
+  else if (m_ScorePanelTimer >= 240)
+    m_ScorePanelTimer = m_ScorePanelTimer < kScorePanelFrames ? kScorePanelFrames - m_ScorePanelTimer : 1;
+}
+
+u32 GameNode::AddToTeamScore(u32 team, u32 points) {
+  if (team < 2) m_TeamScores[team] = u16(m_TeamScores[team] + points);
+  ShowScorePanel();
+  return 1;
+}
+
+u32 GameNode::AddPlayerTeamPoints(u32 id, u32 points, u8* team) {
+  if (!IsHost() || id == 0xFFFFFFFFu) return 1;
+  LevelPlayerRecord* record = FindPlayerRecord(id);
+  if (!record) return 1;
+  record->m_TeamPoints += points;
+  if (team) *team = record->m_Team;
+  return 0;
+}
+
+u32 GameNode::AddTeamScore(u32 id, u32 points) {
+  u8 team = 0;
+  if (AddPlayerTeamPoints(id, points, &team) == 0) {
+    if (team < 2) m_TeamScores[team] = u16(m_TeamScores[team] + points);
+    ShowScorePanel();
+    return 0;
+  }
+  // A client credits the team at once; the host's game state record overwrites it.
+  if (auto* player = dynamic_cast<LivePlayerNode*>(FindObjectById(id))) {
+    m_TeamScores[player->GetTeam()] = u16(m_TeamScores[player->GetTeam()] + points);
+    ShowScorePanel();
+  }
+  return 1;
+}
+
+u32 GameNode::AddPlayerPoints(u32 id, u32 points) {
+  if (!IsHost() || id == 0xFFFFFFFFu) return 1;
+  LevelPlayerRecord* record = FindPlayerRecord(id);
+  if (!record) return 1;
+  record->m_MvpPoints += points;
+  return 0;
 }

@@ -141,7 +141,7 @@ class GameNode : public ObjectNode {
   // 0 once the object is listed and registered under its id. 1 when the id is taken already, when
   // its serial is not one the allocator hands out (exhaustion gives 65535), or when the registry
   // cannot grow: the object is then neither listed nor registered.
-  u32 RegisterObject(GameObjNode* object, i32 updatePriority, i32 renderPriority);
+  [[nodiscard]] u32 RegisterObject(GameObjNode* object, i32 updatePriority, i32 renderPriority);
   // Removes the object's pair (only that object's: a refused object with the same id leaves the
   // registered one alone) and takes the object out of both lists.
   void UnregisterObject(GameObjNode* object);
@@ -208,7 +208,6 @@ class GameNode : public ObjectNode {
   void ClearPlayerNode(u32 slot) { SetPlayerNode(slot, nullptr); }
   bool LocalPlayersCreated() const { return m_LocalPlayersCreated != 0; }
   void SetLocalPlayersCreated(bool created) { m_LocalPlayersCreated = created ? 1 : 0; }
-  bool HasPlayerWithHead(u32 family, i32 index) const;
   // The head stored for the slot in the set-up record; 0 without set-up or for a slot past 19.
   u8 GetPlayerSlotHeadFamily(u32 slot) const;
   u8 GetPlayerSlotHeadIndex(u32 slot) const;
@@ -483,6 +482,58 @@ class GameNode : public ObjectNode {
   // time), unless the level froze its clock.
   void ExtendEndTime();
 
+  // ---- what the players ask of the game ----
+  // Some registered player other than `except` wears that head (its own state record's head).
+  bool HasPlayerWithHead(u32 family, i32 index, const GameObjNode* except = nullptr) const;
+  // The player's record finishes (or leaves) the level with its vote; the team a player passes is
+  // not kept by the records.
+  void SetPlayerProgress(u32 id, i8 level, i8 mark, u8 finished, u32 team) { SetPlayerProgress(id, level, mark, finished); }
+  // Team and player points. On the host an id with a record adds to that record (0); otherwise 1
+  // and, for the team scores, the team of the registered object of that id takes the points.
+  u32 AddToTeamScore(u32 team, u32 points);
+  u32 AddPlayerTeamPoints(u32 id, u32 points, u8* team);
+  u32 AddTeamScore(u32 id, u32 points);
+  u32 AddTeamPoint(u32 id) { return AddTeamScore(id, 1); }
+  u32 AddPlayerPoints(u32 id, u32 points);
+  u32 AddPlayerPoints1(u32 id) { return AddPlayerPoints(id, 1); }
+  u32 AddPlayerPoints3(u32 id) { return AddPlayerPoints(id, 3); }
+  u32 AddPlayerPoints4(u32 id) { return AddPlayerPoints(id, 4); }
+  u32 AddPlayerPoints8(u32 id) { return AddPlayerPoints(id, 8); }
+  // Restarts the HUD's score panel: 0 -> 1; 1..59 stay; 60..239 -> 60; 240 and more -> 300 - timer
+  // (1 when that is not positive).
+  void ShowScorePanel();
+
+  // ---- thrown weapons and the copies of other machines' objects (GameNodeFactory.cpp) ----
+  // What a thrower hands its weapon: its team bit (-1 when it is no player), its id, the throw point
+  // and its facing. dropped: a grenade falls from a bomber instead of being lobbed, a force ball is
+  // not thrown by hand. autoArm: a paper airplane arms itself after 4 s.
+  struct ThrowArgs {
+    i32 team = -1;
+    u32 throwerId = 0xFFFFFFFFu;
+    f32 x = 0, y = 0;
+    bool facingRight = true;
+    bool dropped = false;
+    bool autoArm = false;
+  };
+  // The projectile of a type 14 to 23, made with the game's context under its memory tag; null for
+  // any other type, when memory is short, or when it could not register (no serial left).
+  GameObjNode* SpawnThrownObject(u32 type, const ThrowArgs& args);
+  // The network factory: the copy of another machine's object from the first record of an id that
+  // is not registered, made by the record's type byte under its memory tag. Null for a registered
+  // id, a type it does not make, a record too short for its class or of the wrong kind, or a copy
+  // that could not register.
+  GameObjNode* CreateNetObject(const u8* record, u32 size);
+
+  // ---- who sent the record being handed to an object ----
+  // The receive loop names the peer a record came from, and whether that peer is the host, before it
+  // hands the record over, and clears it (-1) afterwards; objects check their senders with it.
+  void SetRecordSender(i32 peer, bool fromHost) {
+    m_RecordSender = peer;
+    m_RecordFromHost = fromHost;
+  }
+  i32 GetRecordSender() const { return m_RecordSender; }
+  bool IsRecordFromHost() const { return m_RecordFromHost; }
+
   // ---- the level editor's game (a local game of game type 12) ----
   // In edit mode: a new empty map of the record's editor size, the editor's cursors reset.
   virtual void ResetEditorMap(const GameSetup* setup) {}
@@ -491,4 +542,8 @@ class GameNode : public ObjectNode {
   virtual bool LoadEditorLevel(u32 levelIndex, const u8* data, u32 size, const char16_t* name) { return false; }
   // 0 with the edited map's data (header and grid), 1 without a map.
   virtual u32 GetEditorMapData(const u8** data, u32* size) { return 1; }
+
+ private:
+  i32 m_RecordSender = -1;
+  bool m_RecordFromHost = false;
 };

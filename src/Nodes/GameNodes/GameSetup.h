@@ -103,4 +103,4 @@ void ResetSetupSlots(GameSetup* setup);
 
 // Allocates a record from the game's heap (memory tag Default) and initialises it for the owner;
 // null when the heap refuses.
-GameSetup* NewGameSetup(u32 owner);
+[[nodiscard]] GameSetup* NewGameSetup(u32 owner);

@@ -47,8 +47,8 @@ class LocalSessionNode : public SessionNode {
 
   // The menus' way in: makes the session (memory tag LocalSessionNode) and lists it in UpdateList
   // at priority 8. Null when it cannot be made; the caller then still owns content and set-up.
-  static LocalSessionNode* Start(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup,
-                                 GameFactory factory = nullptr);
+  [[nodiscard]] static LocalSessionNode* Start(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup,
+                                               GameFactory factory = nullptr);
 
   // Replaces the game factory (tests); null restores the built-in one. Returns the previous one.
   static GameFactory SetGameFactory(GameFactory factory);
@@ -62,7 +62,7 @@ class LocalSessionNode : public SessionNode {
   bool IsOnline() override { return false; }
 
   u32 ResetSendBuffer() override { return 0; }
-  u32 SendMsg(u8* record, u32 length) override { return 0; }
+  [[nodiscard]] u32 SendMsg(u8* record, u32 length) override { return 0; }
   u32 FlushSendBuffer() override { return 0; }
   void SetPlayerHead(u32 playerInfo, u8 headFamily, u8 headIndex) override {}
   // The team byte of the set-up entry of the local index, sign-extended; the peer is ignored.

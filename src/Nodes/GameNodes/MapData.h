@@ -94,7 +94,7 @@ extern const u8 kOldForegroundTable[42];
 extern const u8 kOldBackdropTable[42];
 u8 OldHeaderTableEntry(MapHeaderSourceKind table, u32 index);
 // The value one version-0 header byte takes from an older header (which must hold source.offset).
-u8 ReadOldHeaderField(const MapHeaderSource& source, const u8* header);
+[[nodiscard]] u8 ReadOldHeaderField(const MapHeaderSource& source, const u8* header);
 
 // ---- per-category block limits ----
 constexpr u32 kBlockCategoryCount = 29;

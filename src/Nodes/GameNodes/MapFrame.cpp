@@ -11,88 +11,88 @@
 #include "Core/Random.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/BackgroundNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackdropHubPieces.h"
 #include "Pieces/Backdrops/BackdropPieces.h"
+#include "Pieces/Backdrops/BackdropPieces.h"
 #include "Pieces/Backdrops/BackdropStorePiece.h"
-#include "Pieces/Effects/CinematicsPiece.h"
+#include "Pieces/Backdrops/ForegroundPieces.h"
 #include "Pieces/Creatures/AIDucklingPiece.h"
-#include "Pieces/Creatures/DuckPieces.h"
-#include "Pieces/Effects/ScreenEffectPieces.h"
-#include "Pieces/Menus/MenuCinemaPieces.h"
-#include "Pieces/Menus/MenuPanelPieces.h"
-#include "Pieces/Objects/PickupPieces.h"
-#include "Pieces/World/AcidBubblePieces.h"
-#include "Pieces/World/EditorPieces.h"
-#include "Pieces/World/JailPieces.h"
-#include "Pieces/World/MechanismPieces.h"
 #include "Pieces/Creatures/AIMonsterPiece.h"
 #include "Pieces/Creatures/AISandwichPiece.h"
 #include "Pieces/Creatures/CreaturePieces.h"
+#include "Pieces/Creatures/DuckPieces.h"
+#include "Pieces/Creatures/DuckPieces.h"
 #include "Pieces/Effects/AurasPiece.h"
-#include "Pieces/Hud/ActNameSignPiece.h"
-#include "Pieces/Hud/ButtonPiece.h"
-#include "Pieces/Objects/ThrownWeaponPieces.h"
-#include "Pieces/Objects/TurretPieces.h"
-#include "Pieces/Objects/VehiclePieces.h"
-#include "Pieces/World/DecorPieces.h"
-#include "Pieces/World/DoorPieces.h"
+#include "Pieces/Effects/CinematicsPiece.h"
+#include "Pieces/Effects/ConfettiPieces.h"
 #include "Pieces/Effects/ConfettiPieces.h"
 #include "Pieces/Effects/FXPieces.h"
-#include "Pieces/World/CheckpointPieces.h"
-#include "Pieces/World/CubePieces.h"
-#include "Pieces/World/StorePieces.h"
-#include "Pieces/World/BlockPieces.h"
+#include "Pieces/Effects/ScreenEffectPieces.h"
+#include "Pieces/Effects/SparklePieces.h"
+#include "Pieces/Hud/ActNameSignPiece.h"
+#include "Pieces/Hud/ButtonPiece.h"
 #include "Pieces/Hud/GemCounterPiece.h"
+#include "Pieces/Hud/HudPieces.h"
+#include "Pieces/Hud/HudPieces.h"
 #include "Pieces/Hud/IndicatorPieces.h"
+#include "Pieces/Menus/MainMenuPiece.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/Objects/BallPieces.h"
 #include "Pieces/Objects/BallPieces.h"
 #include "Pieces/Objects/GemPieces.h"
 #include "Pieces/Objects/GoldFloaterPiece.h"
 #include "Pieces/Objects/GoldPieces.h"
-#include "Pieces/Hud/HudPieces.h"
+#include "Pieces/Objects/GoldPieces.h"
 #include "Pieces/Objects/HorsePieces.h"
+#include "Pieces/Objects/HorsePieces.h"
+#include "Pieces/Objects/MissilePieces.h"
+#include "Pieces/Objects/PickupPieces.h"
+#include "Pieces/Objects/PickupPieces.h"
+#include "Pieces/Objects/ThrownWeaponPieces.h"
+#include "Pieces/Objects/TurretPieces.h"
+#include "Pieces/Objects/VehiclePieces.h"
+#include "Pieces/Score/ScoreArenaPieces.h"
+#include "Pieces/Score/ScorecardPiece.h"
+#include "Pieces/World/AcidBubblePieces.h"
+#include "Pieces/World/BlockPieces.h"
+#include "Pieces/World/BlockPieces.h"
+#include "Pieces/World/CheckpointPieces.h"
+#include "Pieces/World/CubePieces.h"
+#include "Pieces/World/CubePieces.h"
+#include "Pieces/World/DecorPieces.h"
+#include "Pieces/World/DoorPieces.h"
+#include "Pieces/World/DoorPieces.h"
+#include "Pieces/World/EditorPieces.h"
+#include "Pieces/World/EditorPieces.h"
 #include "Pieces/World/IcePieces.h"
+#include "Pieces/World/JailPieces.h"
+#include "Pieces/World/JailPieces.h"
+#include "Pieces/World/JetPieces.h"
 #include "Pieces/World/JetPieces.h"
 #include "Pieces/World/LaserPieces.h"
 #include "Pieces/World/LavaPieces.h"
-#include "Pieces/Menus/PlayerSelectPieces.h"
-#include "Pieces/Objects/MissilePieces.h"
-#include "Pieces/Effects/SparklePieces.h"
+#include "Pieces/World/MechanismPieces.h"
+#include "Pieces/World/SecretPathPiece.h"
+#include "Pieces/World/StorePieces.h"
+#include "Pieces/World/StorePieces.h"
 #include "Pieces/World/TarPieces.h"
 #include "Pieces/World/TeleportPieces.h"
 #include "Pieces/World/TradingPostPieces.h"
+#include "Pieces/World/TradingPostPieces.h"
 #include "Pieces/World/TutorialPieces.h"
 #include "Pieces/World/WaterPieces.h"
-#include "Pieces/Backdrops/BackdropPieces.h"
-#include "Pieces/Backdrops/ForegroundPieces.h"
-#include "Pieces/Creatures/DuckPieces.h"
-#include "Pieces/Effects/ConfettiPieces.h"
-#include "Pieces/Hud/HudPieces.h"
-#include "Pieces/Menus/MainMenuPiece.h"
-#include "Pieces/Menus/MenuCinemaPieces.h"
-#include "Pieces/Menus/PlayerSelectPieces.h"
-#include "Pieces/Objects/BallPieces.h"
-#include "Pieces/Objects/GoldPieces.h"
-#include "Pieces/Objects/HorsePieces.h"
-#include "Pieces/Objects/PickupPieces.h"
-#include "Pieces/Score/ScoreArenaPieces.h"
-#include "Pieces/Score/ScorecardPiece.h"
-#include "Pieces/World/BlockPieces.h"
-#include "Pieces/World/CubePieces.h"
-#include "Pieces/World/DoorPieces.h"
-#include "Pieces/World/EditorPieces.h"
-#include "Pieces/World/JailPieces.h"
-#include "Pieces/World/JetPieces.h"
-#include "Pieces/World/StorePieces.h"
-#include "Pieces/World/TradingPostPieces.h"
 #include "Pieces/World/WaterPieces.h"
-#include "Pieces/World/SecretPathPiece.h"
 
 namespace {
 
@@ -140,27 +140,6 @@ void MapNode::CreditPickup(u32 id, u32 kind, bool flag) {
   (void)id;
   (void)kind;
   (void)flag;
-}
-
-void MapNode::AwardTeamPoint(u32 id) {
-  GameNode* game = m_Context.game;
-  if (!game || !game->IsHost()) return;
-  LevelPlayerRecord* record = game->FindPlayerRecord(id);
-  if (!record) return;
-  ++record->m_TeamPoints;
-  ++game->GetTeamScores()[record->m_Team < 2 ? record->m_Team : 0];
-  KeepScorePanelUp();
-}
-
-void MapNode::KeepScorePanelUp() {
-  GameNode* game = m_Context.game;
-  if (!game) return;
-  const u32 t = game->GetScorePanelTimer();
-  u32 next = t;
-  if (t == 0) next = 1;
-  else if (t >= 60 && t < 240) next = 60;
-  else if (t >= 240) next = t < 299 ? 300 - t : 1;
-  game->SetScorePanelTimer(next);
 }
 
 void MapNode::TallySpikes() {
@@ -285,7 +264,7 @@ int MapNode::Update(f32 dt) {
         if (auto* button = static_cast<ReleaseButtonPiece*>(team.buttons.At(i).pointer)) button->Update(dt);
     GatherWindSources();
     if ((mode >= 1 && mode <= 6) || mode == kGameModeBall) StepCrownBlocks();
-    if ((mode >= 2 && mode <= 6) || mode == kGameModeBall) KeepScorePanelUp();
+    if (((mode >= 2 && mode <= 6) || mode == kGameModeBall) && game) game->ShowScorePanel();
 
     if (!m_Owner) {
       if (m_ClientFrameCounter != 0) {
@@ -540,7 +519,7 @@ void MapNode::StepColourCells() {
     if (colour.timer == kPaintDone && m_ColourOwners) {
       ++m_PaintedCount;
       if (m_ColourScored && m_ColourOwners[i] != 0xFFFFFFFFu) {
-        AwardTeamPoint(m_ColourOwners[i]);
+        if (m_Context.game) m_Context.game->AddTeamPoint(m_ColourOwners[i]);
         m_ColourOwners[i] = 0xFFFFFFFFu;
       }
     }
@@ -678,24 +657,28 @@ void MapNode::StepCrownBlocks() {
   LivePlayerNode* players[GameNode::kPlayerSlots];
   const u32 count = CollectPlayers(players);
   const bool scoreFrame = m_CrownFrameCounter % 60 == 0;
-  // The crown cells under a player's feet: column span and row.
+  // The crown cells under a player's feet: column span and row; false unless the feet are near the
+  // bottom of their cell.
   auto feet = [](LivePlayerNode* p, i32* c0, i32* c1, i32* r) {
-    *c0 = i32(p->X() - 0.3f);
-    *c1 = i32(p->X() + 0.3f);
-    *r = i32(p->Y()) + 1;
+    f32 x = 0, y = 0;
+    p->GetPosition(&x, &y);
+    *c0 = i32(x - 0.3f);
+    *c1 = i32(x + 0.3f);
+    *r = i32(y) + 1;
+    return Fraction(y) > 0.8f;
   };
   auto isCrown = [this](i32 c, i32 r) {
     const u8 b = GetBlock(c, r);
     return b == 202 || b == 203;
   };
   auto score = [&](LivePlayerNode* player, bool award) {
-    const u32 team = 0;  // the player's own team colour belongs to its record
-    (void)team;
-    const u32 colour = game ? game->GetTeamColor(0) : 0xFFFFFFFFu;
-    ShowEffect(kEffectPlusOne, player->X(), player->Y() - 0.4f, colour);
-    PlayPositionalSfx(player->X(), player->Y(), kCrownSound, m_Context.camera, this, false);
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    const u32 colour = game ? game->GetTeamColor(player->GetTeam()) : 0xFFFFFFFFu;
+    ShowEffect(kEffectPlusOne, x, y - 0.4f, colour);
+    PlayPositionalSfx(x, y, kCrownSound, m_Context.camera, this, false);
     if (award) {
-      AwardTeamPoint(player->NetId());
+      if (game) game->AddTeamPoint(player->NetId());
       player->AddCrownPoint();
     }
   };
@@ -709,9 +692,8 @@ void MapNode::StepCrownBlocks() {
       }
     for (u32 p = 0; p < count; ++p) {
       LivePlayerNode* player = players[p];
-      if (!player->CanBeHit() || !(Fraction(player->Y()) > 0.8f)) continue;
       i32 c0, c1, r;
-      feet(player, &c0, &c1, &r);
+      if (!player->CanBeHit() || !feet(player, &c0, &c1, &r)) continue;
       bool held = false;
       for (i32 c = c0; c <= c1; ++c) {
         if (!IsInGrid(c, r) || !isCrown(c, r)) continue;
@@ -725,9 +707,8 @@ void MapNode::StepCrownBlocks() {
   if (!scoreFrame) return;
   for (u32 p = 0; p < count; ++p) {
     LivePlayerNode* player = players[p];
-    if (!player->CanBeHit() || !(Fraction(player->Y()) > 0.8f)) continue;
     i32 c0, c1, r;
-    feet(player, &c0, &c1, &r);
+    if (!player->CanBeHit() || !feet(player, &c0, &c1, &r)) continue;
     for (i32 c = c0; c <= c1; ++c) {
       if (!IsInGrid(c, r) || !isCrown(c, r)) continue;
       score(player, false);
@@ -767,7 +748,7 @@ bool MapNode::TryStartDecolorizer(f32 dt) {
   m_Record.m_MapData[kMapFlagsByte] |= kMapFlagColourRemoval;
   m_RemovalDelay = game ? u32(game->RandInt(30, 60)) : 30;
   m_ColourPhaseTimer = 0;
-  KeepScorePanelUp();
+  if (game) game->ShowScorePanel();
   PlaySfxIfEnabled(kDecolorizeSound);
   return true;
 }
@@ -777,12 +758,12 @@ void MapNode::StartRoundTwo() {
   if (Round2Piece* piece = g_AssetFactory ? g_AssetFactory->GetRound2Piece() : nullptr) piece->SetRound2FrameTo0();
   m_ColourPhaseTimer = 0;
   m_Record.m_MapData[kMapFlagsByte] |= kMapFlagColourSecondPhase;
-  KeepScorePanelUp();
+  if (m_Context.game) m_Context.game->ShowScorePanel();
 }
 
 void MapNode::RemovePaint(u32 cell) {
   if (m_ColourOwners && m_ColourOwners[cell] != 0xFFFFFFFFu) {
-    AwardTeamPoint(m_ColourOwners[cell]);
+    if (m_Context.game) m_Context.game->AddTeamPoint(m_ColourOwners[cell]);
     m_ColourOwners[cell] = 0xFFFFFFFFu;
   }
   *Cell(cell) = (SharedRandom.NextU32() & 1) ? 7 : 8;
@@ -856,7 +837,7 @@ void MapNode::ScoreColourBlocks() {
   const u32 total = m_CellArraySize < CellCount() ? m_CellArraySize : CellCount();
   for (u32 i = 0; i < total; ++i) {
     if (m_ColourCells[i].timer < kPaintDone || !m_ColourOwners || m_ColourOwners[i] == 0xFFFFFFFFu) continue;
-    AwardTeamPoint(m_ColourOwners[i]);
+    if (m_Context.game) m_Context.game->AddTeamPoint(m_ColourOwners[i]);
     m_ColourOwners[i] = 0xFFFFFFFFu;
   }
 }

@@ -7,38 +7,38 @@
 #include "Core/Log.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Online/TaskQueue.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackdropHubPieces.h"
 #include "Pieces/Backdrops/BackdropPieces.h"
 #include "Pieces/Backdrops/BackdropStorePiece.h"
-#include "Pieces/World/DoorSignPiece.h"
 #include "Pieces/Creatures/AIMonsterPiece.h"
 #include "Pieces/Creatures/AISandwichPiece.h"
 #include "Pieces/Creatures/CreaturePieces.h"
 #include "Pieces/Effects/AurasPiece.h"
+#include "Pieces/Effects/FXPieces.h"
+#include "Pieces/Effects/ScreenEffectPieces.h"
+#include "Pieces/Effects/SparklePieces.h"
 #include "Pieces/Hud/ActNameSignPiece.h"
 #include "Pieces/Hud/ButtonPiece.h"
+#include "Pieces/Menus/MenuPanelPieces.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
 #include "Pieces/Objects/ThrownWeaponPieces.h"
 #include "Pieces/Objects/TurretPieces.h"
 #include "Pieces/Objects/VehiclePieces.h"
+#include "Pieces/World/BlockPieces.h"
 #include "Pieces/World/DecorPieces.h"
 #include "Pieces/World/DoorPieces.h"
-#include "Pieces/World/MechanismPieces.h"
-#include "Pieces/Effects/ScreenEffectPieces.h"
-#include "Pieces/World/BlockPieces.h"
+#include "Pieces/World/DoorSignPiece.h"
 #include "Pieces/World/EditorPieces.h"
-#include "Pieces/Effects/FXPieces.h"
-#include "Pieces/Effects/SparklePieces.h"
-#include "Pieces/Menus/MenuPanelPieces.h"
-#include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/World/MechanismPieces.h"
 #include "Pieces/World/StorePieces.h"
 #include "Pieces/World/TarPieces.h"
 #include "Pieces/World/TeleportPieces.h"
@@ -187,18 +187,12 @@ void MapNode::LoadLobbyLevel(i16 levelId, i32 chapter) {
     if (const PlaylistLevelRecord* entry = game ? game->GetPlaylistLevelEntry(i32(door)) : nullptr) {
       const u32 size = entry->m_Size < kPlaylistLevelDataSize ? entry->m_Size : kPlaylistLevelDataSize;
       if (TranslateMapData(entry->m_Data, size, m_DoorLevels[door], kMapMaxDataSize, false))
-        m_DoorPictureReady[door] = MarkDoorPicture(door);
+        m_DoorPictureReady[door] = BuildDoorPicture(m_DoorLevels[door], door) ? 1 : 0;
     }
     ++m_DoorCount;
   }
   m_Dirty = 1;
   m_DoorListRecord.m_Count = m_LevelCount;
-}
-
-u8 MapNode::MarkDoorPicture(u32 door) {
-  // The picture is drawn from the door's level copy when the lobby draws; a translated copy is all
-  // it needs.
-  return door < kMaxDoors ? 1 : 0;
 }
 
 void MapNode::SetDoorPiece(u32 door, u8 block, u32 style) {
@@ -211,6 +205,8 @@ void MapNode::SetDoorPiece(u32 door, u8 block, u32 style) {
 }
 
 void MapNode::SetupLobbyDoors(const u8* mapData, i16 levelId) {
+  // A level's doors start without pictures; the doors below build theirs again.
+  ReleaseDoorPictures();
   m_DoorCount = 0;
   m_TradingPostCount = 0;
   if (!mapData) return;
@@ -450,11 +446,13 @@ void MapNode::LobbyFrameStep(f32 dt) {
   for (u32 p = 0; p < count; ++p) {
     LivePlayerNode* player = players[p];
     if (!player->CanBeHit()) continue;
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
     i32 door = -1;
-    if (!FindDoorNear(player->X(), player->Y(), &door, false) || door < 0 || door >= i32(kMaxDoors)) continue;
+    if (!FindDoorNear(x, y, &door, false) || door < 0 || door >= i32(kMaxDoors)) continue;
     visited[door] = 1;
     DoorSignPiece* sign = m_Art.doorSigns[door];
-    if (sign && !sign->IsBusy()) PlayPositionalSfx(player->X(), player->Y(), kMarqueeSound, m_Context.camera, this, false);
+    if (sign && !sign->IsBusy()) PlayPositionalSfx(x, y, kMarqueeSound, m_Context.camera, this, false);
   }
   for (u32 slot = 0; slot < kMaxDoors; ++slot) {
     DoorSignPiece* sign = m_Art.doorSigns[slot];
@@ -512,7 +510,8 @@ void MapNode::StoreFrameStep(f32 dt) {
     for (u32 p = 0; p < count; ++p) {
       LivePlayerNode* player = players[p];
       if (!player->CanBeHit()) continue;
-      const f32 x = player->X(), y = player->Y();
+      f32 x = 0, y = 0;
+      player->GetPosition(&x, &y);
       if (m_SpeechTimers[0] == 0 && Inside(x, y, 15.5f, 17.5f, 16.0f, 18.0f)) {
         store->ShowSpeech(0);
         m_SpeechTimers[0] = kSpeechFrames;
@@ -557,7 +556,9 @@ void MapNode::HubFrameStep(f32 dt) {
   for (u32 p = 0; p < count; ++p) {
     LivePlayerNode* player = players[p];
     if (m_SpeechTimers[0] != 0) break;
-    if (player->CanBeHit() && Inside(player->X(), player->Y(), 2.5f, 5.5f, 10.0f, 12.0f)) {
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    if (player->CanBeHit() && Inside(x, y, 2.5f, 5.5f, 10.0f, 12.0f)) {
       hub1->ShowSpeechAppear();
       m_SpeechTimers[0] = kSpeechFrames;
     }

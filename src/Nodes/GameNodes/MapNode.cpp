@@ -106,7 +106,8 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
   m_GemCellRecord.m_Head.m_NetId = id;
   m_CheckpointRecord.m_Head.m_NetId = id;
   // The registry files objects by id, so the map registers once its id is known.
-  if (m_Context.game) m_Context.game->RegisterObject(this, kMapUpdatePriority, kMapRenderPriority);
+  if (m_Context.game && m_Context.game->RegisterObject(this, kMapUpdatePriority, kMapRenderPriority) != 0)
+    LogError("MapNode: the map could not register with the game node; it is neither updated nor drawn\n");
 
   // A blank version-0 header: colour indices 1, 2, 0, 0, everything else 0, and an empty grid.
   u8* header = m_Record.m_MapData;
@@ -145,6 +146,7 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
 
 MapNode::~MapNode() {
   DeleteLevelState();
+  ReleaseDoorPictures();
   for (PlatformVertexBuffer*& buffer : m_DoorPreviews) {
     if (buffer && m_Context.renderer) m_Context.renderer->ReleaseVertexBuffer(buffer);
     buffer = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/Types.h"
+#include "Core/MapCoordinates.h"
 #include "Core/Math.h"
 #include "Nodes/GameNodes/BlockTable.h"
 #include "Nodes/GameNodes/CellPieceMap.h"
@@ -53,6 +54,9 @@ class SubTitlesNode;
 class TarPiece;
 class TaskQueue;
 class PlatformVertexBuffer;
+class CameraNode;
+class PlatformRenderer;
+struct PlatformTexture;
 class RiddleBlockPiece;
 class TradingPostPiece;
 class TVFramePiece;
@@ -210,7 +214,7 @@ struct MapDecoration {
 };
 static_assert(sizeof(MapDecoration) == 4);
 
-class MapNode : public GameObjNode {
+class MapNode : public GameObjNode, public MapCoordinates {
  public:
   static constexpr u32 kMapRecordHeadSize = 12;  // head, id, level id, frame counter
   // A cell is this wide and high in world units.
@@ -292,8 +296,8 @@ class MapNode : public GameObjNode {
   // The per-frame step: pieces, the special levels' steps and, on the owner, the block machines and
   // the records that keep other machines' maps equal (MapFrame.cpp). Nothing before a level is built.
   int Update(f32 dt) override;
-  // Drawing of the grid belongs to the map's drawing code; nothing is drawn yet.
-  int Render(int pass, f32 value) override { return 0; }
+  // Draws the level for pass 0 once it is built (MapRender.cpp); always 0.
+  int Render(int pass, f32 value) override;
   // The map handles no event, and not even ids 0 and 1 delete it: the game node does.
   int OnEvent(int id, u64 param) override { return 0; }
   u8 GetType() override { return m_Record.m_Head.m_Header.m_Type; }
@@ -313,7 +317,7 @@ class MapNode : public GameObjNode {
   // background, the per-cell arrays of the block machines and the level's time limit. 0 when built,
   // 1 (not loaded, nothing else changed) when the data cannot be translated. size is the number of
   // bytes the caller has.
-  u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
+  [[nodiscard]] u32 SetMapData(const u8* data, u32 size, i16 levelId, bool editing, const char16_t* name);
   // Rebuilds what the running level needs from the map's own data: the lists of special blocks and
   // their pieces, the intro, the camera on a start, the foreground and backdrop, the hub boards; then
   // the level counts as built. levelChanged: the level id differs from the one built before.
@@ -398,7 +402,7 @@ class MapNode : public GameObjNode {
   // cell (width / 2, height / 2), halves rounded down.
   f32 MapToWorldX(f32 x) const;
   f32 MapToWorldY(f32 y) const;
-  void MapToWorld(f32 x, f32 y, f32* wx, f32* wy) const {
+  void MapToWorld(f32 x, f32 y, f32* wx, f32* wy) const override {
     *wx = MapToWorldX(x);
     *wy = MapToWorldY(y);
   }
@@ -986,10 +990,6 @@ class MapNode : public GameObjNode {
   friend class MapHelperNode;
   static constexpr u32 kForegroundPieces = 6;  // main, second, top curtain, pillar, stage, crowd
 
-  // The close of the overlay layer: the piece list is emptied and the player store bytes cleared.
-  // 0.
-  int EndOverlayFrame();
-
   // Made with the map and deleted with it: the crumble template copy, the trading posts' TV frames
   // and the overlay helper node.
   void CreateLevelState();
@@ -1002,8 +1002,6 @@ class MapNode : public GameObjNode {
   void ResetCellArrays();
   // A lobby door's piece shown as its block (108 closed, 109 opening, 110 locked) in a door style.
   void SetDoorPiece(u32 door, u8 block, u32 style);
-  // Whether a door's level copy is ready to be shown as the door's picture.
-  u8 MarkDoorPicture(u32 door);
   u8* Cell(u32 index) { return &m_Record.m_MapData[kMapHeaderSize + index]; }
   u32 CellCount() const { return GetWidth() * GetHeight(); }
   bool IsInGrid(i32 column, i32 row) const {
@@ -1029,11 +1027,9 @@ class MapNode : public GameObjNode {
   // The registered players in registry order (at most 20).
   u32 CollectPlayers(LivePlayerNode** out) const;
   bool IsLocalPlayer(LivePlayerNode* player) const;
-  // The game node's scoring as the map uses it: a pickup credited to an object, one team point for a
-  // player, the score panel kept up, the captured spikes scored, the seconds left of the level.
+  // The game node's scoring as the map uses it, until the game node has it: a pickup credited to an
+  // object, the captured spikes scored, the seconds left of the level.
   void CreditPickup(u32 id, u32 kind, bool flag);
-  void AwardTeamPoint(u32 id);
-  void KeepScorePanelUp();
   void TallySpikes();
   f32 TimeLeft() const;
   void SendMap();
@@ -1123,4 +1119,78 @@ class MapNode : public GameObjNode {
   PathSearchNode* m_PathNodes = nullptr;
   i32* m_PathCellHeads = nullptr;
   u32 m_PathCellCount = 0;  // cells the path records cover
+
+  // ==== drawing: the level's render (MapRender.cpp), the overlay layer (MapOverlay.cpp) and the
+  // map pictures (MapPictures.cpp) ====
+ public:
+  // Depths of the level's layers; smaller values are drawn nearer.
+  static constexpr f32 kBackdropDepth = 955000.0f;
+  static constexpr f32 kCellDepthBase = 875000.0f;
+  static constexpr f32 kCellDepthStep = 16384.0f;
+  static constexpr f32 kOverlayDepth = -750000.0f;
+  static constexpr f32 kScreenTextDepth = -960000.0f;
+  static constexpr u32 kDoorPictureSize = 512;
+
+  // The depth of a cell (x a column, y a row, both may be fractional): rows nearer the top and
+  // columns further right are nearer. Objects draw themselves among the blocks with it.
+  f32 GetDepthAt(f32 x, f32 y) const {
+    return kCellDepthBase - (f32(GetHeight()) - y + x) * kCellDepthStep;
+  }
+  // The grey tint (c, c, c, 255) of the last render, darker while a level fades in.
+  u32 GetTintValue() const { return m_TintGrey; }
+  // 0..256: the last render's darkening.
+  u32 GetTintFactor() const { return m_TintFactor; }
+  // The colour with red, green and blue scaled by the tint factor (alpha kept).
+  u32 ScaleColor(u32 colour) const;
+  // The tint factor from the level clock and the colours darkened with it.
+  void UpdateTints();
+  // Laser beams drawn in the last render.
+  u32 GetZapCount() const { return m_ZapCount; }
+  // The cells the last render walked: first and last column, top and bottom row.
+  void GetVisibleRange(i32* firstColumn, i32* lastColumn, i32* topRow, i32* bottomRow) const;
+
+  // The overlay layer, drawn after the objects: gem-holder fronts, decorations, the level's
+  // full-screen effect, trading posts and the foreground; then the piece list and the player store
+  // bytes are emptied. 0.
+  int DrawOverlay();
+
+  // Draws a whole level from its data alone (the grid in simplified art over its background
+  // gradient) into a new width x height render target, which the caller then owns. False, with
+  // *texture null and nothing drawn, when the render target cannot be made or the data is shorter
+  // than its header and grid.
+  static bool RenderPreview(const u8* mapData, u32 size, PlatformRenderer* renderer, PlatformTexture** texture,
+                            u32 width, u32 height);
+  // The picture of the level behind lobby door `door`: its quad sized to the level and a 512 x 512
+  // texture in which the black the level did not cover is transparent. False when the buffer cannot
+  // be written or a texture cannot be made; the door then has no picture.
+  bool BuildDoorPicture(const u8* mapData, u32 door);
+  // Every door picture is released and its ready byte cleared.
+  void ReleaseDoorPictures();
+  PlatformTexture* GetDoorPicture(u32 door) const { return door < kDoorPreviews ? m_DoorPictures[door] : nullptr; }
+
+ private:
+  void DrawBlock(u8 block, i32 column, i32 row, bool edit, u32 tick);
+  void DrawWaterRun(i32 row);
+  void DrawSignTexts();
+  void DrawHeadGallery(f32 x, f32 y);
+  void DrawDoorSigns(i32 firstColumn, i32 lastColumn, i32 topRow, i32 bottomRow);
+  void DrawDoorPicture(i32 column, i32 row, f32 reveal, u32 door);
+  void DrawPictureQuad(const u8* mapData, CameraNode* camera, f32 x, f32 y, f32 sx, f32 sy, f32 depth, u32 door);
+  void DrawEditMarkers(u32 tick);
+  // The decorations both the overlay and the edit markers draw (clouds, grass, pickups, duck nests,
+  // arrows, tutorial signs); false for a block that is none of them.
+  bool DrawDecoration(u8 block, i32 column, i32 row, u32 tick, bool edit);
+  void DrawTutorialKeyPrompt(u8 block, i32 column, i32 row);
+  void DrawTradingPosts();
+  void DrawForeground();
+  void DrawIntro();
+
+  MapPieceEntry* m_PieceCursor = nullptr;
+  i32 m_CurrentColumn = 0;
+  i32 m_FirstColumn = 0, m_LastColumn = -1, m_TopRow = 0, m_BottomRow = -1;
+  u32 m_TintFactor = 256;
+  u32 m_TintGrey = 0xFFFFFFFFu;
+  u32 m_TintColour0 = 0xFFFFFFFFu;
+  u32 m_TintColour1 = 0xFFFFFFFFu;
+  PlatformTexture* m_DoorPictures[kDoorPreviews] = {};
 };

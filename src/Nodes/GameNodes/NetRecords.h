@@ -45,7 +45,7 @@ constexpr u8 NetObjectPeer(u32 id) { return u8(id & 0xFFu); }
 
 // Reads the head of a received record: false when fewer than 4 bytes are there or the record claims
 // more bytes than there are or fewer than its own head.
-bool ReadNetMsgHeader(const u8* data, u32 size, NetMsgHeader* out);
+[[nodiscard]] bool ReadNetMsgHeader(const u8* data, u32 size, NetMsgHeader* out);
 
 // The newer-than rule: a record is taken when its number is greater than the last one taken, or
 // when the last one was 246 or more and the new one is under 10 (the counter wrapped).

@@ -86,15 +86,6 @@ u8 GameNode::GetPlayerSlotHeadIndex(u32 slot) const {
   return (m_Setup && slot < GameSetup::kPlayerSlots) ? m_Setup->m_Players[slot].m_HeadIndex : 0;
 }
 
-bool GameNode::HasPlayerWithHead(u32 family, i32 index) const {
-  // A player wears the head its slot has in the set-up record.
-  for (u32 slot = 0; slot < kPlayerSlots; ++slot) {
-    if (!m_Players[slot]) continue;
-    if (GetPlayerSlotHeadFamily(slot) == family && i32(GetPlayerSlotHeadIndex(slot)) == index) return true;
-  }
-  return false;
-}
-
 i32 GameNode::AllocBotSlot() {
   if (!m_Setup) return -1;
   for (u32 slot = kFirstBotSlot; slot <= kLastBotSlot; ++slot) {
@@ -119,7 +110,7 @@ LivePlayerNode* GameNode::AddBotPlayer() {
   if (slot < 0) return nullptr;
   // The computer player is a player node driven by the computer until the bot's own node exists.
   PushMemTag(MemTag::BadGuyNode);
-  auto* bot = new LivePlayerNode(Context(), u32(slot), true);
+  auto* bot = new LivePlayerNode(Context(), u32(slot));
   PopMemTag();
   if (!bot) {
     FreeBotSlot(slot);
@@ -151,7 +142,7 @@ u32 GameNode::CountHumanPlayers() const {
   LivePlayerNode* players[kPlayerSlots];
   u32 n = RegisteredPlayers(players), humans = 0;
   for (u32 i = 0; i < n; ++i)
-    if (!players[i]->IsComputerPlayer()) ++humans;
+    if (!players[i]->IsBot()) ++humans;
   return humans;
 }
 
@@ -191,14 +182,14 @@ void GameNode::ReapplyBlockAt(u32 x, u32 y) {
 
 bool GameNode::GetPlayerHudInfo(u32 slot, u32* colour, u32* firstMoney, u32* secondMoney, u8* headFamily,
                                 u8* headIndex) const {
-  if (!GetPlayerNode(slot)) return false;
-  u8 team = (m_Setup && slot < GameSetup::kPlayerSlots) ? m_Setup->m_Players[slot].m_Team : 0;
-  if (colour) *colour = GetTeamColor(team);
+  const LivePlayerNode* player = GetPlayerNode(slot);
+  if (!player) return false;
+  if (colour) *colour = GetTeamColor(player->GetTeam());
   // The save data keeps no money totals per controller slot yet.
   if (firstMoney) *firstMoney = 0;
   if (secondMoney) *secondMoney = 0;
-  if (headFamily) *headFamily = GetPlayerSlotHeadFamily(slot);
-  if (headIndex) *headIndex = GetPlayerSlotHeadIndex(slot);
+  if (headFamily) *headFamily = u8(player->GetHeadFamily());
+  if (headIndex) *headIndex = u8(player->GetHeadIndex());
   return true;
 }
 
@@ -249,7 +240,7 @@ u32 GameNode::AddPlayerRecord(LivePlayerNode* player, u64 userId) {
     record.m_ControllerSlot = u8(slot);
     record.m_HeadFamily = seat ? seat->m_HeadFamily : 0;
     record.m_HeadIndex = seat ? seat->m_HeadIndex : 0;
-    record.m_Computer = player->IsComputerPlayer() ? 1 : 0;
+    record.m_Computer = player->IsBot() ? 1 : 0;
     if (m_Session)
       m_Session->GetPlayerName(NetObjectPeer(id), slot, record.m_Name, LevelPlayerRecord::kNameLength);
     record.m_Name[LevelPlayerRecord::kNameLength - 1] = 0;

@@ -44,7 +44,7 @@ class SessionNode : public ObjectNode {
   // Empties the send buffer.
   virtual u32 ResetSendBuffer() { return 0; }
   // Queues a record (its sequence byte, byte 3, is advanced once queued): 0 sent, 1 no room.
-  virtual u32 SendMsg(u8* record, u32 length) { return 0; }
+  [[nodiscard]] virtual u32 SendMsg(u8* record, u32 length) { return 0; }
   // Sends what is queued; 0 when sent (an online session answers 4 for an empty buffer).
   virtual u32 FlushSendBuffer() { return 0; }
 

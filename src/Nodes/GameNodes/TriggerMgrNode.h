@@ -120,8 +120,8 @@ class TriggerMgrNode : public ObjectNode {
   // The next keyword or number token into m_Token (cut at 499 characters); its length, 0 at the end.
   u32 ReadToken();
   // The next token whole, terminated in place when terminate is set; "" at the end.
-  const char* ReadName(bool terminate);
-  u32 ReadNumber();
+  [[nodiscard]] const char* ReadName(bool terminate);
+  [[nodiscard]] u32 ReadNumber();
   const TriggerRecord* NextRecord() const;
   void Fire();
 
@@ -145,4 +145,4 @@ extern TriggerMgrNode* g_TriggerMgrNode;
 // Makes the trigger manager, stores it in g_TriggerMgrNode and puts it in the update list (14) and
 // the render list (9). A second call keeps the first node and returns true; false when it cannot be
 // allocated.
-bool CreateTriggerMgrNode();
+[[nodiscard]] bool CreateTriggerMgrNode();

@@ -1,6 +1,7 @@
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 
 #include "Core/InputMgr.h"
+#include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
@@ -11,7 +12,8 @@ ErrorMenuNode* g_ErrorMenuNode = nullptr;
 
 namespace {
 void Bind(i32 controller, u32 raw, u32 action, f32 scale) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(controller, raw, action, scale);
+  if (g_InputMgr && g_InputMgr->AddManipulator(controller, raw, action, scale) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(i32 controller, u32 raw, u32 action, f32 scale) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(controller, raw, action, scale);

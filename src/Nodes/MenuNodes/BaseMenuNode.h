@@ -97,6 +97,6 @@ class BaseMenuNode : public ObjectNode {
   u32 m_InputDelay = 0;
 };
 
-// Makes the main menu (it takes no set-up record). Every menu that returns to the main menu, and
-// the end of a session, calls it. Null when the menu could not be made.
+// Makes the main menu (it takes no set-up record), which lists itself. Every menu that returns to the
+// main menu, and the end of a session, calls it. Null, logged, when the menu could not be made.
 BaseMenuNode* OpenPrimaryMenu(PlatformRenderer* renderContext);

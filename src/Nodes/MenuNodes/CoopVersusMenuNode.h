@@ -38,8 +38,8 @@ class CoopVersusMenuNode : public SetupChoiceMenuNode {
   void UpdateChosen();
   void UpdateLeaving();
   void Highlight();
-  bool OpenModeMenu();
-  bool OpenPlayerMenu();
+  [[nodiscard]] bool OpenModeMenu();
+  [[nodiscard]] bool OpenPlayerMenu();
 
   GameNode* m_Game;
   BaseMenuNode* m_Parent;

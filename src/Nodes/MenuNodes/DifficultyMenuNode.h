@@ -24,7 +24,7 @@ class DifficultyMenuNode : public SetupChoiceMenuNode {
   NextScreenId NextScreen() const;
   // Puts the board back in its opening pose after a refused hand-on.
   void Reopen();
-  bool OpenHostParamsMenu();
-  bool OpenPlayerMenu();
-  bool OpenUGCMenu();
+  [[nodiscard]] bool OpenHostParamsMenu();
+  [[nodiscard]] bool OpenPlayerMenu();
+  [[nodiscard]] bool OpenUGCMenu();
 };

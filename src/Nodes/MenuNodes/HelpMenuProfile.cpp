@@ -43,7 +43,8 @@ void ProfileSetChatVolume(u32 owner, f32 value) {
   if (Profile()) Profile()->SetChatVolume(owner, value);
 }
 void ProfileSaveIfDirty(u32 owner) {
-  if (Profile()) Profile()->SaveIfDirty(owner);
+  // The save file store reports a failed write itself (its status and the save notice).
+  if (Profile()) (void)Profile()->SaveIfDirty(owner);
 }
 void ProfileStoreKeyBindings(u32 owner, bool editor) {
   if (!Profile()) return;

@@ -9,7 +9,7 @@
 #include "Core/StringIds.h"
 #include "Core/StringUtil.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
 #include "Pieces/AssetFactory.h"
@@ -20,8 +20,6 @@
 
 using namespace helpmenu;
 
-u32 g_VoicePushToTalk = 0;
-VoiceTalkerSlot g_VoiceTalkerSlots[kVoiceTalkerSlots];
 
 namespace {
 constexpr u32 kSettingsRows = 9;
@@ -181,6 +179,7 @@ void HelpMenuNode::ShowSettingsRow(i32 row, bool selected) {
 void HelpMenuNode::EnterSettings() {
   m_State = kStateSettings;
   m_Selection = 0;
+  if (m_HelpPiece) m_HelpPiece->ShowMain(kRowsPage);
   for (i32 row = 0; row < i32(kSettingsRows); ++row) ShowSettingsRow(row, row == 0);
   const AudioNode* audio = g_AudioNode;
   if (audio) {
@@ -286,7 +285,8 @@ void HelpMenuNode::StepSettings(f32 dt) {
       case kRowWindow:
         // The window cannot change while assets are still loading; the request is dropped.
         if (WindowChangeAllowed() && renderer) {
-          renderer->ToggleFullScreen();
+          // A refused switch changes nothing; the stored flag below follows what the renderer shows.
+          (void)renderer->ToggleFullScreen();
           if (g_InputMgr) g_InputMgr->ResetKeys();
           LaunchConfig::fullscreen = renderer->IsFullScreen() ? 1 : 0;
         }
@@ -358,8 +358,9 @@ void HelpMenuNode::StepSettings(f32 dt) {
 
 void HelpMenuNode::DrawSettings() {
   DrawHeader(kHeaderSettings);
+  if (m_HelpPiece) m_HelpPiece->Draw();
   DrawPrompts(kTextBack, -1, kMenuDepth);
-  CameraNode* view = g_ScreenCamera;
+  CameraView* view = g_ScreenCamera;
   const f32 lx = Lx(), ly = Ly();
   AudioNode* audio = g_AudioNode;
   PlatformRenderer* renderer = Renderer(m_RenderContext);
@@ -448,6 +449,7 @@ void HelpMenuNode::ShowVoiceChatRow(i32 row, bool selected) {
 void HelpMenuNode::EnterVoiceChat() {
   m_State = kStateVoiceChat;
   m_Selection = 0;
+  if (m_HelpPiece) m_HelpPiece->ShowMain(kRowsPage);
   m_InputDelay = kMenuInputDelay;
   for (i32 row = 0; row < i32(kVoiceRows); ++row) ShowVoiceChatRow(row, row == 0);
 }
@@ -532,7 +534,8 @@ void HelpMenuNode::StepVoiceChat(f32 dt) {
 
 void HelpMenuNode::DrawVoiceChat() {
   DrawHeader(kHeaderVoiceChat);
-  CameraNode* view = g_ScreenCamera;
+  if (m_HelpPiece) m_HelpPiece->Draw();
+  CameraView* view = g_ScreenCamera;
   const f32 lx = Lx(), ly = Ly();
   const f32 pieceY[kVoiceRows] = {0.5f, 0.3f, 0.1f, -0.1f, -0.3f};
   const f32 labelY[kVoiceRows] = {0.44f, 0.24f, 0.04f, -0.16f, -0.36f};

@@ -12,10 +12,10 @@
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuHowToPlayPiece.h"
 
@@ -345,8 +345,9 @@ void HowToPlayMenuNode::EnableInput() {
   BindButtons(m_Controller);
   BindDirections(m_Controller);
   if (g_InputMgr) {
-    g_InputMgr->AddManipulator(m_Controller, kRawRightTrigger, kActionNextPage, 1.0f);
-    g_InputMgr->AddManipulator(m_Controller, kRawLeftTrigger, kActionPreviousPage, 1.0f);
+    if (g_InputMgr->AddManipulator(m_Controller, kRawRightTrigger, kActionNextPage, 1.0f) != 0 ||
+        g_InputMgr->AddManipulator(m_Controller, kRawLeftTrigger, kActionPreviousPage, 1.0f) != 0)
+      LogError("No memory to bind the how-to-play page turns\n");
   }
   m_State = kStateIdle;
   m_Page = m_StartPage;

@@ -6,12 +6,13 @@
 
 #include "Core/InputActions.h"
 #include "Core/InputMgr.h"
+#include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/VirtualKeys.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Menus/MenuPanelPieces.h"
 
@@ -137,7 +138,9 @@ void KeyboardHelper::EnableInput() {
   g_KeyboardHelper = this;
   SetTextInputActive(true);
   if (m_PadBound || !IsPad() || !g_InputMgr) return;
-  for (const WheelBinding& b : kWheelBindings) g_InputMgr->AddManipulator(m_Controller, b.raw, b.action, 1.0f);
+  for (const WheelBinding& b : kWheelBindings)
+    if (g_InputMgr->AddManipulator(m_Controller, b.raw, b.action, 1.0f) != 0)
+      LogError("No memory to bind the text entry's input %u\n", b.raw);
   m_PadBound = 1;
 }
 

@@ -17,15 +17,16 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/StringUtil.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
 #include "Pieces/Menus/MenuPanelPieces.h"
@@ -101,7 +102,8 @@ f32 Sx() { return LanguageWidthScale[LanguageIndex]; }
 f32 Sy() { return LanguageHeightScale[LanguageIndex]; }
 
 void Bind(i32 controller, u32 raw, u32 action) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(controller, raw, action, 1.0f);
+  if (g_InputMgr && g_InputMgr->AddManipulator(controller, raw, action, 1.0f) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(i32 controller, u32 raw, u32 action) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(controller, raw, action, 1.0f);
@@ -131,6 +133,15 @@ void DrawText(f32 x, f32 y, f32 sx, f32 sy, const char16_t* text, i32 alignment,
 void DrawText(f32 x, f32 y, f32 sx, f32 sy, const char* text, i32 alignment, f32 depth, f32 width) {
   if (g_ScreenFontMgr) g_ScreenFontMgr->DrawFontTextFit(x, y, sx, sy, 0, kWhite, text, alignment, depth, width);
 }
+// A name into a profile's field: at most its size - 1 units, never half a pair, terminated.
+template <size_t N>
+void CopyName(char16_t (&to)[N], const std::u16string& name) {
+  size_t n = std::min(name.size(), N - 1);
+  if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;
+  std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), to);
+  to[n] = 0;
+}
+
 void DrawNumber(f32 x, f32 y, f32 sx, f32 sy, i64 value, i32 alignment, f32 depth, f32 width) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
@@ -588,10 +599,7 @@ void LeaderboardMenuNode::FillProfileFromEntry(LeaderboardProfile* profile, u32 
   for (u32 i = 0; i < 4; ++i) profile->levelCounts[i] = lb->GetEntryDetail(entry, 14 + i);
   profile->indicatorMask = lb->GetEntryDetail(entry, 3);
   for (u32 f = 0; f < 5; ++f) profile->headMask[f] = lb->GetEntryDetail64(entry, 4 + 2 * f, 5 + 2 * f);
-  if (name) {
-    std::strncpy(profile->name, name, sizeof profile->name - 1);
-    profile->name[sizeof profile->name - 1] = 0;
-  }
+  if (name) CopyName(profile->name, Utf8ToUtf16(name));
 }
 
 void LeaderboardMenuNode::PrepareProfiles() {
@@ -613,11 +621,7 @@ void LeaderboardMenuNode::PrepareProfiles() {
   if (!m_OwnValid) {
     // Without a score of their own the player's card shows their name and saved head.
     m_OwnProfile = LeaderboardProfile{};
-    const std::u16string name = SlotDisplayName(m_Controller);
-    u32 n = 0;
-    for (; n < name.size() && n < sizeof m_OwnProfile.name - 1; ++n)
-      m_OwnProfile.name[n] = name[n] < 0x80 ? char(name[n]) : '?';
-    m_OwnProfile.name[n] = 0;
+    CopyName(m_OwnProfile.name, SlotDisplayName(m_Controller));
     if (g_SaveDataManager)
       m_OwnProfile.head = (g_SaveDataManager->GetHeadFamily(m_Controller) & 0xFF) << 8 |
                           (g_SaveDataManager->GetHeadIndex(m_Controller) & 0xFF);
@@ -657,8 +661,14 @@ void LeaderboardMenuNode::UpdateProfile() {
     DisableInput();
     // The session's game is not reachable from here, so the statistics screen gets none.
     PushMemTag(MemTag::LeaderboardMenuNode);
-    new StatsMenuNode(m_RenderContext, this, nullptr, m_Session, c);
+    StatsMenuNode* stats = new StatsMenuNode(m_RenderContext, this, nullptr, m_Session, c);
     PopMemTag();
+    if (!stats) {
+      // Without the statistics screen the profile stays up, with its input.
+      LogError("No memory for the statistics screen\n");
+      EnableInput();
+      return;
+    }
     m_State = kStateStats;
     return;
   }
@@ -773,7 +783,7 @@ void LeaderboardMenuNode::DrawPageRow(u32 row) {
     DrawText(rankX, y, sx, sy, TextA(kTextNotRanked), kLeft, kTextDepth, 0.25f);
   else
     DrawNumber(rankX, y, sx, sy, rank, kLeft, kTextDepth, 0.25f);
-  DrawText(nameX, y, sx, sy, name ? name : "", kLeft, kTextDepth, 0.61f);
+  DrawText(nameX, y, sx, sy, Utf8ToUtf16(name ? name : "").c_str(), kLeft, kTextDepth, 0.61f);
   if (rank == 0) return;
   DrawHeadAt(lb->GetEntryDetail(entry, 0), 0.8f, nameX - 0.06f, y - 0.02f, kTextDepth);
   if (global) {

@@ -53,8 +53,8 @@ class LoadPlaylistMenuNode : public BaseMenuNode {
   // with its input and set-up) while that menu cannot be opened from here.
   bool ReturnToPlayerMenu();
   // Start the session with the store and the set-up; false when it could not be started.
-  bool StartLocalSession();
-  bool StartLiveSession();
+  [[nodiscard]] bool StartLocalSession();
+  [[nodiscard]] bool StartLiveSession();
   // The start failed: the curtain opens again and the notice leads back to the set-up.
   void OnStartFailed();
 

@@ -49,7 +49,7 @@ class LoadUGCMenuNode : public BaseMenuNode {
 
   // The Workshop manager's side, each in one place: the details request of an item (false when it
   // could not be asked), its state (0 idle, 1 failed, 2 busy), its entries and their records.
-  bool RequestWorkshopDetails(u64 publishedId);
+  [[nodiscard]] bool RequestWorkshopDetails(u64 publishedId);
   u32 WorkshopState() const;
   u32 WorkshopEntryCount() const;
   i32 FindWorkshopEntry(u64 publishedId) const;
@@ -58,8 +58,8 @@ class LoadUGCMenuNode : public BaseMenuNode {
   const u8* WorkshopEntryRecord(u32 index) const;
 
   bool ReturnToPlayerMenu();
-  bool StartLocalSession();
-  bool StartLiveSession();
+  [[nodiscard]] bool StartLocalSession();
+  [[nodiscard]] bool StartLiveSession();
   void OnStartFailed();
 
   GameSetup* m_Setup = nullptr;

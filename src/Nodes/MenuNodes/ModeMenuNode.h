@@ -95,12 +95,12 @@ class ModeMenuNode : public BaseMenuNode {
   void RefuseHandOn();
 
   // The hand-ons; each makes the next menu with the render context and the record (null: none).
-  BaseMenuNode* OpenPlayerMenu();
-  BaseMenuNode* OpenHostParamsMenu();
-  BaseMenuNode* OpenUGCMenu();
-  BaseMenuNode* OpenCoopVersusMenu();
-  BaseMenuNode* OpenCampaignArenaMenu();
-  BaseMenuNode* OpenLiveMenu();
+  [[nodiscard]] BaseMenuNode* OpenPlayerMenu();
+  [[nodiscard]] BaseMenuNode* OpenHostParamsMenu();
+  [[nodiscard]] BaseMenuNode* OpenUGCMenu();
+  [[nodiscard]] BaseMenuNode* OpenCoopVersusMenu();
+  [[nodiscard]] BaseMenuNode* OpenCampaignArenaMenu();
+  [[nodiscard]] BaseMenuNode* OpenLiveMenu();
 
   void DrawBoardTexts();
   void DrawChallengeTexts();

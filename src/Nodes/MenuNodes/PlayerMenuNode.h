@@ -148,9 +148,9 @@ class PlayerMenuNode : public BaseMenuNode {
 
   // Hand-ons to menus and game services that live elsewhere; each returns false while the screen
   // it leads to is not built yet, and the menu then stays as it is.
-  bool OpenLocalNextMenu();
-  bool OpenOnlineNextMenu();
-  bool OpenPreviousMenu();
+  [[nodiscard]] bool OpenLocalNextMenu();
+  [[nodiscard]] bool OpenOnlineNextMenu();
+  [[nodiscard]] bool OpenPreviousMenu();
   bool AddLocalPlayerToSession(u32 controller);
   void ApplyLookToGame(u32 controller);
   void ClearGameSetupRequest();

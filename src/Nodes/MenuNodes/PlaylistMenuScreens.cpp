@@ -10,7 +10,7 @@
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Online/PlatformContent.h"

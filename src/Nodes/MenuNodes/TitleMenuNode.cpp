@@ -3,13 +3,14 @@
 #include <new>
 
 #include "Core/InputMgr.h"
+#include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformLogo.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
@@ -60,12 +61,15 @@ TitleMenuNode::~TitleMenuNode() {
     m_Logo = nullptr;
   }
   // The curtain node that every later screen change goes through is born when the title dies.
-  if (!g_CurtainMgrNode) CreateCurtainMgrNode(m_RenderContext);
+  if (!g_CurtainMgrNode && !CreateCurtainMgrNode(m_RenderContext))
+    LogError("The curtain manager could not be made; screens change without curtains\n");
 }
 
 void TitleMenuNode::EnableInput() {
   if (!g_InputMgr) return;
-  for (u32 raw : kPressStartInputs) g_InputMgr->AddManipulator(-1, raw, kMenuAccept, 1.0f);
+  for (u32 raw : kPressStartInputs)
+    if (g_InputMgr->AddManipulator(-1, raw, kMenuAccept, 1.0f) != 0)
+      LogError("No memory to bind input %u to action %u\n", raw, u32(kMenuAccept));
 }
 
 void TitleMenuNode::DisableInput() {

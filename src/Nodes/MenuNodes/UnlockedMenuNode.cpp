@@ -4,7 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Platform/Services/FeatureConfig.h"
 #include "Core/ScreenFontMgr.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
@@ -54,7 +54,8 @@ const char16_t* TerminatedLine(const char16_t* line, u32 units) {
 class SaveDataProfile : public GiftProfile {
  public:
   bool UnlockFeaturedHead(u32 headId) override { return g_SaveDataManager->UnlockFeaturedHead(headId); }
-  void Save() override { g_SaveDataManager->Save(); }
+  // The save file store reports a failed write itself (its status and the save notice).
+  void Save() override { (void)g_SaveDataManager->Save(); }
 };
 
 }  // namespace

@@ -92,4 +92,4 @@ void PostPendingNotices(const UnlockGift* gifts, u32 count, GiftProfile& profile
 // Makes the message overlay and then the unlock popup, sets their globals and puts each into the
 // update list at 12 and the render list at 6 (the overlay first, so it updates first). False when
 // either could not be made.
-bool CreateOverlayMenus(PlatformRenderer* renderer);
+[[nodiscard]] bool CreateOverlayMenus(PlatformRenderer* renderer);

@@ -17,7 +17,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -114,9 +114,9 @@ void UserLevelsMenuNode::EnableInput() {
   BindDirections(owner);
   m_InputDelay = kMenuInputDelay;
   if (g_InputMgr) {
-    g_InputMgr->AddManipulator(owner, kRawLeftTrigger, kActionPageUp, 1.0f);
-    g_InputMgr->AddManipulator(owner, kRawRightTrigger, kActionPageDown, 1.0f);
-    g_InputMgr->AddManipulator(owner, kRawY, kActionProfile, 1.0f);
+    if (g_InputMgr->AddManipulator(owner, kRawLeftTrigger, kActionPageUp, 1.0f) != 0) LogError("No memory to bind a menu input\n");
+    if (g_InputMgr->AddManipulator(owner, kRawRightTrigger, kActionPageDown, 1.0f) != 0) LogError("No memory to bind a menu input\n");
+    if (g_InputMgr->AddManipulator(owner, kRawY, kActionProfile, 1.0f) != 0) LogError("No memory to bind a menu input\n");
   }
 }
 

@@ -50,7 +50,7 @@ class BackdropHub1Piece : public BackdropHubPiece<BackdropHub1Piece> {
   static const PieceClipSet kClipSet;
 
   // The shared load and the bindings, then the talk states at their end (no bubble).
-  int Load(PlatformRenderer* owner, const char* fileName) override;
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName) override;
   // The bubble comes: talk state 0 and the appearing clip from its start.
   void ShowSpeechAppear();
   // The bubble goes: talk state 1 and the disappearing clip from its start.
@@ -66,7 +66,7 @@ class BackdropHub2Piece : public BackdropHubPiece<BackdropHub2Piece> {
   static i32 kDoorClips[kChapterCount][2][kHubDoorSlots];
   static const PieceClipSet kClipSet;
 
-  int Load(PlatformRenderer* owner, const char* fileName) override;
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName) override;
 };
 
 // Hub 3: chapters 5 and 6.
@@ -78,7 +78,7 @@ class BackdropHub3Piece : public BackdropHubPiece<BackdropHub3Piece> {
   static i32 kDoorClips[kChapterCount][2][kHubDoorSlots];
   static const PieceClipSet kClipSet;
 
-  int Load(PlatformRenderer* owner, const char* fileName) override;
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName) override;
 };
 
 // Hub 4: chapter 7.
@@ -90,7 +90,7 @@ class BackdropHub4Piece : public BackdropHubPiece<BackdropHub4Piece> {
   static i32 kDoorClips[kChapterCount][2][kHubDoorSlots];
   static const PieceClipSet kClipSet;
 
-  int Load(PlatformRenderer* owner, const char* fileName) override;
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName) override;
 };
 
 // Hub 5: chapter 8.
@@ -102,5 +102,5 @@ class BackdropHub5Piece : public BackdropHubPiece<BackdropHub5Piece> {
   static i32 kDoorClips[kChapterCount][2][kHubDoorSlots];
   static const PieceClipSet kClipSet;
 
-  int Load(PlatformRenderer* owner, const char* fileName) override;
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName) override;
 };

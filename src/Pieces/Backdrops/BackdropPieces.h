@@ -17,7 +17,7 @@ class BackdropPiece : public BasePiece {
 
   virtual ~BackdropPiece() = default;
   // The shared load: the animation alone; 0 ok, 1 failed.
-  virtual int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] virtual int Load(PlatformRenderer* owner, const char* fileName);
   // The shared update: advances the animation.
   virtual int Update(f32 dt);
   // Sets "kMainClip" (looked up by name) to the frame: the lobby's room, the playhouse, the stage
@@ -41,7 +41,7 @@ class BackdropLobbyPiece : public BackdropPiece {
  public:
   static const PieceClipSet kClipSet;
   // The shared load, then the locked exit shown (frame 1).
-  int Load(PlatformRenderer* owner, const char* fileName) override;
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName) override;
 };
 
 class LobbyThreePiece : public BasePiece {};

@@ -19,7 +19,7 @@ class BackdropStorePiece : public BackdropPiece {
 
   // Clears the hand requests, then the shared load, the bindings and the starting frames (hands in,
   // wheels, rumbles, talk states and retracts at their ends, the weapon-tools label in the language).
-  int Load(PlatformRenderer* owner, const char* fileName) override;
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName) override;
   // Runs both hands' state machines on this frame's requests, clears the requests, then advances
   // the animation.
   int Update(f32 dt) override;

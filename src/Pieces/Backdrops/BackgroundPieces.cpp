@@ -3,9 +3,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Log.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 
@@ -59,7 +59,7 @@ PlatformVertexBuffer* MakeQuadBuffer(PlatformRenderer* renderer) {
   return buffer;
 }
 
-void DrawQuad(PlatformVertexBuffer* buffer, CameraNode* view, f32 depth, const Matrix& world) {
+void DrawQuad(PlatformVertexBuffer* buffer, CameraView* view, f32 depth, const Matrix& world) {
   PlatformRenderer* renderer = g_Background.renderer;
   if (!buffer || !renderer || !view) return;
   renderer->SetShader(kShaderColoredVertex);
@@ -68,7 +68,7 @@ void DrawQuad(PlatformVertexBuffer* buffer, CameraNode* view, f32 depth, const M
   renderer->DrawTriangles(buffer, kQuadTriangles, &world);
 }
 
-void ViewCentre(CameraNode* view, f32* cx, f32* cy) {
+void ViewCentre(CameraView* view, f32* cx, f32* cy) {
   const f32* rect = view->GetViewRect();  // left, right, top, bottom
   *cx = (rect[0] + rect[1]) * 0.5f;
   *cy = (rect[2] + rect[3]) * 0.5f;
@@ -150,11 +150,11 @@ void SetBackgroundOverlay(f32 halfWidth, f32 halfHeight, u32 pairIndex, bool dim
   FillGradientQuad(g_Background.renderer, g_Background.overlay, halfWidth, halfHeight, pairIndex, dim, false);
 }
 
-void DrawBackgroundOverlay(CameraNode* view, f32 depth, const Matrix& world) {
+void DrawBackgroundOverlay(CameraView* view, f32 depth, const Matrix& world) {
   DrawQuad(g_Background.overlay, view, depth, world);
 }
 
-void DrawBackgroundGradient(CameraNode* view, f32 depth) {
+void DrawBackgroundGradient(CameraView* view, f32 depth) {
   DrawQuad(g_Background.gradient, view, depth + kBackgroundGradientDepthOffset, kIdentity);
 }
 
@@ -172,7 +172,7 @@ int BackgroundPiece::Load(PlatformRenderer* owner, const char* fileName) {
 
 void BackgroundPiece::SetMainFrame(u32 frame) { SetClipFrameByName("kMainClip", frame); }
 
-void BackgroundPiece::DrawLayers(CameraNode* view, f32 yOffset, f32 depth, u32 tint, const f32* factorX, u32 layers,
+void BackgroundPiece::DrawLayers(CameraView* view, f32 yOffset, f32 depth, u32 tint, const f32* factorX, u32 layers,
                                  u32 tintedLayer) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return;
@@ -190,7 +190,7 @@ void BackgroundPiece::DrawLayers(CameraNode* view, f32 yOffset, f32 depth, u32 t
   // The last layer stays isolated, as the next draw sets its own.
 }
 
-void BackgroundPiece::DrawWhole(CameraNode* view, f32 scale, f32 x, f32 y, f32 depth) {
+void BackgroundPiece::DrawWhole(CameraView* view, f32 scale, f32 x, f32 y, f32 depth) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return;
   Matrix world;
@@ -200,20 +200,20 @@ void BackgroundPiece::DrawWhole(CameraNode* view, f32 scale, f32 x, f32 y, f32 d
   anim->Draw(world, *view->GetViewTransform(), false, depth, kUntinted, kColourModeMultiply, 0, kPlacementWhole);
 }
 
-int BackgroundPatternPiece::Draw(CameraNode* view, f32 yOffset, f32 depth, u32 tint) {
+int BackgroundPatternPiece::Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) {
   DrawBackgroundGradient(view, depth);
   DrawLayers(view, yOffset, depth, tint, kBackgroundLayerFactorX, kBackgroundLayerCount, 1);
   return 0;
 }
 
-int BackgroundSpikeSkullPiece::Draw(CameraNode* view, f32 yOffset, f32 depth, u32) {
+int BackgroundSpikeSkullPiece::Draw(CameraView* view, f32 yOffset, f32 depth, u32) {
   DrawBackgroundGradient(view, depth);
   DrawLayers(view, yOffset, depth, kUntinted, kBackgroundSkullLayerFactorX, kBackgroundSkullLayerCount,
              kBackgroundSkullLayerCount);
   return 0;
 }
 
-int BackgroundPlainPiece::Draw(CameraNode* view, f32 yOffset, f32 depth, u32) {
+int BackgroundPlainPiece::Draw(CameraView* view, f32 yOffset, f32 depth, u32) {
   DrawBackgroundGradient(view, depth);
   if (!view) return 0;
   f32 cx, cy;
@@ -223,12 +223,12 @@ int BackgroundPlainPiece::Draw(CameraNode* view, f32 yOffset, f32 depth, u32) {
   return 0;
 }
 
-int BackgroundNonePiece::Draw(CameraNode* view, f32, f32 depth, u32) {
+int BackgroundNonePiece::Draw(CameraView* view, f32, f32 depth, u32) {
   DrawBackgroundGradient(view, depth);
   return 0;
 }
 
-int BackgroundWallpaperPiece::Draw(CameraNode* view, f32 yOffset, f32 depth, u32) {
+int BackgroundWallpaperPiece::Draw(CameraView* view, f32 yOffset, f32 depth, u32) {
   DrawWhole(view, 1.0f, 0, yOffset + kBackgroundWallpaperLift, depth);
   return 0;
 }

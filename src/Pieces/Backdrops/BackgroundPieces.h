@@ -9,7 +9,7 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 class PlatformVertexBuffer;
 
@@ -78,9 +78,9 @@ void FillGradientQuad(PlatformRenderer* renderer, PlatformVertexBuffer* buffer, 
                       u32 pairIndex, bool dim, bool forceDark);
 // The overlay quad behind a map preview (never dark).
 void SetBackgroundOverlay(f32 halfWidth, f32 halfHeight, u32 pairIndex, bool dim);
-void DrawBackgroundOverlay(CameraNode* view, f32 depth, const Matrix& world);
+void DrawBackgroundOverlay(CameraView* view, f32 depth, const Matrix& world);
 // The level's gradient at depth + 5000, behind the pattern; nothing without its buffer.
-void DrawBackgroundGradient(CameraNode* view, f32 depth);
+void DrawBackgroundGradient(CameraView* view, f32 depth);
 
 // ---- The background pieces ----
 
@@ -94,23 +94,23 @@ class BackgroundPiece : public BasePiece {
   // Draws the background for the game view: view's rectangle gives the camera centre the layers
   // follow, yOffset shifts the pattern vertically (world units), depth is the first layer's depth
   // and tint colours the tinted layer. Returns 0.
-  virtual int Draw(CameraNode* view, f32 yOffset, f32 depth, u32 tint) = 0;
+  virtual int Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) = 0;
   // The animation alone; 0 ok, 1 failed.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Sets "kMainClip" (looked up by name) to the frame.
   void SetMainFrame(u32 frame);
 
  protected:
   // The pattern's layers: track i of the root clip for each layer, at the layer's parallax offset.
-  void DrawLayers(CameraNode* view, f32 yOffset, f32 depth, u32 tint, const f32* factorX, u32 layers, u32 tintedLayer);
+  void DrawLayers(CameraView* view, f32 yOffset, f32 depth, u32 tint, const f32* factorX, u32 layers, u32 tintedLayer);
   // One draw of the whole animation with a scale and a translation.
-  void DrawWhole(CameraNode* view, f32 scale, f32 x, f32 y, f32 depth);
+  void DrawWhole(CameraView* view, f32 scale, f32 x, f32 y, f32 depth);
 };
 
 // Five pattern layers, the second one tinted.
 class BackgroundPatternPiece : public BackgroundPiece {
  public:
-  int Draw(CameraNode* view, f32 yOffset, f32 depth, u32 tint) override;
+  int Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) override;
 };
 
 class BackgroundCrossesPiece : public BackgroundPatternPiece {};
@@ -125,23 +125,23 @@ class BackgroundBonesIceCreamPiece : public BackgroundPatternPiece {};
 // Four skull layers with their own horizontal rates, none tinted.
 class BackgroundSpikeSkullPiece : public BackgroundPiece {
  public:
-  int Draw(CameraNode* view, f32 yOffset, f32 depth, u32 tint) override;
+  int Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) override;
 };
 
 // The gradient and one layer of the whole animation.
 class BackgroundPlainPiece : public BackgroundPiece {
  public:
-  int Draw(CameraNode* view, f32 yOffset, f32 depth, u32 tint) override;
+  int Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) override;
 };
 
 // The gradient alone.
 class BackgroundNonePiece : public BackgroundPiece {
  public:
-  int Draw(CameraNode* view, f32 yOffset, f32 depth, u32 tint) override;
+  int Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) override;
 };
 
 // The wallpaper covers the level without a gradient, fixed in the level.
 class BackgroundWallpaperPiece : public BackgroundPiece {
  public:
-  int Draw(CameraNode* view, f32 yOffset, f32 depth, u32 tint) override;
+  int Draw(CameraView* view, f32 yOffset, f32 depth, u32 tint) override;
 };

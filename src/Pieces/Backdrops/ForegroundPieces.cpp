@@ -1,6 +1,6 @@
 #include "Pieces/Backdrops/ForegroundPieces.h"
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 
@@ -8,15 +8,15 @@ const f32 ForegroundPiece::LayerFactors4[4][2] = {{-0.05f, -0.01f}, {-0.1f, -0.0
 const f32 ForegroundPiece::LayerFactors6[6][2] = {{0.0f, 0.0f},     {-0.05f, -0.01f}, {-0.09f, -0.02f},
                                                   {-0.15f, -0.03f}, {-0.3f, -0.05f},  {-0.5f, -0.06f}};
 
-int ForegroundPiece::DrawLayers4(CameraNode* view, f32 x, f32 y, f32 depth) {
+int ForegroundPiece::DrawLayers4(CameraView* view, f32 x, f32 y, f32 depth) {
   return DrawLayers(view, x, y, depth, LayerFactors4, 4);
 }
 
-int ForegroundPiece::DrawLayers6(CameraNode* view, f32 x, f32 y, f32 depth) {
+int ForegroundPiece::DrawLayers6(CameraView* view, f32 x, f32 y, f32 depth) {
   return DrawLayers(view, x, y, depth, LayerFactors6, 6);
 }
 
-int ForegroundPiece::DrawLayers(CameraNode* view, f32 x, f32 y, f32 depth, const f32 (*factors)[2], u32 layers) {
+int ForegroundPiece::DrawLayers(CameraView* view, f32 x, f32 y, f32 depth, const f32 (*factors)[2], u32 layers) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return 0;
   const f32* rect = view->GetViewRect();  // left, right, top, bottom

@@ -7,7 +7,7 @@
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
 
-class CameraNode;
+class CameraView;
 
 class ForegroundPiece : public BasePiece {
  public:
@@ -20,11 +20,11 @@ class ForegroundPiece : public BasePiece {
   // Draw tracks 0 to 3 (or 0 to 5) of the root clip as parallax layers, with the foreground's
   // origin at (x, y) in world units and layer 0 at depth. Nothing without animation or view; 0.
   // The animation is left showing only the last layer's track.
-  int DrawLayers4(CameraNode* view, f32 x, f32 y, f32 depth);
-  int DrawLayers6(CameraNode* view, f32 x, f32 y, f32 depth);
+  int DrawLayers4(CameraView* view, f32 x, f32 y, f32 depth);
+  int DrawLayers6(CameraView* view, f32 x, f32 y, f32 depth);
 
  private:
-  int DrawLayers(CameraNode* view, f32 x, f32 y, f32 depth, const f32 (*factors)[2], u32 layers);
+  int DrawLayers(CameraView* view, f32 x, f32 y, f32 depth, const f32 (*factors)[2], u32 layers);
 };
 
 // The foregrounds of the places and scenery; each is a ForegroundPiece under its record's name.

@@ -14,7 +14,7 @@ class AIDucklingPiece : public BasePiece {
   static i32 kOrientClip, kIdleEggClip, kEggBreakClip, kDuckExplodeClip, kEggLeftClip, kEggRightClip, kJawClip,
       kFartClip, kFootDownClip, kFootUpClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Orientation frames of kOrientClip: 5 idle egg, 6 egg breaking, 7 duck exploding, 8 and 9 egg
   // rolling left and right, 10 jaw, 11 fart, 12 foot down, 13 foot up.

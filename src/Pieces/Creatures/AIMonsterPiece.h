@@ -14,7 +14,7 @@ class AIMonsterPiece : public BasePiece {
   static i32 kPantLoopClip, kMonsterRunClip, kAsleepClip, kAwakenClip, kMonsterTurnClip, kFallClip, kEatenClip,
       kEaten2Clip, kJumpClip, kAwakeSleepClip, kPantClip, kMainClip, kSleepFramesClip, kStunnedClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // A state 0 to 13 with a clip sets that clip to frame and plays it (looping or once); every state
   // is shown on the main clip.

@@ -15,7 +15,7 @@ class AISandwichPiece : public BasePiece {
       kToastDieingClip, kSmashClip, kToastClimbClip, kShrapnelDeathClip, kMainClip, kToastFaceClip, kToastSpawnClip,
       kDrowningClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // States 0 to 14 choose the current clip (15 and above keep it); the state is shown on the main
   // clip and the current clip is set to frame. Nothing is started or stopped.

@@ -22,7 +22,7 @@ class AISpammerPiece : public BasePiece {
   // The current clip starts as the id the idle clip holds at that moment (-1 before binding).
   AISpammerPiece();
   AISpammerPiece(const AISpammerPiece& from) = default;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The action clip of a player state, -1 for a state without one (also when the asset lacks it).
   static i32 ClipForState(u32 state);

@@ -13,7 +13,7 @@ class AISawbladePiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u32 frame);
 };
@@ -22,7 +22,7 @@ class BlobPiece : public BasePiece {
  public:
   static i32 kRotateClip, kMainClip, kBlobTrailClip, kFaceBob, kFaceStates;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // A random rotation frame, then the spinning body (main frame 1).
   void Spin();
@@ -38,7 +38,7 @@ class CatUFOPiece : public BasePiece {
   static i32 kMainClip, kDamageStatesClip, kCatFaceClip, kLeftClip, kLeftStatesClip, kRightClip, kRightStatesClip,
       kUFOExplosionClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetDamageStatesFrame(u32 frame);
   // The main and the cat-face clip both at 1 or both at 0.
   void ShowCatFaceAt1();
@@ -58,7 +58,7 @@ class WonderWozzlePiece : public BasePiece {
  public:
   static i32 kBirdStandClip, kBirdWalkClip, kBirdRunClip, kBirdFlyClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Motions 0 to 3 (stand, walk, run, fly) choose the current clip; other values keep it. The main
   // clip shows the motion and the current clip starts again from frame 0.
   void SetMotion(u32 motion);

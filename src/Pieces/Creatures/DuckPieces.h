@@ -13,7 +13,7 @@ class DuckFeatherPiece : public BasePiece {
  public:
   static i32 kDuckFeatherClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   bool IsDuckFeatherDone() const;  // true without animation
 };
@@ -22,7 +22,7 @@ class DuckStopPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u32 frame);
 };

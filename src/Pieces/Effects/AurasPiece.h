@@ -14,7 +14,7 @@ class AurasPiece : public BasePiece {
   static i32 kSparkleClip, kSparkle2Clip, kSparkle3Clip, kSparkle4Clip, kFireBurningClip, kTeleportTrailClip,
       kAromaClip, kTargetClip, kFireTypesClip, kFlowerAuraClip, kHatAuraClip, kMainClip, kAllGemsClip, kKingClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Aura 1 (fire, a random fire kind) to 12: 0 when set; 1 for any other aura or without animation.
   int SetAura(u32 aura);

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 #include "Pieces/PieceOps.h"
@@ -31,7 +31,7 @@ int CinematicsPiece::LoadCinematic(PlatformRenderer* owner, const char* fileName
   return 0;
 }
 
-int CinematicsPiece::Draw(CameraNode* view, f32 depth) {
+int CinematicsPiece::Draw(CameraView* view, f32 depth) {
   FlashObject* anim = GetAnim();
   if (!anim || !view) return 1;
   return int(anim->Draw(Placement(), *view->GetViewTransform(), false, depth, 0xFFFFFFFF, 0, 0, 1));

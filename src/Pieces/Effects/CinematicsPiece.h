@@ -6,7 +6,7 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class CinematicsPiece : public BasePiece {
@@ -14,7 +14,7 @@ class CinematicsPiece : public BasePiece {
   virtual ~CinematicsPiece() = default;
   // Draws the animation through the class's fixed placement and the view's transform; 1 without
   // an animation.
-  virtual int Draw(CameraNode* view, f32 depth);
+  virtual int Draw(CameraView* view, f32 depth);
   // Every clip back to frame 0, then the language clip to the current language.
   virtual void Restart();
   // The main clip is done; true without animation.
@@ -24,7 +24,7 @@ class CinematicsPiece : public BasePiece {
 
  protected:
   // The pattern load with the main clip bound into the instance.
-  int LoadCinematic(PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips);
+  [[nodiscard]] int LoadCinematic(PlatformRenderer* owner, const char* fileName, const PieceClipSet& clips);
   virtual const char* LanguageClip() const = 0;
   virtual const Matrix& Placement() const = 0;
 };
@@ -32,7 +32,7 @@ class CinematicsPiece : public BasePiece {
 class CinematicIntroCountPiece : public CinematicsPiece {
  public:
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
  protected:
   const char* LanguageClip() const override { return "kLangSyncClip"; }
@@ -42,7 +42,7 @@ class CinematicIntroCountPiece : public CinematicsPiece {
 class CinematicBoss1Piece : public CinematicsPiece {
  public:
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
  protected:
   const char* LanguageClip() const override { return "kLangCompleteClip"; }

@@ -15,7 +15,7 @@ class ConfettiCloudPiece : public BasePiece {
  public:
   static i32 kCloudDownClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // From the start, once.
   void PlayCloudDown();
 };
@@ -24,7 +24,7 @@ class ConfettiStarPiece : public BasePiece {
  public:
   static i32 kStarDownClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // From the start, once.
   void PlayStarDown();
 };
@@ -33,6 +33,6 @@ class ConfettiTopPiece : public BasePiece {
  public:
   static i32 kHandsClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetHandsFrameTo0();
 };

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "Nodes/AudioNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 
@@ -72,8 +71,10 @@ const StateClips kStates[CurtainsPiece::kStateCount] = {
 
 constexpr i32 kNoSound = -1;
 
-i32 PlayThroughAudioNode(i32 soundId) { return PlaySfxIfEnabled(soundId); }
-CurtainsPiece::SoundPlayer s_SoundPlayer = &PlayThroughAudioNode;
+// The player until the start-up names one: the transitions stay silent.
+i32 PlayNoSound(i32) { return -1; }
+CurtainsPiece::SoundPlayer g_DefaultSoundPlayer = &PlayNoSound;
+CurtainsPiece::SoundPlayer g_SoundPlayer = nullptr;  // null: the default player
 
 }  // namespace
 
@@ -89,9 +90,11 @@ int CurtainsPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-void CurtainsPiece::SetSoundPlayer(SoundPlayer player) { s_SoundPlayer = player ? player : &PlayThroughAudioNode; }
+void CurtainsPiece::SetDefaultSoundPlayer(SoundPlayer player) { g_DefaultSoundPlayer = player ? player : &PlayNoSound; }
 
-i32 CurtainsPiece::PlaySound(i32 soundId) { return s_SoundPlayer(soundId); }
+void CurtainsPiece::SetSoundPlayer(SoundPlayer player) { g_SoundPlayer = player; }
+
+i32 CurtainsPiece::PlaySound(i32 soundId) { return (g_SoundPlayer ? g_SoundPlayer : g_DefaultSoundPlayer)(soundId); }
 
 bool CurtainsPiece::StateCovers(u32 state) { return state < kStateCount && kStates[state].covers; }
 
@@ -103,7 +106,7 @@ u32 CurtainsPiece::GetState() const {
 void CurtainsPiece::Enter(u32 state, i32 sound) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim) return;
-  if (sound != kNoSound) s_SoundPlayer(sound);
+  if (sound != kNoSound) PlaySound(sound);
   anim->SetClipFrame(kMainClip, state);
   anim->SetClipFrame(*kStates[state].first, 0);
   if (kStates[state].second) anim->SetClipFrame(*kStates[state].second, 0);

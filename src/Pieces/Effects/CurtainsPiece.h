@@ -2,7 +2,8 @@
 // frame of the main clip, one of thirteen (curtains, jail gates, white and black fades, the black
 // curtain and the secret); each close-type operation moves it to a covering state and Open to the
 // matching uncovering one, rewinding the clips that animate the new state, which then run by
-// themselves. The curtain and the scene-change whoosh play through the audio node.
+// themselves. The curtain and the scene-change whoosh play through the sound player the start-up
+// names (the audio node).
 #pragma once
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
@@ -39,7 +40,7 @@ class CurtainsPiece : public BasePiece {
   static constexpr i32 kWhooshSound = 23;
 
   // Binds the clips and starts open: state 0 with its opening clips at their last frames.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The state; 0 without animation.
   u32 GetState() const;
@@ -67,9 +68,11 @@ class CurtainsPiece : public BasePiece {
   // Whether a state covers the screen (false for numbers outside the table).
   static bool StateCovers(u32 state);
 
-  // Who plays the transitions' sounds: the audio node (PlaySfxIfEnabled) unless replaced; null
-  // puts the audio node back. Tests listen here.
+  // Who plays the transitions' sounds. The default player is the one the start-up names (the audio
+  // node's PlaySfxIfEnabled); until then, and for null, nothing plays and PlaySound answers -1.
   using SoundPlayer = i32 (*)(i32 soundId);
+  static void SetDefaultSoundPlayer(SoundPlayer player);
+  // Replaces the default player until called with null, which puts the default back. Tests listen here.
   static void SetSoundPlayer(SoundPlayer player);
   // Plays a sound through that same player (the curtain manager's own close sound goes this way).
   static i32 PlaySound(i32 soundId);

@@ -14,7 +14,7 @@ class HitHeadFXPiece : public BasePiece {
  public:
   static i32 kStarClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsStarDone() const;
@@ -26,7 +26,7 @@ class NoSignFXPiece : public BasePiece {
  public:
   static i32 kNoSignClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   bool IsNoSignDone() const;  // true without animation
 };
@@ -35,7 +35,7 @@ class PlusOneFXPiece : public BasePiece {
  public:
   static i32 kMainClip, kPlusMinusClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The sign, and the frame of the magnitude: 2 to 6, 10, 20, 25 and 30 have their own, any other
   // magnitude frame 0.
@@ -46,7 +46,7 @@ class RoseThrowFXPiece : public BasePiece {
  public:
   static i32 kMainAnimClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Stops the animation and rewinds it.
   void StopMainAnim();
@@ -58,7 +58,7 @@ class ShrapnelFXPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrame(u32 frame);
 };
 
@@ -66,7 +66,7 @@ class SmackFXPiece : public BasePiece {
  public:
   static i32 kArrayClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // True without animation.
   bool IsArrayDone() const;
 };
@@ -75,7 +75,7 @@ class ZapFXPiece : public BasePiece {
  public:
   static i32 kZapGrowClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // True without animation.
   bool IsZapGrowDone() const;
 };
@@ -84,7 +84,7 @@ class ColorpuffFXPiece : public BasePiece {
  public:
   static i32 kColorPuffClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Direction 1 -> frame 0, 2 -> 2, 4 -> 3, 8 -> 1; other values change nothing.
   void SetDirection(u32 dir);
   // True without animation.
@@ -95,7 +95,7 @@ class TriggerBlockFXPiece : public BasePiece {
  public:
   static i32 kMainClip, kReappearClip, kWipeClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrameTo0();
   void SetMainFrameTo1();
   // Main frame 0: the wipe is done; any other frame: the reappearing is done. True without animation.
@@ -106,7 +106,7 @@ class GhostBlockFXPiece : public BasePiece {
  public:
   static i32 kOnceThereClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetOnceThereFrameTo0();
   // True without animation.
   bool IsOnceThereDone() const;
@@ -116,7 +116,7 @@ class UnlockDoorFXPiece : public BasePiece {
  public:
   static i32 kUnlockClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // True without animation.
   bool IsUnlockDone() const;
 };
@@ -125,7 +125,7 @@ class FeatherPiece : public BasePiece {
  public:
   static i32 kFeatherClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsFeatherDone() const;

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Math.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 #include "Pieces/PieceOps.h"

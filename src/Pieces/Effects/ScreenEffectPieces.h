@@ -13,7 +13,7 @@ class DecolorizerPiece : public BasePiece {
  public:
   static i32 kDecolorizerClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetDecolorizerFrameTo0();
   // False without animation.
@@ -30,7 +30,7 @@ class GoldenHatFightPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrameTo0();
   // False without animation: the banner is waited for only where it can play.
@@ -43,7 +43,7 @@ class Round2Piece : public BasePiece {
  public:
   static i32 kRound2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetRound2FrameTo0();
   // Both false without animation. The map acts on its coloured blocks only inside the window, while

@@ -13,7 +13,7 @@ class SparklePiece : public BasePiece {
  public:
   static i32 kMainClip, kSparkleClip, kAllGemsClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrame(u32 frame);
   // Frame 0: the sparkle is done; frame 1: the all-gems flash is done; any other frame and without
   // animation: true.
@@ -24,7 +24,7 @@ class SoulSparklePiece : public BasePiece {
  public:
   static i32 kCloudRiseClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // True without animation.
   bool IsCloudRiseDone() const;
 };

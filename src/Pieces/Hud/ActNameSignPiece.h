@@ -14,7 +14,7 @@ class ActNameSignPiece : public BasePiece {
   static i32 kMainClip, kActNumClip, kSceneNumClip, kNameDownClip, kActDownClip, kSceneDownClip, kNameUpClip,
       kActUpClip, kSceneUpClip, kFinaleDownClip, kFinaleUpClip, kEncoreDownClip, kEncoreUpClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Shows the sign of act/scene index 0 to 13: 0 to 8 an act (index / 3) and its scene (index mod 3),
   // 9 and 10 the finale's scenes, 11 to 13 the encore's. Higher indices change nothing.

@@ -13,7 +13,7 @@ class ButtonPiece : public BasePiece {
  public:
   static i32 kButtonTypeClip, kBallPassClip, kPLoop1Clip, kPloop2Clip, kWeapSwapClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Shows a button type; type 4 (ball pass) and 9 (weapon swap) also rewind their animations.
   // The key prompts show the arrow keys as types 5 (left), 6 (right), 7 (up) and 8 (down).

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 #include "Pieces/PieceOps.h"
@@ -38,7 +38,7 @@ void ClockPiece::SetIconListFrame(u32 frame) {
   SetPieceClipFrame(*this, kIconListClip, frame);
 }
 
-int ClockPiece::DrawTime(CameraNode* view, f32 seconds, bool warn) {
+int ClockPiece::DrawTime(CameraView* view, f32 seconds, bool warn) {
   // A time below zero (the level ran over) or not a number shows as 0, and one too long for the
   // counter as the longest it holds; the unsigned conversion below needs both.
   if (!(seconds > 0)) seconds = 0;

@@ -6,7 +6,7 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class ClockPiece : public BasePiece {
@@ -17,11 +17,11 @@ class ClockPiece : public BasePiece {
   // The colour of the last 10 seconds of a warning (renderer layout: red, opaque).
   static constexpr u32 kWarningColour = 0x5050FFFF;
 
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Shows the time on the digits (minutes at most 99) and draws the clock at the top of the view.
   // Negative and non-finite times show and blink as 0. Returns the draw's result (1 without
   // animation or view), or 0 when the warning blink hides the clock this frame.
-  int DrawTime(CameraNode* view, f32 seconds, bool warn);
+  int DrawTime(CameraView* view, f32 seconds, bool warn);
   void SetIconListFrame(u32 frame);
 };

@@ -15,7 +15,7 @@ class GemCounterPiece : public BasePiece {
       kGemFlash6Clip, kGemFlash7Clip, kExitOnOffClip, kExitDropClip, kExitFlourishClip, kYarnOrangeClip,
       kGemStrawberryClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   static constexpr u32 kFlashCount = 7;
   // The yarn drop from its start, playing (once) or stopped.

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 #include "Pieces/PieceOps.h"
@@ -90,7 +90,7 @@ constexpr f32 kBarDepth = -940000.0f;
 constexpr f32 kCountDepth = -942000.0f;
 }  // namespace
 
-void HudTugOfWarPiece::Draw(u32 mode, f32 y, CameraNode* view, u32 frame, u32 colourA, u32 colourB, const u32* counts) {
+void HudTugOfWarPiece::Draw(u32 mode, f32 y, CameraView* view, u32 frame, u32 colourA, u32 colourB, const u32* counts) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return;
   const Matrix& projection = *view->GetViewTransform();

@@ -8,21 +8,21 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class HudScorePiece : public BasePiece {
  public:
   static i32 kStatesClip, kSoulCountClip, kHorseCountClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class HudScoreBulbPiece : public BasePiece {
  public:
   static i32 kBulbFlashClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The flash once from its start.
   void PlayBulbFlash();
@@ -33,7 +33,7 @@ class HudTugOfWarPiece : public BasePiece {
   static i32 kTugOfWarClip, kLeftClip, kRightClip, kFrameClip, kSoulCountClip, kSoulCount2Clip, kHorseCountClip,
       kHorseCount2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The bar modes that also show two counters.
   static constexpr u32 kModeSouls = 3, kModeHorses = 6;
@@ -43,14 +43,14 @@ class HudTugOfWarPiece : public BasePiece {
   // (counts[0] and counts[1]; counts is read only in those modes). frame is the bar position,
   // 1 to 99. Each part is one track of the bar clip drawn on its own pass. Nothing without
   // animation or view.
-  void Draw(u32 mode, f32 y, CameraNode* view, u32 frame, u32 colourA, u32 colourB, const u32* counts);
+  void Draw(u32 mode, f32 y, CameraView* view, u32 frame, u32 colourA, u32 colourB, const u32* counts);
 };
 
 class HudMoneyCounterPiece : public BasePiece {
  public:
   static i32 kMainClip, kRiseClip, kDropClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   static const f32 DropOffsets[12];
   static const f32 RiseOffsets[10];

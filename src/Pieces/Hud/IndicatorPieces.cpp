@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 
@@ -26,7 +26,7 @@ int PlayerIndicatorPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return 0;
 }
 
-int PlayerIndicatorPiece::DrawAt(f32 x, f32 y, CameraNode* view, f32 depth, u32 colour) {
+int PlayerIndicatorPiece::DrawAt(f32 x, f32 y, CameraView* view, f32 depth, u32 colour) {
   if (m_Mode == 0) return 1;
   return BasePiece::DrawAt(x, y, view, false, depth, colour, 0, 0);
 }

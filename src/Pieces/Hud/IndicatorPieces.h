@@ -7,20 +7,20 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class PlayerIndicatorPiece : public BasePiece {
  public:
   static i32 kMainClip, kArrowFramesClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   PlayerIndicatorPiece() = default;
   PlayerIndicatorPiece(const PlayerIndicatorPiece& from) = default;
 
   // Nothing drawn (1) while hidden; otherwise drawn at (x, y), not mirrored, tinted by colour.
-  int DrawAt(f32 x, f32 y, CameraNode* view, f32 depth, u32 colour);
+  int DrawAt(f32 x, f32 y, CameraView* view, f32 depth, u32 colour);
   // Stores the mode (also without animation); in mode 1 shows player 1 to 4, or 5 for any other.
   void SetMode(u8 mode, i32 player);
   // Stores the mode; in mode 1 turns the arrow to the angle (radians, counter-clockwise from +x):
@@ -38,5 +38,5 @@ class GoldIndicatorPiece : public BasePiece {
  public:
   static i32 kIndicatorClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };

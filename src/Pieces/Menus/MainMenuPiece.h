@@ -14,7 +14,7 @@ class MainMenuPiece : public BasePiece {
  public:
   static i32 kMainClip, kHandBounce, kMainMenuClip, kPauseMenu2Clip, kPauseMenu1Clip, kOnlineMenuClip, kOnlineMenuClip2;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // At scale 2 through the screen camera, depth -946000.
   int Draw();

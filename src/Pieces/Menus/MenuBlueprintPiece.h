@@ -18,7 +18,7 @@ class MenuBlueprintPiece : public BasePiece {
       kHostParamUpClip, kHostParamDownClip, kHostParamsClip, kStoryUpClip, kStoryDownClip, kStoryPageClip,
       kModeSelectionClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // At scale 2 through the screen camera, depth -945000; 1 without animation.
   int Draw();

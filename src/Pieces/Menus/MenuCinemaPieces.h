@@ -15,7 +15,7 @@ class MenuCinemaPiece : public BasePiece {
   static i32 kMainClip, kUnlockClip, kUnlock1Clip, kUnlock2Clip, kUnlock3Clip, kUnlock4Clip, kUnlock5Clip, kUnlock6Clip,
       kUnlock7Clip, kUnlock8Clip, kUnlock9Clip, kUnlock10Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Bit i of the mask unlocks movie i + 1 (frame 0; locked movies frame 1).
   void SetUnlockMask(u32 mask);
@@ -28,7 +28,7 @@ class MenuUnlockPiece : public BasePiece {
  public:
   static i32 kMainClip, kUnlockNoticeClip, kMessageClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // kMainClip frame 0 shows the unlock notice (message 0); other messages frame 1.
   void ShowMessage(u32 message);

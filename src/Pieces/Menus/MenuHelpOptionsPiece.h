@@ -26,7 +26,7 @@ class MenuHelpOptionsPiece : public BasePiece {
       kEdZoomInAltClip, kEdZoomOutClip, kEdZoomOutAltClip, kEdPauseClip, kEdPauseAltClip, kEdHowToPlayClip,
       kEdHowToPlayAltClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Frame of a key-binding row: the row of the slot being changed, and the row waiting for its new key.
   static constexpr u32 kRowSelected = 1;

@@ -15,7 +15,7 @@ class MenuHowToPlayPiece : public BasePiece {
   static i32 kMainClip, kSwipeInClip, kSwipeOutClip, kTopClip, kPageClip, kArenaModeClip, kOptionsAnimationClip,
       kLTonoffClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Identity matrix, depth -946000; 1 without animation.
   int Draw();

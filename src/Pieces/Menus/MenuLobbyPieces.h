@@ -14,7 +14,7 @@ class MenuMultiplayerLobbyPiece : public BasePiece {
   static i32 kL3Slot, kL4Slot, kR1Slot, kR2Slot, kL3UpClip, kL4UpClip, kR1UpClip, kR2UpClip, kL3DownClip, kL4DownClip,
       kR1DownClip, kR2DownClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Layout 0, 1 or 2 of the four panels' states; other layouts change nothing.
   void SetSlots(u32 layout);
@@ -27,7 +27,7 @@ class MenuMultiplayerLobbyFGPiece : public BasePiece {
  public:
   static i32 kMainClip, k4SelectClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void Set4SelectFrame(u32 n);
 };

@@ -15,28 +15,28 @@ class MenuBkgrdPiece : public BasePiece {
  public:
   static i32 kPaperOpenClip, kPaperCloseClip, kMainClip, kPaperStatesClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class MenuCampaignArenaPiece : public BasePiece {
  public:
   static i32 kMainClip, kSlideInClip, kLeftSelectClip, kRightSelectClip, kSlideOutClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class MenuMultiPiece : public BasePiece {
  public:
   static i32 kMainClip, kContinueClip, kHandBounce, kMenuMultiClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class MenuSearchingPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u32 n);
   // At scale 3 through the screen camera; the draw's result.
@@ -47,7 +47,7 @@ class SignInMenuPiece : public BasePiece {
  public:
   static i32 kMainClip, kHandBounce, kSignInClip, kSignIn2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Draws through the screen camera at twice the asset's size, untinted. 1 without animation or
   // without a screen camera.
   int Draw(f32 depth);
@@ -64,7 +64,7 @@ class GiftShopPopupPiece : public BasePiece {
  public:
   static i32 kMainClip, kTutorialOnClip, kTutorialOffClip, kStatesClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // kMainClip frames: 0 tutorial on, 1 tutorial off.
   // At twice its size through the screen camera, untinted.
@@ -81,7 +81,7 @@ class CampaignMenuPiece : public BasePiece {
  public:
   static i32 kSlideInClip, kChaptersClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Plays the slide-in once from where it is and shows the chapter.
   void SlideIn(u32 chapter);
   // Frame count minus the current frame of the slide-in; 0 without animation.
@@ -96,7 +96,7 @@ class DaisyWheelPiece : public BasePiece {
  public:
   static i32 kMainClip, kSelectionClip, kDescButtonClip, kFileNameButtonClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The selection and both of its buttons to the index's frame.
   void SetSelection(u32 index);
@@ -106,7 +106,7 @@ class PreviewImageBkgrdPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Frame 0 for n below 4, else n - 3.
   void SetMainFrame(u32 n);
@@ -116,14 +116,14 @@ class PlayersInChallengePiece : public BasePiece {
  public:
   static i32 kPlayerNumberClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class WorkingTitlePiece : public BasePiece {
  public:
   static i32 kMainClip, kTitleClip, kEndClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // True without animation.
   bool IsTitleDone() const;
   void SetMainFrameTo1();
@@ -133,5 +133,5 @@ class ThankYouPiece : public BasePiece {
  public:
   static i32 kMainClip, kSelectItemClip, kThumbsUpClip, kRatingClip, kHandStarClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };

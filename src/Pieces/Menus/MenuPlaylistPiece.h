@@ -12,7 +12,7 @@ class MenuPlaylistPiece : public BasePiece {
  public:
   static i32 kNameTagClip, kPlaylistChoice, kMainClip, kPlayListShort, kLeaderboard1Clip, kLeaderboard2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Through the playlist matrix and the screen camera; the draw's result.
   int Draw(f32 depth);

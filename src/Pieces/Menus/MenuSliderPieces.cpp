@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Language.h"
 #include "Core/ScreenFontMgr.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/MenuPieceOps.h"
 
@@ -38,7 +38,7 @@ constexpr u32 kWhite = 0xFFFFFFFF;
 // Every slider draw moves it to its place.
 Matrix g_SliderMatrix = Scaling(2, 2);
 
-int DrawSlider(BasePiece& piece, f32 x, f32 y, CameraNode* view, f32 depth) {
+int DrawSlider(BasePiece& piece, f32 x, f32 y, CameraView* view, f32 depth) {
   g_SliderMatrix.m[3][0] = x;
   g_SliderMatrix.m[3][1] = y;
   return piece.Draw(g_SliderMatrix, view, false, depth, kWhite, 0, 0);
@@ -69,7 +69,7 @@ void MenuSliderPiece::SetValue(u32 value, u32 min, u32 max) {
   m_Value = value;
 }
 
-int MenuSliderPiece::DrawValue(f32 x, f32 y, CameraNode* view, f32 depth) {
+int MenuSliderPiece::DrawValue(f32 x, f32 y, CameraView* view, f32 depth) {
   DrawSlider(*this, x, y, view, depth);
   char16_t number[16];
   const u32 shown = m_Value > kMaxShownValue ? kMaxShownValue : m_Value;
@@ -139,7 +139,7 @@ void TextSliderPiece::SetMainFrame(u8 on) {
   if (FlashObject* a = Anim(*this)) Set(*a, kMainClip, on ? 0 : 1);
 }
 
-int TextSliderPiece::Draw(f32 x, f32 y, CameraNode* view, f32 depth) {
+int TextSliderPiece::Draw(f32 x, f32 y, CameraView* view, f32 depth) {
   DrawSlider(*this, x, y, view, depth);
   return 0;
 }

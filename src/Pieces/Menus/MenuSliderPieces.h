@@ -7,14 +7,14 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class PlatformRenderer;
 
 class MenuSliderPiece : public BasePiece {
  public:
   static i32 kBallOnOffClip, kBallSliderClip, kSliderFrameClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   MenuSliderPiece() = default;
   MenuSliderPiece(const MenuSliderPiece& copy) = default;
@@ -30,7 +30,7 @@ class MenuSliderPiece : public BasePiece {
   static u32 BallFrame(u32 value, u32 min, u32 max, u32 frameCount);
   // The slider at (x, y) through the view, and its number beside it (drawn also without
   // animation). Returns 0.
-  int DrawValue(f32 x, f32 y, CameraNode* view, f32 depth);
+  int DrawValue(f32 x, f32 y, CameraView* view, f32 depth);
 
   // The value last given to the slider.
   u32 m_Value = 0;
@@ -40,7 +40,7 @@ class ColorSliderPiece : public BasePiece {
  public:
   static i32 kWindowOnOffClip, kSliderFrameClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowSliderFrame(u8 on);
   // Colour n (the asset's frame 0 is the empty window).
@@ -51,9 +51,9 @@ class TextSliderPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u8 on);
   // At (x, y) through the view; returns 0.
-  int Draw(f32 x, f32 y, CameraNode* view, f32 depth);
+  int Draw(f32 x, f32 y, CameraView* view, f32 depth);
 };

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Core/CameraView.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/MenuPieceOps.h"
 

@@ -15,7 +15,7 @@ class MenuUGCPiece : public BasePiece {
       kEditorMenuClip, KMeterFrame1Clip, kMeterFrame2Clip, kMeter1Clip, kMeter2Clip, kEditorRiseClip, kEditorDropClip,
       kArrowLightClip, kSodaFillClip, kSodaFill2Clip, kSodaFill3Clip, kFeedArrowsClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // At scale 2 through the screen camera, depth -945000; 1 without animation.
   int Draw();

@@ -14,7 +14,7 @@ class GameBallPiece : public BasePiece {
  public:
   static i32 kMainClip, kBounceClip, kShrinkClip, kBallRotateClip, kScoreClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Back to the rolling frame once a bounce has played; then the clips advance. 1 without animation.
   int Update(f32 dt);
@@ -33,7 +33,7 @@ class NetBackPiece : public BasePiece {
  public:
   static i32 kNetTypeClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetNetTypeFrame(u32 frame);
 };
@@ -42,7 +42,7 @@ class NetFrontPiece : public BasePiece {
  public:
   static i32 kBasketSwayClip, kNetTypeClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetNetTypeFrame(u32 frame);
   // Rewinds the basket's sway and plays it once.

@@ -13,7 +13,7 @@ class GemPiece : public BasePiece {
  public:
   static i32 kGemTypeClip, kGem1Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetGemTypeFrame(u32 frame);
   void SetGem1Frame(u32 frame);
@@ -23,7 +23,7 @@ class GemFlashFXPiece : public BasePiece {
  public:
   static i32 kGemFxClip, kGemYarn1Clip, kGemYarn2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowGemYarn2(u32 frame);
   // True without animation.
@@ -34,7 +34,7 @@ class GemThrowFXPiece : public BasePiece {
  public:
   static i32 kGemThrownClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsGemThrownDone() const;

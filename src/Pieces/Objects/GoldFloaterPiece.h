@@ -13,7 +13,7 @@ class GoldFloaterPiece : public BasePiece {
  public:
   static i32 kGoldPrepareClip, kGoldActions, kGoldSpitClip, kGoldPrepare2Clip, kGoldFloatClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   enum State : u32 { kFloating = 0, kPreparing = 1, kSpitting = 2, kRecovering = 3 };
   // The two moments of a spit, when the spit clip reaches these frames.

@@ -13,7 +13,7 @@ class GoldCoinPiece : public BasePiece {
  public:
   static i32 kMainCoin, kCoinLandingClip, kCoinLanding2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Back to the plain coin once the first landing has played; then the clips advance. 1 without
   // animation.
@@ -26,7 +26,7 @@ class GoldTrailPiece : public BasePiece {
  public:
   static i32 kGoldFallClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsGoldFallDone() const;

@@ -13,7 +13,7 @@ class HorsePiece : public BasePiece {
  public:
   static i32 kAnimClip, kIdleClip, kRunClip, kHorseKickClip, kHorseRearClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Each shows its action and puts the action's clip at the frame.
   void ShowIdle(u32 frame);
@@ -28,7 +28,7 @@ class HorseCaptureFXPiece : public BasePiece {
  public:
   static i32 kHorseCaptureClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsHorseCaptureDone() const;

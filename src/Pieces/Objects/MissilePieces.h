@@ -13,7 +13,7 @@ class MissileRobotPiece : public BasePiece {
  public:
   static i32 kMainClip, kRoboFireClip, kEyeStatesClip, kWarningLoopClip, kStunnedClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowEyeStates();
   void ShowWarningLoop();
@@ -31,7 +31,7 @@ class MissilePiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Plays the main clip once from where it is and shows its frame 1.
   void PlayMain();
@@ -42,7 +42,7 @@ class MissileTrailPiece : public BasePiece {
  public:
   static i32 kThrustFXClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   bool IsThrustFXDone() const;  // true without animation
 };

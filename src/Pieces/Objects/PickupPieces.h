@@ -13,7 +13,7 @@ class PickupHatPiece : public BasePiece {
  public:
   static i32 kMainClip, kHatTouchedClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The first touch shows the touched hat; later touches do nothing.
   void Touch();
@@ -24,7 +24,7 @@ class PickupKeyPiece : public BasePiece {
  public:
   static i32 kMainClip, kKeyTouchedClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The first touch shows the touched key; later touches do nothing.
   void Touch();
@@ -35,7 +35,7 @@ class PowerUpPiece : public BasePiece {
  public:
   static i32 kPowerupsClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetPowerupsFrame(u32 frame);
 };

@@ -13,7 +13,7 @@ class BoomerangPiece : public BasePiece {
  public:
   static i32 kBoomerangFlyClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Stops the flight and shows the landed boomerang.
   void Land();
@@ -24,7 +24,7 @@ class DartPiece : public BasePiece {
  public:
   static i32 kMainClip, kDartMissClip, kDartFallClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrameTo1();
   // The dart missed: main frame 3 and the miss clip from its start.
@@ -40,7 +40,7 @@ class DodgeballPiece : public BasePiece {
  public:
   static i32 kMainClip, kBounceClip, kShrinkClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Back to the resting frame once a bounce has played; then the clips advance. 1 without animation.
   int Update(f32 dt);
@@ -54,7 +54,7 @@ class FireballPiece : public BasePiece {
  public:
   static i32 kMainClip, kFireBallHitClip, kFireBallShrinkClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrameTo1();
   void SetMainFrameTo2();
@@ -68,7 +68,7 @@ class FireTrailPiece : public BasePiece {
  public:
   static i32 kFireTrailClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsFireTrailDone() const;
@@ -78,7 +78,7 @@ class ForceballPiece : public BasePiece {
  public:
   static i32 kVisualModeClip, kForceExplodeClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetVisualModeFrame(u32 frame);
   void Explode();
@@ -93,7 +93,7 @@ class FrisbeePiece : public BasePiece {
  public:
   static i32 kMainClip, kWobbleClip, kFlashingClip, kExplode1Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void StartFlashing();
   // Breaks into one of two pieces' frames (chosen with SharedRandom) and plays the explosion.
@@ -112,7 +112,7 @@ class GrenadePiece : public BasePiece {
  public:
   static i32 kMainClip, kBounceClip, kGrenadeExplosion1Clip, kGrenadeSpinClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Back to the flying frame once a bounce has played; then the clips advance. 1 without animation.
   int Update(f32 dt);
@@ -129,7 +129,7 @@ class IceballPiece : public BasePiece {
  public:
   static i32 kMainClip, kSnowHitClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void StartSnowHit();
   void FinishSnowHit();
@@ -141,7 +141,7 @@ class PaperAirplanePiece : public BasePiece {
  public:
   static i32 kStatesClip, kActivatedClip, kPaperExplodeClip, kPlaneStatesClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowActivated();
   // Plays the explosion from where it is and shows the exploding plane (plane state 2).
@@ -158,7 +158,7 @@ class WallHuggerPiece : public BasePiece {
  public:
   static i32 kOrientClip, kExplodeClip, kWarningClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetOrientFrame(u32 frame);
   // True without animation; false unless the orientation shows a warning frame (4 to 7); then
   // whether the warning clip is done.

@@ -13,7 +13,7 @@ class TurretPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrame(u32 frame);
   // 0 without animation.
   u32 GetMainFrame() const;
@@ -23,7 +23,7 @@ class BulletPiece : public BasePiece {
  public:
   static i32 kMainAnimClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Plays the main animation once from where it is.
   void PlayMainAnim();
@@ -34,7 +34,7 @@ class BulletTrailPiece : public BasePiece {
  public:
   static i32 kPinkTrailClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   bool IsPinkTrailDone() const;
 };

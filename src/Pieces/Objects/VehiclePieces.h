@@ -13,7 +13,7 @@ class BoatPiece : public BasePiece {
  public:
   static i32 kInOutWaterClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetInOutWaterFrameTo0();
   void SetInOutWaterFrameTo1();
@@ -23,7 +23,7 @@ class RockPiece : public BasePiece {
  public:
   static i32 kCartMoveClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The cart's frame n modulo 21 (its frames).
   void SetCartMoveFrame(u32 n);

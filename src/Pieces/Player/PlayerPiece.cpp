@@ -3,8 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Math.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceClipOps.h"
 #include "Pieces/PieceOps.h"
@@ -675,7 +675,7 @@ bool PlayerPiece::UpdateConnectPopup(bool show, u32 icon) {
 
 // ---- Drawing and update ----
 
-int PlayerPiece::DrawHead(CameraNode* view, f32 scale, f32 x, f32 y, u32 mirror, f32 depth, u32 colour) {
+int PlayerPiece::DrawHead(CameraView* view, f32 scale, f32 x, f32 y, u32 mirror, f32 depth, u32 colour) {
   FlashObject* anim = LiveAnim(*this);
   if (!anim || !view) return 1;
   Matrix world;

@@ -10,7 +10,7 @@
 #include "Pieces/Player/PlayerState.h"
 #include "Pieces/UserFaces.h"
 
-class CameraNode;
+class CameraView;
 class FlashObject;
 class PlatformRenderer;
 struct PlatformTexture;
@@ -68,7 +68,7 @@ class PlayerPiece : public BasePiece {
   // Loads the animation, binds the clips, reads the face counts, puts the back items away and, for
   // the first template (not an override of it), reads the face pictures of "GameData/UserFaces".
   // 0 ok, 1 when the animation could not be loaded.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Binds the class-wide ids and counts again from a loaded template.
   static void Rebind(const PlayerPiece& from);
 
@@ -118,6 +118,11 @@ class PlayerPiece : public BasePiece {
   void SetUserFace(u32 slot, const u8* pixels);
   // Remote faces on or off: slots 60..63 show the received faces or the file's own images.
   void RefreshFaceTexture(u8 setting);
+  // Where the "Remote User Faces" option comes from, read at load and at every update: the start-up
+  // names the save data's reader, which answers false while there is no save data. Without a reader
+  // (or with null) the pieces keep the setting they have.
+  using FacesOptionReader = bool (*)(u8* option);
+  static void SetRemoteFacesOptionReader(FacesOptionReader reader);
   // Reads up to 60 face pictures (PNG, exactly 128 x 128) from the folder in the order it lists
   // them, into slots 0.. ; the count restarts at 0. Pictures of another size and files that do not
   // decode are skipped and use no slot.
@@ -155,7 +160,7 @@ class PlayerPiece : public BasePiece {
 
   // ---- Drawing and update ----
   // Draws only the head of the idle pose at (x, y), scaled; 1 without an animation.
-  int DrawHead(CameraNode* view, f32 scale, f32 x, f32 y, u32 mirror, f32 depth, u32 colour);
+  int DrawHead(CameraView* view, f32 scale, f32 x, f32 y, u32 mirror, f32 depth, u32 colour);
   // Advances the animation, ends a wing flap that has played out, counts the wing timer down and
   // follows the "Remote User Faces" option.
   int Update(f32 dt);
@@ -182,8 +187,8 @@ class PlayerPiece : public BasePiece {
   // The template holding the faces goes (or loads again): its own images go back in every slot and
   // the face textures are given back.
   static void LetGoOfFaces();
-  // The save data's "Remote User Faces" option; false when there is no save data to follow.
-  static bool ReadRemoteFacesOption(u8* option);
+  // The "Remote User Faces" option through the reader; false when there is none to follow.
+  [[nodiscard]] static bool ReadRemoteFacesOption(u8* option);
 
   static u32 s_SphereFaceCount, s_TriFaceCount, s_BlockFaceCount, s_CylinderFaceCount, s_SpecialFaceCount,
       s_EnemyFaceCount, s_UserFaceCount;

@@ -11,7 +11,6 @@
 #include "Core/Memory.h"
 #include "Core/Paths.h"
 #include "Core/Platform/PlatformRenderer.h"
-#include "Online/SaveDataManager.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Player/PlayerPiece.h"
 
@@ -32,6 +31,7 @@ struct FaceHost {
   PlatformRenderer* textureOwner[PlayerPiece::kFaceSlots] = {};  // who made UserFaceTextures[slot]
 };
 FaceHost g_FaceHost;
+PlayerPiece::FacesOptionReader g_FacesOptionReader = nullptr;
 
 bool IsShown(const PlatformTexture* texture) {
   if (!texture || !g_FaceHost.anim) return false;
@@ -49,11 +49,9 @@ void ReleaseFaceTexture(u32 slot) {
 }
 }  // namespace
 
-bool PlayerPiece::ReadRemoteFacesOption(u8* option) {
-  if (!g_SaveDataManager) return false;
-  *option = g_SaveDataManager->GetFlagBit2(0) ? 1 : 0;
-  return true;
-}
+void PlayerPiece::SetRemoteFacesOptionReader(FacesOptionReader reader) { g_FacesOptionReader = reader; }
+
+bool PlayerPiece::ReadRemoteFacesOption(u8* option) { return g_FacesOptionReader && g_FacesOptionReader(option); }
 
 int PlayerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   // Loading again into the template that shows the faces replaces its animation: take them out first.

@@ -15,7 +15,7 @@ class ScoreArenaWinsPiece : public BasePiece {
  public:
   static i32 kArenaTallyClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetArenaTallyFrameTo0();
   void PlayArenaTally();
@@ -26,7 +26,7 @@ class ScoreArenaNumbersPiece : public BasePiece {
  public:
   static i32 kTensClip, kOnesClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Each digit clip holds ten runs of 13 frames; digit d runs from 13 d to 13 d + 12.
   static constexpr u32 kDigitFrames = 13;
@@ -51,7 +51,7 @@ class ScoreTimeCatHandPiece : public BasePiece {
  public:
   static i32 kWinnerClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void PlayWinner();
   bool IsWinnerDone() const;

@@ -18,7 +18,7 @@ class ScoreClipboardPiece : public BasePiece {
       kDoorStamp5Clip, kDoorStamp6Clip, kDoorStamp7Clip, kDoorStamp8Clip, kDoorStamp9Clip, kDoorStamp10Clip,
       kDoorStamp11Clip, kDoorStamp12Clip, kDoorStamp13Clip, kBrimsbyCatClip, kGemStrawberryClip, kYarnOrangeClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // modeType 1 and 2 show their header (2 with greyGems, 1 to n, greyed); other types show 0.
   void SetHeader(u32 act, u32 modeType, u32 brimsbyCat, u32 greyGems);
@@ -42,7 +42,7 @@ class ScoreDoorCrossoutPiece : public BasePiece {
  public:
   static i32 kCatStampClip, kHandStampClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowHandStamp(u32 door);
 };
@@ -51,7 +51,7 @@ class ScoreCatStampPiece : public BasePiece {
  public:
   static i32 kCatStampClip, kHandStampClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Stamps the frame once: nothing when it already shows.
   void Stamp(u32 frame);

@@ -15,7 +15,7 @@ class ScoreMeterPiece : public BasePiece {
   static i32 kSideClip, kCatActionsClip, kCatDrawLoop, kRiseBarClip, kCatDrawClip, kCatHandTowardsClip,
       kCatHandAwayClip, kCircleClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowCatActions(u32 side);
   void StartCatDraw();
@@ -32,7 +32,7 @@ class ScoreMeterMVPPiece : public BasePiece {
  public:
   static i32 kRibbonAppearClip, kRibbonClip, kPlusTwoClip, kMainClip, kGemStrawberryClip, kPlusTwoStrawberriesClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void Reset(u32 ribbon, bool strawberries);
   void Show();
@@ -45,7 +45,7 @@ class ScorePlayerInfoPiece : public BasePiece {
   static i32 kGem1Clip, kGem2Clip, kGem3Clip, kGem4Clip, kGem5Clip, kColumnClip, kGemFlashClip, kGemFlash2Clip,
       kGemFlash3Clip, kGemFlash4Clip, kGemFlash5Clip, kGemStrawb1Clip, kGemStrawb2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Gems below first show 2 (won before), gems first..first+count-1 show 1, the rest 0.
   void SetGems(u32 column, u32 first, u32 count, bool strawberries);
@@ -58,7 +58,7 @@ class ScoreSceneFailedPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void PlayMain();
   bool IsMainDone() const;

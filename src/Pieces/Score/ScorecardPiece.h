@@ -17,7 +17,7 @@ class ScorecardPiece : public BasePiece {
       kP2W7, kP2W8, kP2W9, kP2W10, kP2W11, kP2W12, kP2W13, kLevelMeter2Clip, kLevelMeterAClip, kLevelMeterClip,
       kLevelMeterA2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The scroll bar at position 0..107 of its length.
   void SetScrollBarPosition(u32 position);

@@ -12,7 +12,7 @@ class AcidBubblePiece : public BasePiece {
  public:
   static i32 kPopClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrameTo1();
   // The pop at its end and the popped bubble shown.
@@ -25,7 +25,7 @@ class AcidBubbleFXPiece : public BasePiece {
  public:
   static i32 kSplashClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   bool IsSplashDone() const;  // true without animation
 };

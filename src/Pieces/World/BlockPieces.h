@@ -14,7 +14,7 @@ class ExplodingBlockPiece : public BasePiece {
  public:
   static i32 kMainClip, kExplodingClip, kGrowClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void StartExploding();
   void StartGrow();
@@ -24,7 +24,7 @@ class RiddleBlockPiece : public BasePiece {
  public:
   static i32 kFaceClip, kMainClip, kSolvedClip, kTouchedClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Stores and shows the face (its solved look, face + 4, once solved); nothing without animation.
   void SetFace(u32 face);
@@ -49,7 +49,7 @@ class ShufflePiece : public BasePiece {
  public:
   static i32 kMainClip, kWoodSettle, kFromLeft, kFromRight;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Shows the kind (0 wood settling, 1 from the left, 2 from the right) and sets that kind's clip
   // to frame; other kinds only show.
   void SetShuffle(u32 kind, u32 frame);
@@ -61,7 +61,7 @@ class TeamStartPiece : public BasePiece {
  public:
   static i32 kTeamClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetTeamFrame(u32 frame);
 };
 
@@ -71,7 +71,7 @@ class EndPiece : public BasePiece {
  public:
   static i32 kExitStatusClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetExitStatusFrame(u32 frame);
 };

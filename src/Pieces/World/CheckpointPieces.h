@@ -13,7 +13,7 @@ class CheckpointPiece : public BasePiece {
  public:
   static i32 kMainClip, kFlagRiseClip, kFlagActivatedClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // The flag fully risen.
   void SetFlagRiseToEnd();
   // Both flag clips stopped; the main and both flag clips at 0.
@@ -26,6 +26,6 @@ class CheckpointScreenPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrame(u32 frame);
 };

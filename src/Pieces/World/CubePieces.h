@@ -16,7 +16,7 @@ class CubePiece : public BasePiece {
   // Frame count of the cube-type clip, read at load; 0 until then.
   static u32 CubeTypeCount;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetCubeTypeFrame(u32 frame);
   // The number of cube types; needs no piece (0 before the asset has loaded).
   static u32 GetCubeTypeCount() { return CubeTypeCount; }
@@ -30,7 +30,7 @@ class KingCubePiece : public BasePiece {
   // Frame count of the sparkle clip, read at load; 0 until then.
   static u32 SparkleCount;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Only once the sparkle's length is known (SparkleCount above 0): the crown's sparkle on or off
   // and the sparkle at n, wrapped to its length.

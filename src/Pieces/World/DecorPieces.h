@@ -13,7 +13,7 @@ class ArrowPiece : public BasePiece {
  public:
   static i32 kArrowDirClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Direction 1, 2, 4 or 8 shows its arrow; any other value changes nothing.
   void SetDirection(u32 dir);
@@ -23,7 +23,7 @@ class CloudPiece : public BasePiece {
  public:
   static i32 kCloudClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetCloudFrame(u32 frame);
 };
 
@@ -31,7 +31,7 @@ class CloudBackPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrame(u32 frame);
 };
 
@@ -39,7 +39,7 @@ class GrassPiece : public BasePiece {
  public:
   static i32 kGrassClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The grass shows `frame`; the map's phase (its frame counter and an offset per cell) is not used.
   void SetGrassFrame(u32 frame, u32 phase);
@@ -49,7 +49,7 @@ class DecorLampPiece : public BasePiece {
  public:
   static i32 kLampLoopClip, kLightFlickerClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Puts both the lamp's loop and its flicker at the frame.
   void ShowLightFlicker(u32 frame);

@@ -15,7 +15,7 @@ class DoorPiece : public BasePiece {
   static i32 kMainClip, kDoorClose, kDoorOpeningClip, kIconListClip, kDoorFrameClip, kDoorPanelClip, kDoorPanel2Clip,
       kDoorPanel3Clip, kLockStatesClip, kGemStrawberryClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Shut: main frame 2 and the closing clip at its end.
   void ShowClosed();
@@ -36,7 +36,7 @@ class BossDoorPiece : public BasePiece {
  public:
   static i32 kMainClip, kOpenCloseClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetOpenCloseFrameTo1();
   void SetOpenCloseFrameTo0();
@@ -51,7 +51,7 @@ class HubDoorPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrameTo1();
 };

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Language.h"
+#include "Core/MapCoordinates.h"
 #include "Core/ScreenFontMgr.h"
-#include "Nodes/GameNodes/CameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/PieceOps.h"
 
@@ -108,7 +108,8 @@ bool DoorSignPiece::IsBusy() const {
 
 void DoorSignPiece::SetCheckMarkFrame(u8 done) { SetPieceClipFrame(*this, kCheckMarkClip, done ? 0 : 1); }
 
-f32 DoorSignPiece::DrawAt(i32 column, i32 row, CameraNode* view, MapNode* map, const char16_t* levelName, u32 counter) {
+f32 DoorSignPiece::DrawAt(i32 column, i32 row, CameraView* view, const MapCoordinates* map, const char16_t* levelName,
+                          u32 counter) {
   if (!map) return m_Reveal;
   f32 x = 0, y = 0;
   map->MapToWorld(f32(column), f32(row), &x, &y);

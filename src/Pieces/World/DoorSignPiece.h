@@ -7,8 +7,8 @@
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
-class MapNode;
+class CameraView;
+class MapCoordinates;
 class PlatformRenderer;
 
 class DoorSignPiece : public BasePiece {
@@ -34,7 +34,7 @@ class DoorSignPiece : public BasePiece {
   DoorSignPiece() = default;
   DoorSignPiece(const DoorSignPiece& copy) = default;
 
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // A player stands at the door: an idle sign starts to drop. Called every frame while one stands
   // there; the sign rises at the first update without a call.
@@ -52,7 +52,7 @@ class DoorSignPiece : public BasePiece {
   // levelName is the level's name field: read up to its terminator, its first '.' or
   // kLevelNameUnits units, whichever comes first. counter is the map's frame counter. Returns the
   // reveal.
-  f32 DrawAt(i32 column, i32 row, CameraNode* view, MapNode* map, const char16_t* levelName, u32 counter);
+  f32 DrawAt(i32 column, i32 row, CameraView* view, const MapCoordinates* map, const char16_t* levelName, u32 counter);
 
   // Fills `window` (kWindowUnits units) with the part of the scrolling name that shows at the
   // counter, and returns how far right of the window's left edge its first whole character

@@ -15,7 +15,7 @@ class EditBoxPiece : public BasePiece {
  public:
   static i32 kFlashingX, kMainClip, kRSLeftRightKBClip, kRSAllDirKBClip, kRSUpDownKBClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u32 frame);
   // The slot of the editor's key bindings whose key the animated keyboard hint shows now; 0 when
@@ -33,7 +33,7 @@ class EditorOptionsPiece : public BasePiece {
       kColorRise4Clip, kSkyColorRiseClip, kSkyTypeClip, kModeRiseClip, kMirrorSelectClip, kTypeClip, kColorSelectClip,
       kSkyColorClip, kModeSelectClip, kSkyTypeSelectClip, kTimeRiseClip, kTimeSliderClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   static constexpr u32 kColumnCount = 10;
   // Selects the column (any value) and replays the rise of columns 0 to 9.
@@ -48,7 +48,7 @@ class EditorPalettePiece : public BasePiece {
  public:
   static i32 kPull1Clip, kPull2Clip, kPull3Clip, kPull4Clip, kPull5Clip, kPull6Clip, kPull7Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   static constexpr u32 kTabCount = 7;
   // Tab 0 to 6 pulled out (selected) or in; other tabs change nothing.
@@ -59,7 +59,7 @@ class EditorParamPiece : public BasePiece {
  public:
   static i32 kMainClip, KMeterFrame1Clip, kMeterFrame2Clip, kMeter1Clip, kMeter2Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u32 frame);
   void ShowMeterFrame2At0();
@@ -77,7 +77,7 @@ class EditorPromptPiece : public BasePiece {
  public:
   static i32 kMainClip, kPromptAnimClip, kLTBumpClip, kRTBumpClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Shows a prompt (0 right-trigger bump, 1 left-trigger bump, 2 prompt animation, rewound when it
   // comes up); the prompt already shown changes nothing.
@@ -90,7 +90,7 @@ class PathTestPiece : public BasePiece {
  public:
   static i32 kNumberClip, kFlagsClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The marker's number, and its flag: 1, 2, 4, 8 or 16 show frames 1 to 5, anything else (a
   // combination of flags included) frame 0.

@@ -12,7 +12,7 @@ class IcePiece : public BasePiece {
  public:
   static i32 kIceAnimClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetIceAnimFrame(u32 frame);
 };
@@ -21,7 +21,7 @@ class IceBreakPiece : public BasePiece {
  public:
   static i32 kIceBreakClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsIceBreakDone() const;

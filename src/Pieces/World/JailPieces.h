@@ -19,7 +19,7 @@ class JailCellTVPiece : public BasePiece {
       kP2A28, kP2A29, kP2A30, kP1W1, kP1W2, kP1W3, kP1W4, kP1W5, kP1W6, kP1W7, kP1W8, kP1W9, kP1W10, kP1W11, kP1W12,
       kP1W13, kP2W1, kP2W2, kP2W3, kP2W4, kP2W5, kP2W6, kP2W7, kP2W8, kP2W9, kP2W10, kP2W11, kP2W12, kP2W13;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   static constexpr u32 kALamps = 30;
   static constexpr u32 kWLamps = 13;
@@ -35,7 +35,7 @@ class ReleaseButtonPiece : public BasePiece {
  public:
   static i32 kButtonClip, kTriggerClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Updates the button counts as held after a press.
   static constexpr u32 kHoldUpdates = 12;

@@ -13,14 +13,14 @@ class JetFlamePiece : public BasePiece {
  public:
   static i32 kFlameClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class JetSmokePiece : public BasePiece {
  public:
   static i32 kSmokeClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsSmokeDone() const;

@@ -13,7 +13,7 @@ class LaserPiece : public BasePiece {
  public:
   static i32 kDirClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The laser block's direction (1 up, 2 down, 4 left, 8 right); any other value is a frame itself.
   void SetDirFrame(u32 dir);
@@ -23,7 +23,7 @@ class LaserBeamPiece : public BasePiece {
  public:
   static i32 kHorzClip, kLazerloop, kLaserLoopClip, kBeamHelperClip, kBeamCurve;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The beam's direction, its loop frame, its pulse (phase mod 21), its bend (bend mod 10) and
   // its curve (bits 2 and 3 of phase).
@@ -34,7 +34,7 @@ class LaserHitPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // The spark of a hit from direction dir (1 up; 4 left and 8 right share one frame; others 0).
   void SetMainFrame(u32 dir);

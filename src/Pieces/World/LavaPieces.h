@@ -12,7 +12,7 @@ class LavaPiece : public BasePiece {
  public:
   static i32 kHeatClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetHeatFrame(u32 frame);
 };
@@ -21,7 +21,7 @@ class LavaTrailPiece : public BasePiece {
  public:
   static i32 kAshAnimClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // True without animation.
   bool IsAshAnimDone() const;

@@ -13,7 +13,7 @@ class BridgePiece : public BasePiece {
  public:
   static i32 kMainClip, kHologramClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void SetMainFrame(u32 frame);
   void SetHologramFrame(u32 frame);
@@ -23,7 +23,7 @@ class CatapultPiece : public BasePiece {
  public:
   static i32 kMainClip, kStatesClip, kActivatedClip, kLaunchClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // kStatesClip frames: 0 idle, 1 activated, 2 launching.
   // Main frame 0 for value 1, else 1.
@@ -41,7 +41,7 @@ class ConveyorPiece : public BasePiece {
  public:
   static i32 kMainClip, kRightLoopClip, kLeftLoopClip, kBounceLoopClip, kWheelLoopClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Direction 4 shows the left belt at frame, 8 the right belt; any other direction neither. The
   // bounce and wheel clips follow the frame, wrapped to their lengths.
   void SetDirection(u32 dir, u32 frame);
@@ -52,7 +52,7 @@ class FanPiece : public BasePiece {
   static i32 kMainClip, kOnOffClip, kLeftOnOffClip, kRightLoopClip, kLeftLoopClip, kTopOnOffClip, kUpLoopClip,
       kBottomOnOffClip, kDownLoopClip, kLightLoopClip, kSwooshClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   // Direction bits of a fan.
   static constexpr u32 kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
@@ -65,7 +65,7 @@ class MonkeyBarPiece : public BasePiece {
  public:
   static i32 kMainClip, kMonkeyShineClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
   void ShowMonkeyShine(u32 main, u32 shine);
 };
@@ -74,7 +74,7 @@ class SideFloaterPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrame(u32 frame);
 };
 
@@ -82,7 +82,7 @@ class SpikePiece : public BasePiece {
  public:
   static i32 kMainClip, kSlasherClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // The blade faces the direction: 2 -> frame 2, 4 -> 3, 8 -> 1, anything else -> 0.
   void SetMainFrame(u32 direction);
   // Starts a slash from frame 0 unless the slasher clip is playing; true when it started. The clip
@@ -101,7 +101,7 @@ class ToasterPiece : public BasePiece {
  public:
   static i32 kPopClip, kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrameTo0();
   // Main frame 1 with the pop clip from the start.
   void ShowPop();

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
+#include "Core/CameraView.h"
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/CameraNode.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/FlashObject.h"
 
@@ -123,28 +123,28 @@ u32 SecretPathPiece::FadeColour(u32 colour) const {
   return (colour & 0xFFFFFF00u) | kFadeTable[step];
 }
 
-int SecretPathPiece::DrawAnim(FlashObject* anim, const Matrix& world, CameraNode* view, bool mirror, f32 depth,
+int SecretPathPiece::DrawAnim(FlashObject* anim, const Matrix& world, CameraView* view, bool mirror, f32 depth,
                               u32 colour) const {
   if (m_Step >= kHiddenStep || !anim || !view) return 1;
   return int(anim->Draw(world, *view->GetViewTransform(), mirror, depth, FadeColour(colour), 0, 0, 1));
 }
 
-int SecretPathPiece::DrawFrontAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour) const {
+int SecretPathPiece::DrawFrontAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour) const {
   SecretPathMatrix.m[3][0] = x;
   SecretPathMatrix.m[3][1] = y;
   return DrawAnim(s_Front, SecretPathMatrix, view, mirror, depth, colour);
 }
 
-int SecretPathPiece::DrawCubeAt(f32 x, f32 y, CameraNode* view, bool, f32 depth, u32 colour) const {
+int SecretPathPiece::DrawCubeAt(f32 x, f32 y, CameraView* view, bool, f32 depth, u32 colour) const {
   SecretPathMatrix.m[3][0] = x;
   SecretPathMatrix.m[3][1] = y;
   return DrawAnim(s_Cube, SecretPathMatrix, view, false, depth, colour);
 }
 
-int SecretPathPiece::DrawFront(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const {
+int SecretPathPiece::DrawFront(const Matrix& world, CameraView* view, bool mirror, f32 depth, u32 colour) const {
   return DrawAnim(s_Front, world, view, mirror, depth, colour);
 }
 
-int SecretPathPiece::DrawCube(const Matrix& world, CameraNode* view, bool, f32 depth, u32 colour) const {
+int SecretPathPiece::DrawCube(const Matrix& world, CameraView* view, bool, f32 depth, u32 colour) const {
   return DrawAnim(s_Cube, world, view, false, depth, colour);
 }

@@ -7,7 +7,7 @@
 #include "Core/Types.h"
 #include "Pieces/PieceClips.h"
 
-class CameraNode;
+class CameraView;
 class FlashObject;
 class PlatformRenderer;
 
@@ -21,7 +21,7 @@ class SecretPathPiece : public HeapObject {
 
   // Makes the class's two animations and loads them (the front from fileName, the cube from
   // "Cube"), binding each one's clip when it loaded. 0 when the front loaded, else 1.
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Goes back to the animations of the default load (after an override replaced them) and binds
   // the class-wide ids from them.
   static void Rebind(const SecretPathPiece& defaultTemplate);
@@ -52,10 +52,10 @@ class SecretPathPiece : public HeapObject {
   // Draw the front (mirrored when asked) or the cube (never mirrored) at (x, y) in world units, or
   // with the caller's world matrix, with the colour's alpha byte taken from the fade. 1 while
   // hidden or when that animation is missing; otherwise the draw's result.
-  int DrawFrontAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
-  int DrawCubeAt(f32 x, f32 y, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
-  int DrawFront(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
-  int DrawCube(const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawFrontAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawCubeAt(f32 x, f32 y, CameraView* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawFront(const Matrix& world, CameraView* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawCube(const Matrix& world, CameraView* view, bool mirror, f32 depth, u32 colour) const;
 
   // The colour a draw at the current step uses.
   u32 FadeColour(u32 colour) const;
@@ -67,7 +67,7 @@ class SecretPathPiece : public HeapObject {
   u32 m_Cycles = 0;
 
  private:
-  int DrawAnim(FlashObject* anim, const Matrix& world, CameraNode* view, bool mirror, f32 depth, u32 colour) const;
+  int DrawAnim(FlashObject* anim, const Matrix& world, CameraView* view, bool mirror, f32 depth, u32 colour) const;
 
   static FlashObject* s_Front;
   static FlashObject* s_Cube;

@@ -13,7 +13,7 @@ class PlatformRenderer;
 class StoreDoorPiece : public BasePiece {
  public:
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class StoreDoor2Piece : public BasePiece {};
@@ -22,7 +22,7 @@ class StoreDoorGuardPiece : public BasePiece {
  public:
   static i32 kMainClip, kGuardLoopClip, kSpeechAppearClip, kSpeechDisappearClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // The guard's loop at frame 46 when the player is late, else 0.
   void SetGuardLoopFrame(bool late);
   // Speech bubble: main frame 1 and the appearing clip from the start, or frame 2 and the
@@ -39,7 +39,7 @@ class CashRegisterPiece : public BasePiece {
  public:
   static i32 kCashPopClip, kNumbersBClip, kNumbers1Clip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Pops the register from the start and shows the amount's tens and ones.
   void ShowAmount(u32 amount);
   // True without animation.

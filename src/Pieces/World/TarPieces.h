@@ -12,7 +12,7 @@ class TarPiece : public BasePiece {
  public:
   static i32 kTarBlockClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetTarBlockFrame(u32 frame);
 };
 
@@ -20,7 +20,7 @@ class TarTrailPiece : public BasePiece {
  public:
   static i32 kSplashClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // True without animation.
   bool IsSplashDone() const;
 };

@@ -12,7 +12,7 @@ class TeleportPiece : public BasePiece {
  public:
   static i32 kMainClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetMainFrame(u32 frame);
 };
 
@@ -20,7 +20,7 @@ class TeleportFXPiece : public BasePiece {
  public:
   static i32 kMainClip, kTeleportClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Direction 1 -> frame 0, 8 -> 1, 2 -> 2, 4 -> 3; other values change nothing.
   void SetDirection(u32 direction);
   // True without animation.

@@ -13,7 +13,7 @@ class TradingPostPiece : public BasePiece {
  public:
   static i32 kTradeConfirmClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // From the start, once; or back to the start, stopped.
   void PlayTradeConfirm();
   void StopTradeConfirm();
@@ -24,14 +24,14 @@ class TradingPostPiece : public BasePiece {
 class TradingPost2Piece : public BasePiece {
  public:
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 };
 
 class TradingPostTVPiece : public BasePiece {
  public:
   static i32 kLeftArrowClip, kReadyUpClip, kYellowBlinkClip, kTrans1Clip, kTrans2Clip, kRightArrowClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // The arrow of the side (0 left, else right) shows the state; state 1 sets the ready-up clip to
   // frame, 3 the yellow blink, 4 the side's transition clip; other states set nothing more.
   void SetSide(u32 side, u32 state, u32 frame);
@@ -41,7 +41,7 @@ class TradingPostQMPiece : public BasePiece {
  public:
   static i32 kHeadFrameClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   void SetHeadFrameFrame(u32 frame);
 };
 
@@ -49,7 +49,7 @@ class TVFramePiece : public BasePiece {
  public:
   static i32 kStaticClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // From the start, once.
   void PlayStatic();
 };

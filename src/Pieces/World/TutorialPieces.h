@@ -15,7 +15,7 @@ class TutorialSignPiece : public BasePiece {
   static i32 kMainClip, kThrowLoopClip, kBoatLoopClip, kHelpLoopClip, kRockThrowLoopClip, kHorseLoopClip,
       kSlideLoopClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Shows the sign; signs 0, 7, 8, 9, 10 and 11 also set their loop clip to time / 2.
   void SetSign(u32 sign, u32 time);
   // The frames of the loop clips; 0 without animation.
@@ -35,7 +35,7 @@ class MiniTutorialGuyPiece : public BasePiece {
   static i32 kQuickRulesClip, kColorRulesClip, kKingRulesClip, kGoldRulesClip, kSoulRulesClip, kClassRulesClip,
       kHorseRulesClip, kBallRulesClip, kMuckleRulesClip, kChallengeDropClip, kGemStrawberryClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Shows the mode on the quick-rules clip; modes 0 to 8 also play their rules clip from the start.
   void ShowRules(u32 mode);
   void SetGemStrawberryFrame(bool strawberry);

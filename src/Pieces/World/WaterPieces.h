@@ -13,7 +13,7 @@ class WaterPiece : public BasePiece {
  public:
   static i32 kMainClip, kPostRenderClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // Sets the main and the post-render clip to the frame.
   void ShowPostRender(u32 frame);
 };
@@ -24,7 +24,7 @@ class WaterSplashPiece : public BasePiece {
  public:
   static i32 kSplashClip;
   static const PieceClipSet kClipSet;
-  int Load(PlatformRenderer* owner, const char* fileName);
+  [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
   // True without animation.
   bool IsSplashDone() const;
 };

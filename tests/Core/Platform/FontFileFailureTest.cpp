@@ -112,7 +112,7 @@ TEST_F(FontFileFailures, VectorFontFilesSayWhichFileFailedAndWhy) {
     if (c.abc) WriteBytes("Fonts/Case.abc", *c.abc);
     LogCapture log;
     PlatformFlashFont font(Renderer());
-    font.Load("Case", 300, 0);
+    (void)font.Load("Case", 300, 0);  // the damaged glyphs still load (and draw garbled); the line tells
     EXPECT_TRUE(log.Contains(c.line)) << (log.Lines().empty() ? "no log line" : log.Lines()[0]);
   }
   WriteBytes("AnimFiles/Case.baf", baf);

@@ -50,7 +50,7 @@ class Framebuffer : public ::testing::Test {
   void Keep(const Image& image, const std::string& name) {
     if (HasFailure()) {
       std::string path = ::testing::TempDir() + "caperwick-" + name + ".png";
-      WritePng(path, image);
+      EXPECT_TRUE(WritePng(path, image));
       std::printf("picture kept in %s\n", path.c_str());
     }
   }

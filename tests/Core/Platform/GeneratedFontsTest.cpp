@@ -223,7 +223,7 @@ TEST_F(GeneratedFonts, DrawsALineOfEachFontInEveryLanguageWhereItsGlyphsStand) {
       EXPECT_GT(inkPerQuad[q], 0u) << "language " << language << " quad " << q;
     if (HasFailure()) {
       const std::string path = ::testing::TempDir() + "caperwick-fonts-" + std::to_string(language) + ".png";
-      WritePng(path, frame);
+      EXPECT_TRUE(WritePng(path, frame));
       std::printf("picture kept in %s\n", path.c_str());
       break;
     }

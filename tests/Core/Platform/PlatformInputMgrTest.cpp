@@ -100,9 +100,9 @@ TEST_F(KeyboardInput, BindingSetOfTheInputModeDrivesThePad) {
 }
 
 TEST_F(KeyboardInput, KeysDriveActions) {
-  m.AddManipulator(0, kRawA, ACT_JUMP, 1.0f);
-  m.AddManipulator(0, kRawLeftStickLeft, ACT_LEFT, -1.0f);
-  m.AddManipulator(0, kRawDpadLeft, ACT_LEFT, 1.0f);
+  EXPECT_EQ(m.AddManipulator(0, kRawA, ACT_JUMP, 1.0f), 0);
+  EXPECT_EQ(m.AddManipulator(0, kRawLeftStickLeft, ACT_LEFT, -1.0f), 0);
+  EXPECT_EQ(m.AddManipulator(0, kRawDpadLeft, ACT_LEFT, 1.0f), 0);
   m.SetActionThreshold(0, ACT_LEFT, 0.3f, kThresholdAtLeast);
   m.SetInputMode(kInputModePlay);
   m.KeyDown(kVkSpace);

@@ -131,13 +131,13 @@ class SdlInput : public ::testing::Test {
   }
   // The player character's bindings of one slot.
   void BindPlayer(i32 slot) {
-    g_InputMgr->AddManipulator(slot, kRawLeftStickLeft, ACT_LEFT, -1.0f);
-    g_InputMgr->AddManipulator(slot, kRawDpadLeft, ACT_LEFT, 1.0f);
+    EXPECT_EQ(g_InputMgr->AddManipulator(slot, kRawLeftStickLeft, ACT_LEFT, -1.0f), 0);
+    EXPECT_EQ(g_InputMgr->AddManipulator(slot, kRawDpadLeft, ACT_LEFT, 1.0f), 0);
     g_InputMgr->SetActionThreshold(slot, ACT_LEFT, 0.3f, kThresholdAtLeast);
-    g_InputMgr->AddManipulator(slot, kRawA, ACT_JUMP, 1.0f);
-    g_InputMgr->AddManipulator(slot, kRawRightTrigger, ACT_PLAYER_RT, 1.0f);
+    EXPECT_EQ(g_InputMgr->AddManipulator(slot, kRawA, ACT_JUMP, 1.0f), 0);
+    EXPECT_EQ(g_InputMgr->AddManipulator(slot, kRawRightTrigger, ACT_PLAYER_RT, 1.0f), 0);
     g_InputMgr->SetActionThreshold(slot, ACT_PLAYER_RT, 0.2f, kThresholdAtLeast);
-    g_InputMgr->AddManipulator(slot, kRawLeftStickUp, ACT_UP, 1.0f);
+    EXPECT_EQ(g_InputMgr->AddManipulator(slot, kRawLeftStickUp, ACT_UP, 1.0f), 0);
     g_InputMgr->SetActionThreshold(slot, ACT_UP, 0.5f, kThresholdAtLeast);
   }
 
@@ -292,7 +292,7 @@ TEST_F(SdlInput, NamedJoysticksAndOtherMakes) {
   EXPECT_TRUE(log.Contains("DEBUG: button 13 = 0x80\n"));
 
   // Unplugged: not connected, and the frame goes on. Plugged in again: found once, read the frame after.
-  m.AddManipulator(2, kRawA, ACT_JUMP, 1.0f);
+  EXPECT_EQ(m.AddManipulator(2, kRawA, ACT_JUMP, 1.0f), 0);
   Detach(logitech);
   Frame();
   EXPECT_FALSE(m.IsControllerConnected(2));

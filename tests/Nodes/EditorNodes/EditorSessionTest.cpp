@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 
 using namespace editortest;
 

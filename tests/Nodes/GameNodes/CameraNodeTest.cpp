@@ -6,7 +6,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/RecordingRenderDevice.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 
 namespace {
 class Cameras : public ::testing::Test {

@@ -7,7 +7,7 @@
 
 #include "Core/Math.h"
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -18,11 +18,12 @@ namespace cameratest {
 // A player the test moves to a map position (cells, y down).
 class PlacedPlayer : public LivePlayerNode {
  public:
-  PlacedPlayer(const ObjectContext& context, u32 slot) : LivePlayerNode(context, slot, false) {}
+  PlacedPlayer(const ObjectContext& context, u32 slot) : LivePlayerNode(context, slot) {}
   void MoveTo(f32 x, f32 y) {
-    m_X = x;
-    m_Y = y;
+    m_CurX = x;
+    m_CurY = y;
   }
+  f32 X() const { return m_CurX; }
 };
 
 inline FloatRect ViewOf(const CameraNode& camera) {
@@ -61,6 +62,8 @@ class GameWorld : public ::testing::Test {
   PlacedPlayer* AddPlayer(u32 slot, f32 x, f32 y) {
     auto* player = new PlacedPlayer(m_Game->Context(), slot);
     EXPECT_TRUE(player->IsRegistered());
+    // A new local human makes itself a target; here the test decides whom the camera follows.
+    if (GameCameraNode* camera = m_Game->GetCameraView()) camera->RemoveTarget(player);
     player->MoveTo(x, y);
     return player;
   }

@@ -306,7 +306,7 @@ TEST_F(Registry, CellFreeOfObjectsAndNearestSawblade) {
 TEST_F(Registry, ClearLevelObjectsDeletesEveryObjectOnceAndKeepsTheMap) {
   MapNode* map = new MapNode(m_Game->Context());
   m_Game->SetMap(map);
-  auto* player = new LivePlayerNode(m_Game->Context(), 0, false);
+  auto* player = new LivePlayerNode(m_Game->Context(), 0);
   new TestObj(m_Game, kRollingRockNodeType, 0, 1, 0, 1, 0);
   auto* selfDeleting = new TestObj(m_Game, kSpikeNodeType, 0, 1, 0, 1, 0);
   selfDeleting->m_DeleteOn = EV_LEVEL_CLEAR;
@@ -325,10 +325,18 @@ TEST_F(Registry, ClearLevelObjectsDeletesEveryObjectOnceAndKeepsTheMap) {
   EXPECT_EQ(m_Game->ObjectUpdateList().Count(), 2u);
 }
 
+// A computer player's body whose driver keeps it between arena levels: it stays through the level's
+// deletion request, which a plain player body of a bot slot answers by deleting itself.
+class KeptBot : public LivePlayerNode {
+ public:
+  using LivePlayerNode::LivePlayerNode;
+  int OnEvent(int id, u64 param) override { return id == EV_DELETE ? 0 : LivePlayerNode::OnEvent(id, param); }
+};
+
 TEST_F(Registry, DeleteLevelObjectsKeepsHumansAndArenaBots) {
   LogCapture log;
-  auto* human = new LivePlayerNode(m_Game->Context(), 0, false);
-  auto* bot = new LivePlayerNode(m_Game->Context(), 4, true);
+  auto* human = new LivePlayerNode(m_Game->Context(), 0);
+  auto* bot = new KeptBot(m_Game->Context(), 4);
   auto* leftover = new TestObj(m_Game, kTurretNodeType, 0, 1, 0, 1, 0);
   auto* obedient = new TestObj(m_Game, kLaserNodeType, 0, 1, 0, 1, 0);
   obedient->m_DeleteOn = EV_DELETE;
@@ -353,7 +361,7 @@ TEST_F(Registry, DeleteLevelObjectsKeepsHumansAndArenaBots) {
 TEST_F(Registry, DestroyingTheGameNodeDeletesEverythingOnce) {
   // Run under the address sanitizer this catches a second deletion of the map or of listed nodes.
   m_Game->SetMap(new MapNode(m_Game->Context()));
-  new LivePlayerNode(m_Game->Context(), 1, false);
+  new LivePlayerNode(m_Game->Context(), 1);
   new TestObj(m_Game, kBoatNodeType, 0, 1, 0, 1, 0);
   TestObj* unregistered = new TestObj(m_Game, 3, 0x100);
   m_Game->UnregisterObject(unregistered);

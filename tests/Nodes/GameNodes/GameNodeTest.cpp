@@ -44,7 +44,7 @@ class GameNodeTest : public ::testing::Test {
   }
   LivePlayerNode* AddPlayer(u32 slot, bool computer = false) {
     m_Setup.m_Players[slot].m_Present = 1;
-    return new LivePlayerNode(m_Game->Context(), slot, computer);
+    return new LivePlayerNode(m_Game->Context(), slot);
   }
 
   ServiceScope m_Services;
@@ -158,7 +158,7 @@ TEST_F(GameNodeTest, BotSlotsComeFromFourToFifteen) {
   LivePlayerNode* bot = m_Game->AddBotPlayer();
   ASSERT_NE(bot, nullptr);
   EXPECT_EQ(m_Game->GetPlayerNode(9), bot);
-  EXPECT_TRUE(bot->IsComputerPlayer());
+  EXPECT_TRUE(bot->IsBot());
   EXPECT_EQ(m_Game->CountHumanPlayers(), 0u);
 }
 
@@ -176,9 +176,10 @@ TEST_F(GameNodeTest, PlayerTableAndIndexLookups) {
   EXPECT_EQ(m_Game->GetPlayerByIndex(3), nullptr);
   EXPECT_EQ(m_Game->GetPlayerByIndex(-1), nullptr);
 
-  m_Setup.m_Players[1].m_HeadFamily = 2;
-  m_Setup.m_Players[1].m_HeadIndex = 7;
+  // The heads are the ones the players wear.
+  b->SetHead(2, 7);
   EXPECT_TRUE(m_Game->HasPlayerWithHead(2, 7));
+  EXPECT_FALSE(m_Game->HasPlayerWithHead(2, 7, b));
   EXPECT_FALSE(m_Game->HasPlayerWithHead(2, 8));
 
   u32 colour = 0;
@@ -215,6 +216,8 @@ TEST_F(GameNodeTest, RecordsAreAddedOncePerPlayerAndAtMostEight) {
   m_Setup.m_Players[4].m_Team = 1;
   m_Setup.m_Players[4].m_HeadFamily = 3;
   LivePlayerNode* bot = AddPlayer(4, true);
+  // A player adds its own record when it is made; the test adds it again with a user id.
+  EXPECT_EQ(m_Game->RemovePlayerRecord(bot->NetId()), 0u);
   EXPECT_EQ(m_Game->AddPlayerRecord(bot, 1234), 0u);
   EXPECT_EQ(m_Game->AddPlayerRecord(bot, 1234), 0u);
   u32 count = 0;

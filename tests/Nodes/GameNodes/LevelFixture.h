@@ -57,7 +57,10 @@ class Body : public GameObjNode {
   Body(GameNode* game, u8 type, f32 x0, f32 x1, f32 y0, f32 y1, u32 category = 1)
       : m_Game(game), m_Type(type), m_Box{x0, x1, y0, y1}, m_Category(category) {
     m_Id = game->NewLocalObjectId();
-    game->RegisterObject(this, 10, GameNode::kNoRenderPriority);
+    // Unchecked: in a game whose session is no host the map holds the id of serial 0 without
+    // reserving the serial, so the first body's id is taken and that body stays out of the registry.
+    // The tests that use bodies talk to them directly.
+    (void)game->RegisterObject(this, 10, GameNode::kNoRenderPriority);
   }
   ~Body() override {
     m_Game->UnregisterObject(this);
@@ -140,8 +143,12 @@ class LevelTest : public ::testing::Test {
   u32 Cell(i32 column, i32 row) const { return u32(row) * m_Map->GetWidth() + u32(column); }
   LivePlayerNode* AddPlayer(u32 slot, f32 x, f32 y) {
     m_Setup.m_Players[slot].m_Present = 1;
-    auto* player = new LivePlayerNode(m_Game->Context(), slot, false);
-    player->SetPosition(x, y);
+    auto* player = new LivePlayerNode(m_Game->Context(), slot);
+    // A new player zaps in, out of play until that clip has run (and a challenge level starts it out
+    // of play); the test's player stands in play where the test puts it.
+    player->SetState(PS_IdleStand);
+    player->SetOutOfPlay(0);
+    player->SetPositionIfLocal(x, y);
     return player;
   }
   // The registered objects of a type, in registry order.

@@ -54,10 +54,15 @@ class Mover : public StandInObjNode {
   BeamTouchRecord m_Beam{};
 };
 
-// A player (type 2) that records its events; controller slots 4 to 15 are computer players.
+// A player (type 2) that records its events; controller slots 4 to 15 are computer players. A new
+// player zaps in and counts as out of play until that clip has run (and a challenge level starts it
+// out of play): this one stands in play at once.
 class Player : public LivePlayerNode {
  public:
-  Player(const ObjectContext& context, u32 slot) : LivePlayerNode(context, slot, slot >= 4) {}
+  Player(const ObjectContext& context, u32 slot) : LivePlayerNode(context, slot) {
+    SetState(PS_IdleStand);
+    SetOutOfPlay(0);
+  }
   int OnEvent(int id, u64 param) override {
     if (id == EV_LEVEL_CLEAR) return LivePlayerNode::OnEvent(id, param);
     m_Events.push_back({id, param});

@@ -278,7 +278,9 @@ TEST_F(MapFrameTest, CrownBlocksScoreEachPlayerOnceASecond) {
   EXPECT_EQ(first->GetCrownPoints(), 1u);
   EXPECT_EQ(second->GetCrownPoints(), 1u);
   EXPECT_EQ(away->GetCrownPoints(), 0u);
-  first->SetPosition(1.6f, 2.5f);  // in the air: no crown
+  // Each scoring is a team point of the game node's.
+  EXPECT_EQ(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 2);
+  first->SetPositionIfLocal(1.6f, 2.5f);  // in the air: no crown
   Frames(60);
   EXPECT_EQ(first->GetCrownPoints(), 1u);
   EXPECT_EQ(second->GetCrownPoints(), 2u);

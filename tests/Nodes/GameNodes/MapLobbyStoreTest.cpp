@@ -44,8 +44,9 @@ TEST_F(LobbyTest, StoryDoorsLockedUpToThePlaylistAndTheRestEmptied) {
   EXPECT_EQ(list.m_Count, 9u);
   EXPECT_EQ(list.m_GameModes[4], kGameModeGold);
   EXPECT_EQ(std::u16string(list.m_Names[4]), u"Level 4");
-  ASSERT_TRUE(m_Map->IsDoorPictureReady(8));
+  // The door keeps its level; without a renderer there is no picture of it.
   EXPECT_EQ(m_Map->GetDoorLevel(8)[kMapWidthByte], 6);
+  EXPECT_FALSE(m_Map->IsDoorPictureReady(8));
   EXPECT_FALSE(m_Map->IsDoorPictureReady(9));
 
   // Ten levels reach the boss door, locked; the slot that shares its cell changes nothing.
@@ -129,6 +130,25 @@ TEST_F(LobbyTest, DoorsNearAPointAndOpening) {
   EXPECT_EQ(At(kOtherCells[14]), 108);
 }
 
+TEST_F(LobbyTest, APlayerInPlaceOpensTheDoorItStandsAt) {
+  Lobby(15, false, -1);
+  const u32 cell = kOtherCells[4];  // column 28, row 17
+  LivePlayerNode* player = AddPlayer(0, 28.5f, 17.9f);
+  // Feet above the lowest 0.06 of the cell: the press is used, nothing happens.
+  EXPECT_TRUE(player->TryInteract());
+  EXPECT_EQ(At(cell), 108);
+  EXPECT_EQ(player->GetState(), u32(PS_IdleStand));
+  player->SetPositionIfLocal(28.5f, 17.95f);
+  EXPECT_TRUE(player->TryInteract());
+  EXPECT_EQ(At(cell), 109);
+  EXPECT_EQ(player->GetDoorCode(), 4);
+  EXPECT_EQ(player->GetState(), u32(PS_SpinAway));
+  // Away from every door and exit there is nothing to use.
+  player->SetState(PS_IdleStand);
+  player->SetPositionIfLocal(2.5f, 17.95f);
+  EXPECT_FALSE(player->TryInteract());
+}
+
 TEST_F(LobbyTest, PlayersComeBackAtTheDoorTheyLeftBy) {
   m_Setup.m_IsStory = 0;
   MakeGame(MakePlaylist(8));
@@ -194,12 +214,11 @@ TEST_F(LevelArtTest, StoreSpeechBubbles) {
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 1000u);
   Frames(30);
   EXPECT_EQ(m_Map->GetSpeechTimer(0), 970u);
-  shopper->SetPosition(8.5f, 6.0f);  // on the first pad, short of funds
-  shopper->SetStoreFunds(10, 25);
+  shopper->SetPositionIfLocal(8.5f, 6.0f);  // on the first pad, short of funds (no profile)
   Frames(1);
   EXPECT_EQ(m_Map->GetSpeechTimer(2), 1000u);
   // A player out of play starts no speech.
-  shopper->SetPosition(26.0f, 17.0f);
+  shopper->SetPositionIfLocal(26.0f, 17.0f);
   shopper->SetOutOfPlay(true);
   Frames(1);
   EXPECT_EQ(m_Map->GetSpeechTimer(1), 0u);

@@ -48,7 +48,9 @@ class StoreVisitTest : public LevelArtTest {
   // What the player's interaction does on a head pad: the pad's family, its price, the purchase.
   i32 BuyAtHeadPad(LivePlayerNode* player) {
     u32 spot = 0, price = 0;
-    if (!m_Map->FindLobbyPadA(player->X(), player->Y(), &spot)) return -100;
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    if (!m_Map->FindLobbyPadA(x, y, &spot)) return -100;
     if (!StoreHeadOffer(m_Save.get(), 0, spot, &price)) return -200;
     return BuyStoreHead(m_Save.get(), m_Map, 0, spot, price, kColour);
   }
@@ -89,7 +91,7 @@ TEST_F(StoreVisitTest, PurchasesAndCurrencyThroughAWholeVisit) {
   EXPECT_EQ(wheel->Tasks()[0].params[2], u64(kColour));
 
   // Until the service has answered, nothing more can be bought and the gems are not yet spent.
-  shopper->SetPosition(35.9f, 17.0f);  // the cylinder heads' pad
+  shopper->SetPositionIfLocal(35.9f, 17.0f);  // the cylinder heads' pad
   EXPECT_EQ(BuyAtHeadPad(shopper), -200);
   EXPECT_EQ(m_Save->GetGems(0), 30u);
   UntilAnswered();
@@ -110,9 +112,11 @@ TEST_F(StoreVisitTest, PurchasesAndCurrencyThroughAWholeVisit) {
   EXPECT_NE((m_Save->GetUnlockMaskFamily3() >> cylinder) & 1, 0u);
 
   // Weapons at the first weapon pad: 5 yarn each; the hand shows the weapon bought.
-  shopper->SetPosition(8.5f, 6.0f);
+  shopper->SetPositionIfLocal(8.5f, 6.0f);
   u32 pad = 9;
-  ASSERT_TRUE(m_Map->FindLobbyPadB(shopper->X(), shopper->Y(), &pad));
+  f32 x = 0, y = 0;
+  shopper->GetPosition(&x, &y);
+  ASSERT_TRUE(m_Map->FindLobbyPadB(x, y, &pad));
   EXPECT_EQ(pad, 0u);
   u8 notEnough = 1;
   ASSERT_TRUE(StoreWeaponOffer(m_Save.get(), 0, &price, &notEnough));
@@ -133,7 +137,7 @@ TEST_F(StoreVisitTest, PurchasesAndCurrencyThroughAWholeVisit) {
   EXPECT_EQ(notEnough, 1);
   EXPECT_EQ(BuyStoreWeapon(m_Save.get(), m_Map, 0, pad), -1);
   // Ten gems left: one more head at the base price, then none.
-  shopper->SetPosition(11.9f, 17.0f);  // the block heads' pad
+  shopper->SetPositionIfLocal(11.9f, 17.0f);  // the block heads' pad
   ASSERT_GT(BuyAtHeadPad(shopper), 0);
   UntilAnswered();
   EXPECT_EQ(m_Save->GetGems(0), 0u);
@@ -141,7 +145,7 @@ TEST_F(StoreVisitTest, PurchasesAndCurrencyThroughAWholeVisit) {
 
   // The visit ends at a save point; the next start has everything the visit bought.
   const SaveDataRecord bought = m_Save->GetRecord();
-  m_Save->SaveIfDirty(0);
+  (void)m_Save->SaveIfDirty(0);  // false when the purchases left nothing unsaved
   m_Save = std::make_unique<SaveDataManager>();
   Frames(30);
   ASSERT_TRUE(m_Save->IsInventoryLoaded());

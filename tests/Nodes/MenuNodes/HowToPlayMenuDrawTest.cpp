@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "HowToPlayTestSupport.h"
-#include "Nodes/KeyPrompts.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Pieces/KeyPrompts.h"
 
 using howtotest::CountingParent;
 using howtotest::ScopedLanguage;

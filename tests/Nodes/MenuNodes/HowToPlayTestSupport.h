@@ -24,7 +24,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "FrontEndTestSupport.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/HowToPlayMenuNode.h"
 #include "Nodes/ObjectNode.h"

@@ -21,7 +21,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
@@ -55,7 +55,7 @@ u32 Green(const Image& frame, f32 x0, f32 y0, f32 x1, f32 y1) {
   for (u32 y = Py(y1); y < Py(y0); ++y)
     for (u32 x = Px(x0); x < Px(x1); ++x) {
       const u8* p = frame.At(x, y);
-      n += p[1] > 100 && p[0] < p[1] / 2 + 40 && p[2] < p[1] / 2 + 40;
+      n += p[1] > 120 && p[1] > p[0] + 12 && p[1] > p[2] + 12;  // green the brightest, from pale to full
     }
   return n;
 }
@@ -129,8 +129,9 @@ class LeaderFramebufferTest : public ::testing::Test {
     return m_Gl.EndFrameAndRead();
   }
   void Keep(const Image& frame, const std::string& name) {
-    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
-      WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame);
+    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES")) {
+      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame));
+    }
   }
 
   ServiceScope m_Services;

@@ -7,10 +7,14 @@
 
 namespace {
 
-std::vector<i32> g_Sounds;
+std::vector<i32> g_Sounds, g_DefaultSounds;
 i32 ListenToSound(i32 id) {
   g_Sounds.push_back(id);
   return 0;
+}
+i32 ListenAsDefault(i32 id) {
+  g_DefaultSounds.push_back(id);
+  return 7;
 }
 
 using Op = void (CurtainsPiece::*)();
@@ -186,4 +190,25 @@ TEST_F(CurtainsTest, WithNoAudioNodeTheCurtainMovesSilently) {
   m_Curtain.Close();  // no audio node: nothing is played and nothing fails
   EXPECT_EQ(m_Curtain.GetState(), 1u);
   EXPECT_TRUE(g_Sounds.empty());
+}
+
+TEST_F(CurtainsTest, TheStartUpsPlayerPlaysUntilReplacedAndNullPutsItBack) {
+  struct DefaultScope {
+    ~DefaultScope() { CurtainsPiece::SetDefaultSoundPlayer(nullptr); }
+  } scope;
+  g_DefaultSounds.clear();
+  CurtainsPiece::SetDefaultSoundPlayer(&ListenAsDefault);
+  m_Curtain.Close();  // the fixture's replacement still listens
+  EXPECT_EQ(g_Sounds, std::vector<i32>{CurtainsPiece::kCurtainSound});
+  EXPECT_TRUE(g_DefaultSounds.empty());
+
+  CurtainsPiece::SetSoundPlayer(nullptr);
+  m_Curtain.Open();
+  EXPECT_EQ(CurtainsPiece::PlaySound(CurtainsPiece::kWhooshSound), 7);
+  EXPECT_EQ(g_DefaultSounds, (std::vector<i32>{CurtainsPiece::kCurtainSound, CurtainsPiece::kWhooshSound}));
+
+  CurtainsPiece::SetDefaultSoundPlayer(nullptr);  // no player named: silent, and -1
+  EXPECT_EQ(CurtainsPiece::PlaySound(CurtainsPiece::kWhooshSound), -1);
+  EXPECT_EQ(g_DefaultSounds.size(), 2u);
+  EXPECT_EQ(g_Sounds.size(), 1u);
 }

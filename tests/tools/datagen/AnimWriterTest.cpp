@@ -2,7 +2,7 @@
 // counts and settings read back as described, the same bytes every time; and the generated data set
 // holds the assets described under data/anims.
 #include "AnimTestSupport.h"
-#include "Pieces/FlashFormat.h"
+#include "Core/FlashFormat.h"
 
 namespace {
 

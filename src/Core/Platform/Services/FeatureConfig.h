@@ -66,6 +66,6 @@ enum class FeatureAnswerResult : u32 {
 
 // Deciphers and checks an answer; on Ok fills *out (every text ended within its field). On any
 // other result *out is unchanged.
-FeatureAnswerResult DecodeFeatureAnswer(const u8* body, u32 size, const u8* key, FeatureConfig* out);
+[[nodiscard]] FeatureAnswerResult DecodeFeatureAnswer(const u8* body, u32 size, const u8* key, FeatureConfig* out);
 // Reads a deciphered record of kFeatureRecordSize bytes field by field; false when size differs.
-bool ReadFeatureConfigRecord(const u8* data, u32 size, FeatureConfig* out);
+[[nodiscard]] bool ReadFeatureConfigRecord(const u8* data, u32 size, FeatureConfig* out);

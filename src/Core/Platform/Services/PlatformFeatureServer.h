@@ -22,7 +22,7 @@ class PlatformFeatureServer {
 
   // Sends the request; true when it was sent (state 1). A request that cannot be sent (no web
   // service host set, among others) logs and sets state 3.
-  bool RequestConfig();
+  [[nodiscard]] bool RequestConfig();
   // The record while the state is 2, else null.
   const FeatureConfig* GetConfig() const { return m_State == kStateReady ? &m_Config : nullptr; }
   u32 GetState() const { return m_State; }

@@ -33,11 +33,11 @@ class PlatformHttp {
   static constexpr u32 kMaxBodySize = 1u << 20;
 
   // A new request for an absolute "http://" or "https://" URL; the invalid handle for any other URL.
-  static HTTPRequestHandle CreateHTTPRequest(HTTPMethod method, const char* absoluteUrl);
+  [[nodiscard]] static HTTPRequestHandle CreateHTTPRequest(HTTPMethod method, const char* absoluteUrl);
   // The value handed back in the completion; false for an unknown handle.
   static bool SetHTTPRequestContextValue(HTTPRequestHandle request, u64 contextValue);
   // Starts the transfer; *call identifies its completion. False for an unknown or already sent request.
-  static bool SendHTTPRequest(HTTPRequestHandle request, HttpCall* call);
+  [[nodiscard]] static bool SendHTTPRequest(HTTPRequestHandle request, HttpCall* call);
   // The size of a completed answer's body; false while the request has no answer.
   static bool GetHTTPResponseBodySize(HTTPRequestHandle request, u32* bodySize);
   // Copies the body of a completed answer; size must equal the body size, else false.

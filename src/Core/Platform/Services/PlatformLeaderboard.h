@@ -24,7 +24,7 @@ struct LeaderboardUpload {
 
 // count zeroed records from the game's allocator (null when there is no memory); FreeLeaderboardUploads
 // gives them back (the service does it for a queued array).
-LeaderboardUpload* AllocLeaderboardUploads(u32 count);
+[[nodiscard]] LeaderboardUpload* AllocLeaderboardUploads(u32 count);
 void FreeLeaderboardUploads(LeaderboardUpload* records);
 
 // One row of a board as the store keeps it and a download hands it back.
@@ -55,15 +55,15 @@ class LeaderboardStore {
 
   // The board's handle (its row id), making the board when it is new; 0 for a name that is empty or
   // longer than 128 bytes, or when the file cannot be written.
-  u64 FindOrCreateBoard(const char* name);
+  [[nodiscard]] u64 FindOrCreateBoard(const char* name);
   // Replaces the user's entry (force update); false when the board does not exist or the write failed.
-  bool SetEntry(u64 board, u64 userId, const std::string& personaName, i32 score, const u32* details,
-                u32 detailCount);
+  [[nodiscard]] bool SetEntry(u64 board, u64 userId, const std::string& personaName, i32 score, const u32* details,
+                              u32 detailCount);
   // The board's entry count; -1 when it cannot be read.
   i32 CountEntries(u64 board);
   // Rows ranked first..last (1-based, inclusive; higher scores first, an earlier score first among
   // equal ones); false when the board cannot be read.
-  bool ReadRange(u64 board, i32 first, i32 last, std::vector<LeaderboardRow>* rows);
+  [[nodiscard]] bool ReadRange(u64 board, i32 first, i32 last, std::vector<LeaderboardRow>* rows);
   // The user's rank on the board, 0 without an entry, -1 when it cannot be read.
   i32 RankOf(u64 board, u64 userId);
 
@@ -99,7 +99,7 @@ class PlatformLeaderboard {
 
   // Starts a download: 0 started (busy), 1 failed to start (failed). Ranks rangeStart ..
   // rangeStart + min(count, 100); request type 1 centres the range on the user instead.
-  u32 DownloadScores(const char* boardName, u32 requestType, i32 rangeStart, u32 count);
+  [[nodiscard]] u32 DownloadScores(const char* boardName, u32 requestType, i32 rangeStart, u32 count);
   // Appends an upload task for the records (the service owns and frees them from now on); 0 queued,
   // 1 when the queue was full (the records are then freed at once).
   u32 QueueUploads(u32 count, LeaderboardUpload* records);

@@ -19,7 +19,7 @@ class PlatformServices {
   // Opens the player's folder (and its cloud folder), takes the folder's lock for this process,
   // removes temporary files an interrupted write left, and reads or makes the user id. False with
   // the folder named in `error` (and the reason in `failure`) when any of it fails.
-  static bool Startup(std::string* error, StartupFailure* failure = nullptr);
+  [[nodiscard]] static bool Startup(std::string* error, StartupFailure* failure = nullptr);
   // Lets go of the folder's lock.
   static void Shutdown();
   static bool IsRunning();
@@ -50,12 +50,12 @@ class PlatformCloudStorage {
   // The file's size, or -1 when it does not exist or the name is refused.
   static i64 GetFileSize(const std::string& name);
   // Reads up to `capacity` bytes; returns the number read, or -1 on failure.
-  static i64 FileRead(const std::string& name, void* data, u32 capacity);
+  [[nodiscard]] static i64 FileRead(const std::string& name, void* data, u32 capacity);
   // Replaces the file atomically: a temporary file of this write alone in the same folder, flushed to
   // disk and renamed over the file. An interrupted write leaves the old file, and two writers of one
   // file each leave a whole file.
-  static bool FileWrite(const std::string& name, const void* data, u32 size);
-  static bool FileDelete(const std::string& name);
+  [[nodiscard]] static bool FileWrite(const std::string& name, const void* data, u32 size);
+  [[nodiscard]] static bool FileDelete(const std::string& name);
   static std::vector<std::string> ListFiles();
 };
 

@@ -348,7 +348,7 @@ void PlayerTradingPost::RenderTradingPost(u32 column, u32 row, bool leftSide, Ba
 
   // 2. The menu, on the owner's machine, for its local owner.
   if (!m_Body->IsTraderLocal() || g_TradeMenuState == 0 || g_TradeMenuOwner != m_Body->TraderControllerSlot()) return;
-  CameraNode* screen = g_ScreenCamera;
+  CameraView* screen = g_ScreenCamera;
   const f32 slide = g_TradeMenuSlide;
   const bool leftMenu = g_TradeMenuState <= 3;
   const f32 ax = map->MapToWorldX(f32(column) + (leftMenu ? -3.6f : -0.65f));

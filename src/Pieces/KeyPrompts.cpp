@@ -1,14 +1,14 @@
-#include "Nodes/KeyPrompts.h"
+#include "Pieces/KeyPrompts.h"
 
 #include <array>
 
+#include "Core/CameraView.h"
 #include "Core/Language.h"
 #include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/VirtualKeys.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
-#include "Nodes/CameraNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackdropHubPieces.h"
 #include "Pieces/Backdrops/BackdropPieces.h"

@@ -11,9 +11,9 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "GeneratedPieceTestSupport.h"
-#include "Nodes/KeyPrompts.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Hud/ButtonPiece.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/World/EditorPieces.h"
 
 namespace {

@@ -1,8 +1,9 @@
-#include "Nodes/GameNodes/CameraNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -11,8 +12,6 @@
 
 namespace {
 // The box in map units around a player's feet that the camera keeps in view.
-constexpr f32 kBoxHalfWidth = 0.3f;
-constexpr f32 kBoxHeight = 0.95f;
 
 // What FitTargets grows the targets' union by: a lone target's box is doubled; a group's margin
 // shrinks from doubling (standing together) to these factors once it spreads this far.
@@ -55,13 +54,14 @@ bool IsLivePlayer(const GameNode* game, LivePlayerNode* player) {
   return false;
 }
 
-// The player's camera box in world units: x +- 0.3 cells, from its feet up 0.95 cells.
+// The player's camera box in world units (the player's own: x +- 0.3 cells, from its feet up 0.95
+// cells, widened by the look actions).
 bool ReadCameraBox(const GameNode* game, LivePlayerNode* player, FloatRect* box) {
   const MapNode* map = player->Context().map ? player->Context().map : (game ? game->GetMap() : nullptr);
   if (!map) return false;
-  const f32 x = player->X(), y = player->Y();
-  box->Set(map->MapToWorldX(x - kBoxHalfWidth), map->MapToWorldX(x + kBoxHalfWidth), map->MapToWorldY(y - kBoxHeight),
-           map->MapToWorldY(y));
+  f32 x0, x1, y0, y1;
+  player->GetCameraBox(&x0, &x1, &y0, &y1);
+  box->Set(x0, x1, y1, y0);
   return true;
 }
 
@@ -290,8 +290,9 @@ void EditorCameraNode::SetViewRect(f32 left, f32 right, f32 top, f32 bottom) {
 
 void EditorCameraNode::BindZoom(u32 slot) {
   if (InputMgr* input = CameraInput()) {
-    input->AddManipulator(i32(slot), kRawX, kZoomInAction, 1.0f);
-    input->AddManipulator(i32(slot), kRawY, kZoomOutAction, 1.0f);
+    if (input->AddManipulator(i32(slot), kRawX, kZoomInAction, 1.0f) != 0 ||
+        input->AddManipulator(i32(slot), kRawY, kZoomOutAction, 1.0f) != 0)
+      LogError("No memory to bind the editor camera's zoom for pad %u\n", slot);
   }
 }
 

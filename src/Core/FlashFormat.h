@@ -109,16 +109,20 @@ inline bool InRange(u64 total, u64 offset, u64 count, u64 size) {
   return offset <= total && count * size <= total - offset;
 }
 
-inline u16 ReadU16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
-inline u32 ReadU32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
-inline i32 ReadI32(const u8* p) { return i32(ReadU32(p)); }
-inline f32 ReadF32(const u8* p) {
+[[nodiscard]] inline u16 ReadU16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
+[[nodiscard]] inline u32 ReadU32(const u8* p) {
+  return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24);
+}
+[[nodiscard]] inline i32 ReadI32(const u8* p) { return i32(ReadU32(p)); }
+[[nodiscard]] inline f32 ReadF32(const u8* p) {
   u32 bits = ReadU32(p);
   f32 f;
   std::memcpy(&f, &bits, 4);
   return f;
 }
-inline u32 ReadU32BE(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]); }
+[[nodiscard]] inline u32 ReadU32BE(const u8* p) {
+  return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | u32(p[3]);
+}
 
 inline void WriteU16(u8* p, u16 v) {
   p[0] = u8(v);
