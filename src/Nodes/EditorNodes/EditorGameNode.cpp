@@ -51,6 +51,7 @@ EditorGameNode::EditorGameNode(PlatformRenderer* renderer, LocalSessionNode* ses
 
 EditorGameNode::~EditorGameNode() {
   BindReturnKey(false);
+  if (MapNode* map = GetMap()) map->SetDrawCamera(nullptr);
   // Everything the editor made goes before the game's own lists are emptied.
   delete m_PauseMenu;
   m_PauseMenu = nullptr;
@@ -100,6 +101,8 @@ void EditorGameNode::EnterEditMode(bool on) {
   if (!m_EditorCamera) m_EditorCamera = new EditorCameraNode(GetRenderer(), GetSession(), this);
   PopMemTag();
   if (m_EditorCamera) m_EditorCamera->Activate();
+  // The level is drawn through the editor's view while it is edited.
+  map->SetDrawCamera(m_EditorCamera);
 
   if (!m_Editor) {
     PushMemTag(MemTag::LevelEditorNode);
@@ -144,6 +147,7 @@ void EditorGameNode::LoadCurrentLevel() {
 
   delete m_Editor;
   m_Editor = nullptr;
+  map->SetDrawCamera(nullptr);
   delete m_EditorCamera;
   m_EditorCamera = nullptr;
   // The pause menu asked for this from its own update and touches nothing of itself afterwards.
@@ -169,6 +173,7 @@ void EditorGameNode::StartTestPlay() {
   m_TestCamera = new GameCameraNode(GetRenderer(), GetSession(), this);
   PopMemTag();
   SetCameraView(m_TestCamera);
+  map->SetDrawCamera(m_TestCamera);
   if (m_TestCamera) {
     FloatRect bounds;
     map->GetBoundsRect(&bounds, true);
@@ -197,6 +202,7 @@ void EditorGameNode::EndTestPlay() {
   BindReturnKey(false);
   ClearLevelObjects();
   SetCameraView(nullptr);
+  GetMap()->SetDrawCamera(nullptr);
   delete m_TestCamera;
   m_TestCamera = nullptr;
   m_TestPlaying = 0;

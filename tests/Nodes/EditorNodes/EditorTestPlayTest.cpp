@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 using namespace editortest;
@@ -47,6 +48,8 @@ std::vector<u8> Workshop() {
 
 TEST_F(TestPlayTest, TestPlayAndBackKeepsTheEdit) {
   StartOnLevel(Workshop(), 2);
+  ASSERT_NE(Game()->GetEditorCamera(), nullptr);
+  EXPECT_EQ(Map()->GetDrawCamera(), Game()->GetEditorCamera()) << "the level is drawn through the editor's view";
   Settle();
   MoveTo(0, 12, 1);
   Tap(0, kRawA);  // a block of the player's own on top
@@ -75,11 +78,14 @@ TEST_F(TestPlayTest, TestPlayAndBackKeepsTheEdit) {
   u32 players = 0;
   while (Game()->NextObject(&cursorAt, &object, kLivePlayerNodeType) == 0) ++players;
   EXPECT_EQ(players, 2u) << "the joined players play";
+  ASSERT_NE(Game()->GetCameraView(), nullptr);
+  EXPECT_EQ(Map()->GetDrawCamera(), Game()->GetCameraView()) << "and the level is drawn through the game's camera";
   EXPECT_EQ(Game()->GetTestLevel().m_Size, edited.size());
 
   Step(30);
   BackToEditing();
   EXPECT_TRUE(Game()->IsEditorTest());
+  EXPECT_EQ(Map()->GetDrawCamera(), Game()->GetEditorCamera());
   EXPECT_EQ(MapBytes(), edited);
   for (u32 p = 0; p < 2; ++p) {
     EXPECT_EQ(CellX(p), cursor[p][0]);
