@@ -19,7 +19,7 @@
 namespace {
 
 constexpr u32 kWhite = 0xFFFFFFFFu;
-constexpr u32 kPlayerTint = 0x69A5F5FFu;  // the player icon's blue
+constexpr u32 kPlayerTint = 0xF5A569FFu;  // the player icon's blue (0xBBGGRRAA, the renderer's colour word)
 constexpr f32 kHintDepth = -935000.0f;
 constexpr f32 kPanelDepth = -932000.0f;
 constexpr f32 kBracketDepth = -934000.0f;

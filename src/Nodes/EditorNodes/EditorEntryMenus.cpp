@@ -33,7 +33,7 @@ constexpr u32 kPanelDrop = 5;
 constexpr u32 kLayoutPlain = 1;
 constexpr u32 kLayoutSize = 3;
 constexpr u32 kHeaderLevelEditor = 79;
-constexpr u32 kDescriptionColour = 0x403020FFu;  // dark brown
+constexpr u32 kDescriptionColour = 0x203040FFu;  // dark brown (0xBBGGRRAA, the renderer's colour word)
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr u32 kLastAssetRecord = AssetFactory::kRecordCount - 1;
 

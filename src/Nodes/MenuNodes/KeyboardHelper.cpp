@@ -22,7 +22,7 @@ namespace {
 
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr u32 kBlack = 0x000000FFu;
-constexpr u32 kCursorBlue = 0x0000FFFFu;
+constexpr u32 kCursorBlue = 0xFF0000FFu;  // blue in the renderer's colour word (0xBBGGRRAA)
 constexpr f32 kTextDepth = -960000.0f;
 constexpr i32 kAlignRight = 0;
 constexpr i32 kAlignLeft = 1;
