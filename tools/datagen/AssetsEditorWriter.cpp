@@ -1,6 +1,7 @@
 // The level editor's art: the cursor box a player edits with (EditBox), the pause menu's board of
-// entries (MenuEditorPause), the text entry's daisy wheel (DaisyWheel) and the entry and size menus'
-// page of the user-content panel (MenuUGC).
+// entries (MenuEditorPause), the text entry's daisy wheel (DaisyWheel), the entry and size menus'
+// page of the user-content panel (MenuUGC), and the block palette's drawers (EditorExterior) with
+// their selection bracket (editorbracket), and the level-parameter panel (EditorOptions).
 //
 // - The cursor box is drawn at its cell's top-left corner through the level's camera, like the
 //   grid's pieces: its frames frame the cell (0 plain, 1 refused with a cross, 2 the left-right
@@ -18,6 +19,7 @@
 
 #include "AssetsLook.h"
 #include "AssetsScene.h"
+#include "Nodes/GameNodes/MapNode.h"
 #include "Pieces/AssetRegistry.h"
 
 namespace datagen {
@@ -184,6 +186,235 @@ void DescribeDaisyWheel(AnimAssetSpec* desc) {
   Bare(desc, {"kDescButtonClip", "kFileNameButtonClip"});
 }
 
+// ---- the block palette ----
+
+// The palette (EditorExterior) is drawn at scale 1 at (1.45, 0.9) of the view; the node writes the
+// selected page's icons in a column at the page's x, rows 0.7 down to -0.74, each icon's cell to the
+// right of and below its point. Each page is a tab along the top (kPullNClip frame 1) that, pulled
+// out (frame 0), is the drawer behind the icons.
+constexpr f32 kPaletteX = 1.45f, kPaletteY = 0.9f;
+constexpr f32 kPageColumns[7] = {-1.185f, -0.815f, -0.45f, -0.0795f, 0.285f, 0.65f, 1.02f};
+
+void DescribePalette(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1.0f);
+  desc->width = 3.2f, desc->height = 1.9f;
+  for (u32 tab = 0; tab < 7; ++tab) {
+    const std::string name = "kPull" + std::to_string(tab + 1) + "Clip";
+    AnimClipSpec* clip = Find(desc, name);
+    if (!clip) continue;
+    clip->frames = std::max<u16>(clip->frames, 2);
+    clip->playing = clip->loop = false;
+    const f32 x = kPageColumns[tab] + 0.06f - kPaletteX;
+    // The drawer runs from the tabs' row down past the last icon; the picture covers both.
+    const f32 top = 0.86f - kPaletteY, bottom = -0.86f - kPaletteY;
+    const f32 w = 0.3f, h = top - bottom;
+    std::vector<ClipArt> frames;
+    for (u32 f = 0; f < 2; ++f)
+      frames.push_back([=](Canvas& c) {
+        const f32 tabH = 0.09f, tabY = h / 2 - tabH / 2;
+        if (f == 0) {
+          c.Panel(0, -tabH / 2 + c.Px(4), w - c.Px(8), h - tabH - c.Px(8), art::kDuskLight, art::kNight, 0.03f);
+          c.Button(0, tabY, w - c.Px(8), tabH - c.Px(4), art::kAmber, 0.03f);
+        } else {
+          c.Button(0, tabY, w - c.Px(8), tabH - c.Px(4), art::kDuskLight, 0.03f);
+        }
+        c.Text(std::to_string(tab + 1), 0, tabY, tabH * 0.45f, f == 0 ? art::kInk : art::kCream);
+      });
+    look::FramePictures(desc, name, x, (top + bottom) / 2, w, h, frames);
+  }
+}
+
+// The selection bracket, drawn at scale (1, 0.9) on the selected icon's cell.
+void DescribeBracket(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1.0f);
+  desc->width = 0.24f, desc->height = 0.22f;
+  Part(desc, "kBracketClip", "", {}, 0, 0, 0.24f, 0.22f,
+       [](Canvas& c) { c.Ring(0, 0, 0.17f, 0.15f, 0.03f); });
+}
+
+// ---- the level-parameter panel ----
+
+// The panel (EditorOptions) is drawn at scale 1 at (0, -0.875) of the view: a bar of ten column
+// buttons on the node's mouse areas, the selected one ringed (kColumnClip frame = column); above the
+// selected column its list of values (the column's rise clip) on the node's value areas, the value
+// set now ringed (the column's selection clip frame = value). The time column is a slider the node
+// writes the time beside.
+constexpr f32 kPanelY = -0.875f;
+
+// A mouse area (cursor units) in the panel's units.
+Box PanelBox(const Area& a) {
+  Box b = ToAsset(a, 1.0f);
+  b.y -= kPanelY;
+  return b;
+}
+
+std::vector<Area> Rows(f32 left, f32 right, std::initializer_list<std::pair<f32, f32>> rows) {
+  std::vector<Area> areas;
+  for (const auto& [top, bottom] : rows) areas.push_back({left, right, top, bottom});
+  return areas;
+}
+std::vector<Area> EvenRows(f32 left, f32 right, std::initializer_list<f32> tops, f32 height) {
+  std::vector<Area> areas;
+  for (f32 top : tops) areas.push_back({left, right, top, top - height});
+  return areas;
+}
+
+// 0xBBGGRRAA (the renderer's colour word) to 0xRRGGBB.
+u32 ArtColour(u32 word) { return ((word >> 8) & 0xFF) << 16 | ((word >> 16) & 0xFF) << 8 | ((word >> 24) & 0xFF); }
+
+void DescribeOptions(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1.0f);
+  desc->width = 3.6f, desc->height = 2.0f;
+  AnimClipSpec* columnClip = Find(desc, "kColumnClip");
+  if (!columnClip) return;
+  const Area bar[10] = {{-0.67f, -0.59f, -0.73f, -0.87f}, {-0.54f, -0.45f, -0.73f, -0.87f},
+                        {-0.41f, -0.32f, -0.73f, -0.87f}, {-0.28f, -0.18f, -0.73f, -0.87f},
+                        {-0.15f, -0.06f, -0.73f, -0.87f}, {-0.01f, 0.08f, -0.73f, -0.87f},
+                        {0.13f, 0.22f, -0.73f, -0.87f},   {0.25f, 0.34f, -0.73f, -0.87f},
+                        {0.39f, 0.48f, -0.73f, -0.87f},   {0.51f, 0.63f, -0.73f, -0.87f}};
+  // The bar under the buttons.
+  const Box strip = PanelBox({-0.7f, 0.66f, -0.71f, -0.89f});
+  Part(desc, "kBarClip", "", {}, strip.x, strip.y, strip.w, strip.h,
+       [=](Canvas& c) { c.Panel(0, 0, strip.w - c.Px(6), strip.h - c.Px(6), art::kDuskLight, art::kNight, 0.03f); });
+  const u32 swatches[4] = {art::kCoral, art::kSky, art::kLeaf, art::kAmber};
+  for (u32 i = 0; i < 10; ++i) {
+    const Box b = PanelBox(bar[i]);
+    Part(desc, "kColumnButton" + std::to_string(i) + "Clip", "", {}, b.x, b.y, b.w, b.h, [=](Canvas& c) {
+      c.Button(0, 0, b.w - c.Px(6), b.h - c.Px(6), art::kCream);
+      const f32 s = std::min(b.w, b.h) * 0.6f;
+      switch (i) {
+        case 0: c.DrawSign(Sign::Swap, 0, 0, s, art::kSky); break;
+        case 1:
+          c.RoundRect(0, 0, s, s * 0.8f, s * 0.1f);
+          c.FillAndStroke(art::kDuskLight);
+          break;
+        case 6: c.DrawSign(Sign::Star, 0, 0, s, art::kSky); break;
+        case 7: c.DrawSign(Sign::Refresh, 0, 0, s, art::kPlum); break;
+        case 8: c.DrawSign(Sign::Flag, 0, 0, s, art::kCoral); break;
+        case 9: c.DrawSign(Sign::Clock, 0, 0, s, art::kTeal); break;
+        default:
+          c.Ellipse(0, 0, s, s);
+          c.FillAndStroke(swatches[i - 2]);
+          c.Text(std::to_string(i - 1), 0, 0, s * 0.45f, art::kInk);
+          break;
+      }
+    });
+  }
+  columnClip->frames = std::max<u16>(columnClip->frames, 11);
+  columnClip->playing = columnClip->loop = false;
+  columnClip->bare = true;
+  look::Raise(desc, "kColumnClip");
+  for (u16 i = 0; i < 10; ++i) {
+    const Box b = PanelBox(bar[i]);
+    const f32 rw = b.w + 0.04f, rh = b.h + 0.04f;
+    Part(desc, "kColumnRing" + std::to_string(i) + "Clip", "kColumnClip", {i}, b.x, b.y, rw, rh,
+         [=](Canvas& c) { c.Ring(0, 0, rw - c.Px(20), rh - c.Px(20), 0.02f); });
+  }
+
+  // The columns' value lists and their selections.
+  const std::vector<Area> colourRows = EvenRows(
+      0, 0, {0.86f, 0.8f, 0.74f, 0.68f, 0.62f, 0.56f, 0.5f, 0.44f, 0.38f, 0.32f, 0.25f, 0.19f, 0.13f, 0.07f, 0.01f,
+             -0.05f, -0.11f, -0.17f, -0.23f, -0.29f, -0.36f, -0.42f, -0.48f, -0.54f, -0.6f, -0.66f, -0.72f, -0.78f,
+             -0.84f, -0.9f}, 0.05f);
+  auto colourColumn = [&](f32 left, f32 right) {
+    std::vector<Area> rows = colourRows;
+    for (Area& r : rows) r.left = left, r.right = right;
+    return rows;
+  };
+  struct Column {
+    const char* rise;
+    const char* select;
+    std::vector<Area> values;
+  };
+  const Column columns[10] = {
+      {"kRiseMirrorClip", "kMirrorSelectClip",
+       {{-0.6f, -0.5f, 0.14f, -0.03f}, {-0.62f, -0.47f, -0.09f, -0.21f}, {-0.58f, -0.51f, -0.26f, -0.47f},
+        {-0.62f, -0.47f, -0.51f, -0.7f}}},
+      {"kBlockTypeClip", "kTypeClip",
+       Rows(-0.48f, -0.4f, {{0.92f, 0.83f}, {0.81f, 0.73f}, {0.7f, 0.62f}, {0.58f, 0.51f}, {0.47f, 0.39f},
+                            {0.36f, 0.29f}, {0.25f, 0.17f}, {0.13f, 0.06f}, {0.03f, -0.06f}, {-0.09f, -0.16f},
+                            {-0.19f, -0.28f}, {-0.3f, -0.38f}, {-0.41f, -0.49f}, {-0.52f, -0.59f}, {-0.62f, -0.71f},
+                            {-0.74f, -0.81f}, {-0.84f, -0.92f}})},
+      {"kColorRiseClip", "kColorSelectClip", colourColumn(-0.36f, -0.3f)},
+      {"kColorRise2Clip", "kColorSelectClip", colourColumn(-0.25f, -0.18f)},
+      {"kColorRise3Clip", "kColorSelectClip", colourColumn(-0.1f, -0.04f)},
+      {"kColorRise4Clip", "kColorSelectClip", colourColumn(0.0f, 0.08f)},
+      {"kSkyColorRiseClip", "kSkyColorClip",
+       EvenRows(0.11f, 0.16f, {0.85f, 0.79f, 0.72f, 0.66f, 0.6f, 0.53f, 0.47f, 0.41f, 0.34f, 0.27f, 0.21f, 0.15f,
+                               0.09f, 0.03f, -0.04f, -0.11f, -0.17f, -0.23f, -0.29f, -0.36f, -0.42f, -0.49f,
+                               -0.55f, -0.61f, -0.68f, -0.74f, -0.8f, -0.86f}, 0.05f)},
+      {"kSkyTypeClip", "kSkyTypeSelectClip",
+       Rows(0.2f, 0.32f, {{0.73f, 0.64f}, {0.6f, 0.5f}, {0.47f, 0.36f}, {0.33f, 0.24f}, {0.2f, 0.1f}, {0.06f, -0.04f},
+                          {-0.08f, -0.17f}, {-0.21f, -0.31f}, {-0.35f, -0.44f}, {-0.48f, -0.58f}, {-0.61f, -0.71f},
+                          {-0.75f, -0.84f}})},
+      {"kModeRiseClip", "kModeSelectClip",
+       Rows(0.36f, 0.44f, {{0.49f, 0.35f}, {0.33f, 0.19f}, {0.17f, 0.03f}, {0.01f, -0.13f}, {-0.15f, -0.29f},
+                           {-0.31f, -0.45f}, {-0.47f, -0.61f}, {-0.63f, -0.77f}, {-0.8f, -0.94f}})},
+      {"kTimeRiseClip", "kTimeSliderClip", {{0.45f, 0.52f, 0.45f, -0.93f}}},
+  };
+  for (u16 i = 0; i < 10; ++i) {
+    const Column& col = columns[i];
+    AnimClipSpec* rise = Find(desc, col.rise);
+    if (!rise || col.values.empty()) continue;
+    rise->bare = true;
+    look::ShowOn(desc, col.rise, "kColumnClip", {i});
+    // The list's ground: a panel round all its values.
+    f32 left = 1, right = -1, top = -1, bottom = 1;
+    for (const Area& a : col.values)
+      left = std::min(left, a.left), right = std::max(right, a.right), top = std::max(top, a.top),
+      bottom = std::min(bottom, a.bottom);
+    const Box ground = PanelBox({left - 0.015f, right + 0.015f, top + 0.02f, bottom - 0.02f});
+    const std::string n = std::to_string(i);
+    Part(desc, "kList" + n + "Clip", col.rise, {}, ground.x, ground.y, ground.w + 0.02f, ground.h + 0.02f,
+         [=](Canvas& c) { c.Panel(0, 0, ground.w, ground.h, art::kDusk, art::kNight, 0.02f); });
+    for (size_t v = 0; v < col.values.size(); ++v) {
+      const Box b = PanelBox(col.values[v]);
+      const std::string name = "kValue" + n + "_" + std::to_string(v) + "Clip";
+      Part(desc, name, col.rise, {}, b.x, b.y, b.w, b.h, [=](Canvas& c) {
+        const f32 s = std::min(b.w, b.h);
+        if (i == 0) {
+          const Sign signs[4] = {Sign::Cross, Sign::Swap, Sign::Refresh, Sign::Plus};
+          c.DrawSign(signs[v], 0, 0, s * 0.7f, v == 0 ? art::kSlate : art::kSky);
+        } else if (i >= 2 && i <= 5) {
+          c.RoundRect(0, 0, b.w - c.Px(4), b.h - c.Px(4), s * 0.2f);
+          c.FillAndStroke(ArtColour(LevelPaletteColour(u32(v))));
+        } else if (i == 9) {
+          c.RoundRect(0, 0, b.w * 0.4f, b.h - c.Px(6), b.w * 0.2f);
+          c.FillVertical(art::kAmber, art::kCoral);
+          c.Stroke();
+        } else {
+          c.Text(std::to_string(v + 1), 0, 0, s * 0.55f, art::kCream, Align::Centre, 0, b.w * 0.95f);
+        }
+      });
+    }
+    // The selection: a ring round the value set now.
+    AnimClipSpec* select = Find(desc, col.select);
+    if (!select || i == 9 || (i >= 3 && i <= 5)) continue;
+    select->frames = std::max<u16>(select->frames, u16(col.values.size()));
+    select->playing = select->loop = false;
+    select->bare = true;
+    look::ShowOn(desc, col.select, "kColumnClip", i == 2 ? std::vector<u16>{2, 3, 4, 5} : std::vector<u16>{i});
+    look::Raise(desc, col.select);
+    for (size_t v = 0; v < col.values.size(); ++v) {
+      const Box b = PanelBox(col.values[v]);
+      const std::string name = "kSelect" + n + "_" + std::to_string(v) + "Clip";
+      if (i == 2) {
+        // The four colour columns share the selection: a pointer at the row, left of the first.
+        const Box p = PanelBox({-0.41f, -0.375f, col.values[v].top + 0.01f, col.values[v].bottom - 0.01f});
+        Part(desc, name, col.select, {u16(v)}, p.x, p.y, p.w, p.h, [=](Canvas& c) {
+          c.Polygon({{-p.w / 2 + c.Px(3), p.h / 2 - c.Px(2)}, {p.w / 2 - c.Px(2), 0}, {-p.w / 2 + c.Px(3), -p.h / 2 + c.Px(2)}});
+          c.FillAndStroke(art::kAmber);
+        });
+        continue;
+      }
+      const f32 rw = b.w + 0.03f, rh = b.h + 0.03f;
+      Part(desc, name, col.select, {u16(v)}, b.x, b.y, rw, rh,
+           [=](Canvas& c) { c.Ring(0, 0, rw - c.Px(16), rh - c.Px(16), 0.015f); });
+    }
+  }
+  Bare(desc, {"kTimeSliderClip"});
+}
+
 // ---- the entry menu's and the size menu's panel ----
 
 // The user-content panel (MenuUGC, scale 2) is a board for every menu that shows it; its editor
@@ -316,6 +547,9 @@ bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   else if (name == "MenuEditorPausePiece") DescribeEditorPause(desc);
   else if (name == "DaisyWheelPiece") DescribeDaisyWheel(desc);
   else if (name == "MenuUGCPiece") DescribeEditorPanel(desc);
+  else if (name == "EditorPalettePiece") DescribePalette(desc);
+  else if (name == "EditorBracketPiece") DescribeBracket(desc);
+  else if (name == "EditorOptionsPiece") DescribeOptions(desc);
   else return false;
   return true;
 }

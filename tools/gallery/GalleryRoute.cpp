@@ -358,13 +358,17 @@ std::vector<Action> BuildRoute() {
     }
     EditorNode::SetMirrorMode(2, 1);
   });
-  r.Wait(kSettle).Shot("editor");
+  // The pause menu's tip about the editor's tips goes after its five seconds.
+  r.Wait(330).Shot("editor");
   // The keyboard's palette key (Tab) and parameter key (Shift), held.
   r.Call([] { g_InputMgr->KeyDown(kVkTab); });
   r.Wait(40).Shot("editor-palette");
   r.Call([] { g_InputMgr->KeyUp(kVkTab); });
   r.Wait(30);
   r.Call([] { g_InputMgr->KeyDown(kVkShift); });
+  // Right held for 15 frames: from the mirror column to the first colour's.
+  r.Wait(40).Call([] { g_InputMgr->KeyDown(kVkRight); });
+  r.Wait(15).Call([] { g_InputMgr->KeyUp(kVkRight); });
   r.Wait(40).Shot("editor-parameters");
   r.Call([] { g_InputMgr->KeyUp(kVkShift); });
   r.Wait(30);
