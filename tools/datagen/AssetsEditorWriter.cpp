@@ -1,7 +1,8 @@
 // The level editor's art: the cursor box a player edits with (EditBox), the pause menu's board of
 // entries (MenuEditorPause), the text entry's daisy wheel (DaisyWheel), the entry and size menus'
 // page of the user-content panel (MenuUGC), and the block palette's drawers (EditorExterior) with
-// their selection bracket (editorbracket), and the level-parameter panel (EditorOptions).
+// their selection bracket (editorbracket), the level-parameter panel (EditorOptions) and the hints
+// for both (Editor_Prompt).
 //
 // - The cursor box is drawn at its cell's top-left corner through the level's camera, like the
 //   grid's pieces: its frames frame the cell (0 plain, 1 refused with a cross, 2 the left-right
@@ -184,6 +185,52 @@ void DescribeDaisyWheel(AnimAssetSpec* desc) {
        [](Canvas& c) { c.Panel(0, 0, 1.26f, 0.46f, art::kDusk, art::kNight, 0.05f); });
   look::Raise(desc, "kMainClip");  // the wheel over the plaque
   Bare(desc, {"kDescButtonClip", "kFileNameButtonClip"});
+}
+
+// ---- the hints ----
+
+// The hint (Editor_Prompt, scale 1) the node shows now and then at (0.8, 0.65) for the palette
+// (kMainClip frame 0) and at (0.8, -0.65) for the parameter panel (frame 1): a bubble with the
+// trigger that opens it and what it opens. The node writes a keyboard player's key on the key cap
+// at the bubble's left, so the cap holds no text of its own; the pad's trigger is named above it.
+void DescribePrompt(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1.0f);
+  desc->width = 0.56f, desc->height = 0.24f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->frames = std::max<u16>(main->frames, 4);
+  main->playing = main->loop = false;
+  // The picture's centre lies right of the piece's point, under the bubble.
+  constexpr f32 kShift = 0.08f;
+  std::vector<ClipArt> frames;
+  for (u32 f = 0; f < 4; ++f)
+    frames.push_back([f](Canvas& c) {
+      if (f > 1) return;
+      c.Panel(0.1f - kShift, 0, 0.42f, 0.19f, art::kDuskLight, art::kDusk, 0.04f);
+      c.RoundRect(-0.04f - kShift, 0, 0.12f, 0.07f, 0.015f);
+      c.FillAndStroke(art::kNight);
+      c.Text(f == 0 ? "RT" : "LT", -0.04f - kShift, 0.06f, 0.02f, art::kCream);
+      c.DrawSign(Sign::ArrowRight, 0.065f - kShift, 0, 0.04f, art::kCream);
+      if (f == 0) {
+        // The palette: a column of blocks.
+        const u32 colours[3] = {art::kDuskLight, art::kLava, art::kWater};
+        for (u32 i = 0; i < 3; ++i) {
+          c.RoundRect(0.17f - kShift + 0.05f * f32(i), 0, 0.042f, 0.042f, 0.008f);
+          c.FillAndStroke(colours[i]);
+        }
+      } else {
+        // The parameters: three sliders.
+        for (u32 i = 0; i < 3; ++i) {
+          const f32 x = 0.17f - kShift + 0.05f * f32(i);
+          c.RoundRect(x, 0, c.Px(4), 0.09f, 0);
+          c.Fill(art::kCream);
+          c.Ellipse(x, -0.03f + 0.03f * f32(i), 0.024f, 0.024f);
+          c.FillAndStroke(art::kAmber);
+        }
+      }
+    });
+  look::FramePictures(desc, "kMainClip", kShift, 0, 0.56f, 0.24f, frames);
+  Bare(desc, {"kPromptAnimClip", "kLTBumpClip", "kRTBumpClip"});
 }
 
 // ---- the block palette ----
@@ -550,6 +597,7 @@ bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   else if (name == "EditorPalettePiece") DescribePalette(desc);
   else if (name == "EditorBracketPiece") DescribeBracket(desc);
   else if (name == "EditorOptionsPiece") DescribeOptions(desc);
+  else if (name == "EditorPromptPiece") DescribePrompt(desc);
   else return false;
   return true;
 }
