@@ -14,6 +14,11 @@
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
+#include "Nodes/GameNodes/Objects/BulletNode.h"
+#include "Nodes/GameNodes/Objects/LaserNode.h"
+#include "Nodes/GameNodes/Objects/MissileNode.h"
+#include "Nodes/GameNodes/Objects/MissileRobotNode.h"
+#include "Nodes/GameNodes/Objects/TurretNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
@@ -50,6 +55,20 @@ bool ProjectileTag(u32 type, MemTag* tag) {
     case kAcidBubbleNodeType: *tag = MemTag::AcidBubbleNode; return true;
     case kDartNodeType: *tag = MemTag::DartNode; return true;
     case kPaperAirplaneNodeType: *tag = MemTag::PaperAirplaneNode; return true;
+    default: return false;
+  }
+}
+
+// The memory tag of a mechanism or shot whose copies the network factory makes; false for any other
+// type.
+bool MechanismTag(u32 type, MemTag* tag) {
+  switch (type) {
+    case kTurretNodeType: *tag = MemTag::TurretNode; return true;
+    case kBulletNodeType: *tag = MemTag::BulletNode; return true;
+    case kLaserHitNodeType: *tag = MemTag::LaserHitNode; return true;
+    // The robot shares the turret's label and its missiles the bullets'.
+    case kMissileRobotNodeType: *tag = MemTag::TurretNode; return true;
+    case kMissileNodeType: *tag = MemTag::BulletNode; return true;
     default: return false;
   }
 }
@@ -103,6 +122,9 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kGoldFloaterNodeType: object = new StandInObjNode(context, t, 0, 0); break;
     case kAISawbladeNodeType: object = new StandInObjNode(context, t, x, y, variant == kFlaggedSawVariant ? 1 : 0); break;
     case kAIDucklingNodeType: object = new StandInObjNode(context, t, x, y, 0, variant); break;
+    case kTurretNodeType: object = new TurretNode(context, x, y); break;
+    case kLaserNodeType: object = new LaserNode(context, x, y); break;
+    case kMissileRobotNodeType: object = new MissileRobotNode(context, x, y); break;
     // Made with the cell position alone.
     default: object = new StandInObjNode(context, t, x, y); break;
   }
@@ -176,11 +198,16 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
   MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag)) return nullptr;
+  if (!ProjectileTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag)) return nullptr;
   const ObjectContext context = Context();
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
+    case kTurretNodeType: object = new TurretNode(context, record, size); break;
+    case kBulletNodeType: object = new BulletNode(context, record, size); break;
+    case kLaserHitNodeType: object = new LaserHitNode(context, record, size); break;
+    case kMissileRobotNodeType: object = new MissileRobotNode(context, record, size); break;
+    case kMissileNodeType: object = new MissileNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;
