@@ -19,6 +19,7 @@
 #include "Nodes/GameNodes/Objects/MissileNode.h"
 #include "Nodes/GameNodes/Objects/MissileRobotNode.h"
 #include "Nodes/GameNodes/Objects/TurretNode.h"
+#include "Nodes/GameNodes/Objects/WallHuggerNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
@@ -69,6 +70,7 @@ bool MechanismTag(u32 type, MemTag* tag) {
     // The robot shares the turret's label and its missiles the bullets'.
     case kMissileRobotNodeType: *tag = MemTag::TurretNode; return true;
     case kMissileNodeType: *tag = MemTag::BulletNode; return true;
+    case kWallHuggerNodeType: *tag = MemTag::WallHuggerNode; return true;
     default: return false;
   }
 }
@@ -141,10 +143,8 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
 
 GameObjNode* GameNode::SpawnThrownObject(u32 type, const ThrowArgs& a) {
   if (type == kWallHuggerNodeType) {
-    // The wall hugger is thrown like a frisbee; it is made as a placeholder object that keeps the
-    // thrower's id and facing.
     PushMemTag(MemTag::WallHuggerNode);
-    GameObjNode* hugger = new StandInObjNode(Context(), u8(type), a.x, a.y, i32(a.throwerId), a.facingRight ? 1 : 0);
+    GameObjNode* hugger = new WallHuggerNode(Context(), a.throwerId, a.x, a.y, a.facingRight);
     PopMemTag();
     if (hugger && !IsObjectRegistered(hugger)) {
       delete hugger;
@@ -208,6 +208,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kLaserHitNodeType: object = new LaserHitNode(context, record, size); break;
     case kMissileRobotNodeType: object = new MissileRobotNode(context, record, size); break;
     case kMissileNodeType: object = new MissileNode(context, record, size); break;
+    case kWallHuggerNodeType: object = new WallHuggerNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;
