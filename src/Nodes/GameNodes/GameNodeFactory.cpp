@@ -14,6 +14,7 @@
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/BulletNode.h"
 #include "Nodes/GameNodes/Objects/LaserNode.h"
 #include "Nodes/GameNodes/Objects/MissileNode.h"
@@ -71,6 +72,7 @@ bool MechanismTag(u32 type, MemTag* tag) {
     case kMissileRobotNodeType: *tag = MemTag::TurretNode; return true;
     case kMissileNodeType: *tag = MemTag::BulletNode; return true;
     case kWallHuggerNodeType: *tag = MemTag::WallHuggerNode; return true;
+    case kJetLaunchNodeType: *tag = MemTag::JetLaunchNode; return true;
     default: return false;
   }
 }
@@ -115,7 +117,6 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     // Made with the cell position and the spawner's variant.
     case kPDAGuyNodeType:
     case kGemCatNodeType:
-    case kJetLaunchNodeType:
     case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
     // Sits one cell to the right of its spawner.
@@ -125,6 +126,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kAISawbladeNodeType: object = new StandInObjNode(context, t, x, y, variant == kFlaggedSawVariant ? 1 : 0); break;
     case kAIDucklingNodeType: object = new StandInObjNode(context, t, x, y, 0, variant); break;
     case kTurretNodeType: object = new TurretNode(context, x, y); break;
+    case kJetLaunchNodeType: object = new JetLaunchNode(context, x, y, variant); break;
     case kLaserNodeType: object = new LaserNode(context, x, y); break;
     case kMissileRobotNodeType: object = new MissileRobotNode(context, x, y); break;
     // Made with the cell position alone.
@@ -209,6 +211,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kMissileRobotNodeType: object = new MissileRobotNode(context, record, size); break;
     case kMissileNodeType: object = new MissileNode(context, record, size); break;
     case kWallHuggerNodeType: object = new WallHuggerNode(context, record, size); break;
+    case kJetLaunchNodeType: object = new JetLaunchNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

@@ -12,6 +12,7 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/Player/StorePurchases.h"
@@ -311,11 +312,14 @@ bool LivePlayerNode::DucklingTryCatch(GameObjNode* duckling, LivePlayerNode* pla
 
 // JetLaunchNode::AddRider, ForgetRider, GetSeatY (the launcher's y - 0.22).
 bool LivePlayerNode::LauncherAddRider(GameObjNode* launcher, u32 playerId, f32* seatY) {
-  (void)launcher, (void)playerId, (void)seatY;
-  return false;
+  auto* jet = dynamic_cast<JetLaunchNode*>(launcher);
+  return jet && jet->AddRider(playerId, seatY);
 }
-void LivePlayerNode::LauncherForgetRider(GameObjNode* launcher, u32 playerId) { (void)launcher, (void)playerId; }
+void LivePlayerNode::LauncherForgetRider(GameObjNode* launcher, u32 playerId) {
+  if (auto* jet = dynamic_cast<JetLaunchNode*>(launcher)) jet->ForgetRider(playerId);
+}
 f32 LivePlayerNode::LauncherSeatY(GameObjNode* launcher) {
+  if (auto* jet = dynamic_cast<JetLaunchNode*>(launcher)) return jet->GetSeatY();
   f32 x, y;
   ObjectFeet(launcher, &x, &y);
   return y - 0.22f;

@@ -26,7 +26,7 @@ class Post : public GameObjNode {
  public:
   Post(GameNode* game, u8 type, f32 x0, f32 x1, f32 y0, f32 y1, u32 kind = 1, int answer = 0)
       : m_Game(game), m_Type(type), m_X0(x0), m_X1(x1), m_Y0(y0), m_Y1(y1), m_Class(kind), m_Answer(answer) {
-    m_Id = MakeNetObjectId(game->AllocNetSerial(), 0);
+    m_Id = MakeNetObjectId(game->AllocNetSerial(), 0xEE);  // a peer of its own: no id of the test's machines
     m_Registered = game->RegisterObject(this, 5, 5) == 0;
   }
   ~Post() override {
