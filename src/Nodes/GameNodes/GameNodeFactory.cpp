@@ -19,6 +19,7 @@
 #include "Nodes/GameNodes/Objects/LaserNode.h"
 #include "Nodes/GameNodes/Objects/MissileNode.h"
 #include "Nodes/GameNodes/Objects/MissileRobotNode.h"
+#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
 #include "Nodes/GameNodes/Objects/TurretNode.h"
 #include "Nodes/GameNodes/Objects/WallHuggerNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
@@ -73,6 +74,7 @@ bool MechanismTag(u32 type, MemTag* tag) {
     case kMissileNodeType: *tag = MemTag::BulletNode; return true;
     case kWallHuggerNodeType: *tag = MemTag::WallHuggerNode; return true;
     case kJetLaunchNodeType: *tag = MemTag::JetLaunchNode; return true;
+    case kSideFloaterNodeType: *tag = MemTag::SideFloaterNode; return true;
     default: return false;
   }
 }
@@ -117,7 +119,6 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     // Made with the cell position and the spawner's variant.
     case kPDAGuyNodeType:
     case kGemCatNodeType:
-    case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
@@ -127,6 +128,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kAIDucklingNodeType: object = new StandInObjNode(context, t, x, y, 0, variant); break;
     case kTurretNodeType: object = new TurretNode(context, x, y); break;
     case kJetLaunchNodeType: object = new JetLaunchNode(context, x, y, variant); break;
+    case kSideFloaterNodeType: object = new SideFloaterNode(context, x, y, variant); break;
     case kLaserNodeType: object = new LaserNode(context, x, y); break;
     case kMissileRobotNodeType: object = new MissileRobotNode(context, x, y); break;
     // Made with the cell position alone.
@@ -212,6 +214,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kMissileNodeType: object = new MissileNode(context, record, size); break;
     case kWallHuggerNodeType: object = new WallHuggerNode(context, record, size); break;
     case kJetLaunchNodeType: object = new JetLaunchNode(context, record, size); break;
+    case kSideFloaterNodeType: object = new SideFloaterNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

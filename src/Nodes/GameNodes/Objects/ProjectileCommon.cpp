@@ -21,6 +21,7 @@
 #include "Nodes/GameNodes/Objects/MissileNode.h"
 #include "Nodes/GameNodes/Objects/MissileRobotNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -522,10 +523,9 @@ u32 CharacterAcidTouch(GameObjNode* character, u32 side, f32 x, f32 y, u32 attac
   (void)character, (void)side, (void)x, (void)y, (void)attacker;
   return 0;
 }
-// SideFloaterNode::GetPushDirection.
 u32 SideFloaterPushDirection(GameObjNode* floater) {
-  (void)floater;
-  return 0;
+  auto* platform = dynamic_cast<SideFloaterNode*>(floater);
+  return platform ? platform->GetPushDirection() : 0;
 }
 
 // ---- the map ----

@@ -14,6 +14,7 @@
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/Player/StorePurchases.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -298,8 +299,8 @@ bool LivePlayerNode::RockConveyorPush(GameObjNode* rock, int* event, u32* direct
   return false;
 }
 u32 LivePlayerNode::SideFloaterPushDirection(GameObjNode* floater) {
-  (void)floater;
-  return 0;
+  auto* platform = dynamic_cast<SideFloaterNode*>(floater);
+  return platform ? platform->GetPushDirection() : 0;
 }
 bool LivePlayerNode::DucklingIsFootUp(GameObjNode* duckling) {
   (void)duckling;
