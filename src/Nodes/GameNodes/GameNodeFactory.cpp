@@ -23,6 +23,7 @@
 #include "Nodes/GameNodes/Objects/StoreDoorGuardNode.h"
 #include "Nodes/GameNodes/Objects/TurretNode.h"
 #include "Nodes/GameNodes/Objects/WallHuggerNode.h"
+#include "Nodes/GameNodes/Objects/WonderWozzleNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
@@ -77,6 +78,7 @@ bool MechanismTag(u32 type, MemTag* tag) {
     case kJetLaunchNodeType: *tag = MemTag::JetLaunchNode; return true;
     case kSideFloaterNodeType: *tag = MemTag::SideFloaterNode; return true;
     case kStoreDoorGuardNodeType: *tag = MemTag::StoreDoorGuardNode; return true;
+    case kWonderWozzleNodeType: *tag = MemTag::WonderWozzleNode; return true;
     default: return false;
   }
 }
@@ -132,6 +134,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kJetLaunchNodeType: object = new JetLaunchNode(context, x, y, variant); break;
     case kSideFloaterNodeType: object = new SideFloaterNode(context, x, y, variant); break;
     case kStoreDoorGuardNodeType: object = new StoreDoorGuardNode(context, x, y); break;
+    case kWonderWozzleNodeType: object = new WonderWozzleNode(context, x, y); break;
     case kLaserNodeType: object = new LaserNode(context, x, y); break;
     case kMissileRobotNodeType: object = new MissileRobotNode(context, x, y); break;
     // Made with the cell position alone.
@@ -219,6 +222,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kJetLaunchNodeType: object = new JetLaunchNode(context, record, size); break;
     case kSideFloaterNodeType: object = new SideFloaterNode(context, record, size); break;
     case kStoreDoorGuardNodeType: object = new StoreDoorGuardNode(context, record, size); break;
+    case kWonderWozzleNodeType: object = new WonderWozzleNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;
