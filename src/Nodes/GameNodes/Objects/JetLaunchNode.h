@@ -60,6 +60,7 @@ class JetLaunchNode : public GameObjNode {
   // The height it is shown at: its own on the owner, the jitter buffer's pick on a copy.
   f32 Height() const { return m_Net.IsOwner() ? m_Y : m_History[m_Current].height; }
   f32 RestHeight() const { return m_Rest; }
+  i32 SwitchNumber() const { return m_Switch; }
   f32 FlightTimer() const { return m_Flight; }
   bool IsOutOfFuel() const { return m_OutOfFuel; }
   bool IsThrusting() const { return (m_Record.m_Flags & kThrusting) != 0; }
