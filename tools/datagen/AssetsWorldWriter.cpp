@@ -1859,7 +1859,7 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "ballspawner") {
     OnCell(d, "kLookClip", cw, ch, Spawner());
   } else {
-    return false;
+    return DescribeMechanismAsset(d);
   }
   SetWorld(d);
   return true;
