@@ -9,7 +9,7 @@
 //   of their bottom edge) and rise from there, facing +x (the game mirrors them to face -x).
 // - The laser's spark draws at a corner of the beam's last cell: on its bottom edge for a beam going
 //   down, on its right edge for a sideways one, on its top edge for one going up.
-// - The jet flame burns under the launcher, whose body starts 0.78 rows below its drawing point.
+// - The jet flame burns under the launcher's platform, whose top is 0.78 rows below its drawing point.
 // The wall hugger's body is near white: the game tints it in its thrower's team colour.
 #include <cairo.h>
 
@@ -273,7 +273,8 @@ ClipArt Flame(u32 frame) {
 void DescribeJetFlame(AnimAssetSpec* d) {
   std::vector<ClipArt> frames;
   for (u32 f = 0; f < 8; ++f) frames.push_back(Flame(f));
-  Frames(d, "kFlameClip", kCellW / 2, -kCellH * 1.44f - kCellH * 0.35f, kCellW * 0.6f, kCellH * 0.8f, frames);
+  // Under the platform (the jet top), whose bottom is 1.08 rows below the drawing point.
+  Frames(d, "kFlameClip", kCellW / 2, -kCellH * 1.08f - kCellH * 0.35f, kCellW * 0.6f, kCellH * 0.8f, frames);
 }
 
 // ---- the wall hugger ----

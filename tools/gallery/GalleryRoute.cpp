@@ -289,13 +289,15 @@ std::vector<Action> BuildRoute() {
   });
   r.Wait(kSettle).Shot("unlock-popup");
 
-  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena.
+  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena, a
+  // level of mechanisms.
   r.WaitFor("every asset", [] {
     return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
   });
   r.LevelShot("level-story", "Levels/Samples/FirstSteps", LevelView::kWhole);
   r.LevelShot("level-story-start", "Levels/Samples/FirstSteps", LevelView::kStart);
   r.LevelShot("level-arena", "Levels/Tests/Arena", LevelView::kWhole);
+  r.LevelShot("level-mechanisms", "Levels/Tests/Mechanisms", LevelView::kWhole);
   return r.Take();
 }
 
