@@ -239,7 +239,6 @@ ClipArt Spark(f32 angle) {
 
 void DescribeLaserHit(AnimAssetSpec* d) {
   // Each frame's spark sits where its beam ends, as the clip's frames say: 0 down, 1 sideways, 2 up.
-  const f32 size = kCellH * 0.6f;
   AnimClipSpec* clip = Clip(d, "kMainClip");
   clip->frames = std::max<u16>(clip->frames, 3);
   look::FramePictures(d, "kMainClip", kCellW / 2, 0, 2 * kCellW, 2 * kCellH,
@@ -252,7 +251,6 @@ void DescribeLaserHit(AnimAssetSpec* d) {
                          Spark(0)(c);
                        },
                        [=](Canvas& c) { Spark(1.5708f)(c); }});
-  (void)size;
 }
 
 // ---- the jet's flame ----
