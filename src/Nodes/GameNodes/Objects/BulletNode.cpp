@@ -203,7 +203,7 @@ bool BulletNode::PredictHit(f32 qx, f32 qy, f32 reach, f32* outX, f32* outY, u32
                                     outX, outY, side);
 }
 
-u32 BulletNode::CellsOnPath(mechanism::HazardCell* out, u32 room) {
+u32 BulletNode::CellsOnPath(PathAvoidCell* out, u32 room) {
   if (IsStopped()) return 0;
   return mechanism::ShotCells(m_Net.Context().map, kLookAhead, 6, m_X, m_Y, m_DX * m_Speed, m_DY * m_Speed, kGravity,
                               out, room);

@@ -72,7 +72,7 @@ class BulletNode : public GameObjNode {
   // One owner step of the flight; true when it hit (a wall or an object that took the hit).
   bool Move(f32 k);
   bool PredictHit(f32 qx, f32 qy, f32 reach, f32* outX, f32* outY, u32* side);
-  u32 CellsOnPath(mechanism::HazardCell* out, u32 room);
+  u32 CellsOnPath(PathAvoidCell* out, u32 room);
 
  private:
   void ShowStop();

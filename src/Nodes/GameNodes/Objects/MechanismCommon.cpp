@@ -169,7 +169,7 @@ bool NextHittablePlayer(const ObjectContext& context, u32* cursor, LivePlayerNod
 }
 
 u32 ShotCells(const MapNode* map, const f32* frames, u32 count, f32 x, f32 y, f32 vx, f32 vy, f32 drop,
-              HazardCell* out, u32 room) {
+              PathAvoidCell* out, u32 room) {
   if (!map || !out) return 0;
   const i32 width = i32(map->GetWidth()), height = i32(map->GetHeight());
   u32 written = 0;
@@ -182,7 +182,8 @@ u32 ShotCells(const MapNode* map, const f32* frames, u32 count, f32 x, f32 y, f3
     if (seen) continue;
     out[written].column = u16(column);
     out[written].row = u16(row);
-    out[written].flags = kShotCellFlags;
+    out[written].mark = kShotCellFlags;
+    out[written].weight = 0;
     ++written;
   }
   return written;

@@ -76,22 +76,15 @@ class MapEntry {
 // The players of the registry that can be hit, in registry order: false when there are no more.
 bool NextHittablePlayer(const ObjectContext& context, u32* cursor, LivePlayerNode** out);
 
-// One entry of the path planner's list of cells a moving hazard will occupy (12 bytes).
-struct HazardCell {
-  u16 column = 0;
-  u16 row = 0;
-  u32 flags = 0;
-  u32 unused = 0;  // not written by the hazards
-};
-static_assert(sizeof(HazardCell) == 12);
-constexpr u32 kShotCellFlags = 0x00020000u;
-constexpr u32 kFloaterCellFlags = 0x00008000u;
+// The path planner's marks of the cells a shot will cross and of a floater's row.
+constexpr u32 kShotCellFlags = kPathMarkClosedNear;
+constexpr u32 kFloaterCellFlags = kPathMarkFloater;
 
 // The cells a shot flying (vx, vy) per frame from (x, y) occupies at the frames of the table: each
 // written once, the walk ending at the first cell outside the map's inner columns and rows or when
 // room entries are written. Answers how many were written.
 u32 ShotCells(const MapNode* map, const f32* frames, u32 count, f32 x, f32 y, f32 vx, f32 vy, f32 drop,
-              HazardCell* out, u32 room);
+              PathAvoidCell* out, u32 room);
 
 // Whether a block counts as solid ground.
 bool IsSolidBlockId(u8 block);

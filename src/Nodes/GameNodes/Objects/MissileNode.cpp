@@ -266,7 +266,7 @@ bool MissileNode::PredictHit(f32 qx, f32 qy, f32 reach, f32* outX, f32* outY, u3
                                     outX, outY, side);
 }
 
-u32 MissileNode::CellsOnPath(mechanism::HazardCell* out, u32 room) {
+u32 MissileNode::CellsOnPath(PathAvoidCell* out, u32 room) {
   if (IsStopped()) return 0;
   return mechanism::ShotCells(m_Net.Context().map, kLookAhead, 6, m_X, m_Y, m_Dir.x * m_Speed, m_Dir.y * m_Speed, 0, out,
                               room);

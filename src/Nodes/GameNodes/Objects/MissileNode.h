@@ -68,7 +68,7 @@ class MissileNode : public GameObjNode {
   // One owner step of the flight; true when it hit.
   bool Move(f32 dt);
   bool PredictHit(f32 qx, f32 qy, f32 reach, f32* outX, f32* outY, u32* side);
-  u32 CellsOnPath(mechanism::HazardCell* out, u32 room);
+  u32 CellsOnPath(PathAvoidCell* out, u32 room);
 
  private:
   void ShowStop();

@@ -60,7 +60,7 @@ void SideFloaterNode::SetMotion(u32 motion) {
   if (m_Piece) m_Piece->SetMainFrame(FrameOf(motion));
 }
 
-u32 SideFloaterNode::GetPushDirection() const {
+u32 SideFloaterNode::GetPushDirection() {
   switch (GetMotion()) {
     case kMovingLeft: return 4;
     case kMovingRight: return 8;
@@ -121,7 +121,8 @@ void SideFloaterNode::ProcessMsg(const u8* data, u32 size) {
   m_Record = r;
 }
 
-u32 SideFloaterNode::CellsOnPath(mechanism::HazardCell* out, u32 room) const {
+u32 SideFloaterNode::CellsOnPath(PathAvoidCell* out, u32 max) {
+  const u32 room = max;
   const MapNode* map = m_Net.Context().map;
   if (room == 0 || !out) return 0;
   const i32 column = i32(m_X), row = i32(m_Y);

@@ -43,12 +43,12 @@ class SideFloaterNode : public GameObjNode {
 
   // What movers standing on it send themselves with EV_ON_PLATFORM: 4 moving left, 8 moving right,
   // 0 paused.
-  u32 GetPushDirection() const;
-  bool IsAtRow(i32 row) const { return i32(m_Y) == row; }
-  f32 GetOffsetX(f32 px) const { return px - m_X; }
+  u32 GetPushDirection();
+  bool IsAtRow(i32 row) { return i32(m_Y) == row; }
+  f32 GetOffsetX(f32 px) { return px - m_X; }
   // A point's height over the platform's top.
-  f32 GetTopOffset(f32 py) const { return py - (m_Y - 0.45f); }
-  u32 CellsOnPath(mechanism::HazardCell* out, u32 room) const;
+  f32 GetTopOffset(f32 py) { return py - (m_Y - 0.45f); }
+  u32 CellsOnPath(PathAvoidCell* out, u32 max);
 
   bool IsRegistered() const { return m_Net.IsRegistered(); }
   bool IsOwner() const { return m_Net.IsOwner(); }

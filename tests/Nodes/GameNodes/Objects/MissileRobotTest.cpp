@@ -295,7 +295,7 @@ TEST_F(MissileTest, ShotDownOnItsOwnerAndCopiesLearnItFromTheRecord) {
   EXPECT_TRUE(copy->PredictHit(cx - 0.07f * 21 / std::sqrt(1.04f), cy - 0.014f * 21 / std::sqrt(1.04f), 0.3f, &ox, &oy,
                                &side));
   EXPECT_EQ(side, 4u);
-  mechanism::HazardCell cells[6];
+  PathAvoidCell cells[6];
   EXPECT_GE(copy->CellsOnPath(cells, 6), 2u);
   EXPECT_EQ(copy->OnEvent(EV_HIT_BOOMERANG, 8), 0);
   EXPECT_FALSE(copy->IsStopped()) << "only the owner is shot down";

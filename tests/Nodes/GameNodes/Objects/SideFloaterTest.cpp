@@ -94,11 +94,11 @@ TEST_F(SideFloaterTest, ThePathPlannersCells) {
   Machine m;
   m.Make(0, true, false, Room(12, 8));
   SideFloaterNode* f = Floater(m, 5, 3);  // moving right once it starts
-  mechanism::HazardCell cells[20];
+  PathAvoidCell cells[20];
   ASSERT_EQ(f->CellsOnPath(cells, 1), 1u);
   EXPECT_EQ(cells[0].column, 5);
   EXPECT_EQ(cells[0].row, 3);
-  EXPECT_EQ(cells[0].flags, mechanism::kFloaterCellFlags);
+  EXPECT_EQ(cells[0].mark, mechanism::kFloaterCellFlags);
   EXPECT_EQ(f->CellsOnPath(cells, 0), 0u);
   // Its own cell, then ahead (6 to 10), then behind (4 to 1): while paused it counts as moving right.
   const u32 n = f->CellsOnPath(cells, 20);

@@ -224,12 +224,12 @@ TEST_F(TurretTest, BulletCopyFollowsOneRecordBehindAndReplaysOnce) {
   u32 side = 0;
   EXPECT_TRUE(copy->PredictHit(x + 0.05f * 26, y - 0.01f * 26 + 0.01f * 26, 0.2f, &ox, &oy, &side));
   EXPECT_EQ(side, 8u);
-  mechanism::HazardCell cells[8];
+  PathAvoidCell cells[8];
   const u32 n = copy->CellsOnPath(cells, 8);
   ASSERT_GE(n, 2u);
   EXPECT_EQ(cells[0].column, 5);
   EXPECT_EQ(cells[n - 1].column, 6);
-  EXPECT_EQ(cells[0].flags, mechanism::kShotCellFlags);
+  EXPECT_EQ(cells[0].mark, mechanism::kShotCellFlags);
 
   // Stopped with a hit, twice: one explosion and one replayed hit.
   b.Deliver(record(5.3f, 4.95f, BulletNode::kStopped, 4, target.m_Id));
