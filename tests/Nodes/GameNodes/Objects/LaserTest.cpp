@@ -168,6 +168,58 @@ TEST_F(LaserTest, WhatStopsABeamCell) {
   }
 }
 
+// A player whose held block the test sets.
+class HoldingPlayer : public TestPlayer {
+ public:
+  using TestPlayer::TestPlayer;
+  void Hold(u32 kind) { m_HeldMsg.m_Hold = u8((m_HeldMsg.m_Hold & ~PlayerHeldMsg::kKindMask) | kind); }
+};
+
+TEST_F(LaserTest, PlayersStopTheBeamOnlyWithABlockOnTheSideItComesFrom) {
+  Machine m;
+  m.Make(0, true, false, Room(20, 10));
+  struct Case {
+    const char* what;
+    u32 direction;
+    u32 hold;  // 1 a block at the -x side, 2 at the +x side
+    bool carrying, facingRight;
+    f32 px, py;
+    bool stops;
+    f32 f;
+  };
+  // The cell is (10, 5).
+  const Case cases[] = {
+      {"plain player", 2, 0, false, true, 10.5f, 6.0f, false, 0},
+      {"-x block, beam down", 2, 1, false, true, 11.0f, 6.0f, true, 0},
+      {"-x block too far left", 2, 1, false, true, 10.5f, 6.0f, false, 0},
+      {"+x block, beam up", 1, 2, false, true, 9.5f, 6.0f, true, 0},
+      {"+x block, beam left", 4, 2, false, true, 9.5f, 6.0f, true, 0.5f},
+      {"-x block, beam left", 4, 1, false, true, 9.5f, 6.0f, false, 0},
+      {"-x block, beam right", 8, 1, false, true, 11.5f, 6.0f, true, 0.5f},
+      {"carried facing +x, beam down", 2, 0, true, true, 10.0f, 6.0f, true, 0},
+      {"carried facing -x, beam down", 2, 0, true, false, 11.0f, 6.0f, true, 0},
+      {"carried facing +x, beam left", 4, 0, true, true, 9.5f, 6.0f, true, 0.5f},
+      {"carried facing -x, beam left", 4, 0, true, false, 9.5f, 6.0f, false, 0},
+      {"below the cell", 2, 1, false, true, 11.0f, 7.0f, false, 0},
+      {"above the cell", 2, 1, false, true, 11.0f, 5.0f, false, 0},
+  };
+  for (const Case& c : cases) {
+    LaserNode* laser = Laser(m, 2, 2, c.direction);
+    m.setup.m_Players[0].m_Present = 1;
+    auto* p = new HoldingPlayer(m.game->Context(), 0);
+    p->MakeReady();
+    if (c.carrying) p->ForceState(PS_Carry);
+    p->Hold(c.hold);
+    p->Place(c.px, c.py);
+    p->Face(c.facingRight);
+    f32 f = 0;
+    EXPECT_EQ(laser->IsBlocked(10, 5, &f), c.stops) << c.what;
+    EXPECT_NEAR(f, c.f, 1e-5f) << c.what;
+    delete p;
+    delete laser;
+  }
+}
+
 TEST_F(LaserTest, OnlyADownwardBeamTurnsASwitch) {
   const std::string level =
       "mode story\nlegend B 196\ngrid\n"
