@@ -72,9 +72,11 @@ class GameHeapBalanceTest : public LevelArtTest {
     game->SetMap(map);
     ASSERT_EQ(map->SetMapData(data.data(), u32(data.size()), 1, false, nullptr), 0u) << level.path;
     map->SpawnObjects();
+    std::vector<LivePlayerNode*> players;
     for (u32 slot = 0; slot < level.players; ++slot) {
       auto* player = new LivePlayerNode(game->Context(), slot);
       ASSERT_NE(player, nullptr);
+      players.push_back(player);
       f32 x = 2, y = 2;
       map->PickStarts(&x, &y, -1, i32(slot));
       player->SetOutOfPlay(0);
@@ -93,7 +95,8 @@ class GameHeapBalanceTest : public LevelArtTest {
       game->Update(1.0f / 60);
     }
     m_BlocksInPlay = ThreadArena(0)->Stats(u32(MemTag::Default)).count;
-    // The camera is not the game node's to delete.
+    // The players leave the camera, the camera leaves the game (it is not the game node's to delete).
+    for (LivePlayerNode* player : players) delete player;
     game->SetCameraView(nullptr);
     delete camera;
     delete game;
