@@ -112,8 +112,6 @@ TEST_F(GameHeapBalanceTest, EveryLevelGivesBackWhatItTook) {
       {"Levels/Samples/FirstSteps", 1}, {"Levels/Tests/Arena", 4},    {"Levels/Tests/Small", 2},
       {"Levels/Hub/Home", 1},           {"Levels/Hub/FirstHub", 4},  {"Levels/Hub/FifthHub", 2},
   };
-  // A first level makes what the game keeps for the rest of the run once (shared quads and such).
-  Play(levels[0], 60);
   const HeapSnapshot before = HeapSnapshot::Take();
   for (u32 round = 0; round < 2; ++round)
     for (const LevelCase& level : levels) {
