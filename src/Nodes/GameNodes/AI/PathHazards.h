@@ -1,7 +1,8 @@
 // What the path follower and the computer players read of objects whose classes live elsewhere: the
 // cells a bullet, missile, saw blade or side floater will cross, where a side floater is and which
-// way it travels, and a saw blade's flag byte. An object answers through the interface it
-// implements; one that implements none adds no cells, is never ridden and has no flags.
+// way it travels, and a saw blade's flag byte. The game's bullets, missiles and side floaters answer
+// through their own classes; any other object through the interface it implements; one that
+// implements none adds no cells, is never ridden and has no flags.
 #pragma once
 #include "Core/Types.h"
 #include "Nodes/GameNodes/MapNode.h"
