@@ -225,14 +225,11 @@ void MapNode::PlayCellSound(f32 column, f32 row, i32 sound) {
   PlayPositionalSfx(column, row, sound, m_Context.camera, this, false);
 }
 
-void MapNode::ShowEffect(MapEffect kind, f32 x, f32 y, u32 a, u32 b) {
-  // Effect nodes are visuals of their own that take no part in play; none of their kinds is in
-  // the game yet, so the map shows nothing for them.
-  (void)kind;
+void MapNode::SpawnEditorBullet(f32 x, f32 y, bool right) {
+  // The bullet object is not in the game yet: the editor's turrets fire nothing.
   (void)x;
   (void)y;
-  (void)a;
-  (void)b;
+  (void)right;
 }
 
 u32 MapNode::CollectPlayers(LivePlayerNode** out) const {

@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -304,7 +305,7 @@ void MapNode::CollectPickup(f32 x, f32 y, GameObjNode* object, u32 cell, u8 bloc
   }
   PlayPositionalSfx(x, y, sound, m_Context.camera, this, false);
   const u32 width = GetWidth();
-  ShowEffect(kEffectGemFlash, f32(cell % width), f32(cell / width));
+  MakeEffect<GemFlashFXNode>(MemTag::Default, m_Context, f32(cell % width), f32(cell / width), kind);
 }
 
 void MapNode::ApplyFootprint(LivePlayerNode* player, f32 x0, f32 x1, u32 row, u8 mask, i32 team) {

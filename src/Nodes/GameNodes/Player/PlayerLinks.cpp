@@ -1,15 +1,19 @@
-// The calls the player makes into the level, the objects and the game whose own code is not in the
-// game yet, each in one place: what it stands for is said above it, and until that code exists each
-// gives the least answer that keeps the player's rules whole (nothing made, nothing found, no
-// flags). The objects the player makes when it drops things are the level's stand-in objects of
-// their type.
+// The calls the player makes into the level, the objects and the game, each in one place: the
+// effects it shows, and the calls whose own code is not in the game yet, each of which gives the
+// least answer that keeps the player's rules whole (nothing made, nothing found, no flags). The
+// objects the player makes when it drops things are the level's stand-in objects of their type.
 #include <cstring>
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/DebrisBursts.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/MovingEffects.h"
+#include "Nodes/GameNodes/Objects/ScreenEffects.h"
+#include "Nodes/GameNodes/Objects/TrailEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
@@ -29,11 +33,48 @@ T* Keep(GameNode* game, T* object) {
 
 // ---- what the player makes ----------------------------------------------------------------------
 
-// The short-lived effects (smack, shrapnel, acid bubble, ice break, teleport, zap, head hit, gold
-// trail, soul sparkle, splash, saw shrapnel, gem throw, cash register, the +n pop-up, sparkles) are
-// nodes of their own that the game does not have yet: nothing is shown.
+// The short-lived effects the player shows, at (x, y) unless said:
+// - Smack, IceBreak, Zap, GoldTrail, WaterSplash: nothing more;
+// - Shrapnel: value the colour (the burst of a character's remains); ShrapnelMoving: (a, b) the
+//   velocity, value the colour; SawShrapnel: value the colour, from the saw blade nearest the point;
+// - AcidBubble: (a, b) the velocity; HitHead: value the bump's frame; Teleport: value the cell;
+// - SoulSparkle: value the soul's id, shown in its owner's team colour; GemThrow: value 1 when
+//   facing +x; PlusOne: value the points, in this player's team colour; Sparkles: value the
+//   all-collected flag;
+// - CashRegister: x the head shape (4 a weapon), y the face or weapon, a the price, value the colour.
 void LivePlayerNode::SpawnEffect(Effect effect, f32 x, f32 y, f32 a, f32 b, u32 value) {
-  (void)effect, (void)x, (void)y, (void)a, (void)b, (void)value;
+  const ObjectContext& c = m_Context;
+  switch (effect) {
+    case Effect::Smack: MakeEffect<SmackFXNode>(MemTag::SmackFXNode, c, x, y); break;
+    case Effect::Shrapnel: MakeEffect<ShrapnelFXNode>(MemTag::Default, c, x, y, 1u, value); break;
+    case Effect::ShrapnelMoving: MakeEffect<ShrapnelFXNode>(MemTag::Default, c, x, y, a, b, value); break;
+    case Effect::AcidBubble: MakeEffect<AcidBubbleFXNode>(MemTag::AcidBubbleNode, c, x, y, a, b); break;
+    case Effect::IceBreak: MakeEffect<IceBreakNode>(MemTag::Default, c, x, y); break;
+    case Effect::Teleport: MakeEffect<TeleportFXNode>(MemTag::Default, c, value); break;
+    case Effect::Zap: MakeEffect<ZapFXNode>(MemTag::Default, c, x, y); break;
+    case Effect::HitHead: MakeEffect<HitHeadFXNode>(MemTag::Default, c, x, y, value); break;
+    case Effect::GoldTrail: MakeEffect<GoldTrailNode>(MemTag::GoldTrailNode, c, x, y); break;
+    case Effect::SoulSparkle: {
+      // A soul shows its owner's team colour; white while the soul or its owner is not found.
+      LivePlayerNode* owner =
+          c.game ? AsPlayer(c.game->FindObjectById(SoulOwner(c.game->FindObjectById(value)))) : nullptr;
+      const u32 colour = owner ? owner->GetTeamColor() : 0xFFFFFFFFu;
+      MakeEffect<SoulSparkleNode>(MemTag::SoulSparkleNode, c, colour, x, y);
+      break;
+    }
+    case Effect::WaterSplash: MakeEffect<WaterSplashNode>(MemTag::Default, c, x, y); break;
+    case Effect::SawShrapnel: {
+      GameObjNode* saw = c.game ? c.game->FindNearestSawblade(x, y) : nullptr;
+      MakeEffect<SawShrapnelFXNode>(MemTag::Default, c, 0u, value, saw);
+      break;
+    }
+    case Effect::GemThrow: MakeEffect<GemThrowFXNode>(MemTag::Default, c, x, y, value != 0); break;
+    case Effect::CashRegister:
+      MakeEffect<CashRegisterFXNode>(MemTag::Default, c.renderer, c.game, u32(x), u32(y), u32(a), value);
+      break;
+    case Effect::PlusOne: MakeEffect<PlusOneFXNode>(MemTag::Default, c, x, y, GetTeamColor(), i32(value)); break;
+    case Effect::Sparkles: MakeEffect<SparklesFXNode>(MemTag::Default, c, x, y, value != 0); break;
+  }
 }
 
 // A gold coin leaving the player (GoldCoinNode): position, direction (4 or 8, or the facing bit) and
