@@ -11,7 +11,9 @@
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FireballNode.h"
 #include "Nodes/GameNodes/Objects/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
@@ -50,6 +52,15 @@ bool ProjectileTag(u32 type, MemTag* tag) {
     case kAcidBubbleNodeType: *tag = MemTag::AcidBubbleNode; return true;
     case kDartNodeType: *tag = MemTag::DartNode; return true;
     case kPaperAirplaneNodeType: *tag = MemTag::PaperAirplaneNode; return true;
+    default: return false;
+  }
+}
+
+// The memory tag of the other classes whose copies the network factory makes; false for the rest.
+bool CopiedObjectTag(u32 type, MemTag* tag) {
+  switch (type) {
+    case kGoldCoinNodeType: *tag = MemTag::GoldCoinNode; return true;
+    case kFlyingGemNodeType: *tag = MemTag::FlyingGemNode; return true;
     default: return false;
   }
 }
@@ -176,11 +187,13 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
   MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag)) return nullptr;
+  if (!ProjectileTag(head.m_Type, &tag) && !CopiedObjectTag(head.m_Type, &tag)) return nullptr;
   const ObjectContext context = Context();
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
+    case kGoldCoinNodeType: object = new GoldCoinNode(context, record, size); break;
+    case kFlyingGemNodeType: object = new FlyingGemNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

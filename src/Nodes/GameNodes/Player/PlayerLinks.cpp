@@ -13,6 +13,7 @@
 #include "Nodes/GameNodes/Objects/DebrisBursts.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/Objects/ScreenEffects.h"
@@ -95,12 +96,12 @@ void LivePlayerNode::SpawnEffect(Effect effect, f32 x, f32 y, f32 a, f32 b, u32 
 }
 
 // A gold coin leaving the player (GoldCoinNode): position, direction (4 or 8, or the facing bit) and
-// the safe it flies to (-1 none).
+// the safe it flies to (-1 none): a coin spilled or handed in by this player, who is credited.
 GameObjNode* LivePlayerNode::SpawnGoldCoin(f32 x, f32 y, u32 direction, u32 targetId) {
   GameNode* game = m_Context.game;
   if (!game) return nullptr;
   PushMemTag(MemTag::GoldCoinNode);
-  auto* coin = new StandInObjNode(m_Context, kGoldCoinNodeType, x, y, i32(direction), i32(targetId));
+  auto* coin = new GoldCoinNode(m_Context, x, y, direction, targetId, NetId());
   PopMemTag();
   return Keep(game, coin);
 }
@@ -385,6 +386,7 @@ bool LivePlayerNode::HorseIsRideable(GameObjNode* horse) { return horse != nullp
 bool LivePlayerNode::IsCollectable(GameObjNode* object) {
   if (!object) return false;
   if (auto* gem = dynamic_cast<FlyingGemNode*>(object)) return gem->IsCollectable();
+  if (auto* coin = dynamic_cast<GoldCoinNode*>(object)) return coin->IsCollectable();
   return true;
 }
 

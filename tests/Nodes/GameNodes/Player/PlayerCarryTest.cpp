@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "PlayerFixture.h"
 
@@ -22,6 +23,17 @@ class PlayerCarry : public PlayerWorld {
   }
   void DeleteMade(u8 type) {
     for (StandInObjNode* object : Made(type)) delete object;
+  }
+  std::vector<GoldCoinNode*> Coins() {
+    std::vector<GoldCoinNode*> found;
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    while (m_Game->NextObject(&cursor, &object, kGoldCoinNodeType) == 0)
+      if (auto* coin = dynamic_cast<GoldCoinNode*>(object)) found.push_back(coin);
+    return found;
+  }
+  void DeleteCoins() {
+    for (GoldCoinNode* coin : Coins()) delete coin;
   }
 };
 
@@ -48,26 +60,28 @@ TEST_F(PlayerCarry, GoldSpillsByTheStateEnteredOnTheHostOnly) {
   };
   for (const Case& c : cases) {
     m_Session.m_Host = c.host;
-    DeleteMade(kGoldCoinNodeType);
+    DeleteCoins();
     p->MakeReady();
     p->Place(10.5f, 8.5f);
     p->Face(c.right);
     p->m_GoldMsg.m_Gold = u16(c.gold);
     p->m_GoldSendDelay = 0;
     p->SetState(c.state);
-    const auto coins = Made(kGoldCoinNodeType);
+    const auto coins = Coins();
     EXPECT_EQ(coins.size(), c.spilled) << c.state << " with " << c.gold;
     EXPECT_EQ(p->GetGold(), c.kept) << c.state << " with " << c.gold;
     EXPECT_EQ(p->m_GoldSendDelay, c.spilled ? 3u : 0u);
-    for (StandInObjNode* coin : coins) {
-      EXPECT_FLOAT_EQ(coin->Y(), 7.9f);
-      const i32 direction = coin->Arg(0);
-      ASSERT_TRUE(direction == 4 || direction == 8);
-      EXPECT_FLOAT_EQ(coin->X(), direction == 8 ? 10.75f : 10.25f);
+    // Spilled coins fly to no safe and name the player who lost them.
+    for (GoldCoinNode* coin : coins) {
+      f32 x = 0, y = 0;
+      coin->GetPosition(&x, &y);
+      EXPECT_FLOAT_EQ(y, 7.9f);
+      ASSERT_TRUE(x == 10.75f || x == 10.25f) << x;
       if (c.side) {
-        EXPECT_EQ(direction, c.side > 0 ? 8 : 4) << c.state;
+        EXPECT_FLOAT_EQ(x, c.side > 0 ? 10.75f : 10.25f) << c.state;
       }
-      EXPECT_EQ(coin->Arg(1), -1);
+      EXPECT_FALSE(coin->Has(GoldCoinNode::kHoming));
+      EXPECT_EQ(coin->CreditId(), GoldCoinNode::kNone);
     }
   }
 }
@@ -161,7 +175,9 @@ TEST_F(PlayerCarry, TheFlyingGemDropsOnDeathsAndStaysThroughTheDoorWalk) {
     GameObjNode* gem = nullptr;
     while (m_Game->NextObject(&cursor, &gem, kFlyingGemNodeType) == 0) {
       ++gems;
-      EXPECT_FLOAT_EQ(static_cast<FlyingGemNode*>(gem)->X(), 10.5f);
+      f32 gx = 0, gy = 0;
+      static_cast<FlyingGemNode*>(gem)->GetPosition(&gx, &gy);
+      EXPECT_FLOAT_EQ(gx, 10.5f);
       delete gem;
       cursor = 0;
     }
@@ -186,8 +202,9 @@ TEST_F(PlayerCarry, GoldGoesIntoASafeOneCoinAtATime) {
   EXPECT_EQ(p->GetGold(), 300u);
   p->GiveGold(13.25f, 8, dt, 0x777);
   EXPECT_EQ(p->GetGold(), 299u);
-  ASSERT_EQ(Made(kGoldCoinNodeType).size(), 1u);
-  EXPECT_EQ(Made(kGoldCoinNodeType)[0]->Arg(1), 0x777);
+  ASSERT_EQ(Coins().size(), 1u);
+  EXPECT_TRUE(Coins()[0]->Has(GoldCoinNode::kHoming));
+  EXPECT_EQ(Coins()[0]->CreditId(), p->NetId());
   for (int i = 0; i < 4; ++i) p->GiveGold(12, 8, dt, 0x777);
   EXPECT_EQ(p->GetGold(), 297u);
   EXPECT_EQ(p->m_GoldMsg.m_HandedIn, 255);  // stops there
