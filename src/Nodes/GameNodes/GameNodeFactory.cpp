@@ -13,6 +13,7 @@
 #include "Nodes/GameNodes/Objects/ForceballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/GameBallNode.h"
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
@@ -61,6 +62,7 @@ bool CopiedObjectTag(u32 type, MemTag* tag) {
   switch (type) {
     case kGoldCoinNodeType: *tag = MemTag::GoldCoinNode; return true;
     case kFlyingGemNodeType: *tag = MemTag::FlyingGemNode; return true;
+    case kGameBallNodeType: *tag = MemTag::GameBallNode; return true;
     default: return false;
   }
 }
@@ -108,6 +110,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kJetLaunchNodeType:
     case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
+    case kBallSpawnerNodeType: object = new BallSpawnerNode(context, x, y); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
     // Places itself.
@@ -194,6 +197,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   switch (head.m_Type) {
     case kGoldCoinNodeType: object = new GoldCoinNode(context, record, size); break;
     case kFlyingGemNodeType: object = new FlyingGemNode(context, record, size); break;
+    case kGameBallNodeType: object = new GameBallNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

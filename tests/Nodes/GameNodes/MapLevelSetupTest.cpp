@@ -48,7 +48,7 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
       {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
       {167, kPDAGuyNodeType, 2, 2, 10, 0},             {169, kPDAGuyNodeType, 2, 2, 12, 0},
-      {170, kPDAGuyNodeType, 2, 2, -1, 0},             {187, kBallSpawnerNodeType, 2, 2, 0, 187},
+      {170, kPDAGuyNodeType, 2, 2, -1, 0},
       {194, kHorseNodeType, 2, 1, 0, 194},             {195, kHorseNodeType, 2, 1, 0, 195},
       {204, kBlobBossNodeType, 2, 2, 0, 0},
   };
@@ -67,6 +67,20 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     EXPECT_EQ(o->FlagBits(), c.flags) << int(c.block);
     EXPECT_EQ(m_Map->GetBlock(2, 2), c.cellAfter) << int(c.block);
   }
+}
+
+TEST_F(LevelSetupTest, TheBallSpawnerStandsAtTheBottomCentreOfItsCellAndStaysInTheGrid) {
+  MakeGame();
+  ASSERT_EQ(Build("legend ? 187", RoomWith('?')), 0u);
+  ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+  u32 cursor = 0;
+  GameObjNode* spawner = nullptr;
+  ASSERT_EQ(m_Game->NextObject(&cursor, &spawner, kBallSpawnerNodeType), 0u);
+  f32 x0, x1, y0, y1;
+  EXPECT_EQ(spawner->GetBounds(&x0, &x1, &y0, &y1, true), 0u);
+  EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f);
+  EXPECT_FLOAT_EQ(y1, 3.0f);
+  EXPECT_EQ(m_Map->GetBlock(2, 2), 187);
 }
 
 TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {

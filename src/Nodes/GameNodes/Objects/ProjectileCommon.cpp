@@ -16,6 +16,7 @@
 #include "Nodes/GameNodes/Objects/FireballNode.h"
 #include "Nodes/GameNodes/Objects/ForceballNode.h"
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/GameBallNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
 #include "Nodes/GameNodes/Objects/MovingEffects.h"
@@ -497,8 +498,8 @@ bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
 void CreatureForcePush(GameObjNode* creature, f32 cx, f32 cy) { (void)creature, (void)cx, (void)cy; }
 // GameBallNode::ForcePush and PredictHit.
 bool GameBallForcePush(GameObjNode* ball, f32 cx, f32 cy) {
-  (void)ball, (void)cx, (void)cy;
-  return false;
+  auto* b = ball && ball->GetType() == kGameBallNodeType ? dynamic_cast<GameBallNode*>(ball) : nullptr;
+  return b && b->ForcePush(cx, cy);
 }
 bool GameBallPredictHit(GameObjNode* ball, f32 qx, f32 qy, f32 reach, f32* outX, f32* outY, u32* side) {
   (void)ball, (void)qx, (void)qy, (void)reach, (void)outX, (void)outY, (void)side;

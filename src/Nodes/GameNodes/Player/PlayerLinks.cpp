@@ -13,6 +13,7 @@
 #include "Nodes/GameNodes/Objects/DebrisBursts.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/GameBallNode.h"
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
@@ -291,7 +292,7 @@ u32 LivePlayerNode::ObjectFacing(GameObjNode* object) {
   return 0;
 }
 u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
-  (void)object;
+  if (auto* ball = dynamic_cast<GameBallNode*>(object)) return ball->Flags();
   return 0;
 }
 // 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
