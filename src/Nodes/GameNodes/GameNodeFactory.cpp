@@ -18,6 +18,8 @@
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/SoulNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
 namespace {
@@ -63,6 +65,8 @@ bool CopiedObjectTag(u32 type, MemTag* tag) {
     case kGoldCoinNodeType: *tag = MemTag::GoldCoinNode; return true;
     case kFlyingGemNodeType: *tag = MemTag::FlyingGemNode; return true;
     case kGameBallNodeType: *tag = MemTag::GameBallNode; return true;
+    case kSpikeNodeType: *tag = MemTag::SpikeNode; return true;
+    case kSoulNodeType: *tag = MemTag::SoulNode; return true;
     default: return false;
   }
 }
@@ -111,6 +115,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
     case kBallSpawnerNodeType: object = new BallSpawnerNode(context, x, y); break;
+    case kSpikeNodeType: object = new SpikeNode(context, x, y); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
     // Places itself.
@@ -198,6 +203,8 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kGoldCoinNodeType: object = new GoldCoinNode(context, record, size); break;
     case kFlyingGemNodeType: object = new FlyingGemNode(context, record, size); break;
     case kGameBallNodeType: object = new GameBallNode(context, record, size); break;
+    case kSpikeNodeType: object = new SpikeNode(context, record, size); break;
+    case kSoulNodeType: object = new SoulNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

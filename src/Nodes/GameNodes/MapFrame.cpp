@@ -15,6 +15,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/ModeScoring.h"
 #include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/ScreenEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
@@ -145,9 +146,7 @@ void MapNode::CreditPickup(u32 id, u32 kind, bool flag) {
   (void)flag;
 }
 
-void MapNode::TallySpikes() {
-  // Captured spikes report to the game node's scoring, which has none to tally yet.
-}
+void MapNode::TallySpikes() { modescore::ScoreSpikeCaptures(m_Context.game); }
 
 f32 MapNode::TimeLeft() const {
   return m_Context.game ? m_Context.game->GetLevelEndTime() - m_Context.game->GetLevelClock() : 0.0f;

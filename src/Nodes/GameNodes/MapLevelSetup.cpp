@@ -11,6 +11,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -133,6 +134,11 @@ u32 MapNode::SpawnObjects() {
         if (!SpawnOf(id, &spawn)) continue;
         if (id == 135 && game->IsFeaturedStory()) spawn.variant = 0;
         GameObjNode* object = game->SpawnLevelObject(spawn.type, x, y, spawn.variant);
+        if (auto* spike = dynamic_cast<SpikeNode*>(object)) {
+          static constexpr u8 kSpikeDirections[4] = {1, 8, 4, 2};
+          spike->SetDirection(kSpikeDirections[(id - 47) / 2]);
+          spike->SetNeutralState((id & 1) ? 0 : 1);
+        }
         if (StandInObjNode* fields = SpawnFields(object)) {
           if (spawn.type == kJetLaunchNodeType) {
             fields->SetFlagBits(1, id == 14 ? 0 : 1);

@@ -8,6 +8,7 @@
 
 #include "LevelFixture.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 
 using namespace leveltest;
 
@@ -34,10 +35,6 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {18, kSideFloaterNodeType, 2, 2, 0, 0},          {19, kSideFloaterNodeType, 2, 2, 1, 0},
       {35, kLaserNodeType, 2, 2, 0, 35, 8},            {36, kLaserNodeType, 2, 2, 0, 36, 2},
       {37, kLaserNodeType, 2, 2, 0, 37, 4},            {38, kLaserNodeType, 2, 2, 0, 38, 1},
-      {47, kSpikeNodeType, 2, 2, 0, 47, 1, 0},         {48, kSpikeNodeType, 2, 2, 0, 48, 1, 1},
-      {49, kSpikeNodeType, 2, 2, 0, 49, 8, 0},         {50, kSpikeNodeType, 2, 2, 0, 50, 8, 1},
-      {51, kSpikeNodeType, 2, 2, 0, 51, 4, 0},         {52, kSpikeNodeType, 2, 2, 0, 52, 4, 1},
-      {53, kSpikeNodeType, 2, 2, 0, 53, 2, 0},         {54, kSpikeNodeType, 2, 2, 0, 54, 2, 1},
       {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
       {141, kHorseNodeType, 2, 2, 0, 0},               {142, kRollingRockNodeType, 2, 2, 0, 0},
       {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
@@ -66,6 +63,29 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     EXPECT_EQ(o->Direction(), c.direction) << int(c.block);
     EXPECT_EQ(o->FlagBits(), c.flags) << int(c.block);
     EXPECT_EQ(m_Map->GetBlock(2, 2), c.cellAfter) << int(c.block);
+  }
+}
+
+TEST_F(LevelSetupTest, SpikeTrapsTakeTheirBladeAndNeutralColourFromTheirBlock) {
+  struct Case {
+    u8 block;
+    u32 direction, state;
+  };
+  for (const Case c : {Case{47, 1, 0}, {48, 1, 1}, {49, 8, 0}, {50, 8, 1}, {51, 4, 0}, {52, 4, 1}, {53, 2, 0},
+                       {54, 2, 1}}) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(c.block), RoomWith('?')), 0u);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &object, kSpikeNodeType), 0u) << int(c.block);
+    auto* spike = dynamic_cast<SpikeNode*>(object);
+    ASSERT_NE(spike, nullptr);
+    EXPECT_EQ(spike->Record().m_Column, 2);
+    EXPECT_EQ(spike->Record().m_Row, 2);
+    EXPECT_EQ(spike->Direction(), c.direction) << int(c.block);
+    EXPECT_EQ(spike->State(), c.state) << int(c.block);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), c.block);  // the block stays in the grid
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 
 namespace modescore {
 
@@ -24,6 +25,19 @@ void ScoreBallGoal(GameNode* game, u32 team, bool passed) {
     }
   }
   game->AddToTeamScore(team, points);
+}
+
+void ScoreSpikeCaptures(GameNode* game) {
+  if (!game) return;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (game->NextObject(&cursor, &object, kSpikeNodeType) == 0) {
+    auto* spike = dynamic_cast<SpikeNode*>(object);
+    u32 team = 0, holder = 0;
+    if (!spike || !spike->TakeScoreHolder(&team, &holder) || !game->IsHost()) continue;
+    if (LevelPlayerRecord* record = game->FindPlayerRecord(holder)) ++record->m_TeamPoints;
+    game->AddToTeamScore(team, 1);
+  }
 }
 
 void PlayArenaScoreQuip(GameNode* game) {

@@ -18,6 +18,8 @@
 #include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/Objects/ScreenEffects.h"
+#include "Nodes/GameNodes/Objects/SoulNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 #include "Nodes/GameNodes/Objects/TrailEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/Player/StorePurchases.h"
@@ -107,12 +109,13 @@ GameObjNode* LivePlayerNode::SpawnGoldCoin(f32 x, f32 y, u32 direction, u32 targ
   return Keep(game, coin);
 }
 
-// A soul dropped for its owner (SoulNode); the owner's id is the stand-in's first argument.
+// A soul released for its owner (SoulNode); an owner no longer in the game leaves a soul that goes
+// at its first step.
 GameObjNode* LivePlayerNode::SpawnSoul(f32 x, f32 y, u32 ownerId) {
   GameNode* game = m_Context.game;
   if (!game) return nullptr;
   PushMemTag(MemTag::SoulNode);
-  auto* soul = new StandInObjNode(m_Context, kSoulNodeType, x, y, i32(ownerId));
+  auto* soul = new SoulNode(m_Context, AsPlayer(game->FindObjectById(ownerId)), x, y);
   PopMemTag();
   return Keep(game, soul);
 }
@@ -391,14 +394,14 @@ bool LivePlayerNode::IsCollectable(GameObjNode* object) {
   return true;
 }
 
-// The soul's owner (the stand-in keeps it as its first argument) and its taken state.
+// The soul's owner and its taken state.
 u32 LivePlayerNode::SoulOwner(GameObjNode* soul) {
-  auto* standIn = dynamic_cast<StandInObjNode*>(soul);
-  return standIn && standIn->GetType() == kSoulNodeType ? u32(standIn->Arg(0)) : kNoId;
+  auto* s = dynamic_cast<SoulNode*>(soul);
+  return s ? s->OwnerId() : kNoId;
 }
 bool LivePlayerNode::SoulIsTaken(GameObjNode* soul) {
-  (void)soul;
-  return false;
+  auto* s = dynamic_cast<SoulNode*>(soul);
+  return s && s->IsTaken();
 }
 
 // AIMonsterNode::GetBiteState: kind, frame, facing, x and y (as float bits) and the held player.
@@ -432,8 +435,8 @@ u32 LivePlayerNode::ObjectOwnerId(GameObjNode* object) {
   if (auto* plane = dynamic_cast<PaperAirplaneNode*>(object)) return plane->GetThrowerId();
   return kNoId;
 }
-// SpikeNode's direction kind (1, 2, 4 or 8); 0 while the spike keeps none.
+// SpikeNode's direction kind (1, 2, 4 or 8); 0 for anything else.
 i32 LivePlayerNode::SpikeKind(GameObjNode* spike) {
-  (void)spike;
-  return 0;
+  auto* trap = dynamic_cast<SpikeNode*>(spike);
+  return trap ? i32(trap->Direction()) : 0;
 }

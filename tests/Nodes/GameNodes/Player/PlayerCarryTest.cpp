@@ -5,6 +5,7 @@
 
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/SoulNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "PlayerFixture.h"
 
@@ -30,6 +31,14 @@ class PlayerCarry : public PlayerWorld {
     GameObjNode* object = nullptr;
     while (m_Game->NextObject(&cursor, &object, kGoldCoinNodeType) == 0)
       if (auto* coin = dynamic_cast<GoldCoinNode*>(object)) found.push_back(coin);
+    return found;
+  }
+  std::vector<SoulNode*> Souls() {
+    std::vector<SoulNode*> found;
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    while (m_Game->NextObject(&cursor, &object, kSoulNodeType) == 0)
+      if (auto* soul = dynamic_cast<SoulNode*>(object)) found.push_back(soul);
     return found;
   }
   void DeleteCoins() {
@@ -91,8 +100,8 @@ TEST_F(PlayerCarry, SoulsAndTheOwnSoulGoOnDeathsButNotOnTheSuicide) {
   TestPlayer* p = Player(0);
   TestPlayer* victim = Player(1);
   // Two souls carried: soul objects whose owner is the victim.
-  auto* soulA = new StandInObjNode(m_Game->Context(), kSoulNodeType, 3, 3, i32(victim->Id()));
-  auto* soulB = new StandInObjNode(m_Game->Context(), kSoulNodeType, 4, 3, i32(victim->Id()));
+  auto* soulA = new SoulNode(m_Game->Context(), victim, 3, 3);
+  auto* soulB = new SoulNode(m_Game->Context(), victim, 4, 3);
   struct Case {
     bool host;
     u32 state;
@@ -106,7 +115,7 @@ TEST_F(PlayerCarry, SoulsAndTheOwnSoulGoOnDeathsButNotOnTheSuicide) {
   };
   for (const Case& c : cases) {
     m_Session.m_Host = c.host;
-    std::vector<StandInObjNode*> before = Made(kSoulNodeType);
+    std::vector<SoulNode*> before = Souls();
     p->MakeReady();
     p->Place(10.5f, 8.5f);
     p->m_HasOwnSoul = 1;
@@ -115,11 +124,11 @@ TEST_F(PlayerCarry, SoulsAndTheOwnSoulGoOnDeathsButNotOnTheSuicide) {
     p->m_SoulsMsg.m_Entries[1] = {soulB->NetId(), 0};
     p->SetState(c.state);
     u32 own = 0, carried = 0;
-    for (StandInObjNode* soul : Made(kSoulNodeType)) {
+    for (SoulNode* soul : Souls()) {
       if (std::find(before.begin(), before.end(), soul) != before.end()) continue;
-      EXPECT_FLOAT_EQ(soul->X(), 10.5f);
-      if (u32(soul->Arg(0)) == p->Id()) ++own;
-      if (u32(soul->Arg(0)) == victim->Id()) ++carried;
+      EXPECT_FLOAT_EQ(soul->Record().m_X, 10.5f);
+      if (soul->OwnerId() == p->Id()) ++own;
+      if (soul->OwnerId() == victim->Id()) ++carried;
       delete soul;
     }
     EXPECT_EQ(own, c.ownSouls) << c.state;
