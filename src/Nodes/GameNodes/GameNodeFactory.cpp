@@ -16,6 +16,7 @@
 #include "Nodes/GameNodes/Objects/GameBallNode.h"
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/Objects/SoulNode.h"
@@ -67,6 +68,7 @@ bool CopiedObjectTag(u32 type, MemTag* tag) {
     case kGameBallNodeType: *tag = MemTag::GameBallNode; return true;
     case kSpikeNodeType: *tag = MemTag::SpikeNode; return true;
     case kSoulNodeType: *tag = MemTag::SoulNode; return true;
+    case kHorseNodeType: *tag = MemTag::HorseNode; return true;
     default: return false;
   }
 }
@@ -116,6 +118,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
     case kBallSpawnerNodeType: object = new BallSpawnerNode(context, x, y); break;
     case kSpikeNodeType: object = new SpikeNode(context, x, y); break;
+    case kHorseNodeType: object = new HorseNode(context, x, y); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
     // Places itself.
@@ -205,6 +208,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kGameBallNodeType: object = new GameBallNode(context, record, size); break;
     case kSpikeNodeType: object = new SpikeNode(context, record, size); break;
     case kSoulNodeType: object = new SoulNode(context, record, size); break;
+    case kHorseNodeType: object = new HorseNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

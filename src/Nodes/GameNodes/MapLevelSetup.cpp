@@ -11,6 +11,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/SpikeNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
@@ -126,8 +127,9 @@ u32 MapNode::SpawnObjects() {
           continue;
         }
         if (id == 194 || id == 195) {
-          if (StandInObjNode* horse = SpawnFields(game->SpawnLevelObject(kHorseNodeType, x, y - 1.0f, 0)))
-            horse->SetLastScoringTeam(id == 194 ? 0 : 1);
+          GameObjNode* made = game->SpawnLevelObject(kHorseNodeType, x, y - 1.0f, 0);
+          if (auto* horse = dynamic_cast<HorseNode*>(made)) horse->SetHomeTeam(id == 194 ? 0 : 1);
+          if (StandInObjNode* horse = SpawnFields(made)) horse->SetLastScoringTeam(id == 194 ? 0 : 1);
           continue;
         }
         Spawn spawn;

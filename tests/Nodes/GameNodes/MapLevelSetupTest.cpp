@@ -8,6 +8,7 @@
 
 #include "LevelFixture.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/SpikeNode.h"
 
 using namespace leveltest;
@@ -36,7 +37,7 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {35, kLaserNodeType, 2, 2, 0, 35, 8},            {36, kLaserNodeType, 2, 2, 0, 36, 2},
       {37, kLaserNodeType, 2, 2, 0, 37, 4},            {38, kLaserNodeType, 2, 2, 0, 38, 1},
       {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
-      {141, kHorseNodeType, 2, 2, 0, 0},               {142, kRollingRockNodeType, 2, 2, 0, 0},
+      {142, kRollingRockNodeType, 2, 2, 0, 0},
       {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
       {145, kAIFighterNodeType, 2, 2, 0, 0},           {146, kAIMonsterNodeType, 2, 2, 0, 0},
       {148, kAISandwichNodeType, 2, 2, 0, 148},        {149, kAISawbladeNodeType, 2, 2, 1, 0},
@@ -46,7 +47,6 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
       {167, kPDAGuyNodeType, 2, 2, 10, 0},             {169, kPDAGuyNodeType, 2, 2, 12, 0},
       {170, kPDAGuyNodeType, 2, 2, -1, 0},
-      {194, kHorseNodeType, 2, 1, 0, 194},             {195, kHorseNodeType, 2, 1, 0, 195},
       {204, kBlobBossNodeType, 2, 2, 0, 0},
   };
   for (const Case& c : cases) {
@@ -115,12 +115,19 @@ TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   ASSERT_EQ(guards.size(), 2u);
   std::set<f32> guardColumns{guards[0]->X(), guards[1]->X()};
   EXPECT_EQ(guardColumns, (std::set<f32>{2.0f, 5.0f}));
-  const auto horses = Spawned(kHorseNodeType);
-  ASSERT_EQ(horses.size(), 2u);
-  for (const StandInObjNode* horse : horses) {
-    EXPECT_EQ(horse->Y(), 2.0f);
-    EXPECT_EQ(horse->LastScoringTeam(), horse->X() == 2.0f ? 0 : 1);
+  // A horse stands at the bottom centre of the cell above its stable and is of the stable's team.
+  u32 horseCursor = 0, horses = 0;
+  GameObjNode* object = nullptr;
+  while (m_Game->NextObject(&horseCursor, &object, kHorseNodeType) == 0) {
+    auto* horse = dynamic_cast<HorseNode*>(object);
+    ASSERT_NE(horse, nullptr);
+    ++horses;
+    f32 x = 0, y = 0;
+    horse->GetPosition(&x, &y);
+    EXPECT_FLOAT_EQ(y + 0.375f, 3.0f);
+    EXPECT_EQ(horse->HomeTeam(), x == 2.5f ? 0u : 1u);
   }
+  EXPECT_EQ(horses, 2u);
   u32 cursor = 0;
   GameObjNode* bomber = nullptr;
   ASSERT_EQ(m_Game->NextObject(&cursor, &bomber, kCatBomberNodeType), 0u);

@@ -14,6 +14,7 @@
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Objects/GameBallNode.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
@@ -292,10 +293,12 @@ void LivePlayerNode::ObjectFeet(GameObjNode* object, f32* x, f32* y) {
 // launchers', boats', horses' and saws' own records are not in the game yet.
 u32 LivePlayerNode::ObjectFacing(GameObjNode* object) {
   if (LivePlayerNode* player = AsPlayer(object)) return player->IsFacingRight() ? 1 : 0;
+  if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->IsFacingRight() ? 1 : 0;
   return 0;
 }
 u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
   if (auto* ball = dynamic_cast<GameBallNode*>(object)) return ball->Flags();
+  if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->Flags();
   return 0;
 }
 // 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
@@ -303,6 +306,8 @@ u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
 u32 LivePlayerNode::ObjectTeam(GameObjNode* object) {
   if (LivePlayerNode* player = AsPlayer(object)) return player->GetTeam();
   if (auto* ball = dynamic_cast<DodgeballNode*>(object)) return ball->GetThrowerTeam() >= 0 ? u32(ball->GetThrowerTeam()) : 2;
+  // A horse is of its home team.
+  if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->HomeTeam();
   return 2;
 }
 
@@ -335,14 +340,17 @@ f32 LivePlayerNode::BoatApplyPush(GameObjNode* boat, f32 push, f32 x) {
   return bx - x;
 }
 
-// HorseNode::SetPosition with its facing, SetRiderAnim and the rider's id: the horse keeps none.
+// HorseNode::SetPosition with its facing, SetRiderAnim and the rider's id.
 void LivePlayerNode::HorsePlaceUnder(GameObjNode* horse, f32 x, f32 y, u32 facing) {
-  (void)horse, (void)x, (void)y, (void)facing;
+  (void)facing;  // the horse follows its rider's facing when drawn
+  if (auto* h = dynamic_cast<HorseNode*>(horse)) h->SetPosition(x, y);
 }
-void LivePlayerNode::HorseSetRiderAnim(GameObjNode* horse, u32 anim, u32 frame) { (void)horse, (void)anim, (void)frame; }
+void LivePlayerNode::HorseSetRiderAnim(GameObjNode* horse, u32 anim, u32 frame) {
+  if (auto* h = dynamic_cast<HorseNode*>(horse)) h->SetRiderAnim(anim, frame);
+}
 u32 LivePlayerNode::HorseRiderId(GameObjNode* horse) {
-  (void)horse;
-  return kNoId;
+  auto* h = dynamic_cast<HorseNode*>(horse);
+  return h ? h->RiderId() : kNoId;
 }
 
 // RollingRockNode::GetConveyorPush, SideFloaterNode::GetPushDirection, AIDucklingNode::IsFootUp and
@@ -378,13 +386,16 @@ f32 LivePlayerNode::LauncherSeatY(GameObjNode* launcher) {
 
 // HorseNode::ReleaseRider, its state byte and IsRideable.
 void LivePlayerNode::HorseReleaseRider(GameObjNode* horse, LivePlayerNode* player, u8 onLauncher) {
-  (void)horse, (void)player, (void)onLauncher;
+  if (auto* h = dynamic_cast<HorseNode*>(horse)) h->ReleaseRider(player, onLauncher != 0);
 }
 u32 LivePlayerNode::HorseState(GameObjNode* horse) {
-  (void)horse;
-  return 0;
+  auto* h = dynamic_cast<HorseNode*>(horse);
+  return h ? h->State() : 0;
 }
-bool LivePlayerNode::HorseIsRideable(GameObjNode* horse) { return horse != nullptr; }
+bool LivePlayerNode::HorseIsRideable(GameObjNode* horse) {
+  auto* h = dynamic_cast<HorseNode*>(horse);
+  return h ? h->IsRideable() : horse != nullptr;
+}
 
 // GoldCoinNode::IsCollectable and FlyingGemNode::IsCollectable.
 bool LivePlayerNode::IsCollectable(GameObjNode* object) {
