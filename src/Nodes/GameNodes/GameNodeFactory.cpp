@@ -6,6 +6,7 @@
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
+#include "Nodes/GameNodes/Objects/BoatNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
 #include "Nodes/GameNodes/Objects/DartNode.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
@@ -69,6 +70,7 @@ bool CopiedObjectTag(u32 type, MemTag* tag) {
     case kSpikeNodeType: *tag = MemTag::SpikeNode; return true;
     case kSoulNodeType: *tag = MemTag::SoulNode; return true;
     case kHorseNodeType: *tag = MemTag::HorseNode; return true;
+    case kBoatNodeType: *tag = MemTag::BoatNode; return true;
     default: return false;
   }
 }
@@ -119,6 +121,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kBallSpawnerNodeType: object = new BallSpawnerNode(context, x, y); break;
     case kSpikeNodeType: object = new SpikeNode(context, x, y); break;
     case kHorseNodeType: object = new HorseNode(context, x, y); break;
+    case kBoatNodeType: object = new BoatNode(context, x, y); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
     // Places itself.
@@ -209,6 +212,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kSpikeNodeType: object = new SpikeNode(context, record, size); break;
     case kSoulNodeType: object = new SoulNode(context, record, size); break;
     case kHorseNodeType: object = new HorseNode(context, record, size); break;
+    case kBoatNodeType: object = new BoatNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

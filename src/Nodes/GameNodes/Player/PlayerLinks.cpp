@@ -9,6 +9,7 @@
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/BoatNode.h"
 #include "Nodes/GameNodes/Objects/ClipEffects.h"
 #include "Nodes/GameNodes/Objects/DebrisBursts.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
@@ -299,6 +300,7 @@ u32 LivePlayerNode::ObjectFacing(GameObjNode* object) {
 u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
   if (auto* ball = dynamic_cast<GameBallNode*>(object)) return ball->Flags();
   if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->Flags();
+  if (auto* boat = dynamic_cast<BoatNode*>(object)) return boat->Flags() & 0xFF;
   return 0;
 }
 // 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
@@ -311,30 +313,37 @@ u32 LivePlayerNode::ObjectTeam(GameObjNode* object) {
   return 2;
 }
 
-// BoatNode::AddRider, RemoveRider, StartSinking, GetSeatPosition, FindSeat, Steer and ApplyPush: the
-// boat takes no rider, so a player is never seated; a push moves nothing.
+// BoatNode::AddRider, RemoveRider, StartSinking, GetSeatPosition, FindSeat, Steer and ApplyPush.
 u32 LivePlayerNode::BoatAddRider(GameObjNode* boat, LivePlayerNode* player, u8 onHorse) {
-  (void)boat, (void)player, (void)onHorse;
-  return 0;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  return b ? b->AddRider(player, onHorse != 0) : 0;
 }
 u32 LivePlayerNode::BoatRemoveRider(GameObjNode* boat, LivePlayerNode* player) {
-  (void)boat, (void)player;
-  return 0;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  return b ? b->RemoveRider(player) : 0;
 }
-void LivePlayerNode::BoatStartSinking(GameObjNode* boat) { (void)boat; }
+void LivePlayerNode::BoatStartSinking(GameObjNode* boat) {
+  if (auto* b = dynamic_cast<BoatNode*>(boat)) b->StartSinking();
+}
+// True with the seat's point when the player is seated.
 bool LivePlayerNode::BoatGetSeatPosition(GameObjNode* boat, LivePlayerNode* player, f32* x, f32* y, u32* seat) {
-  (void)boat, (void)player, (void)x, (void)y;
-  if (seat) *seat = 0;
-  return false;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  u32 s = 0;
+  const bool seated = b && b->GetSeatPosition(player, x, y, &s) == 0;
+  if (seat) *seat = seated ? s : 0;
+  return seated;
 }
 // No seat: 2 is neither seat 0 (facing -x) nor seat 1 (facing +x).
 u32 LivePlayerNode::BoatFindSeat(GameObjNode* boat, LivePlayerNode* player) {
-  (void)boat, (void)player;
-  return 2;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  const i32 seat = b ? b->FindSeat(player) : -1;
+  return seat < 0 ? 2 : u32(seat);
 }
-void LivePlayerNode::BoatSteer(GameObjNode* boat, i32 direction) { (void)boat, (void)direction; }
+void LivePlayerNode::BoatSteer(GameObjNode* boat, i32 direction) {
+  if (auto* b = dynamic_cast<BoatNode*>(boat)) b->Steer(direction);
+}
 f32 LivePlayerNode::BoatApplyPush(GameObjNode* boat, f32 push, f32 x) {
-  (void)push;
+  if (auto* b = dynamic_cast<BoatNode*>(boat)) return b->ApplyPush(push, x);
   f32 bx, by;
   ObjectCentre(boat, &bx, &by);
   return bx - x;
