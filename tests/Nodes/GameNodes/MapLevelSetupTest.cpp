@@ -8,6 +8,7 @@
 
 #include "LevelFixture.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/Objects/BoatNode.h"
 #include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/SpikeNode.h"
 
@@ -38,7 +39,7 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {37, kLaserNodeType, 2, 2, 0, 37, 4},            {38, kLaserNodeType, 2, 2, 0, 38, 1},
       {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
       {142, kRollingRockNodeType, 2, 2, 0, 0},
-      {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
+      {143, kTurretNodeType, 2, 2, 0, 143},
       {145, kAIFighterNodeType, 2, 2, 0, 0},           {146, kAIMonsterNodeType, 2, 2, 0, 0},
       {148, kAISandwichNodeType, 2, 2, 0, 148},        {149, kAISawbladeNodeType, 2, 2, 1, 0},
       {150, kAISawbladeNodeType, 2, 2, 0, 0},          {151, kMissileRobotNodeType, 2, 2, 0, 0},
@@ -87,6 +88,21 @@ TEST_F(LevelSetupTest, SpikeTrapsTakeTheirBladeAndNeutralColourFromTheirBlock) {
     EXPECT_EQ(spike->State(), c.state) << int(c.block);
     EXPECT_EQ(m_Map->GetBlock(2, 2), c.block);  // the block stays in the grid
   }
+}
+
+TEST_F(LevelSetupTest, TheBoatStandsAtTheBottomCentreOfItsCell) {
+  MakeGame();
+  ASSERT_EQ(Build("legend ? 144", RoomWith('?')), 0u);
+  ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  ASSERT_EQ(m_Game->NextObject(&cursor, &object, kBoatNodeType), 0u);
+  auto* boat = dynamic_cast<BoatNode*>(object);
+  ASSERT_NE(boat, nullptr);
+  f32 x = 0, y = 0;
+  boat->GetPosition(&x, &y);
+  EXPECT_FLOAT_EQ(x, 2.5f);
+  EXPECT_FLOAT_EQ(y, 3.0f);
 }
 
 TEST_F(LevelSetupTest, TheBallSpawnerStandsAtTheBottomCentreOfItsCellAndStaysInTheGrid) {
