@@ -37,6 +37,7 @@ BoatNode::BoatNode(const ObjectContext& context, const u8* record, u32 size) {
 }
 
 BoatNode::~BoatNode() {
+  UnlistMapEntry(m_Net.Context(), &m_Entry);
   // No player may keep a link to a boat that is gone.
   if (GameNode* game = m_Net.Context().game) {
     u32 cursor = 0;

@@ -39,6 +39,7 @@ HorseNode::HorseNode(const ObjectContext& context, const u8* record, u32 size) {
 }
 
 HorseNode::~HorseNode() {
+  UnlistMapEntry(m_Net.Context(), &m_Entry);
   m_Net.Release(this);
   delete m_Piece;
 }

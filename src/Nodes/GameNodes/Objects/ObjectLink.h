@@ -10,8 +10,29 @@
 #include "Core/Types.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
+#include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/NetRecords.h"
 #include "Nodes/GameNodes/SessionNode.h"
+
+// Takes an object's render entry out of the map's list of pieces for this frame, for an object that
+// goes between its step and the map's drawing: the map must not reach a deleted entry.
+inline void UnlistMapEntry(const ObjectContext& context, MapPieceEntry* entry) {
+  MapNode* map = context.map;
+  if (!map || !entry || !context.game || context.game->GetMap() != map) return;
+  bool listed = false;
+  for (const MapPieceEntry* e = map->GetPieceList(); e && !listed; e = e->next) listed = e == entry;
+  if (!listed) return;
+  MapPieceEntry* rest = map->GetPieceList();
+  map->ClearPieceList();
+  while (rest) {
+    MapPieceEntry* next = rest->next;
+    if (rest != entry) {
+      rest->next = nullptr;
+      map->InsertRenderPiece(rest);
+    }
+    rest = next;
+  }
+}
 
 template <class Record>
 class ObjectLink {

@@ -37,6 +37,7 @@ SpikeNode::SpikeNode(const ObjectContext& context, const u8* record, u32 size) {
 }
 
 SpikeNode::~SpikeNode() {
+  UnlistMapEntry(m_Net.Context(), &m_Entry);
   m_Net.Release(this);
   delete m_Piece;
 }

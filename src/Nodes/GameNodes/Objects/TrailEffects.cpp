@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Objects/ObjectLink.h"
 
 namespace {
 constexpr i32 kSfxWaterSplash = 111;  // "sfx_dropitem_inwater01" and its variants
@@ -125,6 +126,8 @@ JetThrusterNode::JetThrusterNode(const ObjectContext& context, f32 x, f32 y)
   m_Mirror = RandomBit();
   Join(GameNode::kNoRenderPriority);
 }
+JetThrusterNode::~JetThrusterNode() { UnlistMapEntry(m_Context, &m_Entry); }
+
 int JetThrusterNode::Update(f32 dt) {
   if (m_Piece) m_Piece->Update(dt);
   if (!m_Piece || IsEndingClipDone()) {

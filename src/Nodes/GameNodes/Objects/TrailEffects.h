@@ -104,6 +104,8 @@ class JetThrusterNode : public ClipEffectNode<JetSmokePiece> {
   static constexpr f32 kDepthBehindEntry = 14745.6f;
 
   JetThrusterNode(const ObjectContext& context, f32 x, f32 y);
+  // Out of the map's list of pieces before it goes.
+  ~JetThrusterNode() override;
   int Update(f32 dt) override;
   // Called by the map with its entry's depth as value.
   int Render(int pass, f32 value) override;

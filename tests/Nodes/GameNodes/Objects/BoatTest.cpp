@@ -149,6 +149,25 @@ TEST_F(Boat, AGoneBoatLeavesNoLinkInItsRiders) {
   for (u32 i = 0; i < 20; ++i) p->Update(kDt);  // its steps reach no boat
 }
 
+TEST_F(Boat, AnObjectDeletedAfterItsStepLeavesNoEntryInTheMapsPieceList) {
+  // The boat, the horse, the spike trap and the jet smoke hand the map an entry every step; one
+  // deleted before the map draws must take it out again.
+  BoatNode* boat = MakeBoat();
+  TestPlayer* p = m.Player(0, 3.5f, 10.5f);
+  boat->Update(kDt);
+  p->Update(kDt);
+  bool listed = false;
+  for (const MapPieceEntry* e = m.map->GetPieceList(); e; e = e->next) listed = listed || e->thisPiece == boat;
+  ASSERT_TRUE(listed);
+  delete boat;
+  u32 entries = 0;
+  for (const MapPieceEntry* e = m.map->GetPieceList(); e; e = e->next) {
+    EXPECT_NE(e->thisPiece, static_cast<ObjectNode*>(boat));
+    ++entries;
+  }
+  EXPECT_GE(entries, 1u);  // the player's entry stays
+}
+
 TEST_F(Boat, SpeedDecaysByOneOrSlidesAndNeverTurnsBack) {
   BoatNode* boat = MakeBoat(10);
   for (u32 i = 0; i < 5; ++i) boat->Update(kDt);  // settled on the floor
