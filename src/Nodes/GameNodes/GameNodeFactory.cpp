@@ -20,6 +20,7 @@
 #include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/RollingRockNode.h"
 #include "Nodes/GameNodes/Objects/SoulNode.h"
 #include "Nodes/GameNodes/Objects/SpikeNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
@@ -71,6 +72,7 @@ bool CopiedObjectTag(u32 type, MemTag* tag) {
     case kSoulNodeType: *tag = MemTag::SoulNode; return true;
     case kHorseNodeType: *tag = MemTag::HorseNode; return true;
     case kBoatNodeType: *tag = MemTag::BoatNode; return true;
+    case kRollingRockNodeType: *tag = MemTag::RollingRockNode; return true;
     default: return false;
   }
 }
@@ -122,6 +124,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kSpikeNodeType: object = new SpikeNode(context, x, y); break;
     case kHorseNodeType: object = new HorseNode(context, x, y); break;
     case kBoatNodeType: object = new BoatNode(context, x, y); break;
+    case kRollingRockNodeType: object = new RollingRockNode(context, x, y); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
     // Places itself.
@@ -213,6 +216,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kSoulNodeType: object = new SoulNode(context, record, size); break;
     case kHorseNodeType: object = new HorseNode(context, record, size); break;
     case kBoatNodeType: object = new BoatNode(context, record, size); break;
+    case kRollingRockNodeType: object = new RollingRockNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

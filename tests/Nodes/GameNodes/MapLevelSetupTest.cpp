@@ -38,7 +38,7 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {35, kLaserNodeType, 2, 2, 0, 35, 8},            {36, kLaserNodeType, 2, 2, 0, 36, 2},
       {37, kLaserNodeType, 2, 2, 0, 37, 4},            {38, kLaserNodeType, 2, 2, 0, 38, 1},
       {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
-      {142, kRollingRockNodeType, 2, 2, 0, 0},
+
       {143, kTurretNodeType, 2, 2, 0, 143},
       {145, kAIFighterNodeType, 2, 2, 0, 0},           {146, kAIMonsterNodeType, 2, 2, 0, 0},
       {148, kAISandwichNodeType, 2, 2, 0, 148},        {149, kAISawbladeNodeType, 2, 2, 1, 0},

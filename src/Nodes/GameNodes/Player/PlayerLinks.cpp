@@ -19,6 +19,7 @@
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/RollingRockNode.h"
 #include "Nodes/GameNodes/Objects/ScreenEffects.h"
 #include "Nodes/GameNodes/Objects/SoulNode.h"
 #include "Nodes/GameNodes/Objects/SpikeNode.h"
@@ -301,6 +302,8 @@ u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
   if (auto* ball = dynamic_cast<GameBallNode*>(object)) return ball->Flags();
   if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->Flags();
   if (auto* boat = dynamic_cast<BoatNode*>(object)) return boat->Flags() & 0xFF;
+  // A rock's flag byte with its falling state in bit 0, as the crush answer reads it.
+  if (auto* rock = dynamic_cast<RollingRockNode*>(object)) return (rock->Flags() & ~1u) | (rock->IsFalling() ? 1 : 0);
   return 0;
 }
 // 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
@@ -365,8 +368,8 @@ u32 LivePlayerNode::HorseRiderId(GameObjNode* horse) {
 // RollingRockNode::GetConveyorPush, SideFloaterNode::GetPushDirection, AIDucklingNode::IsFootUp and
 // TryCatchPlayer.
 bool LivePlayerNode::RockConveyorPush(GameObjNode* rock, int* event, u32* direction) {
-  (void)rock, (void)event, (void)direction;
-  return false;
+  auto* r = dynamic_cast<RollingRockNode*>(rock);
+  return r && r->GetConveyorPush(event, direction);
 }
 u32 LivePlayerNode::SideFloaterPushDirection(GameObjNode* floater) {
   (void)floater;
