@@ -3,6 +3,7 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
@@ -54,6 +55,14 @@ bool ProjectileTag(u32 type, MemTag* tag) {
   }
 }
 
+// The memory tag of a creature that other machines copy; false for any other type.
+bool CreatureTag(u32 type, MemTag* tag) {
+  switch (type) {
+    case kAISawbladeNodeType: *tag = MemTag::AISawbladeNode; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
@@ -101,7 +110,9 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
     // Places itself.
     case kGoldFloaterNodeType: object = new StandInObjNode(context, t, 0, 0); break;
-    case kAISawbladeNodeType: object = new StandInObjNode(context, t, x, y, variant == kFlaggedSawVariant ? 1 : 0); break;
+    case kAISawbladeNodeType:
+      object = new AISawbladeNode(context, i32(x), i32(y), variant == kFlaggedSawVariant ? 1u : 0u);
+      break;
     case kAIDucklingNodeType: object = new StandInObjNode(context, t, x, y, 0, variant); break;
     // Made with the cell position alone.
     default: object = new StandInObjNode(context, t, x, y); break;
@@ -176,11 +187,12 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
   MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag)) return nullptr;
+  if (!ProjectileTag(head.m_Type, &tag) && !CreatureTag(head.m_Type, &tag)) return nullptr;
   const ObjectContext context = Context();
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
+    case kAISawbladeNodeType: object = new AISawbladeNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

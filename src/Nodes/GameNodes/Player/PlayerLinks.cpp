@@ -7,6 +7,7 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -240,7 +241,7 @@ u32 LivePlayerNode::ObjectFacing(GameObjNode* object) {
   return 0;
 }
 u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
-  (void)object;
+  if (auto* saw = dynamic_cast<AISawbladeNode*>(object)) return saw->Flags();
   return 0;
 }
 // 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
