@@ -7,6 +7,7 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Nodes/GameNodes/AI/AIDucklingNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -302,12 +303,13 @@ u32 LivePlayerNode::SideFloaterPushDirection(GameObjNode* floater) {
   return 0;
 }
 bool LivePlayerNode::DucklingIsFootUp(GameObjNode* duckling) {
-  (void)duckling;
-  return false;
+  auto* duck = dynamic_cast<AIDucklingNode*>(duckling);
+  return duck && duck->IsFootUp();
 }
 bool LivePlayerNode::DucklingTryCatch(GameObjNode* duckling, LivePlayerNode* player, bool toRight, f32 x, f32 y) {
-  (void)duckling, (void)player, (void)toRight, (void)x, (void)y;
-  return false;
+  (void)x, (void)y;
+  auto* duck = dynamic_cast<AIDucklingNode*>(duckling);
+  return duck && duck->TryCatchPlayer(player, toRight);
 }
 
 // JetLaunchNode::AddRider, ForgetRider, GetSeatY (the launcher's y - 0.22).
@@ -358,8 +360,8 @@ bool LivePlayerNode::BiteState(GameObjNode* monster, u32 out[6]) {
 // AIDucklingNode::GetKickDirection, AIFighterNode::GetGrabThrowPhase, the characters' OnClunkHit and
 // OnPlayerBlast.
 u32 LivePlayerNode::DucklingKickDirection(GameObjNode* duckling) {
-  (void)duckling;
-  return 0;
+  auto* duck = dynamic_cast<AIDucklingNode*>(duckling);
+  return duck ? duck->GetKickDirection() : 0;
 }
 u32 LivePlayerNode::FighterGrabThrowPhase(GameObjNode* fighter, f32 x) {
   (void)fighter, (void)x;
