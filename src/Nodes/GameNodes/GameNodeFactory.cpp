@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -61,6 +62,7 @@ bool CreatureTag(u32 type, MemTag* tag) {
   switch (type) {
     case kAISawbladeNodeType: *tag = MemTag::AISawbladeNode; return true;
     case kAIDucklingNodeType: *tag = MemTag::AIDucklingNode; return true;
+    case kAIMonsterNodeType: *tag = MemTag::AIMonsterNode; return true;
     default: return false;
   }
 }
@@ -116,6 +118,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
       object = new AISawbladeNode(context, i32(x), i32(y), variant == kFlaggedSawVariant ? 1u : 0u);
       break;
     case kAIDucklingNodeType: object = new AIDucklingNode(context, i32(x), i32(y), 0, u32(variant)); break;
+    case kAIMonsterNodeType: object = new AIMonsterNode(context, i32(x), i32(y)); break;
     // Made with the cell position alone.
     default: object = new StandInObjNode(context, t, x, y); break;
   }
@@ -196,6 +199,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   switch (head.m_Type) {
     case kAISawbladeNodeType: object = new AISawbladeNode(context, record, size); break;
     case kAIDucklingNodeType: object = new AIDucklingNode(context, record, size); break;
+    case kAIMonsterNodeType: object = new AIMonsterNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

@@ -5,6 +5,7 @@
 
 #include "Core/Log.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -491,7 +492,9 @@ bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
   return false;
 }
 // AISandwichNode, AIMonsterNode and AIDucklingNode::ForcePush.
-void CreatureForcePush(GameObjNode* creature, f32 cx, f32 cy) { (void)creature, (void)cx, (void)cy; }
+void CreatureForcePush(GameObjNode* creature, f32 cx, f32 cy) {
+  if (auto* monster = dynamic_cast<AIMonsterNode*>(creature)) monster->ForcePush(cx, cy);
+}
 // GameBallNode::ForcePush and PredictHit.
 bool GameBallForcePush(GameObjNode* ball, f32 cx, f32 cy) {
   (void)ball, (void)cx, (void)cy;

@@ -8,6 +8,7 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -353,9 +354,11 @@ bool LivePlayerNode::SoulIsTaken(GameObjNode* soul) {
 
 // AIMonsterNode::GetBiteState: kind, frame, facing, x and y (as float bits) and the held player.
 bool LivePlayerNode::BiteState(GameObjNode* monster, u32 out[6]) {
-  (void)monster;
   std::memset(out, 0, 6 * sizeof(u32));
-  return false;
+  auto* m = dynamic_cast<AIMonsterNode*>(monster);
+  if (!m) return false;
+  m->GetBiteState(out);
+  return true;
 }
 // AIDucklingNode::GetKickDirection, AIFighterNode::GetGrabThrowPhase, the characters' OnClunkHit and
 // OnPlayerBlast.
