@@ -63,6 +63,7 @@ bool CreatureTag(u32 type, MemTag* tag) {
     case kAISawbladeNodeType: *tag = MemTag::AISawbladeNode; return true;
     case kAIDucklingNodeType: *tag = MemTag::AIDucklingNode; return true;
     case kAIMonsterNodeType: *tag = MemTag::AIMonsterNode; return true;
+    case kCatBomberNodeType: *tag = MemTag::CatUFONode; return true;
     default: return false;
   }
 }
@@ -111,7 +112,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
     // Sits one cell to the right of its spawner.
-    case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
+    case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y); break;
     // Places itself.
     case kGoldFloaterNodeType: object = new StandInObjNode(context, t, 0, 0); break;
     case kAISawbladeNodeType:
@@ -200,6 +201,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kAISawbladeNodeType: object = new AISawbladeNode(context, record, size); break;
     case kAIDucklingNodeType: object = new AIDucklingNode(context, record, size); break;
     case kAIMonsterNodeType: object = new AIMonsterNode(context, record, size); break;
+    case kCatBomberNodeType: object = new CatBomberNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

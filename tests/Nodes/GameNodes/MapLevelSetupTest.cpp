@@ -7,6 +7,8 @@
 #include <set>
 
 #include "LevelFixture.h"
+#include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 
 using namespace leveltest;
@@ -41,9 +43,8 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
       {141, kHorseNodeType, 2, 2, 0, 0},               {142, kRollingRockNodeType, 2, 2, 0, 0},
       {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
-      {145, kAIFighterNodeType, 2, 2, 0, 0},           {146, kAIMonsterNodeType, 2, 2, 0, 0},
-      {148, kAISandwichNodeType, 2, 2, 0, 148},        {149, kAISawbladeNodeType, 2, 2, 1, 0},
-      {150, kAISawbladeNodeType, 2, 2, 0, 0},          {151, kMissileRobotNodeType, 2, 2, 0, 0},
+      {145, kAIFighterNodeType, 2, 2, 0, 0},
+      {148, kAISandwichNodeType, 2, 2, 0, 148},        {151, kMissileRobotNodeType, 2, 2, 0, 0},
       {152, kWonderWozzleNodeType, 2, 2, 0, 0},        {157, kPDAGuyNodeType, 2, 2, 0, 0},
       {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
       {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
@@ -61,17 +62,33 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     const StandInObjNode* o = objects[0];
     EXPECT_EQ(o->X(), c.x) << int(c.block);
     EXPECT_EQ(o->Y(), c.y) << int(c.block);
-    // The saw blade keeps its flag, the duckling its variant second; everything else keeps it first.
+    // Every stand-in keeps its variant first.
     EXPECT_EQ(o->Arg(0), c.variant) << int(c.block);
     EXPECT_EQ(o->Direction(), c.direction) << int(c.block);
     EXPECT_EQ(o->FlagBits(), c.flags) << int(c.block);
     EXPECT_EQ(m_Map->GetBlock(2, 2), c.cellAfter) << int(c.block);
   }
+  // The creatures with classes of their own: the monster and the two saw blades, each from its
+  // block's cell, which empties.
+  for (u8 block : {146, 149, 150}) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &object, block == 146 ? kAIMonsterNodeType : kAISawbladeNodeType), 0u);
+    f32 x0, x1, y0, y1;
+    object->GetBounds(&x0, &x1, &y0, &y1, true);
+    EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f) << int(block);
+    if (block != 146)
+      EXPECT_EQ(dynamic_cast<AISawbladeNode*>(object)->Has(AISawbladeNode::kFloorMounted), block == 149);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
+  }
 }
 
 TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   // The store door's two guards stand beside it; stables give their horse its team; the cat bomber
-  // sits one cell right of its spawner; ducklings keep their variant second and stay listed as
+  // sits one cell right of its spawner; ducklings face by their variant and stay listed as
   // decorations.
   ASSERT_EQ(Build("legend q 113\nlegend h 194\nlegend H 195\nlegend z 147\nlegend d 153\nlegend D 154",
                   {"##########", "#........#", "#..q...z.#", "#.h...H..#", "#.d..D...#", "##########"}),
@@ -94,9 +111,12 @@ TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   bomber->GetBounds(&x0, &x1, &y0, &y1, true);
   EXPECT_GT((x0 + x1) / 2, 7.5f);
   EXPECT_EQ(m_Map->GetBlock(7, 2), 0);
-  const auto ducks = Spawned(kAIDucklingNodeType);
+  std::vector<AIDucklingNode*> ducks;
+  cursor = 0;
+  GameObjNode* duck = nullptr;
+  while (m_Game->NextObject(&cursor, &duck, kAIDucklingNodeType) == 0) ducks.push_back(dynamic_cast<AIDucklingNode*>(duck));
   ASSERT_EQ(ducks.size(), 2u);
-  EXPECT_EQ(ducks[0]->Arg(1) + ducks[1]->Arg(1), 1);
+  EXPECT_EQ(ducks[0]->IsFacingRight() + ducks[1]->IsFacingRight(), 1);
   // Ducklings are decorations too: listed and taken out of the grid.
   EXPECT_EQ(m_Map->GetDecorationCount(), 2u);
   EXPECT_EQ(m_Map->GetBlock(2, 4), 0);

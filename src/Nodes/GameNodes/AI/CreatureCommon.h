@@ -83,7 +83,7 @@ void BoxToUnits(const ObjectContext& context, f32 x0, f32 x1, f32 y0, f32 y1, bo
 
 // Every sound a creature plays goes through here; a watcher, when set, hears each (tests follow a
 // creature's cues with it). Effects a creature makes are told to the watcher the same way.
-enum class Cue : u8 { Sound, TarTrail, LavaTrail, SawShrapnel, Blast, Effect };
+enum class Cue : u8 { Sound, TarTrail, LavaTrail, SawShrapnel, Blast, Smoke };
 using CueWatcher = void (*)(Cue cue, f32 x, f32 y, i32 value);
 extern CueWatcher g_CueWatcher;
 i32 PlaySound(const ObjectContext& context, f32 x, f32 y, i32 soundId);
