@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
@@ -64,6 +65,7 @@ bool CreatureTag(u32 type, MemTag* tag) {
     case kAIDucklingNodeType: *tag = MemTag::AIDucklingNode; return true;
     case kAIMonsterNodeType: *tag = MemTag::AIMonsterNode; return true;
     case kCatBomberNodeType: *tag = MemTag::CatUFONode; return true;
+    case kAIFighterNodeType: *tag = MemTag::AIFighterNode; return true;
     default: return false;
   }
 }
@@ -105,6 +107,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (type) {
+    case kAIFighterNodeType: object = new AIFighterNode(context, i32(x), i32(y)); break;
     // Made with the cell position and the spawner's variant.
     case kPDAGuyNodeType:
     case kGemCatNodeType:
@@ -202,6 +205,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kAIDucklingNodeType: object = new AIDucklingNode(context, record, size); break;
     case kAIMonsterNodeType: object = new AIMonsterNode(context, record, size); break;
     case kCatBomberNodeType: object = new CatBomberNode(context, record, size); break;
+    case kAIFighterNodeType: object = new AIFighterNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Online/SaveDataManager.h"
 #include "Pieces/BasePiece.h"
 
 namespace creature {
@@ -106,6 +107,16 @@ bool IsSenderAllowed(const ObjectContext& context, u32 id, bool fromOwner) {
   if (sender < 0) return !(context.session && context.session->IsOnline());
   const bool isOwner = sender == i32(NetObjectPeer(id));
   return fromOwner ? isOwner : !isOwner;
+}
+
+void AddDefeatStats(LivePlayerNode* player, u32 causeStat) {
+  if (!player || !player->IsLocal()) return;
+  const u32 slot = player->ControllerSlot();
+  Tell(Cue::Credit, f32(slot), 0, i32(causeStat));
+  if (!g_SaveDataManager) return;
+  g_SaveDataManager->IncrementStat(16, slot);   // kills
+  g_SaveDataManager->IncrementStat(102, slot);  // cats killed
+  if (causeStat) g_SaveDataManager->IncrementStat(causeStat, slot);
 }
 
 LivePlayerNode* AsPlayer(GameObjNode* object) {

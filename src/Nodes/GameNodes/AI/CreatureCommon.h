@@ -62,6 +62,10 @@ class CreatureLink {
 bool IsSenderAllowed(const ObjectContext& context, u32 id, bool fromOwner);
 
 // ---- players ----
+// A defeat credited to a player of this machine: the kills and cats-killed statistics and the
+// cause's own (stat 0: none) for its controller slot. Told to the watcher as a Credit cue with the
+// slot as x and the cause's statistic as the value.
+void AddDefeatStats(LivePlayerNode* player, u32 causeStat);
 LivePlayerNode* AsPlayer(GameObjNode* object);
 // The feet of a player, else the bottom centre of an object's box (map units).
 void Feet(GameObjNode* object, f32* x, f32* y);
@@ -83,7 +87,7 @@ void BoxToUnits(const ObjectContext& context, f32 x0, f32 x1, f32 y0, f32 y1, bo
 
 // Every sound a creature plays goes through here; a watcher, when set, hears each (tests follow a
 // creature's cues with it). Effects a creature makes are told to the watcher the same way.
-enum class Cue : u8 { Sound, TarTrail, LavaTrail, SawShrapnel, Blast, Smoke };
+enum class Cue : u8 { Sound, TarTrail, LavaTrail, SawShrapnel, Blast, Smoke, Effect, Credit };
 using CueWatcher = void (*)(Cue cue, f32 x, f32 y, i32 value);
 extern CueWatcher g_CueWatcher;
 i32 PlaySound(const ObjectContext& context, f32 x, f32 y, i32 soundId);

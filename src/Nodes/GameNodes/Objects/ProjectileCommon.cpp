@@ -5,6 +5,7 @@
 
 #include "Core/Log.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -455,12 +456,12 @@ void ApplyBlast(const ObjectContext& context, f32 x, f32 y, u32 throwerId, i32 t
 
 // AIFighterNode::OnSideHit and GemCatNode::OnSideHit.
 u32 CharacterSideHit(GameObjNode* character, u32 side, int hitEvent, u32 attacker) {
-  (void)character, (void)side, (void)hitEvent, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnSideHit(side, hitEvent, attacker);
   return 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::OnClunkHit.
 u32 CharacterClunkHit(GameObjNode* character, f32 x, f32 y, bool fromRight, u32 attacker) {
-  (void)character, (void)x, (void)y, (void)fromRight, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnClunkHit(x, y, fromRight, attacker);
   return 0;
 }
 // PDAGuyNode::OnBoomerangHit, OnDodgeballHit, OnGrenadeHit and CanBePushed.
@@ -482,13 +483,13 @@ u32 PdaCanBePushed(GameObjNode* pda, u32 side) {
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::ApplyBlast.
 void CharacterBlast(GameObjNode* character, f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) {
-  (void)character, (void)x, (void)y, (void)attacker, (void)weapon, (void)kill;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->ApplyBlast(x, y, attacker, weapon, kill);
 }
 // AISandwichNode::ApplyBlast and MissileRobotNode::ApplyBlast.
 void CreatureBlast(GameObjNode* creature, f32 x, f32 y) { (void)creature, (void)x, (void)y; }
 // AIFighterNode, PDAGuyNode and GemCatNode::ForcePush.
 bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
-  (void)character, (void)cx, (void)cy, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->ForcePush(cx, cy, attacker) != 0;
   return false;
 }
 // AISandwichNode, AIMonsterNode and AIDucklingNode::ForcePush.
@@ -506,12 +507,14 @@ bool GameBallPredictHit(GameObjNode* ball, f32 qx, f32 qy, f32 reach, f32* outX,
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::Freeze.
 u32 CharacterFreeze(GameObjNode* character, u32 side, u32 attacker) {
-  (void)character, (void)side, (void)attacker;
+  (void)side, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->Freeze();
   return 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::OnAcidBubbleTouch.
 u32 CharacterAcidTouch(GameObjNode* character, u32 side, f32 x, f32 y, u32 attacker) {
-  (void)character, (void)side, (void)x, (void)y, (void)attacker;
+  (void)side;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnAcidBubbleTouch(x, y, attacker);
   return 0;
 }
 // SideFloaterNode::GetPushDirection.

@@ -8,6 +8,7 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
@@ -367,15 +368,15 @@ u32 LivePlayerNode::DucklingKickDirection(GameObjNode* duckling) {
   return duck ? duck->GetKickDirection() : 0;
 }
 u32 LivePlayerNode::FighterGrabThrowPhase(GameObjNode* fighter, f32 x) {
-  (void)fighter, (void)x;
-  return 0;
+  auto* f = dynamic_cast<AIFighterNode*>(fighter);
+  return f ? f->GetGrabThrowPhase(x) : 0;
 }
 bool LivePlayerNode::CharacterClunkHit(GameObjNode* character, f32 x, f32 y, u8 fromRight, u32 attacker) {
-  (void)character, (void)x, (void)y, (void)fromRight, (void)attacker;
-  return false;
+  auto* f = dynamic_cast<AIFighterNode*>(character);
+  return f && f->OnClunkHit(x, y, fromRight != 0, attacker) != 0;
 }
 void LivePlayerNode::CharacterPlayerBlast(GameObjNode* character, f32 x, f32 y, u32 attacker) {
-  (void)character, (void)x, (void)y, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->OnPlayerBlast(x, y, attacker);
 }
 // PaperAirplaneNode::Arm and the airplane's thrower, by whose id it is armed.
 void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) {
