@@ -15,6 +15,10 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 // for an asset that is none of them (AssetsWorldWriter.cpp).
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
+// Gives a level creature (saw blade, duckling, monster, the cat's saucer, the fighter) its look;
+// false for any other asset (AssetsCreaturesWriter.cpp).
+bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+
 // The colour (0xRRGGBB) of a background pattern's layer's motifs and their opacity; the layer the
 // piece tints is near white. Far layers are fainter.
 u32 PatternLayerColour(u32 layer, bool tinted);
