@@ -8,6 +8,7 @@
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
@@ -66,6 +67,7 @@ bool CreatureTag(u32 type, MemTag* tag) {
     case kAIMonsterNodeType: *tag = MemTag::AIMonsterNode; return true;
     case kCatBomberNodeType: *tag = MemTag::CatUFONode; return true;
     case kAIFighterNodeType: *tag = MemTag::AIFighterNode; return true;
+    case kGemCatNodeType: *tag = MemTag::GemCatNode; return true;
     default: return false;
   }
 }
@@ -109,8 +111,8 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
   switch (type) {
     case kAIFighterNodeType: object = new AIFighterNode(context, i32(x), i32(y)); break;
     // Made with the cell position and the spawner's variant.
+    case kGemCatNodeType: object = new GemCatNode(context, i32(x), i32(y), u32(variant)); break;
     case kPDAGuyNodeType:
-    case kGemCatNodeType:
     case kJetLaunchNodeType:
     case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
@@ -206,6 +208,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kAIMonsterNodeType: object = new AIMonsterNode(context, record, size); break;
     case kCatBomberNodeType: object = new CatBomberNode(context, record, size); break;
     case kAIFighterNodeType: object = new AIFighterNode(context, record, size); break;
+    case kGemCatNodeType: object = new GemCatNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

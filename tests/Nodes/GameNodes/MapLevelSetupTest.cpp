@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
 
 using namespace leveltest;
 
@@ -40,10 +41,9 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {49, kSpikeNodeType, 2, 2, 0, 49, 8, 0},         {50, kSpikeNodeType, 2, 2, 0, 50, 8, 1},
       {51, kSpikeNodeType, 2, 2, 0, 51, 4, 0},         {52, kSpikeNodeType, 2, 2, 0, 52, 4, 1},
       {53, kSpikeNodeType, 2, 2, 0, 53, 2, 0},         {54, kSpikeNodeType, 2, 2, 0, 54, 2, 1},
-      {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
       {141, kHorseNodeType, 2, 2, 0, 0},               {142, kRollingRockNodeType, 2, 2, 0, 0},
       {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
-      {145, kAIFighterNodeType, 2, 2, 0, 0},
+      
       {148, kAISandwichNodeType, 2, 2, 0, 148},        {151, kMissileRobotNodeType, 2, 2, 0, 0},
       {152, kWonderWozzleNodeType, 2, 2, 0, 0},        {157, kPDAGuyNodeType, 2, 2, 0, 0},
       {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
@@ -68,19 +68,30 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     EXPECT_EQ(o->FlagBits(), c.flags) << int(c.block);
     EXPECT_EQ(m_Map->GetBlock(2, 2), c.cellAfter) << int(c.block);
   }
-  // The creatures with classes of their own: the monster and the two saw blades, each from its
-  // block's cell, which empties.
-  for (u8 block : {146, 149, 150}) {
+  // The creatures with classes of their own: the gem cats with their gem kinds, the monster and the
+  // two saw blades, each from its block's cell, which empties.
+  for (u8 block : {134, 135}) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* cat = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &cat, kGemCatNodeType), 0u);
+    EXPECT_EQ(dynamic_cast<GemCatNode*>(cat)->GemKind(), block == 134 ? 0u : 2u);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
+  }
+  for (u8 block : {145, 146, 149, 150}) {
     MakeGame();
     ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
     ASSERT_EQ(m_Map->SpawnObjects(), 0u);
     u32 cursor = 0;
     GameObjNode* object = nullptr;
-    ASSERT_EQ(m_Game->NextObject(&cursor, &object, block == 146 ? kAIMonsterNodeType : kAISawbladeNodeType), 0u);
+    const u8 type = block == 145 ? kAIFighterNodeType : block == 146 ? kAIMonsterNodeType : kAISawbladeNodeType;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &object, type), 0u);
     f32 x0, x1, y0, y1;
     object->GetBounds(&x0, &x1, &y0, &y1, true);
     EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f) << int(block);
-    if (block != 146)
+    if (block >= 149)
       EXPECT_EQ(dynamic_cast<AISawbladeNode*>(object)->Has(AISawbladeNode::kFloorMounted), block == 149);
     EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
   }
@@ -129,8 +140,10 @@ TEST_F(LevelSetupTest, FeaturedStoryGemCatAndGoldModeFloater) {
   MakeGame();
   ASSERT_EQ(Build("legend ? 135", RoomWith('?')), 0u);
   m_Map->SpawnObjects();
-  ASSERT_EQ(Spawned(kGemCatNodeType).size(), 1u);
-  EXPECT_EQ(Spawned(kGemCatNodeType)[0]->Arg(0), 0);
+  u32 cursor = 0;
+  GameObjNode* cat = nullptr;
+  ASSERT_EQ(m_Game->NextObject(&cursor, &cat, kGemCatNodeType), 0u);
+  EXPECT_EQ(dynamic_cast<GemCatNode*>(cat)->GemKind(), 0u);
 
   MakeGame();
   ASSERT_EQ(Build("mode gold", RoomWith('.')), 0u);

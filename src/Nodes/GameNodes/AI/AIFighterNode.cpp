@@ -59,33 +59,73 @@ AISpammerPiece* MakePiece() { return g_AssetFactory ? g_AssetFactory->CreateAISp
 
 // ---- construction ----
 
-AIFighterNode::AIFighterNode(const ObjectContext& context, i32 column, i32 row) {
-  if (!m_Link.StartOwner(context, kAIFighterNodeType, &m_StateMsg.m_Head, sizeof m_StateMsg)) return;
-  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, kAIFighterNodeType);
+AIFighterNode::AIFighterNode(const ObjectContext& context, i32 column, i32 row) : m_Type(kAIFighterNodeType) {
+  if (!InitOwner(context, column, row, 1.0f)) return;
+  m_Piece = MakePiece();
+  PieceShow(kIdle);
+  m_Link.Register(this, kPriority, kPriority);
+}
+
+AIFighterNode::AIFighterNode(const ObjectContext& context, const u8* record, u32 size) : m_Type(kAIFighterNodeType) {
+  if (!InitCopy(context, record, size)) return;
+  m_Piece = MakePiece();
+  PieceShow(m_StateMsg.m_State);
+  m_Link.Register(this, kPriority, kPriority);
+}
+
+AIFighterNode::AIFighterNode(u8 type) : m_Type(type) {}
+
+bool AIFighterNode::InitOwner(const ObjectContext& context, i32 column, i32 row, f32 feet) {
+  if (!m_Link.StartOwner(context, m_Type, &m_StateMsg.m_Head, sizeof m_StateMsg)) return false;
+  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, m_Type);
   m_CreditMsg.m_Head.m_NetId = m_StateMsg.m_Head.m_NetId;
   m_X = f32(column) + 0.5f;
-  m_Y = f32(row) + 1.0f;
+  m_Y = f32(row) + feet;
   m_VelY = 0.05f;
   m_StateMsg.m_State = kIdle;
   m_StateMsg.m_Flags = kStateChanged;
   if (context.game && context.game->RandBool()) Set(kFacingRight);
-  m_Piece = MakePiece();
-  if (m_Piece) m_Piece->SetPlayerState(kIdle);
-  m_Link.Register(this, kPriority, kPriority);
+  return true;
 }
 
-AIFighterNode::AIFighterNode(const ObjectContext& context, const u8* record, u32 size) {
-  if (!m_Link.StartCopy(context, kAIFighterNodeType, &m_StateMsg.m_Head, sizeof m_StateMsg, record, size)) return;
-  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, kAIFighterNodeType);
+bool AIFighterNode::InitCopy(const ObjectContext& context, const u8* record, u32 size) {
+  if (!m_Link.StartCopy(context, m_Type, &m_StateMsg.m_Head, sizeof m_StateMsg, record, size)) return false;
+  FromWire(&m_StateMsg);
+  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, m_Type);
   m_CreditMsg.m_Head.m_NetId = m_StateMsg.m_Head.m_NetId;
   m_LastSeq = m_StateMsg.m_Head.m_Header.m_Sequence;
   m_X = UnpackCoord(m_StateMsg.m_X);
   m_Y = UnpackCoord(m_StateMsg.m_Y);
   m_VelY = 0.05f;
-  m_Piece = MakePiece();
-  if (m_Piece) m_Piece->SetPlayerState(m_StateMsg.m_State);
-  m_Link.Register(this, kPriority, kPriority);
+  return true;
 }
+
+bool AIFighterNode::Register() { return m_Link.Register(this, kPriority, kPriority); }
+
+void AIFighterNode::SendState() {
+  FighterStateMsg wire = m_StateMsg;
+  wire.m_X = m_StateMsg.m_X = PackCoord(m_X);
+  wire.m_Y = m_StateMsg.m_Y = PackCoord(m_Y);
+  ToWire(&wire);
+  m_Link.Send(&wire, sizeof wire);
+  // The session numbers the record it sends.
+  m_StateMsg.m_Head.m_Header.m_Sequence = wire.m_Head.m_Header.m_Sequence;
+  Clear(kStateChanged);
+  if (m_CreditPending) {
+    m_Link.Send(&m_CreditMsg, sizeof m_CreditMsg);
+    m_CreditPending = 0;
+  }
+}
+
+void AIFighterNode::PieceShow(u32 state) {
+  if (m_Piece) m_Piece->SetPlayerState(state);
+}
+bool AIFighterNode::PieceDone() const { return m_Piece->IsCurrentClipDone(); }
+u32 AIFighterNode::PieceFrame() const { return m_Piece->GetCurrentClipFrame(); }
+void AIFighterNode::PieceUpdate(f32 dt) {
+  if (m_Piece) m_Piece->Update(dt);
+}
+BasePiece* AIFighterNode::PieceBase() const { return m_Piece; }
 
 AIFighterNode::~AIFighterNode() {
   RemoveRenderEntry(m_Link.Context(), &m_RenderEntry);
@@ -96,12 +136,12 @@ AIFighterNode::~AIFighterNode() {
 // ---- small helpers ----
 
 bool AIFighterNode::ClipDone() const {
-  if (m_Piece) return m_Piece->IsCurrentClipDone();
+  if (PieceBase()) return PieceDone();
   return m_StateFrames >= kStandInClipFrames;
 }
 
 u32 AIFighterNode::ClipFrame() const {
-  if (m_Piece) return m_Piece->GetCurrentClipFrame();
+  if (PieceBase()) return PieceFrame();
   return std::min(m_StateFrames, kStandInClipFrames - 1);
 }
 
@@ -128,7 +168,7 @@ void AIFighterNode::SetState(u32 state, bool iceCheck) {
   Set(kStateChanged);
   m_StateMsg.m_State = u8(state);
   m_StateFrames = 0;
-  if (m_Piece) m_Piece->SetPlayerState(state);
+  PieceShow(state);
   if (state == kIdle) m_IdleTime = 0;
   if (state == kKarate || state == kUppercut || state == kTripKick || state == kFlyingSmash) m_HitPending = 1;
 }
@@ -172,12 +212,9 @@ int AIFighterNode::Update(f32 dt) {
   const ObjectContext& ctx = m_Link.Context();
   m_Drawn = 0;
   if (IsGone()) return 0;
-  const f32 f = dt * 60.0f;
+  const f32 f = FrameScale(dt);
   if (g_GameFrozen) {
-    if (m_Link.IsOwner() && ctx.game && ctx.game->GetLevelClock() < 0 && ShouldSendUpdate(kSendInterval)) {
-      m_Link.Send(&m_StateMsg, sizeof m_StateMsg);
-      Clear(kStateChanged);
-    }
+    if (m_Link.IsOwner() && ctx.game && ctx.game->GetLevelClock() < 0 && ShouldSendUpdate(kSendInterval)) SendState();
     InsertRenderEntry(ctx, &m_RenderEntry, this, m_X, m_Y, m_Y - 1.0f);
     return 0;
   }
@@ -208,7 +245,7 @@ int AIFighterNode::Update(f32 dt) {
   if (!m_Link.IsOwner()) {
     const u32 s = m_StateMsg.m_State;
     if ((Has(kBurning) && s != kSmashDead) || s == kSlide) RemoteStep(f);
-    if (m_Piece) m_Piece->Update(dt);
+    PieceUpdate(dt);
     if (s == kKarate || s == kUppercut || s == kTripKick) MeleeStep();
     else if (s == kFlyingSmash) FlyingSmashStep();
   } else {
@@ -257,18 +294,9 @@ void AIFighterNode::StepOwner(f32 dt, f32 f) {
   if (Has(kBitten)) BiteStep();
   else if (m_CombatTime > 0) Decide();
   else StateHandler(dt, f);
-  if (m_Piece) m_Piece->Update(dt);
+  PieceUpdate(dt);
   MarkChanged();
-  if (ShouldSendUpdate(kSendInterval)) {
-    m_StateMsg.m_X = PackCoord(m_X);
-    m_StateMsg.m_Y = PackCoord(m_Y);
-    m_Link.Send(&m_StateMsg, sizeof m_StateMsg);
-    Clear(kStateChanged);
-    if (m_CreditPending) {
-      m_Link.Send(&m_CreditMsg, sizeof m_CreditMsg);
-      m_CreditPending = 0;
-    }
-  }
+  if (ShouldSendUpdate(kSendInterval)) SendState();
 }
 
 void AIFighterNode::Physics(f32 f) {
@@ -680,6 +708,17 @@ void AIFighterNode::RequestPath(i32 column, i32 row, i32 goalColumn, i32 goalRow
   else m_FailedRequests = 0;
 }
 
+void AIFighterNode::RequestWalkPath(u32 direction, u32 minNodes, u32 maxNodes) {
+  MapNode* map = m_Link.Context().map;
+  ResetPath();
+  if (!map) return;
+  const u32 limit = std::min<u32>(maxNodes, kPathLimit);
+  m_NodeCount = map->FindWalkPath(i32(m_X), i32(std::floor(m_Y - 0.05f)), limit, m_Path, 0, nullptr, direction,
+                                  minNodes, m_Jumps == 0 ? 0 : u8(m_Jumps), 0, 0, 0, 0, 0, 0, 0, 0);
+  if (m_NodeCount == 0) ++m_FailedRequests;
+  else m_FailedRequests = 0;
+}
+
 // The path step: a plain walker's follower over the map's nodes. It walks toward the current node's
 // column, jumps toward a node above, holds a climbing wall the node marks, and drops a path on which
 // it stays stuck.
@@ -718,26 +757,38 @@ bool AIFighterNode::FindTarget() {
     m_RepathDelay = 24;
     return false;
   }
-  LivePlayerNode* best = nullptr;
-  f32 bestD = 0, bx = 0, by = 0;
-  u32 cursor = 0;
-  GameObjNode* object = nullptr;
-  while (ctx.game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
-    LivePlayerNode* player = AsPlayer(object);
-    if (!player || !player->CanBeHit() || player->IsBot()) continue;
-    f32 px, py;
-    player->GetPosition(&px, &py);
-    const f32 d = (m_X - px) * (m_X - px) + (m_Y - py) * (m_Y - py);
-    if ((!best || d < bestD) && IsPathClearTo(px, py)) {
-      best = player;
-      bestD = d;
-      bx = px;
-      by = py;
-    }
-  }
+  f32 bx = 0, by = 0;
+  LivePlayerNode* best = NearestTarget(&bx, &by);
   if (!best) return false;
   const u32 side = ChooseSide(best->NetId(), m_X - bx);
   if (side == 0) return false;
+  return Approach(best, bx, by, side);
+}
+
+LivePlayerNode* AIFighterNode::NearestTarget(f32* px, f32* py) {
+  GameNode* game = m_Link.Context().game;
+  if (!game) return nullptr;
+  LivePlayerNode* best = nullptr;
+  f32 bestD = 0;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
+    LivePlayerNode* player = AsPlayer(object);
+    if (!player || !player->CanBeHit() || player->IsBot()) continue;
+    f32 x, y;
+    player->GetPosition(&x, &y);
+    const f32 d = (m_X - x) * (m_X - x) + (m_Y - y) * (m_Y - y);
+    if ((!best || d < bestD) && IsPathClearTo(x, y)) {
+      best = player;
+      bestD = d;
+      *px = x;
+      *py = y;
+    }
+  }
+  return best;
+}
+
+bool AIFighterNode::Approach(LivePlayerNode* best, f32 bx, f32 by, u32 side) {
   bool flip = m_FailedRequests >= 3 && m_FailedRequests % 3 == 0;
   const bool right = (side == 1) != flip;
   const f32 gx = right ? bx + 0.75f : bx - 0.75f, gy = by;
@@ -780,7 +831,7 @@ u32 AIFighterNode::ChooseSide(u32 targetId, f32 dx) const {
 bool AIFighterNode::IsPathClearTo(f32 x, f32 y) {
   MapNode* map = m_Link.Context().map;
   if (!map) return false;
-  const bool clear = map->IsPathClear(i32(m_X), i32(m_Y - 0.5f), i32(x), i32(y - 0.5f), m_FirstCheck ? 6 : 18);
+  const bool clear = map->IsPathClear(i32(m_X), i32(m_Y - 0.5f), i32(x), i32(y - 0.5f), LineOfWayDepth(m_FirstCheck != 0));
   if (clear) m_FirstCheck = 0;
   return clear;
 }

@@ -8,6 +8,8 @@
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
 #include "Nodes/GameNodes/MapNode.h"
 
+class BasePiece;
+
 class AISpammerPiece;
 class LivePlayerNode;
 
@@ -73,7 +75,7 @@ class AIFighterNode : public GameObjNode {
   int Update(f32 dt) override;
   int Render(int pass, f32 value) override;
   int OnEvent(int id, u64 param) override;
-  u8 GetType() override { return kAIFighterNodeType; }
+  u8 GetType() override { return m_Type; }
   u32* GetNetId(u32* out) override {
     *out = m_StateMsg.m_Head.m_NetId;
     return out;
@@ -117,7 +119,7 @@ class AIFighterNode : public GameObjNode {
   }
 
   // ---- decisions ----
-  bool FindTarget();
+  virtual bool FindTarget();
   u32 ChooseSide(u32 targetId, f32 dx) const;
   bool IsPathClearTo(f32 x, f32 y);
   void ResetTarget();
@@ -160,6 +162,41 @@ class AIFighterNode : public GameObjNode {
     *x = m_GoalX;
     *y = m_GoalY;
   }
+
+ protected:
+  // For a class built on the fighter: the type of its records; the constructor of the derived class
+  // runs InitOwner or InitCopy, makes its piece and registers.
+  explicit AIFighterNode(u8 type);
+  bool InitOwner(const ObjectContext& context, i32 column, i32 row, f32 feet);
+  bool InitCopy(const ObjectContext& context, const u8* record, u32 size);
+  bool Register();
+  // The piece: the fighter's own animation; a derived class draws with its own.
+  virtual void PieceShow(u32 state);
+  virtual bool PieceDone() const;
+  virtual u32 PieceFrame() const;
+  virtual void PieceUpdate(f32 dt);
+  virtual BasePiece* PieceBase() const;
+  // The colour the body is drawn in under the map's tint.
+  virtual u32 BodyTint(u32 tint) const;
+  // The record as it travels: the fighter's flags byte as kept, or a derived class's layout.
+  virtual void ToWire(FighterStateMsg* record) const { (void)record; }
+  virtual void FromWire(FighterStateMsg* record) { (void)record; }
+  // Frames a call counts for (dt x 60 for the fighter).
+  virtual f32 FrameScale(f32 dt) const { return dt * 60.0f; }
+  virtual u32 LineOfWayDepth(bool first) const { return first ? 6 : 18; }
+  void SendState();
+  // The nearest hittable human with a clear way; null for none.
+  LivePlayerNode* NearestTarget(f32* px, f32* py);
+  // Combat when the goal beside the target on that side is near, else a path toward it.
+  bool Approach(LivePlayerNode* target, f32 px, f32 py, u32 side);
+  void RequestWalkPath(u32 direction, u32 minNodes, u32 maxNodes);
+  f32 X() const { return m_X; }
+  f32 Y() const { return m_Y; }
+  bool FacingRightFlag() const { return (m_StateMsg.m_Flags & fighter::kFacingRight) != 0; }
+  u32 HitsTaken() const { return m_HitCount; }
+  u8& FlagsRef() { return m_StateMsg.m_Flags; }
+  creature::CreatureLink& Link() { return m_Link; }
+  const ObjectContext& Ctx() const { return m_Link.Context(); }
 
  private:
   void StepOwner(f32 dt, f32 f);
@@ -206,6 +243,7 @@ class AIFighterNode : public GameObjNode {
   LivePlayerNode* FindPlayer(u32 id) const;
 
   creature::CreatureLink m_Link;
+  u8 m_Type;
   AISpammerPiece* m_Piece = nullptr;
   MapPieceEntry m_RenderEntry;
   f32 m_X = 0, m_Y = 0;

@@ -566,6 +566,7 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
   if (!m_Link.Accept(data, size, 0, sizeof m_StateMsg, true, &m_LastSeq)) return;
   FighterStateMsg r;
   std::memcpy(&r, data, sizeof r);
+  FromWire(&r);
   m_RemoteSteps = 0;
   // The copy lags one record: it moves to the position of the record before this one.
   const f32 oldX = m_X, oldY = m_Y;
@@ -578,7 +579,7 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
     const u32 old = m_StateMsg.m_State, s = r.m_State;
     if ((old == kIceBlock || old == kIceBounce) && s != kIceBlock && s != kIceBounce) Tell(Cue::Effect, m_X, m_Y, 0);
     if (s != old) m_StateFrames = 0;
-    if (m_Piece) m_Piece->SetPlayerState(s);
+    PieceShow(s);
     switch (s) {
       case kCrushed: PlaySound(ctx, m_X, m_Y, kSoundCrush); break;
       case kDrowning: PlaySound(ctx, m_X, m_Y, kSoundDrown); break;
@@ -614,10 +615,17 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
   m_StateMsg = r;
 }
 
+u32 AIFighterNode::BodyTint(u32 tint) const {
+  const u32 r = ((tint >> 24) & 0xFF) * 255 / 256, g = ((tint >> 16) & 0xFF) * 255 / 256,
+            b = ((tint >> 8) & 0xFF) * 255 / 256;
+  return (r << 24) | (g << 16) | (b << 8) | (tint & 0xFF);
+}
+
 int AIFighterNode::Render(int pass, f32 value) {
   if (IsGone() || (pass != 2 && pass != 3) || m_Drawn) return 0;
   const ObjectContext& ctx = m_Link.Context();
-  if (!m_Piece || !ctx.map || !ctx.camera) return 0;
+  BasePiece* piece = PieceBase();
+  if (!piece || !ctx.map || !ctx.camera) return 0;
   const f32 sx = ctx.map->MapToWorldX(m_X), sy = ctx.map->MapToWorldY(m_Y);
   if (!ctx.camera->IsBoxInView(sx, sy, 0.1f, 0.1f)) return 0;
   const u32 s = m_StateMsg.m_State;
@@ -629,7 +637,7 @@ int AIFighterNode::Render(int pass, f32 value) {
     const u32 r = ((c >> 24) & 0xFF) * num / den, g = ((c >> 16) & 0xFF) * num / den, b = ((c >> 8) & 0xFF) * num / den;
     return (r << 24) | (g << 16) | (b << 8) | (c & 0xFF);
   };
-  tint = scale(tint, 255, 256);
+  tint = BodyTint(tint);
   if (Has(kBurning)) tint = scale(tint, 3, 8);
   f32 depth = value;
   if (s == kBitten1 || s == kBitten2) depth -= 8000;
@@ -640,10 +648,10 @@ int AIFighterNode::Render(int pass, f32 value) {
     world.SetRotationAxis(axis, m_Angle);
     move.SetTranslation(sx, sy, 0);
     world.MultiplyInPlace(move);
-    m_Piece->Draw(world, ctx.camera, !FacingRight(), s == kHeadBounce ? -740000.0f : -700000.0f, tint, 0, 0);
+    piece->Draw(world, ctx.camera, !FacingRight(), s == kHeadBounce ? -740000.0f : -700000.0f, tint, 0, 0);
     return 0;
   }
-  m_Piece->DrawAt(sx, sy, ctx.camera, !FacingRight(), depth, tint, 0, 0);
+  piece->DrawAt(sx, sy, ctx.camera, !FacingRight(), depth, tint, 0, 0);
   return 0;
 }
 

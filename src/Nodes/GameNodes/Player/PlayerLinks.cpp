@@ -376,7 +376,9 @@ bool LivePlayerNode::CharacterClunkHit(GameObjNode* character, f32 x, f32 y, u8 
   return f && f->OnClunkHit(x, y, fromRight != 0, attacker) != 0;
 }
 void LivePlayerNode::CharacterPlayerBlast(GameObjNode* character, f32 x, f32 y, u32 attacker) {
-  if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->OnPlayerBlast(x, y, attacker);
+  // The gem cat, built on the fighter, takes no player blast.
+  auto* f = dynamic_cast<AIFighterNode*>(character);
+  if (f && f->GetType() == kAIFighterNodeType) f->OnPlayerBlast(x, y, attacker);
 }
 // PaperAirplaneNode::Arm and the airplane's thrower, by whose id it is armed.
 void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) {
