@@ -6,6 +6,7 @@
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/AISandwichNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
@@ -68,6 +69,7 @@ bool CreatureTag(u32 type, MemTag* tag) {
     case kCatBomberNodeType: *tag = MemTag::CatUFONode; return true;
     case kAIFighterNodeType: *tag = MemTag::AIFighterNode; return true;
     case kGemCatNodeType: *tag = MemTag::GemCatNode; return true;
+    case kAISandwichNodeType: *tag = MemTag::AISandwichNode; return true;
     default: return false;
   }
 }
@@ -110,6 +112,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
   PushMemTag(tag);
   switch (type) {
     case kAIFighterNodeType: object = new AIFighterNode(context, i32(x), i32(y)); break;
+    case kAISandwichNodeType: object = new AISandwichNode(context, i32(x), i32(y)); break;
     // Made with the cell position and the spawner's variant.
     case kGemCatNodeType: object = new GemCatNode(context, i32(x), i32(y), u32(variant)); break;
     case kPDAGuyNodeType:
@@ -209,6 +212,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kCatBomberNodeType: object = new CatBomberNode(context, record, size); break;
     case kAIFighterNodeType: object = new AIFighterNode(context, record, size); break;
     case kGemCatNodeType: object = new GemCatNode(context, record, size); break;
+    case kAISandwichNodeType: object = new AISandwichNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

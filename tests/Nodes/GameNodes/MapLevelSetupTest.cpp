@@ -8,6 +8,7 @@
 
 #include "LevelFixture.h"
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AISandwichNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
@@ -44,7 +45,7 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {141, kHorseNodeType, 2, 2, 0, 0},               {142, kRollingRockNodeType, 2, 2, 0, 0},
       {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
       
-      {148, kAISandwichNodeType, 2, 2, 0, 148},        {151, kMissileRobotNodeType, 2, 2, 0, 0},
+      {151, kMissileRobotNodeType, 2, 2, 0, 0},
       {152, kWonderWozzleNodeType, 2, 2, 0, 0},        {157, kPDAGuyNodeType, 2, 2, 0, 0},
       {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
       {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
@@ -79,6 +80,17 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     ASSERT_EQ(m_Game->NextObject(&cursor, &cat, kGemCatNodeType), 0u);
     EXPECT_EQ(dynamic_cast<GemCatNode*>(cat)->GemKind(), block == 134 ? 0u : 2u);
     EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
+  }
+  // The toaster stays in its cell, its toast inside it.
+  {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? 148", RoomWith('?')), 0u);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* toast = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &toast, kAISandwichNodeType), 0u);
+    EXPECT_EQ(dynamic_cast<AISandwichNode*>(toast)->GetState(), AISandwichNode::kInToaster);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 148);
   }
   for (u8 block : {145, 146, 149, 150}) {
     MakeGame();

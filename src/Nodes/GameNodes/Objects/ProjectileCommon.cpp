@@ -7,6 +7,7 @@
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/AISandwichNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -486,7 +487,9 @@ void CharacterBlast(GameObjNode* character, f32 x, f32 y, u32 attacker, i32 weap
   if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->ApplyBlast(x, y, attacker, weapon, kill);
 }
 // AISandwichNode::ApplyBlast and MissileRobotNode::ApplyBlast.
-void CreatureBlast(GameObjNode* creature, f32 x, f32 y) { (void)creature, (void)x, (void)y; }
+void CreatureBlast(GameObjNode* creature, f32 x, f32 y) {
+  if (auto* toast = dynamic_cast<AISandwichNode*>(creature)) toast->ApplyBlast(x, y);
+}
 // AIFighterNode, PDAGuyNode and GemCatNode::ForcePush.
 bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
   if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->ForcePush(cx, cy, attacker) != 0;
@@ -495,6 +498,7 @@ bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
 // AISandwichNode, AIMonsterNode and AIDucklingNode::ForcePush.
 void CreatureForcePush(GameObjNode* creature, f32 cx, f32 cy) {
   if (auto* monster = dynamic_cast<AIMonsterNode*>(creature)) monster->ForcePush(cx, cy);
+  else if (auto* toast = dynamic_cast<AISandwichNode*>(creature)) toast->ForcePush(cx, cy);
 }
 // GameBallNode::ForcePush and PredictHit.
 bool GameBallForcePush(GameObjNode* ball, f32 cx, f32 cy) {
