@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
@@ -70,6 +71,7 @@ bool CreatureTag(u32 type, MemTag* tag) {
     case kAIFighterNodeType: *tag = MemTag::AIFighterNode; return true;
     case kGemCatNodeType: *tag = MemTag::GemCatNode; return true;
     case kAISandwichNodeType: *tag = MemTag::AISandwichNode; return true;
+    case kPDAGuyNodeType: *tag = MemTag::PDAGuyNode; return true;
     default: return false;
   }
 }
@@ -115,7 +117,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kAISandwichNodeType: object = new AISandwichNode(context, i32(x), i32(y)); break;
     // Made with the cell position and the spawner's variant.
     case kGemCatNodeType: object = new GemCatNode(context, i32(x), i32(y), u32(variant)); break;
-    case kPDAGuyNodeType:
+    case kPDAGuyNodeType: object = new PDAGuyNode(context, i32(x), i32(y), variant); break;
     case kJetLaunchNodeType:
     case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
@@ -213,6 +215,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kAIFighterNodeType: object = new AIFighterNode(context, record, size); break;
     case kGemCatNodeType: object = new GemCatNode(context, record, size); break;
     case kAISandwichNodeType: object = new AISandwichNode(context, record, size); break;
+    case kPDAGuyNodeType: object = new PDAGuyNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

@@ -39,7 +39,6 @@ TEST_F(Factory, ArgumentsFollowTheType) {
     i32 arg0, arg1;
   };
   const Case cases[] = {
-      {kPDAGuyNodeType, 3, 4, 7, 3, 0},
       {kJetLaunchNodeType, 2, 4, 7, 2, 0},
       {kGoldFloaterNodeType, 9, 0, 0, 0, 0},    // places itself
       {kRollingRockNodeType, 8, 4, 7, 0, 0},    // the variant is not passed

@@ -12,6 +12,7 @@
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 
 using namespace leveltest;
 
@@ -46,11 +47,8 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
       
       {151, kMissileRobotNodeType, 2, 2, 0, 0},
-      {152, kWonderWozzleNodeType, 2, 2, 0, 0},        {157, kPDAGuyNodeType, 2, 2, 0, 0},
-      {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
-      {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
-      {167, kPDAGuyNodeType, 2, 2, 10, 0},             {169, kPDAGuyNodeType, 2, 2, 12, 0},
-      {170, kPDAGuyNodeType, 2, 2, -1, 0},             {187, kBallSpawnerNodeType, 2, 2, 0, 187},
+      {152, kWonderWozzleNodeType, 2, 2, 0, 0},
+      {187, kBallSpawnerNodeType, 2, 2, 0, 187},
       {194, kHorseNodeType, 2, 1, 0, 194},             {195, kHorseNodeType, 2, 1, 0, 195},
       {204, kBlobBossNodeType, 2, 2, 0, 0},
   };
@@ -79,6 +77,18 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     GameObjNode* cat = nullptr;
     ASSERT_EQ(m_Game->NextObject(&cursor, &cat, kGemCatNodeType), 0u);
     EXPECT_EQ(dynamic_cast<GemCatNode*>(cat)->GemKind(), block == 134 ? 0u : 2u);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
+  }
+  // PDA guys with the item of their block (170: none).
+  for (u8 block : {157, 163, 164, 165, 166, 167, 169, 170}) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* guy = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &guy, kPDAGuyNodeType), 0u);
+    static constexpr u32 kItems[14] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 7, 10, 11, 12, 13};
+    EXPECT_EQ(dynamic_cast<PDAGuyNode*>(guy)->Item(), kItems[block - 157]) << int(block);
     EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
   }
   // The toaster stays in its cell, its toast inside it.

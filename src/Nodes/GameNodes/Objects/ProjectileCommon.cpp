@@ -8,6 +8,7 @@
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISandwichNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -463,28 +464,31 @@ u32 CharacterSideHit(GameObjNode* character, u32 side, int hitEvent, u32 attacke
 // AIFighterNode, PDAGuyNode and GemCatNode::OnClunkHit.
 u32 CharacterClunkHit(GameObjNode* character, f32 x, f32 y, bool fromRight, u32 attacker) {
   if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnClunkHit(x, y, fromRight, attacker);
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnClunkHit(x, y, fromRight, attacker);
   return 0;
 }
 // PDAGuyNode::OnBoomerangHit, OnDodgeballHit, OnGrenadeHit and CanBePushed.
+// A weapon flying toward smaller x comes from the right.
 u32 PdaBoomerangHit(GameObjNode* pda, bool leftward, u32 attacker) {
-  (void)pda, (void)leftward, (void)attacker;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->OnBoomerangHit(leftward, attacker) : 0;
 }
 u32 PdaDodgeballHit(GameObjNode* pda, GameObjNode* ball, bool leftward, u32 attacker) {
-  (void)pda, (void)ball, (void)leftward, (void)attacker;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->OnDodgeballHit(ball, leftward, attacker) : 0;
 }
 u32 PdaGrenadeHit(GameObjNode* pda, GameObjNode* grenade, bool leftward) {
-  (void)pda, (void)grenade, (void)leftward;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->OnGrenadeHit(grenade, leftward) : 0;
 }
 u32 PdaCanBePushed(GameObjNode* pda, u32 side) {
-  (void)pda, (void)side;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->CanBePushed(side) : 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::ApplyBlast.
 void CharacterBlast(GameObjNode* character, f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) {
   if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->ApplyBlast(x, y, attacker, weapon, kill);
+  else if (auto* p = dynamic_cast<PDAGuyNode*>(character)) p->ApplyBlast(x, y, attacker, weapon, kill);
 }
 // AISandwichNode::ApplyBlast and MissileRobotNode::ApplyBlast.
 void CreatureBlast(GameObjNode* creature, f32 x, f32 y) {
@@ -493,6 +497,7 @@ void CreatureBlast(GameObjNode* creature, f32 x, f32 y) {
 // AIFighterNode, PDAGuyNode and GemCatNode::ForcePush.
 bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
   if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->ForcePush(cx, cy, attacker) != 0;
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->ForcePush(cx, cy, attacker);
   return false;
 }
 // AISandwichNode, AIMonsterNode and AIDucklingNode::ForcePush.
@@ -511,14 +516,15 @@ bool GameBallPredictHit(GameObjNode* ball, f32 qx, f32 qy, f32 reach, f32* outX,
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::Freeze.
 u32 CharacterFreeze(GameObjNode* character, u32 side, u32 attacker) {
-  (void)side, (void)attacker;
+  (void)attacker;
   if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->Freeze();
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->Freeze(side & (kSideLeft | kSideRight), attacker);
   return 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::OnAcidBubbleTouch.
 u32 CharacterAcidTouch(GameObjNode* character, u32 side, f32 x, f32 y, u32 attacker) {
-  (void)side;
   if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnAcidBubbleTouch(x, y, attacker);
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnAcidBubbleTouch(side & (kSideLeft | kSideRight), x, y, attacker);
   return 0;
 }
 // SideFloaterNode::GetPushDirection.

@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -372,6 +373,7 @@ u32 LivePlayerNode::FighterGrabThrowPhase(GameObjNode* fighter, f32 x) {
   return f ? f->GetGrabThrowPhase(x) : 0;
 }
 bool LivePlayerNode::CharacterClunkHit(GameObjNode* character, f32 x, f32 y, u8 fromRight, u32 attacker) {
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnClunkHit(x, y, fromRight != 0, attacker) == 1;
   auto* f = dynamic_cast<AIFighterNode*>(character);
   return f && f->OnClunkHit(x, y, fromRight != 0, attacker) != 0;
 }
@@ -379,6 +381,7 @@ void LivePlayerNode::CharacterPlayerBlast(GameObjNode* character, f32 x, f32 y, 
   // The gem cat, built on the fighter, takes no player blast.
   auto* f = dynamic_cast<AIFighterNode*>(character);
   if (f && f->GetType() == kAIFighterNodeType) f->OnPlayerBlast(x, y, attacker);
+  else if (auto* p = dynamic_cast<PDAGuyNode*>(character)) p->OnPlayerBlast(x, y, attacker);
 }
 // PaperAirplaneNode::Arm and the airplane's thrower, by whose id it is armed.
 void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) {
