@@ -8,6 +8,7 @@
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISandwichNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
+#include "Nodes/GameNodes/AI/BlobBossNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
@@ -72,6 +73,7 @@ bool CreatureTag(u32 type, MemTag* tag) {
     case kGemCatNodeType: *tag = MemTag::GemCatNode; return true;
     case kAISandwichNodeType: *tag = MemTag::AISandwichNode; return true;
     case kPDAGuyNodeType: *tag = MemTag::PDAGuyNode; return true;
+    case kBlobBossNodeType: *tag = MemTag::BlobBossNode; return true;
     default: return false;
   }
 }
@@ -118,9 +120,9 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     // Made with the cell position and the spawner's variant.
     case kGemCatNodeType: object = new GemCatNode(context, i32(x), i32(y), u32(variant)); break;
     case kPDAGuyNodeType: object = new PDAGuyNode(context, i32(x), i32(y), variant); break;
+    case kBlobBossNodeType: object = new BlobBossNode(context, i32(x), i32(y)); break;
     case kJetLaunchNodeType:
-    case kSideFloaterNodeType:
-    case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
+    case kSideFloaterNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y); break;
     // Places itself.
@@ -216,6 +218,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kGemCatNodeType: object = new GemCatNode(context, record, size); break;
     case kAISandwichNodeType: object = new AISandwichNode(context, record, size); break;
     case kPDAGuyNodeType: object = new PDAGuyNode(context, record, size); break;
+    case kBlobBossNodeType: object = new BlobBossNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;
