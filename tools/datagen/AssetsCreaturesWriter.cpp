@@ -291,6 +291,94 @@ ClipArt About(f32 y, ClipArt art) {
 // The creatures are small: their pictures get a finer resolution than the asset's default.
 constexpr f32 kPixelsPerUnit = 1600;
 
+// ---- the toast, its toaster and the blob ----
+// (the toast's pictures follow its states, the toaster's its two main frames, the blob's its body,
+// spinning body and trail frames)
+
+ClipArt Toast(u32 state) {
+  return [state](Canvas& c) {
+    if (state == 0) return;  // inside the toaster
+    const f32 w = kCellW * 0.75f, h = kCellH * 0.85f;
+    const bool burnt = state == 8;
+    const bool apart = state == 12;
+    const f32 sink = state == 14 ? h * 0.4f : 0;
+    const u32 crust = burnt ? 0x4A3222 : 0xC98A4B, crumb = burnt ? 0x6B4A33 : 0xF3D8A4;
+    if (apart) {
+      for (int k = 0; k < 6; ++k) {
+        c.RoundRect(w * (-0.35f + 0.14f * f32(k)), h * (0.1f + 0.12f * f32(k % 3)), w * 0.18f, h * 0.14f, w * 0.03f);
+        c.FillAndStroke(k % 2 ? crust : crumb, art::kInk, kLine);
+      }
+      return;
+    }
+    // Legs, then the slice: a rounded top over a square bottom.
+    for (f32 lx : {-0.2f, 0.2f}) {
+      c.RoundRect(w * lx, h * 0.08f - sink, w * 0.1f, h * 0.16f, w * 0.03f);
+      c.FillAndStroke(art::kInk, art::kInk, kLine);
+    }
+    c.RoundRect(0, h * 0.5f - sink, w, h * 0.75f, w * 0.2f);
+    c.FillAndStroke(crust, art::kInk, kLine);
+    c.RoundRect(0, h * 0.5f - sink, w * 0.78f, h * 0.6f, w * 0.15f);
+    c.Fill(crumb);
+    // Face.
+    for (f32 ex : {0.05f, 0.25f}) {
+      c.Ellipse(w * ex, h * 0.6f - sink, w * 0.12f, h * 0.14f);
+      c.Fill(art::kInk);
+    }
+    const f32 mouth = state == 5 || state == 9 ? h * 0.1f : h * 0.03f;
+    c.RoundRect(w * 0.15f, h * 0.4f - sink, w * 0.25f, mouth, mouth * 0.4f);
+    c.Fill(0x7A2E2E);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Toaster(bool popping) {
+  return [popping](Canvas& c) {
+    const f32 w = kCellW * 0.9f, h = kCellH * 0.65f;
+    if (popping) {
+      c.RoundRect(0, h * 1.0f, w * 0.45f, h * 0.5f, w * 0.08f);
+      c.FillAndStroke(0xC98A4B, art::kInk, kLine);
+    }
+    c.RoundRect(0, h * 0.5f, w, h, w * 0.18f);
+    c.FillVertical(0xE9EDF4, 0x8D96A8);
+    c.Stroke(art::kInk, kLine);
+    c.RoundRect(0, h * 0.95f, w * 0.55f, h * 0.08f, h * 0.03f);
+    c.Fill(art::kInk);
+    c.RoundRect(w * 0.42f, h * 0.45f, w * 0.1f, h * 0.25f, w * 0.03f);
+    c.FillAndStroke(art::kCoral, art::kInk, kLine);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Blob(u32 frame) {
+  return [frame](Canvas& c) {
+    const u32 goo = 0x6ACB5A;
+    if (frame == 2) {
+      c.Ellipse(0, 0, kCellW * 0.22f, kCellH * 0.22f);
+      c.FillAndStroke(goo, art::kInk, kLine);
+      return;
+    }
+    const f32 r = kCellH * 0.45f;
+    std::vector<std::pair<f32, f32>> body;
+    for (int k = 0; k < 36; ++k) {
+      const f32 a = f32(k) * 3.14159265f / 18;
+      const f32 wob = 1.0f + 0.06f * std::sin(a * 5 + f32(frame));
+      body.emplace_back(r * 1.1f * wob * std::cos(a), r * wob * std::sin(a));
+    }
+    c.Polygon(body);
+    c.FillVertical(art::Lighter(goo, 0.25f), art::Darker(goo, 0.2f));
+    c.Stroke(art::kInk, kLine);
+    for (f32 ex : {-0.3f, 0.3f}) {
+      c.Ellipse(r * ex, r * 0.2f, r * 0.4f, r * 0.45f);
+      c.FillAndStroke(0xFFFFFF, art::kInk, kLine);
+      c.Ellipse(r * ex, r * 0.15f, r * 0.18f, r * 0.22f);
+      c.Fill(art::kInk);
+    }
+    c.RoundRect(0, -r * 0.4f, r * 0.7f, r * 0.12f, r * 0.05f);
+    c.Fill(0x2E6B2A);
+    cairo_new_path(c.Cr());
+  };
+}
+
 // A look part on the root, drawn over every frame, first under the class's own clips.
 void Look(AnimAssetSpec* desc, f32 x, f32 y, f32 w, f32 h, ClipArt art) {
   look::Add(desc, "kLookClip");
@@ -337,6 +425,23 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   }
   if (name == "catUFO") {
     Look(desc, 0, 0, kCellW * 1.4f, kCellH * 1.6f, CatSaucer());
+    return true;
+  }
+  if (name == "AI_sandwich") {
+    StateFrames(desc, "kMainClip", kCellH * 0.5f, kCellW, kCellH * 1.1f, &Toast);
+    return true;
+  }
+  if (name == "Toaster") {
+    AnimClipSpec* main = Find(desc, "kMainClip");
+    if (main && main->frames >= 2) {
+      look::FramePictures(desc, "kMainClip", 0, kCellH * 0.5f, kCellW, kCellH,
+                          {About(kCellH * 0.5f, Toaster(false)), About(kCellH * 0.5f, Toaster(true))});
+      Find(desc, "kMainClip")->pixelsPerUnit = kPixelsPerUnit;
+    }
+    return true;
+  }
+  if (name == "blobparts") {
+    StateFrames(desc, "kMainClip", 0, kCellW * 1.1f, kCellH * 1.1f, &Blob);
     return true;
   }
   if (name == "AI_newspammer") {

@@ -15,7 +15,8 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 // for an asset that is none of them (AssetsWorldWriter.cpp).
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
-// Gives a level creature (saw blade, duckling, monster, the cat's saucer, the fighter) its look;
+// Gives a level creature (saw blade, duckling, monster, the cat's saucer, the fighter, the toast and
+// its toaster, the blob boss) its look;
 // false for any other asset (AssetsCreaturesWriter.cpp).
 bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
