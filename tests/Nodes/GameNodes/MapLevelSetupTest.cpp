@@ -50,7 +50,6 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
       {152, kWonderWozzleNodeType, 2, 2, 0, 0},
       {187, kBallSpawnerNodeType, 2, 2, 0, 187},
       {194, kHorseNodeType, 2, 1, 0, 194},             {195, kHorseNodeType, 2, 1, 0, 195},
-      {204, kBlobBossNodeType, 2, 2, 0, 0},
   };
   for (const Case& c : cases) {
     MakeGame();
@@ -102,18 +101,21 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     EXPECT_EQ(dynamic_cast<AISandwichNode*>(toast)->GetState(), AISandwichNode::kInToaster);
     EXPECT_EQ(m_Map->GetBlock(2, 2), 148);
   }
-  for (u8 block : {145, 146, 149, 150}) {
+  for (u8 block : {145, 146, 149, 150, 204}) {
     MakeGame();
     ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
     ASSERT_EQ(m_Map->SpawnObjects(), 0u);
     u32 cursor = 0;
     GameObjNode* object = nullptr;
-    const u8 type = block == 145 ? kAIFighterNodeType : block == 146 ? kAIMonsterNodeType : kAISawbladeNodeType;
+    const u8 type = block == 145   ? kAIFighterNodeType
+                    : block == 146 ? kAIMonsterNodeType
+                    : block == 204 ? kBlobBossNodeType
+                                   : kAISawbladeNodeType;
     ASSERT_EQ(m_Game->NextObject(&cursor, &object, type), 0u);
     f32 x0, x1, y0, y1;
     object->GetBounds(&x0, &x1, &y0, &y1, true);
     EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f) << int(block);
-    if (block >= 149)
+    if (block == 149 || block == 150)
       EXPECT_EQ(dynamic_cast<AISawbladeNode*>(object)->Has(AISawbladeNode::kFloorMounted), block == 149);
     EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
   }
