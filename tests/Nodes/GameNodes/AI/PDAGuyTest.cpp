@@ -109,6 +109,27 @@ TEST_F(PDAGuy, TheSecondAirToolShieldsItsFront) {
   }
 }
 
+TEST_F(PDAGuy, ItsAirToolBlowsThroughTheMapWhileItBlows) {
+  for (i32 item : {6, 7}) {
+    Machine m;
+    m.Make(0, true, false, Level(Floor()));
+    P* guy = Spawn(m, 11, 6, item);
+    guy->Update(1.0f / 60);
+    m.map->Update(1.0f / 60);
+    EXPECT_EQ(m.map->GetWindSourceCount(), 0u);
+    guy->SetState(53);
+    m.map->Update(1.0f / 60);
+    EXPECT_EQ(m.map->GetWindSourceCount(), 1u) << item;
+    f32 x, y, sx, sy;
+    u32 facing;
+    bool second;
+    ASSERT_TRUE(guy->GetFanBlow(&sx, &sy, &facing, &second));
+    guy->GetPosition(&x, &y);
+    EXPECT_FLOAT_EQ(sy, y - 0.475f);
+    EXPECT_EQ(second, item == 7);
+  }
+}
+
 TEST_F(PDAGuy, CreditRecordsCountOnlyFromTheOwnersMachineAndInSequence) {
   Machine a, b;
   a.Make(0, true, true, Level(Floor()));
