@@ -185,6 +185,8 @@ class AIFighterNode : public GameObjNode {
   virtual f32 FrameScale(f32 dt) const { return dt * 60.0f; }
   virtual u32 LineOfWayDepth(bool first) const { return first ? 6 : 18; }
   void SendState();
+  bool ClipDone() const;
+  u32 ClipFrame() const;
   // The nearest hittable human with a clear way; null for none.
   LivePlayerNode* NearestTarget(f32* px, f32* py);
   // Combat when the goal beside the target on that side is near, else a path toward it.
@@ -233,8 +235,6 @@ class AIFighterNode : public GameObjNode {
   void Dissolve();
   void Credit(u32 playerId, u8 cause);
   void BlowBack(f32 dx);
-  bool ClipDone() const;
-  u32 ClipFrame() const;
   bool FacingRight() const { return (m_StateMsg.m_Flags & fighter::kFacingRight) != 0; }
   bool Has(u8 flag) const { return (m_StateMsg.m_Flags & flag) != 0; }
   void Set(u8 flag) { m_StateMsg.m_Flags |= flag; }

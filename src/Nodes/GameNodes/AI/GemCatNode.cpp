@@ -120,6 +120,12 @@ bool GemCatNode::FindTarget() {
   return Approach(best, px, py, X() - px < 0 ? 2 : 1);
 }
 
+u32 GemCatNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) {
+  const u32 answer = AIFighterNode::GetBounds(x0, x1, y0, y1, mapUnits);
+  if (!IsDead()) return answer;
+  return GetState() == kDrowning && ClipFrame() <= 50 ? 1 : 0;
+}
+
 int GemCatNode::OnEvent(int id, u64 param) {
   switch (id) {
     case EV_PLAYER_STRIKE_A:

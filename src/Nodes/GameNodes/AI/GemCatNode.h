@@ -23,6 +23,8 @@ class GemCatNode : public AIFighterNode {
 
   int Update(f32 dt) override;
   int OnEvent(int id, u64 param) override;
+  // The fighter's box; among the dead states only drowning counts, while its clip frame is 50 or less.
+  u32 GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) override;
   bool FindTarget() override;
 
   bool IsDeadState() const { return IsDead(); }
