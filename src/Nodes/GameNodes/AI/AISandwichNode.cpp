@@ -456,6 +456,9 @@ void AISandwichNode::Move(f32 dt) {
   const bool mapHit = map->SweepVertical(m_X - 0.4f, m_X + 0.4f, edge, &target, down, this, 121, -1) != 0;
   m_FloorObject = nullptr;
   if (target != edge) m_FloorObject = game->SweepObjectsVertical(m_X - 0.4f, m_X + 0.4f, edge, &target, down, this, kObjectMask);
+  m_FloorObjectId = m_FloorObject ? m_FloorObject->NetId() : kNoId;
+  // What it met is asked before it is burned: the burn may take it away.
+  const bool onSaw = m_FloorObject && m_FloorObject->GetType() == kAISawbladeNodeType;
   if (!mapHit && !m_FloorObject) {
     if (m_VY < 0.15f) m_VY += 0.01f * k;
   } else {
@@ -473,8 +476,8 @@ void AISandwichNode::Move(f32 dt) {
   }
   m_Y = down ? target : target + kHeight;
   m_LavaTouched = 0;
-  if (m_FloorObject && m_FloorObject->GetType() == kAISawbladeNodeType) {
-    BlowApart(m_FloorObject);
+  if (onSaw) {
+    BlowApart(game->FindObjectById(m_FloorObjectId));
     return;
   }
   // Horizontal.
@@ -495,9 +498,11 @@ void AISandwichNode::Move(f32 dt) {
         m_BurnFlashTimer = 21;
         PlaySound(ctx, m_X, m_Y, kSoundLava);
       }
+      const bool saw = hit && hit->GetType() == kAISawbladeNodeType;
+      const u32 hitId = hit ? hit->NetId() : kNoId;
       Burn(hit, right ? 8 : 4);
-      if (hit && hit->GetType() == kAISawbladeNodeType) {
-        BlowApart(hit);
+      if (saw) {
+        BlowApart(game->FindObjectById(hitId));
         return;
       }
     }
@@ -693,7 +698,8 @@ void AISandwichNode::ApproachTarget() {
     in = false;
     if (std::fabs(dx) < 0.1f) {
       const u32 other = m_Role == 1 ? 2 : 1;
-      auto* below = dynamic_cast<AISandwichNode*>(m_FloorObject);
+      // The object it stood on at its last move, if it is still there.
+      auto* below = m_FloorObjectId == kNoId ? nullptr : dynamic_cast<AISandwichNode*>(game->FindObjectById(m_FloorObjectId));
       if (!below) {
         bool held = false;
         u32 cursor = 0;

@@ -147,7 +147,8 @@ class AISandwichNode : public GameObjNode {
   u32 m_LastRunFrame = 0;
   SandwichRecord m_Record;
   u8 m_WallLeft = 0, m_WallRight = 0, m_HitCeiling = 0, m_OnGround = 0;
-  GameObjNode* m_FloorObject = nullptr;
+  GameObjNode* m_FloorObject = nullptr;  // this move's; later frames look it up by its id
+  u32 m_FloorObjectId = creature::kNoId;
   u8 m_StrikeArmed = 0;
   f32 m_AttackTimer = 0, m_TurnCooldown = 0, m_TargetHold = 0;
   u32 m_Target = creature::kNoId;
