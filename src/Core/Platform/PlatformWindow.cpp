@@ -121,6 +121,13 @@ bool Translate(const SDL_Event& e, WindowMessage* m) {
 }
 }  // namespace
 
+void SetTextInputActive(bool active) {
+  // Only once the video is running: SDL starts text input with its video by default.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (active) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
 bool InitPlatformWindowing() {
   // Our own handlers turn SIGINT and SIGTERM into a window close, so the configuration is saved.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

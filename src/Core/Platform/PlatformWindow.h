@@ -30,3 +30,6 @@ void ShowAboutBox();
 void SetMessageBoxHook(std::function<void(const std::string& text, const std::string& caption)> hook);
 // Shows the window with its default state once start-up has succeeded.
 void ShowMainWindow();
+// Text input (characters, with the desktop's input methods) on while a text entry edits, off
+// otherwise, so that an input method's window opens only while there is text to type.
+void SetTextInputActive(bool active);
