@@ -18,6 +18,8 @@ bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 // Gives a piece of a level's grid (blocks, hazards, water, pickups, doors, signs) its look; false
 // for an asset that is none of them (AssetsWorldWriter.cpp).
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+// The same for the level mechanisms and their shots (AssetsMechanismsWriter.cpp).
+bool DescribeMechanismAsset(AnimAssetSpec* desc);
 
 // Gives a level creature (saw blade, duckling, monster, the cat's saucer, the fighter, the toast and
 // its toaster, the blob boss) its look;

@@ -312,13 +312,15 @@ std::vector<Action> BuildRoute() {
   });
   r.Wait(kSettle).Shot("unlock-popup");
 
-  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena.
+  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena, a
+  // level of mechanisms.
   r.WaitFor("every asset", [] {
     return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
   });
   r.LevelShot("level-story", "Levels/Samples/FirstSteps", LevelView::kWhole);
   r.LevelShot("level-story-start", "Levels/Samples/FirstSteps", LevelView::kStart);
   r.LevelShot("level-arena", "Levels/Tests/Arena", LevelView::kWhole);
+  r.LevelShot("level-mechanisms", "Levels/Tests/Mechanisms", LevelView::kWhole);
 
   // The level editor: its entry menu and the level-size menu, then an editor game of four players
   // on the first story level (the keyboard's player and three pads' cursors), the block palette and

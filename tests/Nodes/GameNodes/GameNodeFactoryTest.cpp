@@ -6,6 +6,7 @@
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
@@ -39,7 +40,6 @@ TEST_F(Factory, ArgumentsFollowTheType) {
     i32 arg0, arg1;
   };
   const Case cases[] = {
-      {kJetLaunchNodeType, 2, 4, 7, 2, 0},
       {kGoldFloaterNodeType, 9, 0, 0, 0, 0},    // places itself
       {kRollingRockNodeType, 8, 4, 7, 0, 0},    // the variant is not passed
   };
@@ -76,6 +76,10 @@ TEST_F(Factory, ArgumentsFollowTheType) {
     EXPECT_EQ(duck->GetState(), AIDucklingNode::kEgg);
   }
   EXPECT_NE(dynamic_cast<AIMonsterNode*>(m_Game->SpawnLevelObject(kAIMonsterNodeType, 4, 7, 0)), nullptr);
+  // A jet launcher takes its spawner's variant as its switch number.
+  auto* jet = dynamic_cast<JetLaunchNode*>(m_Game->SpawnLevelObject(kJetLaunchNodeType, 4, 7, 1));
+  ASSERT_NE(jet, nullptr);
+  EXPECT_EQ(jet->SwitchNumber(), 1);
 }
 
 TEST_F(Factory, NoObjectWithoutASerial) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Objects/MissileRobotNode.h"
 #include "Nodes/GameNodes/Objects/ProjectileCommon.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
@@ -492,8 +493,10 @@ void AIDucklingNode::Explode() {
           case kAIFighterNodeType:
           case kPDAGuyNodeType:
           case kGemCatNodeType: projectile::CharacterBlast(object, m_X, m_Y, kNoId, -1, 1); break;
-          case kAISandwichNodeType:
-          case kMissileRobotNodeType: projectile::CreatureBlast(object, m_X, m_Y); break;
+          case kAISandwichNodeType: projectile::CreatureBlast(object, m_X, m_Y); break;
+          case kMissileRobotNodeType:
+            if (auto* robot = dynamic_cast<MissileRobotNode*>(object)) robot->ApplyBlast(m_X, m_Y);
+            break;
           default: break;
         }
       }
