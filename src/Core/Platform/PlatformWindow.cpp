@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "Core/Log.h"
 #include "Core/Platform/VirtualKeys.h"
@@ -141,7 +145,33 @@ bool InitPlatformWindowing() {
   return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+// The GL driver's libraries stay loaded until the process ends. SDL unloads them when video stops,
+// and what they keep until then would reach the leak checker at exit as memory of no library, which
+// no suppression can name; loaded, it is reported under the library's name and suppressed there.
+int PinGraphicsLibrary(struct dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (!name || !*name) return 0;
+  static const char* const kParts[] = {"/dri/", "libEGL", "libGL", "libglapi", "libgallium", "libLLVM"};
+  for (const char* part : kParts)
+    if (std::strstr(name, part)) {
+      (void)dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+      break;
+    }
+  return 0;
+}
+}  // namespace
+#endif
+
+void KeepGraphicsLibrariesLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(PinGraphicsLibrary, nullptr);
+#endif
+}
+
 void ShutdownPlatformWindowing() {
+  KeepGraphicsLibrariesLoaded();
   if (MainWindow) SDL_DestroyWindow(MainWindow);
   MainWindow = nullptr;
   SDL_Quit();

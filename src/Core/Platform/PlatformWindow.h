@@ -13,6 +13,9 @@ extern SDL_Window* MainWindow;
 // Starts SDL's video and event subsystems, and the handlers that turn SIGINT and SIGTERM into a close.
 [[nodiscard]] bool InitPlatformWindowing();
 void ShutdownPlatformWindowing();
+// In the sanitizer build, keeps the GL driver's libraries loaded until the process ends, so that what
+// they keep at exit is reported (and suppressed) under their names; elsewhere it does nothing.
+void KeepGraphicsLibrariesLoaded();
 // Creates and shows the window at the given outer size, ready for an OpenGL 3.3 core context. When
 // the window system refuses that size, the window is made at the desktop's size instead; the size
 // made goes to madeWidth and madeHeight when given.
