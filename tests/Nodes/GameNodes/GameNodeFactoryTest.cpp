@@ -7,6 +7,7 @@
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/RollingRockNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
@@ -41,7 +42,6 @@ TEST_F(Factory, ArgumentsFollowTheType) {
   };
   const Case cases[] = {
       {kGoldFloaterNodeType, 9, 0, 0, 0, 0},    // places itself
-      {kRollingRockNodeType, 8, 4, 7, 0, 0},    // the variant is not passed
   };
   for (const Case& c : cases) {
     auto* obj = dynamic_cast<StandInObjNode*>(m_Game->SpawnLevelObject(c.type, 4, 7, c.variant));
@@ -80,6 +80,12 @@ TEST_F(Factory, ArgumentsFollowTheType) {
   auto* jet = dynamic_cast<JetLaunchNode*>(m_Game->SpawnLevelObject(kJetLaunchNodeType, 4, 7, 1));
   ASSERT_NE(jet, nullptr);
   EXPECT_EQ(jet->SwitchNumber(), 1);
+  // The rock stands at the bottom centre of its cell; the variant is not passed.
+  auto* rock = dynamic_cast<RollingRockNode*>(m_Game->SpawnLevelObject(kRollingRockNodeType, 4, 7, 8));
+  ASSERT_NE(rock, nullptr);
+  rock->GetPosition(&x, &y);
+  EXPECT_EQ(x, 4.5f);
+  EXPECT_EQ(y, 8.0f);
 }
 
 TEST_F(Factory, NoObjectWithoutASerial) {
