@@ -21,6 +21,11 @@ bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 // The same for the level mechanisms and their shots (AssetsMechanismsWriter.cpp).
 bool DescribeMechanismAsset(AnimAssetSpec* desc);
 
+// Gives a level creature (saw blade, duckling, monster, the cat's saucer, the fighter, the toast and
+// its toaster, the blob boss) its look;
+// false for any other asset (AssetsCreaturesWriter.cpp).
+bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+
 // The colour (0xRRGGBB) of a background pattern's layer's motifs and their opacity; the layer the
 // piece tints is near white. Far layers are fainter.
 u32 PatternLayerColour(u32 layer, bool tinted);

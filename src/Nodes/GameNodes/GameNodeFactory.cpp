@@ -3,7 +3,15 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/AISandwichNode.h"
+#include "Nodes/GameNodes/AI/AISawbladeNode.h"
+#include "Nodes/GameNodes/AI/BlobBossNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
 #include "Nodes/GameNodes/Objects/BoatNode.h"
@@ -68,6 +76,22 @@ bool ProjectileTag(u32 type, MemTag* tag) {
     case kAcidBubbleNodeType: *tag = MemTag::AcidBubbleNode; return true;
     case kDartNodeType: *tag = MemTag::DartNode; return true;
     case kPaperAirplaneNodeType: *tag = MemTag::PaperAirplaneNode; return true;
+    default: return false;
+  }
+}
+
+// The memory tag of a creature that other machines copy; false for any other type.
+bool CreatureTag(u32 type, MemTag* tag) {
+  switch (type) {
+    case kAISawbladeNodeType: *tag = MemTag::AISawbladeNode; return true;
+    case kAIDucklingNodeType: *tag = MemTag::AIDucklingNode; return true;
+    case kAIMonsterNodeType: *tag = MemTag::AIMonsterNode; return true;
+    case kCatBomberNodeType: *tag = MemTag::CatUFONode; return true;
+    case kAIFighterNodeType: *tag = MemTag::AIFighterNode; return true;
+    case kGemCatNodeType: *tag = MemTag::GemCatNode; return true;
+    case kAISandwichNodeType: *tag = MemTag::AISandwichNode; return true;
+    case kPDAGuyNodeType: *tag = MemTag::PDAGuyNode; return true;
+    case kBlobBossNodeType: *tag = MemTag::BlobBossNode; return true;
     default: return false;
   }
 }
@@ -143,21 +167,26 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (type) {
+    case kAIFighterNodeType: object = new AIFighterNode(context, i32(x), i32(y)); break;
+    case kAISandwichNodeType: object = new AISandwichNode(context, i32(x), i32(y)); break;
     // Made with the cell position and the spawner's variant.
-    case kPDAGuyNodeType:
-    case kGemCatNodeType:
-    case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
+    case kGemCatNodeType: object = new GemCatNode(context, i32(x), i32(y), u32(variant)); break;
+    case kPDAGuyNodeType: object = new PDAGuyNode(context, i32(x), i32(y), variant); break;
+    case kBlobBossNodeType: object = new BlobBossNode(context, i32(x), i32(y)); break;
     case kBallSpawnerNodeType: object = new BallSpawnerNode(context, x, y); break;
     case kSpikeNodeType: object = new SpikeNode(context, x, y); break;
     case kHorseNodeType: object = new HorseNode(context, x, y); break;
     case kBoatNodeType: object = new BoatNode(context, x, y); break;
     case kRollingRockNodeType: object = new RollingRockNode(context, x, y); break;
     // Sits one cell to the right of its spawner.
-    case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
+    case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y); break;
     // Places itself.
     case kGoldFloaterNodeType: object = new StandInObjNode(context, t, 0, 0); break;
-    case kAISawbladeNodeType: object = new StandInObjNode(context, t, x, y, variant == kFlaggedSawVariant ? 1 : 0); break;
-    case kAIDucklingNodeType: object = new StandInObjNode(context, t, x, y, 0, variant); break;
+    case kAISawbladeNodeType:
+      object = new AISawbladeNode(context, i32(x), i32(y), variant == kFlaggedSawVariant ? 1u : 0u);
+      break;
+    case kAIDucklingNodeType: object = new AIDucklingNode(context, i32(x), i32(y), 0, u32(variant)); break;
+    case kAIMonsterNodeType: object = new AIMonsterNode(context, i32(x), i32(y)); break;
     case kTurretNodeType: object = new TurretNode(context, x, y); break;
     case kJetLaunchNodeType: object = new JetLaunchNode(context, x, y, variant); break;
     case kSideFloaterNodeType: object = new SideFloaterNode(context, x, y, variant); break;
@@ -236,12 +265,22 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
   MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag) && !CopiedObjectTag(head.m_Type, &tag))
+  if (!ProjectileTag(head.m_Type, &tag) && !CreatureTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag) &&
+      !CopiedObjectTag(head.m_Type, &tag))
     return nullptr;
   const ObjectContext context = Context();
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
+    case kAISawbladeNodeType: object = new AISawbladeNode(context, record, size); break;
+    case kAIDucklingNodeType: object = new AIDucklingNode(context, record, size); break;
+    case kAIMonsterNodeType: object = new AIMonsterNode(context, record, size); break;
+    case kCatBomberNodeType: object = new CatBomberNode(context, record, size); break;
+    case kAIFighterNodeType: object = new AIFighterNode(context, record, size); break;
+    case kGemCatNodeType: object = new GemCatNode(context, record, size); break;
+    case kAISandwichNodeType: object = new AISandwichNode(context, record, size); break;
+    case kPDAGuyNodeType: object = new PDAGuyNode(context, record, size); break;
+    case kBlobBossNodeType: object = new BlobBossNode(context, record, size); break;
     case kTurretNodeType: object = new TurretNode(context, record, size); break;
     case kBulletNodeType: object = new BulletNode(context, record, size); break;
     case kLaserHitNodeType: object = new LaserHitNode(context, record, size); break;

@@ -11,6 +11,7 @@
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/Random.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/BackgroundNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -541,6 +542,18 @@ void MapNode::GatherWindSources() {
     u8 fan = 0;
     if (players[p]->GetWallStance(&source.x, &source.y, &source.facing, &fan)) {
       source.pull = fan;
+      AddWindSource(source);
+    }
+  }
+  // PDA guys blowing with an air tool; the second tool pulls as the player's does.
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (game->NextObject(&cursor, &object, kPDAGuyNodeType) == 0) {
+    auto* guy = dynamic_cast<PDAGuyNode*>(object);
+    WindSource source;
+    bool second = false;
+    if (guy && guy->GetFanBlow(&source.x, &source.y, &source.facing, &second)) {
+      source.pull = second ? 1 : 0;
       AddWindSource(source);
     }
   }

@@ -360,6 +360,16 @@ bool MapNode::InsertRenderPiece(MapPieceEntry* entry) {
   return true;
 }
 
+void MapNode::RemoveRenderPiece(MapPieceEntry* entry) {
+  for (MapPieceEntry** link = &m_PieceList; *link; link = &(*link)->next) {
+    if (*link == entry) {
+      *link = entry->next;
+      entry->next = nullptr;
+      return;
+    }
+  }
+}
+
 // ---- small services ----
 
 void MapNode::RefreshTeamColors() {

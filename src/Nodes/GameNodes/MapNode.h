@@ -417,6 +417,8 @@ class MapNode : public GameObjNode, public MapCoordinates {
   // from high to low; an entry equal to a listed one goes after it. An entry, or an object, that is
   // already listed is reported and not linked again (false).
   bool InsertRenderPiece(MapPieceEntry* entry);
+  // Unlinks an entry of this frame's list (an object that goes away before the list is drawn).
+  void RemoveRenderPiece(MapPieceEntry* entry);
   MapPieceEntry* GetPieceList() const { return m_PieceList; }
   void ClearPieceList() { m_PieceList = nullptr; }
 

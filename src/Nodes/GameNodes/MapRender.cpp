@@ -740,7 +740,7 @@ void MapNode::DrawBlock(u8 block, i32 column, i32 row, bool edit, u32 tick) {
       }
       break;
     case 148:
-      if (edit) Put(f->GetToasterPiece(), x, y, view, d, w);
+      if (edit) Put(f->GetToasterPiece(), bx, by, view, d, w);  // stands in its cell, as in play
       break;
     case 149: case 150:
       if (AISawbladePiece* piece = f->GetAISawbladePiece()) {

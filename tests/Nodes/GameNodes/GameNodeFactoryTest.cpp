@@ -1,6 +1,9 @@
 // The level-object factory: which types it makes, with which arguments, and what it refuses.
 #include <gtest/gtest.h>
 
+#include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
@@ -38,12 +41,7 @@ TEST_F(Factory, ArgumentsFollowTheType) {
     i32 arg0, arg1;
   };
   const Case cases[] = {
-      {kPDAGuyNodeType, 3, 4, 7, 3, 0},
-      {kCatBomberNodeType, 5, 5, 7, 5, 0},      // one cell to the right of its spawner
       {kGoldFloaterNodeType, 9, 0, 0, 0, 0},    // places itself
-      {kAISawbladeNodeType, 149, 4, 7, 1, 0},   // the flag is set for variant 149 only
-      {kAISawbladeNodeType, 148, 4, 7, 0, 0},
-      {kAIDucklingNodeType, 6, 4, 7, 0, 6},     // (x, y, 0, variant)
   };
   for (const Case& c : cases) {
     auto* obj = dynamic_cast<StandInObjNode*>(m_Game->SpawnLevelObject(c.type, 4, 7, c.variant));
@@ -55,7 +53,29 @@ TEST_F(Factory, ArgumentsFollowTheType) {
     EXPECT_EQ(obj->Context().game, m_Game);
     EXPECT_EQ(obj->Context().session, &m_Session);
   }
-  EXPECT_NE(dynamic_cast<CatBomberNode*>(m_Game->SpawnLevelObject(kCatBomberNodeType, 1, 1, 0)), nullptr);
+  // The creatures: the bomber one cell to the right of its spawner, the saw blade standing on a
+  // floor track for variant 149 only, the duckling facing by its variant.
+  auto* bomber = dynamic_cast<CatBomberNode*>(m_Game->SpawnLevelObject(kCatBomberNodeType, 4, 7, 5));
+  ASSERT_NE(bomber, nullptr);
+  f32 x, y;
+  bomber->GetPosition(&x, &y);
+  EXPECT_EQ(x, 5.0f);
+  EXPECT_EQ(y, 7.0f);
+  for (i32 variant : {149, 150}) {
+    auto* saw = dynamic_cast<AISawbladeNode*>(m_Game->SpawnLevelObject(kAISawbladeNodeType, 4, 7, variant));
+    ASSERT_NE(saw, nullptr);
+    EXPECT_EQ(saw->Has(AISawbladeNode::kFloorMounted), variant == 149);
+    saw->GetPosition(&x, &y);
+    EXPECT_FLOAT_EQ(x, 4.5f);
+    EXPECT_FLOAT_EQ(y, 7.98f);
+  }
+  for (i32 variant : {0, 1}) {
+    auto* duck = dynamic_cast<AIDucklingNode*>(m_Game->SpawnLevelObject(kAIDucklingNodeType, 4, 7, variant));
+    ASSERT_NE(duck, nullptr);
+    EXPECT_EQ(duck->IsFacingRight(), variant == 1);
+    EXPECT_EQ(duck->GetState(), AIDucklingNode::kEgg);
+  }
+  EXPECT_NE(dynamic_cast<AIMonsterNode*>(m_Game->SpawnLevelObject(kAIMonsterNodeType, 4, 7, 0)), nullptr);
   // A jet launcher takes its spawner's variant as its switch number.
   auto* jet = dynamic_cast<JetLaunchNode*>(m_Game->SpawnLevelObject(kJetLaunchNodeType, 4, 7, 1));
   ASSERT_NE(jet, nullptr);
@@ -63,7 +83,6 @@ TEST_F(Factory, ArgumentsFollowTheType) {
   // The rock stands at the bottom centre of its cell; the variant is not passed.
   auto* rock = dynamic_cast<RollingRockNode*>(m_Game->SpawnLevelObject(kRollingRockNodeType, 4, 7, 8));
   ASSERT_NE(rock, nullptr);
-  f32 x = 0, y = 0;
   rock->GetPosition(&x, &y);
   EXPECT_EQ(x, 4.5f);
   EXPECT_EQ(y, 8.0f);

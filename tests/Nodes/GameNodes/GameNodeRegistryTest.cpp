@@ -275,16 +275,25 @@ TEST_F(Registry, GemsUnderTheirPickupDelayAreNotOffered) {
 }
 
 TEST_F(Registry, CatBomberIsRoundForAMoverFallingOnIt) {
-  auto* bomber = new CatBomberNode(m_Game->Context(), 3.0f, 6.0f, 0);  // centre (3, 6), radius 0.5
+  auto* bomber = new CatBomberNode(m_Game->Context(), 3.0f, 6.0f);  // centre (3, 6)
+  // Its radius is (0.65 + 0.75) / 1.5: the box's half width and half height, averaged and widened.
+  f32 r = 0, cx = 0, cy = 0;
+  ASSERT_EQ(bomber->GetCollisionCircle(&r, &cx, &cy), CatBomberNode::kCategory);
+  EXPECT_NEAR(r, 0.9333333f, 1e-5);
   // A narrow mover straight above the centre whose bottom edge reached 5.8: h = -0.05, d = 0.25,
-  // within r + h; it stops at cy - r = 5.5.
+  // within r + h; it stops at cy - r.
   f32 y = 5.8f;
   EXPECT_EQ(m_Game->SweepObjectsVertical(2.95f, 3.05f, 5.0f, &y, true, nullptr, CatBomberNode::kCategory), bomber);
-  EXPECT_NEAR(y, 5.5f, 1e-5);
-  // Rising movers and exploding bombers pass; the box of a stand-in takes part in nothing.
+  EXPECT_NEAR(y, 6.0f - r, 1e-5);
+  // A mover whose edge is still beyond the circle passes.
+  y = 5.0f;
+  EXPECT_EQ(m_Game->SweepObjectsVertical(2.95f, 3.05f, 4.5f, &y, true, nullptr, CatBomberNode::kCategory), nullptr);
+  // A rising mover meets its box's bottom face; an exploding bomber lets everything pass.
   y = 5.8f;
-  EXPECT_EQ(m_Game->SweepObjectsVertical(2.95f, 3.05f, 7.0f, &y, false, nullptr, CatBomberNode::kCategory), nullptr);
-  bomber->SetExploding(true);
+  EXPECT_EQ(m_Game->SweepObjectsVertical(2.95f, 3.05f, 7.0f, &y, false, nullptr, CatBomberNode::kCategory), bomber);
+  EXPECT_NEAR(y, 6.75f, 1e-5);
+  bomber->SetState(CatBomberNode::kExploding);
+  y = 5.8f;
   EXPECT_EQ(m_Game->SweepObjectsVertical(2.95f, 3.05f, 5.0f, &y, true, nullptr, CatBomberNode::kCategory), nullptr);
   delete bomber;
 }

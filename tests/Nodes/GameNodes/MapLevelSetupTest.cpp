@@ -7,7 +7,12 @@
 #include <set>
 
 #include "LevelFixture.h"
+#include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AISandwichNode.h"
+#include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/LaserNode.h"
 #include "Nodes/GameNodes/Objects/SideFloaterNode.h"
@@ -27,40 +32,58 @@ std::vector<std::string> RoomWith(char c) { return {"#####", "#...#", std::strin
 class LevelSetupTest : public LevelTest {};
 
 TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
-  struct Case {
-    u8 block;
-    u8 type;
-    f32 x, y;          // where the object is made
-    i32 variant;       // the first argument after the position, as the object keeps it
-    u8 cellAfter;      // the spawner cell once spawned
-    u32 direction = 0;
-    u32 flags = 0;
-  };
-  const Case cases[] = {
-      {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
-      {145, kAIFighterNodeType, 2, 2, 0, 0},           {146, kAIMonsterNodeType, 2, 2, 0, 0},
-      {148, kAISandwichNodeType, 2, 2, 0, 148},        {149, kAISawbladeNodeType, 2, 2, 1, 0},
-      {150, kAISawbladeNodeType, 2, 2, 0, 0},          {157, kPDAGuyNodeType, 2, 2, 0, 0},
-      {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
-      {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
-      {167, kPDAGuyNodeType, 2, 2, 10, 0},             {169, kPDAGuyNodeType, 2, 2, 12, 0},
-      {170, kPDAGuyNodeType, 2, 2, -1, 0},
-      {204, kBlobBossNodeType, 2, 2, 0, 0},
-  };
-  for (const Case& c : cases) {
+  // The creatures with classes of their own: the gem cats with their gem kinds, the monster and the
+  // two saw blades, each from its block's cell, which empties.
+  for (u8 block : {134, 135}) {
     MakeGame();
-    ASSERT_EQ(Build("legend ? " + std::to_string(c.block), RoomWith('?')), 0u) << int(c.block);
+    ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
     ASSERT_EQ(m_Map->SpawnObjects(), 0u);
-    const auto objects = Spawned(c.type);
-    ASSERT_EQ(objects.size(), 1u) << int(c.block);
-    const StandInObjNode* o = objects[0];
-    EXPECT_EQ(o->X(), c.x) << int(c.block);
-    EXPECT_EQ(o->Y(), c.y) << int(c.block);
-    // The saw blade keeps its flag, the duckling its variant second; everything else keeps it first.
-    EXPECT_EQ(o->Arg(0), c.variant) << int(c.block);
-    EXPECT_EQ(o->Direction(), c.direction) << int(c.block);
-    EXPECT_EQ(o->FlagBits(), c.flags) << int(c.block);
-    EXPECT_EQ(m_Map->GetBlock(2, 2), c.cellAfter) << int(c.block);
+    u32 cursor = 0;
+    GameObjNode* cat = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &cat, kGemCatNodeType), 0u);
+    EXPECT_EQ(dynamic_cast<GemCatNode*>(cat)->GemKind(), block == 134 ? 0u : 2u);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
+  }
+  // PDA guys with the item of their block (170: none).
+  for (u8 block : {157, 163, 164, 165, 166, 167, 169, 170}) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* guy = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &guy, kPDAGuyNodeType), 0u);
+    static constexpr u32 kItems[14] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 7, 10, 11, 12, 13};
+    EXPECT_EQ(dynamic_cast<PDAGuyNode*>(guy)->Item(), kItems[block - 157]) << int(block);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
+  }
+  // The toaster stays in its cell, its toast inside it.
+  {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? 148", RoomWith('?')), 0u);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* toast = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &toast, kAISandwichNodeType), 0u);
+    EXPECT_EQ(dynamic_cast<AISandwichNode*>(toast)->GetState(), AISandwichNode::kInToaster);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 148);
+  }
+  for (u8 block : {145, 146, 149, 150, 204}) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(block), RoomWith('?')), 0u) << int(block);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    const u8 type = block == 145   ? kAIFighterNodeType
+                    : block == 146 ? kAIMonsterNodeType
+                    : block == 204 ? kBlobBossNodeType
+                                   : kAISawbladeNodeType;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &object, type), 0u);
+    f32 x0, x1, y0, y1;
+    object->GetBounds(&x0, &x1, &y0, &y1, true);
+    EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f) << int(block);
+    if (block == 149 || block == 150)
+      EXPECT_EQ(dynamic_cast<AISawbladeNode*>(object)->Has(AISawbladeNode::kFloorMounted), block == 149);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
   }
 }
 
@@ -169,7 +192,7 @@ TEST_F(LevelSetupTest, TheBallSpawnerStandsAtTheBottomCentreOfItsCellAndStaysInT
 
 TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   // The store door's two guards stand beside it; stables give their horse its team; the cat bomber
-  // sits one cell right of its spawner; ducklings keep their variant second and stay listed as
+  // sits one cell right of its spawner; ducklings face by their variant and stay listed as
   // decorations.
   ASSERT_EQ(Build("legend q 113\nlegend h 194\nlegend H 195\nlegend z 147\nlegend d 153\nlegend D 154",
                   {"##########", "#........#", "#..q...z.#", "#.h...H..#", "#.d..D...#", "##########"}),
@@ -201,9 +224,12 @@ TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   bomber->GetBounds(&x0, &x1, &y0, &y1, true);
   EXPECT_GT((x0 + x1) / 2, 7.5f);
   EXPECT_EQ(m_Map->GetBlock(7, 2), 0);
-  const auto ducks = Spawned(kAIDucklingNodeType);
+  std::vector<AIDucklingNode*> ducks;
+  cursor = 0;
+  GameObjNode* duck = nullptr;
+  while (m_Game->NextObject(&cursor, &duck, kAIDucklingNodeType) == 0) ducks.push_back(dynamic_cast<AIDucklingNode*>(duck));
   ASSERT_EQ(ducks.size(), 2u);
-  EXPECT_EQ(ducks[0]->Arg(1) + ducks[1]->Arg(1), 1);
+  EXPECT_EQ(ducks[0]->IsFacingRight() + ducks[1]->IsFacingRight(), 1);
   // Ducklings are decorations too: listed and taken out of the grid.
   EXPECT_EQ(m_Map->GetDecorationCount(), 2u);
   EXPECT_EQ(m_Map->GetBlock(2, 4), 0);
@@ -216,8 +242,10 @@ TEST_F(LevelSetupTest, FeaturedStoryGemCatAndGoldModeFloater) {
   MakeGame();
   ASSERT_EQ(Build("legend ? 135", RoomWith('?')), 0u);
   m_Map->SpawnObjects();
-  ASSERT_EQ(Spawned(kGemCatNodeType).size(), 1u);
-  EXPECT_EQ(Spawned(kGemCatNodeType)[0]->Arg(0), 0);
+  u32 cursor = 0;
+  GameObjNode* cat = nullptr;
+  ASSERT_EQ(m_Game->NextObject(&cursor, &cat, kGemCatNodeType), 0u);
+  EXPECT_EQ(dynamic_cast<GemCatNode*>(cat)->GemKind(), 0u);
 
   MakeGame();
   ASSERT_EQ(Build("mode gold", RoomWith('.')), 0u);

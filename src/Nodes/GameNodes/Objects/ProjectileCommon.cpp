@@ -5,6 +5,10 @@
 
 #include "Core/Log.h"
 #include "Nodes/AudioNode.h"
+#include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/AISandwichNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -470,44 +474,53 @@ void ApplyBlast(const ObjectContext& context, f32 x, f32 y, u32 throwerId, i32 t
 
 // AIFighterNode::OnSideHit and GemCatNode::OnSideHit.
 u32 CharacterSideHit(GameObjNode* character, u32 side, int hitEvent, u32 attacker) {
-  (void)character, (void)side, (void)hitEvent, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnSideHit(side, hitEvent, attacker);
   return 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::OnClunkHit.
 u32 CharacterClunkHit(GameObjNode* character, f32 x, f32 y, bool fromRight, u32 attacker) {
-  (void)character, (void)x, (void)y, (void)fromRight, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnClunkHit(x, y, fromRight, attacker);
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnClunkHit(x, y, fromRight, attacker);
   return 0;
 }
 // PDAGuyNode::OnBoomerangHit, OnDodgeballHit, OnGrenadeHit and CanBePushed.
+// A weapon flying toward smaller x comes from the right.
 u32 PdaBoomerangHit(GameObjNode* pda, bool leftward, u32 attacker) {
-  (void)pda, (void)leftward, (void)attacker;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->OnBoomerangHit(leftward, attacker) : 0;
 }
 u32 PdaDodgeballHit(GameObjNode* pda, GameObjNode* ball, bool leftward, u32 attacker) {
-  (void)pda, (void)ball, (void)leftward, (void)attacker;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->OnDodgeballHit(ball, leftward, attacker) : 0;
 }
 u32 PdaGrenadeHit(GameObjNode* pda, GameObjNode* grenade, bool leftward) {
-  (void)pda, (void)grenade, (void)leftward;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->OnGrenadeHit(grenade, leftward) : 0;
 }
 u32 PdaCanBePushed(GameObjNode* pda, u32 side) {
-  (void)pda, (void)side;
-  return 0;
+  auto* p = dynamic_cast<PDAGuyNode*>(pda);
+  return p ? p->CanBePushed(side) : 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::ApplyBlast.
 void CharacterBlast(GameObjNode* character, f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) {
-  (void)character, (void)x, (void)y, (void)attacker, (void)weapon, (void)kill;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->ApplyBlast(x, y, attacker, weapon, kill);
+  else if (auto* p = dynamic_cast<PDAGuyNode*>(character)) p->ApplyBlast(x, y, attacker, weapon, kill);
 }
-// AISandwichNode::ApplyBlast.
-void CreatureBlast(GameObjNode* creature, f32 x, f32 y) { (void)creature, (void)x, (void)y; }
+// AISandwichNode::ApplyBlast (the missile robot takes its blasts through its own class).
+void CreatureBlast(GameObjNode* creature, f32 x, f32 y) {
+  if (auto* toast = dynamic_cast<AISandwichNode*>(creature)) toast->ApplyBlast(x, y);
+}
 // AIFighterNode, PDAGuyNode and GemCatNode::ForcePush.
 bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
-  (void)character, (void)cx, (void)cy, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->ForcePush(cx, cy, attacker) != 0;
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->ForcePush(cx, cy, attacker);
   return false;
 }
 // AISandwichNode, AIMonsterNode and AIDucklingNode::ForcePush.
-void CreatureForcePush(GameObjNode* creature, f32 cx, f32 cy) { (void)creature, (void)cx, (void)cy; }
+void CreatureForcePush(GameObjNode* creature, f32 cx, f32 cy) {
+  if (auto* monster = dynamic_cast<AIMonsterNode*>(creature)) monster->ForcePush(cx, cy);
+  else if (auto* toast = dynamic_cast<AISandwichNode*>(creature)) toast->ForcePush(cx, cy);
+}
 // GameBallNode::ForcePush and PredictHit.
 bool GameBallForcePush(GameObjNode* ball, f32 cx, f32 cy) {
   auto* b = ball && ball->GetType() == kGameBallNodeType ? dynamic_cast<GameBallNode*>(ball) : nullptr;
@@ -519,12 +532,15 @@ bool GameBallPredictHit(GameObjNode* ball, f32 qx, f32 qy, f32 reach, f32* outX,
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::Freeze.
 u32 CharacterFreeze(GameObjNode* character, u32 side, u32 attacker) {
-  (void)character, (void)side, (void)attacker;
+  (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->Freeze();
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->Freeze(side & (kSideLeft | kSideRight), attacker);
   return 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::OnAcidBubbleTouch.
 u32 CharacterAcidTouch(GameObjNode* character, u32 side, f32 x, f32 y, u32 attacker) {
-  (void)character, (void)side, (void)x, (void)y, (void)attacker;
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnAcidBubbleTouch(x, y, attacker);
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnAcidBubbleTouch(side & (kSideLeft | kSideRight), x, y, attacker);
   return 0;
 }
 u32 SideFloaterPushDirection(GameObjNode* floater) {

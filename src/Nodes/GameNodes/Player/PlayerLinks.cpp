@@ -6,6 +6,11 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Nodes/GameNodes/AI/AIDucklingNode.h"
+#include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
+#include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -301,6 +306,7 @@ u32 LivePlayerNode::ObjectFacing(GameObjNode* object) {
   return 0;
 }
 u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
+  if (auto* saw = dynamic_cast<AISawbladeNode*>(object)) return saw->Flags();
   if (auto* ball = dynamic_cast<GameBallNode*>(object)) return ball->Flags();
   if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->Flags();
   if (auto* boat = dynamic_cast<BoatNode*>(object)) return boat->Flags() & 0xFF;
@@ -378,12 +384,13 @@ u32 LivePlayerNode::SideFloaterPushDirection(GameObjNode* floater) {
   return platform ? platform->GetPushDirection() : 0;
 }
 bool LivePlayerNode::DucklingIsFootUp(GameObjNode* duckling) {
-  (void)duckling;
-  return false;
+  auto* duck = dynamic_cast<AIDucklingNode*>(duckling);
+  return duck && duck->IsFootUp();
 }
 bool LivePlayerNode::DucklingTryCatch(GameObjNode* duckling, LivePlayerNode* player, bool toRight, f32 x, f32 y) {
-  (void)duckling, (void)player, (void)toRight, (void)x, (void)y;
-  return false;
+  (void)x, (void)y;
+  auto* duck = dynamic_cast<AIDucklingNode*>(duckling);
+  return duck && duck->TryCatchPlayer(player, toRight);
 }
 
 // JetLaunchNode::AddRider, ForgetRider, GetSeatY (the launcher's y - 0.22).
@@ -434,26 +441,32 @@ bool LivePlayerNode::SoulIsTaken(GameObjNode* soul) {
 
 // AIMonsterNode::GetBiteState: kind, frame, facing, x and y (as float bits) and the held player.
 bool LivePlayerNode::BiteState(GameObjNode* monster, u32 out[6]) {
-  (void)monster;
   std::memset(out, 0, 6 * sizeof(u32));
-  return false;
+  auto* m = dynamic_cast<AIMonsterNode*>(monster);
+  if (!m) return false;
+  m->GetBiteState(out);
+  return true;
 }
 // AIDucklingNode::GetKickDirection, AIFighterNode::GetGrabThrowPhase, the characters' OnClunkHit and
 // OnPlayerBlast.
 u32 LivePlayerNode::DucklingKickDirection(GameObjNode* duckling) {
-  (void)duckling;
-  return 0;
+  auto* duck = dynamic_cast<AIDucklingNode*>(duckling);
+  return duck ? duck->GetKickDirection() : 0;
 }
 u32 LivePlayerNode::FighterGrabThrowPhase(GameObjNode* fighter, f32 x) {
-  (void)fighter, (void)x;
-  return 0;
+  auto* f = dynamic_cast<AIFighterNode*>(fighter);
+  return f ? f->GetGrabThrowPhase(x) : 0;
 }
 bool LivePlayerNode::CharacterClunkHit(GameObjNode* character, f32 x, f32 y, u8 fromRight, u32 attacker) {
-  (void)character, (void)x, (void)y, (void)fromRight, (void)attacker;
-  return false;
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnClunkHit(x, y, fromRight != 0, attacker) == 1;
+  auto* f = dynamic_cast<AIFighterNode*>(character);
+  return f && f->OnClunkHit(x, y, fromRight != 0, attacker) != 0;
 }
 void LivePlayerNode::CharacterPlayerBlast(GameObjNode* character, f32 x, f32 y, u32 attacker) {
-  (void)character, (void)x, (void)y, (void)attacker;
+  // The gem cat, built on the fighter, takes no player blast.
+  auto* f = dynamic_cast<AIFighterNode*>(character);
+  if (f && f->GetType() == kAIFighterNodeType) f->OnPlayerBlast(x, y, attacker);
+  else if (auto* p = dynamic_cast<PDAGuyNode*>(character)) p->OnPlayerBlast(x, y, attacker);
 }
 // PaperAirplaneNode::Arm and the airplane's thrower, by whose id it is armed.
 void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) {

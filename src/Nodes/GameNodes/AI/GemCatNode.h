@@ -1,0 +1,59 @@
+// The gem cat (type 5): a blue-tinted figure drawn with the player's own animation wearing an enemy
+// head, with a gem in its backpack. It runs away from the players and turns to fight only when one
+// has been near for a while; defeated, it drops its gem into the map. It is the fighter's body,
+// reactions and records with its own record layout, counters per update call, its flight and its
+// gem.
+#pragma once
+#include "Nodes/GameNodes/AI/AIFighterNode.h"
+
+class PlayerPiece;
+
+class GemCatNode : public AIFighterNode {
+ public:
+  // Byte 13 of the record: the head face (bits 0-5), facing right (6), state changed (7); byte 14:
+  // burning, tarred, bitten, saw death, lava burn, gem released (bits 0-5); byte 15: the gem kind.
+  static constexpr u8 kWireFaceMask = 0x3F, kWireFacingRight = 0x40, kWireStateChanged = 0x80;
+  static constexpr u8 kWireBurning = 0x01, kWireTarred = 0x02, kWireBitten = 0x04, kWireSawDeath = 0x08,
+                      kWireLavaBurn = 0x10, kWireGemReleased = 0x20;
+  static constexpr f32 kFleeDistance2 = 6.0f;
+
+  GemCatNode(const ObjectContext& context, i32 column, i32 row, u32 gemKind);
+  GemCatNode(const ObjectContext& context, const u8* record, u32 size);
+  ~GemCatNode() override;
+
+  int Update(f32 dt) override;
+  int OnEvent(int id, u64 param) override;
+  // The fighter's box; among the dead states only drowning counts, while its clip frame is 50 or less.
+  u32 GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) override;
+  bool FindTarget() override;
+
+  bool IsDeadState() const { return IsDead(); }
+  bool IsGemReleased() const { return m_GemReleased != 0; }
+  u32 GemKind() const { return m_GemKind; }
+  u32 HeadFace() const { return m_Face; }
+  u32 FleeCount() const { return m_FleeCount; }
+
+ protected:
+  void PieceShow(u32 state) override;
+  bool PieceDone() const override;
+  u32 PieceFrame() const override;
+  void PieceUpdate(f32 dt) override;
+  BasePiece* PieceBase() const override;
+  u32 BodyTint(u32 tint) const override;
+  void ToWire(FighterStateMsg* record) const override;
+  void FromWire(FighterStateMsg* record) override;
+  f32 FrameScale(f32 dt) const override {
+    (void)dt;
+    return 1.0f;
+  }
+  u32 LineOfWayDepth(bool first) const override { return first ? 2 : 4; }
+
+ private:
+  void ShowGem();
+
+  PlayerPiece* m_Cat = nullptr;
+  u32 m_Face = 0;
+  u32 m_GemKind = 0;
+  u8 m_GemReleased = 0;
+  u32 m_FleeCount = 0;
+};

@@ -1,0 +1,454 @@
+// The looks of the level's creatures, each drawn at the size and place the game draws it: the map's
+// cells are 0.12 x 0.10 world units and each creature's origin is the point its class draws it at
+// (the feet of the duckling, the monster and the fighter, the bottom of a saw blade, the middle of
+// the flying saucer). Pictures face toward larger x; the game mirrors them.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "ArtKit.h"
+#include "AssetsLook.h"
+#include "AssetsScene.h"
+#include "Pieces/AssetRegistry.h"
+
+namespace datagen {
+namespace {
+
+using art::Canvas;
+using look::Find;
+
+constexpr f32 kCellW = 0.12f, kCellH = 0.10f;
+// Outlines are thin: the figures are a cell or two tall on the screen.
+constexpr f32 kLine = 0.3f;
+
+// ---- the saw blade ----
+
+ClipArt SawBlade(bool hanging) {
+  return [hanging](Canvas& c) {
+    const f32 r = kCellH * 0.3f;
+    // The blade fills the saw's box: its middle 0.35 cells above the track standing, 0.275 hanging.
+    const f32 cy = hanging ? kCellH * 0.275f : kCellH * 0.35f;
+    cairo_t* cr = c.Cr();
+    // The mount: a bracket down to the track, or an arm up to the ceiling track.
+    if (hanging) c.RoundRect(0, (cy + kCellH * 0.98f) / 2, r * 0.35f, kCellH * 0.98f - cy, r * 0.1f);
+    else c.RoundRect(0, kCellH * 0.05f, r * 1.4f, kCellH * 0.1f, r * 0.15f);
+    c.FillAndStroke(art::kSlate, art::kInk, kLine);
+    // Teeth round the rim.
+    std::vector<std::pair<f32, f32>> teeth;
+    for (int k = 0; k < 32; ++k) {
+      const f32 a = f32(k) * 3.14159265f / 16;
+      const f32 rr = k % 2 ? r * 1.22f : r * 0.98f;
+      teeth.emplace_back(rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    c.Polygon(teeth);
+    c.FillAndStroke(0xC9CFDA, art::kInk, kLine);
+    c.Ellipse(0, cy, r * 1.7f, r * 1.7f);
+    c.FillVertical(0xE9EDF4, 0x9AA3B5);
+    c.Stroke(art::kInk, kLine * 0.7f);
+    c.Ellipse(0, cy, r * 0.5f, r * 0.5f);
+    c.FillAndStroke(art::kCoral, art::kInk, kLine);
+    cairo_new_path(cr);
+  };
+}
+
+// ---- the duckling ----
+
+void DuckBody(Canvas& c, u32 state) {
+  const f32 w = kCellW * 0.8f, h = kCellH * 0.85f;
+  // Feet (one raised while stomping).
+  const f32 lift = state == 12 ? h * 0.25f : state == 13 ? h * 0.12f : 0;
+  c.Ellipse(-w * 0.15f, h * 0.04f, w * 0.22f, h * 0.08f);
+  c.FillAndStroke(art::kAmber, art::kInk, kLine);
+  c.Ellipse(w * 0.2f, h * 0.04f + lift, w * 0.22f, h * 0.08f);
+  c.FillAndStroke(art::kAmber, art::kInk, kLine);
+  // Body and wing.
+  c.Ellipse(-w * 0.05f, h * 0.35f, w * 0.8f, h * 0.55f);
+  c.FillVertical(0xFFE36A, 0xF2C23A);
+  c.Stroke(art::kInk, kLine * 0.8f);
+  c.Ellipse(-w * 0.15f, h * 0.35f, w * 0.35f, h * 0.25f);
+  c.FillAndStroke(0xF7CF4A, art::kInk, kLine * 0.6f);
+  // Head.
+  const f32 hx = w * 0.2f, hy = h * 0.72f;
+  c.Ellipse(hx, hy, w * 0.45f, h * 0.42f);
+  c.FillVertical(0xFFE878, 0xF4C940);
+  c.Stroke(art::kInk, kLine * 0.8f);
+  // Beak: wide open while biting.
+  const f32 open = state == 10 ? h * 0.12f : state == 11 ? h * 0.05f : h * 0.015f;
+  c.Polygon({{hx + w * 0.15f, hy + open * 0.3f}, {hx + w * 0.42f, hy + open}, {hx + w * 0.15f, hy + h * 0.05f}});
+  c.FillAndStroke(0xF08A2E, art::kInk, kLine * 0.6f);
+  c.Polygon({{hx + w * 0.15f, hy - open * 0.5f}, {hx + w * 0.4f, hy - open}, {hx + w * 0.15f, hy - h * 0.06f}});
+  c.FillAndStroke(0xE07424, art::kInk, kLine * 0.6f);
+  // Eye.
+  c.Ellipse(hx + w * 0.05f, hy + h * 0.08f, w * 0.14f, h * 0.14f);
+  c.FillAndStroke(0xFFFFFF, art::kInk, kLine * 0.5f);
+  c.Ellipse(hx + w * 0.08f, hy + h * 0.08f, w * 0.06f, h * 0.07f);
+  c.Fill(art::kInk);
+  if (state == 11) {
+    // A puff behind it.
+    for (int k = 0; k < 3; ++k) {
+      c.Ellipse(-w * 0.5f - w * 0.1f * f32(k), h * 0.3f + h * 0.08f * f32(k), w * 0.18f, h * 0.16f);
+      c.FillAndStroke(0xC8E6A0, art::kInk, kLine * 0.4f);
+    }
+  }
+}
+
+void Egg(Canvas& c, u32 state) {
+  const f32 w = kCellW * 0.55f, h = kCellH * 0.7f;
+  const f32 tilt = state == 8 ? -0.3f : state == 9 ? 0.3f : 0;
+  cairo_t* cr = c.Cr();
+  cairo_save(cr);
+  cairo_translate(cr, 0, h * 0.5f);
+  cairo_rotate(cr, tilt);
+  c.Ellipse(0, 0, w, h);
+  c.FillVertical(0xFBF6EA, 0xE3D8C0);
+  c.Stroke(art::kInk, kLine * 0.8f);
+  for (auto [sx, sy] : {std::pair{-0.2f, 0.15f}, {0.15f, -0.1f}, {0.05f, 0.3f}}) {
+    c.Ellipse(w * sx, h * sy, w * 0.16f, h * 0.1f);
+    c.Fill(0x9CC7E8);
+  }
+  if (state == 6) {
+    // The crack of hatching.
+    c.Polygon({{-w * 0.45f, h * 0.05f}, {-w * 0.2f, h * 0.15f}, {0, -h * 0.02f}, {w * 0.2f, h * 0.15f},
+               {w * 0.45f, h * 0.02f}, {w * 0.45f, h * 0.06f}, {w * 0.2f, h * 0.19f}, {0, h * 0.02f},
+               {-w * 0.2f, h * 0.19f}, {-w * 0.45f, h * 0.09f}});
+    c.Fill(art::kInk);
+  }
+  cairo_restore(cr);
+  cairo_new_path(cr);
+}
+
+void Burst(Canvas& c) {
+  const f32 r = kCellH * 0.6f;
+  std::vector<std::pair<f32, f32>> star;
+  for (int k = 0; k < 24; ++k) {
+    const f32 a = f32(k) * 3.14159265f / 12;
+    const f32 rr = k % 2 ? r : r * 0.55f;
+    star.emplace_back(rr * std::cos(a), kCellH * 0.5f + rr * std::sin(a));
+  }
+  c.Polygon(star);
+  c.FillAndStroke(art::kLava, art::kInk, kLine);
+  c.Ellipse(0, kCellH * 0.5f, r * 0.8f, r * 0.8f);
+  c.Fill(0xFFE36A);
+}
+
+ClipArt Duckling(u32 state) {
+  return [state](Canvas& c) {
+    if (state == 5 || state == 6 || state == 8 || state == 9) Egg(c, state);
+    else if (state == 7) Burst(c);
+    else DuckBody(c, state);
+  };
+}
+
+// ---- the monster ----
+
+ClipArt Monster(u32 state) {
+  return [state](Canvas& c) {
+    const bool asleep = state == 1 || state == 11;
+    const bool eating = state == 8 || state == 9 || state == 10;
+    const f32 w = kCellW * 1.5f, h = asleep ? kCellH * 0.95f : kCellH * 1.3f;
+    const u32 fur = 0x8E5CC7;
+    // Legs.
+    for (f32 lx : {-0.3f, 0.25f}) {
+      c.RoundRect(w * lx, h * 0.08f, w * 0.18f, h * 0.18f, w * 0.04f);
+      c.FillAndStroke(art::Darker(fur, 0.25f), art::kInk, kLine);
+    }
+    // Body with a shaggy edge.
+    std::vector<std::pair<f32, f32>> body;
+    for (int k = 0; k < 28; ++k) {
+      const f32 a = f32(k) * 3.14159265f / 14;
+      const f32 rr = k % 2 ? 1.0f : 0.9f;
+      body.emplace_back(w * 0.48f * rr * std::cos(a), h * 0.5f + h * 0.42f * rr * std::sin(a));
+    }
+    c.Polygon(body);
+    c.FillVertical(art::Lighter(fur, 0.15f), art::Darker(fur, 0.15f));
+    c.Stroke(art::kInk, kLine * 0.9f);
+    // Horns.
+    for (f32 hx : {-0.18f, 0.2f}) {
+      c.Polygon({{w * hx - w * 0.06f, h * 0.86f}, {w * hx + w * 0.02f, h * 1.02f}, {w * hx + w * 0.06f, h * 0.84f}});
+      c.FillAndStroke(art::kCream, art::kInk, kLine);
+    }
+    // Mouth, wide with teeth when eating.
+    const f32 my = h * 0.38f, mh = eating ? h * 0.3f : h * 0.1f;
+    c.RoundRect(w * 0.15f, my, w * 0.5f, mh, mh * 0.4f);
+    c.FillAndStroke(0x5A1E2E, art::kInk, kLine);
+    std::vector<std::pair<f32, f32>> teeth;
+    for (int k = 0; k <= 6; ++k) {
+      const f32 x = w * (-0.1f + 0.5f * f32(k) / 6);
+      teeth.emplace_back(x, my + mh * 0.5f);
+      if (k < 6) teeth.emplace_back(x + w * 0.04f, my + mh * 0.5f - h * 0.06f);
+    }
+    teeth.emplace_back(w * 0.4f, my + mh * 0.5f + h * 0.01f);
+    teeth.emplace_back(-w * 0.1f, my + mh * 0.5f + h * 0.01f);
+    c.Polygon(teeth);
+    c.Fill(0xFFFFFF);
+    // Eyes: shut lines asleep, big and round awake.
+    for (f32 ex : {0.05f, 0.28f}) {
+      if (asleep) {
+        c.RoundRect(w * ex, h * 0.66f, w * 0.12f, h * 0.03f, h * 0.01f);
+        c.Fill(art::kInk);
+      } else {
+        c.Ellipse(w * ex, h * 0.68f, w * 0.14f, h * 0.16f);
+        c.FillAndStroke(0xFFF4B0, art::kInk, kLine * 0.6f);
+        c.Ellipse(w * ex + w * 0.03f, h * 0.67f, w * 0.05f, h * 0.07f);
+        c.Fill(art::kInk);
+      }
+    }
+    cairo_new_path(c.Cr());
+  };
+}
+
+// ---- the cat in its saucer ----
+
+ClipArt CatSaucer() {
+  return [](Canvas& c) {
+    const f32 w = kCellW * 1.3f, h = kCellH * 1.4f;
+    // Glass dome with the cat inside.
+    c.Ellipse(0, h * 0.12f, w * 0.55f, h * 0.6f);
+    c.Fill(0xBFE3F5, 0.8f);
+    c.Stroke(art::kInk, kLine * 0.7f);
+    const f32 cy = h * 0.12f;
+    for (f32 ex : {-0.12f, 0.12f}) {
+      c.Polygon({{w * ex - w * 0.06f, cy + h * 0.08f}, {w * ex, cy + h * 0.2f}, {w * ex + w * 0.06f, cy + h * 0.08f}});
+      c.FillAndStroke(0xF2A65A, art::kInk, kLine);
+    }
+    c.Ellipse(0, cy, w * 0.34f, h * 0.26f);
+    c.FillAndStroke(0xF2A65A, art::kInk, kLine);
+    for (f32 ex : {-0.07f, 0.07f}) {
+      c.Ellipse(w * ex, cy + h * 0.02f, w * 0.06f, h * 0.07f);
+      c.Fill(art::kInk);
+    }
+    c.Polygon({{-w * 0.02f, cy - h * 0.04f}, {w * 0.02f, cy - h * 0.04f}, {0, cy - h * 0.07f}});
+    c.Fill(art::kCoral);
+    // The saucer's rim with lights and the two hatches underneath.
+    c.Ellipse(0, -h * 0.12f, w, h * 0.32f);
+    c.FillVertical(0xD7DCE6, 0x7D8699);
+    c.Stroke(art::kInk, kLine * 0.9f);
+    for (int k = -2; k <= 2; ++k) {
+      c.Ellipse(w * 0.18f * f32(k), -h * 0.12f, w * 0.07f, h * 0.07f);
+      c.FillAndStroke(k % 2 ? art::kAmber : art::kLeaf, art::kInk, kLine * 0.5f);
+    }
+    for (f32 hx : {-0.28f, 0.28f}) {
+      c.RoundRect(w * hx, -h * 0.3f, w * 0.16f, h * 0.07f, h * 0.02f);
+      c.FillAndStroke(art::kSlate, art::kInk, kLine);
+    }
+    cairo_new_path(c.Cr());
+  };
+}
+
+// ---- the fighter ----
+
+ClipArt Brawler() {
+  return [](Canvas& c) {
+    const f32 w = kCellW * 0.85f, h = kCellH * 0.95f;
+    const u32 suit = 0x3F6FB5, skin = 0xF0C49A;
+    // Legs and feet.
+    for (f32 lx : {-0.15f, 0.15f}) {
+      c.RoundRect(w * lx, h * 0.16f, w * 0.16f, h * 0.3f, w * 0.04f);
+      c.FillAndStroke(art::Darker(suit, 0.3f), art::kInk, kLine);
+      c.RoundRect(w * lx + w * 0.04f, h * 0.03f, w * 0.24f, h * 0.07f, w * 0.03f);
+      c.FillAndStroke(art::kInk, art::kInk, kLine);
+    }
+    // Body with a belt.
+    c.RoundRect(0, h * 0.45f, w * 0.5f, h * 0.36f, w * 0.1f);
+    c.FillVertical(art::Lighter(suit, 0.15f), suit);
+    c.Stroke(art::kInk, kLine * 0.8f);
+    c.RoundRect(0, h * 0.32f, w * 0.5f, h * 0.05f, 0);
+    c.Fill(art::kInk);
+    // Fists up.
+    for (f32 fx : {0.32f, -0.28f}) {
+      c.Ellipse(w * fx, h * 0.55f, w * 0.17f, h * 0.15f);
+      c.FillAndStroke(skin, art::kInk, kLine);
+    }
+    // Head with a headband and a scowl.
+    c.Ellipse(w * 0.04f, h * 0.8f, w * 0.42f, h * 0.36f);
+    c.FillAndStroke(skin, art::kInk, kLine);
+    c.RoundRect(w * 0.04f, h * 0.88f, w * 0.44f, h * 0.06f, 0);
+    c.Fill(art::kCoral);
+    c.Polygon({{-w * 0.19f, h * 0.88f}, {-w * 0.34f, h * 0.95f}, {-w * 0.32f, h * 0.82f}});
+    c.Fill(art::kCoral);
+    for (f32 ex : {0.04f, 0.16f}) {
+      c.Ellipse(w * ex, h * 0.79f, w * 0.06f, h * 0.07f);
+      c.Fill(art::kInk);
+    }
+    c.RoundRect(w * 0.1f, h * 0.69f, w * 0.12f, h * 0.02f, 0);
+    c.Fill(art::kInk);
+    cairo_new_path(c.Cr());
+  };
+}
+
+// The pictures are drawn about the creature's origin; a picture's canvas is centred on its offset.
+ClipArt About(f32 y, ClipArt art) {
+  return [y, art](Canvas& c) {
+    cairo_save(c.Cr());
+    cairo_translate(c.Cr(), 0, -y);
+    art(c);
+    cairo_restore(c.Cr());
+  };
+}
+
+// The creatures are small: their pictures get a finer resolution than the asset's default.
+constexpr f32 kPixelsPerUnit = 1600;
+
+// ---- the toast, its toaster and the blob ----
+// (the toast's pictures follow its states, the toaster's its two main frames, the blob's its body,
+// spinning body and trail frames)
+
+ClipArt Toast(u32 state) {
+  return [state](Canvas& c) {
+    if (state == 0) return;  // inside the toaster
+    const f32 w = kCellW * 0.75f, h = kCellH * 0.85f;
+    const bool burnt = state == 8;
+    const bool apart = state == 12;
+    const f32 sink = state == 14 ? h * 0.4f : 0;
+    const u32 crust = burnt ? 0x4A3222 : 0xC98A4B, crumb = burnt ? 0x6B4A33 : 0xF3D8A4;
+    if (apart) {
+      for (int k = 0; k < 6; ++k) {
+        c.RoundRect(w * (-0.35f + 0.14f * f32(k)), h * (0.1f + 0.12f * f32(k % 3)), w * 0.18f, h * 0.14f, w * 0.03f);
+        c.FillAndStroke(k % 2 ? crust : crumb, art::kInk, kLine);
+      }
+      return;
+    }
+    // Legs, then the slice: a rounded top over a square bottom.
+    for (f32 lx : {-0.2f, 0.2f}) {
+      c.RoundRect(w * lx, h * 0.08f - sink, w * 0.1f, h * 0.16f, w * 0.03f);
+      c.FillAndStroke(art::kInk, art::kInk, kLine);
+    }
+    c.RoundRect(0, h * 0.5f - sink, w, h * 0.75f, w * 0.2f);
+    c.FillAndStroke(crust, art::kInk, kLine);
+    c.RoundRect(0, h * 0.5f - sink, w * 0.78f, h * 0.6f, w * 0.15f);
+    c.Fill(crumb);
+    // Face.
+    for (f32 ex : {0.05f, 0.25f}) {
+      c.Ellipse(w * ex, h * 0.6f - sink, w * 0.12f, h * 0.14f);
+      c.Fill(art::kInk);
+    }
+    const f32 mouth = state == 5 || state == 9 ? h * 0.1f : h * 0.03f;
+    c.RoundRect(w * 0.15f, h * 0.4f - sink, w * 0.25f, mouth, mouth * 0.4f);
+    c.Fill(0x7A2E2E);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Toaster(bool popping) {
+  return [popping](Canvas& c) {
+    const f32 w = kCellW * 0.9f, h = kCellH * 0.65f;
+    if (popping) {
+      c.RoundRect(0, h * 1.0f, w * 0.45f, h * 0.5f, w * 0.08f);
+      c.FillAndStroke(0xC98A4B, art::kInk, kLine);
+    }
+    c.RoundRect(0, h * 0.5f, w, h, w * 0.18f);
+    c.FillVertical(0xE9EDF4, 0x8D96A8);
+    c.Stroke(art::kInk, kLine);
+    c.RoundRect(0, h * 0.95f, w * 0.55f, h * 0.08f, h * 0.03f);
+    c.Fill(art::kInk);
+    c.RoundRect(w * 0.42f, h * 0.45f, w * 0.1f, h * 0.25f, w * 0.03f);
+    c.FillAndStroke(art::kCoral, art::kInk, kLine);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Blob(u32 frame) {
+  return [frame](Canvas& c) {
+    const u32 goo = 0x6ACB5A;
+    if (frame == 2) {
+      c.Ellipse(0, 0, kCellW * 0.22f, kCellH * 0.22f);
+      c.FillAndStroke(goo, art::kInk, kLine);
+      return;
+    }
+    const f32 r = kCellH * 0.45f;
+    std::vector<std::pair<f32, f32>> body;
+    for (int k = 0; k < 36; ++k) {
+      const f32 a = f32(k) * 3.14159265f / 18;
+      const f32 wob = 1.0f + 0.06f * std::sin(a * 5 + f32(frame));
+      body.emplace_back(r * 1.1f * wob * std::cos(a), r * wob * std::sin(a));
+    }
+    c.Polygon(body);
+    c.FillVertical(art::Lighter(goo, 0.25f), art::Darker(goo, 0.2f));
+    c.Stroke(art::kInk, kLine);
+    for (f32 ex : {-0.3f, 0.3f}) {
+      c.Ellipse(r * ex, r * 0.2f, r * 0.4f, r * 0.45f);
+      c.FillAndStroke(0xFFFFFF, art::kInk, kLine);
+      c.Ellipse(r * ex, r * 0.15f, r * 0.18f, r * 0.22f);
+      c.Fill(art::kInk);
+    }
+    c.RoundRect(0, -r * 0.4f, r * 0.7f, r * 0.12f, r * 0.05f);
+    c.Fill(0x2E6B2A);
+    cairo_new_path(c.Cr());
+  };
+}
+
+// A look part on the root, drawn over every frame, first under the class's own clips.
+void Look(AnimAssetSpec* desc, f32 x, f32 y, f32 w, f32 h, ClipArt art) {
+  look::Add(desc, "kLookClip");
+  look::Picture(desc, "kLookClip", x, y, w, h, About(y, std::move(art)));
+  Find(desc, "kLookClip")->pixelsPerUnit = kPixelsPerUnit;
+  AnimClipSpec keep = *Find(desc, "kLookClip");
+  desc->clips.erase(desc->clips.begin() + (Find(desc, "kLookClip") - desc->clips.data()));
+  desc->clips.insert(desc->clips.begin(), keep);
+}
+
+// One picture per frame of a state clip; its pictures show the state the class selects.
+void StateFrames(AnimAssetSpec* desc, const char* clip, f32 y, f32 w, f32 h, ClipArt (*state)(u32)) {
+  AnimClipSpec* main = Find(desc, clip);
+  if (!main) return;
+  std::vector<ClipArt> frames;
+  for (u32 s = 0; s < main->frames; ++s) frames.push_back(About(y, state(s)));
+  look::FramePictures(desc, clip, 0, y, w, h, frames);
+  Find(desc, clip)->pixelsPerUnit = kPixelsPerUnit;
+}
+
+}  // namespace
+
+bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+  const std::string name = info.file;
+  if (name == "AI_sawblade") {
+    // Frame 0 stands on a floor track, frame 1 hangs from a ceiling track.
+    AnimClipSpec* main = Find(desc, "kMainClip");
+    if (main && main->frames >= 2) {
+      look::FramePictures(desc, "kMainClip", 0, kCellH * 0.4f, kCellW, kCellH * 1.3f,
+                          {About(kCellH * 0.4f, SawBlade(false)), About(kCellH * 0.4f, SawBlade(true))});
+      Find(desc, "kMainClip")->pixelsPerUnit = kPixelsPerUnit;
+    } else {
+      Look(desc, 0, kCellH * 0.4f, kCellW, kCellH * 1.3f, SawBlade(false));
+    }
+    return true;
+  }
+  if (name == "AI_Duckling") {
+    StateFrames(desc, "kOrientClip", kCellH * 0.5f, kCellW * 1.2f, kCellH * 1.2f, &Duckling);
+    return true;
+  }
+  if (name == "AI_Monster") {
+    StateFrames(desc, "kMainClip", kCellH * 0.7f, kCellW * 1.8f, kCellH * 1.45f, &Monster);
+    return true;
+  }
+  if (name == "catUFO") {
+    Look(desc, 0, 0, kCellW * 1.4f, kCellH * 1.6f, CatSaucer());
+    return true;
+  }
+  if (name == "AI_sandwich") {
+    StateFrames(desc, "kMainClip", kCellH * 0.5f, kCellW, kCellH * 1.1f, &Toast);
+    return true;
+  }
+  if (name == "Toaster") {
+    AnimClipSpec* main = Find(desc, "kMainClip");
+    if (main && main->frames >= 2) {
+      look::FramePictures(desc, "kMainClip", 0, kCellH * 0.5f, kCellW, kCellH,
+                          {About(kCellH * 0.5f, Toaster(false)), About(kCellH * 0.5f, Toaster(true))});
+      Find(desc, "kMainClip")->pixelsPerUnit = kPixelsPerUnit;
+    }
+    return true;
+  }
+  if (name == "blobparts") {
+    StateFrames(desc, "kMainClip", 0, kCellW * 1.1f, kCellH * 1.1f, &Blob);
+    return true;
+  }
+  if (name == "AI_newspammer") {
+    Look(desc, 0, kCellH * 0.5f, kCellW, kCellH * 1.1f, Brawler());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace datagen
