@@ -136,14 +136,12 @@ f32 Fraction(f32 v) { return v - std::floor(v); }
 // ---- the game node's scoring as the map uses it ----
 
 void MapNode::CreditPickup(u32 id, u32 kind, bool flag) {
-  // The story's gem and yarn tallies live with the game node's scoring; the map keeps none.
-  (void)id;
-  (void)kind;
-  (void)flag;
+  // The story's gem and yarn tallies live with the game node's scoring.
+  if (m_Context.game) m_Context.game->CollectGem(id, kind, flag);
 }
 
 void MapNode::TallySpikes() {
-  // Captured spikes report to the game node's scoring, which has none to tally yet.
+  if (m_Context.game) m_Context.game->TallyCapturedSpikes();
 }
 
 f32 MapNode::TimeLeft() const {

@@ -925,6 +925,11 @@ class MapNode : public GameObjNode, public MapCoordinates {
   void StepDecolorizer(f32 dt);
   void StepRoundTwo(f32 dt);
   void ScoreColourBlocks();
+  // The camera the map and the objects it makes draw through (null while the editor's camera shows).
+  void SetCameraView(GameCameraNode* camera) { m_Context.camera = camera; }
+  // The end of a level (MapLevelEnd.cpp): a colour level's claimed cells score for their painters,
+  // captured spikes score, and the map's looping sounds stop.
+  void FinishLevel();
   void PlayBackdropClip(const char* name);
   void PlayForegroundClip(const char* name);
   void TouchHatAndKey();
