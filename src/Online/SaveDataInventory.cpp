@@ -500,7 +500,7 @@ void SaveDataManager::OnItemMessage(u32 type, const char* text, u32 size) {
     }
     if (result >= 0) {
       MarkDirty();
-      SaveIfDirty(m_PrimarySlot);
+      (void)SaveIfDirty(m_PrimarySlot);  // a failed write is reported by the save file store
     }
     if (kind == kItemKindTrade || result == -2) Request_GetAllItems();
   }
@@ -552,7 +552,7 @@ void SaveDataManager::OnGetAllItems(const ItemAnswer& answer, const char* text, 
                    m_Record.weaponMask != masks[ItemInventory::kWeaponTable];
     for (u32 f = 0; f < kHeadMaskFamilies; ++f) changed = changed || m_Record.headMask[f] != masks[f];
     if (changed) MarkDirty();
-    SaveIfDirty(m_PrimarySlot);
+    (void)SaveIfDirty(m_PrimarySlot);  // a failed write is reported by the save file store
   } else {
     // A new item account: everything the profile holds is asked for (currency beyond what one call
     // carries stays pending for the next answer).

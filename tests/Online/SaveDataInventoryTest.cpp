@@ -130,7 +130,7 @@ TEST_F(InventoryTest, ANewItemAccountGetsWhatTheProfileHoldsAndTheMenuAsksNothin
   EXPECT_TRUE(m->IsItemServerIdle());
 
   // The next start reads the inventory from the service, not from the save.
-  m->Save();
+  ASSERT_TRUE(m->Save());
   m.reset();
   auto again = std::make_unique<SaveDataManager>();
   Settle(again.get());

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Core/Log.h"
+
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -73,7 +75,8 @@ void MapNode::NewMap(const GameSetup* setup) {
   data[kMapLevelTimeByte] = kNewMapLevelTime;
 
   // The new level keeps the map's level id and is applied for editing.
-  SetMapData(data, kMapHeaderSize + width * height, m_Record.m_LevelId, true, nullptr);
+  if (SetMapData(data, kMapHeaderSize + width * height, m_Record.m_LevelId, true, nullptr) != 0)
+    LogError("NewMap: the empty %ux%u level could not be applied\n", width, height);
   ApplyBackground();
 }
 

@@ -33,7 +33,8 @@ constexpr u32 kBoxSave = 3;
 constexpr u32 kBoxDelete = 5;
 
 void Bind(i32 controller, u32 raw, u32 action) {
-  if (g_InputMgr) g_InputMgr->AddManipulator(controller, raw, action, 1.0f);
+  if (g_InputMgr && g_InputMgr->AddManipulator(controller, raw, action, 1.0f) != 0)
+    LogError("No memory to bind input %u to action %u\n", raw, action);
 }
 void Unbind(i32 controller, u32 raw, u32 action) {
   if (g_InputMgr) g_InputMgr->ClearManipulator(controller, raw, action, 1.0f);

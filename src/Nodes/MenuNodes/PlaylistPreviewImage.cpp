@@ -156,7 +156,7 @@ void PlaylistMenuNode::CapturePreviewImage() {
         std::vector<u8> jpeg;
         if (EncodeJpeg(rgb.data(), width, height, kJpegQuality, &jpeg)) {
           m_PreviewLayout.jpegSize = u32(jpeg.size());
-          m_Content->WritePreviewImage(jpeg.data(), u32(jpeg.size()));
+          if (m_Content->WritePreviewImage(jpeg.data(), u32(jpeg.size())) != 0) LogError("Failed to write the preview image\n");
         } else {
           LogError("Failed to compress preview image to jpeg\n");
         }

@@ -161,8 +161,8 @@ void UGCMenuNode::EnableInput() {
   BindButtons(owner);
   BindDirections(owner);
   if (g_InputMgr) {
-    g_InputMgr->AddManipulator(owner, kRawY, kActionProfile, 1.0f);
-    g_InputMgr->AddManipulator(owner, kRawX, kActionRemove, 1.0f);
+    if (g_InputMgr->AddManipulator(owner, kRawY, kActionProfile, 1.0f) != 0) LogError("No memory to bind a menu input\n");
+    if (g_InputMgr->AddManipulator(owner, kRawX, kActionRemove, 1.0f) != 0) LogError("No memory to bind a menu input\n");
   }
   m_InputDelay = kMenuInputDelay;
 }

@@ -114,9 +114,9 @@ void UserLevelsMenuNode::EnableInput() {
   BindDirections(owner);
   m_InputDelay = kMenuInputDelay;
   if (g_InputMgr) {
-    g_InputMgr->AddManipulator(owner, kRawLeftTrigger, kActionPageUp, 1.0f);
-    g_InputMgr->AddManipulator(owner, kRawRightTrigger, kActionPageDown, 1.0f);
-    g_InputMgr->AddManipulator(owner, kRawY, kActionProfile, 1.0f);
+    if (g_InputMgr->AddManipulator(owner, kRawLeftTrigger, kActionPageUp, 1.0f) != 0) LogError("No memory to bind a menu input\n");
+    if (g_InputMgr->AddManipulator(owner, kRawRightTrigger, kActionPageDown, 1.0f) != 0) LogError("No memory to bind a menu input\n");
+    if (g_InputMgr->AddManipulator(owner, kRawY, kActionProfile, 1.0f) != 0) LogError("No memory to bind a menu input\n");
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(StoreVisitTest, PurchasesAndCurrencyThroughAWholeVisit) {
 
   // The visit ends at a save point; the next start has everything the visit bought.
   const SaveDataRecord bought = m_Save->GetRecord();
-  m_Save->SaveIfDirty(0);
+  (void)m_Save->SaveIfDirty(0);  // false when the purchases left nothing unsaved
   m_Save = std::make_unique<SaveDataManager>();
   Frames(30);
   ASSERT_TRUE(m_Save->IsInventoryLoaded());

@@ -113,7 +113,7 @@ class PlaylistScreensFramebufferTest : public ::testing::Test {
     m_Fonts->Render();
     Image frame = m_Gl.EndFrameAndRead();
     if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
-      WritePng(std::filesystem::path(::testing::TempDir()) / (std::string(name) + ".png"), frame);
+      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / (std::string(name) + ".png"), frame));
     return frame;
   }
 

@@ -88,7 +88,7 @@ class GeneratedArt : public ::testing::Test {
   }
   void Keep(const Image& frame, const std::string& name) {
     if (HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
-      WritePng(std::filesystem::path(::testing::TempDir()) / ("art-" + name + ".png"), frame);
+      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / ("art-" + name + ".png"), frame));
   }
 
   ScopedTempHome m_Home;

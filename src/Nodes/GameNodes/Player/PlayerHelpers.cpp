@@ -1,6 +1,7 @@
 // Small services of the player: the narrator's death and betrayal quips, the timed status effect,
 // whether the player can be hit or is out of play, its input and default bindings, store purchases,
 // the unlocking of the next level and the early end of a whirly flight.
+#include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/GameNode.h"
@@ -130,7 +131,8 @@ void LivePlayerNode::BindControls(u32 slot, u32 controllerType) {
   if (!g_InputMgr) return;
   for (const PlayerBinding& b : kPlayerBindings) {
     for (u32 i = 0; i < 2; ++i)
-      if (b.raw[i]) g_InputMgr->AddManipulator(i32(slot), b.raw[i], b.action, b.scale[i]);
+      if (b.raw[i] && g_InputMgr->AddManipulator(i32(slot), b.raw[i], b.action, b.scale[i]) != 0)
+        LogError("No memory to bind input %u to action %u\n", b.raw[i], b.action);
     if (b.threshold > 0) g_InputMgr->SetActionThreshold(i32(slot), b.action, b.threshold, 1);
   }
   m_ControlsBound = 1;

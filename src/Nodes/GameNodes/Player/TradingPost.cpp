@@ -359,7 +359,8 @@ void PlayerTradingPost::ApplyTradeResult() {
     m_Block.offerIndex = u8(std::min<u32>(receivedIndex, 255));
     m_TradeLastIndex[received] = receivedIndex;
   }
-  if (profile) profile->SaveIfDirty(slot);
+  // A failed write is reported by the save file store itself (its status and notice).
+  if (profile) (void)profile->SaveIfDirty(slot);
 }
 
 PlayerTradingPost* PlayerTradingPost::GetTradePartner() {

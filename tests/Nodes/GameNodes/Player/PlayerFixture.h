@@ -131,7 +131,7 @@ class Thing : public GameObjNode {
   Thing(GameNode* game, u8 type, f32 x0, f32 x1, f32 y0, f32 y1, u32 category = 1)
       : m_Game(game), m_Type(type), m_Box{x0, x1, y0, y1}, m_Category(category) {
     m_Id = game->NewLocalObjectId();
-    game->RegisterObject(this, 10, GameNode::kNoRenderPriority);
+    EXPECT_EQ(game->RegisterObject(this, 10, GameNode::kNoRenderPriority), 0u);
   }
   ~Thing() override {
     m_Game->UnregisterObject(this);

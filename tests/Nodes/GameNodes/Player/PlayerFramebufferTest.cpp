@@ -146,7 +146,7 @@ class PlayerFramebuffer : public ::testing::Test {
   void Keep(const Image& image, const std::string& name) {
     if (!HasFailure() && !std::getenv("CAPERWICK_KEEP_PICTURES")) return;
     const std::string path = ::testing::TempDir() + "caperwick-player-" + name + ".png";
-    WritePng(path, image);
+    EXPECT_TRUE(WritePng(path, image));
     std::printf("picture kept in %s\n", path.c_str());
   }
 
