@@ -293,9 +293,9 @@ void GameNode::StartLevelPresentation(u8 act, const char16_t* name) {
     m_ArenaModeSeen = -1;
   } else if (level == kStoreLevel) {
     m_MusicId = 2;
-  } else if (intro == 2 || intro == 3) {
-    m_MusicId = 14;
   } else if (intro == 1) {
+    m_MusicId = 14;
+  } else if (intro == 2) {
     m_MusicId = 0;
   } else if (level == -5) {
     m_MusicId = 15;

@@ -436,12 +436,7 @@ void GameNode::FlowStoryLevelEnd(i32 vote) {
   if (intro != 0) {
     m_LevelState = kLevelStart;
     if (intro == 1) {
-      // A movie intro leads into the playhouse.
-      m_GameFlags |= kGameFlagHub;
-      m_LevelIndex = 7;
-      m_EntryStartIndex = 0;
-      CurtainMgrNode::FadeToWhite();
-    } else {
+      // After the count-in: home for a returning player, else the opening movie.
       if (AnyPlayerHasInventoryBits(1)) {
         m_LevelIndex = 0;
         m_EntryStartIndex = 0;
@@ -450,6 +445,12 @@ void GameNode::FlowStoryLevelEnd(i32 vote) {
       }
       m_GameFlags |= kGameFlagHub;
       CurtainMgrNode::FadeToBlack();
+    } else {
+      // The opening movie leads into the playhouse.
+      m_GameFlags |= kGameFlagHub;
+      m_LevelIndex = 7;
+      m_EntryStartIndex = 0;
+      CurtainMgrNode::FadeToWhite();
     }
     return;
   }

@@ -351,8 +351,12 @@ void LocalGameNode::LoadLevel(const u8* data, u32 size, const char16_t* name) {
   if (!data) {
     const bool storyLobby = m_LevelIndex == kLobbyLevel && GetSetup() && GetSetup()->m_GameType == kGameTypeMainStory;
     map->LoadLobbyLevel(m_LevelIndex, storyLobby ? i32(m_HubIndex) : -1);
-  } else {
-    map->SetMapData(data, size, m_LevelIndex, false, nullptr);
+  } else if (map->SetMapData(data, size, m_LevelIndex, false, nullptr) != 0) {
+    // A level the map cannot read ends the game through the load error.
+    LogError("LocalGameNode: level %d could not be loaded\n", int(m_LevelIndex));
+    if (g_ErrorMenuNode) g_ErrorMenuNode->SetSaveError(1);
+    m_LevelState = kLevelErrorWait;
+    return;
   }
   StartLevelPresentation(u8(m_LevelIndex < 0 ? 0 : m_LevelIndex), name);
   SetLevelClock(m_StartClock);
@@ -437,10 +441,8 @@ void LocalGameNode::SetupEditMode(const u8* data, u32 size, i32 levelIndex, cons
   }
   if (MapNode* map = GetMap()) {
     map->SetCameraView(nullptr);
-    if (size != 0)
-      map->SetMapData(data, size, i16(levelIndex), true, name);
-    else
-      map->NewMap(GetSetup());
+    // Data the map cannot read leaves an empty map to edit.
+    if (size == 0 || map->SetMapData(data, size, i16(levelIndex), true, name) != 0) map->NewMap(GetSetup());
   }
   if (!m_Editor && g_GameEditor) {
     PushMemTag(MemTag::LevelEditorNode);
