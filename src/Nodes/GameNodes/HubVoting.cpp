@@ -73,7 +73,7 @@ bool GameNode::HubTriggerLocation(f32 x, f32 y, i32* door) const {
       return true;
     }
   }
-  LogError("HubTriggerLocation failed to find a trigger for level %d, x = %f, y = %f\n", int(m_LevelIndex), double(x),
+  LogDebug("HubTriggerLocation failed to find a trigger for level %d, x = %f, y = %f\n", int(m_LevelIndex), double(x),
            double(y));
   return false;
 }

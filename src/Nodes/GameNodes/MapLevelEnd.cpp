@@ -12,7 +12,7 @@ void MapNode::FinishLevel() {
       m_ColourCells[i].timer = u8(kPaintDone);
     }
   }
-  TallySpikes();
+  if (m_Context.game) m_Context.game->TallyCapturedSpikes();
   // The fans' loops are the only sounds the map keeps playing.
   StopFanSounds();
 }

@@ -1032,11 +1032,6 @@ class MapNode : public GameObjNode, public MapCoordinates {
   // The registered players in registry order (at most 20).
   u32 CollectPlayers(LivePlayerNode** out) const;
   bool IsLocalPlayer(LivePlayerNode* player) const;
-  // The game node's scoring as the map uses it, until the game node has it: a pickup credited to an
-  // object, the captured spikes scored, the seconds left of the level.
-  void CreditPickup(u32 id, u32 kind, bool flag);
-  void TallySpikes();
-  f32 TimeLeft() const;
   void SendMap();
   void SendRecord(void* record, u32 length);
   void StepCrumbles(bool* changed);
