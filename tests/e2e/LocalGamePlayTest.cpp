@@ -33,6 +33,7 @@
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Nodes/MenuNodes/ThankYouMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
@@ -116,12 +117,16 @@ bool Step(void* context) {
   ++r.frames;
   if (!g_InputMgr) return true;
   if (r.frames == 1) g_InputMgr->Activate();
-  if (r.frames % 600 == 0) {
+  if (r.frames % 120 == 0) {
     LocalGameNode* game = Game();
     MapNode* map = game ? game->GetMap() : nullptr;
-    std::fprintf(stderr, "frame %u: level %d state %u clock %.2f end %.2f\n", r.frames,
+    LivePlayerNode* player = game ? game->GetPlayerNode(0) : nullptr;
+    f32 x = 0, y = 0;
+    if (player) player->GetPosition(&x, &y);
+    std::fprintf(stderr, "frame %u: level %d state %u clock %.2f end %.2f player %.2f %.2f state %u\n", r.frames,
                  map && map->IsLoaded() ? map->GetLevelId() : -99, game ? u32(game->GetLevelState()) : 99u,
-                 game ? double(game->GetLevelClock()) : 0.0, game ? double(game->GetLevelEndTime()) : 0.0);
+                 game ? double(game->GetLevelClock()) : 0.0, game ? double(game->GetLevelEndTime()) : 0.0, double(x),
+                 double(y), player ? player->GetState() : 0u);
   }
   if (r.pressed) {
     g_InputMgr->KeyUp(r.pressed);
@@ -204,15 +209,32 @@ std::string Tail(const std::string& text) { return text.substr(text.size() > 400
 
 }  // namespace
 
-// Local Game, the arena, co-op, the first mode and one player: the arena lobby, the walk to the
-// first level's door, the level played until its time is up, the score screen and back to the lobby.
-TEST(LocalGamePlay, AnArenaMatchRunsFromTheMainMenuToItsResultAndBackToTheLobby) {
+// Local Game, the arena, co-op, the first mode and one player: the arena lobby and the walk to the
+// first level's door; in the level the pause menu opens and resumes, then resets the level, whose
+// clock starts again; the level played until its time is up, the score screen, back to the lobby,
+// and the pause menu's exit question ends the game through the thank-you screen to the main menu.
+TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQuits) {
   struct Seen {
-    bool lobby = false, level = false, score = false, back = false;
+    u32 phase = 0;
+    bool level = false, score = false;
+    f32 clockBeforeReset = 0;
   };
   auto seen = std::make_shared<Seen>();
   const std::string log = RunProgram(
       [seen](Drive& r) {
+        auto* pause = Find<LocalPauseMenuNode>();
+        if (seen->phase == 9) {
+          if (Game()) {
+            if (Find<ThankYouMenuNode>()) r.Keys({kEnter}, 60);
+            return true;
+          }
+          if (Ready<PrimaryMenuNode>()) {
+            Note("main menu again");
+            return false;
+          }
+          if (Find<ThankYouMenuNode>()) r.Keys({kEnter}, 60);
+          return true;
+        }
         if (ThroughMenus(r, [](Drive& r) {
               // Story or arena: the arena (down from the story); co-op; the first mode.
               if (Ready<CampaignArenaMenuNode>())
@@ -226,48 +248,152 @@ TEST(LocalGamePlay, AnArenaMatchRunsFromTheMainMenuToItsResultAndBackToTheLobby)
             }))
           return true;
         LocalGameNode* game = Game();
-        if (!game) return true;
+        if (!game || !pause) return true;
         MapNode* map = game->GetMap();
         const i32 level = map && map->IsLoaded() ? map->GetLevelId() : -99;
         if (auto* score = Find<LevelScoreMenuNode>()) {
           if (!seen->score) {
             seen->score = true;
-            Note("score screen");
-            std::fprintf(stderr, "score sequence %u rows %u\n", u32(score->GetSequence()), score->GetRowCount());
+            std::fprintf(stderr, "reached: score screen (sequence %u, rows %u)\n", u32(score->GetSequence()),
+                         score->GetRowCount());
           }
           if (score->GetInputDelay() == 0) r.Keys({kEnter}, 30);
           return true;
         }
-        if (level == GameNode::kLobbyLevel && game->GetLevelState() == kLevelPlaying &&
-            CurtainMgrNode::IsOpen()) {
+        const bool playing = game->GetLevelState() == kLevelPlaying && CurtainMgrNode::IsOpen();
+        if (level == GameNode::kLobbyLevel && playing && pause->GetState() == LocalPauseMenuNode::kStateHidden) {
           if (seen->score) {
-            if (!seen->back) Note("back in the lobby");
-            seen->back = true;
-            return false;
+            Note("back in the lobby");
+            // Exit Game is the last of the nine entries: down, down, right, right; its question's yes is
+            // on the right.
+            r.Keys({kEnter}, 60);
+            r.Keys({kDown, kDown, kRight, kRight, kEnter}, 30);
+            r.Keys({kRight, kEnter}, 60);
+            seen->phase = 9;
+            return true;
           }
-          if (!seen->lobby) Note("lobby");
-          seen->lobby = true;
           // The first door of the lower floor: column 8.
           if (r.SteerTo(8.5f)) r.Keys({kControl}, 60);
           return true;
         }
-        if (level >= 0 && game->GetLevelState() == kLevelPlaying) {
-          if (!seen->level) Note("arena level");
-          seen->level = true;
-          r.Hold(kLeft, false, &r.heldLeft);
-          r.Hold(kRight, false, &r.heldRight);
-          // Each round's clock is moved on to its last seconds once it runs; the rounds end by
-          // themselves when their time is up.
-          if (game->GetLevelClock() > 2 && game->GetTimeRemaining() > 5) game->SetLevelClock(game->GetLevelEndTime() - 4);
+        if (level < 0 || !playing) return true;
+        if (!seen->level) Note("arena level");
+        seen->level = true;
+        r.Hold(kLeft, false, &r.heldLeft);
+        r.Hold(kRight, false, &r.heldRight);
+        const f32 clock = game->GetLevelClock();
+        switch (seen->phase) {
+          case 0:  // pause once the clock runs
+            if (clock > 0.5f) {
+              r.Keys({kEnter}, 60);
+              seen->phase = 1;
+            }
+            return true;
+          case 1:  // the menu is up and the game paused: resume
+            if (pause->GetState() == LocalPauseMenuNode::kStateMenu && pause->GetInputDelay() == 0 && game->IsPaused()) {
+              Note("paused");
+              r.Keys({kEnter}, 60);
+              seen->phase = 2;
+            }
+            return true;
+          case 2:  // hidden again and running: a few seconds on, reset the level
+            if (pause->GetState() == LocalPauseMenuNode::kStateHidden && !game->IsPaused() && clock > 3) {
+              Note("resumed");
+              seen->clockBeforeReset = clock;
+              r.Keys({kEnter}, 60);
+              r.Keys({kDown, kDown, kEnter}, 30);
+              r.Keys({kRight, kEnter}, 60);
+              seen->phase = 3;
+            }
+            return true;
+          case 3:  // the level has started again
+            if (clock < seen->clockBeforeReset - 1 && clock > 0) {
+              Note("reset");
+              seen->phase = 4;
+            }
+            return true;
+          default:
+            // Each round's clock is moved on to its last seconds once it runs; the rounds end by
+            // themselves when their time is up.
+            if (clock > 2 && game->GetTimeRemaining() > 5) game->SetLevelClock(game->GetLevelEndTime() - 4);
+            return true;
         }
-        return true;
       },
       30000);
-  EXPECT_NE(log.find("reached: player set-up"), std::string::npos) << Tail(log);
-  EXPECT_NE(log.find("reached: lobby"), std::string::npos) << Tail(log);
-  EXPECT_NE(log.find("reached: arena level"), std::string::npos) << Tail(log);
-  EXPECT_NE(log.find("reached: score screen"), std::string::npos) << Tail(log);
-  EXPECT_NE(log.find("score sequence 2 rows 1"), std::string::npos) << Tail(log);
-  EXPECT_NE(log.find("reached: back in the lobby"), std::string::npos) << Tail(log);
+  for (const char* step : {"reached: player set-up", "reached: arena level", "reached: paused", "reached: resumed",
+                           "reached: reset", "reached: score screen (sequence 2, rows 1)", "reached: back in the lobby",
+                           "reached: main menu again"})
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+}
+
+// Local Game, the story, the regular difficulty and one player: the count-in and the opening movie
+// skipped, the hub's rooms walked through door by door to the first chapter, its lobby, its first
+// level played to its exit, the score screen, back in the lobby and through the next door into the
+// chapter's second level.
+TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapterAndItsLevels) {
+  struct Seen {
+    std::string last;
+    bool score = false;
+    u32 levelsStarted = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  const std::string log = RunProgram(
+      [seen](Drive& r) {
+        if (ThroughMenus(r, [](Drive& r) {
+              // The story and its regular difficulty are the first choices.
+              if (!Ready<CampaignArenaMenuNode>() && !Ready<DifficultyMenuNode>()) return false;
+              r.Keys({kEnter}, 120);
+              return true;
+            }))
+          return true;
+        LocalGameNode* game = Game();
+        if (!game) return true;
+        MapNode* map = game->GetMap();
+        if (auto* score = Find<LevelScoreMenuNode>()) {
+          if (!seen->score) {
+            std::fprintf(stderr, "reached: score screen (sequence %u, rows %u)\n", u32(score->GetSequence()),
+                         score->GetRowCount());
+            seen->score = true;
+          }
+          r.Hold(kRight, false, &r.heldRight);
+          if (score->GetInputDelay() == 0) r.Keys({kEnter}, 30);
+          return true;
+        }
+        if (!map || !map->IsLoaded() || game->GetLevelState() != kLevelPlaying || !CurtainMgrNode::IsOpen()) return true;
+        const bool hub = game->IsHubPlaylist();
+        const i32 level = map->GetLevelId();
+        char where[48];
+        std::snprintf(where, sizeof where, "%s %d", hub ? "hub" : "chapter", int(level));
+        if (seen->last != where) {
+          seen->last = where;
+          std::fprintf(stderr, "reached: %s\n", where);
+          if (!hub && level >= 0) ++seen->levelsStarted;
+          if (seen->levelsStarted == 2) return false;
+        }
+        // The count-in and the movie: a press skips them.
+        if (hub && (level == 6 || level == 11)) {
+          r.Keys({kEnter}, 90);
+          return true;
+        }
+        // The hub rooms' doors on the way to the first chapter, by level.
+        const f32 hubDoor[] = {13.5f, 12.5f, -1, -1, -1, -1, -1, 38.5f, 27.5f, 2.5f, 8.5f};
+        f32 target = -1;
+        if (hub && level >= 0 && level < 11) target = hubDoor[level];
+        // The chapter's lobby: the first door, then the second.
+        if (!hub && level == GameNode::kLobbyLevel) target = seen->score ? 11.5f : 8.5f;
+        if (target >= 0) {
+          if (r.SteerTo(target)) r.Keys({kControl}, 90);
+          return true;
+        }
+        // A chapter level: on to the exit on the right.
+        if (!hub && level >= 0) r.Hold(kRight, true, &r.heldRight);
+        return true;
+      },
+      40000);
+  for (const char* step : {"reached: player set-up", "reached: hub 7", "reached: hub 8", "reached: hub 9",
+                           "reached: hub 10", "reached: hub 0", "reached: hub 1", "reached: chapter -3",
+                           "reached: chapter 0", "reached: score screen (sequence 0, rows 1)", "reached: chapter 1"})
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
 }

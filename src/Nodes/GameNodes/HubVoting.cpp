@@ -51,11 +51,12 @@ const HubDoor kHubDoors[kHubDoorCount] = {
 };
 
 const char* HubLevelName(u32 hub, u32 level) {
-  // Level 10 is the first inside room again; 14 names no level.
-  static const char* const kHub0[15] = {"Home",           "FirstHub",          "SecondHub",        "ThirdHub",
-                                        "FourthHub",      "FifthHub",          "CineIntroCount",   "PlayhouseOutside1",
-                                        "PlayhouseInside1", "PlayhouseInside2", "PlayhouseInside1", "CineVodaraZuzu1",
-                                        "GameEndBrimsby", "GameEndBoat",       nullptr};
+  // Level 10 is the first inside room again; 14 names no level. Each name fits a playlist's level
+  // name field (15 units), or the playlist lookup could never find it.
+  static const char* const kHub0[15] = {"Home",         "FirstHub",        "SecondHub",      "ThirdHub",
+                                        "FourthHub",    "FifthHub",        "CineIntroCount", "PlayhouseOut1",
+                                        "PlayhouseIn1", "PlayhouseIn2",    "PlayhouseIn1",   "CineVodaraZuzu1",
+                                        "GameEndBrimsby", "GameEndBoat",   nullptr};
   if (hub != 0 || level >= 15) return nullptr;
   return kHub0[level];
 }
