@@ -273,6 +273,15 @@ std::vector<Action> BuildRoute() {
     if (g_SaveDataManager) g_SaveDataManager->Reload();
   });
   r.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter, 15).Shot("player-setup-countdown");
+  // The thank-you screen is passed with accept; the main menu's list follows.
+  auto afterThanks = [] {
+    if (HasNode("ThankYouMenuNode")) {
+      Tap(kEnter);
+      return false;
+    }
+    Hold(kEnter, false);
+    return MainMenu() && MainMenu()->GetState() == PrimaryMenuNode::kStateList;
+  };
   // The story's game: the count-in and the opening movie (a press skips each), the hub's rooms door
   // by door to the first chapter, its lobby, its first level played to the exit and the score screen;
   // the pause menu on the way and its exit question at the end, then the thank-you screen.
@@ -292,7 +301,8 @@ std::vector<Action> BuildRoute() {
   r.WaitFor("the game resumed", [] {
     auto* pause = static_cast<BaseMenuNode*>(FindNode("LocalPauseMenuNode"));
     LocalGameNode* game = Game();
-    if (pause && pause->GetState() == LocalPauseMenuNode::kStateMenu) Tap(kEnter);
+    // Accept answers the question No and then resumes from the menu's first entry.
+    if (pause && pause->GetState() != LocalPauseMenuNode::kStateHidden) Tap(kEnter);
     return pause && pause->GetState() == LocalPauseMenuNode::kStateHidden && game && !game->IsPaused() &&
            Hold(kEnter, false);
   });
@@ -304,49 +314,17 @@ std::vector<Action> BuildRoute() {
   r.WaitFor("the first level", InGame(false, 0)).Wait(90).Shot("level-story-play");
   r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
   r.WaitFor("the story score screen", AnsweringNotices([] { return HasNode("LevelScoreMenuNode"); }));
-  r.Wait(300).Shot("score-story");
+  r.Wait(120).Shot("score-story");
   r.WaitFor("the score screen's end", [] {
     Tap(kEnter);
     return !HasNode("LevelScoreMenuNode");
   });
-  // The game ends as the host ends a session: the thank-you screen, then the main menu.
-  r.Call([] {
-    if (LocalGameNode* game = Game()) game->EndSession();
-  });
-  r.WaitFor("the thank-you screen", [] { return HasNode("ThankYouMenuNode"); }).Wait(kSettle).Shot("thank-you");
-  r.Key(kEnter);
-  open("PrimaryMenuNode");
-  // The arena's game: co-op, the first mode, one player; its lobby, the first door, the level in play
-  // with its clock, the rounds' last seconds and the score screen.
-  r.Key(kEnter, 30).Key(kEnter);
-  open("CampaignArenaMenuNode");
-  r.Key(kUp).Key(kDown).Key(kEnter);
-  open("CoopVersusMenuNode");
-  r.Key(kEnter);
-  open("ModeMenuNode");
-  r.Key(kEnter);
-  open("PlayerMenuNode");
-  r.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter, 15);
-  r.WaitFor("the arena lobby", InGame(false, -3)).Wait(60).Shot("arena-lobby");
-  r.WaitFor("the first arena door", Through(false, -3, 8.5f));
-  r.WaitFor("the arena level", InGame(false, 0)).Wait(300).Shot("level-arena-play");
-  r.WaitFor("the match's end", [] {
-    if (LocalGameNode* game = Game())
-      if (game->GetLevelState() == kLevelPlaying && game->GetLevelClock() > 6 && game->GetTimeRemaining() > 8)
-        game->SetLevelClock(game->GetLevelEndTime() - 6);
-    return HasNode("LevelScoreMenuNode");
-  });
-  r.WaitFor("the arena score screen", AnsweringNotices([] { return HasNode("LevelScoreMenuNode"); }));
-  r.Wait(500).Shot("score-arena");
-  r.WaitFor("the score screen's end", [] {
-    Tap(kEnter);
-    return !HasNode("LevelScoreMenuNode");
-  });
-  r.WaitFor("the arena lobby again", AnsweringNotices(InGame(false, -3))).Wait(30);
+  // Back in the lobby, the pause menu's Exit Game and its Yes end the game: the thank-you screen,
+  // then the main menu.
+  r.WaitFor("the lobby again", AnsweringNotices(InGame(false, -3))).Wait(30);
   r.Key(kEnter, kSettle).Key(kDown).Key(kDown).Key(kRight).Key(kRight).Key(kEnter, kSettle).Key(kRight).Key(kEnter);
-  r.WaitFor("the thank-you screen", [] { return HasNode("ThankYouMenuNode"); }).Wait(30);
-  r.Key(kEnter);
-  open("PrimaryMenuNode");
+  r.WaitFor("the thank-you screen", [] { return HasNode("ThankYouMenuNode"); }).Wait(kSettle).Shot("thank-you");
+  r.WaitFor("the main menu after the thank-you screen", afterThanks).WaitForMenu("PrimaryMenuNode").Wait(30);
   r.Key(kEnter, 30).Key(kEnter);
   open("CampaignArenaMenuNode");
   // Other stories: the story playlists.
