@@ -14,6 +14,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define ARENA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define ARENA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
@@ -453,6 +454,16 @@ constexpr u32 kArenaSizes[kThreadSlotCount] = {33554432u, 100663296u, 6291456u, 
 std::atomic<u64> g_SlotThreads[kThreadSlotCount] = {kNoThread, kNoThread, kNoThread, kNoThread,
                                                     kNoThread, kNoThread, kNoThread, kNoThread};
 HeapArena g_Arenas[kThreadSlotCount];
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check runs at exit before the arenas give their memory back (this object is destroyed
+// just before them): the objects still alive in the arenas then still reach what they hold of the
+// system allocator, which would otherwise read as lost. A leak inside an arena is the tag
+// statistics' to show, not the leak checker's.
+struct LeakCheckBeforeArenas {
+  ~LeakCheckBeforeArenas() { __lsan_do_leak_check(); }
+} g_LeakCheckBeforeArenas;
+#endif
 
 // Every SetThreadSlot bumps the generation; a thread keeps the slot it found with the generation
 // it found it under, so the table is searched again only after a registration changed it.

@@ -302,6 +302,8 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
     // The describers hold clip pointers while they add parts: room for every part they may add,
     // so that adding never moves the clips (look::Add refuses to grow past it).
     desc.clips.reserve(desc.clips.size() + look::kPartRoom);
+    // The editor's looks first: the describers after it leave an asset with pictures as it is.
+    DescribeEditorAsset(info, &desc);
     DescribeFrontEndAsset(info, &desc, *texts);
     DescribeFrontPageAsset(info, &desc, *texts);
     DescribeSceneAsset(info, &desc);

@@ -11,9 +11,15 @@ namespace datagen {
 // on the registry's description once its clips and their lengths are known.
 void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
+// Gives the level editor's cursor box, pause-menu board and text-entry wheel their looks; false for
+// any other asset (AssetsEditorWriter.cpp).
+bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+
 // Gives a piece of a level's grid (blocks, hazards, water, pickups, doors, signs) its look; false
 // for an asset that is none of them (AssetsWorldWriter.cpp).
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+// The same for the level mechanisms and their shots (AssetsMechanismsWriter.cpp).
+bool DescribeMechanismAsset(AnimAssetSpec* desc);
 
 // The colour (0xRRGGBB) of a background pattern's layer's motifs and their opacity; the layer the
 // piece tints is near white. Far layers are fainter.

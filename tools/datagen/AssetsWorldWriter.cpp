@@ -1752,7 +1752,9 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "JetBack") {
     OnCell(d, "kLookClip", cw, ch, JetPad());
   } else if (n == "JetTop") {
-    OnCell(d, "kLookClip", cw, ch * 0.3f, JetNozzle(), 0, ch * 0.55f);
+    // The launcher's platform, drawn 0.78 rows above its top surface (the editor draws it 0.77 rows
+    // up from its cell's corner): its top is where riders stand.
+    OnCell(d, "kLookClip", cw, ch * 0.3f, JetNozzle(), 0, -ch * 0.43f);
   } else if (n == "MovingPlatform") {
     OnCell(d, "kMainClip", cw, ch * 0.5f, Floater(), 0, ch * 0.25f);
   } else if (n == "cloudback" || n == "CloudBlock") {
@@ -1859,7 +1861,7 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "ballspawner") {
     OnCell(d, "kLookClip", cw, ch, Spawner());
   } else {
-    return false;
+    return DescribeMechanismAsset(d);
   }
   SetWorld(d);
   return true;

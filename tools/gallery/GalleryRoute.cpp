@@ -7,7 +7,10 @@
 #include <string>
 #include <memory>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "LevelShots.h"
 #include "Pieces/AssetFactory.h"
@@ -24,6 +27,17 @@
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"
 #include "Core/Platform/Services/PlatformItemServer.h"
+#include "Core/Paths.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/VirtualKeys.h"
+#include "Nodes/EditorNodes/EditorEntryMenus.h"
+#include "Nodes/EditorNodes/EditorGameNode.h"
+#include "Nodes/EditorNodes/EditorNode.h"
+#include "Nodes/EditorNodes/EditorPauseMenuNode.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/LocalSessionNode.h"
+#include "Nodes/MenuNodes/KeyboardHelper.h"
+#include "Nodes/PriorityList.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Core/Platform/PlatformRenderer.h"
@@ -211,6 +225,15 @@ std::function<bool()> AnsweringNotices(std::function<bool()> until) {
     return until();
   };
 }
+// The editor game of the running local session (null when there is none).
+EditorGameNode* EditorGame() {
+  if (!UpdateList) return nullptr;
+  for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
+    if (auto* session = dynamic_cast<LocalSessionNode*>(static_cast<ObjectNode*>(item)))
+      return dynamic_cast<EditorGameNode*>(session->GetGameNode());
+  return nullptr;
+}
+EditorPauseMenuNode* EditorPause() { return EditorGame() ? EditorGame()->GetPauseMenu() : nullptr; }
 
 TitleMenuNode* Title() { return static_cast<TitleMenuNode*>(FindNode("TitleMenuNode")); }
 PrimaryMenuNode* MainMenu() { return static_cast<PrimaryMenuNode*>(FindNode("PrimaryMenuNode")); }
@@ -446,13 +469,86 @@ std::vector<Action> BuildRoute() {
   });
   r.Wait(kSettle).Shot("unlock-popup");
 
-  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena.
+  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena, a
+  // level of mechanisms.
   r.WaitFor("every asset", [] {
     return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
   });
   r.LevelShot("level-story", "Levels/Samples/FirstSteps", LevelView::kWhole);
   r.LevelShot("level-story-start", "Levels/Samples/FirstSteps", LevelView::kStart);
   r.LevelShot("level-arena", "Levels/Tests/Arena", LevelView::kWhole);
+  r.LevelShot("level-mechanisms", "Levels/Tests/Mechanisms", LevelView::kWhole);
+
+  // The level editor: its entry menu and the level-size menu, then an editor game of four players
+  // on the first story level (the keyboard's player and three pads' cursors), the block palette and
+  // the parameter panel the keyboard's player holds open, the pause menu and the playlist-name entry
+  // of a first save.
+  r.WaitFor("the unlock popup to go", [] { return !g_UnlockedMenuNode || g_UnlockedMenuNode->GetState() == UnlockedMenuNode::kStateIdle; });
+  r.Wait(kSettle);
+  r.Call([] {
+    if (MainMenu()) MainMenu()->EnableInput();
+  });
+  backToList();
+  r.Click(0.3f, -0.1f);
+  open("EditorModeMenuNode");
+  r.Shot("editor-entry");
+  r.Key(kEnter);
+  open("EditorParamMenuNode");
+  r.Key(kRight, 30).Shot("editor-size");
+  r.Call([] {
+    auto* menu = static_cast<EditorParamMenuNode*>(FindNode("EditorParamMenuNode"));
+    if (GameSetup* setup = menu ? menu->GetSetup() : nullptr)
+      for (u32 slot = 1; slot < 4; ++slot) setup->m_Players[slot].m_Present = 1;
+  });
+  r.Key(kEnter);
+  r.WaitFor("the editor", [] { return EditorGame() && EditorGame()->GetEditor() && CurtainMgrNode::IsOpen(); });
+  r.Call([] {
+    EditorGameNode* game = EditorGame();
+    std::ifstream in(DataFolder() / "Levels/Samples/FirstSteps", std::ios::binary);
+    const std::vector<u8> level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!game || level.empty() || !game->LoadEditorLevel(0, level.data(), u32(level.size()), u"First Steps")) return;
+    // The four cursors spread over the level, each with a brush of its own.
+    const f32 spots[4][2] = {{6.5f, 9.5f}, {14.5f, 5.5f}, {22.5f, 9.5f}, {30.5f, 4.5f}};
+    const u8 brushes[4] = {7, 22, 1, 11};
+    for (u32 p = 0; p < 4; ++p) {
+      g_EditorCursorX[p] = spots[p][0];
+      g_EditorCursorY[p] = spots[p][1];
+      g_EditorBrush[p] = brushes[p];
+    }
+    EditorNode::SetMirrorMode(2, 1);
+  });
+  // The pause menu's tip about the editor's tips goes after its five seconds.
+  r.Wait(330).Shot("editor");
+  // The keyboard's palette key (Tab) and parameter key (Shift), held.
+  r.Call([] { g_InputMgr->KeyDown(kVkTab); });
+  r.Wait(40).Shot("editor-palette");
+  r.Call([] { g_InputMgr->KeyUp(kVkTab); });
+  r.Wait(30);
+  r.Call([] { g_InputMgr->KeyDown(kVkShift); });
+  // Right held for 15 frames: from the mirror column to the first colour's.
+  r.Wait(40).Call([] { g_InputMgr->KeyDown(kVkRight); });
+  r.Wait(15).Call([] { g_InputMgr->KeyUp(kVkRight); });
+  r.Wait(40).Shot("editor-parameters");
+  r.Call([] { g_InputMgr->KeyUp(kVkShift); });
+  r.Wait(30);
+  r.Key(kEscape);
+  r.WaitFor("the editor's pause menu", [] {
+    return EditorPause() && EditorPause()->GetState() == EditorPauseMenuNode::kMain && EditorPause()->GetInputDelay() == 0;
+  });
+  r.Wait(kSettle).Shot("editor-pause");
+  // Save Level: with no playlist of the player's own, the name of a new playlist is asked.
+  r.Call([] {
+    if (EditorPause()) EditorPause()->BeginSave();
+  });
+  r.WaitFor("the playlist name entry", [] {
+    return EditorPause() && EditorPause()->GetState() == EditorPauseMenuNode::kPlaylistNameEntry;
+  });
+  r.Wait(30);
+  r.Call([] {
+    for (char16_t c : std::u16string(u"Robin's Levels"))
+      if (g_KeyboardHelper) g_KeyboardHelper->OnChar(c);
+  });
+  r.Wait(30).Shot("editor-text-entry");
   return r.Take();
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Core/Log.h"
+#include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/ImageCodec.h"
 
 namespace {
@@ -83,8 +84,10 @@ std::unique_ptr<GLRenderDevice> GLRenderDevice::Create(SDL_Window* window, std::
   return device;
 }
 
+
 GLRenderDevice::~GLRenderDevice() {
   if (!m_Context) return;
+  KeepGraphicsLibrariesLoaded();
   SDL_GL_MakeCurrent(m_Window, m_Context);
   for (auto& [texture, target] : m_Targets) {
     glDeleteFramebuffers(1, &target.framebuffer);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformWindow.h"
 
 OffscreenRenderer::~OffscreenRenderer() { Stop(); }
 
@@ -58,6 +59,7 @@ void OffscreenRenderer::Stop() {
     m_Renderer = nullptr;
   }
   m_PreviousMain = nullptr;
+  KeepGraphicsLibrariesLoaded();
   if (m_Window) SDL_DestroyWindow(m_Window);
   m_Window = nullptr;
   if (m_StartedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);

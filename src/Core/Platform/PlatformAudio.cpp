@@ -289,11 +289,23 @@ bool IsValidSoundName(const char* name) {
   return true;
 }
 
+namespace {
+std::atomic<u32> g_SoundBufferCount{0};
+std::atomic<u64> g_SoundBufferBytes{0};
+}  // namespace
+
+SoundBufferMemory LiveSoundBuffers() {
+  return {g_SoundBufferCount.load(std::memory_order_relaxed), g_SoundBufferBytes.load(std::memory_order_relaxed)};
+}
+
 void SoundRecord::Release() {
   if (buffer) {
     ALuint b = buffer;
     alDeleteBuffers(1, &b);
     buffer = 0;
+    g_SoundBufferCount.fetch_sub(1, std::memory_order_relaxed);
+    g_SoundBufferBytes.fetch_sub(bufferBytes, std::memory_order_relaxed);
+    bufferBytes = 0;
   }
   sampleData.clear();
   sampleData.shrink_to_fit();
@@ -485,7 +497,13 @@ i32 PlatformAudio::LoadSound(const char* name) {
     return -1;
   }
   record.buffer = buffer;
+  record.bufferBytes = u32(pcm.size() * 2);
+  g_SoundBufferCount.fetch_add(1, std::memory_order_relaxed);
+  g_SoundBufferBytes.fetch_add(record.bufferBytes, std::memory_order_relaxed);
   record.loaded = true;
+  // Every voice plays the buffer: the file's packets are not read again.
+  std::vector<u8>().swap(record.sampleData);
+  std::vector<u32>().swap(record.packetTable);
   return index;
 }
 

@@ -23,12 +23,14 @@ class AudioStreamVoice;
 // One loaded xWMA file.
 struct SoundRecord {
   WaveFile reader;
-  std::vector<u8> sampleData;    // the 'data' chunk's bytes (system allocator)
+  std::vector<u8> sampleData;    // the 'data' chunk's bytes (system allocator); a sound effect's
+                                 // go once it is decoded into its buffer
   bool loaded = false;
   u32 packetCount = 0;           // 'data' size / block alignment
   std::vector<u32> packetTable;  // 'dpds': cumulative decoded byte counts, one per packet
   u8 format[40] = {};            // the 'fmt ' chunk (WAVEFORMATEX and codec data), the rest zero
   u32 buffer = 0;                // sound effects: the decoded PCM as an OpenAL buffer (0 none)
+  u32 bufferBytes = 0;           // that buffer's PCM bytes
 
   // Frees the buffers and marks the record free.
   void Release();
@@ -40,6 +42,12 @@ struct AudioOutputOptions {
   u32 sampleRate = 44100;   // the loopback output's rate
 };
 void SetAudioOutputOptions(const AudioOutputOptions& options);
+// The decoded sound effects' buffers that exist now, and their PCM bytes (for memory reports).
+struct SoundBufferMemory {
+  u32 count = 0;
+  u64 bytes = 0;
+};
+SoundBufferMemory LiveSoundBuffers();
 AudioOutputOptions GetAudioOutputOptions();
 
 // The longest sound name: "Sounds\" and the name must fit the slots' 200-character name.

@@ -2,6 +2,8 @@
 
 #include "Core/StringUtil.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -587,6 +589,13 @@ void PlatformRenderer::FlushQueuedWork() {
     m_Queue->count.store(0, std::memory_order_release);
   }
   for (auto& item : items) item();
+  // The pixels of textures made on other threads were copied twice on their way here (decoded, then
+  // queued); those copies are free now, but the system allocator keeps their pages. Once enough has
+  // gone through, the free pages go back to the system, so that loading leaves no resident copies.
+  if (m_QueuedUploadBytes >= kTrimAfterUploadBytes && m_Queue->count.load(std::memory_order_acquire) == 0) {
+    malloc_trim(0);
+    m_QueuedUploadBytes = 0;
+  }
 }
 
 void PlatformRenderer::ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer) {
@@ -601,8 +610,29 @@ void PlatformRenderer::ForgetBoundObjects(const DeviceTexture* texture, const Pl
   }
 }
 
+namespace {
+// The textures the device holds now and their pixels' bytes (4 per pixel), for memory reports.
+std::atomic<u32> g_LiveTextureCount{0};
+std::atomic<u64> g_LiveTextureBytes{0};
+void CountTexture(const DeviceTexture* texture, bool made) {
+  const u64 bytes = u64(texture->width) * texture->height * 4;
+  if (made) {
+    g_LiveTextureCount.fetch_add(1, std::memory_order_relaxed);
+    g_LiveTextureBytes.fetch_add(bytes, std::memory_order_relaxed);
+  } else {
+    g_LiveTextureCount.fetch_sub(1, std::memory_order_relaxed);
+    g_LiveTextureBytes.fetch_sub(bytes, std::memory_order_relaxed);
+  }
+}
+}  // namespace
+
+PlatformRenderer::TextureMemory PlatformRenderer::LiveTextures() {
+  return {g_LiveTextureCount.load(std::memory_order_relaxed), g_LiveTextureBytes.load(std::memory_order_relaxed)};
+}
+
 void PlatformRenderer::DestroyTextureNow(DeviceTexture* texture) {
   ForgetBoundObjects(texture, nullptr);
+  if (texture->made) CountTexture(texture, false);
   if (texture == m_RenderTarget) m_RenderTarget = nullptr;
   if (m_Device && texture->made) m_Device->DestroyTexture(texture);
   delete texture;
@@ -695,6 +725,7 @@ PlatformTexture* PlatformRenderer::CreateTexture(u32 width, u32 height, const vo
       return object;
     }
     texture->made = true;
+    CountTexture(texture, true);
   } else {
     const size_t bytes = size_t(width) * height * 4;
     if (pixels) texture->pending.assign(static_cast<const u8*>(pixels), static_cast<const u8*>(pixels) + bytes);
@@ -702,6 +733,8 @@ PlatformTexture* PlatformRenderer::CreateTexture(u32 width, u32 height, const vo
     m_Queue->items.push_back([this, texture] {
       const void* data = texture->pending.empty() ? nullptr : texture->pending.data();
       texture->made = m_Device && m_Device->CreateTexture(texture, data);
+      if (texture->made) CountTexture(texture, true);
+      m_QueuedUploadBytes += texture->pending.size();
       std::vector<u8>().swap(texture->pending);
     });
     m_Queue->count.fetch_add(1, std::memory_order_release);
@@ -890,7 +923,9 @@ PlatformTexture* PlatformRenderer::BeginRenderToTexture(u32 width, u32 height) {
     return nullptr;
   }
   texture->made = true;
+  CountTexture(texture, true);
   if (!m_Device->SetRenderTarget(texture)) {
+    CountTexture(texture, false);
     m_Device->DestroyTexture(texture);
     delete texture;
     FreeTextureObject(object);

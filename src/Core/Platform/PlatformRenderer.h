@@ -131,6 +131,12 @@ class PlatformRenderer : public HeapObject {
   // The size of the texture's image; false without one.
   bool GetTextureSize(const PlatformTexture* texture, u32* width, u32* height) const;
   u32 ReleaseTexture(PlatformTexture* texture);
+  // The textures every renderer's device holds now (render targets included) and their pixels' bytes.
+  struct TextureMemory {
+    u32 count = 0;
+    u64 bytes = 0;
+  };
+  static TextureMemory LiveTextures();
   u32 SetTexture(PlatformTexture* texture);
   // One triangle list from the start of the buffer with the per-draw matrix; 0 drawn, 1 not.
   u32 DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
@@ -240,6 +246,9 @@ class PlatformRenderer : public HeapObject {
   u32 m_NextBatchBuffer = 0;
   bool m_CaptureFrames = false;
   std::unique_ptr<Image> m_CapturedFrame;
+  // Pixels of queued textures uploaded since the system allocator last gave its free pages back.
+  static constexpr u64 kTrimAfterUploadBytes = 4u << 20;
+  u64 m_QueuedUploadBytes = 0;
   std::unique_ptr<WorkQueue> m_Queue;
   u64 m_MainThread = 0;
 };

@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include "Core/Log.h"
 #include "Core/Platform/VirtualKeys.h"
@@ -121,6 +125,13 @@ bool Translate(const SDL_Event& e, WindowMessage* m) {
 }
 }  // namespace
 
+void SetTextInputActive(bool active) {
+  // Only once the video is running: SDL starts text input with its video by default.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (active) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
 bool InitPlatformWindowing() {
   // Our own handlers turn SIGINT and SIGTERM into a window close, so the configuration is saved.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -134,7 +145,33 @@ bool InitPlatformWindowing() {
   return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+// The GL driver's libraries stay loaded until the process ends. SDL unloads them when video stops,
+// and what they keep until then would reach the leak checker at exit as memory of no library, which
+// no suppression can name; loaded, it is reported under the library's name and suppressed there.
+int PinGraphicsLibrary(struct dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (!name || !*name) return 0;
+  static const char* const kParts[] = {"/dri/", "libEGL", "libGL", "libglapi", "libgallium", "libLLVM"};
+  for (const char* part : kParts)
+    if (std::strstr(name, part)) {
+      (void)dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+      break;
+    }
+  return 0;
+}
+}  // namespace
+#endif
+
+void KeepGraphicsLibrariesLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(PinGraphicsLibrary, nullptr);
+#endif
+}
+
 void ShutdownPlatformWindowing() {
+  KeepGraphicsLibrariesLoaded();
   if (MainWindow) SDL_DestroyWindow(MainWindow);
   MainWindow = nullptr;
   SDL_Quit();

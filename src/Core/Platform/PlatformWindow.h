@@ -13,6 +13,9 @@ extern SDL_Window* MainWindow;
 // Starts SDL's video and event subsystems, and the handlers that turn SIGINT and SIGTERM into a close.
 [[nodiscard]] bool InitPlatformWindowing();
 void ShutdownPlatformWindowing();
+// In the sanitizer build, keeps the GL driver's libraries loaded until the process ends, so that what
+// they keep at exit is reported (and suppressed) under their names; elsewhere it does nothing.
+void KeepGraphicsLibrariesLoaded();
 // Creates and shows the window at the given outer size, ready for an OpenGL 3.3 core context. When
 // the window system refuses that size, the window is made at the desktop's size instead; the size
 // made goes to madeWidth and madeHeight when given.
@@ -30,3 +33,6 @@ void ShowAboutBox();
 void SetMessageBoxHook(std::function<void(const std::string& text, const std::string& caption)> hook);
 // Shows the window with its default state once start-up has succeeded.
 void ShowMainWindow();
+// Text input (characters, with the desktop's input methods) on while a text entry edits, off
+// otherwise, so that an input method's window opens only while there is text to type.
+void SetTextInputActive(bool active);

@@ -711,6 +711,15 @@ class GameNode : public ObjectNode {
   i32 GetRecordSender() const { return m_RecordSender; }
   bool IsRecordFromHost() const { return m_RecordFromHost; }
 
+  // ---- the level editor's game (a local game of game type 12) ----
+  // In edit mode: a new empty map of the record's editor size, the editor's cursors reset.
+  virtual void ResetEditorMap(const GameSetup* setup) {}
+  // In edit mode: a playlist level (size bytes of data) into the map for editing, the cursors reset;
+  // false, with the map unchanged, when the data is no level.
+  virtual bool LoadEditorLevel(u32 levelIndex, const u8* data, u32 size, const char16_t* name) { return false; }
+  // 0 with the edited map's data (header and grid), 1 without a map.
+  virtual u32 GetEditorMapData(const u8** data, u32* size) { return 1; }
+
  protected:
   // The base part of the frame without the object walk; the derived nodes then run the level flow
   // and step the objects.

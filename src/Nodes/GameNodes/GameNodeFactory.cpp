@@ -14,6 +14,16 @@
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/BulletNode.h"
+#include "Nodes/GameNodes/Objects/LaserNode.h"
+#include "Nodes/GameNodes/Objects/MissileNode.h"
+#include "Nodes/GameNodes/Objects/MissileRobotNode.h"
+#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/StoreDoorGuardNode.h"
+#include "Nodes/GameNodes/Objects/TurretNode.h"
+#include "Nodes/GameNodes/Objects/WallHuggerNode.h"
+#include "Nodes/GameNodes/Objects/WonderWozzleNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
@@ -50,6 +60,25 @@ bool ProjectileTag(u32 type, MemTag* tag) {
     case kAcidBubbleNodeType: *tag = MemTag::AcidBubbleNode; return true;
     case kDartNodeType: *tag = MemTag::DartNode; return true;
     case kPaperAirplaneNodeType: *tag = MemTag::PaperAirplaneNode; return true;
+    default: return false;
+  }
+}
+
+// The memory tag of a mechanism or shot whose copies the network factory makes; false for any other
+// type.
+bool MechanismTag(u32 type, MemTag* tag) {
+  switch (type) {
+    case kTurretNodeType: *tag = MemTag::TurretNode; return true;
+    case kBulletNodeType: *tag = MemTag::BulletNode; return true;
+    case kLaserHitNodeType: *tag = MemTag::LaserHitNode; return true;
+    // The robot shares the turret's label and its missiles the bullets'.
+    case kMissileRobotNodeType: *tag = MemTag::TurretNode; return true;
+    case kMissileNodeType: *tag = MemTag::BulletNode; return true;
+    case kWallHuggerNodeType: *tag = MemTag::WallHuggerNode; return true;
+    case kJetLaunchNodeType: *tag = MemTag::JetLaunchNode; return true;
+    case kSideFloaterNodeType: *tag = MemTag::SideFloaterNode; return true;
+    case kStoreDoorGuardNodeType: *tag = MemTag::StoreDoorGuardNode; return true;
+    case kWonderWozzleNodeType: *tag = MemTag::WonderWozzleNode; return true;
     default: return false;
   }
 }
@@ -94,8 +123,6 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     // Made with the cell position and the spawner's variant.
     case kPDAGuyNodeType:
     case kGemCatNodeType:
-    case kJetLaunchNodeType:
-    case kSideFloaterNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
@@ -103,6 +130,13 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kGoldFloaterNodeType: object = new StandInObjNode(context, t, 0, 0); break;
     case kAISawbladeNodeType: object = new StandInObjNode(context, t, x, y, variant == kFlaggedSawVariant ? 1 : 0); break;
     case kAIDucklingNodeType: object = new StandInObjNode(context, t, x, y, 0, variant); break;
+    case kTurretNodeType: object = new TurretNode(context, x, y); break;
+    case kJetLaunchNodeType: object = new JetLaunchNode(context, x, y, variant); break;
+    case kSideFloaterNodeType: object = new SideFloaterNode(context, x, y, variant); break;
+    case kStoreDoorGuardNodeType: object = new StoreDoorGuardNode(context, x, y); break;
+    case kWonderWozzleNodeType: object = new WonderWozzleNode(context, x, y); break;
+    case kLaserNodeType: object = new LaserNode(context, x, y); break;
+    case kMissileRobotNodeType: object = new MissileRobotNode(context, x, y); break;
     // Made with the cell position alone.
     default: object = new StandInObjNode(context, t, x, y); break;
   }
@@ -119,10 +153,8 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
 
 GameObjNode* GameNode::SpawnThrownObject(u32 type, const ThrowArgs& a) {
   if (type == kWallHuggerNodeType) {
-    // The wall hugger is thrown like a frisbee; it is made as a placeholder object that keeps the
-    // thrower's id and facing.
     PushMemTag(MemTag::WallHuggerNode);
-    GameObjNode* hugger = new StandInObjNode(Context(), u8(type), a.x, a.y, i32(a.throwerId), a.facingRight ? 1 : 0);
+    GameObjNode* hugger = new WallHuggerNode(Context(), a.throwerId, a.x, a.y, a.facingRight);
     PopMemTag();
     if (hugger && !IsObjectRegistered(hugger)) {
       delete hugger;
@@ -176,11 +208,21 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
   MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag)) return nullptr;
+  if (!ProjectileTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag)) return nullptr;
   const ObjectContext context = Context();
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
+    case kTurretNodeType: object = new TurretNode(context, record, size); break;
+    case kBulletNodeType: object = new BulletNode(context, record, size); break;
+    case kLaserHitNodeType: object = new LaserHitNode(context, record, size); break;
+    case kMissileRobotNodeType: object = new MissileRobotNode(context, record, size); break;
+    case kMissileNodeType: object = new MissileNode(context, record, size); break;
+    case kWallHuggerNodeType: object = new WallHuggerNode(context, record, size); break;
+    case kJetLaunchNodeType: object = new JetLaunchNode(context, record, size); break;
+    case kSideFloaterNodeType: object = new SideFloaterNode(context, record, size); break;
+    case kStoreDoorGuardNodeType: object = new StoreDoorGuardNode(context, record, size); break;
+    case kWonderWozzleNodeType: object = new WonderWozzleNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

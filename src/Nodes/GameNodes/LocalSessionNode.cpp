@@ -46,9 +46,10 @@ LocalSessionNode::GameFactory LocalSessionNode::SetGameFactory(GameFactory facto
   return previous;
 }
 
-LocalSessionNode* LocalSessionNode::Start(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup) {
+LocalSessionNode* LocalSessionNode::Start(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup,
+                                          GameFactory factory) {
   PushMemTag(MemTag::LocalSessionNode);
-  LocalSessionNode* session = new LocalSessionNode(renderer, content, setup);
+  LocalSessionNode* session = new LocalSessionNode(renderer, content, setup, factory);
   PopMemTag();
   if (!session) {
     LogError("LocalSessionNode: no memory for the session\n");
@@ -58,13 +59,14 @@ LocalSessionNode* LocalSessionNode::Start(PlatformRenderer* renderer, PlatformCo
   return session;
 }
 
-LocalSessionNode::LocalSessionNode(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup)
+LocalSessionNode::LocalSessionNode(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup,
+                                   GameFactory factory)
     : SessionNode(setup), m_Renderer(renderer) {
   if (m_GameSetup) {
     for (u32 slot = 0; slot < kLocalSlots; ++slot)
       if (m_GameSetup->m_Players[slot].m_Present) JoinSlot(slot);
   }
-  m_GameNode = g_GameFactory(renderer, this, m_GameSetup, content);
+  m_GameNode = (factory ? factory : g_GameFactory)(renderer, this, m_GameSetup, content);
   if (!m_GameNode) LogError("LocalSessionNode: the game could not be created\n");
 }
 

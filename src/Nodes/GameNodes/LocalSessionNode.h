@@ -39,13 +39,16 @@ class LocalSessionNode : public SessionNode {
   using GameFactory = GameNode* (*)(PlatformRenderer* renderer, LocalSessionNode* session, GameSetup* setup,
                                     PlatformContent* content);
 
-  // Takes over the content and the set-up and creates the game node through the factory.
-  LocalSessionNode(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup);
+  // Takes over the content and the set-up and creates the game node through the factory (the one
+  // given, else the session's own).
+  LocalSessionNode(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup,
+                   GameFactory factory = nullptr);
   ~LocalSessionNode() override;
 
   // The menus' way in: makes the session (memory tag LocalSessionNode) and lists it in UpdateList
   // at priority 8. Null when it cannot be made; the caller then still owns content and set-up.
-  [[nodiscard]] static LocalSessionNode* Start(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup);
+  [[nodiscard]] static LocalSessionNode* Start(PlatformRenderer* renderer, PlatformContent* content, GameSetup* setup,
+                                               GameFactory factory = nullptr);
 
   // Replaces the game factory (tests); null restores the built-in one. Returns the previous one.
   static GameFactory SetGameFactory(GameFactory factory);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Core/Log.h"
+#include "Core/Memory.h"
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/Random.h"
 #include "Nodes/AudioNode.h"
@@ -14,6 +15,7 @@
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/BulletNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -710,10 +712,17 @@ void MapNode::FireEditorTurrets(f32 dt) {
   for (u32 i = 0; i < total; ++i) {
     if (*Cell(i) != 143) continue;
     const f32 column = f32(i % width), row = f32(i / width);
-    if (frame == 25)
-      ShowEffect(kEffectBulletLeft, column - 0.2f, row + 0.2f);
-    else
-      ShowEffect(kEffectBulletRight, column + 1.2f, row + 0.2f);
+    // The same shot as a turret's.
+    const bool left = frame == 25;
+    PushMemTag(MemTag::BulletNode);
+    auto* bullet = new BulletNode(m_Context);
+    PopMemTag();
+    if (!bullet->IsRegistered()) {
+      delete bullet;
+      continue;
+    }
+    bullet->SetPosition(left ? column - 0.2f : column + 1.2f, row + 0.2f);
+    bullet->SetVelocity(left ? -1.0f : 1.0f, -0.2f, 0.05f);
   }
 }
 

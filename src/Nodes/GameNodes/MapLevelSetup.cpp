@@ -10,6 +10,8 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/LaserNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -132,13 +134,11 @@ u32 MapNode::SpawnObjects() {
         if (!SpawnOf(id, &spawn)) continue;
         if (id == 135 && game->IsFeaturedStory()) spawn.variant = 0;
         GameObjNode* object = game->SpawnLevelObject(spawn.type, x, y, spawn.variant);
+        static constexpr u8 kLaserDirections[4] = {8, 2, 4, 1};
+        if (auto* laser = dynamic_cast<LaserNode*>(object)) laser->SetDirection(kLaserDirections[id - 35]);
+        if (auto* launcher = dynamic_cast<JetLaunchNode*>(object)) launcher->SetColourVariant(id != 14);
         if (StandInObjNode* fields = SpawnFields(object)) {
-          if (spawn.type == kJetLaunchNodeType) {
-            fields->SetFlagBits(1, id == 14 ? 0 : 1);
-          } else if (spawn.type == kLaserNodeType) {
-            static constexpr u8 kLaserDirections[4] = {8, 2, 4, 1};
-            fields->SetDirection(kLaserDirections[id - 35]);
-          } else if (spawn.type == kSpikeNodeType) {
+          if (spawn.type == kSpikeNodeType) {
             static constexpr u8 kSpikeDirections[4] = {1, 8, 4, 2};
             fields->SetDirection(kSpikeDirections[(id - 47) / 2]);
             fields->SetFlagBits(7, (id & 1) ? 0 : 1);

@@ -1149,6 +1149,11 @@ class MapNode : public GameObjNode, public MapCoordinates {
   // The cells the last render walked: first and last column, top and bottom row.
   void GetVisibleRange(i32* firstColumn, i32* lastColumn, i32* topRow, i32* bottomRow) const;
 
+  // The camera the level is drawn through: the one set here (the level editor's own view), else the
+  // game's camera of the map's context. Null clears the one set here.
+  void SetDrawCamera(CameraNode* camera) { m_DrawCamera = camera; }
+  CameraNode* GetDrawCamera() const;
+
   // The overlay layer, drawn after the objects: gem-holder fronts, decorations, the level's
   // full-screen effect, trading posts and the foreground; then the piece list and the player store
   // bytes are emptied. 0.
@@ -1193,4 +1198,5 @@ class MapNode : public GameObjNode, public MapCoordinates {
   u32 m_TintColour0 = 0xFFFFFFFFu;
   u32 m_TintColour1 = 0xFFFFFFFFu;
   PlatformTexture* m_DoorPictures[kDoorPreviews] = {};
+  CameraNode* m_DrawCamera = nullptr;
 };

@@ -36,7 +36,7 @@ f32 LanguageY() { return LanguageHeightScale[LanguageIndex < kLanguageCount ? La
 }  // namespace
 
 int MapNode::DrawOverlay() {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   const AssetFactory* f = g_AssetFactory;
   const bool visible = view && m_Loaded == 1;
   if (visible && m_Context.renderer) m_Context.renderer->BeginSpriteBatch();
@@ -93,7 +93,7 @@ int MapNode::DrawOverlay() {
 }
 
 void MapNode::DrawTradingPosts() {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   const AssetFactory* f = g_AssetFactory;
   if (!view || !f) return;
   const i32 width = i32(GetWidth()), height = i32(GetHeight());
@@ -140,7 +140,7 @@ void MapNode::DrawTradingPosts() {
 }
 
 void MapNode::DrawForeground() {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   if (!view) return;
   const u32 id = GetForegroundId();
   const f32 height = f32(GetHeight()), width = f32(GetWidth());

@@ -146,6 +146,11 @@ void MapNode::GetVisibleRange(i32* firstColumn, i32* lastColumn, i32* topRow, i3
   *bottomRow = m_BottomRow;
 }
 
+CameraNode* MapNode::GetDrawCamera() const {
+  if (m_DrawCamera) return m_DrawCamera;
+  return m_Context.camera;
+}
+
 int MapNode::Render(int pass, f32 value) {
   (void)value;
   if (pass != 0 || m_Loaded != 1) return 0;
@@ -157,7 +162,7 @@ int MapNode::Render(int pass, f32 value) {
     DrawIntro();
     return 0;
   }
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   if (!view) return 0;
   PlatformRenderer* renderer = m_Context.renderer;
   // Alike blocks next to one another become one draw.
@@ -248,7 +253,7 @@ void MapNode::DrawIntro() {
 }
 
 void MapNode::DrawSignTexts() {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   if (!view || !g_ScreenFontMgr) return;
   const f32 sx0 = 0.55f * LanguageX(), sy0 = 0.55f * LanguageY();
   auto shown = [&](u32 timer) { return f32(timer) > kSpeechShownFrom && f32(timer) < kSpeechShownTo; };
@@ -286,7 +291,7 @@ void MapNode::DrawSignTexts() {
 }
 
 void MapNode::DrawHeadGallery(f32 x, f32 y) {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   const AssetFactory* f = g_AssetFactory;
   if (!view || !f) return;
   GameNode* game = m_Context.game;
@@ -343,7 +348,7 @@ void MapNode::DrawDoorSigns(i32 firstColumn, i32 lastColumn, i32 topRow, i32 bot
   (void)lastColumn;
   (void)topRow;
   (void)bottomRow;
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   if (!view) return;
   const i32 levelId = GetLevelId();
   if (levelId == kLobbyLevel) {
@@ -390,7 +395,7 @@ void MapNode::DrawDoorPicture(i32 column, i32 row, f32 reveal, u32 door) {
     sx = 4 * reveal * m;
     sy = 0.15f * m;
   }
-  DrawPictureQuad(level, m_Context.camera, MapToWorldX(f32(column) + 0.62f), MapToWorldY(f32(row) - 3.26f), sx, sy,
+  DrawPictureQuad(level, GetDrawCamera(), MapToWorldX(f32(column) + 0.62f), MapToWorldY(f32(row) - 3.26f), sx, sy,
                   900000.0f - 5000.0f, door);
 }
 
@@ -412,7 +417,7 @@ void MapNode::DrawPictureQuad(const u8* mapData, CameraNode* camera, f32 x, f32 
 }
 
 void MapNode::DrawWaterRun(i32 row) {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   const AssetFactory* f = g_AssetFactory;
   const i32 first = m_CurrentColumn;
   const u32 q = VariantIndex(first, row);
@@ -452,7 +457,7 @@ void MapNode::DrawWaterRun(i32 row) {
 }
 
 void MapNode::DrawBlock(u8 block, i32 column, i32 row, bool edit, u32 tick) {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   const AssetFactory* f = g_AssetFactory;
   if (!f) return;
   const f32 d = GetDepthAt(f32(column), f32(row));
@@ -888,7 +893,7 @@ void MapNode::DrawEditMarkers(u32 tick) {
 }
 
 bool MapNode::DrawDecoration(u8 block, i32 column, i32 row, u32 tick, bool edit) {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   const AssetFactory* f = g_AssetFactory;
   if (!view || !f) return false;
   f32 x = 0, y = 0;
@@ -951,7 +956,7 @@ bool MapNode::DrawDecoration(u8 block, i32 column, i32 row, u32 tick, bool edit)
 }
 
 void MapNode::DrawTutorialKeyPrompt(u8 block, i32 column, i32 row) {
-  CameraNode* view = m_Context.camera;
+  CameraNode* view = GetDrawCamera();
   TutorialSignPiece* sign = g_AssetFactory ? g_AssetFactory->GetTutorialSignPiece() : nullptr;
   if (!view || !sign) return;
   u32 action = 13;

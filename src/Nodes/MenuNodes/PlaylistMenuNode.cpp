@@ -8,7 +8,8 @@
 #include "Core/Platform/Services/PlatformUGCMgr.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/MenuNodes/TextEntryBox.h"
+#include "Nodes/MenuNodes/EditorMenuEntry.h"
+#include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
@@ -760,10 +761,13 @@ void PlaylistMenuNode::Leave(bool toMainMenu) {
   m_State = kClosing;
 }
 
-// The editor's mode menu is not part of the game yet: the manager closes towards the main menu,
-// which is where it was opened from.
+// Opened from the editor's entry menu, the manager goes back to it with the record.
 void PlaylistMenuNode::UpdateClosing() {
   if (m_UGCPiece && !m_UGCPiece->IsEditorDropDone()) return;
-  OpenPrimaryMenu(m_RenderContext);
+  if (m_Setup && OpenEditorModeMenu(m_RenderContext, m_Setup)) {
+    m_Setup = nullptr;
+  } else {
+    OpenPrimaryMenu(m_RenderContext);
+  }
   delete this;
 }

@@ -17,7 +17,7 @@ class MenuPlaylistPiece;
 class MenuSearchingPiece;
 class MenuUGCPiece;
 class PlatformContent;
-class TextEntryBox;
+class KeyboardHelper;
 struct GameSetup;
 
 class PlaylistMenuNode : public BaseMenuNode {
@@ -91,7 +91,7 @@ class PlaylistMenuNode : public BaseMenuNode {
   u32 GetCategoryCount() const { return m_CategoryCount; }
   const u32* GetCategories() const { return m_Categories; }
   const char16_t* GetDescription() const { return m_Description; }
-  TextEntryBox* GetDescriptionEntry() const { return m_Entry; }
+  KeyboardHelper* GetDescriptionEntry() const { return m_Entry; }
   // The item page the last successful upload asked the desktop to show ("" when none).
   const char* GetItemPageAddress() const { return m_ItemPage; }
 
@@ -185,7 +185,7 @@ class PlaylistMenuNode : public BaseMenuNode {
   char16_t m_Description[kDescriptionLength] = {};
   u32 m_CategoryCount = 0;
   u32 m_Categories[4] = {};
-  TextEntryBox* m_Entry = nullptr;
+  KeyboardHelper* m_Entry = nullptr;
   char m_ItemPage[200] = {};
   PreviewLayout m_PreviewLayout;
 

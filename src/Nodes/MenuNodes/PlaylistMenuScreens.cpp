@@ -12,7 +12,7 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
-#include "Nodes/MenuNodes/TextEntryBox.h"
+#include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuDialogPieces.h"

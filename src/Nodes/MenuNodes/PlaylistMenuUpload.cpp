@@ -12,7 +12,7 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Nodes/MenuNodes/PlaylistTags.h"
-#include "Nodes/MenuNodes/TextEntryBox.h"
+#include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/Menus/MenuDialogPieces.h"
 
@@ -153,13 +153,13 @@ void PlaylistMenuNode::UpdateFetchingDescription() {
 }
 
 void PlaylistMenuNode::BeginDescriptionEntry() {
-  if (!m_Entry) m_Entry = new (std::nothrow) TextEntryBox(m_RenderContext);
+  if (!m_Entry) m_Entry = new KeyboardHelper(m_RenderContext);
   if (!m_Entry) {
     // Without an entry box the description stays as it is.
     CapturePreviewImage();
     return;
   }
-  m_Entry->Begin(m_Controller, 1, m_Description, kDescriptionLength, TextA(kTextDescriptionTitle),
+  m_Entry->Begin(i32(m_Controller), 1, m_Description, kDescriptionLength, TextA(kTextDescriptionTitle),
                  TextA(kTextDescriptionPrompt));
   m_State = kEnteringDescription;
   m_Selection = 0;
@@ -171,10 +171,10 @@ void PlaylistMenuNode::UpdateDescriptionEntry(f32 dt) {
     return;
   }
   const i32 result = m_Entry->Update(dt);
-  if (result == TextEntryBox::kEditing) return;
+  if (result == KeyboardHelper::kEditing) return;
   delete m_Entry;
   m_Entry = nullptr;
-  if (result == TextEntryBox::kAccepted) CapturePreviewImage();
+  if (result == KeyboardHelper::kAccepted) CapturePreviewImage();
   else EnterEditState();
 }
 

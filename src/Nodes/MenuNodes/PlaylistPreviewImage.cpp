@@ -13,7 +13,6 @@
 #include "Core/Platform/ShaderIds.h"
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/CameraNode.h"
-#include "Nodes/GameNodes/LevelPreviewPicture.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
@@ -59,10 +58,7 @@ void PlaylistMenuNode::CapturePreviewImage() {
     const u32 size = m_Content->GetLevelDataSize(i);
     MapNode::GetMapDataDimensions(data, size, &sizes[i][0], &sizes[i][1]);
     if (sizes[i][0] <= 0 || sizes[i][1] <= 0) continue;
-    Image picture;
-    const bool drawn = renderer && DrawLevelPreviewPicture(data, size, kLevelPictureSide, kLevelPictureSide, &picture);
-    if (drawn) levels[i] = renderer->CreateTexture(kLevelPictureSide, kLevelPictureSide, picture.pixels.data());
-    if (!levels[i]) {
+    if (!MapNode::RenderPreview(data, size, renderer, &levels[i], kLevelPictureSide, kLevelPictureSide)) {
       releaseLevels();
       LogError("Failed to create Preview Image for UGC Upload!\n");
       StartShare();

@@ -21,7 +21,7 @@
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
-#include "Nodes/MenuNodes/PlaylistMenuNode.h"
+#include "Nodes/MenuNodes/EditorMenuEntry.h"
 #include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/LiveMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
@@ -533,15 +533,10 @@ bool PrimaryMenuNode::OpenSetupMenu() {
 }
 
 bool PrimaryMenuNode::OpenEditorMenu() {
-  // The editor's own entry menus are not part of the game yet; of what they lead to, the playlist
-  // manager is, and it opens in their place with the editor's set-up record.
   GameSetup* setup = NewGameSetup(m_Owner);
   if (!setup) return false;
   setup->m_GameType = kGameTypeLevelEditor;
-  PushMemTag(MemTag::PlaylistMenuNode);
-  BaseMenuNode* next = new PlaylistMenuNode(m_RenderContext, setup, nullptr, m_Owner);
-  PopMemTag();
-  if (next) return true;
+  if (OpenEditorModeMenu(m_RenderContext, setup)) return true;
   delete setup;
   return false;
 }

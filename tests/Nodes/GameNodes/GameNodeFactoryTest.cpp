@@ -3,6 +3,7 @@
 
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
@@ -37,7 +38,6 @@ TEST_F(Factory, ArgumentsFollowTheType) {
   };
   const Case cases[] = {
       {kPDAGuyNodeType, 3, 4, 7, 3, 0},
-      {kJetLaunchNodeType, 2, 4, 7, 2, 0},
       {kCatBomberNodeType, 5, 5, 7, 5, 0},      // one cell to the right of its spawner
       {kGoldFloaterNodeType, 9, 0, 0, 0, 0},    // places itself
       {kAISawbladeNodeType, 149, 4, 7, 1, 0},   // the flag is set for variant 149 only
@@ -56,6 +56,10 @@ TEST_F(Factory, ArgumentsFollowTheType) {
     EXPECT_EQ(obj->Context().session, &m_Session);
   }
   EXPECT_NE(dynamic_cast<CatBomberNode*>(m_Game->SpawnLevelObject(kCatBomberNodeType, 1, 1, 0)), nullptr);
+  // A jet launcher takes its spawner's variant as its switch number.
+  auto* jet = dynamic_cast<JetLaunchNode*>(m_Game->SpawnLevelObject(kJetLaunchNodeType, 4, 7, 1));
+  ASSERT_NE(jet, nullptr);
+  EXPECT_EQ(jet->SwitchNumber(), 1);
 }
 
 TEST_F(Factory, NoObjectWithoutASerial) {

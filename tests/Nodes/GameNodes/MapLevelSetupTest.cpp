@@ -8,6 +8,11 @@
 
 #include "LevelFixture.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/LaserNode.h"
+#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/StoreDoorGuardNode.h"
+#include "Nodes/GameNodes/Objects/TurretNode.h"
 
 using namespace leveltest;
 
@@ -29,22 +34,16 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     u32 flags = 0;
   };
   const Case cases[] = {
-      {14, kJetLaunchNodeType, 2, 2, -1, 14, 0, 0},    {15, kJetLaunchNodeType, 2, 2, -1, 15, 0, 1},
-      {200, kJetLaunchNodeType, 2, 2, 0, 200, 0, 1},   {201, kJetLaunchNodeType, 2, 2, 1, 201, 0, 1},
-      {18, kSideFloaterNodeType, 2, 2, 0, 0},          {19, kSideFloaterNodeType, 2, 2, 1, 0},
-      {35, kLaserNodeType, 2, 2, 0, 35, 8},            {36, kLaserNodeType, 2, 2, 0, 36, 2},
-      {37, kLaserNodeType, 2, 2, 0, 37, 4},            {38, kLaserNodeType, 2, 2, 0, 38, 1},
       {47, kSpikeNodeType, 2, 2, 0, 47, 1, 0},         {48, kSpikeNodeType, 2, 2, 0, 48, 1, 1},
       {49, kSpikeNodeType, 2, 2, 0, 49, 8, 0},         {50, kSpikeNodeType, 2, 2, 0, 50, 8, 1},
       {51, kSpikeNodeType, 2, 2, 0, 51, 4, 0},         {52, kSpikeNodeType, 2, 2, 0, 52, 4, 1},
       {53, kSpikeNodeType, 2, 2, 0, 53, 2, 0},         {54, kSpikeNodeType, 2, 2, 0, 54, 2, 1},
       {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
       {141, kHorseNodeType, 2, 2, 0, 0},               {142, kRollingRockNodeType, 2, 2, 0, 0},
-      {143, kTurretNodeType, 2, 2, 0, 143},            {144, kBoatNodeType, 2, 2, 0, 0},
+      {144, kBoatNodeType, 2, 2, 0, 0},
       {145, kAIFighterNodeType, 2, 2, 0, 0},           {146, kAIMonsterNodeType, 2, 2, 0, 0},
       {148, kAISandwichNodeType, 2, 2, 0, 148},        {149, kAISawbladeNodeType, 2, 2, 1, 0},
-      {150, kAISawbladeNodeType, 2, 2, 0, 0},          {151, kMissileRobotNodeType, 2, 2, 0, 0},
-      {152, kWonderWozzleNodeType, 2, 2, 0, 0},        {157, kPDAGuyNodeType, 2, 2, 0, 0},
+      {150, kAISawbladeNodeType, 2, 2, 0, 0},          {157, kPDAGuyNodeType, 2, 2, 0, 0},
       {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
       {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
       {167, kPDAGuyNodeType, 2, 2, 10, 0},             {169, kPDAGuyNodeType, 2, 2, 12, 0},
@@ -69,6 +68,57 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
   }
 }
 
+TEST_F(LevelSetupTest, MechanismSpawnersMakeTheirOwnClasses) {
+  struct Case {
+    u8 block;
+    u8 type;
+    u8 cellAfter;
+    i32 setting;  // the launcher's switch, the floater's colour bit, the laser's direction
+    bool colourVariant = false;
+  };
+  const Case cases[] = {
+      {14, kJetLaunchNodeType, 14, -1, false},  {15, kJetLaunchNodeType, 15, -1, true},
+      {200, kJetLaunchNodeType, 200, 0, true},  {201, kJetLaunchNodeType, 201, 1, true},
+      {18, kSideFloaterNodeType, 0, 0},         {19, kSideFloaterNodeType, 0, 1},
+      {35, kLaserNodeType, 35, 8},              {36, kLaserNodeType, 36, 2},
+      {37, kLaserNodeType, 37, 4},              {38, kLaserNodeType, 38, 1},
+      {143, kTurretNodeType, 143, 0},           {151, kMissileRobotNodeType, 0, 0},
+      {152, kWonderWozzleNodeType, 0, 0},
+  };
+  for (const Case& c : cases) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(c.block), RoomWith('?')), 0u) << int(c.block);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &object, c.type), 0u) << int(c.block);
+    EXPECT_NE(m_Game->NextObject(&cursor, &object, c.type), 0u) << "one only";
+    EXPECT_EQ(m_Map->GetBlock(2, 2), c.cellAfter) << int(c.block);
+    cursor = 0;
+    m_Game->NextObject(&cursor, &object, c.type);
+    EXPECT_EQ(dynamic_cast<StandInObjNode*>(object), nullptr) << int(c.block);
+    if (auto* jet = dynamic_cast<JetLaunchNode*>(object)) {
+      EXPECT_EQ(jet->Record().m_Column, 2);
+      EXPECT_FLOAT_EQ(jet->RestHeight(), 2.25f);
+      EXPECT_EQ(jet->SwitchNumber(), c.setting) << int(c.block);
+      EXPECT_EQ((jet->Record().m_Flags & JetLaunchNode::kColourVariant) != 0, c.colourVariant) << int(c.block);
+    } else if (auto* floater = dynamic_cast<SideFloaterNode*>(object)) {
+      EXPECT_EQ((floater->Record().m_State & SideFloaterNode::kColourVariant) != 0, c.setting == 1);
+    } else if (auto* laser = dynamic_cast<LaserNode*>(object)) {
+      EXPECT_EQ(laser->Direction(), u32(c.setting)) << int(c.block);
+    } else if (auto* turret = dynamic_cast<TurretNode*>(object)) {
+      EXPECT_EQ(turret->Record().m_Column, 2);
+      EXPECT_EQ(turret->Record().m_Row, 2);
+    } else {
+      // The robot and the bird stand in the middle of their cell, on its floor.
+      f32 x0, x1, y0, y1;
+      object->GetBounds(&x0, &x1, &y0, &y1, true);
+      EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f) << int(c.block);
+      EXPECT_NEAR(y1, 3.0f, 0.05f) << int(c.block);
+    }
+  }
+}
+
 TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   // The store door's two guards stand beside it; stables give their horse its team; the cat bomber
   // sits one cell right of its spawner; ducklings keep their variant second and stay listed as
@@ -77,10 +127,12 @@ TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
                   {"##########", "#........#", "#..q...z.#", "#.h...H..#", "#.d..D...#", "##########"}),
             0u);
   m_Map->SpawnObjects();
-  const auto guards = Spawned(kStoreDoorGuardNodeType);
-  ASSERT_EQ(guards.size(), 2u);
-  std::set<f32> guardColumns{guards[0]->X(), guards[1]->X()};
-  EXPECT_EQ(guardColumns, (std::set<f32>{2.0f, 5.0f}));
+  std::set<u32> guardColumns;
+  u32 guardCursor = 0;
+  GameObjNode* guard = nullptr;
+  while (m_Game->NextObject(&guardCursor, &guard, kStoreDoorGuardNodeType) == 0)
+    if (auto* g = dynamic_cast<StoreDoorGuardNode*>(guard)) guardColumns.insert(g->Record().m_Column);
+  EXPECT_EQ(guardColumns, (std::set<u32>{2, 5}));
   const auto horses = Spawned(kHorseNodeType);
   ASSERT_EQ(horses.size(), 2u);
   for (const StandInObjNode* horse : horses) {

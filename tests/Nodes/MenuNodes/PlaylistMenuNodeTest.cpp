@@ -20,10 +20,13 @@
 #include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
-#include "Nodes/MenuNodes/TextEntryBox.h"
+#include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Nodes/ServiceNodes.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
+#include "Pieces/AssetFactory.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
+#include "Pieces/FlashObject.h"
 
 using namespace loadertest;
 namespace fs = std::filesystem;
@@ -416,9 +419,26 @@ class PlaylistUploadTest : public PlaylistManagerTest {
     PlaylistManagerTest::SetUp();
     ASSERT_TRUE(m_Gl.Start(1280, 720)) << m_Gl.Error();
     m_Renderer = m_Gl.Renderer();
+    // The levels' pictures are drawn with the art on the renderer: its own factory and gradients.
+    CreateBackgroundBuffers(m_Renderer);
+    m_DrawingFactory = std::make_unique<AssetFactory>(m_Renderer, true);
+    m_DrawingFactory->Resume();
+    ASSERT_TRUE(m_DrawingFactory->RequestLoad());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!m_DrawingFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the art never loaded";
+      m_Renderer->FlushQueuedWork();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    m_PreviousFactory = g_AssetFactory;
+    g_AssetFactory = m_DrawingFactory.get();
   }
   void TearDown() override {
+    if (m_PreviousFactory) g_AssetFactory = m_PreviousFactory;
     PlaylistManagerTest::TearDown();
+    m_DrawingFactory.reset();
+    ReleaseBackgroundBuffers();
+    FlashObject::ReleaseSharedQuad();
     m_Gl.Stop();
   }
   // From the edit screen to the description entry of a first upload or a re-upload.
@@ -435,6 +455,8 @@ class PlaylistUploadTest : public PlaylistManagerTest {
 
   OffscreenRenderer m_Gl;
   PlatformRenderer* m_Renderer = nullptr;
+  std::unique_ptr<AssetFactory> m_DrawingFactory;
+  AssetFactory* m_PreviousFactory = nullptr;
 };
 
 TEST_F(PlaylistUploadTest, UploadPublishesThePlaylistWithItsDescriptionAndPreview) {
@@ -463,10 +485,9 @@ TEST_F(PlaylistUploadTest, UploadPublishesThePlaylistWithItsDescriptionAndPrevie
   Image picture;
   ASSERT_TRUE(DecodeJpeg(preview.data(), preview.size(), &picture));
   ASSERT_EQ(picture.width, 1280u);
-  // The first level's cell shows its sky (light blue) and floor; the empty fourth cell stays dark.
-  const u8* sky = picture.At(160, 190);  // BGRA
-  EXPECT_GT(sky[0], 180) << "blue";
-  EXPECT_GT(sky[2], 100) << "red";
+  // The first level's cell shows the level drawn over its gradient; the empty fourth cell stays dark.
+  const u8* drawn = picture.At(160, 198);  // BGRA
+  EXPECT_GT(drawn[0] + drawn[1] + drawn[2], 120);
   const u8* empty = picture.At(1120, 630);
   EXPECT_LT(empty[0] + empty[1] + empty[2], 120);
 

@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
+#include "Nodes/GameNodes/Objects/BulletNode.h"
 #include "Nodes/GameNodes/Objects/DartNode.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FireballNode.h"
@@ -17,7 +18,10 @@
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
+#include "Nodes/GameNodes/Objects/MissileNode.h"
+#include "Nodes/GameNodes/Objects/MissileRobotNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -395,6 +399,12 @@ bool ForcePushObject(GameObjNode* object, f32 cx, f32 cy) {
 bool PredictObjectHit(GameObjNode* object, f32 qx, f32 qy, f32 reach, f32* outX, f32* outY, u32* side) {
   if (!object) return false;
   switch (object->GetType()) {
+    case kBulletNodeType:
+      if (auto* p = As<BulletNode>(object)) return p->PredictHit(qx, qy, reach, outX, outY, side);
+      return false;
+    case kMissileNodeType:
+      if (auto* p = As<MissileNode>(object)) return p->PredictHit(qx, qy, reach, outX, outY, side);
+      return false;
     case kFrisbeeNodeType:
       if (auto* p = As<FrisbeeNode>(object)) return p->PredictHit(qx, qy, reach, outX, outY, side);
       return false;
@@ -443,8 +453,10 @@ void ApplyBlast(const ObjectContext& context, f32 x, f32 y, u32 throwerId, i32 t
       case kAIFighterNodeType:
       case kPDAGuyNodeType:
       case kGemCatNodeType: CharacterBlast(object, x, y, throwerId, weapon, 1); break;
-      case kAISandwichNodeType:
-      case kMissileRobotNodeType: CreatureBlast(object, x, y); break;
+      case kAISandwichNodeType: CreatureBlast(object, x, y); break;
+      case kMissileRobotNodeType:
+        if (auto* robot = As<MissileRobotNode>(object)) robot->ApplyBlast(x, y);
+        break;
       default: break;
     }
   }
@@ -483,7 +495,7 @@ u32 PdaCanBePushed(GameObjNode* pda, u32 side) {
 void CharacterBlast(GameObjNode* character, f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) {
   (void)character, (void)x, (void)y, (void)attacker, (void)weapon, (void)kill;
 }
-// AISandwichNode::ApplyBlast and MissileRobotNode::ApplyBlast.
+// AISandwichNode::ApplyBlast.
 void CreatureBlast(GameObjNode* creature, f32 x, f32 y) { (void)creature, (void)x, (void)y; }
 // AIFighterNode, PDAGuyNode and GemCatNode::ForcePush.
 bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
@@ -511,10 +523,9 @@ u32 CharacterAcidTouch(GameObjNode* character, u32 side, f32 x, f32 y, u32 attac
   (void)character, (void)side, (void)x, (void)y, (void)attacker;
   return 0;
 }
-// SideFloaterNode::GetPushDirection.
 u32 SideFloaterPushDirection(GameObjNode* floater) {
-  (void)floater;
-  return 0;
+  auto* platform = dynamic_cast<SideFloaterNode*>(floater);
+  return platform ? platform->GetPushDirection() : 0;
 }
 
 // ---- the map ----

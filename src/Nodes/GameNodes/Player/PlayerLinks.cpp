@@ -12,7 +12,9 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/Player/StorePurchases.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -302,8 +304,8 @@ bool LivePlayerNode::RockConveyorPush(GameObjNode* rock, int* event, u32* direct
   return false;
 }
 u32 LivePlayerNode::SideFloaterPushDirection(GameObjNode* floater) {
-  (void)floater;
-  return 0;
+  auto* platform = dynamic_cast<SideFloaterNode*>(floater);
+  return platform ? platform->GetPushDirection() : 0;
 }
 bool LivePlayerNode::DucklingIsFootUp(GameObjNode* duckling) {
   (void)duckling;
@@ -316,11 +318,14 @@ bool LivePlayerNode::DucklingTryCatch(GameObjNode* duckling, LivePlayerNode* pla
 
 // JetLaunchNode::AddRider, ForgetRider, GetSeatY (the launcher's y - 0.22).
 bool LivePlayerNode::LauncherAddRider(GameObjNode* launcher, u32 playerId, f32* seatY) {
-  (void)launcher, (void)playerId, (void)seatY;
-  return false;
+  auto* jet = dynamic_cast<JetLaunchNode*>(launcher);
+  return jet && jet->AddRider(playerId, seatY);
 }
-void LivePlayerNode::LauncherForgetRider(GameObjNode* launcher, u32 playerId) { (void)launcher, (void)playerId; }
+void LivePlayerNode::LauncherForgetRider(GameObjNode* launcher, u32 playerId) {
+  if (auto* jet = dynamic_cast<JetLaunchNode*>(launcher)) jet->ForgetRider(playerId);
+}
 f32 LivePlayerNode::LauncherSeatY(GameObjNode* launcher) {
+  if (auto* jet = dynamic_cast<JetLaunchNode*>(launcher)) return jet->GetSeatY();
   f32 x, y;
   ObjectFeet(launcher, &x, &y);
   return y - 0.22f;

@@ -290,8 +290,9 @@ TEST_F(Network, NothingIsMadeWithoutASerialAndOnlyTheOwnersOwnSerialIsFreed) {
   std::vector<std::string> lines;
   SetLogSink([&lines](const std::string& line) { lines.push_back(line); });
   for (u32 type : kTypes) EXPECT_EQ(a.game->SpawnThrownObject(type, a.Throw(0x100, 5, 5, true)), nullptr) << type;
+  EXPECT_EQ(a.game->SpawnThrownObject(kWallHuggerNodeType, a.Throw(0x100, 5, 5, true)), nullptr);
   SetLogSink(nullptr);
-  EXPECT_EQ(lines.size(), std::size(kTypes));
+  EXPECT_EQ(lines.size(), std::size(kTypes) + 1);
   for (u32 serial = 0; serial < kNetSerialCount; ++serial) ASSERT_TRUE(a.game->IsNetSerialInUse(u16(serial))) << serial;
   EXPECT_TRUE(a.session.m_Sent.empty()) << "no record of what was not made";
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "Nodes/GameNodes/Objects/WallHuggerNode.h"
 #include "PlayerDriveFixture.h"
 
 namespace {
@@ -21,13 +21,11 @@ class PlayerControl : public DriveWorld {
   }
   // Where a projectile starts: the bottom centre of its box, in map cells.
   static f32 StartX(GameObjNode* o) {
-    if (auto* standIn = dynamic_cast<StandInObjNode*>(o)) return standIn->X();
     f32 x0, x1, y0, y1;
     o->GetBounds(&x0, &x1, &y0, &y1, true);
     return (x0 + x1) / 2;
   }
   static f32 StartY(GameObjNode* o) {
-    if (auto* standIn = dynamic_cast<StandInObjNode*>(o)) return standIn->Y();
     f32 x0, x1, y0, y1;
     o->GetBounds(&x0, &x1, &y0, &y1, true);
     return y1;
@@ -260,11 +258,13 @@ TEST_F(PlayerControl, EachWeaponReleasesItsProjectileAtItsFrame) {
     }
     ASSERT_EQ(u32(seen.size()), c.count) << c.weapon;
     for (const auto& [thrown, at] : seen) {
-      const bool standIn = dynamic_cast<StandInObjNode*>(thrown) != nullptr;
-      const f32 step = standIn ? 1e-4f : 0.5f;
+      const f32 step = 0.5f;
       EXPECT_NEAR(at.first, 10.5f + c.dx, step) << c.weapon;
       EXPECT_NEAR(at.second, 5.998f + c.dy, step) << c.weapon;
-      if (standIn) EXPECT_EQ(u32(static_cast<StandInObjNode*>(thrown)->Arg(0)), p->Id()) << "the thrower";
+      if (auto* hugger = dynamic_cast<WallHuggerNode*>(thrown)) {
+        EXPECT_EQ(hugger->ThrowerId(), p->Id());
+        EXPECT_TRUE(hugger->IsFacingRight());
+      }
     }
     for (GameObjNode* thrown : Thrown(c.type)) delete thrown;
     // The cooldown keeps a second throw from starting at once.
