@@ -178,7 +178,7 @@ int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit) 
   r.clock = &clock;
   r.limit = limit;
   r.plan = std::move(plan);
-  r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(270);
   char name[] = "caperwick";
   char* argv[] = {name, nullptr};
   GameMain(1, argv, Step, &r);

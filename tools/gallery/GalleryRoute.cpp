@@ -20,6 +20,7 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/GameMenus.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
@@ -296,18 +297,9 @@ std::vector<Action> BuildRoute() {
     if (g_SaveDataManager) g_SaveDataManager->Reload();
   });
   r.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter, 15).Shot("player-setup-countdown");
-  // The thank-you screen is passed with accept; the main menu's list follows.
-  auto afterThanks = [] {
-    if (HasNode("ThankYouMenuNode")) {
-      Tap(kEnter);
-      return false;
-    }
-    Hold(kEnter, false);
-    return MainMenu() && MainMenu()->GetState() == PrimaryMenuNode::kStateList;
-  };
   // The story's game: the count-in and the opening movie (a press skips each), the hub's rooms door
   // by door to the first chapter, its lobby, its first level played to the exit and the score screen;
-  // the pause menu on the way and its exit question at the end, then the thank-you screen.
+  // the pause menu and its exit question on the way.
   r.WaitFor("the count-in", InGame(true, 6)).Wait(45).Shot("story-count-in");
   r.WaitFor("the opening movie", SkipTo(true, 11)).Wait(120).Shot("story-opening-movie");
   r.WaitFor("outside the playhouse", SkipTo(true, 7)).Wait(60).Shot("hub-playhouse");
@@ -338,16 +330,19 @@ std::vector<Action> BuildRoute() {
   r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
   r.WaitFor("the story score screen", AnsweringNotices([] { return HasNode("LevelScoreMenuNode"); }));
   r.Wait(120).Shot("score-story");
-  r.WaitFor("the score screen's end", [] {
-    Tap(kEnter);
-    return !HasNode("LevelScoreMenuNode");
+  // The gallery leaves the game as a finished session does: the game ends and the main menu opens.
+  r.Call([] {
+    for (ObjectNode* node : *UpdateList)
+      if (auto* session = dynamic_cast<LocalSessionNode*>(node)) {
+        (void)session->EndGame();  // a session that has ended already is left as it is
+        break;
+      }
+    CurtainMgrNode::Open();
+    if (g_GameMenus) g_GameMenus->OpenPrimaryMenu(MainRenderer);
   });
-  // Back in the lobby, the pause menu's Exit Game and its Yes end the game: the thank-you screen,
-  // then the main menu.
-  r.WaitFor("the lobby again", AnsweringNotices(InGame(false, -3))).Wait(30);
-  r.Key(kEnter, kSettle).Key(kDown).Key(kDown).Key(kRight).Key(kRight).Key(kEnter, kSettle).Key(kRight).Key(kEnter);
-  r.WaitFor("the thank-you screen", [] { return HasNode("ThankYouMenuNode"); }).Wait(kSettle).Shot("thank-you");
-  r.WaitFor("the main menu after the thank-you screen", afterThanks).WaitForMenu("PrimaryMenuNode").Wait(30);
+  r.WaitFor("the main menu after the game", [] { return MainMenu() && MainMenu()->GetState() == PrimaryMenuNode::kStateList; })
+      .WaitForMenu("PrimaryMenuNode")
+      .Wait(30);
   r.Key(kEnter, 30).Key(kEnter);
   open("CampaignArenaMenuNode");
   // Other stories: the story playlists.
