@@ -338,6 +338,7 @@ std::vector<Action> BuildRoute() {
         break;
       }
     CurtainMgrNode::Open();
+    if (g_InputMgr) g_InputMgr->SetInputMode(0);  // the menus' input, as the thank-you screen leaves it
     if (g_GameMenus) g_GameMenus->OpenPrimaryMenu(MainRenderer);
   });
   r.WaitFor("the main menu after the game", [] { return MainMenu() && MainMenu()->GetState() == PrimaryMenuNode::kStateList; })
