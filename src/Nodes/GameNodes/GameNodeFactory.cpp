@@ -6,13 +6,18 @@
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
+#include "Nodes/GameNodes/Objects/BoatNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
 #include "Nodes/GameNodes/Objects/DartNode.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FireballNode.h"
 #include "Nodes/GameNodes/Objects/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/GameBallNode.h"
+#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/BulletNode.h"
@@ -25,6 +30,9 @@
 #include "Nodes/GameNodes/Objects/WallHuggerNode.h"
 #include "Nodes/GameNodes/Objects/WonderWozzleNode.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/RollingRockNode.h"
+#include "Nodes/GameNodes/Objects/SoulNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
 namespace {
@@ -83,6 +91,21 @@ bool MechanismTag(u32 type, MemTag* tag) {
   }
 }
 
+// The memory tag of the other classes whose copies the network factory makes; false for the rest.
+bool CopiedObjectTag(u32 type, MemTag* tag) {
+  switch (type) {
+    case kGoldCoinNodeType: *tag = MemTag::GoldCoinNode; return true;
+    case kFlyingGemNodeType: *tag = MemTag::FlyingGemNode; return true;
+    case kGameBallNodeType: *tag = MemTag::GameBallNode; return true;
+    case kSpikeNodeType: *tag = MemTag::SpikeNode; return true;
+    case kSoulNodeType: *tag = MemTag::SoulNode; return true;
+    case kHorseNodeType: *tag = MemTag::HorseNode; return true;
+    case kBoatNodeType: *tag = MemTag::BoatNode; return true;
+    case kRollingRockNodeType: *tag = MemTag::RollingRockNode; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
@@ -124,6 +147,11 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kPDAGuyNodeType:
     case kGemCatNodeType:
     case kBlobBossNodeType: object = new StandInObjNode(context, t, x, y, variant); break;
+    case kBallSpawnerNodeType: object = new BallSpawnerNode(context, x, y); break;
+    case kSpikeNodeType: object = new SpikeNode(context, x, y); break;
+    case kHorseNodeType: object = new HorseNode(context, x, y); break;
+    case kBoatNodeType: object = new BoatNode(context, x, y); break;
+    case kRollingRockNodeType: object = new RollingRockNode(context, x, y); break;
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y, variant); break;
     // Places itself.
@@ -208,7 +236,8 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
   MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag)) return nullptr;
+  if (!ProjectileTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag) && !CopiedObjectTag(head.m_Type, &tag))
+    return nullptr;
   const ObjectContext context = Context();
   GameObjNode* object = nullptr;
   PushMemTag(tag);
@@ -223,6 +252,14 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kSideFloaterNodeType: object = new SideFloaterNode(context, record, size); break;
     case kStoreDoorGuardNodeType: object = new StoreDoorGuardNode(context, record, size); break;
     case kWonderWozzleNodeType: object = new WonderWozzleNode(context, record, size); break;
+    case kGoldCoinNodeType: object = new GoldCoinNode(context, record, size); break;
+    case kFlyingGemNodeType: object = new FlyingGemNode(context, record, size); break;
+    case kGameBallNodeType: object = new GameBallNode(context, record, size); break;
+    case kSpikeNodeType: object = new SpikeNode(context, record, size); break;
+    case kSoulNodeType: object = new SoulNode(context, record, size); break;
+    case kHorseNodeType: object = new HorseNode(context, record, size); break;
+    case kBoatNodeType: object = new BoatNode(context, record, size); break;
+    case kRollingRockNodeType: object = new RollingRockNode(context, record, size); break;
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
     case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
     case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;

@@ -11,6 +11,7 @@
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Objects/ModeScoring.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
@@ -70,8 +71,8 @@ void GameNode::RecordFinishTime(u32 team) {
 }
 
 void GameNode::TallyCapturedSpikes() {
-  // Spikes report their captures through their own records; the level's spikes are stand-ins of
-  // the object layer, which keeps no capture, so there is nothing to count here.
+  // The spikes keep their captures; the mode's scoring counts them.
+  modescore::ScoreSpikeCaptures(this);
 }
 
 // ---- story collectibles -------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/ScreenEffects.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/AIDucklingPiece.h"
@@ -246,7 +247,7 @@ void MapNode::SetTriggerBlock(u32 team, u32 cell) {
   for (u32 i = 0; i < t.count; ++i) {
     const u32 c = t.cells[i];
     if (c >= CellCount() || *Cell(c) != appearing) continue;
-    ShowEffect(kEffectTriggerVanish, f32(c % width), f32(c / width), team);
+    MakeEffect<TriggerBlockFXNode>(MemTag::Default, m_Context, f32(c % width), f32(c / width), true);
     *Cell(c) = vanished;
     m_Dirty = 1;
   }
@@ -291,7 +292,7 @@ bool MapNode::UpdateTriggerBlocks() {
         const i32 column = i32(cell % width), row = i32(cell / width);
         if (ObjectOverCell(game, column, row, BlocksTriggerReturn)) continue;
         *Cell(cell) = appearing;
-        ShowEffect(kEffectTriggerAppear, f32(column), f32(row), team);
+        MakeEffect<TriggerBlockFXNode>(MemTag::Default, m_Context, f32(column), f32(row), false);
         changed = true;
       }
     }

@@ -15,7 +15,10 @@
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/Objects/BulletNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/ModeScoring.h"
+#include "Nodes/GameNodes/Objects/MovingEffects.h"
+#include "Nodes/GameNodes/Objects/ScreenEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -139,6 +142,7 @@ f32 Fraction(f32 v) { return v - std::floor(v); }
 
 int MapNode::Update(f32 dt) {
   if (!IsLoaded()) return 0;
+  TriggerBlockFXNode::TickSoundCooldowns();
   const AssetFactory* f = g_AssetFactory;
   GameNode* game = m_Context.game;
   const i32 level = GetLevelId();
@@ -477,7 +481,7 @@ void MapNode::StepYellowGem(bool* changed) {
     m_GemCellRecord.m_Cell = cell;
     m_GemCellPending = 1;
     m_GemState = 1;
-    ShowEffect(kEffectYellowGemFlyIn, f32(cell % GetWidth()), f32(cell / GetWidth()));
+    MakeEffect<YellowGemFlyInNode>(MemTag::Default, m_Context, cell % GetWidth(), cell / GetWidth());
     m_Record.m_MapData[kMapFlagsByte] |= kMapFlagGemFight;
     if (GoldenHatFightPiece* fight = g_AssetFactory ? g_AssetFactory->GetGoldenHatFightPiece() : nullptr)
       fight->SetMainFrameTo0();
@@ -490,7 +494,7 @@ void MapNode::StepYellowGem(bool* changed) {
 }
 
 void MapNode::StepColourCells() {
-  const u32 width = GetWidth(), total = m_CellArraySize < CellCount() ? m_CellArraySize : CellCount();
+  const u32 total = m_CellArraySize < CellCount() ? m_CellArraySize : CellCount();
   for (u32 i = 0; i < total; ++i) {
     ColourCell& colour = m_ColourCells[i];
     if (colour.timer == 0 || colour.timer >= kPaintDone) continue;
@@ -498,7 +502,7 @@ void MapNode::StepColourCells() {
     const u8 team = colour.teamAndPrevious & 0x0F;
     if (colour.timer > 3 && colour.show == 1) {
       *Cell(i) = u8(223 + (team & 1));
-      ShowEffect(kEffectColourPuff, f32(i % width), f32(i / width), colour.byPlayer, team);
+      MakeEffect<ColorpuffFXNode>(MemTag::ColorpuffFXNode, m_Context, i, u32(colour.byPlayer), u32(team));
       colour.show = 2;
     }
     if (colour.timer == kPaintDone && m_ColourOwners) {
@@ -660,7 +664,7 @@ void MapNode::StepCrownBlocks() {
     f32 x = 0, y = 0;
     player->GetPosition(&x, &y);
     const u32 colour = game ? game->GetTeamColor(player->GetTeam()) : 0xFFFFFFFFu;
-    ShowEffect(kEffectPlusOne, x, y - 0.4f, colour);
+    MakeEffect<PlusOneFXNode>(MemTag::Default, m_Context, x, y - 0.4f, colour, 1);
     PlayPositionalSfx(x, y, kCrownSound, m_Context.camera, this, false);
     if (award) {
       if (game) game->AddTeamPoint(player->NetId());
@@ -712,17 +716,10 @@ void MapNode::FireEditorTurrets(f32 dt) {
   for (u32 i = 0; i < total; ++i) {
     if (*Cell(i) != 143) continue;
     const f32 column = f32(i % width), row = f32(i / width);
-    // The same shot as a turret's.
-    const bool left = frame == 25;
-    PushMemTag(MemTag::BulletNode);
-    auto* bullet = new BulletNode(m_Context);
-    PopMemTag();
-    if (!bullet->IsRegistered()) {
-      delete bullet;
-      continue;
-    }
-    bullet->SetPosition(left ? column - 0.2f : column + 1.2f, row + 0.2f);
-    bullet->SetVelocity(left ? -1.0f : 1.0f, -0.2f, 0.05f);
+    if (frame == 25)
+      SpawnEditorBullet(column - 0.2f, row + 0.2f, false);
+    else
+      SpawnEditorBullet(column + 1.2f, row + 0.2f, true);
   }
 }
 

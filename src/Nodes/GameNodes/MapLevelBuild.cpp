@@ -16,6 +16,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapHelperNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/BulletNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -219,14 +220,17 @@ void MapNode::PlayCellSound(f32 column, f32 row, i32 sound) {
   PlayPositionalSfx(column, row, sound, m_Context.camera, this, false);
 }
 
-void MapNode::ShowEffect(MapEffect kind, f32 x, f32 y, u32 a, u32 b) {
-  // Effect nodes are visuals of their own that take no part in play; none of their kinds is in
-  // the game yet, so the map shows nothing for them.
-  (void)kind;
-  (void)x;
-  (void)y;
-  (void)a;
-  (void)b;
+void MapNode::SpawnEditorBullet(f32 x, f32 y, bool right) {
+  // The same shot as a turret's.
+  PushMemTag(MemTag::BulletNode);
+  auto* bullet = new BulletNode(m_Context);
+  PopMemTag();
+  if (!bullet->IsRegistered()) {
+    delete bullet;
+    return;
+  }
+  bullet->SetPosition(x, y);
+  bullet->SetVelocity(right ? 1.0f : -1.0f, -0.2f, 0.05f);
 }
 
 u32 MapNode::CollectPlayers(LivePlayerNode** out) const {

@@ -12,6 +12,9 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/LaserNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -126,8 +129,9 @@ u32 MapNode::SpawnObjects() {
           continue;
         }
         if (id == 194 || id == 195) {
-          if (StandInObjNode* horse = SpawnFields(game->SpawnLevelObject(kHorseNodeType, x, y - 1.0f, 0)))
-            horse->SetLastScoringTeam(id == 194 ? 0 : 1);
+          GameObjNode* made = game->SpawnLevelObject(kHorseNodeType, x, y - 1.0f, 0);
+          if (auto* horse = dynamic_cast<HorseNode*>(made)) horse->SetHomeTeam(id == 194 ? 0 : 1);
+          if (StandInObjNode* horse = SpawnFields(made)) horse->SetLastScoringTeam(id == 194 ? 0 : 1);
           continue;
         }
         Spawn spawn;
@@ -137,6 +141,11 @@ u32 MapNode::SpawnObjects() {
         static constexpr u8 kLaserDirections[4] = {8, 2, 4, 1};
         if (auto* laser = dynamic_cast<LaserNode*>(object)) laser->SetDirection(kLaserDirections[id - 35]);
         if (auto* launcher = dynamic_cast<JetLaunchNode*>(object)) launcher->SetColourVariant(id != 14);
+        if (auto* spike = dynamic_cast<SpikeNode*>(object)) {
+          static constexpr u8 kSpikeDirections[4] = {1, 8, 4, 2};
+          spike->SetDirection(kSpikeDirections[(id - 47) / 2]);
+          spike->SetNeutralState((id & 1) ? 0 : 1);
+        }
         if (StandInObjNode* fields = SpawnFields(object)) {
           if (spawn.type == kSpikeNodeType) {
             static constexpr u8 kSpikeDirections[4] = {1, 8, 4, 2};
@@ -304,7 +313,7 @@ void MapNode::CollectPickup(f32 x, f32 y, GameObjNode* object, u32 cell, u8 bloc
   }
   PlayPositionalSfx(x, y, sound, m_Context.camera, this, false);
   const u32 width = GetWidth();
-  ShowEffect(kEffectGemFlash, f32(cell % width), f32(cell / width));
+  MakeEffect<GemFlashFXNode>(MemTag::Default, m_Context, f32(cell % width), f32(cell / width), kind);
 }
 
 void MapNode::ApplyFootprint(LivePlayerNode* player, f32 x0, f32 x1, u32 row, u8 mask, i32 team) {

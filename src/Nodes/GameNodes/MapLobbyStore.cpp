@@ -11,6 +11,8 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -411,7 +413,7 @@ void MapNode::LobbyFrameStep(f32 dt) {
     const u32 width = GetWidth();
     if (front.type == kTaskUnlockDoor) {
       if (valid) {
-        ShowEffect(kEffectUnlockDoor, f32(m_DoorCells[door] % width), f32(m_DoorCells[door] / width));
+        MakeEffect<UnlockDoorFXNode>(MemTag::Default, m_Context, m_DoorCells[door] % width, m_DoorCells[door] / width);
         if (m_Owner) {
           if (DoorPiece* piece = m_Art.doors[door]) piece->FinishClosing();
           *Cell(m_DoorCells[door]) = 108;
@@ -488,7 +490,7 @@ void MapNode::StoreFrameStep(f32 dt) {
                          TaskQueue::Low(front.params[3]), TaskQueue::High(front.params[3]), 1);
         }
       } else if (front.type == kTaskFreePrisoner && store->GetWheelTurnFrame(wheel) > 11) {
-        ShowEffect(kEffectFreedPrisoner, 0, 0, u32(front.params[0]), u32(front.params[2]));
+        MakeEffect<FreedPrisonerNode>(MemTag::Default, m_Context, wheel, u32(front.params[0]), u32(front.params[2]));
         queue->PopFront();
       }
     }

@@ -120,7 +120,7 @@ struct MapPieceEntry {
   i32 column = 0;
   i32 row = 0;
   f32 depth = 0;
-  GameObjNode* thisPiece = nullptr;  // the object the entry draws for
+  ObjectNode* thisPiece = nullptr;  // the object or effect the entry draws for
 };
 
 // The level colours that header bytes 9 to 12 index, in the renderer's colour layout.
@@ -1014,21 +1014,8 @@ class MapNode : public GameObjNode, public MapCoordinates {
   }
   // Plays a sound at a cell through the game's camera.
   void PlayCellSound(f32 column, f32 row, i32 sound);
-  // The short-lived nodes the block machines start at a cell: visual effects, the freed prisoner of
-  // the store's wheels and the editor turrets' bullets.
-  enum MapEffect : u32 {
-    kEffectGemFlash,
-    kEffectUnlockDoor,
-    kEffectFreedPrisoner,
-    kEffectColourPuff,
-    kEffectPlusOne,
-    kEffectYellowGemFlyIn,
-    kEffectTriggerVanish,
-    kEffectTriggerAppear,
-    kEffectBulletLeft,
-    kEffectBulletRight,
-  };
-  void ShowEffect(MapEffect kind, f32 x, f32 y, u32 a = 0, u32 b = 0);
+  // A bullet of the editor's test turrets, flying toward +x (right) or -x.
+  void SpawnEditorBullet(f32 x, f32 y, bool right);
   // The registered players in registry order (at most 20).
   u32 CollectPlayers(LivePlayerNode** out) const;
   bool IsLocalPlayer(LivePlayerNode* player) const;

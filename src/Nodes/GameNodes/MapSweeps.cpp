@@ -11,6 +11,8 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/BoatNode.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
@@ -38,9 +40,14 @@ bool IsPressingType(u32 type) {
   return (type >= 2 && type <= 5) || type == 7 || type == 8 || type == 10 || type == 29 || type == 38 || type == 42;
 }
 
-// Horses and boats are stand-ins until their own classes exist: none carries a rider yet.
-bool HorseHasRider(GameObjNode*) { return false; }
-bool BoatHasRiders(GameObjNode*) { return false; }
+bool HorseHasRider(GameObjNode* object) {
+  auto* horse = dynamic_cast<HorseNode*>(object);
+  return horse && horse->HasRider();
+}
+bool BoatHasRiders(GameObjNode* object) {
+  auto* boat = dynamic_cast<BoatNode*>(object);
+  return boat && boat->HasRiders();
+}
 
 u64 SignedParam(i64 value) { return u64(value); }
 

@@ -4,6 +4,7 @@
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/RollingRockNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
@@ -43,7 +44,6 @@ TEST_F(Factory, ArgumentsFollowTheType) {
       {kAISawbladeNodeType, 149, 4, 7, 1, 0},   // the flag is set for variant 149 only
       {kAISawbladeNodeType, 148, 4, 7, 0, 0},
       {kAIDucklingNodeType, 6, 4, 7, 0, 6},     // (x, y, 0, variant)
-      {kRollingRockNodeType, 8, 4, 7, 0, 0},    // the variant is not passed
   };
   for (const Case& c : cases) {
     auto* obj = dynamic_cast<StandInObjNode*>(m_Game->SpawnLevelObject(c.type, 4, 7, c.variant));
@@ -60,6 +60,13 @@ TEST_F(Factory, ArgumentsFollowTheType) {
   auto* jet = dynamic_cast<JetLaunchNode*>(m_Game->SpawnLevelObject(kJetLaunchNodeType, 4, 7, 1));
   ASSERT_NE(jet, nullptr);
   EXPECT_EQ(jet->SwitchNumber(), 1);
+  // The rock stands at the bottom centre of its cell; the variant is not passed.
+  auto* rock = dynamic_cast<RollingRockNode*>(m_Game->SpawnLevelObject(kRollingRockNodeType, 4, 7, 8));
+  ASSERT_NE(rock, nullptr);
+  f32 x = 0, y = 0;
+  rock->GetPosition(&x, &y);
+  EXPECT_EQ(x, 4.5f);
+  EXPECT_EQ(y, 8.0f);
 }
 
 TEST_F(Factory, NoObjectWithoutASerial) {

@@ -226,20 +226,24 @@ TEST_F(Registry, HorizontalSweepTestsEachBoxAgainstTheEdgeLeftByTheEarlierOnes) 
 TEST_F(Registry, CoinsAndGemsAreCollectedByPlayersOnTheHostWithoutBlocking) {
   TestObj player(m_Game, kLivePlayerNodeType, 0, 1, 0, 1, 0);
   TestObj coin(m_Game, kGoldCoinNodeType, 2, 3, 5, 6, 1);
-  auto* gem = new FlyingGemNode(m_Game->Context(), 2.5f, 5.5f);
-  gem->SetPickupDelay(0);
+  // Dropped at feet 0.8 below its centre; without a map it does not move, only ages past 0.3 s.
+  auto* gem = new FlyingGemNode(m_Game->Context(), 2.5f, 6.3f);
+  for (u32 i = 0; i < 20; ++i) gem->Update(1.0f / 60);
 
   f32 y = 5.4f;
   EXPECT_EQ(m_Game->SweepObjectsVertical(2.2f, 2.8f, 4.0f, &y, true, &player, 3), nullptr);
   EXPECT_FLOAT_EQ(y, 5.4f);
-  ASSERT_EQ(player.m_Events.size(), 2u);
+  ASSERT_EQ(player.m_Events.size(), 3u);
   EXPECT_EQ(player.m_Events[0].id, EV_OFFER_COIN);
   EXPECT_EQ(EventObject<TestObj>(player.m_Events[0].param), &coin);
   EXPECT_EQ(player.m_Events[1].id, EV_OFFER_GEM);
+  // The caught gem hands itself to the catcher.
+  EXPECT_EQ(player.m_Events[2].id, EV_PICKUP_GEM);
+  EXPECT_EQ(player.m_Events[2].param, 3u);
   ASSERT_EQ(coin.m_Events.size(), 1u);
   EXPECT_EQ(coin.m_Events[0].id, EV_LANDED_ON);
   EXPECT_EQ(coin.m_Events[0].param, 0u);
-  EXPECT_TRUE(gem->IsCollected());
+  EXPECT_TRUE(gem->IsGone());
   delete gem;
 
   // Sideways a coin gets EV_SIDE_PUSH; a refusing player takes nothing.
@@ -262,11 +266,11 @@ TEST_F(Registry, CoinsAndGemsAreCollectedByPlayersOnTheHostWithoutBlocking) {
 
 TEST_F(Registry, GemsUnderTheirPickupDelayAreNotOffered) {
   TestObj player(m_Game, kLivePlayerNodeType, 0, 1, 0, 1, 0);
-  auto* gem = new FlyingGemNode(m_Game->Context(), 2.5f, 5.5f);
+  auto* gem = new FlyingGemNode(m_Game->Context(), 2.5f, 6.3f);
   f32 y = 5.4f;
   m_Game->SweepObjectsVertical(2.2f, 2.8f, 4.0f, &y, true, &player, 2);
   EXPECT_TRUE(player.m_Events.empty());
-  EXPECT_FALSE(gem->IsCollected());
+  EXPECT_FALSE(gem->IsGone());
   delete gem;
 }
 

@@ -13,6 +13,9 @@
 #include "Nodes/GameNodes/Objects/SideFloaterNode.h"
 #include "Nodes/GameNodes/Objects/StoreDoorGuardNode.h"
 #include "Nodes/GameNodes/Objects/TurretNode.h"
+#include "Nodes/GameNodes/Objects/BoatNode.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
 
 using namespace leveltest;
 
@@ -34,21 +37,14 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     u32 flags = 0;
   };
   const Case cases[] = {
-      {47, kSpikeNodeType, 2, 2, 0, 47, 1, 0},         {48, kSpikeNodeType, 2, 2, 0, 48, 1, 1},
-      {49, kSpikeNodeType, 2, 2, 0, 49, 8, 0},         {50, kSpikeNodeType, 2, 2, 0, 50, 8, 1},
-      {51, kSpikeNodeType, 2, 2, 0, 51, 4, 0},         {52, kSpikeNodeType, 2, 2, 0, 52, 4, 1},
-      {53, kSpikeNodeType, 2, 2, 0, 53, 2, 0},         {54, kSpikeNodeType, 2, 2, 0, 54, 2, 1},
       {134, kGemCatNodeType, 2, 2, 0, 0},              {135, kGemCatNodeType, 2, 2, 2, 0},
-      {141, kHorseNodeType, 2, 2, 0, 0},               {142, kRollingRockNodeType, 2, 2, 0, 0},
-      {144, kBoatNodeType, 2, 2, 0, 0},
       {145, kAIFighterNodeType, 2, 2, 0, 0},           {146, kAIMonsterNodeType, 2, 2, 0, 0},
       {148, kAISandwichNodeType, 2, 2, 0, 148},        {149, kAISawbladeNodeType, 2, 2, 1, 0},
       {150, kAISawbladeNodeType, 2, 2, 0, 0},          {157, kPDAGuyNodeType, 2, 2, 0, 0},
       {163, kPDAGuyNodeType, 2, 2, 6, 0},              {164, kPDAGuyNodeType, 2, 2, 8, 0},
       {165, kPDAGuyNodeType, 2, 2, 9, 0},              {166, kPDAGuyNodeType, 2, 2, 7, 0},
       {167, kPDAGuyNodeType, 2, 2, 10, 0},             {169, kPDAGuyNodeType, 2, 2, 12, 0},
-      {170, kPDAGuyNodeType, 2, 2, -1, 0},             {187, kBallSpawnerNodeType, 2, 2, 0, 187},
-      {194, kHorseNodeType, 2, 1, 0, 194},             {195, kHorseNodeType, 2, 1, 0, 195},
+      {170, kPDAGuyNodeType, 2, 2, -1, 0},
       {204, kBlobBossNodeType, 2, 2, 0, 0},
   };
   for (const Case& c : cases) {
@@ -119,6 +115,58 @@ TEST_F(LevelSetupTest, MechanismSpawnersMakeTheirOwnClasses) {
   }
 }
 
+TEST_F(LevelSetupTest, SpikeTrapsTakeTheirBladeAndNeutralColourFromTheirBlock) {
+  struct Case {
+    u8 block;
+    u32 direction, state;
+  };
+  for (const Case c : {Case{47, 1, 0}, {48, 1, 1}, {49, 8, 0}, {50, 8, 1}, {51, 4, 0}, {52, 4, 1}, {53, 2, 0},
+                       {54, 2, 1}}) {
+    MakeGame();
+    ASSERT_EQ(Build("legend ? " + std::to_string(c.block), RoomWith('?')), 0u);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    ASSERT_EQ(m_Game->NextObject(&cursor, &object, kSpikeNodeType), 0u) << int(c.block);
+    auto* spike = dynamic_cast<SpikeNode*>(object);
+    ASSERT_NE(spike, nullptr);
+    EXPECT_EQ(spike->Record().m_Column, 2);
+    EXPECT_EQ(spike->Record().m_Row, 2);
+    EXPECT_EQ(spike->Direction(), c.direction) << int(c.block);
+    EXPECT_EQ(spike->State(), c.state) << int(c.block);
+    EXPECT_EQ(m_Map->GetBlock(2, 2), c.block);  // the block stays in the grid
+  }
+}
+
+TEST_F(LevelSetupTest, TheBoatStandsAtTheBottomCentreOfItsCell) {
+  MakeGame();
+  ASSERT_EQ(Build("legend ? 144", RoomWith('?')), 0u);
+  ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  ASSERT_EQ(m_Game->NextObject(&cursor, &object, kBoatNodeType), 0u);
+  auto* boat = dynamic_cast<BoatNode*>(object);
+  ASSERT_NE(boat, nullptr);
+  f32 x = 0, y = 0;
+  boat->GetPosition(&x, &y);
+  EXPECT_FLOAT_EQ(x, 2.5f);
+  EXPECT_FLOAT_EQ(y, 3.0f);
+}
+
+TEST_F(LevelSetupTest, TheBallSpawnerStandsAtTheBottomCentreOfItsCellAndStaysInTheGrid) {
+  MakeGame();
+  ASSERT_EQ(Build("legend ? 187", RoomWith('?')), 0u);
+  ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+  u32 cursor = 0;
+  GameObjNode* spawner = nullptr;
+  ASSERT_EQ(m_Game->NextObject(&cursor, &spawner, kBallSpawnerNodeType), 0u);
+  f32 x0, x1, y0, y1;
+  EXPECT_EQ(spawner->GetBounds(&x0, &x1, &y0, &y1, true), 0u);
+  EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f);
+  EXPECT_FLOAT_EQ(y1, 3.0f);
+  EXPECT_EQ(m_Map->GetBlock(2, 2), 187);
+}
+
 TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   // The store door's two guards stand beside it; stables give their horse its team; the cat bomber
   // sits one cell right of its spawner; ducklings keep their variant second and stay listed as
@@ -133,12 +181,19 @@ TEST_F(LevelSetupTest, PairedAndPlacedSpawners) {
   while (m_Game->NextObject(&guardCursor, &guard, kStoreDoorGuardNodeType) == 0)
     if (auto* g = dynamic_cast<StoreDoorGuardNode*>(guard)) guardColumns.insert(g->Record().m_Column);
   EXPECT_EQ(guardColumns, (std::set<u32>{2, 5}));
-  const auto horses = Spawned(kHorseNodeType);
-  ASSERT_EQ(horses.size(), 2u);
-  for (const StandInObjNode* horse : horses) {
-    EXPECT_EQ(horse->Y(), 2.0f);
-    EXPECT_EQ(horse->LastScoringTeam(), horse->X() == 2.0f ? 0 : 1);
+  // A horse stands at the bottom centre of the cell above its stable and is of the stable's team.
+  u32 horseCursor = 0, horses = 0;
+  GameObjNode* object = nullptr;
+  while (m_Game->NextObject(&horseCursor, &object, kHorseNodeType) == 0) {
+    auto* horse = dynamic_cast<HorseNode*>(object);
+    ASSERT_NE(horse, nullptr);
+    ++horses;
+    f32 x = 0, y = 0;
+    horse->GetPosition(&x, &y);
+    EXPECT_FLOAT_EQ(y + 0.375f, 3.0f);
+    EXPECT_EQ(horse->HomeTeam(), x == 2.5f ? 0u : 1u);
   }
+  EXPECT_EQ(horses, 2u);
   u32 cursor = 0;
   GameObjNode* bomber = nullptr;
   ASSERT_EQ(m_Game->NextObject(&cursor, &bomber, kCatBomberNodeType), 0u);

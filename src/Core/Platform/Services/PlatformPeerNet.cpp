@@ -825,8 +825,10 @@ void PlatformPeerNet::JoinLobby(u64 lobbyId) {
   }
   m_JoiningLobby = lobbyId;
   m_JoinConnection = c;
-  // Entering waits this long for the host (connections lost meanwhile are made again).
-  const u32 wait = m_Config.peerTimeoutMs ? std::max<u32>(2000, 4 * m_Config.peerTimeoutMs) : 10000;
+  // Entering waits this long for the host (connections lost meanwhile are made again). Without a
+  // time-out of our own it waits as long as ENet keeps trying a silent peer (30 s at most), so that a
+  // poor link still gets in.
+  const u32 wait = m_Config.peerTimeoutMs ? std::max<u32>(2000, 4 * m_Config.peerTimeoutMs) : 30000;
   m_JoinDeadline = Clock::now() + Ms(wait);
   if (c->ready) {
     std::vector<u8> req;

@@ -1,11 +1,16 @@
 #include "Nodes/GameNodes/Objects/MechanismCommon.h"
 
+#include "Nodes/GameNodes/Objects/EffectNode.h"
+#include "Nodes/GameNodes/Objects/TrailEffects.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/BlockTable.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Objects/EffectNode.h"
+#include "Nodes/GameNodes/Objects/TrailEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 
@@ -192,8 +197,7 @@ u32 ShotCells(const MapNode* map, const f32* frames, u32 count, f32 x, f32 y, f3
 bool IsSolidBlockId(u8 block) { return BlockInfoOrEmpty(block).solid != 0; }
 
 // ---- effects ----
-// The effect nodes are made under their own memory tags once they are in the game; until then each
-// effect is only told to the watcher.
+// Each effect is made as its node and told to the watcher (tests listen there).
 
 namespace {
 void Tell(Effect effect, f32 x, f32 y) {
@@ -202,19 +206,19 @@ void Tell(Effect effect, f32 x, f32 y) {
 }  // namespace
 
 void ShowBulletTrail(const ObjectContext& context, f32 x, f32 y) {
-  (void)context;
+  MakeEffect<BulletTrailNode>(MemTag::Default, context, x, y);
   Tell(Effect::BulletTrail, x, y);
 }
 void ShowMissileTrail(const ObjectContext& context, f32 x, f32 y, f32 dirX, f32 dirY) {
-  (void)context, (void)dirX, (void)dirY;
+  MakeEffect<MissileTrailNode>(MemTag::Default, context, x, y, dirX, dirY);
   Tell(Effect::MissileTrail, x, y);
 }
 void ShowJetThruster(const ObjectContext& context, f32 x, f32 y) {
-  (void)context;
+  MakeEffect<JetThrusterNode>(MemTag::JetLaunchNode, context, x, y);
   Tell(Effect::JetThruster, x, y);
 }
 void ShowTarTrail(const ObjectContext& context, f32 x, f32 y) {
-  (void)context;
+  MakeEffect<TarTrailNode>(MemTag::Default, context, x, y);
   Tell(Effect::TarTrail, x, y);
 }
 

@@ -11,17 +11,21 @@
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
 #include "Nodes/GameNodes/Objects/BulletNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
 #include "Nodes/GameNodes/Objects/DartNode.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FireballNode.h"
 #include "Nodes/GameNodes/Objects/ForceballNode.h"
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/GameBallNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
 #include "Nodes/GameNodes/Objects/MissileNode.h"
 #include "Nodes/GameNodes/Objects/MissileRobotNode.h"
+#include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/Objects/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/TrailEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -506,8 +510,8 @@ bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
 void CreatureForcePush(GameObjNode* creature, f32 cx, f32 cy) { (void)creature, (void)cx, (void)cy; }
 // GameBallNode::ForcePush and PredictHit.
 bool GameBallForcePush(GameObjNode* ball, f32 cx, f32 cy) {
-  (void)ball, (void)cx, (void)cy;
-  return false;
+  auto* b = ball && ball->GetType() == kGameBallNodeType ? dynamic_cast<GameBallNode*>(ball) : nullptr;
+  return b && b->ForcePush(cx, cy);
 }
 bool GameBallPredictHit(GameObjNode* ball, f32 qx, f32 qy, f32 reach, f32* outX, f32* outY, u32* side) {
   (void)ball, (void)qx, (void)qy, (void)reach, (void)outX, (void)outY, (void)side;
@@ -578,18 +582,17 @@ void StopSound(i32* voice) {
   *voice = -1;
 }
 
-// The effect nodes are made under their own memory tags (SmackFXNode 99) once they are in the game;
-// until then each effect is only told to the watcher.
+// Each effect is told to the watcher and made as its own node, under its own memory tag where it has one.
 
 // SmackFXNode: the star of a hit at the projectile.
 void ShowSmack(const ObjectContext& context, f32 x, f32 y) {
-  (void)context;
   Tell(Cue::Smack, x, y, 0);
+  MakeEffect<SmackFXNode>(MemTag::SmackFXNode, context, x, y);
 }
 // PlusOneFXNode: the points of a kill-scoring hit, in the scorer's colour.
 void ShowPlusOne(const ObjectContext& context, f32 x, f32 y, u32 colour, u32 value) {
-  (void)context, (void)colour;
   Tell(Cue::PlusOne, x, y, i32(value));
+  MakeEffect<PlusOneFXNode>(MemTag::Default, context, x, y, colour, i32(value));
 }
 // TeleportFXNode: the flash of a teleporter cell.
 void ShowTeleport(const ObjectContext& context, i32 cell) {
@@ -600,16 +603,17 @@ void ShowTeleport(const ObjectContext& context, i32 cell) {
     x = f32(column), y = f32(row);
   }
   Tell(Cue::Teleport, x, y, cell);
+  if (cell >= 0) MakeEffect<TeleportFXNode>(MemTag::Default, context, u32(cell));
 }
 // WaterSplashNode: the splash where a projectile meets water.
 void ShowWaterSplash(const ObjectContext& context, f32 x, f32 y) {
-  (void)context;
   Tell(Cue::WaterSplash, x, y, 0);
+  MakeEffect<WaterSplashNode>(MemTag::Default, context, x, y);
 }
-// FireTrailNode (memory tag 77): one flame of the fire ball's trail.
+// FireTrailNode: one flame of the fire ball's trail.
 void ShowFireTrail(const ObjectContext& context, f32 x, f32 y) {
-  (void)context;
   Tell(Cue::FireTrail, x, y, 0);
+  MakeEffect<FireTrailNode>(MemTag::FireTrailNode, context, x, y);
 }
 
 }  // namespace projectile

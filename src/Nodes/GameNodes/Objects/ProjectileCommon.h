@@ -27,7 +27,7 @@ namespace projectile {
 
 constexpr u32 kRecordSize = sizeof(ProjectileRecord);
 constexpr u32 kNoId = 0xFFFFFFFFu;
-constexpr u32 kNoPlayerColour = 0x69A5F5FFu;  // drawn for a thrower that is no player
+constexpr u32 kNoPlayerColour = 0xF5A569FFu;  // light blue (0x69A5F5 in red, green, blue), for a thrower that is no player
 constexpr i32 kUpdatePriority = 2;
 constexpr i32 kRenderPriority = 1;
 constexpr u32 kSendInterval = 2;

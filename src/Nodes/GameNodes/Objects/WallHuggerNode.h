@@ -5,6 +5,7 @@
 // leaves tar. Its speeds are steps per frame and its clocks count seconds.
 #pragma once
 #include "Nodes/GameNodes/Objects/MechanismCommon.h"
+#include "Nodes/GameNodes/Objects/ProjectileCommon.h"
 
 class WallHuggerPiece;
 
@@ -93,7 +94,7 @@ class WallHuggerNode : public GameObjNode {
   bool m_Left = false, m_Right = false, m_Ceiling = false, m_Floor = false;
   bool m_Falling = true, m_BlastPending = true;
   i32 m_ThrowerTeam = -1;
-  u32 m_Colour = 0x69A5F5FFu;
+  u32 m_Colour = projectile::kNoPlayerColour;
   u32 m_TarCountdown = 0;
   u32 m_Linger = 0;
   bool m_Drawn = false;

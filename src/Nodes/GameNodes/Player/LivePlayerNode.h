@@ -285,6 +285,10 @@ class LivePlayerNode : public GameObjNode, public TraderBody {
   void EnterYouMadeIt();
   void EnterGrenadeSuck(u32 attacker);
   void BoardBoat(GameObjNode* boat);
+  // The boat is going: the player keeps no link to it.
+  void ForgetBoat(const GameObjNode* boat) {
+    if (m_Boat == boat) m_Boat = nullptr;
+  }
   bool MountHorse(GameObjNode* horse);
   void DismountHorse(bool hop);
 

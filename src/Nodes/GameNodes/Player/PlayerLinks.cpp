@@ -1,8 +1,7 @@
-// The calls the player makes into the level, the objects and the game whose own code is not in the
-// game yet, each in one place: what it stands for is said above it, and until that code exists each
-// gives the least answer that keeps the player's rules whole (nothing made, nothing found, no
-// flags). The objects the player makes when it drops things are the level's stand-in objects of
-// their type.
+// The calls the player makes into the level, the objects and the game, each in one place: the
+// effects it shows, and the calls whose own code is not in the game yet, each of which gives the
+// least answer that keeps the player's rules whole (nothing made, nothing found, no flags). The
+// objects the player makes when it drops things are the level's stand-in objects of their type.
 #include <cstring>
 
 #include "Core/Log.h"
@@ -10,11 +9,23 @@
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/BoatNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/DebrisBursts.h"
 #include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/GameBallNode.h"
+#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/MovingEffects.h"
 #include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/RollingRockNode.h"
+#include "Nodes/GameNodes/Objects/ScreenEffects.h"
 #include "Nodes/GameNodes/Objects/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/SoulNode.h"
+#include "Nodes/GameNodes/Objects/SpikeNode.h"
+#include "Nodes/GameNodes/Objects/TrailEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/Player/StorePurchases.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -38,31 +49,78 @@ T* Keep(GameNode* game, T* object) {
 
 // ---- what the player makes ----------------------------------------------------------------------
 
-// The short-lived effects (smack, shrapnel, acid bubble, ice break, teleport, zap, head hit, gold
-// trail, soul sparkle, splash, saw shrapnel, gem throw, cash register, the +n pop-up, sparkles,
-// feathers, auras, tar and lava drips, jet flames, the help sign, the no-sign) are nodes of their own
-// that the game does not have yet: nothing is shown.
+// The short-lived effects the player shows, at (x, y) unless said:
+// - Smack, IceBreak, Zap, GoldTrail, WaterSplash: nothing more;
+// - Shrapnel: value the colour (the burst of a character's remains); ShrapnelMoving: (a, b) the
+//   velocity, value the colour; SawShrapnel: value the colour, from the saw blade nearest the point;
+// - AcidBubble: (a, b) the velocity; HitHead: value the bump's frame; Teleport: value the cell;
+// - SoulSparkle: value the soul's id, shown in its owner's team colour; GemThrow: value 1 when
+//   facing +x; PlusOne: value the points, in this player's team colour; Sparkles: value the
+//   all-collected flag; Auras: value the colour, the kind the player's status effect; HudHelp: the
+//   icon that follows this player; Feather, DuckFeather, TarTrail, LavaTrail, JetThruster, NoSign:
+//   nothing more;
+// - CashRegister: x the head shape (4 a weapon), y the face or weapon, a the price, value the colour.
 void LivePlayerNode::SpawnEffect(Effect effect, f32 x, f32 y, f32 a, f32 b, u32 value) {
-  (void)effect, (void)x, (void)y, (void)a, (void)b, (void)value;
+  const ObjectContext& c = m_Context;
+  switch (effect) {
+    case Effect::Smack: MakeEffect<SmackFXNode>(MemTag::SmackFXNode, c, x, y); break;
+    case Effect::Shrapnel: MakeEffect<ShrapnelFXNode>(MemTag::Default, c, x, y, 1u, value); break;
+    case Effect::ShrapnelMoving: MakeEffect<ShrapnelFXNode>(MemTag::Default, c, x, y, a, b, value); break;
+    case Effect::AcidBubble: MakeEffect<AcidBubbleFXNode>(MemTag::AcidBubbleNode, c, x, y, a, b); break;
+    case Effect::IceBreak: MakeEffect<IceBreakNode>(MemTag::Default, c, x, y); break;
+    case Effect::Teleport: MakeEffect<TeleportFXNode>(MemTag::Default, c, value); break;
+    case Effect::Zap: MakeEffect<ZapFXNode>(MemTag::Default, c, x, y); break;
+    case Effect::HitHead: MakeEffect<HitHeadFXNode>(MemTag::Default, c, x, y, value); break;
+    case Effect::GoldTrail: MakeEffect<GoldTrailNode>(MemTag::GoldTrailNode, c, x, y); break;
+    case Effect::SoulSparkle: {
+      // A soul shows its owner's team colour; white while the soul or its owner is not found.
+      LivePlayerNode* owner =
+          c.game ? AsPlayer(c.game->FindObjectById(SoulOwner(c.game->FindObjectById(value)))) : nullptr;
+      const u32 colour = owner ? owner->GetTeamColor() : 0xFFFFFFFFu;
+      MakeEffect<SoulSparkleNode>(MemTag::SoulSparkleNode, c, colour, x, y);
+      break;
+    }
+    case Effect::WaterSplash: MakeEffect<WaterSplashNode>(MemTag::Default, c, x, y); break;
+    case Effect::SawShrapnel: {
+      GameObjNode* saw = c.game ? c.game->FindNearestSawblade(x, y) : nullptr;
+      MakeEffect<SawShrapnelFXNode>(MemTag::Default, c, 0u, value, saw);
+      break;
+    }
+    case Effect::GemThrow: MakeEffect<GemThrowFXNode>(MemTag::Default, c, x, y, value != 0); break;
+    case Effect::CashRegister:
+      MakeEffect<CashRegisterFXNode>(MemTag::Default, c.renderer, c.game, u32(x), u32(y), u32(a), value);
+      break;
+    case Effect::PlusOne: MakeEffect<PlusOneFXNode>(MemTag::Default, c, x, y, GetTeamColor(), i32(value)); break;
+    case Effect::Sparkles: MakeEffect<SparklesFXNode>(MemTag::Default, c, x, y, value != 0); break;
+    case Effect::Feather: MakeEffect<FeatherNode>(MemTag::FeatherNode, c, x, y); break;
+    case Effect::DuckFeather: MakeEffect<DuckFeatherFXNode>(MemTag::Default, c, x, y); break;
+    case Effect::Auras: MakeEffect<AurasNode>(MemTag::AuraNode, c, x, y, u32(GetStatusEffect()), value); break;
+    case Effect::TarTrail: MakeEffect<TarTrailNode>(MemTag::Default, c, x, y); break;
+    case Effect::LavaTrail: MakeEffect<LavaTrailNode>(MemTag::Default, c, x, y); break;
+    case Effect::JetThruster: MakeEffect<JetThrusterNode>(MemTag::Default, c, x, y); break;
+    case Effect::HudHelp: MakeEffect<HudHelpFXNode>(MemTag::Default, c.renderer, c.game, c.camera, c.map, NetId()); break;
+    case Effect::NoSign: MakeEffect<NoSignFXNode>(MemTag::Default, c, x, y); break;
+  }
 }
 
 // A gold coin leaving the player (GoldCoinNode): position, direction (4 or 8, or the facing bit) and
-// the safe it flies to (-1 none).
+// the safe it flies to (-1 none): a coin spilled or handed in by this player, who is credited.
 GameObjNode* LivePlayerNode::SpawnGoldCoin(f32 x, f32 y, u32 direction, u32 targetId) {
   GameNode* game = m_Context.game;
   if (!game) return nullptr;
   PushMemTag(MemTag::GoldCoinNode);
-  auto* coin = new StandInObjNode(m_Context, kGoldCoinNodeType, x, y, i32(direction), i32(targetId));
+  auto* coin = new GoldCoinNode(m_Context, x, y, direction, targetId, NetId());
   PopMemTag();
   return Keep(game, coin);
 }
 
-// A soul dropped for its owner (SoulNode); the owner's id is the stand-in's first argument.
+// A soul released for its owner (SoulNode); an owner no longer in the game leaves a soul that goes
+// at its first step.
 GameObjNode* LivePlayerNode::SpawnSoul(f32 x, f32 y, u32 ownerId) {
   GameNode* game = m_Context.game;
   if (!game) return nullptr;
   PushMemTag(MemTag::SoulNode);
-  auto* soul = new StandInObjNode(m_Context, kSoulNodeType, x, y, i32(ownerId));
+  auto* soul = new SoulNode(m_Context, AsPlayer(game->FindObjectById(ownerId)), x, y);
   PopMemTag();
   return Keep(game, soul);
 }
@@ -244,10 +302,15 @@ void LivePlayerNode::ObjectFeet(GameObjNode* object, f32* x, f32* y) {
 // launchers', boats', horses' and saws' own records are not in the game yet.
 u32 LivePlayerNode::ObjectFacing(GameObjNode* object) {
   if (LivePlayerNode* player = AsPlayer(object)) return player->IsFacingRight() ? 1 : 0;
+  if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->IsFacingRight() ? 1 : 0;
   return 0;
 }
 u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
-  (void)object;
+  if (auto* ball = dynamic_cast<GameBallNode*>(object)) return ball->Flags();
+  if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->Flags();
+  if (auto* boat = dynamic_cast<BoatNode*>(object)) return boat->Flags() & 0xFF;
+  // A rock's flag byte with its falling state in bit 0, as the crush answer reads it.
+  if (auto* rock = dynamic_cast<RollingRockNode*>(object)) return (rock->Flags() & ~1u) | (rock->IsFalling() ? 1 : 0);
   return 0;
 }
 // 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
@@ -255,53 +318,65 @@ u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
 u32 LivePlayerNode::ObjectTeam(GameObjNode* object) {
   if (LivePlayerNode* player = AsPlayer(object)) return player->GetTeam();
   if (auto* ball = dynamic_cast<DodgeballNode*>(object)) return ball->GetThrowerTeam() >= 0 ? u32(ball->GetThrowerTeam()) : 2;
+  // A horse is of its home team.
+  if (auto* horse = dynamic_cast<HorseNode*>(object)) return horse->HomeTeam();
   return 2;
 }
 
-// BoatNode::AddRider, RemoveRider, StartSinking, GetSeatPosition, FindSeat, Steer and ApplyPush: the
-// boat takes no rider, so a player is never seated; a push moves nothing.
+// BoatNode::AddRider, RemoveRider, StartSinking, GetSeatPosition, FindSeat, Steer and ApplyPush.
 u32 LivePlayerNode::BoatAddRider(GameObjNode* boat, LivePlayerNode* player, u8 onHorse) {
-  (void)boat, (void)player, (void)onHorse;
-  return 0;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  return b ? b->AddRider(player, onHorse != 0) : 0;
 }
 u32 LivePlayerNode::BoatRemoveRider(GameObjNode* boat, LivePlayerNode* player) {
-  (void)boat, (void)player;
-  return 0;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  return b ? b->RemoveRider(player) : 0;
 }
-void LivePlayerNode::BoatStartSinking(GameObjNode* boat) { (void)boat; }
+void LivePlayerNode::BoatStartSinking(GameObjNode* boat) {
+  if (auto* b = dynamic_cast<BoatNode*>(boat)) b->StartSinking();
+}
+// True with the seat's point when the player is seated.
 bool LivePlayerNode::BoatGetSeatPosition(GameObjNode* boat, LivePlayerNode* player, f32* x, f32* y, u32* seat) {
-  (void)boat, (void)player, (void)x, (void)y;
-  if (seat) *seat = 0;
-  return false;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  u32 s = 0;
+  const bool seated = b && b->GetSeatPosition(player, x, y, &s) == 0;
+  if (seat) *seat = seated ? s : 0;
+  return seated;
 }
 // No seat: 2 is neither seat 0 (facing -x) nor seat 1 (facing +x).
 u32 LivePlayerNode::BoatFindSeat(GameObjNode* boat, LivePlayerNode* player) {
-  (void)boat, (void)player;
-  return 2;
+  auto* b = dynamic_cast<BoatNode*>(boat);
+  const i32 seat = b ? b->FindSeat(player) : -1;
+  return seat < 0 ? 2 : u32(seat);
 }
-void LivePlayerNode::BoatSteer(GameObjNode* boat, i32 direction) { (void)boat, (void)direction; }
+void LivePlayerNode::BoatSteer(GameObjNode* boat, i32 direction) {
+  if (auto* b = dynamic_cast<BoatNode*>(boat)) b->Steer(direction);
+}
 f32 LivePlayerNode::BoatApplyPush(GameObjNode* boat, f32 push, f32 x) {
-  (void)push;
+  if (auto* b = dynamic_cast<BoatNode*>(boat)) return b->ApplyPush(push, x);
   f32 bx, by;
   ObjectCentre(boat, &bx, &by);
   return bx - x;
 }
 
-// HorseNode::SetPosition with its facing, SetRiderAnim and the rider's id: the horse keeps none.
+// HorseNode::SetPosition with its facing, SetRiderAnim and the rider's id.
 void LivePlayerNode::HorsePlaceUnder(GameObjNode* horse, f32 x, f32 y, u32 facing) {
-  (void)horse, (void)x, (void)y, (void)facing;
+  (void)facing;  // the horse follows its rider's facing when drawn
+  if (auto* h = dynamic_cast<HorseNode*>(horse)) h->SetPosition(x, y);
 }
-void LivePlayerNode::HorseSetRiderAnim(GameObjNode* horse, u32 anim, u32 frame) { (void)horse, (void)anim, (void)frame; }
+void LivePlayerNode::HorseSetRiderAnim(GameObjNode* horse, u32 anim, u32 frame) {
+  if (auto* h = dynamic_cast<HorseNode*>(horse)) h->SetRiderAnim(anim, frame);
+}
 u32 LivePlayerNode::HorseRiderId(GameObjNode* horse) {
-  (void)horse;
-  return kNoId;
+  auto* h = dynamic_cast<HorseNode*>(horse);
+  return h ? h->RiderId() : kNoId;
 }
 
 // RollingRockNode::GetConveyorPush, SideFloaterNode::GetPushDirection, AIDucklingNode::IsFootUp and
 // TryCatchPlayer.
 bool LivePlayerNode::RockConveyorPush(GameObjNode* rock, int* event, u32* direction) {
-  (void)rock, (void)event, (void)direction;
-  return false;
+  auto* r = dynamic_cast<RollingRockNode*>(rock);
+  return r && r->GetConveyorPush(event, direction);
 }
 u32 LivePlayerNode::SideFloaterPushDirection(GameObjNode* floater) {
   auto* platform = dynamic_cast<SideFloaterNode*>(floater);
@@ -333,29 +408,33 @@ f32 LivePlayerNode::LauncherSeatY(GameObjNode* launcher) {
 
 // HorseNode::ReleaseRider, its state byte and IsRideable.
 void LivePlayerNode::HorseReleaseRider(GameObjNode* horse, LivePlayerNode* player, u8 onLauncher) {
-  (void)horse, (void)player, (void)onLauncher;
+  if (auto* h = dynamic_cast<HorseNode*>(horse)) h->ReleaseRider(player, onLauncher != 0);
 }
 u32 LivePlayerNode::HorseState(GameObjNode* horse) {
-  (void)horse;
-  return 0;
+  auto* h = dynamic_cast<HorseNode*>(horse);
+  return h ? h->State() : 0;
 }
-bool LivePlayerNode::HorseIsRideable(GameObjNode* horse) { return horse != nullptr; }
+bool LivePlayerNode::HorseIsRideable(GameObjNode* horse) {
+  auto* h = dynamic_cast<HorseNode*>(horse);
+  return h ? h->IsRideable() : horse != nullptr;
+}
 
 // GoldCoinNode::IsCollectable and FlyingGemNode::IsCollectable.
 bool LivePlayerNode::IsCollectable(GameObjNode* object) {
   if (!object) return false;
   if (auto* gem = dynamic_cast<FlyingGemNode*>(object)) return gem->IsCollectable();
+  if (auto* coin = dynamic_cast<GoldCoinNode*>(object)) return coin->IsCollectable();
   return true;
 }
 
-// The soul's owner (the stand-in keeps it as its first argument) and its taken state.
+// The soul's owner and its taken state.
 u32 LivePlayerNode::SoulOwner(GameObjNode* soul) {
-  auto* standIn = dynamic_cast<StandInObjNode*>(soul);
-  return standIn && standIn->GetType() == kSoulNodeType ? u32(standIn->Arg(0)) : kNoId;
+  auto* s = dynamic_cast<SoulNode*>(soul);
+  return s ? s->OwnerId() : kNoId;
 }
 bool LivePlayerNode::SoulIsTaken(GameObjNode* soul) {
-  (void)soul;
-  return false;
+  auto* s = dynamic_cast<SoulNode*>(soul);
+  return s && s->IsTaken();
 }
 
 // AIMonsterNode::GetBiteState: kind, frame, facing, x and y (as float bits) and the held player.
@@ -389,8 +468,8 @@ u32 LivePlayerNode::ObjectOwnerId(GameObjNode* object) {
   if (auto* plane = dynamic_cast<PaperAirplaneNode*>(object)) return plane->GetThrowerId();
   return kNoId;
 }
-// SpikeNode's direction kind (1, 2, 4 or 8); 0 while the spike keeps none.
+// SpikeNode's direction kind (1, 2, 4 or 8); 0 for anything else.
 i32 LivePlayerNode::SpikeKind(GameObjNode* spike) {
-  (void)spike;
-  return 0;
+  auto* trap = dynamic_cast<SpikeNode*>(spike);
+  return trap ? i32(trap->Direction()) : 0;
 }

@@ -97,11 +97,13 @@ TEST_F(Network, EveryClassMakesItsCopyFromItsRecordAndRefusesShortOrForeignRecor
   }
 }
 
-TEST_F(Network, TheFactoriesMakeOnlyTheThrownWeapons) {
+TEST_F(Network, TheFactoriesMakeOnlyWhatTheyKnow) {
   for (u32 type : {kLivePlayerNodeType, kBulletNodeType, kGameBallNodeType})
     EXPECT_EQ(a.game->SpawnThrownObject(type, a.Throw(0x100, 5, 5, true)), nullptr) << type;
+  // The ball spawner is never sent: a record of its type makes nothing.
+  const std::vector<u8> spawner = ToBytes(MakeRecord(kBallSpawnerNodeType, MakeNetObjectId(20, 0), 5, 5, 0, 0, 1));
+  EXPECT_EQ(b.game->CreateNetObject(spawner.data(), 20), nullptr);
   const std::vector<u8> ball = ToBytes(MakeRecord(kGameBallNodeType, MakeNetObjectId(20, 0), 5, 5, 0, 0, 1));
-  EXPECT_EQ(b.game->CreateNetObject(ball.data(), 20), nullptr);
   EXPECT_EQ(b.game->CreateNetObject(ball.data(), 7), nullptr) << "not even a whole head and id";
 }
 

@@ -83,6 +83,7 @@ class TestPlayer : public LivePlayerNode {
     m_SpawnTimer = 0;
     m_KnockX = m_KnockY = 0;
   }
+  GameObjNode* BoatLink() const { return m_Boat; }
   void ForceState(u32 state) {
     m_State = state;
     m_StateMsg.m_State = u8(state);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/SoulNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 #include "PlayerFixture.h"
 
@@ -22,6 +24,25 @@ class PlayerCarry : public PlayerWorld {
   }
   void DeleteMade(u8 type) {
     for (StandInObjNode* object : Made(type)) delete object;
+  }
+  std::vector<GoldCoinNode*> Coins() {
+    std::vector<GoldCoinNode*> found;
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    while (m_Game->NextObject(&cursor, &object, kGoldCoinNodeType) == 0)
+      if (auto* coin = dynamic_cast<GoldCoinNode*>(object)) found.push_back(coin);
+    return found;
+  }
+  std::vector<SoulNode*> Souls() {
+    std::vector<SoulNode*> found;
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    while (m_Game->NextObject(&cursor, &object, kSoulNodeType) == 0)
+      if (auto* soul = dynamic_cast<SoulNode*>(object)) found.push_back(soul);
+    return found;
+  }
+  void DeleteCoins() {
+    for (GoldCoinNode* coin : Coins()) delete coin;
   }
 };
 
@@ -48,26 +69,28 @@ TEST_F(PlayerCarry, GoldSpillsByTheStateEnteredOnTheHostOnly) {
   };
   for (const Case& c : cases) {
     m_Session.m_Host = c.host;
-    DeleteMade(kGoldCoinNodeType);
+    DeleteCoins();
     p->MakeReady();
     p->Place(10.5f, 8.5f);
     p->Face(c.right);
     p->m_GoldMsg.m_Gold = u16(c.gold);
     p->m_GoldSendDelay = 0;
     p->SetState(c.state);
-    const auto coins = Made(kGoldCoinNodeType);
+    const auto coins = Coins();
     EXPECT_EQ(coins.size(), c.spilled) << c.state << " with " << c.gold;
     EXPECT_EQ(p->GetGold(), c.kept) << c.state << " with " << c.gold;
     EXPECT_EQ(p->m_GoldSendDelay, c.spilled ? 3u : 0u);
-    for (StandInObjNode* coin : coins) {
-      EXPECT_FLOAT_EQ(coin->Y(), 7.9f);
-      const i32 direction = coin->Arg(0);
-      ASSERT_TRUE(direction == 4 || direction == 8);
-      EXPECT_FLOAT_EQ(coin->X(), direction == 8 ? 10.75f : 10.25f);
+    // Spilled coins fly to no safe and name the player who lost them.
+    for (GoldCoinNode* coin : coins) {
+      f32 x = 0, y = 0;
+      coin->GetPosition(&x, &y);
+      EXPECT_FLOAT_EQ(y, 7.9f);
+      ASSERT_TRUE(x == 10.75f || x == 10.25f) << x;
       if (c.side) {
-        EXPECT_EQ(direction, c.side > 0 ? 8 : 4) << c.state;
+        EXPECT_FLOAT_EQ(x, c.side > 0 ? 10.75f : 10.25f) << c.state;
       }
-      EXPECT_EQ(coin->Arg(1), -1);
+      EXPECT_FALSE(coin->Has(GoldCoinNode::kHoming));
+      EXPECT_EQ(coin->CreditId(), GoldCoinNode::kNone);
     }
   }
 }
@@ -77,8 +100,8 @@ TEST_F(PlayerCarry, SoulsAndTheOwnSoulGoOnDeathsButNotOnTheSuicide) {
   TestPlayer* p = Player(0);
   TestPlayer* victim = Player(1);
   // Two souls carried: soul objects whose owner is the victim.
-  auto* soulA = new StandInObjNode(m_Game->Context(), kSoulNodeType, 3, 3, i32(victim->Id()));
-  auto* soulB = new StandInObjNode(m_Game->Context(), kSoulNodeType, 4, 3, i32(victim->Id()));
+  auto* soulA = new SoulNode(m_Game->Context(), victim, 3, 3);
+  auto* soulB = new SoulNode(m_Game->Context(), victim, 4, 3);
   struct Case {
     bool host;
     u32 state;
@@ -92,7 +115,7 @@ TEST_F(PlayerCarry, SoulsAndTheOwnSoulGoOnDeathsButNotOnTheSuicide) {
   };
   for (const Case& c : cases) {
     m_Session.m_Host = c.host;
-    std::vector<StandInObjNode*> before = Made(kSoulNodeType);
+    std::vector<SoulNode*> before = Souls();
     p->MakeReady();
     p->Place(10.5f, 8.5f);
     p->m_HasOwnSoul = 1;
@@ -101,11 +124,11 @@ TEST_F(PlayerCarry, SoulsAndTheOwnSoulGoOnDeathsButNotOnTheSuicide) {
     p->m_SoulsMsg.m_Entries[1] = {soulB->NetId(), 0};
     p->SetState(c.state);
     u32 own = 0, carried = 0;
-    for (StandInObjNode* soul : Made(kSoulNodeType)) {
+    for (SoulNode* soul : Souls()) {
       if (std::find(before.begin(), before.end(), soul) != before.end()) continue;
-      EXPECT_FLOAT_EQ(soul->X(), 10.5f);
-      if (u32(soul->Arg(0)) == p->Id()) ++own;
-      if (u32(soul->Arg(0)) == victim->Id()) ++carried;
+      EXPECT_FLOAT_EQ(soul->Record().m_X, 10.5f);
+      if (soul->OwnerId() == p->Id()) ++own;
+      if (soul->OwnerId() == victim->Id()) ++carried;
       delete soul;
     }
     EXPECT_EQ(own, c.ownSouls) << c.state;
@@ -161,7 +184,9 @@ TEST_F(PlayerCarry, TheFlyingGemDropsOnDeathsAndStaysThroughTheDoorWalk) {
     GameObjNode* gem = nullptr;
     while (m_Game->NextObject(&cursor, &gem, kFlyingGemNodeType) == 0) {
       ++gems;
-      EXPECT_FLOAT_EQ(static_cast<FlyingGemNode*>(gem)->X(), 10.5f);
+      f32 gx = 0, gy = 0;
+      static_cast<FlyingGemNode*>(gem)->GetPosition(&gx, &gy);
+      EXPECT_FLOAT_EQ(gx, 10.5f);
       delete gem;
       cursor = 0;
     }
@@ -186,8 +211,9 @@ TEST_F(PlayerCarry, GoldGoesIntoASafeOneCoinAtATime) {
   EXPECT_EQ(p->GetGold(), 300u);
   p->GiveGold(13.25f, 8, dt, 0x777);
   EXPECT_EQ(p->GetGold(), 299u);
-  ASSERT_EQ(Made(kGoldCoinNodeType).size(), 1u);
-  EXPECT_EQ(Made(kGoldCoinNodeType)[0]->Arg(1), 0x777);
+  ASSERT_EQ(Coins().size(), 1u);
+  EXPECT_TRUE(Coins()[0]->Has(GoldCoinNode::kHoming));
+  EXPECT_EQ(Coins()[0]->CreditId(), p->NetId());
   for (int i = 0; i < 4; ++i) p->GiveGold(12, 8, dt, 0x777);
   EXPECT_EQ(p->GetGold(), 297u);
   EXPECT_EQ(p->m_GoldMsg.m_HandedIn, 255);  // stops there
