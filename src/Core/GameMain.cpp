@@ -25,6 +25,7 @@
 #include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/InputMgrNode.h"
+#include "Nodes/MenuNodes/GameMenusTable.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -216,6 +217,8 @@ u32 InitGame() {
   if (!factory) return 1;
   g_AssetFactory = new (factory) AssetFactory(MainRenderer);
   if (!g_AssetFactory->IsRunning()) return 1;
+  // The menus a game makes (pause menu, score screens, title card) are reached through this table.
+  InstallGameMenus();
   // The title menu lists itself. Without it the start still succeeds, but nothing would show: say so.
   PushMemTag(MemTag::TitleMenuNode);
   if (!new TitleMenuNode(MainRenderer)) LogError("No memory for the title menu\n");

@@ -89,6 +89,9 @@ class PlatformContent final : public UGCShareSource {
   // Copies a whole record in (a Workshop download); true when it has levels.
   bool CopyRecord(i32 caller, const u8* record);
   const PlaylistRecord& GetRecord() const { return *m_Record; }
+  // The record, or null when the store could not make one.
+  const PlaylistRecord* FindRecord() const { return m_Record.get(); }
+  PlaylistRecord* FindRecord() { return m_Record.get(); }
   const char* GetCurrentFileName() const { return m_CurrentFileName; }
 
   // Creating and editing the player's playlists.

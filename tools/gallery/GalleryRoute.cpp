@@ -3,6 +3,10 @@
 #include "GalleryRoute.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
+#include <memory>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -11,6 +15,19 @@
 #include "LevelShots.h"
 #include "Pieces/AssetFactory.h"
 
+#include <set>
+
+#include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/GameMenus.h"
+#include "Nodes/GameNodes/LocalSessionNode.h"
+#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Nodes/PriorityList.h"
+#include "Online/SaveDataManager.h"
+#include "Core/Platform/Services/PlatformItemServer.h"
 #include "Core/Paths.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/VirtualKeys.h"
@@ -30,6 +47,7 @@
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
+#include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
@@ -38,6 +56,7 @@
 namespace gallery {
 namespace {
 
+constexpr u32 kControl = 0x11;
 constexpr u32 kEnter = 0x0D, kEscape = 0x1B, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
 constexpr u32 kSettle = 90;  // frames an opened screen gets to finish its animations
 
@@ -119,6 +138,94 @@ class Route {
   std::vector<Action> m_Actions;
 };
 
+LocalGameNode* Game() {
+  for (ObjectNode* node : *UpdateList)
+    if (auto* session = dynamic_cast<LocalSessionNode*>(node)) return dynamic_cast<LocalGameNode*>(session->GetGameNode());
+  return nullptr;
+}
+
+// A level of the hub or of another playlist is in play behind open curtains.
+bool IsInGame(bool hub, i32 level) {
+  LocalGameNode* game = Game();
+  MapNode* map = game ? game->GetMap() : nullptr;
+  return map && map->IsLoaded() && game->IsHubPlaylist() == hub && map->GetLevelId() == level &&
+         game->GetLevelState() == kLevelPlaying && CurtainMgrNode::IsOpen();
+}
+std::function<bool()> InGame(bool hub, i32 level) {
+  return [hub, level] { return IsInGame(hub, level); };
+}
+
+// A key held down from one call to the next while on is true; answers !on.
+bool Hold(u32 key, bool on) {
+  static std::set<u32> held;
+  if (on && !held.count(key)) {
+    g_InputMgr->KeyDown(key);
+    held.insert(key);
+  } else if (!on && held.count(key)) {
+    g_InputMgr->KeyUp(key);
+    held.erase(key);
+  }
+  return !on;
+}
+// A key pressed on one call and let go on the next.
+void Tap(u32 key) {
+  static u32 frame = 0;
+  Hold(key, ++frame % 30 == 0);
+}
+
+// Presses the accept key now and then (it skips a cinematic level) until the level is in play.
+std::function<bool()> SkipTo(bool hub, i32 level) {
+  return [hub, level] {
+    if (IsInGame(hub, level)) return Hold(kEnter, false);
+    Tap(kEnter);
+    return false;
+  };
+}
+
+// Walks the first player to the column x of the level (tiles) and stands there.
+std::function<bool()> Walk(bool hub, i32 level, f32 target) {
+  return [hub, level, target] {
+    LocalGameNode* game = Game();
+    LivePlayerNode* player = game && IsInGame(hub, level) ? game->GetPlayerNode(0) : nullptr;
+    if (!player) return false;
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    const bool left = Hold(kLeft, x > target + 0.25f), right = Hold(kRight, x < target - 0.25f);
+    return left && right;
+  };
+}
+
+// Walks the first player to the door at column x and presses the interact key now and then until
+// the level has been left.
+std::function<bool()> Through(bool hub, i32 level, f32 x) {
+  auto walk = Walk(hub, level, x);
+  auto entered = std::make_shared<bool>(false);
+  return [hub, level, walk, entered] {
+    if (!IsInGame(hub, level)) {
+      LocalGameNode* game = Game();
+      const bool left = *entered && game && game->GetLevelState() != kLevelPlaying;
+      if (left) Hold(kLeft, false), Hold(kRight, false), Hold(kControl, false);
+      return left;
+    }
+    *entered = true;
+    if (walk()) Tap(kControl);
+    return false;
+  };
+}
+
+// The item service of the gallery's player is damaged on purpose (for the main menu's question),
+// so a level's end tells that the gems were not recorded: the notice is answered while waiting.
+std::function<bool()> AnsweringNotices(std::function<bool()> until) {
+  return [until] {
+    static u32 frame = 0;
+    if (g_ErrorMenuNode && g_ErrorMenuNode->IsActive()) {
+      Hold(kEnter, ++frame % 2 == 0);
+      return false;
+    }
+    Hold(kEnter, false);
+    return until();
+  };
+}
 // The editor game of the running local session (null when there is none).
 EditorGameNode* EditorGame() {
   if (!UpdateList) return nullptr;
@@ -182,16 +289,62 @@ std::vector<Action> BuildRoute() {
   r.Shot("player-setup-1");
   // Through the four rows to ready: the countdown runs (the start is then refused, as no game is
   // built yet, and the set-up comes back).
-  r.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter, 15).Shot("player-setup-countdown");
-  r.WaitFor("the player set-up after the refused start", [] {
-    auto* menu = static_cast<PlayerMenuNode*>(FindNode("PlayerMenuNode"));
-    return menu && menu->GetState() == PlayerMenuNode::kStateChoosing && CurtainMgrNode::IsOpen() &&
-           menu->GetInputDelay() == 0;
+  // The damaged item store has served its question: the games below run with a sound one (a new,
+  // empty store and the profile connected to it again).
+  r.Call([] {
+    if (const char* home = std::getenv("CAPERWICK_HOME")) std::remove((std::string(home) + "/items.json").c_str());
+    PlatformItemServer::CloseLocal();
+    if (g_SaveDataManager) g_SaveDataManager->Reload();
   });
-  r.Wait(30);
-  r.Key(kEscape);
-  open("DifficultyMenuNode");
-  r.Key(kEscape);
+  r.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter, 15).Shot("player-setup-countdown");
+  // The story's game: the count-in and the opening movie (a press skips each), the hub's rooms door
+  // by door to the first chapter, its lobby, its first level played to the exit and the score screen;
+  // the pause menu and its exit question on the way.
+  r.WaitFor("the count-in", InGame(true, 6)).Wait(45).Shot("story-count-in");
+  r.WaitFor("the opening movie", SkipTo(true, 11)).Wait(120).Shot("story-opening-movie");
+  r.WaitFor("outside the playhouse", SkipTo(true, 7)).Wait(60).Shot("hub-playhouse");
+  r.WaitFor("the pause menu", [] {
+     auto* pause = static_cast<BaseMenuNode*>(FindNode("LocalPauseMenuNode"));
+     const bool shown = pause && pause->GetState() == LocalPauseMenuNode::kStateMenu && pause->GetInputDelay() == 0;
+     if (!shown) Tap(kEnter);
+     return shown && Hold(kEnter, false);
+   })
+      .Wait(kSettle)
+      .Shot("pause-menu");
+  // Exit Game is the last of the nine entries; its question, then No (the answer first shown).
+  r.Key(kDown).Key(kDown).Key(kRight).Key(kRight).Key(kEnter, kSettle).Shot("pause-exit-question");
+  r.WaitFor("the game resumed", [] {
+    auto* pause = static_cast<BaseMenuNode*>(FindNode("LocalPauseMenuNode"));
+    LocalGameNode* game = Game();
+    // Accept answers the question No and then resumes from the menu's first entry.
+    if (pause && pause->GetState() != LocalPauseMenuNode::kStateHidden) Tap(kEnter);
+    return pause && pause->GetState() == LocalPauseMenuNode::kStateHidden && game && !game->IsPaused() &&
+           Hold(kEnter, false);
+  });
+  for (const auto& [level, x] : {std::pair<i32, f32>{7, 38.5f}, {8, 27.5f}, {9, 2.5f}, {10, 8.5f}, {0, 13.5f}, {1, 12.5f}})
+    r.WaitFor("a hub door", Through(true, level, x));
+  r.WaitFor("the chapter's title card", [] { return HasNode("CampaignMenuNode"); }).Wait(40).Shot("chapter-title-card");
+  r.WaitFor("the chapter's lobby", InGame(false, -3)).Wait(60).Shot("chapter-lobby");
+  r.WaitFor("the first level's door", Through(false, -3, 8.5f));
+  r.WaitFor("the first level", InGame(false, 0)).Wait(90).Shot("level-story-play");
+  r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
+  r.WaitFor("the story score screen", AnsweringNotices([] { return HasNode("LevelScoreMenuNode"); }));
+  r.Wait(120).Shot("score-story");
+  // The gallery leaves the game as a finished session does: the game ends and the main menu opens.
+  r.Call([] {
+    for (ObjectNode* node : *UpdateList)
+      if (auto* session = dynamic_cast<LocalSessionNode*>(node)) {
+        (void)session->EndGame();  // a session that has ended already is left as it is
+        break;
+      }
+    CurtainMgrNode::Open();
+    if (g_InputMgr) g_InputMgr->SetInputMode(0);  // the menus' input, as the thank-you screen leaves it
+    if (g_GameMenus) g_GameMenus->OpenPrimaryMenu(MainRenderer);
+  });
+  r.WaitFor("the main menu after the game", [] { return MainMenu() && MainMenu()->GetState() == PrimaryMenuNode::kStateList; })
+      .WaitForMenu("PrimaryMenuNode")
+      .Wait(30);
+  r.Key(kEnter, 30).Key(kEnter);
   open("CampaignArenaMenuNode");
   // Other stories: the story playlists.
   r.Key(kLeft);

@@ -7,19 +7,27 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Core/CameraView.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/StringUtil.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
+#include "Nodes/GameNodes/GameHud.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Nodes/GameNodes/Player/PlayerTables.h"
+#include "Online/PlatformContent.h"
 #include "Online/SaveDataManager.h"
+#include "Pieces/AssetFactory.h"
+#include "Pieces/Hud/ClockPiece.h"
+#include "Pieces/Hud/GemCounterPiece.h"
 #include "Pieces/KeyPrompts.h"
 
 u8 g_GameExists = 0;
@@ -32,7 +40,7 @@ constexpr u32 kLinearScanLimit = 8;
 constexpr u32 kNextObjectEnd = 4;
 }  // namespace
 
-GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup, PlaylistRecord* playlist)
+GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup, PlatformContent* playlist)
     : m_Renderer(renderer), m_Session(session), m_Setup(setup) {
   PushMemTag(MemTag::MainGameNode);
   // Taken over: the game node deletes a playlist nobody took (TakePlaylist) with itself.
@@ -44,8 +52,12 @@ GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* 
     u32 owner = m_Setup->m_OwnerPlayer >= 0 ? u32(m_Setup->m_OwnerPlayer) : 0;
     SetPromptStyle(u32(g_InputMgr->GetControllerType(owner)));
   }
-  // The playlist's override text, the gem counter piece and the HUD belong to the HUD and asset
-  // code that draws them; this node keeps their counters.
+  if (m_Playlist && g_AssetFactory) g_AssetFactory->LoadOverrides(m_Playlist);
+  if (g_AssetFactory) {
+    m_GemCounter = g_AssetFactory->CreateGemCounterPiece();
+    if (m_GemCounter) m_GemCounter->ShowGemStrawberry(m_Setup && m_Setup->m_GameType == kGameTypeCommunity ? 1 : 0);
+  }
+  m_Hud = new GameHud(renderer, this);
   InitPlayerRecords();
 
   if (UpdateList) UpdateList->Insert(this, kUpdatePriority);
@@ -81,6 +93,10 @@ GameNode::~GameNode() {
   if (RenderList) RenderList->Remove(this);
   delete m_HudRender;
   m_HudRender = nullptr;
+  delete m_Hud;
+  m_Hud = nullptr;
+  delete m_GemCounter;
+  m_GemCounter = nullptr;
   ClearLevelObjects();
   // The map is the game node's own: ClearLevelObjects leaves it, and its destructor unregisters it.
   delete m_Map;
@@ -90,7 +106,8 @@ GameNode::~GameNode() {
   DeleteListedNodes(m_RenderObjects);
   delete m_LevelOverlay;
   m_LevelOverlay = nullptr;
-  m_MenuCountdown = 0;
+  DeleteGameMenus();
+  if (g_AssetFactory) g_AssetFactory->UnloadOverrides();
   FreeRegistry();
   // A playlist nobody took goes with the game.
   delete m_Playlist;
@@ -106,11 +123,22 @@ void GameNode::DeleteListedNodes(NodeList& list) {
 }
 
 int GameNode::Update(f32 dt) {
-  // The level clock itself is run by the level flow of the derived node.
+  UpdateBase(dt);
+  UpdateObjects(dt);
+  return 0;
+}
+
+void GameNode::UpdateObjects(f32 dt) {
+  for (ObjectNode* node : m_UpdateObjects) node->Update(dt);
+}
+
+void GameNode::UpdateBase(f32 dt) {
+  TickLevelClock(dt);
   if (m_InputCooldown > 0) --m_InputCooldown;
   m_BossBarCount = 0;
   std::memset(m_BossBarRemaining, 0, sizeof(m_BossBarRemaining));
   std::memset(m_BossBarTotals, 0, sizeof(m_BossBarTotals));
+  if (m_GemCounter) m_GemCounter->Update(dt);
 
   if (m_Map && IsHost() && MapHasIntro() && MapIntroFinished()) ResetPlayerProgress();
   if (m_LevelOverlay && m_LevelIndex != m_OverlayLevel) {
@@ -127,6 +155,16 @@ int GameNode::Update(f32 dt) {
     else if (++m_ScorePanelTimer > kScorePanelFrames)
       m_ScorePanelTimer = 0;
   }
+  if (m_Hud) {
+    u32 mask = 0;
+    for (u32 slot = 0; slot < 4; ++slot) {
+      LivePlayerNode* player = m_Players[slot];
+      if (player && (m_HudShowAll || (!g_GameFrozen && player->IsActionHeld(kActionShowCounters))))
+        mask |= 1u << slot;
+    }
+    m_Hud->SetShownPlayers(mask);
+    m_Hud->Update(dt);
+  }
   // The HUD reads the show-all request of this frame only.
   m_HudShowAll = 0;
 
@@ -135,12 +173,11 @@ int GameNode::Update(f32 dt) {
     if (m_FirstPlayDelay <= 0) {
       m_FirstPlayDelay = 0;
       SetPaused(true, true);
-      ClosePauseMenu();
+      ShowPrisonerNotice();
+      for (u32 slot = 0; slot < 4; ++slot)
+        if (m_Players[slot] && g_SaveDataManager) g_SaveDataManager->SetFlagBit4(slot);
     }
   }
-
-  for (ObjectNode* node : m_UpdateObjects) node->Update(dt);
-  return 0;
 }
 
 int GameNode::Render(int pass, f32 value) {
@@ -150,7 +187,15 @@ int GameNode::Render(int pass, f32 value) {
     m_Renderer->SetShader(kShaderFlashSprite);
   }
   for (ObjectNode* node : m_RenderObjects) node->Render(pass, value);
-  // The level clock and the story gem counter are drawn by the HUD pieces over the camera view.
+  if (m_CameraView) {
+    if (IsClockRunning() && m_LevelClock > 0.2f) {
+      if (ClockPiece* clock = g_AssetFactory ? g_AssetFactory->GetClockPiece() : nullptr)
+        clock->DrawTime(m_CameraView, m_LevelEndTime - m_LevelClock, m_LevelEndTime - m_LevelClock < 10.0f);
+    } else if (!IsClockRunning() && m_LevelClock == 0 && IsStoryGame() && m_RulesKind == 4 &&
+               m_LevelState == kLevelPlaying && m_GemCounter) {
+      m_GemCounter->DrawAt(0, 0.7f, g_ScreenCamera, false, -935000.0f, 0xFFFFFFFFu, 0, 0);
+    }
+  }
   if (m_Renderer) m_Renderer->ClearLights();
   return 0;
 }
@@ -167,9 +212,14 @@ GameNodeHudRender::~GameNodeHudRender() {
 }
 
 int GameNodeHudRender::Render(int pass, f32 value) {
-  // The HUD draws itself here once it exists; the count shows the pass ran.
-  if (g_HudActive && m_Game) ++m_RenderCount;
+  if (!g_HudActive || !m_Game) return 0;
+  ++m_RenderCount;
+  m_Game->DrawHud();
   return 0;
+}
+
+void GameNode::SendPlayerToExit(u32 controllerSlot) {
+  if (LivePlayerNode* player = GetPlayerNode(controllerSlot)) player->EnterDoorWalk();
 }
 
 ObjectContext GameNode::Context() { return ObjectContext{m_Renderer, m_Session, m_CameraView, m_Map, this}; }

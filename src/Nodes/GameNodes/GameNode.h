@@ -14,6 +14,11 @@
 #include "Nodes/PriorityList.h"
 #include "Online/PlaylistRecord.h"
 
+class GameHud;
+class GemCounterPiece;
+class PlatformContent;
+struct LeaderboardUpload;
+
 class GameNode;
 class GameObjNode;
 class LivePlayerNode;
@@ -63,6 +68,36 @@ enum PresentationFlagBits : u8 {
   kPresentLobbyFromLevel = 0x40,
 };
 
+// LevelState values of the game state record.
+enum LevelStateId : u8 {
+  kLevelPlaying = 0,
+  kLevelLoadPlaylist = 1,
+  kLevelLoadPlaylistLevels = 2,
+  kLevelCampaignMenuWait = 3,
+  kLevelStart = 4,
+  kLevelStartClearMarks = 5,
+  kLevelCampaignMenu = 6,
+  kLevelEndNext = 7,
+  kLevelResultsNext = 8,
+  kLevelNext = 9,
+  kLevelEndToLobby = 10,
+  kLevelEndToSequence = 11,
+  kLevelResultsToLobby = 12,
+  kLevelResultsToSequence = 13,
+  kLevelSequenceScore = 14,
+  kLevelSequenceDone = 15,
+  kLevelEndMatch = 16,
+  kLevelResultsMatch = 17,
+  kLevelFinalScore = 18,
+  kLevelFinalDone = 19,
+  kLevelReturnToHub = 20,
+  kLevelPlayerMenu = 21,
+  kLevelPlayerMenuSkip = 22,
+  kLevelSessionEnding = 23,
+  kLevelSessionEnd = 24,
+  kLevelErrorWait = 25,
+};
+
 class GameNode : public ObjectNode {
  public:
   static constexpr u32 kPlayerSlots = 20;
@@ -86,10 +121,10 @@ class GameNode : public ObjectNode {
   static constexpr i8 kLobbyLevel = -3;
   static constexpr i8 kStoreLevel = -4;
 
-  // Takes the set-up record (not owned) and the playlist (made with new; owned until TakePlaylist),
-  // puts itself in
-  // the global update list at priority 17 and the render list at 0, and its HUD companion at 1.
-  GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup, PlaylistRecord* playlist = nullptr);
+  // Takes the set-up record (not owned) and the playlist store (made with new; owned until
+  // TakePlaylist), puts itself in the global update list at priority 17 and the render list at 0,
+  // and its HUD companion at 1.
+  GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* setup, PlatformContent* playlist = nullptr);
   ~GameNode() override;
 
   // The base part of the frame (level clock, input cooldown, HUD timers, overlay, first-play pause);
@@ -104,6 +139,13 @@ class GameNode : public ObjectNode {
   // Unless the curtains are closing: paused with input reset, and the pause menu for the player.
   virtual void OpenPauseMenu(u32 controllerSlot);
   virtual void ClosePauseMenu() {}
+  // The first-play pause's notice, shown by the pause menu.
+  virtual void ShowPrisonerNotice() {}
+  // An exit door's question (a player used the interact action at it): paused and asked by the
+  // pause menu unless the curtains are closing.
+  virtual void AskExitDoor(i32 controllerSlot) {}
+  // Puts the slot's player into its walk to the exit.
+  virtual void SendPlayerToExit(u32 controllerSlot);
   // When the slot has a player: the player node is deleted and the slot cleared.
   virtual void RemovePlayer(u32 controllerSlot);
   // Both game nodes take records; while true, AddPlayerRecord and the map's level build do nothing.
@@ -269,13 +311,15 @@ class GameNode : public ObjectNode {
   bool IsRegularStoryLevel(i32 level) const;
   bool IsFeaturedStory() const;
   bool IsCommunityStory() const;
-  PlaylistRecord* GetPlaylist() const { return m_Playlist; }
+  // The playlist store of the game (null for a new editor level) and its loaded record.
+  PlatformContent* GetPlaylist() const { return m_Playlist; }
+  const PlaylistRecord* GetPlaylistRecord() const;
   u32 GetPlaylistLevelCount() const;
   // The name field of entry i (16 units, not always terminated), or null.
   const char16_t* GetPlaylistLevelName(i32 index) const;
   const PlaylistLevelRecord* GetPlaylistLevelEntry(i32 index) const;
   i32 GetPlaylistLevelGameMode(i32 index) const;
-  PlaylistRecord* TakePlaylist();
+  PlatformContent* TakePlaylist();
   u16* GetTeamScores() { return m_TeamScores; }
   bool HasLevelIntro() const;
   bool IsInLobbyLevel() const;
@@ -321,7 +365,8 @@ class GameNode : public ObjectNode {
   void SetLevelOverlay(ObjectNode* node);
   ObjectNode* GetLevelOverlay() const { return m_LevelOverlay; }
   // Gameplay is paused (pause menu, score screens, a clock held by the host).
-  bool IsGameplayBlocked() const { return m_Paused; }
+  // Paused, the input cooldown running, a level-flow state other than playing, or a menu open.
+  bool IsGameplayBlocked() const;
   bool IsEditing() const { return m_Editing != 0; }
   // One bar of the boss bars this frame (at most 3); emptied at each update.
   void PushBossBar(u32 remaining, u32 total);
@@ -338,20 +383,25 @@ class GameNode : public ObjectNode {
   // ---- level clock and the level-flow operations the trigger scripts call ----
   // Seconds of the running level; negative before the level runs.
   f32 GetLevelClock() const { return m_LevelClock; }
-  void SetLevelClock(f32 seconds) { m_LevelClock = seconds; }
+  // Sets the clock. Negative: kept once as the saved clock (the count-in), clock stopped, paused. 0:
+  // unpaused when a saved clock was kept, forgotten, clock stopped. Positive: saved clock forgotten,
+  // clock running, unpaused. (Only the host marks the clock running or stopped.)
+  void SetLevelClock(f32 seconds);
   // Plays the narrator line named by the text up to its first white space (at most 199 characters),
   // at least a second after the last line.
   virtual void QueueSoundMsg(const char* name);
   // Plays the named clip on the level's foreground pieces (layer 0) or its backdrop (layer 1).
-  virtual void QueueGameSignal(u8 layer, const char* name) {}
+  virtual void QueueGameSignal(u8 layer, const char* name);
   // Raises the level's game signal (1 to 4).
-  virtual void PlayCinematic(i32 id) {}
+  virtual void PlayCinematic(i32 id);
   // Has the map empty the four-connected region of like blocks at the cell.
   virtual void FloodClearAt(u32 column, u32 row);
 
   // ---- round start and kind of game ----
-  // 2 while the game runs; other values while the countdown before a round shows.
-  virtual i32 GetCountdown() const { return 2; }
+  // 0 in the store level's player set-up (states 21 and 22), 1 while playing with a positive menu
+  // countdown (*out is the countdown), else 2.
+  u32 GetCountdown(f32* out) const;
+  u32 GetCountdown() const { return GetCountdown(nullptr); }
   // True for a test game started from the level editor.
   virtual bool IsEditorTest() const { return false; }
 
@@ -400,7 +450,7 @@ class GameNode : public ObjectNode {
   u8 m_MenuOpen = 0;
   ObjectNode* m_LevelOverlay = nullptr;
   i32 m_OverlayLevel = -1;
-  PlaylistRecord* m_Playlist = nullptr;
+  PlatformContent* m_Playlist = nullptr;
   u32 m_PlaylistLoadIndex = 0;
   u8 m_ChapterCardPending = 0;
   PlaylistLevelRecord m_EditorScratchLevel;
@@ -506,6 +556,133 @@ class GameNode : public ObjectNode {
   // (1 when that is not positive).
   void ShowScorePanel();
 
+  // ==== level flow (LevelFlow.cpp) ====
+
+  // One step of the level flow, by LevelState; the derived node runs it after the base update.
+  void LevelFlow(f32 dt);
+  // The level clock's step, first in the base update.
+  void TickLevelClock(f32 dt);
+  f32 GetTimeRemaining() const { return m_LevelEndTime - m_LevelClock; }
+  // Less than 2 s left of a positive end time (colour levels wait for their second round, challenge
+  // levels end their rounds themselves).
+  bool IsTimeUp() const;
+  // The host brings the level's end close: 0.5 s before the end time, or a clock of 0.001 with an
+  // end time of 0.2.
+  void EndLevelSoon();
+  // Every present player has finished (the lobby: left through a door or voted; the store: left).
+  bool IsLevelComplete() const;
+  void SetMenuOpen(bool open, bool resetInput);
+  bool IsMenuOpen() const { return m_MenuOpen != 0; }
+  // The pause menu's requests.
+  void RequestLevelRestart();
+  void RequestLevelQuit();
+  void RequestPlaylistQuit();
+  // The level score screen's replay answer: the same level again (once per level).
+  void RequestReplayLevel();
+  // The host ends the session: state 24 behind a black fade.
+  void EndSession();
+  bool IsSessionOverState() const { return m_LevelState == kLevelSessionEnding; }
+  bool IsLevelAbandoned() const { return (m_GameFlags & kGameFlagAbandoned) != 0; }
+  bool IsQuitRequested() const { return m_QuitRequested != 0; }
+  // The level and chapter score screens.
+  void OpenLevelScore();
+  void OpenSequenceScore();
+  ObjectNode* GetLevelScoreMenu() const { return m_LevelScoreMenu; }
+  ObjectNode* GetSequenceScoreMenu() const { return m_SequenceScoreMenu; }
+  ObjectNode* GetTitleCard() const { return m_TitleCard; }
+  ObjectNode* GetPlayerMenu() const { return m_PlayerMenu; }
+  u32 GetResultsStepCounter() const { return m_ResultsStepCounter; }
+  u32 GetSessionEndFrames() const { return m_SessionEndFrames; }
+  bool IsChapterCardPending() const { return m_ChapterCardPending != 0; }
+  // The playlist of a chapter (solo or co-op names by the solo-campaign flag), 0..7; null outside.
+  const char* ChapterPlaylistName(u32 chapter) const;
+  // A level was started, the curtains moved or a level ended: the game state goes out again at once.
+  void MarkStateChanged() { m_StateResendCountdown = 0; }
+  u32 GetStateResendCountdown() const { return m_StateResendCountdown; }
+
+  // ==== scoring, results and level end (LevelScoring.cpp) ====
+
+  u32 AddTeamScore25(u32 id) { return AddTeamScore(id, 25); }
+  u32 ScoreGoal(u32 team, bool passed);
+  u32 AddPlayerPoints2(u32 id) { return AddPlayerPoints(id, 2); }
+  u32 AddPlayerPoints5(u32 id) { return AddPlayerPoints(id, 5); }
+  void RecordFinishTime(u32 team);
+  void TallyCapturedSpikes();
+  // A story collectible of a player: kinds 0 and 2 a gem, 1 and 4 the yarn, 3 a quip only.
+  u32 CollectGem(u32 id, u32 kind, bool flag);
+  void SpawnSparklesAtPlayers(u32 team, bool allCollected);
+  void ComputeLevelResults();
+  void ComputeChallengeResults();
+  void ApplyLevelResults();
+  i32 GetWinningTeam() const { return i32(i8(m_ResultByte)) >> 6; }
+  u8 GetTeamWins(u32 team) const;
+  u8 GetYarnBit(u32 team) const { return team == 0 ? u8((m_StoryBonus >> 6) & 1) : u8(0); }
+  u8 GetParBit(u32 team) const { return team == 0 ? u8((m_StoryBonus >> 7) & 1) : u8(0); }
+  bool HasLevelBonusItem(u32 team) const { return GetYarnBit(team) != 0; }
+  bool IsUnderParTime(u32 team) const { return GetParBit(team) != 0; }
+  void GetBestPlayerId(u32* out) const {
+    if (out) *out = m_BestPlayerId;
+  }
+  u8 GetResultByte() const { return m_ResultByte; }
+  u8 GetStoryResultByte() const { return m_StoryResultByte; }
+  // Grade of the story level just ended: 4 A+, 3 A, 2 B, 1 C (0 outside story).
+  u32 GetLevelGrade() const { return (m_StoryResultByte >> 1) & 7u; }
+  u32 GetLevelGemCount() const { return m_PresentationFlags & kPresentGemCountMask; }
+  u16 GetMatchWins(u32 team) const { return team < 2 ? m_TeamWins[team] : u16(0); }
+  i8 GetResultsChapter() const { return m_ResultsChapter; }
+  i8 GetResultsLevel() const { return m_ResultsLevel; }
+  // The record's challenge time (its team points), the gems it held before the level and those it
+  // won (level award and extra award); zeros without a record.
+  void GetPlayerResult(u32 id, u32* time, u32* gemsBefore, u32* gemsWon) const;
+  void ResetLevelScores();
+  void ResetLevelScoresAndMarks();
+  void ResetTeamScores(i32 team);
+  // Null unless the results are applied and the record is local; *count upload records otherwise
+  // (owned by the caller, freed with delete[]).
+  LeaderboardUpload* BuildLeaderboardEntry(u32 recordIndex, u32 gameType, u32 flag, u32* count);
+  void UploadLevelScores(u32 flag);
+  void SetEndReason(u32 reason);
+  void ChooseEndReasonByTeam();
+  void PlayYarnQuip();
+  void PlayAnyQuip();
+  void PlayArenaScoreQuip();
+  void PlayGemQuip(u32 count, bool flag);
+  // The name of the gem quip of an index 0..91 ("quipGEM_01" ...), empty outside.
+  static void GemQuipName(u32 index, char* out, u32 size);
+
+  // ==== hub doors, voting, challenge rounds and level presentation (HubVoting.cpp) ====
+
+  void StartLevelPresentation(u8 act, const char16_t* name);
+  void StartLevelMusic();
+  void SetupLevelView();
+  // The level's name cut at its first '.', or null (negative level, a story hub).
+  const char16_t* GetLevelDisplayName() const;
+  // The door of the hub-door row for the set-up's hub and the current level that holds the point.
+  bool HubTriggerLocation(f32 x, f32 y, i32* door) const;
+  // The destination of a door (kind 0 a level of the hub, 1 a chapter, 2 the end of the game); also
+  // sets the entry start index.
+  bool CalcCampaignPlaylist(i32* kind, i32* index, i32 door);
+  void ChooseHubReturn();
+  i32 ChooseVotedLevel();
+  bool ChooseChallengeTeam();
+  bool IsChallengeRoundReady();
+  void StartChallengeRound();
+  void EndChallengeRoundForTeam();
+  u32 GetChallengeTeam() const { return u32(m_GameFlags) >> kGameFlagChallengeTeamShift; }
+  f32 GetStartClock() const { return m_StartClock; }
+  f32 GetCameraLift() const { return m_CameraLift; }
+  u8 GetActNumber() const { return m_ActNumber; }
+  u8 GetRulesCue() const { return m_RulesCue; }
+  const f32* GetFixedView() const { return m_FixedView; }
+  bool IsCinematicLevel() const;
+
+  // ==== HUD (GameHud.cpp) ====
+
+  // Draws the score panel and the money counters; called by the HUD render node.
+  void DrawHud();
+  GameHud* GetHud() const { return m_Hud; }
+  GemCounterPiece* GetGemCounter() const { return m_GemCounter; }
+
   // ---- thrown weapons and the copies of other machines' objects (GameNodeFactory.cpp) ----
   // What a thrower hands its weapon: its team bit (-1 when it is no player), its id, the throw point
   // and its facing. dropped: a grenade falls from a bomber instead of being lobbed, a force ball is
@@ -546,7 +723,65 @@ class GameNode : public ObjectNode {
   // 0 with the edited map's data (header and grid), 1 without a map.
   virtual u32 GetEditorMapData(const u8** data, u32* size) { return 1; }
 
+ protected:
+  // The base part of the frame without the object walk; the derived nodes then run the level flow
+  // and step the objects.
+  void UpdateBase(f32 dt);
+  void UpdateObjects(f32 dt);
+  // Deletes the owned menus (title card, score screens, player menu).
+  void DeleteGameMenus();
+  // The playlist load of a chapter or the hub: the store selects it and starts reading it; false
+  // when the store has no such playlist.
+  bool SelectPlaylist(const char* name);
+  // The hub playlist of the set-up's hub selected again: state 1, or the load error (state 25)
+  // when the hub has none.
+  u8 ReloadHubPlaylist();
+  // The curtains and levels of one state; each a case of LevelFlow.
+  void FlowPlaying(f32 dt);
+  void FlowLevelComplete();
+  void FlowStoryLevelEnd(i32 vote);
+  void FlowPlaylistEnd();
+  void FlowStay();
+  void FlowStartLevel(bool clearMarks);
+  void FlowAfterPlayerMenu();
+  // The rules popup of a level that opens with one.
+  void ShowRulesPopup();
+
+  ObjectNode* m_TitleCard = nullptr;
+  ObjectNode* m_SequenceScoreMenu = nullptr;
+  ObjectNode* m_LevelScoreMenu = nullptr;
+  ObjectNode* m_PlayerMenu = nullptr;
+  GameHud* m_Hud = nullptr;
+  GemCounterPiece* m_GemCounter = nullptr;
+  u32 m_SessionEndFrames = 0;
+  u32 m_StateResendCountdown = 0;
+  f32 m_StartClock = -0.5f;
+  char16_t m_LevelName[16] = {};
+  i32 m_ArenaModeSeen = -1;
+  // Results record fields.
+  u32 m_BestPlayerId = 0xFFFFFFFFu;
+  i8 m_ResultsChapter = 0;
+  i8 m_ResultsLevel = 0;
+  u8 m_ResultByte = 0xC0;
+  u8 m_StoryResultByte = 0;
  private:
   i32 m_RecordSender = -1;
   bool m_RecordFromHost = false;
 };
+
+// One row of the story hub's doors: where a door of a hub area stands and where it leads.
+struct HubDoor {
+  u32 hub;
+  i32 level;
+  f32 x0, x1, y0, y1;
+  i32 door;
+  i32 kind;   // 0 a level of the same hub, 1 a chapter, 2 the end of the game
+  i32 index;  // the level or chapter
+  i8 entry;   // the entry start index there
+};
+inline constexpr u32 kHubDoorCount = 27;
+extern const HubDoor kHubDoors[kHubDoorCount];
+// The hub areas of hub 0 by level index (null where none).
+const char* HubLevelName(u32 hub, u32 level);
+// The hub playlist of a set-up hub index ("CampaignHub1" for hub 0; null for the others).
+const char* HubPlaylistName(u32 hub);

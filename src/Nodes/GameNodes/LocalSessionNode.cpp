@@ -9,6 +9,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LocalGameNode.h"
 #include "Nodes/PriorityList.h"
 #include "Nodes/RichPresenceNode.h"
 #include "Online/PlatformContent.h"
@@ -19,17 +20,13 @@ namespace {
 // Room of a player name with its terminator, as every caller gives it.
 constexpr u32 kPlayerNameRoom = 33;
 
-// ---- the local game node -------------------------------------------------------------------------
-// The session's one place that makes its game. The local game node (which loads the playlist from
-// the content, seats the joined slots' players and runs the editor) takes the content over; until
-// that class is part of the build, the session gets the plain game node, and the content, which
-// nothing would read, is released here.
+// The session's one place that makes its game: the local game node takes the content over.
 GameNode* NewLocalGameNode(PlatformRenderer* renderer, LocalSessionNode* session, GameSetup* setup,
                            PlatformContent* content) {
   PushMemTag(MemTag::MainGameNode);
-  GameNode* game = new GameNode(renderer, session, setup);
+  GameNode* game = new LocalGameNode(renderer, session, setup, content);
   PopMemTag();
-  delete content;
+  if (!game) delete content;
   return game;
 }
 
@@ -112,9 +109,10 @@ void LocalSessionNode::JoinSlot(u32 slot) {
 
 // ---- the local game node's player operations ------------------------------------------------------
 // The local game node creates the player of a slot that joins during the game, and the game node
-// refreshes a player's name and result record when its controller comes and goes. Until those
-// operations are part of the game node, the session has nothing to tell it here.
-void LocalSessionNode::AddPlayerToGame(u32 slot) { (void)slot; }
+// refreshes a player's name and result record when its controller comes and goes.
+void LocalSessionNode::AddPlayerToGame(u32 slot) {
+  if (auto* game = dynamic_cast<LocalGameNode*>(m_GameNode)) game->AddPlayer(slot);
+}
 void LocalSessionNode::SetGamePlayerConnected(u32 slot, bool connected) {
   if (m_GameNode) m_GameNode->SetPlayerConnected(slot, connected);
 }

@@ -139,21 +139,6 @@ f32 Fraction(f32 v) { return v - std::floor(v); }
 
 }  // namespace
 
-// ---- the game node's scoring as the map uses it ----
-
-void MapNode::CreditPickup(u32 id, u32 kind, bool flag) {
-  // The story's gem and yarn tallies live with the game node's scoring; the map keeps none.
-  (void)id;
-  (void)kind;
-  (void)flag;
-}
-
-void MapNode::TallySpikes() { modescore::ScoreSpikeCaptures(m_Context.game); }
-
-f32 MapNode::TimeLeft() const {
-  return m_Context.game ? m_Context.game->GetLevelEndTime() - m_Context.game->GetLevelClock() : 0.0f;
-}
-
 // ---- the frame ----
 
 int MapNode::Update(f32 dt) {
@@ -489,7 +474,7 @@ void MapNode::StepYellowGem(bool* changed) {
   if (m_GemState == 0) {
     const u32 frame = m_Record.m_FrameCounter;
     if (!game || frame < 480 || frame % 16 != 0) return;
-    const bool clockRuns = GetGameMode() == kGameModeStory ? game->GetLevelClock() > 0 : TimeLeft() > 12.0f;
+    const bool clockRuns = GetGameMode() == kGameModeStory ? game->GetLevelClock() > 0 : game->GetTimeRemaining() > 12.0f;
     if (!clockRuns || game->RandInt(0, 6000) != 1) return;
     m_GemSpotIndex = u32(game->RandInt(0, i32(m_GemSpotCount) - 1));
     if (m_GemSpotIndex >= m_GemSpotCount) m_GemSpotIndex = 0;
@@ -633,7 +618,7 @@ void MapNode::StepPressurePlates(f32 dt) {
 void MapNode::StepFanSounds() {
   GameNode* game = m_Context.game;
   const bool online = m_Context.session && m_Context.session->IsOnline();
-  const bool allowed = !(game && game->IsGameplayBlocked()) || (online && TimeLeft() > 0.001f);
+  const bool allowed = !(game && game->IsGameplayBlocked()) || (online && game && game->GetTimeRemaining() > 0.001f);
   const u32 width = GetWidth();
   for (u32 i = 0; i < m_FanCount; ++i) {
     FanRecord& fan = m_Fans[i];
@@ -756,7 +741,7 @@ void MapNode::FireEditorTurrets(f32 dt) {
 bool MapNode::TryStartDecolorizer(f32 dt) {
   m_ColourPhaseTimer += dt;
   // A level with nothing paintable never reaches the share that starts a phase.
-  if (!(m_ColourPhaseTimer >= 30.0f) || !(TimeLeft() >= 10.0f) || m_PaintableCount == 0) return false;
+  if (!(m_ColourPhaseTimer >= 30.0f) || !(m_Context.game && m_Context.game->GetTimeRemaining() >= 10.0f) || m_PaintableCount == 0) return false;
   if (u64(m_PaintedCount) * 100 / m_PaintableCount < 80) return false;
   GameNode* game = m_Context.game;
   m_RemovalCount = u32(0.75f * f32(m_PaintedCount));
@@ -799,7 +784,7 @@ void MapNode::StepDecolorizer(f32 dt) {
   u8& flags = m_Record.m_MapData[kMapFlagsByte];
   DecolorizerPiece* piece = g_AssetFactory ? g_AssetFactory->GetDecolorizerPiece() : nullptr;
   if (!piece || piece->IsDecolorizerDone()) {
-    TallySpikes();
+    if (m_Context.game) m_Context.game->TallyCapturedSpikes();
     flags &= u8(~kMapFlagColourRemoval);
     return;
   }
@@ -829,7 +814,7 @@ void MapNode::StepRoundTwo(f32 dt) {
   u8& flags = m_Record.m_MapData[kMapFlagsByte];
   Round2Piece* piece = g_AssetFactory ? g_AssetFactory->GetRound2Piece() : nullptr;
   if (!piece || piece->IsRound2Done()) {
-    TallySpikes();
+    if (m_Context.game) m_Context.game->TallyCapturedSpikes();
     flags &= u8(~kMapFlagColourSecondPhase);
     return;
   }

@@ -306,7 +306,7 @@ void MapNode::CollectPickup(f32 x, f32 y, GameObjNode* object, u32 cell, u8 bloc
   }
   if (object->OnEvent(event, param) != 0) return;
   if (m_Owner) {
-    if (m_Context.game) CreditPickup(object->NetId(), kind, flag);
+    if (m_Context.game) m_Context.game->CollectGem(object->NetId(), kind, flag);
     if (advance) AdvanceExitBlocks();
     *Cell(cell) = after;
     m_Dirty = 1;

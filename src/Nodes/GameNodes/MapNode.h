@@ -930,6 +930,11 @@ class MapNode : public GameObjNode, public MapCoordinates {
   void StepDecolorizer(f32 dt);
   void StepRoundTwo(f32 dt);
   void ScoreColourBlocks();
+  // The camera the map and the objects it makes draw through (null while the editor's camera shows).
+  void SetCameraView(GameCameraNode* camera) { m_Context.camera = camera; }
+  // The end of a level (MapLevelEnd.cpp): a colour level's claimed cells score for their painters,
+  // captured spikes score, and the map's looping sounds stop.
+  void FinishLevel();
   void PlayBackdropClip(const char* name);
   void PlayForegroundClip(const char* name);
   void TouchHatAndKey();
@@ -1016,11 +1021,6 @@ class MapNode : public GameObjNode, public MapCoordinates {
   // The registered players in registry order (at most 20).
   u32 CollectPlayers(LivePlayerNode** out) const;
   bool IsLocalPlayer(LivePlayerNode* player) const;
-  // The game node's scoring as the map uses it, until the game node has it: a pickup credited to an
-  // object, the captured spikes scored, the seconds left of the level.
-  void CreditPickup(u32 id, u32 kind, bool flag);
-  void TallySpikes();
-  f32 TimeLeft() const;
   void SendMap();
   void SendRecord(void* record, u32 length);
   void StepCrumbles(bool* changed);

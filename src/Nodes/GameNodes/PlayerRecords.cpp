@@ -12,7 +12,9 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Core/Platform/Services/PlatformDashboard.h"
 #include "Online/SaveDataManager.h"
+#include "Online/PlatformContent.h"
 
 namespace {
 // Renderer layout from (red, green, blue, alpha): alpha in the low byte, then red, green, blue.
@@ -189,9 +191,11 @@ bool GameNode::GetPlayerHudInfo(u32 slot, u32* colour, u32* firstMoney, u32* sec
   const LivePlayerNode* player = GetPlayerNode(slot);
   if (!player) return false;
   if (colour) *colour = GetTeamColor(player->GetTeam());
-  // The save data keeps no money totals per controller slot yet.
-  if (firstMoney) *firstMoney = 0;
-  if (secondMoney) *secondMoney = 0;
+  // The money totals of the slot's save data: gems, then yarn (0 for computer players).
+  const u32 controller = player->ControllerSlot();
+  const bool saved = g_SaveDataManager && controller < 4;
+  if (firstMoney) *firstMoney = saved ? g_SaveDataManager->GetGems(controller) : 0;
+  if (secondMoney) *secondMoney = saved ? g_SaveDataManager->GetYarn(controller) : 0;
   if (headFamily) *headFamily = u8(player->GetHeadFamily());
   if (headIndex) *headIndex = u8(player->GetHeadIndex());
   return true;
@@ -200,11 +204,15 @@ bool GameNode::GetPlayerHudInfo(u32 slot, u32* colour, u32* firstMoney, u32* sec
 u32 GameNode::SetPlayerConnected(u32 slot, bool connected) {
   LivePlayerNode* player = GetPlayerNode(slot);
   if (!player) return 1;
+  player->RefreshName(connected ? 1 : 0);
   LevelPlayerRecord* record = FindPlayerRecord(player->NetId());
   if (!record) return 1;
-  // The platform's user id and display name come from the dashboard; offline there is none, so the
-  // record keeps what it was given.
-  (void)connected;
+  // The name is the slot's own: the record's position in the table says nothing of whose it is.
+  if (g_PlatformDashboard) record->m_UserId = g_PlatformDashboard->GetUserId();
+  const std::u16string name = SlotDisplayName(slot);
+  u32 n = 0;
+  for (; n + 1 < LevelPlayerRecord::kNameLength && n < name.size(); ++n) record->m_Name[n] = name[n];
+  record->m_Name[n] = 0;
   return 0;
 }
 
@@ -298,12 +306,17 @@ void GameNode::SetPlayerProgress(u32 id, i8 level, i8 mark, u8 finished) {
   }
   if (!m_Map || !IsHost()) return;
 
-  // In a strict game an unfinished player holds the level up only while it is in play; being out of
-  // play is the player node's, so every player counts as in play here.
+  // In a strict game an unfinished player holds the level up only while it is in play.
   const bool strict = IsStoryGame() && m_Setup && m_Setup->m_GameStyle == kGameStyleInsane;
   bool allDone = true;
-  for (const auto& record : m_Records)
-    if (record.IsPresent() && !record.m_Finished) allDone = false;
+  for (const auto& record : m_Records) {
+    if (!record.IsPresent() || record.m_Finished) continue;
+    if (strict) {
+      auto* player = dynamic_cast<LivePlayerNode*>(FindObjectById(record.m_PlayerId));
+      if (player && player->IsOutOfPlay()) continue;
+    }
+    allDone = false;
+  }
 
   if (!allDone) {
     if (m_LevelClock > 0) return;
@@ -314,7 +327,7 @@ void GameNode::SetPlayerProgress(u32 id, i8 level, i8 mark, u8 finished) {
     }
     if (finished) {
       m_LevelEndTime = mark == -2 ? 0.05f : 10.0f;
-      m_LevelClock = 0.001f;
+      SetLevelClock(0.001f);
     }
     return;
   }
@@ -333,7 +346,7 @@ void GameNode::PlayerLeftLevel(u32 id) {
   record->m_Finished = 0;
   record->m_Level = -1;
   record->m_Mark = -1;
-  if (!IsAnyPlayerFinished()) m_LevelClock = 0;
+  if (!IsAnyPlayerFinished()) SetLevelClock(0);
 }
 
 bool GameNode::IsAnyPlayerFinished() const {
@@ -356,7 +369,9 @@ void GameNode::SetPlayersLevelId() {
   if (!m_Map) return;
   for (auto& record : m_Records)
     if (record.IsPresent()) record.m_Level = i8(MapLevelId());
-  // Each player's section check runs in the player node once it has one.
+  LivePlayerNode* players[kPlayerSlots];
+  const u32 count = RegisteredPlayers(players);
+  for (u32 i = 0; i < count; ++i) players[i]->OnSectionChanged();
 }
 
 // ---- teams, set-up and playlist -----------------------------------------------------------------
@@ -392,20 +407,23 @@ bool GameNode::IsRegularStoryLevel(i32 level) const {
 bool GameNode::IsFeaturedStory() const { return IsStoryGame() && m_Setup->m_GameType == kGameTypeFeatured; }
 bool GameNode::IsCommunityStory() const { return IsStoryGame() && m_Setup->m_GameType == kGameTypeCommunity; }
 
+const PlaylistRecord* GameNode::GetPlaylistRecord() const { return m_Playlist ? m_Playlist->FindRecord() : nullptr; }
+
 u32 GameNode::GetPlaylistLevelCount() const {
-  if (!m_Playlist) return 0;
+  const PlaylistRecord* record = GetPlaylistRecord();
+  if (!record) return 0;
   // A damaged record may claim more levels than it has room for.
-  return m_Playlist->m_LevelCount < kPlaylistMaxLevels ? m_Playlist->m_LevelCount : kPlaylistMaxLevels;
+  return record->m_LevelCount < kPlaylistMaxLevels ? record->m_LevelCount : kPlaylistMaxLevels;
 }
 
 const char16_t* GameNode::GetPlaylistLevelName(i32 index) const {
   if (index < 0 || u32(index) >= GetPlaylistLevelCount()) return nullptr;
-  return m_Playlist->m_LevelNames[index];
+  return GetPlaylistRecord()->m_LevelNames[index];
 }
 
 const PlaylistLevelRecord* GameNode::GetPlaylistLevelEntry(i32 index) const {
   if (index < 0 || u32(index) >= GetPlaylistLevelCount()) return nullptr;
-  return &m_Playlist->m_Levels[index];
+  return &GetPlaylistRecord()->m_Levels[index];
 }
 
 i32 GameNode::GetPlaylistLevelGameMode(i32 index) const {
@@ -415,8 +433,8 @@ i32 GameNode::GetPlaylistLevelGameMode(i32 index) const {
   return MapNode::GetMapDataGameMode(entry->m_Data, size);
 }
 
-PlaylistRecord* GameNode::TakePlaylist() {
-  PlaylistRecord* playlist = m_Playlist;
+PlatformContent* GameNode::TakePlaylist() {
+  PlatformContent* playlist = m_Playlist;
   m_Playlist = nullptr;
   return playlist;
 }
@@ -501,6 +519,7 @@ f32 GameNode::TickLowTimeSound(f32 dt) {
 void GameNode::CheckFirstPlayPause() {
   if (m_FirstPlayDelay != 0) return;
   if (m_LevelEndTime > 0 && !(m_LevelEndTime - m_LevelClock > 5.0f)) return;
-  // Whether a player has seen the first-play pause is kept by the save data; until it keeps it,
-  // no player is shown it.
+  if (!g_SaveDataManager) return;
+  for (u32 slot = 0; slot < 4; ++slot)
+    if (m_Players[slot] && !g_SaveDataManager->GetFlagBit4(slot)) m_FirstPlayDelay = kFirstPlayPauseDelay;
 }

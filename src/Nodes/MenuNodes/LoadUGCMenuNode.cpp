@@ -10,6 +10,8 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
+#include "Nodes/GameNodes/LocalSessionNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -220,14 +222,29 @@ const u8* LoadUGCMenuNode::WorkshopEntryRecord(u32 index) const {
   return g_PlatformUGCMgr ? g_PlatformUGCMgr->GetEntryRecord(index) : nullptr;
 }
 
-// The player set-up menu is not part of this build yet: the choice is refused and the notice stays.
+// Back to the player set-up with the same record: slots reset to the owner, the curtain faded in.
 bool LoadUGCMenuNode::ReturnToPlayerMenu() {
-  LogDebug("LoadUGCMenuNode: the player set-up menu cannot be opened yet\n");
-  return false;
+  if (!m_Setup) return false;
+  DisableInput();
+  PushMemTag(MemTag::PlayerMenuNode);
+  BaseMenuNode* next = new PlayerMenuNode(m_RenderContext, m_Setup, nullptr, nullptr, 1, 0, u32(m_Setup->m_OwnerPlayer), 0);
+  PopMemTag();
+  if (!next) {
+    EnableInput();
+    return false;
+  }
+  m_Setup = nullptr;  // the set-up menu owns it now
+  delete this;
+  return true;
 }
 
-// The local session node is not part of this build yet: nothing is started.
-bool LoadUGCMenuNode::StartLocalSession() { return false; }
+// The couch session takes the store and the record; it makes the local game.
+bool LoadUGCMenuNode::StartLocalSession() {
+  if (!LocalSessionNode::Start(m_RenderContext, m_Content, m_Setup)) return false;
+  m_Content = nullptr;
+  m_Setup = nullptr;
+  return true;
+}
 
 // The hosted session (in the update list) with the playlist and the record, then its lobby menu; the
 // session owns both from then on.

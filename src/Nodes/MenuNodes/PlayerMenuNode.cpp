@@ -18,6 +18,10 @@
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LocalSessionNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
+#include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
@@ -899,9 +903,22 @@ void PlayerMenuNode::StayAfterRefusal() {
 // ---- hand-ons to the screens around the set-up ----
 
 bool PlayerMenuNode::OpenLocalNextMenu() {
-  // LoadUGCMenuNode for game type 1, or 10 with a Workshop id, else LoadPlaylistMenuNode (both
-  // take the record); not part of the game yet, so the choice is refused.
-  return false;
+  // The Workshop loader for featured playlists and downloaded community ones, else the store's.
+  const bool workshop = m_Setup->m_GameType == kGameTypeFeatured ||
+                        (m_Setup->m_GameType == kGameTypeCommunity && m_Setup->m_PublishedFileId != 0);
+  BaseMenuNode* next = nullptr;
+  if (workshop) {
+    PushMemTag(MemTag::UGCMenuNode);
+    next = new LoadUGCMenuNode(m_RenderContext, m_Setup);
+  } else {
+    PushMemTag(MemTag::LocalMenuNode);
+    next = new LoadPlaylistMenuNode(m_RenderContext, m_Setup);
+  }
+  PopMemTag();
+  if (!next) return false;
+  m_Setup = nullptr;  // the loader owns the record now
+  delete this;
+  return true;
 }
 
 bool PlayerMenuNode::OpenOnlineNextMenu() {
@@ -962,19 +979,20 @@ bool PlayerMenuNode::OpenPreviousMenu() {
 }
 
 bool PlayerMenuNode::AddLocalPlayerToSession(u32 controller) {
-  // LocalSessionNode::AddLocalPlayer(controller) once the local session exists.
-  (void)controller;
-  return false;
+  auto* session = m_GameNode ? dynamic_cast<LocalSessionNode*>(m_GameNode->GetSession()) : nullptr;
+  return session && session->AddLocalPlayer(controller) == 0;
 }
 
 void PlayerMenuNode::ApplyLookToGame(u32 controller) {
-  // LivePlayerNode::SetHead(family, index) and SetWeapon(first weapon) from the save data, once the
-  // player node offers them.
-  (void)controller;
+  LivePlayerNode* player = m_GameNode ? m_GameNode->GetPlayerNode(controller) : nullptr;
+  SaveDataManager* save = Save();
+  if (!player || !save) return;
+  player->SetHead(u8(save->GetHeadFamily(controller)), u8(save->GetHeadIndex(controller)));
+  player->SetWeapon(u8(save->GetWeapon1(controller)));
 }
 
 void PlayerMenuNode::ClearGameSetupRequest() {
-  // The game node's set-up request flag, once the game node's level flow keeps one.
+  // The store level's set-up is asked for by the level flow's own state; there is no flag to clear.
 }
 
 // ---- drawing ----

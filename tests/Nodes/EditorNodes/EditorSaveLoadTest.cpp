@@ -76,6 +76,8 @@ TEST_F(SaveLoadTest, ALevelSavedIntoANewPlaylistLoadsBack) {
   EXPECT_EQ(Pause()->GetSelection(), 2);
   PauseTap(kRawA);
   EXPECT_EQ(Pause()->GetState(), PM::kIdle);
+  // The game takes input again once the unpause cooldown has run.
+  Step(GameNode::kUnpauseInputCooldown);
   EXPECT_FALSE(Game()->IsGameplayBlocked());
   EXPECT_EQ(MapBytes(), edited);
   EXPECT_EQ(Name16(Map()->GetLevelName()), u"Caverns");

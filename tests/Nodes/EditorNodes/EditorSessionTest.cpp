@@ -79,6 +79,8 @@ TEST_F(EditorTest, FourPlayersEditOneLevelTogether) {
   // Back to editing.
   PauseTap(kRawB);
   EXPECT_EQ(Pause()->GetState(), EditorPauseMenuNode::kIdle);
+  // The game takes input again once the unpause cooldown has run.
+  Step(GameNode::kUnpauseInputCooldown);
   EXPECT_FALSE(Game()->IsGameplayBlocked());
 }
 

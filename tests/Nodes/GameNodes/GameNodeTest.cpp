@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Nodes/GameNodes/MapNode.h"
+#include "Online/PlatformContent.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "ServiceScope.h"
 #include "WorldTestUtil.h"
@@ -25,8 +26,15 @@ class GameNodeTest : public ::testing::Test {
     m_Game = nullptr;
     m_Services.Restore();
   }
+  // The record goes into a playlist store that the game takes over.
   GameNode* Make(PlaylistRecord* playlist = nullptr) {
-    m_Game = new GameNode(nullptr, &m_Session, &m_Setup, playlist);
+    PlatformContent* content = nullptr;
+    if (playlist) {
+      content = new PlatformContent();
+      *content->FindRecord() = *playlist;
+      delete playlist;
+    }
+    m_Game = new GameNode(nullptr, &m_Session, &m_Setup, content);
     return m_Game;
   }
   MapNode* AddMap() {
@@ -98,16 +106,17 @@ TEST_F(GameNodeTest, StoryHubPlaylistStartsInItsHubArea) {
   m_Setup.m_GameType = kGameTypeMainStory;
   m_Setup.m_IsStory = 1;
   m_Setup.m_HubIndex = 2;
-  auto* playlist = new PlaylistRecord();
-  Make(playlist);
+  Make(new PlaylistRecord());
+  PlatformContent* content = m_Game->GetPlaylist();
+  ASSERT_NE(content, nullptr);
   EXPECT_EQ(m_Game->GetLevelIndex(), 6);
   EXPECT_TRUE(m_Game->IsHubPlaylist());
   EXPECT_EQ(m_Game->GetMusicId(), 0);
   EXPECT_EQ(m_Game->GetEntryStartIndex(), 0);
-  EXPECT_EQ(m_Game->TakePlaylist(), playlist);
+  EXPECT_EQ(m_Game->TakePlaylist(), content);
   EXPECT_EQ(m_Game->GetPlaylist(), nullptr);
   EXPECT_EQ(m_Game->GetPlaylistLevelCount(), 0u);
-  delete playlist;
+  delete content;
 }
 
 TEST_F(GameNodeTest, SoloCampaignNeedsExactlyOneLocalPadOffline) {
@@ -411,7 +420,7 @@ TEST_F(GameNodeTest, PlaylistEntriesAreReadWithinTheRecord) {
   EXPECT_EQ(m_Game->GetPlaylistLevelEntry(15), nullptr);
   EXPECT_EQ(m_Game->GetPlaylistLevelEntry(-1), nullptr);
   EXPECT_EQ(m_Game->GetPlaylistLevelName(-1), nullptr);
-  EXPECT_EQ(m_Game->GetPlaylistLevelName(2), playlist->m_LevelNames[2]);
+  EXPECT_EQ(m_Game->GetPlaylistLevelName(2), m_Game->GetPlaylistRecord()->m_LevelNames[2]);
   EXPECT_EQ(m_Game->GetPlaylistLevelGameMode(14), -1);  // empty
   EXPECT_EQ(m_Game->GetPlaylistLevelGameMode(15), -1);  // absent
   EXPECT_EQ(m_Game->GetPlaylistLevelGameMode(3), 6);

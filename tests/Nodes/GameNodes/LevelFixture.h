@@ -20,11 +20,21 @@
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
+#include "Online/PlatformContent.h"
 #include "Online/PlaylistRecord.h"
 #include "Pieces/AssetFactory.h"
 #include "TestEnv.h"
 
 namespace leveltest {
+
+// A playlist store holding a copy of the record (which is deleted); null for none.
+inline PlatformContent* ContentOf(PlaylistRecord* playlist) {
+  if (!playlist) return nullptr;
+  auto* content = new PlatformContent();
+  if (content->FindRecord()) *content->FindRecord() = *playlist;
+  delete playlist;
+  return content;
+}
 
 class LevelSession : public SessionNode {
  public:
@@ -130,7 +140,7 @@ class LevelTest : public ::testing::Test {
   }
   void MakeGame(PlaylistRecord* playlist = nullptr) {
     delete m_Game;
-    m_Game = new GameNode(nullptr, &m_Session, &m_Setup, playlist);
+    m_Game = new GameNode(nullptr, &m_Session, &m_Setup, ContentOf(playlist));
     m_Game->Random().Seed(12345);
     m_Map = new MapNode(m_Game->Context());
     m_Game->SetMap(m_Map);

@@ -161,7 +161,7 @@ class MapDrawTest : public ::testing::Test {
   }
   void MakeGame(PlaylistRecord* playlist = nullptr) {
     DeleteGame();
-    m_Game = new GameNode(r, &m_Session, &m_Setup, playlist);
+    m_Game = new GameNode(r, &m_Session, &m_Setup, leveltest::ContentOf(playlist));
     m_Game->Random().Seed(12345);
     m_Game->SetCameraView(new GameCameraNode(r, &m_Session, m_Game));
     m_Map = new MapNode(m_Game->Context());
@@ -189,8 +189,9 @@ class MapDrawTest : public ::testing::Test {
   // One frame as the game runs it: the objects' update (which fills the piece list), then the
   // game node's render walk, without the game's light (so a colour reads the same across the
   // view).
-  Image Frame(const std::string& name) {
-    m_Game->Update(1.0f / 60);
+  // One step of the game and its picture; a step of 0 leaves the level clock where it is.
+  Image Frame(const std::string& name, f32 dt = 1.0f / 60) {
+    m_Game->Update(dt);
     EXPECT_TRUE(r->StartFrame());
     r->SetShader(kShaderFlashSprite);
     for (ObjectNode* node : m_Game->ObjectRenderList()) node->Render(0, 0);

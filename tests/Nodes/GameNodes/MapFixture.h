@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Online/PlatformContent.h"
 #include "Nodes/GameNodes/MapText.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -89,7 +90,13 @@ class MapFixture : public ::testing::Test {
 
   void NewGame(PlaylistRecord* playlist = nullptr) {
     DeleteGame();
-    m_Game = new GameNode(nullptr, &m_Session, &m_Setup, playlist);
+    PlatformContent* content = nullptr;
+    if (playlist) {
+      content = new PlatformContent();
+      *content->FindRecord() = *playlist;
+      delete playlist;
+    }
+    m_Game = new GameNode(nullptr, &m_Session, &m_Setup, content);
     ASSERT_NE(m_Game, nullptr);
     m_Map = new MapNode(m_Game->Context());
     ASSERT_NE(m_Map, nullptr);

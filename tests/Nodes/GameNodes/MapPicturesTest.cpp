@@ -155,7 +155,7 @@ TEST(MapPicturesLeak, DoorPicturesGoWhenTheLobbyIsReplacedOrTheMapDeleted) {
   GameSetup setup;
   const u32 textures0 = recorder->texturesAlive, buffers0 = recorder->buffersAlive;
   {
-    GameNode game(&renderer, &session, &setup, ArenaPlaylist(5));
+    GameNode game(&renderer, &session, &setup, leveltest::ContentOf(ArenaPlaylist(5)));
     auto* map = new MapNode(game.Context());
     game.SetMap(map);
     const u32 buffers = recorder->buffersAlive;

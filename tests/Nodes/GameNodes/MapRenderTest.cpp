@@ -178,7 +178,7 @@ TEST_F(MapRenderTest, ALevelFadesInWhileItsClockIsBelowMinusOne) {
   Image bright, dim;
   for (const Case& c : cases) {
     m_Game->SetLevelClock(c.clock);
-    const Image frame = Frame("fade");
+    const Image frame = Frame("fade", 0);
     EXPECT_EQ(m_Map->GetTintFactor(), c.factor) << c.clock;
     EXPECT_EQ(m_Map->GetTintValue(), (c.grey << 24) | (c.grey << 16) | (c.grey << 8) | 0xFFu) << c.clock;
     if (c.clock == 0) bright = frame;

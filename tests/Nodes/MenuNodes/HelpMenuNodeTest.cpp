@@ -174,13 +174,13 @@ TEST_F(HelpMenuTest, AnItemServerNoticeClosesTheMenu) {
 
 TEST_F(HelpMenuTest, NoInputReachesTheMenuWhileTheGameCountsDown) {
   CountdownGame game;
-  game.countdown = 1;
+  game.RunMenuCountdown(1.0f);
   HM* menu = Open(&game);
   Press(0, kRawDpadDown);
   Press(0, kRawB);
   EXPECT_TRUE(Listed(menu));
   EXPECT_EQ(menu->GetSelection(), 0);
-  game.countdown = 2;
+  game.RunMenuCountdown(0);
   Press(0, kRawDpadDown);
   EXPECT_EQ(menu->GetSelection(), HM::kEntrySettings);
 }

@@ -20,13 +20,12 @@ class ParentMenuStub : public BaseMenuNode {
   int enabled = 0;
 };
 
-// A running game whose round countdown the test sets (2 = running).
+// A running game whose menu countdown the test sets (none: the game runs, GetCountdown 2).
 class CountdownGame : public GameNode {
  public:
-  CountdownGame() : GameNode(nullptr, nullptr, nullptr) {}
-  i32 GetCountdown() const override { return countdown; }
+  CountdownGame() : GameNode(nullptr, nullptr, nullptr) { m_LevelState = kLevelPlaying; }
   bool IsEditorTest() const override { return editorTest; }
-  i32 countdown = 2;
+  void RunMenuCountdown(f32 seconds) { m_MenuCountdown = seconds; }
   bool editorTest = false;
 };
 

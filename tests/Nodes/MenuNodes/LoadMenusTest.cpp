@@ -13,6 +13,11 @@
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
+#include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/LocalSessionNode.h"
+#include "Nodes/GameNodes/MapNode.h"
+#include "Online/PlatformContent.h"
 #include "FrontEndTestSupport.h"
 
 using namespace loadertest;
@@ -28,6 +33,13 @@ std::string Narrow(const char16_t* text) {
 
 class LoadMenuTest : public FrontEndTest {
  protected:
+  // The first node of the update list of that class, or null.
+  template <class T>
+  T* FindListed() const {
+    for (ObjectNode* node : *UpdateList)
+      if (auto* found = dynamic_cast<T*>(node)) return found;
+    return nullptr;
+  }
   void SetUp() override {
     FrontEndTest::SetUp();
     std::string folder;
@@ -151,40 +163,44 @@ TEST_F(LoadMenuTest, PlayersOwnPlaylistByName) {
   }
 }
 
-TEST_F(LoadMenuTest, NoticeLeadsBackToTheSetUpWhichIsNotReachableYet) {
+TEST_F(LoadMenuTest, NoticeLeadsBackToTheSetUpWithTheSameRecord) {
   GameSetup* setup = MakeSetup(kGameTypeQuickMatch, 0);
   auto* menu = new LoadPlaylistMenuNode(nullptr, setup);
   ASSERT_TRUE(StepUntil(menu, LoadPlaylistMenuNode::kNoticeDamaged, 5));
-  // The player set-up cannot be opened from here yet: every way back is refused and the menu keeps
-  // its notice, its set-up and its input.
-  {
-    LogCapture log;
-    Press(1, kRawA);  // another pad does not drive this menu
-    Step(5);
-    EXPECT_FALSE(log.Contains("player set-up menu cannot be opened"));
-  }
-  for (u32 raw : {u32(kRawA), u32(kRawB), u32(kRawA)}) {
-    LogCapture log;
-    Press(0, raw);
-    EXPECT_TRUE(log.Contains("player set-up menu cannot be opened"));
-    EXPECT_TRUE(InUpdateList(menu));
-    EXPECT_EQ(menu->GetState(), u32(LoadPlaylistMenuNode::kNoticeDamaged));
-    EXPECT_EQ(menu->GetSetup(), setup);
-  }
-  delete menu;
+  Press(1, kRawA);  // another pad does not drive this menu
+  Step(5);
+  ASSERT_TRUE(InUpdateList(menu));
+  Press(0, kRawB);
+  EXPECT_FALSE(InUpdateList(menu));
+  auto* back = FindListed<PlayerMenuNode>();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetSetup(), setup);
 }
 
-TEST_F(LoadMenuTest, ASessionThatCannotStartEndsInTheNotice) {
+TEST_F(LoadMenuTest, ALoadedPlaylistStartsTheLocalSessionBehindTheClosedCurtain) {
   ASSERT_TRUE(OpenCurtain());
-  auto* menu = new LoadPlaylistMenuNode(nullptr, MakeSetup(kGameTypeBallGame, kGameStyleVersus));
+  GameSetup* setup = MakeSetup(kGameTypeBallGame, kGameStyleVersus);
+  auto* menu = new LoadPlaylistMenuNode(nullptr, setup);
   ASSERT_TRUE(StepUntil(menu, LoadPlaylistMenuNode::kStarting, 40));
-  // The curtain closes, then the start fails (no session node in this build): the curtain opens
-  // again on the damaged-or-missing notice, which the owner's input can answer.
-  ASSERT_TRUE(StepUntil(menu, LoadPlaylistMenuNode::kNoticeDamaged, 600));
-  EXPECT_FALSE(CurtainMgrNode::IsClosed());
-  EXPECT_NE(menu->GetContent(), nullptr);
-  EXPECT_NE(menu->GetSetup(), nullptr);
-  delete menu;
+  PlatformContent* content = menu->GetContent();
+  for (u32 i = 0; i < 600 && InUpdateList(menu); ++i) Step();
+  ASSERT_FALSE(InUpdateList(menu));
+  EXPECT_TRUE(CurtainMgrNode::IsClosed());
+  // The session took the record and the store, and made the local game of them.
+  auto* session = FindListed<LocalSessionNode>();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->GetGameSetup(), setup);
+  auto* game = dynamic_cast<LocalGameNode*>(session->GetGameNode());
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->GetPlaylist(), content);
+  // An arena playlist opens in its lobby, loaded behind the closed curtain.
+  for (u32 i = 0; i < 5 && game->GetLevelState() != kLevelPlaying; ++i) Step();
+  EXPECT_EQ(game->GetLevelState(), u32(kLevelPlaying));
+  ASSERT_NE(game->GetMap(), nullptr);
+  EXPECT_EQ(game->GetMap()->GetLevelId(), -3);
+  EXPECT_EQ(session->EndGame(), 0u);
+  Step();  // the ended session goes
+  EXPECT_EQ(FindListed<LocalSessionNode>(), nullptr);
 }
 
 TEST_F(LoadMenuTest, WorkshopLoaderWithoutItsService) {
@@ -197,8 +213,8 @@ TEST_F(LoadMenuTest, WorkshopLoaderWithoutItsService) {
   delete menu;
   notReady.Restore();
 
-  // A community item the Workshop manager does not hold: the service notice; accept leads to the
-  // way back, which is refused for now, and the notice stays.
+  // A community item the Workshop manager does not hold: the service notice; accept leads back to
+  // the player set-up with the same record.
   GameSetup* setup = MakeSetup(kGameTypeCommunity, 0);
   setup->m_PublishedFileId = 1234;
   menu = new LoadUGCMenuNode(nullptr, setup);
@@ -212,10 +228,10 @@ TEST_F(LoadMenuTest, WorkshopLoaderWithoutItsService) {
   Press(0, kRawA);
   EXPECT_EQ(menu->GetState(), u32(LoadUGCMenuNode::kLeaving));
   Step();
-  EXPECT_EQ(menu->GetState(), u32(LoadUGCMenuNode::kNoticeServiceFailed));
-  EXPECT_TRUE(InUpdateList(menu));
-  EXPECT_EQ(menu->GetSetup(), setup);
-  delete menu;
+  EXPECT_FALSE(InUpdateList(menu));
+  auto* back = FindListed<PlayerMenuNode>();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetSetup(), setup);
 }
 
 TEST_F(LoadMenuTest, SearchingAnimationWaitsOneSecond) {

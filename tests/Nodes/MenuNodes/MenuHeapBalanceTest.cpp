@@ -9,6 +9,7 @@
 
 #include "ChoiceMenusSupport.h"
 #include "HeapBalance.h"
+#include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
@@ -93,6 +94,8 @@ TEST_F(MenuHeapBalanceTest, EveryScreenGivesBackWhatItTook) {
   auto closeLoaders = Do([this] {
     delete Find<LoadPlaylistMenuNode>();
     delete Find<LoadUGCMenuNode>();
+    // A loader that read its playlist has started the game: the session ends it and then goes.
+    if (auto* session = Find<LocalSessionNode>()) (void)session->EndGame();
     if (PM* menu = Find<PM>()) menu->EnableInput();
   });
   const Input a{kRawA, 0, 0, {}}, down{kRawDpadDown, 0, 0, {}}, left{kRawDpadLeft, 0, 0, {}}, right{kRawDpadRight, 0, 0, {}};

@@ -246,7 +246,7 @@ TEST_F(PlayerMenuTest, OverAGameTheScreenGivesWayWhenThePlayStateChanges) {
          s.online = true;
          s.ending = true;
        }},
-      {"the game's countdown", [](TestSession&, TestGame& g, PlatformDashboard&) { g.countdown = 1; }},
+      {"the game's countdown", [](TestSession&, TestGame& g, PlatformDashboard&) { g.RunMenuCountdown(1.0f); }},
       {"a lobby invitation", [](TestSession&, TestGame&, PlatformDashboard& d) { d.SetPendingLobby(5); }},
   };
   for (const Case& c : cases) {

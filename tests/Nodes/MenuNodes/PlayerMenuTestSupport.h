@@ -35,9 +35,9 @@ class TestSession : public SessionNode {
 
 class TestGame : public GameNode {
  public:
-  TestGame(SessionNode* session, GameSetup* setup) : GameNode(nullptr, session, setup) {}
-  i32 GetCountdown() const override { return countdown; }
-  i32 countdown = 2;
+  TestGame(SessionNode* session, GameSetup* setup) : GameNode(nullptr, session, setup) { m_LevelState = kLevelPlaying; }
+  // A menu countdown running: GetCountdown answers 1.
+  void RunMenuCountdown(f32 seconds) { m_MenuCountdown = seconds; }
 };
 
 class PlayerMenuTest : public FrontEndTest {

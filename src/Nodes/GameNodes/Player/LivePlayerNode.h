@@ -457,6 +457,8 @@ class LivePlayerNode : public GameObjNode, public TraderBody {
   u32 GetAttacker() const { return m_StateMsg.m_Attacker; }
   // The level the player has finished, -16..15 (-1 none).
   i32 GetFinishedLevel() const { return psm::Signed5(m_StateMsg.m_Finish); }
+  // Non-zero while the player has not died since it entered the level.
+  u32 GetLevelReentry() const { return m_LevelReentry; }
   i32 GetDoorCode() const { return psm::Signed5(m_StateMsg.m_Door); }
   const PlayerStateMsg& GetStateMsg() const { return m_StateMsg; }
 

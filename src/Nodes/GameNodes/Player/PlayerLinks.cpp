@@ -154,12 +154,9 @@ u32 LivePlayerNode::MapScaleColor(u32 colour) const { return colour; }
 
 // ---- the game -----------------------------------------------------------------------------------
 
-// HubTriggerLocation: the hub-door rows of the hubs are the hub code's; no trigger is found.
+// The hub door of the game's door table that holds the point (map tiles).
 bool LivePlayerNode::HubTriggerLocation(f32 x, f32 y, i32* door) {
-  (void)door;
-  const i32 level = m_Context.game ? m_Context.game->GetLevelIndex() : -1;
-  LogDebug("HubTriggerLocation failed to find a trigger for level %d, x = %f, y = %f\n", level, double(x), double(y));
-  return false;
+  return m_Context.game && m_Context.game->HubTriggerLocation(x, y, door);
 }
 
 // The game's intro time: seconds counting down to 0 while a level opens; the level flow has none
@@ -190,12 +187,20 @@ f32 LivePlayerNode::GameTimeRemaining() const {
 }
 
 // The campaign's answer to a death (a player taken out of play until the campaign brings it back),
-// its hold on campaign deaths, the team finish times of a challenge, the roster of the campaign, the
-// stores' change mark and the section statistics: the level flow keeps none of them yet.
+// its hold on campaign deaths, the stores' change mark and the section statistics: the level flow
+// keeps none of them yet.
 void LivePlayerNode::GameOnCampaignDeath() {}
 bool LivePlayerNode::GameCampaignDeathHeld() const { return false; }
-void LivePlayerNode::GameStampTeamFinishTime(u32 team) { (void)team; }
-void LivePlayerNode::GameForgetPlayer(u32 id) { (void)id; }
+
+// A challenge team's finish time goes into the team's player records.
+void LivePlayerNode::GameStampTeamFinishTime(u32 team) {
+  if (m_Context.game) m_Context.game->RecordFinishTime(team);
+}
+
+// A player gone from the campaign leaves the game's records (a player without one is nothing to do).
+void LivePlayerNode::GameForgetPlayer(u32 id) {
+  if (m_Context.game) (void)m_Context.game->RemovePlayerRecord(id);
+}
 void LivePlayerNode::GameMarkStoreChanged() {}
 void LivePlayerNode::RecordSectionEntry(i32 section) { (void)section; }
 

@@ -141,8 +141,9 @@ void LivePlayerNode::LoadLevelResults() {
   const u32 mode = game->GetCampaignPlayerMode();
   const u32 coop = game->IsCoopCampaign() ? 1 : 0;
   const bool featured = setup->m_IsStory && setup->m_GameType == kGameTypeFeatured;
-  // A special level (the lobby, the store, the boss halls) reads nothing.
-  const bool special = game->GetLevelIndex() < 0;
+  // The store and the boss halls read nothing. The lobby reads the chapter's results: entering it is
+  // when they are loaded, and its doors unlock by them.
+  const bool special = game->GetLevelIndex() < 0 && game->GetLevelIndex() != GameNode::kLobbyLevel;
   if (setup->m_GameType == kGameTypeMainStory && !special) {
     for (u32 i = 0; i < kLevelResults; ++i)
       if (g_SaveDataManager)

@@ -120,6 +120,9 @@ TEST_F(PlayerControl, GivingUpNeedsTheLevelsFirstNinetyFramesGone) {
 
 TEST_F(PlayerControl, WithTheTimeRunOutTheBodyStillMovesButTakesNoInput) {
   Open();
+  // On a client the clock runs past the end until the host's level end arrives; the host's own
+  // clock stops there.
+  m_Session.m_Host = false;
   m_Game->SetClockRunning(true);
   m_Game->SetLevelEndTime(10);
   m_Game->SetLevelClock(11);

@@ -1,0 +1,64 @@
+#include "Nodes/MenuNodes/GameMenusTable.h"
+
+#include "Nodes/GameNodes/GameMenus.h"
+#include "Nodes/MenuNodes/LevelScoreMenuNode.h"
+#include "Nodes/MenuNodes/LocalPauseMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
+#include "Nodes/MenuNodes/SequenceScoreMenuNode.h"
+#include "Nodes/MenuNodes/ThankYouMenuNode.h"
+
+namespace {
+
+class FrontEndGameMenus final : public GameMenus {
+ public:
+  ObjectNode* NewLevelScore(PlatformRenderer* renderer, GameNode* game, i32 levelId) override {
+    return new LevelScoreMenuNode(renderer, game, levelId);
+  }
+  ObjectNode* NewSequenceScore(PlatformRenderer* renderer, GameNode* game, i32 levelIndex) override {
+    return new SequenceScoreMenuNode(renderer, game, levelIndex);
+  }
+  ObjectNode* NewTitleCard(PlatformRenderer* renderer, u32 chapter, i32 controller) override {
+    return new CampaignMenuNode(renderer, chapter, controller);
+  }
+  ObjectNode* NewPlayerMenu(PlatformRenderer* renderer, GameSetup* setup, GameNode* game, u32 owner) override {
+    return new PlayerMenuNode(renderer, setup, nullptr, game, 0, 0, owner, 1);
+  }
+  ObjectNode* NewLocalPauseMenu(PlatformRenderer* renderer, SessionNode* session, GameNode* game, i32 owner,
+                                bool wasEditing) override {
+    return new LocalPauseMenuNode(renderer, session, game, owner, wasEditing ? 1 : 0);
+  }
+  bool IsFinished(ObjectNode* menu) override {
+    auto* base = dynamic_cast<BaseMenuNode*>(menu);
+    return !base || base->IsFinished();
+  }
+  bool PollTitleCard(ObjectNode* card) override {
+    auto* title = dynamic_cast<CampaignMenuNode*>(card);
+    return !title || title->PollTitleCard();
+  }
+  bool IsTallyDone(ObjectNode* screen) override {
+    auto* score = dynamic_cast<SequenceScoreMenuNode*>(screen);
+    return !score || score->IsTallyDone();
+  }
+  void OpenPauseMenu(ObjectNode* menu, u32 controller) override {
+    if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->Open(controller);
+  }
+  void ClosePauseMenu(ObjectNode* menu) override {
+    if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->Close();
+  }
+  void HidePauseMenu(ObjectNode* menu) override {
+    if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->Hide();
+  }
+  void AskExitDoor(ObjectNode* menu, i32 controller) override {
+    if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->AskExitDoor(controller);
+  }
+  void ShowPrisonerNotice(ObjectNode* menu) override {
+    if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->ShowPrisonerNotice();
+  }
+  void OpenPrimaryMenu(PlatformRenderer* renderer) override { ::OpenPrimaryMenu(renderer); }
+};
+
+FrontEndGameMenus g_FrontEndGameMenus;
+
+}  // namespace
+
+void InstallGameMenus() { g_GameMenus = &g_FrontEndGameMenus; }
