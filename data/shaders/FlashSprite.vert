@@ -8,8 +8,9 @@ out vec2 v_Screen;
 
 void main() {
   // The depth is the quad's z before the world matrix: a mirrored draw negates its depths and flips z
-  // in its matrix, so its quads keep their order in front of one another.
-  vec4 world = mat4(vc[4], vc[5], vc[6], vc[7]) * vec4(a_Position.xy, vc[8].x, 1.0);
+  // in its matrix, so its quads keep their order in front of one another. Quads the renderer gathers
+  // into one draw arrive placed already, their depth in z (the draw's own depth is then 0).
+  vec4 world = mat4(vc[4], vc[5], vc[6], vc[7]) * vec4(a_Position.xy, a_Position.z + vc[8].x, 1.0);
   vec4 clip = mat4(vc[0], vc[1], vc[2], vc[3]) * world;
   v_TexCoord = a_TexCoord;
   v_Screen = clip.xy / clip.w;

@@ -6,6 +6,7 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/Services/PlatformHttp.h"
+#include "Core/Platform/Services/PlatformPeerNet.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
@@ -68,6 +69,11 @@ void RunFrame(f32 dt, u32 parts) {
   if (parts & kFrameServices) {
     PlatformHttp::Poll();
     PlatformServices::RunCallbacks();
+    // The network: what arrived is read and the lobby and search answers are delivered.
+    if (g_PlatformPeerNet) {
+      g_PlatformPeerNet->Service();
+      g_PlatformPeerNet->RunCallbacks();
+    }
   }
   if (parts & kFrameUpdates) {
     if (UpdateList)

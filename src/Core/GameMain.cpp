@@ -14,6 +14,7 @@
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformHttp.h"
+#include "Core/Platform/Services/PlatformPeerNet.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
@@ -147,6 +148,10 @@ u32 InitGame() {
   if (!dashboard || !dashboard->HasService()) return 1;
   g_RichPresence = new RichPresenceNode();
   if (!g_RichPresence) return 1;
+  // The network endpoint of the lobbies and sessions; without a free port online play is off, and
+  // the game goes on.
+  if (!g_PlatformPeerNet)
+    g_PlatformPeerNet = new PlatformPeerNet(PlatformServices::GetUserId(), PeerNetConfig::FromSettings());
   g_PlatformDashboard->SetPendingLobby(LaunchConfig::lobbyId);
   UpdateList->Insert(dashboard, kDashboardUpdatePriority);
   UpdateList->Insert(g_RichPresence, kRichPresenceUpdatePriority);
@@ -232,6 +237,7 @@ void Shutdown() {
     delete g_AudioNode;
   }
   if (MainRenderer) MainRenderer->Shutdown();
+  delete g_PlatformPeerNet;
   PlatformHttp::Shutdown();
   PlatformServices::Shutdown();
   ShutdownPlatformWindowing();

@@ -112,6 +112,13 @@ u32 ScreenFontMgr::GetTextExtent(i32 id, const char16_t* text, f32* width, f32* 
   return font->MeasureText(text, width, height, sx, sy, firstLineOnly);
 }
 
+f32 ScreenFontMgr::GetLineHeight(i32 id, f32 sy) const {
+  const PlatformScreenFont* font = GetFont(id);
+  f32 width = 0, height = 0;
+  if (!font || font->MeasureText(u"", &width, &height, 1, sy, true) != 0) return 0;
+  return height;
+}
+
 f32 ScreenFontMgr::GetFitScale(i32 id, const char16_t* text, f32 sx, f32 maximumWidth, bool firstLineOnly) {
   f32 width = 0, height = 0;
   if (GetTextExtent(id, text, &width, &height, sx, sx, firstLineOnly) != 0) return sx;

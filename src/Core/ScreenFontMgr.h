@@ -51,6 +51,9 @@ class ScreenFontMgr : public HeapObject {
 
   // MeasureText's result; an invalid font logs and returns 1.
   u32 GetTextExtent(i32 id, const char16_t* text, f32* width, f32* height, f32 sx, f32 sy, bool firstLineOnly);
+  // The height of one line of the font at y scale sy (the step between the lines of a text, and the
+  // height every glyph's quad has); 0 for an invalid font or one without metrics.
+  f32 GetLineHeight(i32 id, f32 sy) const;
   // The scale that fits the text, measured at (sx, sx): maximum / w x sx when w is above the maximum,
   // else sx (also for a null text, a font without metrics or an invalid font).
   f32 GetFitScale(i32 id, const char16_t* text, f32 sx, f32 maximumWidth, bool firstLineOnly);

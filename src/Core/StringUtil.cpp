@@ -71,3 +71,34 @@ std::string Utf16ToUtf8(const char16_t* text) {
   }
   return out;
 }
+
+std::u16string Utf8ToUtf16(const std::string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const u8 c = u8(text[i]);
+    const u32 extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    u32 cp = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
+    bool ok = extra < 4 && i + extra < text.size() + (extra ? 0 : 1);
+    for (u32 k = 1; ok && k <= extra; ++k) {
+      const u8 next = u8(text[i + k]);
+      ok = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    static constexpr u32 kLowest[4] = {0, 0x80, 0x800, 0x10000};
+    if (ok && extra > 0) ok = cp >= kLowest[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!ok) {
+      out.push_back(u'\uFFFD');
+      ++i;
+      while (i < text.size() && (u8(text[i]) & 0xC0) == 0x80) ++i;  // the rest of the broken sequence
+      continue;
+    }
+    if (cp >= 0x10000) {
+      out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
+    i += extra + 1;
+  }
+  return out;
+}

@@ -20,3 +20,6 @@ i32 RoundToInt(f32 x);
 void AppendUtf8(std::string& out, u32 codePoint);
 // UTF-16 to UTF-8 (paths and file names); an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(const char16_t* text);
+// UTF-8 (the players' names) to UTF-16, each character as written (pairs above U+FFFF); a malformed
+// sequence becomes one U+FFFD.
+std::u16string Utf8ToUtf16(const std::string& text);

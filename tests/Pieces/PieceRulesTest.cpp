@@ -122,6 +122,16 @@ TEST_F(PieceClipRulesTest, SmallRules) {
     EXPECT_EQ(Frame(*menu, "kMainClip"), frame) << type;  // 3 and 7 keep the keyboard's 0
     EXPECT_EQ(Frame(*menu, "kAButtonShowClip"), 0u);
   }
+  // The countdown shows the layout's counting frame and back, whichever layout.
+  for (auto [type, layout] : {std::pair{1u, 2u}, {2u, 1u}, {4u, 0u}}) {
+    menu->SetPromptType(type, 0);
+    menu->ShowCountdown(1);
+    EXPECT_EQ(Frame(*menu, "kMainClip"), layout + 3) << type;
+    menu->ShowCountdown(1);
+    EXPECT_EQ(Frame(*menu, "kMainClip"), layout + 3) << type;
+    menu->ShowCountdown(0);
+    EXPECT_EQ(Frame(*menu, "kMainClip"), layout) << type;
+  }
   menu->SetReady(3, 2);
   EXPECT_EQ(Frame(*menu, "kReady4Clip"), 2u);
   menu->SetReady(4, 5);  // no such player
@@ -436,7 +446,7 @@ TEST_F(PieceRulesTest, ConveyorCashRegisterAndSaucerNumbers) {
       {4, 7, 1, 7, kStartFrame},
       {8, 7, 0, kStartFrame, 7},
       {1, 7, 5, kStartFrame, kStartFrame},
-      {4, 30, 1, 23, kStartFrame},  // a stopped belt clip of 24 frames holds 30 at its last frame
+      {4, 30, 1, 6, kStartFrame},  // the belt's looping clip of 24 frames wraps 30 round to 6
   };
   for (const Case& c : cases) {
     for (i32 clip : {C::kMainClip, C::kLeftLoopClip, C::kRightLoopClip}) anim->SetClipFrame(clip, kStartFrame);

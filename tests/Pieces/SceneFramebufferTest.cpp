@@ -1,8 +1,8 @@
 // A small scene drawn through the OpenGL renderer on the generated data and read back: a level
 // background (gradient and parallax pattern), the lobby backdrop and a player puppet going through
 // its states. Each check looks at the pixels where the pieces' rules put them: the puppet's states
-// differ in pose, the same state always looks the same, the backdrop's state lamps follow its
-// frame, and the wings show only when a wing rule shows them.
+// differ in pose, the same state always looks the same, the backdrop's banner follows its frame,
+// and the wings show only when a wing rule shows them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,21 +122,15 @@ class SceneFramebuffer : public ::testing::Test {
     return Mix(FromRgb(pair.bottom & 0xFFFFFF), FromRgb(pair.top & 0xFFFFFF), (y + hh) / (2 * hh));
   }
 
-  // Where a pattern layer's picture sits: its offset scaled by 1.5 and moved by its parallax; the
-  // point returned is a quarter of the picture's height above its centre (clear of the label).
+  // Where a pattern layer's marked motif sits: the picture's place scaled by 1.5, moved by the
+  // layer's parallax, plus the motif's point inside the picture.
   void LayerPoint(u32 layer, f32* x, f32* y) {
     FlashObject* anim = m_Background->GetAnim();
     const FlashKey& key = anim->GetTrack(0, i32(layer))->keys[0];
-    const f32 h = ImageHeight(anim, key.character);
-    *x = 1.5f * key.placement.m[3][0] + kBackgroundLayerFactorX[layer] * kCentreX;
-    *y = 1.5f * key.placement.m[3][1] + kBackgroundLayerFactorY[layer] * kCentreY + 1.8f + 1.5f * h / 4;
-  }
-  static f32 ImageHeight(FlashObject* anim, u32 clip) {
-    const FlashKey* face = FlashObject::FindKeyframe(anim->GetTrack(i32(clip), 0), 0);
-    for (u32 i = 0; face && i < anim->GetImageCount(); ++i)
-      if (anim->GetImage(i)->id == face->character)
-        return f32(anim->GetImage(i)->yMax - anim->GetImage(i)->yMin) / FlashFormat::kUnitsPerWorldUnit;
-    return 0;
+    f32 mx = 0, my = 0;
+    datagen::PatternMotifPoint(layer, &mx, &my);
+    *x = 1.5f * (key.placement.m[3][0] + mx) + kBackgroundLayerFactorX[layer] * kCentreX;
+    *y = 1.5f * (key.placement.m[3][1] + my) + kBackgroundLayerFactorY[layer] * kCentreY + 1.8f;
   }
 
   // A point of the puppet's body, in its own units (body width and height), in world units.
@@ -235,57 +229,57 @@ TEST_F(SceneFramebuffer, GradientAndParallaxLayersWhereTheRulesPutThem) {
   // Bare gradient in two corners of the view, away from every piece.
   EXPECT_TRUE(Shows(shot, -3.6f, 2.9f, GradientAt(2.9f)));
   EXPECT_TRUE(Shows(shot, -3.6f, -1.0f, GradientAt(-1.0f)));
-  EXPECT_TRUE(Shows(shot, 3.6f, 2.0f, GradientAt(2.0f)));
-  // Layer 1 shows the tint (the pair's average) over its near-white picture; layer 3 its own colour.
+  EXPECT_TRUE(Shows(shot, -3.6f, 0.5f, GradientAt(0.5f)));
+  // The motifs are see-through over the gradient, so where a layer's marked motif is the picture
+  // is nearer the layer's colour than the gradient there: layer 1's near white shows the tint (the
+  // pair's average), the others their own colours.
   const u32 tint = BackgroundPairAverage(kPair);  // red bits 8..15, green 16..23, blue 24..31
   const Rgb light = FromRgb(datagen::PatternLayerColour(1, true));
   const Rgb tinted{int(std::lround(light.r * ((tint >> 8) & 255) / 255.0)),
                    int(std::lround(light.g * ((tint >> 16) & 255) / 255.0)),
                    int(std::lround(light.b * (tint >> 24) / 255.0))};
-  f32 x, y;
-  LayerPoint(1, &x, &y);
-  EXPECT_TRUE(Shows(shot, x, y, tinted)) << "layer 1";
-  for (u32 layer : {0u, 2u, 3u, 4u}) {
+  auto distance = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  for (u32 layer : {0u, 1u, 2u, 3u, 4u}) {
+    f32 x, y;
     LayerPoint(layer, &x, &y);
-    EXPECT_TRUE(Shows(shot, x, y, FromRgb(datagen::PatternLayerColour(layer, false)))) << "layer " << layer;
+    const Rgb own = layer == 1 ? tinted : FromRgb(datagen::PatternLayerColour(layer, false));
+    const u8* p = shot.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
+                          u32((kCentreY + kViewHeight / 2 - y) / kViewHeight * kHeight));
+    const Rgb seen{p[0], p[1], p[2]};
+    EXPECT_LT(distance(seen, own) + 10, distance(GradientAt(y), own))
+        << "layer " << layer << ": " << Show(seen) << " over " << Show(GradientAt(y)) << " towards " << Show(own);
   }
   Keep(shot, "background");
 }
 
 TEST_F(SceneFramebuffer, BackdropMainFrameAndWingsShowOnScreen) {
-  // The lobby's main clip is a row of lamps along its bottom, lit up to its frame.
+  // The lobby's main clip is its banner, a picture of its own for each frame.
   FlashObject* anim = m_Lobby->GetAnim();
   const i32 main = anim->FindClip("kMainClip");
   const FlashKey* place = nullptr;
   for (u32 t = 0; t < anim->GetClipInfo(0)->trackCount; ++t)
     if (anim->GetTrack(0, i32(t))->keys[0].character == main) place = &anim->GetTrack(0, i32(t))->keys[0];
   ASSERT_NE(place, nullptr);
-  const u32 lamps = anim->GetClipFrameCount(main);
-  ASSERT_GT(lamps, 12u);
-  // The picture's width is half the backdrop's, the lamps at the middles of equal parts of it.
-  const f32 rowWidth = 3.2f * 0.5f;
-  auto lampAt = [&](u32 lamp, f32* x, f32* y) {
-    *x = kLobbyX + place->placement.m[3][0] - rowWidth / 2 + rowWidth * (f32(lamp) + 0.5f) / f32(lamps);
-    *y = kLobbyY + place->placement.m[3][1];
+  ASSERT_GT(anim->GetClipFrameCount(main), 12u);
+  const f32 bx = kLobbyX + place->placement.m[3][0], by = kLobbyY + place->placement.m[3][1];
+  auto banner = [&](const Image& image) {
+    std::vector<u8> box;
+    for (f32 dy = -0.1f; dy <= 0.14f; dy += 0.02f)
+      for (f32 dx = -0.1f; dx <= 0.1f; dx += 0.02f) {
+        const u8* p = image.At(u32((bx + dx - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
+                               u32((kCentreY + kViewHeight / 2 - by - dy) / kViewHeight * kHeight));
+        box.insert(box.end(), p, p + 3);
+      }
+    return box;
   };
-  auto pixel = [&](const Image& image, f32 x, f32 y) {
-    const u8* p = image.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
-                           u32((kCentreY + kViewHeight / 2 - y) / kViewHeight * kHeight));
-    return Rgb{p[0], p[1], p[2]};
-  };
-  auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 40; };
-  const Rgb lit = FromRgb(0xF6B73C), unlit = FromRgb(0x6A7291);
-  f32 x0, y0, x12, y12;
-  lampAt(0, &x0, &y0);
-  lampAt(12, &x12, &y12);
   m_Lobby->SetMainFrame(0);
   Image first = DrawScene();
-  EXPECT_TRUE(near(pixel(first, x0, y0), lit)) << Show(pixel(first, x0, y0));
-  EXPECT_TRUE(near(pixel(first, x12, y12), unlit)) << Show(pixel(first, x12, y12));
   m_Lobby->SetMainFrame(12);
   Image last = DrawScene();
-  EXPECT_TRUE(near(pixel(last, x12, y12), lit)) << Show(pixel(last, x12, y12));
-  EXPECT_TRUE(near(pixel(last, x0, y0), lit)) << Show(pixel(last, x0, y0));
+  m_Lobby->SetMainFrame(0);
+  Image again = DrawScene();
+  EXPECT_GT(Differing(banner(first), banner(last)), 10u) << "frames 0 and 12 show different banners";
+  EXPECT_EQ(Differing(banner(first), banner(again)), 0u);
 
   // The wings are hidden until a wing rule shows them: behind the puppet's back, left of its chest.
   f32 wx, wy;

@@ -56,10 +56,14 @@ class FrontEndTest : public ::testing::Test {
     m_Input.reset();
   }
 
+  // Runs at the start of every frame, before the input and the program's frame (a test's other
+  // machines, say).
+  virtual void BeforeUpdates() {}
   // One frame: the input rolled and fed by `feed` (given the frame number), then the program's frame
   // of dt (the parts of m_FrameParts).
   void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr, f32 dt = kDt) {
     for (u32 i = 0; i < frames; ++i, ++m_Frame) {
+      BeforeUpdates();
       m_Input->BeginFrame();
       if (feed) feed(m_Frame);
       RunFrame(dt, m_FrameParts);

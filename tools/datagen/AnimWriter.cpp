@@ -272,7 +272,7 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
                       const ClipArt* painter = nullptr, f32 ppu = 0) -> u16 {
     AnimImageDesc image;
     image.kind = F::kImageKindPixels;
-    image.id = u16(nextImage++);
+    image.id = u16(nextImage);
     image.xMin = -FileUnits(w / 2);
     image.xMax = FileUnits(w / 2);
     image.yMin = -FileUnits(h / 2);
@@ -281,6 +281,13 @@ bool BuildAnimAsset(const AnimAssetSpec& desc, AnimFileDesc* file, std::vector<C
     image.height = PixelsFor(h, ppu > 0 ? ppu : desc.pixelsPerUnit);
     image.data = painter ? art::Paint(image.width, image.height, w, h, screenPx, *painter)
                          : DrawLabelImage(image.width, image.height, shape, rgb, label);
+    // A picture the asset holds already is shown from the same image (one texture, so the
+    // renderer can draw its copies together).
+    for (const AnimImageDesc& held : file->images)
+      if (held.kind == image.kind && held.xMin == image.xMin && held.xMax == image.xMax && held.yMin == image.yMin &&
+          held.yMax == image.yMax && held.width == image.width && held.height == image.height && held.data == image.data)
+        return held.id;
+    ++nextImage;
     file->images.push_back(std::move(image));
     return file->images.back().id;
   };

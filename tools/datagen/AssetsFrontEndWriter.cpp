@@ -16,6 +16,8 @@
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/AssetRegistry.h"
+#include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MenuErrorPiece.h"
 
 namespace datagen {
 namespace {
@@ -112,9 +114,11 @@ void DescribeConfirm(AnimAssetSpec* desc) {
     Sign sign;
     u32 colour;
   };
-  const Area kLeft{-0.27f, 0.0f, 0.1f, -0.18f}, kRight{0.06f, 0.33f, 0.11f, -0.18f};
-  const Area kItemLeft{-0.29f, -0.01f, 0.09f, -0.2f}, kItemRight{0.04f, 0.31f, 0.1f, -0.19f};
-  const Area kLowLeft{-0.27f, 0.0f, -0.22f, -0.5f}, kLowMiddle{-0.135f, 0.135f, -0.22f, -0.5f};
+  // The menus' hit areas of the answers (MenuConfirmPiece keeps them for both sides).
+  auto area = [](const ConfirmButtonArea& a) { return Area{a.left, a.right, a.top, a.bottom}; };
+  const Area kLeft = area(MenuConfirmPiece::kLeft), kRight = area(MenuConfirmPiece::kRight);
+  const Area kItemLeft = area(MenuConfirmPiece::kYesNoLeft), kItemRight = area(MenuConfirmPiece::kYesNoRight);
+  const Area kLowLeft = area(MenuConfirmPiece::kLowLeft), kLowMiddle = area(MenuConfirmPiece::kLowMiddle);
   struct Answers {
     const char* clip;
     std::vector<Button> buttons;  // answer 0, 1, ...
@@ -197,8 +201,8 @@ void DescribeSubtitleBox(AnimAssetSpec* desc) {
 }
 
 // The message box (MenuError, scale 2.5, moved to the height it is drawn at): around one to three
-// lines centred at x 0.05 (the lines between 0.1 below and 0.32 above the box's height, the widest
-// fitted into 1.65); every look the same box.
+// lines centred at x 0.05 (the lines within the piece's room around the box's height, with a margin,
+// the widest fitted into 1.65); every look the same box.
 void DescribeMessageBox(AnimAssetSpec* desc) {
   constexpr f32 kScale = 2.5f;
   DrawnAt(desc, kScale);
@@ -206,7 +210,9 @@ void DescribeMessageBox(AnimAssetSpec* desc) {
   AnimClipSpec* main = Find(desc, "kMainClip");
   if (!main) return;
   main->bare = true;
-  const f32 w = 1.9f / kScale, top = 0.36f / kScale, bottom = -0.15f / kScale;
+  constexpr f32 kMargin = 0.03f;
+  const f32 w = 1.9f / kScale, top = (MenuErrorPiece::kRoomAbove + kMargin) / kScale,
+            bottom = -(MenuErrorPiece::kRoomBelow + kMargin) / kScale;
   Part(desc, "kBoxClip", "kMainClip", {}, 0.05f / kScale, (top + bottom) / 2, w + 0.04f, top - bottom + 0.04f,
        [=](Canvas& c) {
          c.Panel(0, 0, w, top - bottom, art::kDuskLight, art::kDusk, 0.04f);

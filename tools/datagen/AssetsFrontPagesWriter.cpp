@@ -281,7 +281,8 @@ void DescribeVolumeSlider(AnimAssetSpec* desc) {
 }
 
 // A text row (SliderText at scale 2 at x 0): the value is written from view x 0.05; the arrows sit
-// at its ends (view x -0.036..0.036 and 0.98..1.05), where a click steps the value.
+// at its ends (view x -0.036..0.036 and 0.98..1.05), where a click steps the value. The selected row
+// (kMainClip frame 0) is framed in amber, as the selected slider is.
 void DescribeTextSlider(AnimAssetSpec* desc) {
   DrawnAt(desc, 2);
   desc->width = 0.6f, desc->height = 0.08f;
@@ -292,7 +293,7 @@ void DescribeTextSlider(AnimAssetSpec* desc) {
     return [on](Canvas& c) {
       c.RoundRect(0, 0, 0.46f, 0.05f, 0.012f);
       c.Fill(art::kInk, 0.55f);
-      c.Stroke(on ? art::kSky : art::kSlate, 0.8f);
+      c.Stroke(on ? art::kAmber : art::kSlate, on ? 1.5f : 0.8f);
       for (f32 side : {-1.0f, 1.0f}) c.DrawSign(side < 0 ? Sign::ArrowLeft : Sign::ArrowRight, side * 0.25f, 0, 0.03f, art::kAmber);
     };
   };
@@ -302,7 +303,8 @@ void DescribeTextSlider(AnimAssetSpec* desc) {
 
 // The colour row (SliderColors, drawn at scale 1 at the row's left end, x 0): "no colour" and eight
 // colours from view x 0.09 to 1.0, where a click picks one; kMainClip's frame (colour + 1) rings the
-// chosen one.
+// chosen one, and while the row is selected (kSliderFrameClip frame 0) an amber frame runs round
+// the swatches.
 void DescribeColourSlider(AnimAssetSpec* desc) {
   DrawnAt(desc, 1);
   desc->width = 1.2f, desc->height = 0.16f;
@@ -330,8 +332,17 @@ void DescribeColourSlider(AnimAssetSpec* desc) {
            c.Stroke(art::kAmber, 2);
          });
   }
-  for (const char* name : {"kWindowOnOffClip", "kSliderFrameClip"})
-    if (AnimClipSpec* clip = Find(desc, name)) clip->frames = 2;
+  if (AnimClipSpec* clip = Find(desc, "kWindowOnOffClip")) clip->frames = 2;
+  if (Find(desc, "kSliderFrameClip")) {
+    Find(desc, "kSliderFrameClip")->frames = 2;
+    const f32 w = 0.996f - 0.089f + 0.03f;
+    look::FramePictures(desc, "kSliderFrameClip", (0.996f + 0.089f) / 2, 0.0f, w + 0.02f, 0.14f,
+                        {[=](Canvas& c) {
+                           c.RoundRect(0, 0, w, 0.12f, 0.02f);
+                           c.Stroke(art::kAmber, 1.5f);
+                         },
+                         [](Canvas&) {}});
+  }
   RowBand(desc, 1);
 }
 
@@ -499,10 +510,11 @@ void DescribePlayerBackground(AnimAssetSpec* desc) {
   DrawnAt(desc, 2);
   desc->width = 1.78f, desc->height = 1.0f;
   look::Add(desc, "kRoomClip");
-  Picture(desc, "kRoomClip", 0, 0, 1.78f, 1.0f, [](Canvas& c) {
+  // Wider than the view: the one-player layout draws the room moved right (PlayerMenuNode).
+  Picture(desc, "kRoomClip", 0, 0, 2.1f, 1.0f, [](Canvas& c) {
     c.Backdrop(art::kNight, art::Mix(art::kDusk, art::kPlum, 0.35f));
     // A floor and four booths, one per panel of four (view x -0.874 + 0.589 i).
-    c.RoundRect(0, -0.46f, 1.78f, 0.08f, 0);
+    c.RoundRect(0, -0.46f, 2.1f, 0.08f, 0);
     c.Fill(art::kInk, 0.5f);
     for (int i = 0; i < 4; ++i) {
       const f32 x = (-0.874f + 0.589f * f32(i)) / 2;
@@ -514,43 +526,113 @@ void DescribePlayerBackground(AnimAssetSpec* desc) {
   Find(desc, "kRoomClip")->pixelsPerUnit = 360;
 }
 
-// The panels' overlay (playerselect, scale 2 at the view's centre, in front of the panels): a ready
-// panel (kReadyNClip frame 1) shows a check over its booth; choosing (0) and empty (2) show
-// nothing. The other clips time their prompts.
+// The panels' overlay (playerselect, scale 2 at the view's centre, in front of the panels; the
+// one-player layout draws it moved with the room). kMainClip's frame is the layout of the panels
+// (0 four, 1 two: the middle booths, 2 one: the second booth), 3 to 5 the same while the ready
+// countdown runs. A booth no player of the layout can take is closed by a curtain. In the others
+// each panel's kReadyNClip shows its state: choosing (0) a plate for the player's name, ready (1)
+// that and a green frame round the booth and a check, empty (2) an invitation to join (a figure
+// with a plus). While the countdown
+// runs an amber band of arrows lies across the booths. The other clips time their prompts.
 void DescribePlayerOverlay(AnimAssetSpec* desc) {
   DrawnAt(desc, 2);
   desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  main->frames = 6;
+  main->playing = main->loop = false;
+  const bool usable[3][4] = {{true, true, true, true}, {false, true, true, false}, {false, true, false, false}};
+  constexpr f32 kBoothW = 0.27f, kBoothH = 0.76f, kBoothY = -0.06f;
   for (int i = 0; i < 4; ++i) {
-    const std::string clip = "kReady" + std::to_string(i + 1) + "Clip";
-    if (!Find(desc, clip)) continue;
     const f32 x = (-0.874f + 0.589f * f32(i)) / 2;
+    std::vector<u16> open, closed;
+    for (u16 layout = 0; layout < 3; ++layout) {
+      (usable[layout][i] ? open : closed).push_back(layout);
+      (usable[layout][i] ? open : closed).push_back(u16(layout + 3));
+    }
+    const std::string n = std::to_string(i + 1);
+    // Two drapes meeting in the middle, with their folds, under a pelmet.
+    const ClipArt curtain = [=](Canvas& c) {
+      const f32 w = kBoothW - c.Px(2), h = kBoothH - c.Px(2);
+      c.RoundRect(0, 0, w, h, 0.03f);
+      c.FillVertical(art::Mix(art::kCoral, art::kPlum, 0.45f), art::Darker(art::kPlum, 0.35f));
+      for (int k = 1; k < 6; ++k) {
+        c.RoundRect(-w / 2 + w * f32(k) / 6, -0.02f, c.Px(3), h - 0.08f, 0);
+        c.Fill(art::kInk, 0.25f);
+      }
+      c.RoundRect(0, h / 2 - 0.03f, w, 0.06f, 0.02f);
+      c.FillAndStroke(art::Darker(art::kPlum, 0.2f));
+      c.RoundRect(0, 0, w, h, 0.03f);
+      c.Stroke(art::kInk, 1);
+    };
+    if (!closed.empty())
+      Part(desc, "kCurtain" + n + "Clip", "kMainClip", closed, x, kBoothY, kBoothW + 0.01f, kBoothH + 0.01f, curtain);
+    const std::string clip = "kReady" + n + "Clip";
+    if (!Find(desc, clip)) continue;
     Find(desc, clip)->frames = 3;
-    look::FramePictures(desc, clip, x + 0.09f, 0.29f, 0.09f, 0.09f,
-                        {[](Canvas&) {}, [](Canvas& c) {
-                           c.Ellipse(0, 0, 0.07f, 0.07f);
+    ShowOn(desc, clip, "kMainClip", open);
+    look::Raise(desc, clip);
+    // The plate under the player's name (written by the menu at view y 0.302, fitted to 0.37 wide),
+    // over the figure's feet.
+    const auto namePlate = [=](Canvas& c) {
+      c.RoundRect(0, (0.302f + 0.027f) / 2 - kBoothY, 0.2f, 0.032f, 0.016f);
+      c.Fill(art::kInk, 0.8f);
+    };
+    look::FramePictures(desc, clip, x, kBoothY, kBoothW + 0.04f, kBoothH + 0.04f,
+                        {namePlate,
+                         [=](Canvas& c) {
+                           namePlate(c);
+                           c.RoundRect(0, 0, kBoothW + 0.006f, kBoothH + 0.006f, 0.033f);
+                           c.Stroke(art::kLeaf, 3);
+                           // The check in the booth's top right corner, beside the figure's head.
+                           const f32 bx = 0.09f, by = kBoothH / 2 - 0.05f;
+                           c.Ellipse(bx, by, 0.07f, 0.07f);
                            c.FillAndStroke(art::kLeaf);
-                           c.DrawSign(Sign::Check, 0, 0, 0.045f, art::kCream);
+                           c.DrawSign(Sign::Check, bx, by, 0.045f, art::kCream);
                          },
-                         [](Canvas&) {}});
+                         [](Canvas& c) {
+                           c.Ellipse(0, 0.06f, 0.16f, 0.16f);
+                           c.Fill(art::kInk, 0.45f);
+                           c.DrawSign(Sign::Person, 0, 0.06f, 0.1f, art::Mix(art::kCream, art::kSlate, 0.4f));
+                           c.Ellipse(0.045f, 0.02f, 0.055f, 0.055f);
+                           c.FillAndStroke(art::kAmber);
+                           c.DrawSign(Sign::Plus, 0.045f, 0.02f, 0.032f, art::kInk);
+                         }});
   }
-  for (const char* name : {"kMainClip", "kAButtonShowClip"})
-    if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
+  // The countdown: an amber band across the booths' middle with arrows running towards the start.
+  Part(desc, "kStartBandClip", "kMainClip", {3, 4, 5}, 0, 0.0f, 1.3f, 0.09f, [](Canvas& c) {
+    c.RoundRect(0, 0, 1.26f, 0.07f, 0.035f);
+    c.FillVertical(art::Lighter(art::kAmber, 0.1f), art::Darker(art::kAmber, 0.15f), 0.92f);
+    c.Stroke(art::kInk, 1.5f);
+    for (int k = -4; k <= 4; ++k) c.DrawSign(Sign::Play, 0.13f * f32(k), 0, 0.045f, art::kCream);
+  });
+  if (AnimClipSpec* clip = Find(desc, "kAButtonShowClip")) clip->bare = true;
 }
 
-// A row's door (playerselect_door, scale 2 at the row's centre): a frame around the row's value,
-// lit while it stands open (kDoorStagesClip 1, the cursor's row).
+// A row's door (playerselect_door, scale 2 at the row's centre, in front of the row's value): open
+// (kDoorStagesClip 1; every door starts open) it is only a frame round the value; closed (0) a
+// shutter that hides it.
 void DescribeRowDoor(AnimAssetSpec* desc) {
   DrawnAt(desc, 2);
   desc->width = 0.3f, desc->height = 0.12f;
   AnimClipSpec* stages = Find(desc, "kDoorStagesClip");
   if (!stages) return;
   stages->frames = 2;
-  // The cursor's ring marks the row; an open door is only a little lighter (every door starts open).
   auto plate = [](bool open) {
     return [open](Canvas& c) {
       c.RoundRect(0, 0, 0.24f, 0.105f, 0.02f);
-      c.Fill(art::kInk, open ? 0.4f : 0.55f);
-      c.Stroke(art::kSlate, 1);
+      if (open) {
+        c.Stroke(art::kSlate, 1);
+        return;
+      }
+      c.FillVertical(art::kSlate, art::Darker(art::kSlate, 0.3f));
+      for (int k = -2; k <= 2; ++k) {
+        c.RoundRect(0, 0.02f * f32(k), 0.22f, c.Px(2), 0);
+        c.Fill(art::kInk, 0.35f);
+      }
+      c.RoundRect(0, 0, 0.24f, 0.105f, 0.02f);
+      c.Stroke(art::kInk, 1);
     };
   };
   look::FramePictures(desc, "kDoorStagesClip", 0, 0, 0.27f, 0.12f, {plate(false), plate(true)});
@@ -948,17 +1030,25 @@ void DescribeButtons(AnimAssetSpec* desc) {
   desc->width = 0.1f, desc->height = 0.1f;
   AnimClipSpec* type = Find(desc, "kButtonTypeClip");
   if (!type) return;
+  // Types 5 to 8 are the arrow keys' icons (left, right, up, down) of the key prompts: drawn where a
+  // key's name would stand, centred half a line (at scale 1) above the point, without a button.
   const char* const names[12] = {"A", "B", "X", "Y", "LB", "RB", "LT", "RT", "L", "R", "|>", "<|"};
   const u32 colours[12] = {art::kLeaf, art::kCoral, art::kSky, art::kAmber, art::kSlate, art::kSlate,
                            art::kSlate, art::kSlate, art::kDuskLight, art::kDuskLight, art::kSlate, art::kSlate};
+  const Sign arrows[4] = {Sign::ArrowLeft, Sign::ArrowRight, Sign::ArrowUp, Sign::ArrowDown};
+  constexpr f32 kKeyNameMiddle = 28.0f / 512.0f / 2;
   std::vector<ClipArt> frames;
   for (u32 f = 0; f < type->frames; ++f)
     frames.push_back([=](Canvas& c) {
+      if (f >= 5 && f <= 8) {
+        c.DrawSign(arrows[f - 5], 0, kKeyNameMiddle, 0.042f, art::kCream);
+        return;
+      }
       c.Ellipse(0, 0, 0.07f, 0.07f);
       c.FillAndStroke(colours[f % 12]);
       c.Text(names[f % 12], 0, 0, 0.025f, art::kCream, Align::Centre, 0.8f, 0.055f);
     });
-  look::FramePictures(desc, "kButtonTypeClip", 0, 0, 0.08f, 0.08f, frames);
+  look::FramePictures(desc, "kButtonTypeClip", 0, 0, 0.08f, 0.14f, frames);
   for (const char* name : {"kBallPassClip", "kPLoop1Clip", "kPloop2Clip", "kWeapSwapClip"})
     if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
 }
@@ -1022,7 +1112,7 @@ bool BuildSplashPicture(Image* image) {
   c.RoundRect(0, 0.09f, 0.1f, 0.14f, 0.05f);
   c.FillAndStroke(art::kInk);
   c.Text("Caperwick", 0, -0.34f, 0.16f, art::kCream, Align::Centre, 2);
-  for (f32 x : {-0.62f, 0.62f}) c.DrawSign(Sign::Star, x, -0.34f, 0.1f, art::kAmber);
+  for (f32 x : {-0.8f, 0.8f}) c.DrawSign(Sign::Star, x, -0.34f, 0.1f, art::kAmber);  // clear of the name
   const std::vector<u8> pixels = c.Pixels();
   image->width = kWidth;
   image->height = kHeight;

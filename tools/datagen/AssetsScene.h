@@ -11,8 +11,24 @@ namespace datagen {
 // on the registry's description once its clips and their lengths are known.
 void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
-// The colour (0xRRGGBB) of a background pattern's layer; the layer the piece tints is near white.
+// Gives a piece of a level's grid (blocks, hazards, water, pickups, doors, signs) its look; false
+// for an asset that is none of them (AssetsWorldWriter.cpp).
+bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+
+// The colour (0xRRGGBB) of a background pattern's layer's motifs and their opacity; the layer the
+// piece tints is near white. Far layers are fainter.
 u32 PatternLayerColour(u32 layer, bool tinted);
+f32 PatternLayerAlpha(u32 layer);
+// Each pattern layer's picture (its size in the asset's units) and the centre of one of its motifs,
+// from the picture's centre.
+inline constexpr f32 kPatternLayerWidth = 4.4f, kPatternLayerHeight = 2.6f;
+void PatternMotifPoint(u32 layer, f32* x, f32* y);
+// A backdrop's place covers this much from a little left of and below its origin, and its banner
+// (the main clip's frames) hangs here.
+inline constexpr f32 kBackdropWidth = 5.6f, kBackdropHeight = 3.8f;
+// The backdrops of levels that draw their background behind them cover only their ground.
+inline constexpr f32 kBackdropOpenHeight = 1.6f;
+inline constexpr f32 kBackdropBannerX = 0.9f, kBackdropBannerY = 1.2f;
 
 // The puppet's body size in world units and the colour a state's action clip is drawn in (each
 // action clip has its own, in the order the states first use them; the grenade suck's is its

@@ -1,12 +1,8 @@
 // The looks of the assets a level is drawn from, in the style of the front end (ArtKit.h):
 //
-// - A background pattern is the root clip's tracks, one per parallax layer: rounded hills, clouds and
-//   pointed peaks in flat colours with room between them for the gradient behind. The layer the piece
-//   tints is near white, so it shows the tint itself.
-// - A backdrop (a level's scenery) is one picture of its place: sky, hills and the place's own props.
-//   Its main clip's frames, where a piece sets them as states, show small lamps along its bottom.
-// - A foreground is six thin layers (one per track of the root clip): grass, bushes, posts and
-//   bunting along the bottom edge of the view, clear of the middle where the players are.
+// - The grid's pieces, the background patterns, the backdrops and the foregrounds are described in
+//   AssetsWorldWriter.cpp.
+// - A cinematic is one picture of its place: sky, hills and the place's own props.
 // - Every other piece of a level without a look of its own shows a token of its kind on the root's
 //   first track: a creature's round body with eyes, an effect's soft burst, a pickup's sign, a block
 //   that reads as ground, hazard or water. Its clips stay bare (they time the piece).
@@ -58,61 +54,7 @@ u32 NameHash(const std::string& name) {
   return h;
 }
 
-// ---- Backgrounds ----
-
-void DescribeBackground(const AssetRecordInfo& info, AnimAssetSpec* desc) {
-  const std::string name = info.name;
-  if (name == "BackgroundNonePiece") return;  // drawn as its gradient alone
-  std::vector<std::string> layers;
-  for (auto& clip : desc->clips)
-    if (clip.parent.empty()) layers.push_back(clip.name);
-  if (name == "BackgroundWallpaperPiece" || name == "BackgroundPlainPiece") {
-    // One picture: a backing over the whole asset and a pattern of diamonds on it.
-    for (size_t i = 0; i < layers.size(); ++i) {
-      const bool backing = i == 0;
-      const f32 w = desc->width * (backing ? 1.0f : 0.5f), h = desc->height * (backing ? 1.0f : 0.5f);
-      const u32 colour = backing ? 0x3A4A7A : 0xF0F0F0;
-      look::Picture(desc, layers[i], 0, 0, w, h, [=](Canvas& c) {
-        if (backing) {
-          c.Backdrop(colour, art::Darker(colour, 0.3f));
-          return;
-        }
-        for (int k = 0; k < 9; ++k) {
-          const f32 x = -w / 2 + w * (f32(k % 3) + 0.5f) / 3, y = -h / 2 + h * (f32(k / 3) + 0.5f) / 3;
-          c.Polygon({{x, y + h / 8}, {x + w / 10, y}, {x, y - h / 8}, {x - w / 10, y}});
-          c.FillAndStroke(colour, art::kInk, 0.6f);
-        }
-      });
-    }
-    return;
-  }
-  // Parallax layers side by side, each well inside its own column, so the gradient shows around them:
-  // hills, clouds and peaks in turn, each a flat colour with the ink outline.
-  const u32 count = u32(layers.size());
-  const f32 column = desc->width / f32(count ? count : 1);
-  for (u32 i = 0; i < count; ++i) {
-    const f32 x = -desc->width / 2 + column * (f32(i) + 0.5f);
-    const f32 y = (i % 2 == 0 ? 0.25f : -0.25f) * desc->height;
-    const f32 w = column * 0.7f, h = desc->height * 0.4f;
-    // The pattern classes tint layer 1; a light layer shows the tint plainly.
-    const u32 colour = PatternLayerColour(i, i == 1 && name != "BackgroundSpikeSkullPiece");
-    const u32 kind = i % 3;
-    look::Picture(desc, layers[i], x, y, w, h, [=](Canvas& c) {
-      cairo_t* cr = c.Cr();
-      if (kind == 0) {  // a round hill
-        c.Ellipse(0, 0, w * 0.98f, h * 0.98f);
-      } else if (kind == 1) {  // a cloud of three puffs, over a rounded middle
-        cairo_new_path(cr);
-        c.Ellipse(0, 0, w * 0.98f, h * 0.98f);
-      } else {  // a peak
-        c.Polygon({{0, h * 0.49f}, {w * 0.49f, 0}, {0, -h * 0.49f}, {-w * 0.49f, 0}});
-      }
-      c.FillAndStroke(colour, art::kInk, 1);
-    });
-  }
-}
-
-// ---- Backdrops and foregrounds ----
+// ---- Cinematics ----
 
 // A place: sky, two rows of hills and a prop of its own (the playhouse, a hall's columns, a shop's
 // awning), in the palette; the whole backdrop area.
@@ -168,7 +110,7 @@ ClipArt Place(const std::string& name, f32 w, f32 h) {
   };
 }
 
-void DescribeBackdrop(AnimAssetSpec* desc) {
+void DescribeCinematic(AnimAssetSpec* desc) {
   const f32 w = desc->width, h = desc->height;
   look::Add(desc, "kPlaceClip");
   look::Picture(desc, "kPlaceClip", 0, 0, w, h, Place(desc->name, w, h));
@@ -177,49 +119,6 @@ void DescribeBackdrop(AnimAssetSpec* desc) {
   AnimClipSpec keep = *Find(desc, "kPlaceClip");
   desc->clips.erase(desc->clips.begin() + (Find(desc, "kPlaceClip") - desc->clips.data()));
   desc->clips.insert(desc->clips.begin(), keep);
-  // The main clip's state: a row of lamps along the bottom, the lamps up to its frame lit.
-  if (AnimClipSpec* main = Find(desc, "kMainClip")) {
-    const u16 n = std::max<u16>(main->frames, 1);
-    std::vector<ClipArt> frames;
-    for (u16 f = 0; f < n; ++f)
-      frames.push_back([f, n](Canvas& c) {
-        for (u16 k = 0; k < n && n > 1; ++k) {
-          const f32 x = -c.Width() / 2 + c.Width() * (f32(k) + 0.5f) / f32(n);
-          c.Ellipse(x, 0, 0.05f, 0.05f);
-          c.FillAndStroke(k <= f ? art::kAmber : art::kSlate);
-        }
-      });
-    look::FramePictures(desc, "kMainClip", 0, -h * 0.44f, w * 0.5f, 0.08f, frames);
-  }
-}
-
-void DescribeForeground(AnimAssetSpec* desc) {
-  std::vector<std::string> layers;
-  for (auto& clip : desc->clips)
-    if (clip.parent.empty()) layers.push_back(clip.name);
-  const f32 w = desc->width, h = desc->height;
-  for (size_t i = 0; i < layers.size(); ++i) {
-    const u32 kind = u32(i % 3);
-    const u32 seed = NameHash(desc->name) + u32(i) * 7;
-    look::Picture(desc, layers[i], 0, -h * 0.45f + 0.02f * f32(i % 2), w, h * 0.12f, [=](Canvas& c) {
-      const f32 lw = c.Width(), lh = c.Height();
-      for (int k = 0; k < 10; ++k) {
-        const f32 x = -lw / 2 + lw * (f32(k) + 0.5f + 0.3f * f32((seed >> k) % 3) / 3) / 10;
-        if (kind == 0) {  // tufts of grass
-          c.Polygon({{x - 0.04f, -lh / 2}, {x - 0.01f, lh * 0.2f}, {x + 0.01f, -lh / 4}, {x + 0.03f, lh * 0.3f},
-                     {x + 0.05f, -lh / 2}});
-          c.FillAndStroke(art::kGrass, art::kInk, 0.8f);
-        } else if (kind == 1) {  // bushes
-          c.Ellipse(x, -lh * 0.25f, 0.12f, lh * 0.5f);
-          c.FillAndStroke(art::Darker(art::kGrass, 0.25f), art::kInk, 0.8f);
-        } else if (k % 3 == 0) {  // posts
-          c.RoundRect(x, -lh * 0.1f, 0.03f, lh * 0.8f, 0.005f);
-          c.FillAndStroke(art::kEarth, art::kInk, 0.8f);
-        }
-      }
-    });
-    Find(desc, layers[i])->pixelsPerUnit = 128;
-  }
 }
 
 // ---- Pieces without a look of their own ----
@@ -327,7 +226,14 @@ void DescribePieceToken(const AssetRecordInfo& info, AnimAssetSpec* desc) {
 }  // namespace
 
 u32 PatternLayerColour(u32 layer, bool tinted) {
-  return tinted ? 0xF0F0F0 : HsvToRgb(f32(layer) * 72 + 20, 0.6f, 0.85f);
+  return tinted ? 0xF0F0F0 : HsvToRgb(f32(layer) * 72 + 20, 0.25f, 1.0f);
+}
+
+f32 PatternLayerAlpha(u32 layer) { return 0.2f + 0.04f * f32(layer); }
+
+void PatternMotifPoint(u32 layer, f32* x, f32* y) {
+  *x = -0.3f + 0.15f * f32(layer);
+  *y = 0.2f - 0.1f * f32(layer);
 }
 
 u32 PuppetActionColour(u32 actionIndex) {
@@ -341,15 +247,9 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     DescribePuppet(desc);
     return;
   }
-  if (info.kind == AssetKind::Background) {
-    DescribeBackground(info, desc);
-  } else if (info.kind == AssetKind::Backdrop) {
-    DescribeBackdrop(desc);
-  } else if (name.rfind("Foreground", 0) == 0) {
-    DescribeForeground(desc);
-  } else if (info.kind == AssetKind::Cinematic) {
-    DescribeBackdrop(desc);
-  } else {
+  if (info.kind == AssetKind::Cinematic) {
+    DescribeCinematic(desc);
+  } else if (!DescribeWorldAsset(info, desc)) {
     // A piece whose clips show nothing yet gets the token of its kind.
     bool anyPicture = false;
     for (const auto& clip : desc->clips) anyPicture |= !clip.bare;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../stringgen/StringSource.h"
+#include "Core/Platform/FontFormat.h"
 #include "Datagen.h"
 #include "FontsWriter.h"
 
@@ -112,6 +113,24 @@ std::vector<u32> CodesFor(const Group& group, const std::set<u32>* perLanguage) 
   return {codes.begin(), codes.end()};
 }
 
+// The letters of players' names beyond the tables' texts that the interface font of the European
+// languages holds too, so that such names show as written: Latin Extended-A and -B, Greek and
+// Cyrillic (the codes DejaVu Sans draws).
+std::vector<u32> NameLetters() {
+  std::vector<u32> codes;
+  auto range = [&codes](u32 from, u32 to) {
+    for (u32 c = from; c <= to; ++c) codes.push_back(c);
+  };
+  range(0x100, 0x24F);
+  range(0x386, 0x386);
+  range(0x388, 0x38A);
+  range(0x38C, 0x38C);
+  range(0x38E, 0x3A1);
+  range(0x3A3, 0x3CE);
+  range(0x400, 0x45F);
+  return codes;
+}
+
 std::string Describe(const std::vector<u32>& missing) {
   std::string s;
   for (size_t i = 0; i < missing.size() && i < 12; ++i) {
@@ -184,6 +203,11 @@ DATAGEN_STEP(Fonts, 300) {
     screen.desc.renderSize = 48;
     screen.desc.lineHeight = kScreenLineHeight * f32(group.screenSize) / 48.0f;
     screen.desc.codes = screenCodes;
+    if (!group.cjk) {
+      const std::vector<u32> names = NameLetters();
+      screen.desc.codes.insert(screen.desc.codes.end(), names.begin(), names.end());
+    }
+    screen.desc.missingMark = FontFormat::kScreenMissingGlyph;
     jobs.push_back(screen);
 
     Job subtitles;
@@ -193,6 +217,7 @@ DATAGEN_STEP(Fonts, 300) {
     subtitles.desc.renderSize = 48;
     subtitles.desc.lineHeight = kSubtitleLineHeight * f32(group.subtitleSize) / 48.0f;
     subtitles.desc.codes = screenCodes;
+    subtitles.desc.missingMark = FontFormat::kScreenMissingGlyph;
     jobs.push_back(subtitles);
 
     Job titles;

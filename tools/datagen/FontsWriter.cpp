@@ -335,6 +335,7 @@ bool RenderScreenFont(const FontRenderSpec& desc, RenderedScreenFont* out, std::
   std::vector<Cell> cells;
   out->missing.clear();
   for (u32 code : UsableCodes(desc.codes)) {
+    if (code == desc.missingMark) continue;
     size_t which = 0;
     FT_Face face = FaceFor(lib, code, &which);
     Cell cell{code, {}, 0};
@@ -343,6 +344,27 @@ bool RenderScreenFont(const FontRenderSpec& desc, RenderedScreenFont* out, std::
       continue;
     }
     cells.push_back(std::move(cell));
+  }
+  if (desc.missingMark > 0 && desc.missingMark <= FF::kMaxCode) {
+    // The mark: a hollow box as tall as a capital letter and a little narrower, its stroke a
+    // twelfth of its height, with the side bearings of a letter.
+    const i32 tall = std::max(4, i32(std::lround(f32(ascent) * 0.72f)));
+    const i32 wide = std::max(3, i32(std::lround(f32(tall) * 0.62f)));
+    const i32 stroke = std::max(1, i32(std::lround(f32(tall) / 12.0f)));
+    const i32 bearing = std::max(1, wide / 6);
+    Cell mark{desc.missingMark, {}, wide + 2 * bearing};
+    mark.coverage.left = bearing;
+    mark.coverage.top = tall;
+    mark.coverage.width = u32(wide);
+    mark.coverage.rows = u32(tall);
+    mark.coverage.alpha.assign(size_t(wide) * size_t(tall), 0);
+    for (i32 y = 0; y < tall; ++y)
+      for (i32 x = 0; x < wide; ++x)
+        if (x < stroke || y < stroke || x >= wide - stroke || y >= tall - stroke)
+          mark.coverage.alpha[size_t(y) * size_t(wide) + size_t(x)] = 255;
+    const auto at = std::lower_bound(cells.begin(), cells.end(), mark.code,
+                                     [](const Cell& c, u32 code) { return c.code < code; });
+    cells.insert(at, std::move(mark));
   }
 
   // A glyph with ink takes its bitmap and one clear column either side; a blank one takes nothing.

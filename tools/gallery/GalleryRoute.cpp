@@ -2,6 +2,12 @@
 // and back, with a picture of each screen once its opening animations have settled.
 #include "GalleryRoute.h"
 
+#include <chrono>
+#include <thread>
+
+#include "LevelShots.h"
+#include "Pieces/AssetFactory.h"
+
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
@@ -14,6 +20,7 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
+#include "Pieces/AssetFactory.h"
 
 namespace gallery {
 namespace {
@@ -84,6 +91,15 @@ class Route {
     m_Actions.push_back(a);
     return *this;
   }
+  // A picture of a generated level, drawn offscreen through its own game node and map.
+  Route& LevelShot(const std::string& name, const std::string& path, LevelView view) {
+    Action a;
+    a.kind = Action::kShot;
+    a.name = name;
+    a.picture = [path, view](Image* out) { return DrawLevelPicture(path, view, out); };
+    m_Actions.push_back(a);
+    return *this;
+  }
   std::vector<Action> Take() { return std::move(m_Actions); }
 
  private:
@@ -107,8 +123,14 @@ std::vector<Action> BuildRoute() {
   };
   auto backToHelp = [&] { r.WaitFor("the help and options list", helpAt(HelpMenuNode::kStateMain)).Wait(30); };
 
-  r.WaitFor("the splash", [] { return Title() && Title()->GetTitleState() == TitleMenuNode::kTitleSplash; })
-      .Wait(120)
+  // The splash is drawn once the first asset record has loaded, and only until its seconds on the
+  // stepped clock are over: the loader runs on real time, so each frame gives it some until then.
+  r.WaitFor("the splash", [] {
+     const bool loaded = g_AssetFactory && g_AssetFactory->IsAssetLoaded(AssetFactory::kVariantDefault, 0);
+     if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+     return loaded && Title() && Title()->GetTitleState() == TitleMenuNode::kTitleSplash;
+   })
+      .Wait(2)
       .Shot("splash");
   r.WaitFor("the title", [] { return Title() && Title()->GetTitleState() == TitleMenuNode::kTitlePressStart; })
       .Wait(kSettle)
@@ -135,6 +157,15 @@ std::vector<Action> BuildRoute() {
   r.Key(kEnter);
   open("PlayerMenuNode");
   r.Shot("player-setup-1");
+  // Through the four rows to ready: the countdown runs (the start is then refused, as no game is
+  // built yet, and the set-up comes back).
+  r.Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter, 15).Shot("player-setup-countdown");
+  r.WaitFor("the player set-up after the refused start", [] {
+    auto* menu = static_cast<PlayerMenuNode*>(FindNode("PlayerMenuNode"));
+    return menu && menu->GetState() == PlayerMenuNode::kStateChoosing && CurtainMgrNode::IsOpen() &&
+           menu->GetInputDelay() == 0;
+  });
+  r.Wait(30);
   r.Key(kEscape);
   open("DifficultyMenuNode");
   r.Key(kEscape);
@@ -204,7 +235,8 @@ std::vector<Action> BuildRoute() {
   open("HowToPlayMenuNode");
   r.Shot("how-to-play-topics");
   r.Key(kEnter, kSettle).Shot("how-to-play-page");
-  r.Key(kEscape, kSettle).Key(kDown).Key(kEnter, kSettle).Shot("how-to-play-arena");
+  // The arena topic (the fourth) opens the list of the arena modes; right moves to the other column.
+  r.Key(kEscape, kSettle).Key(kDown).Key(kDown).Key(kDown).Key(kEnter, kSettle).Key(kRight, 30).Shot("how-to-play-arena");
   r.Key(kEscape, kSettle).Key(kEscape);
   backToHelp();
   r.Click(0.135f, 0.2f, kSettle).Shot("help-controls");
@@ -256,6 +288,14 @@ std::vector<Action> BuildRoute() {
     if (g_UnlockedMenuNode) g_UnlockedMenuNode->QueueNotice(0, u"A new head to wear!", u"Look for it in the player set-up.");
   });
   r.Wait(kSettle).Shot("unlock-popup");
+
+  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena.
+  r.WaitFor("every asset", [] {
+    return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
+  });
+  r.LevelShot("level-story", "Levels/Samples/FirstSteps", LevelView::kWhole);
+  r.LevelShot("level-story-start", "Levels/Samples/FirstSteps", LevelView::kStart);
+  r.LevelShot("level-arena", "Levels/Tests/Arena", LevelView::kWhole);
   return r.Take();
 }
 

@@ -7,6 +7,8 @@
 
 #include "Core/Types.h"
 
+struct Image;
+
 namespace gallery {
 
 struct Action {
@@ -18,6 +20,8 @@ struct Action {
   u32 key = 0;                   // kKey: a virtual key, pressed for one frame
   f32 x = 0, y = 0;              // kClick, kMove: cursor coordinates (-1..1, y up)
   std::function<void()> call;    // kCall
+  // kShot: draws the picture itself instead of keeping the next frame (false when it cannot).
+  std::function<bool(Image*)> picture;
 };
 
 // The walk, in order; every kShot names one picture.

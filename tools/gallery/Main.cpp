@@ -147,6 +147,28 @@ bool RunActions(Walk& w) {
         a.call();
         break;
       case Action::kShot:
+        if (a.picture) {
+          ++w.shots;
+          if (w.only.empty() || w.only.count(a.name)) {
+            Image picture;
+            char number[8];
+            std::snprintf(number, sizeof number, "%02u-", w.shots);
+            const fs::path file = w.out / (number + a.name + ".png");
+            if (!a.picture(&picture) || !WritePng(file, picture)) {
+              std::fprintf(stderr, "gallery: %s could not be written\n", file.c_str());
+              w.failed = true;
+            } else {
+              w.written.push_back(a.name);
+              std::printf("%s\n", file.c_str());
+              std::fflush(stdout);
+            }
+          }
+          if (a.name == w.until) {
+            w.next = w.route.size();
+            return false;
+          }
+          break;
+        }
         if (!w.capturing) {
           // The picture of the next frame is kept.
           MainRenderer->SetFrameCapture(true);

@@ -11,6 +11,7 @@
 //   20  (N+1) u16 glyph index per character code; 0 = no glyph
 //   22+2N u32     M, the number of glyph records (record 0 is never used: index 0 means no glyph)
 //   26+2N M x 16  glyph records (ScreenGlyphRecord)
+//   A glyph at kScreenMissingGlyph is the mark drawn for a character the font lacks.
 //
 // Vector font (the texture is the one image of "AnimFiles\<name>.baf"):
 //   0   36 bytes  tag "CWVF", design pixel size, the rest zero (not read)
@@ -51,6 +52,9 @@ struct ScreenGlyphRecord {
   u16 unused;
 };
 static_assert(sizeof(ScreenGlyphRecord) == kScreenRecordSize);
+// The code of the missing-glyph mark (the first private-use code, which no text of the game uses):
+// a screen font that has a glyph here draws it for every character it lacks.
+constexpr char16_t kScreenMissingGlyph = 0xE000;
 
 // Where the record count stands after a map of N + 1 entries at mapOffset, and where the records
 // start (64-bit, so no count from a file can wrap them).

@@ -8,10 +8,15 @@
 
 constexpr char16_t kFontNewLine = u'\n';
 
-// Walks text, adding advance(glyph) of each character find(c) has a glyph for, and gives the
-// widest line and the height of all lines of lineHeight (of the first only with firstLineOnly).
-// The walk also ends at the first `stop` (0: none), the width then being the one up to it. True
-// when the stop ended it.
+// True when p starts a surrogate pair: one character above U+FFFF in two units.
+inline bool StartsSurrogatePair(const char16_t* p) {
+  return p[0] >= 0xD800 && p[0] <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF;
+}
+
+// Walks text, adding advance(glyph) of each character find(c) has a glyph for (a surrogate pair is
+// one character, looked up by its first unit), and gives the widest line and the height of all
+// lines of lineHeight (of the first only with firstLineOnly). The walk also ends at the first
+// `stop` (0: none), the width then being the one up to it. True when the stop ended it.
 template <typename Find, typename Advance>
 bool MeasureFontText(const char16_t* text, char16_t stop, f32 lineHeight, bool firstLineOnly, Find&& find,
                      Advance&& advance, f32* width, f32* height) {
@@ -31,8 +36,9 @@ bool MeasureFontText(const char16_t* text, char16_t stop, f32 lineHeight, bool f
       widest = std::max(widest, current);
       current = 0;
       total += lineHeight;
-    } else if (const auto* g = find(*p)) {
-      current += advance(*g);
+    } else {
+      if (const auto* g = find(*p)) current += advance(*g);
+      if (StartsSurrogatePair(p)) ++p;
     }
   }
   *width = std::max(widest, current);

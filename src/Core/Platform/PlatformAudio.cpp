@@ -815,6 +815,10 @@ void AudioStreamVoice::Reclaim() {
   }
 }
 
+void AudioStreamVoice::SetVolume(f32 volume) {
+  alSourcef(m_Source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+}
+
 bool AudioStreamVoice::Queue(const i16* pcm, u32 frames) {
   if (!pcm || frames == 0) return true;
   Reclaim();

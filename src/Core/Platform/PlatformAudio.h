@@ -167,6 +167,8 @@ class AudioStreamVoice {
   // Copies frames of interleaved PCM (the voice's channel count) into a new queued buffer and keeps
   // the voice playing. False when no buffer could be made.
   bool Queue(const i16* pcm, u32 frames);
+  // The voice's gain, 0 (silent) to 1 (as decoded).
+  void SetVolume(f32 volume);
 
  private:
   friend class PlatformAudio;

@@ -192,6 +192,11 @@ void PlatformRenderer::Shutdown() {
   if (m_RenderingToTexture) EndRenderToTexture();
   if (m_Letterbox) ReleaseVertexBuffer(m_Letterbox);
   m_Letterbox = nullptr;
+  m_BatchQuadCount = 0;
+  for (PlatformVertexBuffer*& buffer : m_BatchBuffers) {
+    if (buffer) ReleaseVertexBuffer(buffer);
+    buffer = nullptr;
+  }
   for (u32 id = 0; id < 8; ++id) m_Shaders[id] = ShaderRecord();
   m_BoundTexture = nullptr;
   m_BoundStream = nullptr;
@@ -209,7 +214,11 @@ void PlatformRenderer::ForgetFrameCaches() {
 }
 
 bool PlatformRenderer::StartFrame() {
+  m_BatchQuadCount = 0;
+  m_BatchVertices.clear();
   ForgetFrameCaches();
+  m_FrameDrawCalls = 0;
+  m_FrameTriangles = 0;
   if (!m_Device) return false;
   RunQueuedWorkIfAny();
   if (m_DeviceLost.load() && !ResetDevice()) return false;
@@ -236,6 +245,7 @@ void PlatformRenderer::FollowDrawable() {
 
 void PlatformRenderer::EndFrame() {
   if (!m_Device || m_DeviceLost.load()) return;
+  FlushSpriteBatch();
   DrawLetterbox();
   if (!m_Device->EndScene()) {
     LogDebug("EndScene() failed\n");
@@ -468,6 +478,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
 u32 PlatformRenderer::SetShader(u32 id) {
   if (!m_Device || m_DeviceLost.load()) return 1;
   if (id == m_CurrentShader) return 0;
+  FlushSpriteBatch();
   if (id == 0) {
     m_CurrentShader = 0;
     return 0;
@@ -491,7 +502,11 @@ u32 PlatformRenderer::SetShader(u32 id) {
 void PlatformRenderer::SetProjectionMatrix(const Matrix* matrix) {
   u32 id = m_CurrentShader;
   if (id == 1 || id == 3 || id == 4 || id == 5 || id == 7) {
-    if (m_Device && matrix) m_Device->SetVertexConstants(0, matrix->Data(), 4);
+    if (!m_Device || !matrix) return;
+    if (m_BatchQuadCount && std::memcmp(matrix->Data(), m_BatchProjection.Data(), sizeof(f32) * 16) != 0)
+      FlushSpriteBatch();
+    m_CurrentProjection = *matrix;
+    m_Device->SetVertexConstants(0, matrix->Data(), 4);
     return;
   }
   if (!m_DeviceLost.load()) LogError("PlatformRenderer::SetProjectionMatrix called when shader was not flash sprite!\n");
@@ -499,6 +514,7 @@ void PlatformRenderer::SetProjectionMatrix(const Matrix* matrix) {
 
 void PlatformRenderer::SetDepth(f32 z) {
   if (!m_Device || m_DeviceLost.load()) return;
+  m_CurrentDepth = z;
   // A NaN never equals the cache, so it is always sent.
   if (z == m_DepthCache) return;
   const f32 c8[4] = {z, 0, 0, 0};
@@ -510,6 +526,8 @@ u32 PlatformRenderer::SetColorMultiplier(u32 colour) {
   const f32 a = (colour & 0xFF) / 255.0f;
   const f32 c0[4] = {((colour >> 8) & 0xFF) / 255.0f * a, ((colour >> 16) & 0xFF) / 255.0f * a,
                      (colour >> 24) / 255.0f * a, a};
+  if (m_BatchQuadCount && std::memcmp(c0, m_BatchTint, sizeof c0) != 0) FlushSpriteBatch();
+  std::memcpy(m_CurrentTint, c0, sizeof c0);
   if (m_Device && !m_DeviceLost.load()) m_Device->SetPixelConstants(0, c0, 1);
   return 0;
 }
@@ -530,6 +548,7 @@ u32 PlatformRenderer::AddLight(f32 x, f32 y, f32 radius, f32 parameter, f32 scal
 
 void PlatformRenderer::ApplyLights() {
   if (!m_Device || m_DeviceLost.load() || m_LightCount == 0) return;
+  FlushSpriteBatch();
   m_LightsApplied = 1;
   for (u32 i = 0; i < m_LightCount; ++i) {
     const Light& light = m_Lights[i];
@@ -545,6 +564,7 @@ void PlatformRenderer::ApplyLights() {
 
 void PlatformRenderer::DisableLights() {
   if (!m_LightsApplied) return;
+  FlushSpriteBatch();
   m_LightsApplied = 0;
   m_CurrentShader = 0;
 }
@@ -735,6 +755,7 @@ u32 PlatformRenderer::ReleaseTexture(PlatformTexture* texture) {
   if (!texture) return 0;
   if (DeviceTexture* device = texture->texture) {
     if (OnMainThread()) {
+      if (device == m_BatchTexture) FlushSpriteBatch();
       RunQueuedWorkIfAny();
       DestroyTextureNow(device);
     } else {
@@ -751,6 +772,7 @@ u32 PlatformRenderer::SetTexture(PlatformTexture* texture) {
   RunQueuedWorkIfAny();
   DeviceTexture* device = texture ? texture->texture : nullptr;
   if (device == m_BoundTexture) return 0;
+  FlushSpriteBatch();
   if (m_Device && !m_DeviceLost.load()) m_Device->BindTexture(device);
   m_BoundTexture = device;
   return 0;
@@ -760,13 +782,87 @@ u32 PlatformRenderer::DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles,
   const u32 id = m_CurrentShader;
   if (!m_Device || m_DeviceLost.load() || !IsDrawableShader(id) || !buffer || !matrix) return 1;
   RunQueuedWorkIfAny();
+  if (TryBatchSprite(buffer, triangles, matrix)) return 0;
+  FlushSpriteBatch();
   const u32 stride = kShaderInfo[id].stride;
   m_Device->SetVertexConstants(id <= 3 ? 0 : 4, matrix->Data(), 4);
   if (buffer != m_BoundStream) {
     m_Device->BindStream(buffer, stride);
     m_BoundStream = buffer;
   }
-  return m_Device->DrawTriangleList(triangles) ? 0 : 1;
+  if (!m_Device->DrawTriangleList(triangles)) return 1;
+  ++m_FrameDrawCalls;
+  m_FrameTriangles += triangles;
+  return 0;
+}
+
+void PlatformRenderer::BeginSpriteBatch() { ++m_BatchDepth; }
+
+void PlatformRenderer::EndSpriteBatch() {
+  if (m_BatchDepth == 0) return;
+  if (--m_BatchDepth == 0) FlushSpriteBatch();
+}
+
+bool PlatformRenderer::TryBatchSprite(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix) {
+  constexpr u32 kQuadVertices = 6, kFloats = 5;
+  if (m_BatchDepth == 0 || m_CurrentShader != kShaderFlashSprite || triangles != 2 || buffer->locked ||
+      buffer->stride != kFloats * sizeof(f32) || buffer->data.size() < kQuadVertices * kFloats * sizeof(f32))
+    return false;
+  const f32* m = matrix->Data();  // row-vector layout: m[row * 4 + column]
+  // Only placements that keep w at 1 (every piece's) are gathered.
+  if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+  if (m_BatchQuadCount == kBatchQuads) FlushSpriteBatch();
+  if (m_BatchQuadCount == 0) {
+    m_BatchTexture = m_BoundTexture;
+    std::memcpy(m_BatchTint, m_CurrentTint, sizeof m_BatchTint);
+    m_BatchProjection = m_CurrentProjection;
+  }
+  f32 quad[kQuadVertices * kFloats];
+  std::memcpy(quad, buffer->data.data(), sizeof quad);
+  const f32 z = m_CurrentDepth;
+  for (u32 v = 0; v < kQuadVertices; ++v) {
+    const f32 x = quad[v * kFloats], y = quad[v * kFloats + 1];
+    // The program places a vertex at (x, y, z + depth) through the matrix; the gathered vertex is
+    // that point itself, drawn through the identity with depth 0.
+    const f32 d = quad[v * kFloats + 2] + z;
+    for (u32 c = 0; c < 3; ++c) m_BatchVertices.push_back(x * m[c] + y * m[4 + c] + d * m[8 + c] + m[12 + c]);
+    m_BatchVertices.push_back(quad[v * kFloats + 3]);
+    m_BatchVertices.push_back(quad[v * kFloats + 4]);
+  }
+  ++m_BatchQuadCount;
+  return true;
+}
+
+void PlatformRenderer::FlushSpriteBatch() {
+  if (m_BatchQuadCount == 0) return;
+  const u32 quads = m_BatchQuadCount;
+  m_BatchQuadCount = 0;
+  if (!m_Device || m_DeviceLost.load()) {
+    m_BatchVertices.clear();
+    return;
+  }
+  PlatformVertexBuffer*& buffer = m_BatchBuffers[m_NextBatchBuffer];
+  m_NextBatchBuffer = (m_NextBatchBuffer + 1) % kBatchBuffers;
+  if (!buffer) buffer = CreateVertexBuffer(kBatchQuads * 6, 5 * sizeof(f32));
+  const u32 bytes = u32(m_BatchVertices.size() * sizeof(f32));
+  if (buffer && m_Device->UploadBuffer(buffer, m_BatchVertices.data(), bytes)) {
+    m_Device->SetVertexConstants(4, kIdentity.Data(), 4);
+    const f32 zero[4] = {0, 0, 0, 0};
+    m_Device->SetVertexConstants(8, zero, 1);
+    if (buffer != m_BoundStream) {
+      m_Device->BindStream(buffer, kShaderInfo[kShaderFlashSprite].stride);
+      m_BoundStream = buffer;
+    }
+    if (m_Device->DrawTriangleList(quads * 2)) {
+      ++m_FrameDrawCalls;
+      m_FrameTriangles += quads * 2;
+    }
+    // The next draws get the depth their caller set.
+    const f32 depth[4] = {m_CurrentDepth, 0, 0, 0};
+    m_Device->SetVertexConstants(8, depth, 1);
+    m_DepthCache = m_CurrentDepth;
+  }
+  m_BatchVertices.clear();
 }
 
 PlatformTexture* PlatformRenderer::BeginRenderToTexture(u32 width, u32 height) {
@@ -777,6 +873,7 @@ PlatformTexture* PlatformRenderer::BeginRenderToTexture(u32 width, u32 height) {
   }
   if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
   RunQueuedWorkIfAny();
+  FlushSpriteBatch();
   PlatformTexture* object = NewTextureObject();
   if (!object) return nullptr;
   auto* texture = new (std::nothrow) DeviceTexture();
@@ -809,6 +906,7 @@ PlatformTexture* PlatformRenderer::BeginRenderToTexture(u32 width, u32 height) {
 
 void PlatformRenderer::EndRenderToTexture() {
   if (!m_RenderingToTexture) return;
+  FlushSpriteBatch();
   m_RenderingToTexture = false;
   m_RenderTarget = nullptr;
   if (!m_Device) return;
@@ -817,18 +915,21 @@ void PlatformRenderer::EndRenderToTexture() {
 }
 
 void PlatformRenderer::WaitForDevice() {
+  FlushSpriteBatch();
   if (m_Device) m_Device->Finish();
 }
 
 bool PlatformRenderer::ReadBackBuffer(Image* image) {
   if (!m_Device || !image) return false;
   RunQueuedWorkIfAny();
+  FlushSpriteBatch();
   return m_Device->ReadPixels(nullptr, image);
 }
 
 bool PlatformRenderer::ReadTexture(const PlatformTexture* texture, Image* image) {
   if (!m_Device || !image || !texture || !texture->texture) return false;
   RunQueuedWorkIfAny();
+  FlushSpriteBatch();
   if (!texture->texture->made) return false;
   return m_Device->ReadPixels(texture->texture, image);
 }

@@ -134,6 +134,15 @@ class PlatformRenderer : public HeapObject {
   u32 SetTexture(PlatformTexture* texture);
   // One triangle list from the start of the buffer with the per-draw matrix; 0 drawn, 1 not.
   u32 DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
+  // The draw calls and triangles the device was given since the frame began (what a frame costs).
+  u32 GetFrameDrawCalls() const { return m_FrameDrawCalls; }
+  u32 GetFrameTriangles() const { return m_FrameTriangles; }
+  // Between these two (they nest), sprite draws (FlashSprite quads of six vertices) that follow one
+  // another with one texture, tint, projection and lighting are gathered into one draw of
+  // pre-placed vertices; any other draw or change of state draws what was gathered first, so the
+  // order of the pictures is kept. A level's many alike blocks cost the device a few draws.
+  void BeginSpriteBatch();
+  void EndSpriteBatch();
   // Redirects drawing into a new width x height texture cleared to opaque black; null on failure.
   [[nodiscard]] PlatformTexture* BeginRenderToTexture(u32 width, u32 height);
   void EndRenderToTexture();
@@ -209,6 +218,26 @@ class PlatformRenderer : public HeapObject {
   // Outer rectangle of the window while windowed: x, y, width, height.
   i32 m_WindowRect[4] = {0, 0, 1280, 720};
 
+  u32 m_FrameDrawCalls = 0;
+  u32 m_FrameTriangles = 0;
+
+  // The sprite batch: quads gathered as (x, y, z, u, v) already placed by their draw's matrix and
+  // depth, the state they were gathered under, and the buffers they are drawn from in turn.
+  static constexpr u32 kBatchQuads = 512;
+  static constexpr u32 kBatchBuffers = 4;
+  bool TryBatchSprite(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
+  void FlushSpriteBatch();
+  u32 m_BatchDepth = 0;  // nesting of Begin/EndSpriteBatch
+  f32 m_CurrentDepth = 0;  // the depth the caller last set, whatever the device holds
+  std::vector<f32> m_BatchVertices;
+  u32 m_BatchQuadCount = 0;
+  DeviceTexture* m_BatchTexture = nullptr;
+  f32 m_BatchTint[4] = {};
+  f32 m_CurrentTint[4] = {1, 1, 1, 1};
+  Matrix m_BatchProjection;
+  Matrix m_CurrentProjection;
+  PlatformVertexBuffer* m_BatchBuffers[kBatchBuffers] = {};
+  u32 m_NextBatchBuffer = 0;
   bool m_CaptureFrames = false;
   std::unique_ptr<Image> m_CapturedFrame;
   std::unique_ptr<WorkQueue> m_Queue;

@@ -29,7 +29,7 @@ bool Measure(const PlatformScreenFont& font, char16_t stop, const char16_t* text
   const f32 scale = font.GetPixelScale();
   return MeasureFontText(
       text, stop, font.GetLineHeight() * sy * scale / kPixelsPerUnit, firstLineOnly,
-      [&font](char16_t c) { return font.FindGlyph(c); },
+      [&font](char16_t c) { return font.GlyphOrMark(c); },
       [sx, scale](const F::ScreenGlyphRecord& g) {
         return f32(i32(g.offset) + i32(g.advance)) * sx * scale / kPixelsPerUnit;
       },
@@ -156,6 +156,11 @@ void PlatformScreenFont::BeginFrame(f32 dt) {
 
 const F::ScreenGlyphRecord* PlatformScreenFont::FindGlyph(char16_t c) const { return m_GlyphMap.Find(c); }
 
+const F::ScreenGlyphRecord* PlatformScreenFont::GlyphOrMark(char16_t c) const {
+  if (const F::ScreenGlyphRecord* g = m_GlyphMap.Find(c)) return g;
+  return c < 0x20 ? nullptr : m_GlyphMap.Find(F::kScreenMissingGlyph);
+}
+
 u32 PlatformScreenFont::MeasureText(const char16_t* text, f32* width, f32* height, f32 sx, f32 sy,
                                     bool firstLineOnly) const {
   if (!text || !HasMetrics()) return 1;
@@ -185,7 +190,8 @@ void PlatformScreenFont::Layout(const char16_t* text, f32 x, f32 y, f32 sx, f32 
       penX = LineStart(p + 1, x, sx, sy, alignment);
       continue;
     }
-    const F::ScreenGlyphRecord* g = FindGlyph(*p);
+    const F::ScreenGlyphRecord* g = GlyphOrMark(*p);
+    if (StartsSurrogatePair(p)) ++p;
     if (!g) continue;
     penX += f32(g->offset) * sxs;
     const f32 left = penX;

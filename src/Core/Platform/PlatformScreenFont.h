@@ -8,7 +8,10 @@
 //
 // Units: with scale s a length of L texture pixels is L x s x pixel scale / 512 screen units, the
 // pixel scale being 48 / the font's pixel size, so fonts of different pixel sizes draw at the same
-// size. Each glyph carries its own offset and advance (no kerning); lines break only at '\n'.
+// size. Each glyph carries its own offset and advance (no kerning); lines break only at '\n'. A
+// character the font lacks (a surrogate pair is one character) is drawn and measured as the font's
+// missing-glyph mark (FontFormat::kScreenMissingGlyph), once; a font without the mark, and the
+// control characters, draw nothing for it.
 // Alignments, per line: 0 right, 1 left, 2 centred, 3 on the first ':'; any other value is left.
 #pragma once
 #include "Core/Memory.h"
@@ -71,6 +74,9 @@ class PlatformScreenFont : public HeapObject {
   // ---- inspection ----
   bool HasMetrics() const { return m_GlyphMap.Loaded(); }
   const FontFormat::ScreenGlyphRecord* FindGlyph(char16_t c) const;
+  // The glyph the text draws for c: its own, else the missing-glyph mark (null for a control
+  // character, or without a mark).
+  const FontFormat::ScreenGlyphRecord* GlyphOrMark(char16_t c) const;
   f32 GetLineHeight() const { return m_LineHeight; }
   f32 GetPixelScale() const { return m_PixelScale; }
   u32 GetGlyphCount() const { return m_GlyphMap.GlyphCount(); }

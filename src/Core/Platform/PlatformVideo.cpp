@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -89,6 +90,7 @@ PlatformVideo* PlatformVideo::Open(PlatformRenderer* renderer, AudioNode* audio,
   PlatformAudio* engine = audio ? audio->GetXAudio2() : nullptr;
   std::string failure = GameVideoPath(name ? name : "") + " (no name)";
   if (name && *name) m_Movie = OpenMovieFile(name, engine, &failure);
+  if (m_Movie) m_Movie->SetVolume(m_Volume);
   if (!m_Movie) {
     LogError("Failed to load video %s\n", failure.c_str());
   } else if (!HasGLContext(renderer) || !VideoTextures::CreateShaders()) {
@@ -170,6 +172,11 @@ bool PlatformVideo::IsPlaying() const {
 u32 PlatformVideo::GetFrame() const { return m_Movie ? m_Movie->CurrentFrame() : 0; }
 
 f32 PlatformVideo::GetFrameRate() const { return m_Movie ? f32(m_Movie->FrameRate()) : 30.0f; }
+
+void PlatformVideo::SetVolume(f32 volume) {
+  m_Volume = std::clamp(volume, 0.0f, 1.0f);
+  if (m_Movie) m_Movie->SetVolume(m_Volume);
+}
 
 void PlatformVideo::ReleaseTextures() {
   if (!m_Movie || !m_TexturesMade) return;

@@ -39,6 +39,10 @@ class PlatformVideo : public HeapObject {
   u32 GetFrame() const;
   // Whole frames per second, 30 without a movie.
   f32 GetFrameRate() const;
+  // The gain of the movie's sound, 0 to 1; it lasts for the movies this player opens later. 1 until
+  // set.
+  void SetVolume(f32 volume);
+  f32 GetVolume() const { return m_Volume; }
   // Around a reset of the device: the drawing textures are released and made again (the next decoded
   // frame fills them).
   void ReleaseTextures();
@@ -55,4 +59,5 @@ class PlatformVideo : public HeapObject {
   u8 m_TexturesMade = 0;
   u8 m_HasFrame = 0;
   u32 m_UploadedSerial = 0;  // the decoder's picture the textures hold
+  f32 m_Volume = 1.0f;
 };

@@ -1,5 +1,6 @@
 #include "Core/Platform/VideoDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -194,6 +195,11 @@ bool MovieDecoder::DecodeNextPicture() {
   }
 }
 
+void MovieDecoder::SetVolume(f32 volume) {
+  m_Volume = std::clamp(volume, 0.0f, 1.0f);
+  if (m_Sound) m_Sound->SetVolume(m_Volume);
+}
+
 void MovieDecoder::DecodeAudioPacket(AVPacket* packet) {
   if (!m_Audio || !m_SoundConverter || avcodec_send_packet(m_Audio, packet) < 0) return;
   std::vector<i16> pcm;
@@ -204,7 +210,10 @@ void MovieDecoder::DecodeAudioPacket(AVPacket* packet) {
     av_frame_unref(m_Frame);
     u32 channels = m_SoundConverter->OutputChannels();
     if (!ok || pcm.empty() || channels == 0) continue;
-    if (!m_Sound) m_Sound = m_Engine->CreateStreamVoice(channels, rate);
+    if (!m_Sound) {
+      m_Sound = m_Engine->CreateStreamVoice(channels, rate);
+      if (m_Sound) m_Sound->SetVolume(m_Volume);
+    }
     if (m_Sound) m_Sound->Queue(pcm.data(), u32(pcm.size() / channels));
   }
 }

@@ -59,6 +59,9 @@ class MovieDecoder {
   bool HasPicture() const { return m_Planes.data[0] != nullptr; }
   // Counts the pictures decoded, so a caller can tell a new one from the one it has.
   u32 PictureSerial() const { return m_PictureSerial; }
+  // The gain of the movie's sound, 0 to 1 (1 until set), kept for a sound that starts later.
+  void SetVolume(f32 volume);
+  f32 Volume() const { return m_Volume; }
 
  private:
   MovieDecoder() = default;
@@ -85,6 +88,7 @@ class MovieDecoder {
   PlatformAudio* m_Engine = nullptr;
   AudioStreamVoice* m_Sound = nullptr;
   PcmConverter* m_SoundConverter = nullptr;
+  f32 m_Volume = 1.0f;
 
   u32 m_Width = 0, m_Height = 0;
   u32 m_FrameCount = 0;

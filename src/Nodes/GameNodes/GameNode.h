@@ -721,6 +721,42 @@ class GameNode : public ObjectNode {
   i8 m_ResultsLevel = 0;
   u8 m_ResultByte = 0xC0;
   u8 m_StoryResultByte = 0;
+
+ public:
+  // ---- thrown weapons and the copies of other machines' objects (GameNodeFactory.cpp) ----
+  // What a thrower hands its weapon: its team bit (-1 when it is no player), its id, the throw point
+  // and its facing. dropped: a grenade falls from a bomber instead of being lobbed, a force ball is
+  // not thrown by hand. autoArm: a paper airplane arms itself after 4 s.
+  struct ThrowArgs {
+    i32 team = -1;
+    u32 throwerId = 0xFFFFFFFFu;
+    f32 x = 0, y = 0;
+    bool facingRight = true;
+    bool dropped = false;
+    bool autoArm = false;
+  };
+  // The projectile of a type 14 to 23, made with the game's context under its memory tag; null for
+  // any other type, when memory is short, or when it could not register (no serial left).
+  GameObjNode* SpawnThrownObject(u32 type, const ThrowArgs& args);
+  // The network factory: the copy of another machine's object from the first record of an id that
+  // is not registered, made by the record's type byte under its memory tag. Null for a registered
+  // id, a type it does not make, a record too short for its class or of the wrong kind, or a copy
+  // that could not register.
+  GameObjNode* CreateNetObject(const u8* record, u32 size);
+
+  // ---- who sent the record being handed to an object ----
+  // The receive loop names the peer a record came from, and whether that peer is the host, before it
+  // hands the record over, and clears it (-1) afterwards; objects check their senders with it.
+  void SetRecordSender(i32 peer, bool fromHost) {
+    m_RecordSender = peer;
+    m_RecordFromHost = fromHost;
+  }
+  i32 GetRecordSender() const { return m_RecordSender; }
+  bool IsRecordFromHost() const { return m_RecordFromHost; }
+
+ private:
+  i32 m_RecordSender = -1;
+  bool m_RecordFromHost = false;
 };
 
 // One row of the story hub's doors: where a door of a hub area stands and where it leads.

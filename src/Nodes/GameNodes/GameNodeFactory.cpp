@@ -1,8 +1,20 @@
 // The level-object factory: the object of each spawner kind, made with the game's context.
+#include <cstring>
+
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
+#include "Nodes/GameNodes/Objects/BoomerangNode.h"
+#include "Nodes/GameNodes/Objects/DartNode.h"
+#include "Nodes/GameNodes/Objects/DodgeballNode.h"
+#include "Nodes/GameNodes/Objects/FireballNode.h"
+#include "Nodes/GameNodes/Objects/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/GrenadeNode.h"
+#include "Nodes/GameNodes/Objects/IceballNode.h"
+#include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
 namespace {
@@ -17,8 +29,30 @@ static_assert(u32(MemTag::AIFighterNode) == 60 && u32(MemTag::PDAGuyNode) == 96 
               u32(MemTag::AIMonsterNode) == 61 && u32(MemTag::StoreDoorGuardNode) == 103 &&
               u32(MemTag::AISawbladeNode) == 63 && u32(MemTag::AIDucklingNode) == 59);
 
+static_assert(u32(MemTag::FrisbeeNode) == 80 && u32(MemTag::GrenadeNode) == 88 && u32(MemTag::BoomerangNode) == 69 &&
+              u32(MemTag::DodgeballNode) == 74 && u32(MemTag::FireballNode) == 76 && u32(MemTag::IceballNode) == 90 &&
+              u32(MemTag::ForceballNode) == 79 && u32(MemTag::AcidBubbleNode) == 58 && u32(MemTag::DartNode) == 73 &&
+              u32(MemTag::PaperAirplaneNode) == 95);
+
 // The saw blade spawner variant whose blade runs with its flag set.
 constexpr i32 kFlaggedSawVariant = 149;
+
+// The memory tag of a thrown weapon's class; false for any other type.
+bool ProjectileTag(u32 type, MemTag* tag) {
+  switch (type) {
+    case kFrisbeeNodeType: *tag = MemTag::FrisbeeNode; return true;
+    case kGrenadeNodeType: *tag = MemTag::GrenadeNode; return true;
+    case kBoomerangNodeType: *tag = MemTag::BoomerangNode; return true;
+    case kDodgeballNodeType: *tag = MemTag::DodgeballNode; return true;
+    case kFireballNodeType: *tag = MemTag::FireballNode; return true;
+    case kIceballNodeType: *tag = MemTag::IceballNode; return true;
+    case kForceballNodeType: *tag = MemTag::ForceballNode; return true;
+    case kAcidBubbleNodeType: *tag = MemTag::AcidBubbleNode; return true;
+    case kDartNodeType: *tag = MemTag::DartNode; return true;
+    case kPaperAirplaneNodeType: *tag = MemTag::PaperAirplaneNode; return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
@@ -47,7 +81,9 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kStoreDoorGuardNodeType: tag = MemTag::StoreDoorGuardNode; break;
     case kAISawbladeNodeType: tag = MemTag::AISawbladeNode; break;
     case kAIDucklingNodeType: tag = MemTag::AIDucklingNode; break;
-    default: return nullptr;  // players, projectiles, gold, souls and gems are never spawned from a level
+    // Players, gold, souls and gems are never spawned from a level; projectiles come from their
+    // throwers (SpawnThrownObject).
+    default: return nullptr;
   }
 
   const ObjectContext context = Context();
@@ -75,6 +111,92 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
   // An object that could not register (no serial left, or the registry could not grow) is not kept.
   if (!IsObjectRegistered(object)) {
     LogError("SpawnLevelObject: object of type %u could not register\n", type);
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+GameObjNode* GameNode::SpawnThrownObject(u32 type, const ThrowArgs& a) {
+  if (type == kWallHuggerNodeType) {
+    // The wall hugger is thrown like a frisbee; it is made as a placeholder object that keeps the
+    // thrower's id and facing.
+    PushMemTag(MemTag::WallHuggerNode);
+    GameObjNode* hugger = new StandInObjNode(Context(), u8(type), a.x, a.y, i32(a.throwerId), a.facingRight ? 1 : 0);
+    PopMemTag();
+    if (hugger && !IsObjectRegistered(hugger)) {
+      delete hugger;
+      return nullptr;
+    }
+    return hugger;
+  }
+  MemTag tag;
+  if (!ProjectileTag(type, &tag)) return nullptr;
+  const ObjectContext context = Context();
+  // Direction bits of the grenade's launch and the airplane's flight: 1 up, 4 toward smaller x, 8
+  // toward larger x.
+  const u32 side = a.facingRight ? 8u : 4u;
+  GameObjNode* object = nullptr;
+  PushMemTag(tag);
+  switch (type) {
+    case kFrisbeeNodeType:
+      object = new FrisbeeNode(context, u32(a.team), a.throwerId, a.x, a.y, a.facingRight);
+      break;
+    case kGrenadeNodeType:
+      object = new GrenadeNode(context, a.team, a.throwerId, a.x, a.y, a.dropped ? side : 1u | side, a.dropped);
+      break;
+    case kBoomerangNodeType: object = new BoomerangNode(context, a.throwerId, a.x, a.y, a.facingRight); break;
+    case kDodgeballNodeType: object = new DodgeballNode(context, a.throwerId, a.x, a.y, a.facingRight); break;
+    case kFireballNodeType: object = new FireballNode(context, a.throwerId, a.x, a.y, a.facingRight); break;
+    case kIceballNodeType: object = new IceballNode(context, a.throwerId, a.x, a.y, a.facingRight); break;
+    case kForceballNodeType:
+      object = new ForceballNode(context, a.throwerId, a.x, a.y, a.facingRight, !a.dropped);
+      break;
+    case kAcidBubbleNodeType: object = new AcidBubbleNode(context, a.throwerId, a.x, a.y, a.facingRight); break;
+    case kDartNodeType: object = new DartNode(context, a.throwerId, a.x, a.y, a.facingRight); break;
+    case kPaperAirplaneNodeType:
+      object = new PaperAirplaneNode(context, a.team, a.throwerId, a.x, a.y, u8(1u | side), a.autoArm);
+      break;
+    default: break;
+  }
+  PopMemTag();
+  if (!object) return nullptr;
+  // No serial left, or the registry could not grow: the projectile is not made.
+  if (!IsObjectRegistered(object)) {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
+  NetMsgHeader head;
+  if (size < sizeof(NetObjectRecord) || !ReadNetMsgHeader(record, size, &head)) return nullptr;
+  NetObjectRecord start;
+  std::memcpy(&start, record, sizeof start);
+  if (FindObjectById(start.m_NetId)) return nullptr;
+  MemTag tag;
+  if (!ProjectileTag(head.m_Type, &tag)) return nullptr;
+  const ObjectContext context = Context();
+  GameObjNode* object = nullptr;
+  PushMemTag(tag);
+  switch (head.m_Type) {
+    case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;
+    case kGrenadeNodeType: object = new GrenadeNode(context, record, size); break;
+    case kBoomerangNodeType: object = new BoomerangNode(context, record, size); break;
+    case kDodgeballNodeType: object = new DodgeballNode(context, record, size); break;
+    case kFireballNodeType: object = new FireballNode(context, record, size); break;
+    case kIceballNodeType: object = new IceballNode(context, record, size); break;
+    case kForceballNodeType: object = new ForceballNode(context, record, size); break;
+    case kAcidBubbleNodeType: object = new AcidBubbleNode(context, record, size); break;
+    case kDartNodeType: object = new DartNode(context, record, size); break;
+    case kPaperAirplaneNodeType: object = new PaperAirplaneNode(context, record, size); break;
+    default: break;
+  }
+  PopMemTag();
+  if (!object) return nullptr;
+  // A refused record makes no copy.
+  if (!IsObjectRegistered(object)) {
     delete object;
     return nullptr;
   }

@@ -352,7 +352,7 @@ void LocalGameNode::LoadLevel(const u8* data, u32 size, const char16_t* name) {
     const bool storyLobby = m_LevelIndex == kLobbyLevel && GetSetup() && GetSetup()->m_GameType == kGameTypeMainStory;
     map->LoadLobbyLevel(m_LevelIndex, storyLobby ? i32(m_HubIndex) : -1);
   } else {
-    map->SetMapData(data, size, m_LevelIndex, false, nullptr);
+    if (map->SetMapData(data, size, m_LevelIndex, false, nullptr) != 0) LogError("Level %d did not load.\n", i32(m_LevelIndex));
   }
   StartLevelPresentation(u8(m_LevelIndex < 0 ? 0 : m_LevelIndex), name);
   SetLevelClock(m_StartClock);
@@ -438,7 +438,7 @@ void LocalGameNode::SetupEditMode(const u8* data, u32 size, i32 levelIndex, cons
   if (MapNode* map = GetMap()) {
     map->SetCameraView(nullptr);
     if (size != 0)
-      map->SetMapData(data, size, i16(levelIndex), true, name);
+      if (map->SetMapData(data, size, i16(levelIndex), true, name) != 0) LogError("Level %d did not load for editing.\n", i32(levelIndex));
     else
       map->NewMap(GetSetup());
   }

@@ -22,5 +22,5 @@ int MapHelperNode::Render(int pass, f32 value) {
   (void)pass;
   (void)value;
   if (!m_Map) return 1;
-  return m_Map->EndOverlayFrame();
+  return m_Map->DrawOverlay();
 }

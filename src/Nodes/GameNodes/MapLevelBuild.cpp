@@ -207,12 +207,6 @@ bool MapNode::IsIntroFinished() const {
   return true;
 }
 
-int MapNode::EndOverlayFrame() {
-  m_PieceList = nullptr;
-  for (u8& byte : m_PlayerStoreBytes) byte = 0;
-  return 0;
-}
-
 // ---- shared services of the map's code ----
 
 void MapNode::ReapplyBlockAt(u32 column, u32 row) {

@@ -187,18 +187,12 @@ void MapNode::LoadLobbyLevel(i16 levelId, i32 chapter) {
     if (const PlaylistLevelRecord* entry = game ? game->GetPlaylistLevelEntry(i32(door)) : nullptr) {
       const u32 size = entry->m_Size < kPlaylistLevelDataSize ? entry->m_Size : kPlaylistLevelDataSize;
       if (TranslateMapData(entry->m_Data, size, m_DoorLevels[door], kMapMaxDataSize, false))
-        m_DoorPictureReady[door] = MarkDoorPicture(door);
+        m_DoorPictureReady[door] = BuildDoorPicture(m_DoorLevels[door], door) ? 1 : 0;
     }
     ++m_DoorCount;
   }
   m_Dirty = 1;
   m_DoorListRecord.m_Count = m_LevelCount;
-}
-
-u8 MapNode::MarkDoorPicture(u32 door) {
-  // The picture is drawn from the door's level copy when the lobby draws; a translated copy is all
-  // it needs.
-  return door < kMaxDoors ? 1 : 0;
 }
 
 void MapNode::SetDoorPiece(u32 door, u8 block, u32 style) {
@@ -211,6 +205,8 @@ void MapNode::SetDoorPiece(u32 door, u8 block, u32 style) {
 }
 
 void MapNode::SetupLobbyDoors(const u8* mapData, i16 levelId) {
+  // A level's doors start without pictures; the doors below build theirs again.
+  ReleaseDoorPictures();
   m_DoorCount = 0;
   m_TradingPostCount = 0;
   if (!mapData) return;

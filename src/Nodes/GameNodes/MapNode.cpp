@@ -146,6 +146,7 @@ MapNode::MapNode(const ObjectContext& context) : m_Context(context) {
 
 MapNode::~MapNode() {
   DeleteLevelState();
+  ReleaseDoorPictures();
   for (PlatformVertexBuffer*& buffer : m_DoorPreviews) {
     if (buffer && m_Context.renderer) m_Context.renderer->ReleaseVertexBuffer(buffer);
     buffer = nullptr;

@@ -54,6 +54,9 @@ class SubTitlesNode;
 class TarPiece;
 class TaskQueue;
 class PlatformVertexBuffer;
+class CameraNode;
+class PlatformRenderer;
+struct PlatformTexture;
 class RiddleBlockPiece;
 class TradingPostPiece;
 class TVFramePiece;
@@ -293,8 +296,8 @@ class MapNode : public GameObjNode, public MapCoordinates {
   // The per-frame step: pieces, the special levels' steps and, on the owner, the block machines and
   // the records that keep other machines' maps equal (MapFrame.cpp). Nothing before a level is built.
   int Update(f32 dt) override;
-  // Drawing of the grid belongs to the map's drawing code; nothing is drawn yet.
-  int Render(int pass, f32 value) override { return 0; }
+  // Draws the level for pass 0 once it is built (MapRender.cpp); always 0.
+  int Render(int pass, f32 value) override;
   // The map handles no event, and not even ids 0 and 1 delete it: the game node does.
   int OnEvent(int id, u64 param) override { return 0; }
   u8 GetType() override { return m_Record.m_Head.m_Header.m_Type; }
@@ -992,10 +995,6 @@ class MapNode : public GameObjNode, public MapCoordinates {
   friend class MapHelperNode;
   static constexpr u32 kForegroundPieces = 6;  // main, second, top curtain, pillar, stage, crowd
 
-  // The close of the overlay layer: the piece list is emptied and the player store bytes cleared.
-  // 0.
-  int EndOverlayFrame();
-
   // Made with the map and deleted with it: the crumble template copy, the trading posts' TV frames
   // and the overlay helper node.
   void CreateLevelState();
@@ -1008,8 +1007,6 @@ class MapNode : public GameObjNode, public MapCoordinates {
   void ResetCellArrays();
   // A lobby door's piece shown as its block (108 closed, 109 opening, 110 locked) in a door style.
   void SetDoorPiece(u32 door, u8 block, u32 style);
-  // Whether a door's level copy is ready to be shown as the door's picture.
-  u8 MarkDoorPicture(u32 door);
   u8* Cell(u32 index) { return &m_Record.m_MapData[kMapHeaderSize + index]; }
   u32 CellCount() const { return GetWidth() * GetHeight(); }
   bool IsInGrid(i32 column, i32 row) const {
@@ -1127,4 +1124,78 @@ class MapNode : public GameObjNode, public MapCoordinates {
   PathSearchNode* m_PathNodes = nullptr;
   i32* m_PathCellHeads = nullptr;
   u32 m_PathCellCount = 0;  // cells the path records cover
+
+  // ==== drawing: the level's render (MapRender.cpp), the overlay layer (MapOverlay.cpp) and the
+  // map pictures (MapPictures.cpp) ====
+ public:
+  // Depths of the level's layers; smaller values are drawn nearer.
+  static constexpr f32 kBackdropDepth = 955000.0f;
+  static constexpr f32 kCellDepthBase = 875000.0f;
+  static constexpr f32 kCellDepthStep = 16384.0f;
+  static constexpr f32 kOverlayDepth = -750000.0f;
+  static constexpr f32 kScreenTextDepth = -960000.0f;
+  static constexpr u32 kDoorPictureSize = 512;
+
+  // The depth of a cell (x a column, y a row, both may be fractional): rows nearer the top and
+  // columns further right are nearer. Objects draw themselves among the blocks with it.
+  f32 GetDepthAt(f32 x, f32 y) const {
+    return kCellDepthBase - (f32(GetHeight()) - y + x) * kCellDepthStep;
+  }
+  // The grey tint (c, c, c, 255) of the last render, darker while a level fades in.
+  u32 GetTintValue() const { return m_TintGrey; }
+  // 0..256: the last render's darkening.
+  u32 GetTintFactor() const { return m_TintFactor; }
+  // The colour with red, green and blue scaled by the tint factor (alpha kept).
+  u32 ScaleColor(u32 colour) const;
+  // The tint factor from the level clock and the colours darkened with it.
+  void UpdateTints();
+  // Laser beams drawn in the last render.
+  u32 GetZapCount() const { return m_ZapCount; }
+  // The cells the last render walked: first and last column, top and bottom row.
+  void GetVisibleRange(i32* firstColumn, i32* lastColumn, i32* topRow, i32* bottomRow) const;
+
+  // The overlay layer, drawn after the objects: gem-holder fronts, decorations, the level's
+  // full-screen effect, trading posts and the foreground; then the piece list and the player store
+  // bytes are emptied. 0.
+  int DrawOverlay();
+
+  // Draws a whole level from its data alone (the grid in simplified art over its background
+  // gradient) into a new width x height render target, which the caller then owns. False, with
+  // *texture null and nothing drawn, when the render target cannot be made or the data is shorter
+  // than its header and grid.
+  static bool RenderPreview(const u8* mapData, u32 size, PlatformRenderer* renderer, PlatformTexture** texture,
+                            u32 width, u32 height);
+  // The picture of the level behind lobby door `door`: its quad sized to the level and a 512 x 512
+  // texture in which the black the level did not cover is transparent. False when the buffer cannot
+  // be written or a texture cannot be made; the door then has no picture.
+  bool BuildDoorPicture(const u8* mapData, u32 door);
+  // Every door picture is released and its ready byte cleared.
+  void ReleaseDoorPictures();
+  PlatformTexture* GetDoorPicture(u32 door) const { return door < kDoorPreviews ? m_DoorPictures[door] : nullptr; }
+
+ private:
+  void DrawBlock(u8 block, i32 column, i32 row, bool edit, u32 tick);
+  void DrawWaterRun(i32 row);
+  void DrawSignTexts();
+  void DrawHeadGallery(f32 x, f32 y);
+  void DrawDoorSigns(i32 firstColumn, i32 lastColumn, i32 topRow, i32 bottomRow);
+  void DrawDoorPicture(i32 column, i32 row, f32 reveal, u32 door);
+  void DrawPictureQuad(const u8* mapData, CameraNode* camera, f32 x, f32 y, f32 sx, f32 sy, f32 depth, u32 door);
+  void DrawEditMarkers(u32 tick);
+  // The decorations both the overlay and the edit markers draw (clouds, grass, pickups, duck nests,
+  // arrows, tutorial signs); false for a block that is none of them.
+  bool DrawDecoration(u8 block, i32 column, i32 row, u32 tick, bool edit);
+  void DrawTutorialKeyPrompt(u8 block, i32 column, i32 row);
+  void DrawTradingPosts();
+  void DrawForeground();
+  void DrawIntro();
+
+  MapPieceEntry* m_PieceCursor = nullptr;
+  i32 m_CurrentColumn = 0;
+  i32 m_FirstColumn = 0, m_LastColumn = -1, m_TopRow = 0, m_BottomRow = -1;
+  u32 m_TintFactor = 256;
+  u32 m_TintGrey = 0xFFFFFFFFu;
+  u32 m_TintColour0 = 0xFFFFFFFFu;
+  u32 m_TintColour1 = 0xFFFFFFFFu;
+  PlatformTexture* m_DoorPictures[kDoorPreviews] = {};
 };

@@ -6,6 +6,8 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 
@@ -151,12 +153,21 @@ int CampaignArenaMenuNode::Render(int, f32) {
 }
 
 bool CampaignArenaMenuNode::OpenLiveMenu() {
-  // Online play is not built yet: the online menu (LiveMenuNode(renderContext, setup)) is not opened.
-  return false;
+  PushMemTag(MemTag::LiveMenuNode);
+  BaseMenuNode* next = m_Setup ? new LiveMenuNode(m_RenderContext, m_Setup) : nullptr;
+  PopMemTag();
+  if (!next) return false;
+  m_Setup = nullptr;  // the online menu owns the record now
+  delete this;
+  return true;
 }
 
 bool CampaignArenaMenuNode::OpenModeMenu() {
-  // Only online play opens the mode menu from here, and online play is not built yet: the mode menu
-  // (ModeMenuNode(renderContext, setup)) is not opened.
-  return false;
+  PushMemTag(MemTag::ModeMenuNode);
+  BaseMenuNode* next = m_Setup ? new ModeMenuNode(m_RenderContext, m_Setup) : nullptr;
+  PopMemTag();
+  if (!next) return false;
+  m_Setup = nullptr;  // the mode menu owns the record now
+  delete this;
+  return true;
 }

@@ -24,8 +24,8 @@ class CampaignArenaMenuNode : public SetupChoiceMenuNode {
   void UpdateChoosing();
   void UpdateChosen();
   void Highlight(i32 choice);
-  // Hand-ons to menus that are not part of the game yet: each answers whether the next menu took
-  // the set-up record.
+  // The online hand-ons: each answers whether the next menu took the set-up record (this menu is
+  // then deleted).
   [[nodiscard]] bool OpenLiveMenu();
   [[nodiscard]] bool OpenModeMenu();
 };

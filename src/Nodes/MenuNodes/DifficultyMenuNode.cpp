@@ -5,6 +5,7 @@
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
@@ -175,9 +176,10 @@ int DifficultyMenuNode::Render(int, f32) {
 }
 
 bool DifficultyMenuNode::OpenHostParamsMenu() {
-  // Hosting online play is not built yet: the host parameters (HostParamsMenuNode(renderContext, setup))
-  // are not opened and the choice is refused.
-  return false;
+  PushMemTag(MemTag::HostParamsMenuNode);
+  BaseMenuNode* next = new HostParamsMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next != nullptr;
 }
 
 bool DifficultyMenuNode::OpenPlayerMenu() {

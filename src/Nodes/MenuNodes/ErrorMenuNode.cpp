@@ -34,31 +34,30 @@ constexpr i32 kRetrySave = 602;
 constexpr i32 kControllerLostFirst = 306;  // 306..309: controller 1..4 disconnected
 constexpr i32 kReconnect = 310;
 
-// The answers of the dialogue's two-choice screens.
-const FloatRect kRightAnswerArea{0.04f, 0.3f, 0.11f, -0.17f};
-const FloatRect kLeftAnswerArea{-0.29f, -0.03f, 0.09f, -0.17f};
+// The answers of the dialogue's two-choice screens, where the yes/no dialog draws its buttons.
+const FloatRect kRightAnswerArea = MenuConfirmPiece::kYesNoRight.Rect();
+const FloatRect kLeftAnswerArea = MenuConfirmPiece::kYesNoLeft.Rect();
 
-// One line of a dialogue screen: a string id at a height.
-struct DialogueLine {
-  i32 id;
-  f32 y;
-};
-// A dialogue screen (states 4 to 7): its question, and the text of each answer (index = answer).
+// A dialogue screen (states 4 to 7): its question of one or two lines, and the text of each answer
+// (index = answer) of one or two lines; -1 is no line.
 struct DialogueScreen {
-  DialogueLine question[2];
-  DialogueLine answers[2][2];
+  i32 question[2];
+  i32 answers[2][2];
 };
-constexpr DialogueLine kNoLine{-1, 0};
 const DialogueScreen kDialogues[4] = {
     // 4: reload?
-    {{{566, 0.55f}, kNoLine}, {{{568, 0.3f}, kNoLine}, {{567, 0.3f}, kNoLine}}},
+    {{566, -1}, {{568, -1}, {567, -1}}},
     // 5: continue without saving, or overwrite?
-    {{{569, 0.6f}, {570, 0.5f}}, {{{571, 0.3f}, kNoLine}, {{572, 0.35f}, {573, 0.25f}}}},
+    {{569, 570}, {{571, -1}, {572, 573}}},
     // 6: sure?
-    {{{574, 0.6f}, {575, 0.5f}}, {{{577, 0.3f}, kNoLine}, {{576, 0.3f}, kNoLine}}},
+    {{574, 575}, {{577, -1}, {576, -1}}},
     // 7: really sure?
-    {{{578, 0.6f}, {579, 0.5f}}, {{{580, 0.3f}, kNoLine}, {{581, 0.35f}, {582, 0.25f}}}},
+    {{578, 579}, {{580, -1}, {581, 582}}},
 };
+// The middle heights of the question's lines and of the answer's (above its buttons); the lines
+// of each are spaced by the font's line height.
+constexpr f32 kQuestionMiddle = 0.63f, kAnswerMiddle = 0.35f;
+constexpr f32 kLinePitch = 1.3f;
 
 bool IsDialogueState(u32 state) {
   return state >= ErrorMenuNode::kStateReloadQuestion && state <= ErrorMenuNode::kStateReallySure;
@@ -73,13 +72,20 @@ bool WasDismissed(i32 controller) {
          BaseMenuNode::WasRightClicked() || BaseMenuNode::WasClickedIn(kAcceptPromptArea);
 }
 
-void DrawLine(const DialogueLine& line) {
-  if (line.id < 0 || !g_ScreenFontMgr || !g_StringTableA) return;
+// The one or two lines of ids centred on the height `middle`.
+void DrawLines(const i32 ids[2], f32 middle) {
+  if (!g_ScreenFontMgr || !g_StringTableA) return;
   const u32 language = LanguageIndex < kLanguageCount ? LanguageIndex : 0;
   const f32 sx = LanguageWidthScale[language] * kTextScale;
   const f32 sy = LanguageHeightScale[language] * kTextScale;
-  g_ScreenFontMgr->DrawFontText(0.0f, line.y, sx, sy, 0, kWhite, g_StringTableA->GetString(u32(line.id)), 2,
-                                kDialogueTextDepth);
+  const u32 count = ids[1] >= 0 ? 2 : (ids[0] >= 0 ? 1 : 0);
+  if (count == 0) return;
+  const f32 height = g_ScreenFontMgr->GetLineHeight(0, sy);
+  const f32 pitch = kLinePitch * height;
+  const f32 first = middle + pitch * f32(count - 1) / 2 - height / 2;
+  for (u32 i = 0; i < count; ++i)
+    g_ScreenFontMgr->DrawFontText(0.0f, first - pitch * f32(i), sx, sy, 0, kWhite,
+                                  g_StringTableA->GetString(u32(ids[i])), 2, kDialogueTextDepth);
 }
 
 }  // namespace
@@ -384,8 +390,8 @@ int ErrorMenuNode::Render(int, f32) {
     case kStateReallySure: {
       if (MenuConfirmPiece* board = g_AssetFactory->GetMenuConfirmPiece()) board->Draw(kMenuQuestionDepth);
       const DialogueScreen& screen = kDialogues[m_State - kStateReloadQuestion];
-      for (const DialogueLine& line : screen.question) DrawLine(line);
-      for (const DialogueLine& line : screen.answers[m_Answer & 1]) DrawLine(line);
+      DrawLines(screen.question, kQuestionMiddle);
+      DrawLines(screen.answers[m_Answer & 1], kAnswerMiddle);
       prompts(kNoPrompt, kTextContinue);
       break;
     }

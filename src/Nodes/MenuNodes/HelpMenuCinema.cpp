@@ -1,5 +1,7 @@
 // The help menu's Cinema (the ten movies, those the story has unlocked playable, with subtitles;
 // closed inside a running game) and the credits roll to the credits music.
+#include <iterator>
+
 #include "Core/FlashFontMgr.h"
 #include "Core/Platform/PlatformVideo.h"
 #include "Nodes/AudioNode.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr u32 kHeaderCinema = 92;
 constexpr f32 kCinemaDepth = -945000.0f;
 constexpr u32 kSelectedColour = 0x80e0e0ffu;
-constexpr u32 kOtherColour = 0x407070ffu;
+constexpr u32 kOtherColour = 0x8aaeaeffu;  // readable on the dark strips, dimmer than the chosen
 constexpr i32 kNoticeLine1 = 865, kNoticeLine2 = 866;
 
 struct CinemaEntry {
@@ -47,142 +49,86 @@ constexpr i32 kCinemaMoves[HelpMenuNode::kCinemaEntries][4] = {
     {9, 1, -1, 4}, {-1, 2, 7, -1}, {-1, 3, 8, 6}, {-1, 4, 9, 7}, {-1, 5, -1, 8},
 };
 
-// The credits: 133 lines, rolled from the first.
-const char16_t* const kCredits[HelpMenuNode::kCreditsLines] = {
-    u"CAPERWICK",
-    u"",
-    u"A game by the Caperwick team",
-    u"",
-    u"Game Direction",
-    u"The Caperwick Team",
-    u"",
-    u"Design",
-    u"Level Design Group",
-    u"Arena Mode Design Group",
-    u"Story and Narration",
-    u"",
-    u"Programming",
-    u"Engine and Platform Layer",
-    u"Rendering and Animation",
-    u"Audio and Movie Playback",
-    u"Input and Key Bindings",
-    u"Game World and Physics",
-    u"Player Characters and Weapons",
-    u"Creatures and Bosses",
-    u"Bots and Path Finding",
-    u"Online Sessions and Voice Chat",
-    u"Save Records, Statistics and Achievements",
-    u"Playlists and the Workshop",
-    u"Menus and Front End",
-    u"Level Editor",
-    u"Tools and Data Generation",
-    u"",
-    u"Art",
-    u"Character Art",
-    u"Creature Art",
-    u"Backgrounds and Backdrops",
-    u"Level Blocks and Props",
-    u"Menus and Interface Art",
-    u"Effects and Particles",
-    u"Animation",
-    u"Character Animation",
-    u"Cinematics and Chapter Movies",
-    u"",
-    u"Audio",
-    u"Music Composition",
-    u"Sound Effects",
-    u"The Narrator",
-    u"Voice Direction",
-    u"Character Voices",
-    u"Crowd Recordings",
-    u"",
-    u"Production",
-    u"Producer",
-    u"Associate Producers",
-    u"Production Assistants",
-    u"",
-    u"Quality Assurance",
-    u"Test Lead",
-    u"Testers",
-    u"Compatibility Testing",
-    u"Online Play Testing",
-    u"Localization Testing",
-    u"Localization",
-    u"German",
-    u"French",
-    u"Spanish",
-    u"Italian",
-    u"Portuguese",
-    u"Japanese",
-    u"Korean",
-    u"Simplified Chinese",
-    u"Traditional Chinese",
-    u"Community",
-    u"Community Management",
-    u"Workshop Curators",
-    u"Playlist Authors",
-    u"Business",
-    u"Marketing",
-    u"Public Relations",
-    u"Legal Counsel",
-    u"Finance and Operations",
-    u"Technology",
-    u"Windowing and input by SDL2",
-    u"Graphics through OpenGL and libepoxy",
-    u"Sound through OpenAL Soft",
-    u"Movies decoded with FFmpeg",
-    u"Images through libpng and libjpeg",
-    u"Compression by zlib",
-    u"Type rendered with FreeType",
-    u"Networking with ENet",
-    u"Voice coded with Opus",
-    u"Web requests through libcurl",
-    u"Data kept in SQLite",
-    u"JSON by nlohmann-json",
-    u"",
-    u"Special Thanks",
-    u"Our families and friends",
-    u"Everyone who played the early builds",
-    u"The players who reported problems",
-    u"The playlist authors of the Workshop",
-    u"The speed runners",
-    u"The arena champions",
-    u"The insane difficulty survivors",
-    u"Everyone who helped the duckling home",
-    u"Everyone who shared a sandwich with the toaster",
-    u"The cats, who bombed responsibly",
-    u"Extra Thanks",
-    u"The theatre crew",
-    u"The ushers",
-    u"The ticket office",
-    u"The orchestra pit",
-    u"The lighting rig",
-    u"The stage hands",
-    u"The costume department",
-    u"The prop makers",
-    u"The makeup artists",
-    u"The understudies",
-    u"The audience in the front row",
-    u"The audience in the back row",
-    u"The audience in the balcony",
-    u"The people who stayed for the credits",
-    u"Our coffee machine",
-    u"Physics Tuning",
-    u"Input Device Testing",
-    u"Build and Release Engineering",
-    u"Everyone who stayed in the theatres after the last show!",
-    u"Ticket Takers",
-    u"Popcorn Supply",
-    u"Curtain Operators",
-    u"",
-    u"No ducklings were harmed in the making of this game.",
-    u"Any resemblance to actual theatre cats is coincidental.",
-    u"Thank you for playing!",
-    u"The show is over. Please exit through the gift shop.",
-    u"See you at the next performance.",
-    u"Caperwick",
-    u"The End",
+// The credits, rolled from the first line: the project, then what the program links and ships
+// and what made its data, each with its licence (the README's table "Made with" lists the same).
+enum CreditsStyle : u8 { kHeading, kName, kNote, kGap };
+struct CreditsEntry {
+  const char16_t* text;
+  CreditsStyle style;
 };
+const CreditsEntry kCredits[] = {
+    {u"CAPERWICK", kHeading},
+    {u"A game by the Caperwick team", kName},
+    {u"", kGap},
+    {u"Design, programming, art, sound and music", kHeading},
+    {u"The Caperwick project", kName},
+    {u"Every picture, sound, movie, font and level the game", kNote},
+    {u"reads is made by the project's own data generator", kNote},
+    {u"", kGap},
+    {u"Libraries", kHeading},
+    {u"SDL2", kName},
+    {u"zlib licence", kNote},
+    {u"libepoxy", kName},
+    {u"MIT licence", kNote},
+    {u"OpenAL Soft", kName},
+    {u"LGPL 2 or later", kNote},
+    {u"FFmpeg", kName},
+    {u"LGPL 2.1 or later (Debian's build: GPL 2 or later)", kNote},
+    {u"libvpx and libvorbis", kName},
+    {u"BSD 3-clause licences", kNote},
+    {u"libpng", kName},
+    {u"libpng licence", kNote},
+    {u"libjpeg-turbo", kName},
+    {u"IJG licence, BSD 3-clause and zlib licences", kNote},
+    {u"zlib", kName},
+    {u"zlib licence", kNote},
+    {u"FreeType", kName},
+    {u"FreeType licence (FTL) or GPL 2", kNote},
+    {u"libcurl", kName},
+    {u"curl licence", kNote},
+    {u"SQLite", kName},
+    {u"public domain", kNote},
+    {u"ENet", kName},
+    {u"MIT licence", kNote},
+    {u"Opus", kName},
+    {u"BSD 3-clause licence", kNote},
+    {u"nlohmann/json", kName},
+    {u"MIT licence", kNote},
+    {u"", kGap},
+    {u"Fonts", kHeading},
+    {u"DejaVu Sans", kName},
+    {u"Bitstream Vera licence, changes in the public domain", kNote},
+    {u"WenQuanYi Micro Hei", kName},
+    {u"Apache 2.0, or GPL 3 or later with the font exception", kNote},
+    {u"", kGap},
+    {u"Tools", kHeading},
+    {u"Cairo", kName},
+    {u"LGPL 2.1 or MPL 1.1", kNote},
+    {u"CMake and Ninja", kName},
+    {u"BSD 3-clause licence; Apache 2.0", kNote},
+    {u"GoogleTest and Google Benchmark", kName},
+    {u"BSD 3-clause licence; Apache 2.0", kNote},
+    {u"GCC and the GNU C++ library", kName},
+    {u"GPL 3 or later with the runtime library exception", kNote},
+    {u"", kGap},
+    {u"Thank you for playing!", kHeading},
+};
+static_assert(std::size(kCredits) == HelpMenuNode::kCreditsLines);
+
+// Each style's y scale per unit of the language's, and the line height per unit of y scale when no
+// font can say.
+constexpr f32 kCreditsScale[4] = {2.0f, 1.6f, 1.2f, 0.8f};
+constexpr f32 kCreditsFallbackLineHeight = 28.0f / 512.0f;
+// A line stands this many of its own line heights below the one before.
+constexpr f32 kCreditsPitch = 1.2f;
+// The roll: 0.1 a second upwards, drawn between y -0.6 and 0.6.
+constexpr f32 kCreditsSpeed = 0.1f, kCreditsBottom = -0.6f, kCreditsTop = 0.6f;
+
+f32 CreditsLineHeight(u32 line) {
+  const f32 sy = HelpMenuNode::CreditsLineScale(line) * Ly();
+  const f32 measured = g_ScreenFontMgr ? g_ScreenFontMgr->GetLineHeight(kMenuFont, sy) : 0.0f;
+  return measured > 0 ? measured : kCreditsFallbackLineHeight * sy;
+}
 }  // namespace
 
 i32 HelpMenuNode::CinemaMove(i32 from, u32 action) {
@@ -191,7 +137,23 @@ i32 HelpMenuNode::CinemaMove(i32 from, u32 action) {
   return to < 0 ? from : to;
 }
 
-const char16_t* HelpMenuNode::CreditsLine(u32 line) { return line < kCreditsLines ? kCredits[line] : u""; }
+const char16_t* HelpMenuNode::CreditsLine(u32 line) { return line < kCreditsLines ? kCredits[line].text : u""; }
+
+f32 HelpMenuNode::CreditsLineScale(u32 line) {
+  return line < kCreditsLines ? kCreditsScale[kCredits[line].style] : kCreditsScale[kName];
+}
+
+f32 HelpMenuNode::CreditsOffset(u32 line) {
+  f32 offset = 0;
+  for (u32 i = 1; i <= line && i < kCreditsLines; ++i) offset += kCreditsPitch * CreditsLineHeight(i);
+  return offset;
+}
+
+f32 HelpMenuNode::CreditsLineY(f32 t, u32 line) { return t * kCreditsSpeed + kCreditsBottom - CreditsOffset(line); }
+
+f32 HelpMenuNode::CreditsLength() {
+  return (kCreditsTop - kCreditsBottom + CreditsOffset(kCreditsLines - 1)) / kCreditsSpeed;
+}
 
 // ---- Cinema ----
 
@@ -321,6 +283,7 @@ void HelpMenuNode::EnterCredits() {
   PlayMusic(kCreditsMusic);
   m_CreditsTime = 0;
   m_State = kStateCredits;
+  if (m_HelpPiece) m_HelpPiece->ShowMain(kRowsPage);
   m_InputDelay = kMenuInputDelay;
 }
 
@@ -333,16 +296,19 @@ void HelpMenuNode::StepCredits(f32 dt) {
     BackToMain();
   }
   m_CreditsTime += dt;
-  if (m_CreditsTime > kCreditsLength) m_CreditsTime = 0;
+  if (m_CreditsTime > CreditsLength()) m_CreditsTime = 0;
 }
 
 void HelpMenuNode::DrawCredits() {
+  if (m_HelpPiece) m_HelpPiece->Draw();
   DrawPrompts(kTextBack, -1, kMenuDepth);
   const f32 lx = Lx(), ly = Ly();
+  f32 y = CreditsLineY(m_CreditsTime, 0);
   for (u32 i = 0; i < kCreditsLines; ++i) {
-    const f32 y = CreditsLineY(m_CreditsTime, i);
-    if (!(y > -0.6f && y < 0.6f)) continue;
-    const char16_t* line = kCredits[i];
-    DrawText(0.0f, y, FitScale(line, 1.6f * lx, 2.2f), 1.6f * ly, kWhite, line, kAlignCentre, kMenuDepth);
+    if (i > 0) y -= kCreditsPitch * CreditsLineHeight(i);
+    if (!(y > kCreditsBottom && y < kCreditsTop) || kCredits[i].style == kGap) continue;
+    const char16_t* line = kCredits[i].text;
+    const f32 scale = CreditsLineScale(i);
+    DrawText(0.0f, y, FitScale(line, scale * lx, 2.2f), scale * ly, kWhite, line, kAlignCentre, kMenuDepth);
   }
 }

@@ -4,6 +4,7 @@
 // which waits with its input disabled and takes control back when this menu closes.
 #pragma once
 #include "Core/Math.h"
+#include "Core/Platform/Services/PlatformVoice.h"
 #include "Core/Types.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 
@@ -20,19 +21,9 @@ struct GameSetup;
 class SubTitlesNode;
 class TextSliderPiece;
 
-// Voice is sent only while the press-to-talk action is held (0 or 1). Set by the voice chat page
-// and by an online session when it starts; read by the voice service.
-extern u32 g_VoicePushToTalk;
-
-// A remote talker of the voice chat as the voice chat page shows it. The voice service fills the
-// three slots; a slot not in use is shown as "Remote Player n" and cannot be muted.
-struct VoiceTalkerSlot {
-  u8 inUse = 0;
-  u8 muted = 0;
-  char16_t name[33] = {};
-};
+// The voice chat page shows the first three talkers of the voice service's table
+// (g_VoiceTalkerSlots); a slot not in use is shown as "Remote Player n" and cannot be muted.
 inline constexpr u32 kVoiceTalkerSlots = 3;
-extern VoiceTalkerSlot g_VoiceTalkerSlots[kVoiceTalkerSlots];
 
 class HelpMenuNode : public BaseMenuNode {
  public:
@@ -74,10 +65,12 @@ class HelpMenuNode : public BaseMenuNode {
   };
   // Kinds of Controls page: pad pictures 1 and 2, game keys 4, editor keys 5.
   static constexpr i32 kPadPage1 = 1, kPadPage2 = 2, kKeysPage = 4, kEditorKeysPage = 5;
+  // The page frame of the help piece under the settings and voice chat pages' rows and the credits
+  // (a board of its own: no controls page uses it).
+  static constexpr u32 kRowsPage = 3;
   static constexpr u32 kEntryCount = 8;
   static constexpr u32 kCinemaEntries = 10;
-  static constexpr u32 kCreditsLines = 133;
-  static constexpr f32 kCreditsLength = 143.0f;
+  static constexpr u32 kCreditsLines = 55;
   static constexpr i32 kCreditsMusic = 4;
   static constexpr i32 kTitleMusic = 1;
 
@@ -103,10 +96,18 @@ class HelpMenuNode : public BaseMenuNode {
   static i32 CellMove(i32 page, i32 cell, u32 action);
   // The cinema entries a save record unlocks: bit 0 always, bit i + 1 for story flag i.
   static u32 MovieUnlockMaskFor(u32 storyFlags) { return (storyFlags << 1) | 1u; }
-  // The credits text, line by line.
+  // The credits text, line by line (an empty line is a gap), and each line's y scale per unit of
+  // the language's (headings larger than names, a name's licence smaller).
   static const char16_t* CreditsLine(u32 line);
-  // The y of a credits line after t seconds of the roll.
-  static f32 CreditsLineY(f32 t, u32 line) { return t * 0.1f - 0.6f - 0.1f * f32(line); }
+  static f32 CreditsLineScale(u32 line);
+  // How far a credits line stands below the first: each line 1.2 of its own line height (screen
+  // font 0 at its scale) below the one before.
+  static f32 CreditsOffset(u32 line);
+  // The y of a credits line after t seconds of the roll: the roll rises 0.1 a second, each line
+  // entering at y -0.6 and leaving at 0.6.
+  static f32 CreditsLineY(f32 t, u32 line);
+  // Seconds after which the roll starts again from its first line: its last line has just left.
+  static f32 CreditsLength();
 
   u32 GetOwnerController() const { return m_OwnerController; }
   BaseMenuNode* GetParent() const { return m_Parent; }

@@ -20,8 +20,6 @@
 
 using namespace helpmenu;
 
-u32 g_VoicePushToTalk = 0;
-VoiceTalkerSlot g_VoiceTalkerSlots[kVoiceTalkerSlots];
 
 namespace {
 constexpr u32 kSettingsRows = 9;
@@ -181,6 +179,7 @@ void HelpMenuNode::ShowSettingsRow(i32 row, bool selected) {
 void HelpMenuNode::EnterSettings() {
   m_State = kStateSettings;
   m_Selection = 0;
+  if (m_HelpPiece) m_HelpPiece->ShowMain(kRowsPage);
   for (i32 row = 0; row < i32(kSettingsRows); ++row) ShowSettingsRow(row, row == 0);
   const AudioNode* audio = g_AudioNode;
   if (audio) {
@@ -359,6 +358,7 @@ void HelpMenuNode::StepSettings(f32 dt) {
 
 void HelpMenuNode::DrawSettings() {
   DrawHeader(kHeaderSettings);
+  if (m_HelpPiece) m_HelpPiece->Draw();
   DrawPrompts(kTextBack, -1, kMenuDepth);
   CameraView* view = g_ScreenCamera;
   const f32 lx = Lx(), ly = Ly();
@@ -449,6 +449,7 @@ void HelpMenuNode::ShowVoiceChatRow(i32 row, bool selected) {
 void HelpMenuNode::EnterVoiceChat() {
   m_State = kStateVoiceChat;
   m_Selection = 0;
+  if (m_HelpPiece) m_HelpPiece->ShowMain(kRowsPage);
   m_InputDelay = kMenuInputDelay;
   for (i32 row = 0; row < i32(kVoiceRows); ++row) ShowVoiceChatRow(row, row == 0);
 }
@@ -533,6 +534,7 @@ void HelpMenuNode::StepVoiceChat(f32 dt) {
 
 void HelpMenuNode::DrawVoiceChat() {
   DrawHeader(kHeaderVoiceChat);
+  if (m_HelpPiece) m_HelpPiece->Draw();
   CameraView* view = g_ScreenCamera;
   const f32 lx = Lx(), ly = Ly();
   const f32 pieceY[kVoiceRows] = {0.5f, 0.3f, 0.1f, -0.1f, -0.3f};

@@ -17,6 +17,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
+#include "Core/StringUtil.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
@@ -132,6 +133,15 @@ void DrawText(f32 x, f32 y, f32 sx, f32 sy, const char16_t* text, i32 alignment,
 void DrawText(f32 x, f32 y, f32 sx, f32 sy, const char* text, i32 alignment, f32 depth, f32 width) {
   if (g_ScreenFontMgr) g_ScreenFontMgr->DrawFontTextFit(x, y, sx, sy, 0, kWhite, text, alignment, depth, width);
 }
+// A name into a profile's field: at most its size - 1 units, never half a pair, terminated.
+template <size_t N>
+void CopyName(char16_t (&to)[N], const std::u16string& name) {
+  size_t n = std::min(name.size(), N - 1);
+  if (n > 0 && n < name.size() && name[n - 1] >= 0xD800 && name[n - 1] <= 0xDBFF) --n;
+  std::copy(name.begin(), name.begin() + std::ptrdiff_t(n), to);
+  to[n] = 0;
+}
+
 void DrawNumber(f32 x, f32 y, f32 sx, f32 sy, i64 value, i32 alignment, f32 depth, f32 width) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
@@ -589,10 +599,7 @@ void LeaderboardMenuNode::FillProfileFromEntry(LeaderboardProfile* profile, u32 
   for (u32 i = 0; i < 4; ++i) profile->levelCounts[i] = lb->GetEntryDetail(entry, 14 + i);
   profile->indicatorMask = lb->GetEntryDetail(entry, 3);
   for (u32 f = 0; f < 5; ++f) profile->headMask[f] = lb->GetEntryDetail64(entry, 4 + 2 * f, 5 + 2 * f);
-  if (name) {
-    std::strncpy(profile->name, name, sizeof profile->name - 1);
-    profile->name[sizeof profile->name - 1] = 0;
-  }
+  if (name) CopyName(profile->name, Utf8ToUtf16(name));
 }
 
 void LeaderboardMenuNode::PrepareProfiles() {
@@ -614,11 +621,7 @@ void LeaderboardMenuNode::PrepareProfiles() {
   if (!m_OwnValid) {
     // Without a score of their own the player's card shows their name and saved head.
     m_OwnProfile = LeaderboardProfile{};
-    const std::u16string name = SlotDisplayName(m_Controller);
-    u32 n = 0;
-    for (; n < name.size() && n < sizeof m_OwnProfile.name - 1; ++n)
-      m_OwnProfile.name[n] = name[n] < 0x80 ? char(name[n]) : '?';
-    m_OwnProfile.name[n] = 0;
+    CopyName(m_OwnProfile.name, SlotDisplayName(m_Controller));
     if (g_SaveDataManager)
       m_OwnProfile.head = (g_SaveDataManager->GetHeadFamily(m_Controller) & 0xFF) << 8 |
                           (g_SaveDataManager->GetHeadIndex(m_Controller) & 0xFF);
@@ -780,7 +783,7 @@ void LeaderboardMenuNode::DrawPageRow(u32 row) {
     DrawText(rankX, y, sx, sy, TextA(kTextNotRanked), kLeft, kTextDepth, 0.25f);
   else
     DrawNumber(rankX, y, sx, sy, rank, kLeft, kTextDepth, 0.25f);
-  DrawText(nameX, y, sx, sy, name ? name : "", kLeft, kTextDepth, 0.61f);
+  DrawText(nameX, y, sx, sy, Utf8ToUtf16(name ? name : "").c_str(), kLeft, kTextDepth, 0.61f);
   if (rank == 0) return;
   DrawHeadAt(lb->GetEntryDetail(entry, 0), 0.8f, nameX - 0.06f, y - 0.02f, kTextDepth);
   if (global) {

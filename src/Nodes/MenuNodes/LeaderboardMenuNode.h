@@ -22,7 +22,7 @@ struct LeaderboardProfile {
   u32 levelCounts[4] = {};
   u64 indicatorMask = 0;
   u64 headMask[5] = {};
-  char name[33] = {};
+  char16_t name[33] = {};  // as written (UTF-16), at most 32 units, never half a pair
 };
 
 class LeaderboardMenuNode : public BaseMenuNode {

@@ -10,10 +10,12 @@
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
@@ -33,8 +35,7 @@ constexpr u32 kListUserOnly = 2;
 // The challenge choice of the mode menu: 1 solo, 0 co-op.
 bool IsSoloChallengeChosen() { return ChallengeSoloChoice != 0; }
 
-// No online session node exists in this build yet, so none is ever still shutting down.
-bool IsLiveSessionActive() { return false; }
+bool IsLiveSessionActive() { return LiveSessionNode::IsLiveSessionActive(); }
 
 }  // namespace
 
@@ -221,8 +222,22 @@ bool LoadPlaylistMenuNode::StartLocalSession() {
   return true;
 }
 
-// The online session node and the lobby menu are not part of this build yet: nothing is started.
-bool LoadPlaylistMenuNode::StartLiveSession() { return false; }
+// The hosted session (in the update list) with the playlist and the record, then its lobby menu; the
+// session owns both from then on.
+bool LoadPlaylistMenuNode::StartLiveSession() {
+  PushMemTag(MemTag::LiveSessionNode);
+  LiveSessionNode* session = new LiveSessionNode(m_RenderContext, m_Content, m_Setup);
+  PopMemTag();
+  if (!session) return false;
+  m_Content = nullptr;
+  m_Setup = nullptr;
+  if (::UpdateList) ::UpdateList->Insert(session, LiveSessionNode::kUpdatePriority);
+  session->HostSession();
+  PushMemTag(MemTag::LiveLobbyMenuNode);
+  new LiveLobbyMenuNode(m_RenderContext, session, session->GetGameSetup());
+  PopMemTag();
+  return true;
+}
 
 int LoadPlaylistMenuNode::Render(int, f32) {
   if (IsMessageOverlayActive()) return 0;

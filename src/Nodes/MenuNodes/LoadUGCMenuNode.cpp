@@ -9,9 +9,11 @@
 #include "Core/StringIds.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
@@ -23,8 +25,7 @@ namespace {
 
 constexpr f32 kSearchingDepth = -972000.0f;
 
-// No online session node exists in this build yet, so none is ever still shutting down.
-bool IsLiveSessionActive() { return false; }
+bool IsLiveSessionActive() { return LiveSessionNode::IsLiveSessionActive(); }
 
 // Copies at most size - 1 units and terminates.
 void CopyUnits(char16_t* out, u32 size, const char16_t* in) {
@@ -245,8 +246,22 @@ bool LoadUGCMenuNode::StartLocalSession() {
   return true;
 }
 
-// The online session node and the lobby menu are not part of this build yet: nothing is started.
-bool LoadUGCMenuNode::StartLiveSession() { return false; }
+// The hosted session (in the update list) with the playlist and the record, then its lobby menu; the
+// session owns both from then on.
+bool LoadUGCMenuNode::StartLiveSession() {
+  PushMemTag(MemTag::LiveSessionNode);
+  LiveSessionNode* session = new LiveSessionNode(m_RenderContext, m_Content, m_Setup);
+  PopMemTag();
+  if (!session) return false;
+  m_Content = nullptr;
+  m_Setup = nullptr;
+  if (::UpdateList) ::UpdateList->Insert(session, LiveSessionNode::kUpdatePriority);
+  session->HostSession();
+  PushMemTag(MemTag::LiveLobbyMenuNode);
+  new LiveLobbyMenuNode(m_RenderContext, session, session->GetGameSetup());
+  PopMemTag();
+  return true;
+}
 
 int LoadUGCMenuNode::Render(int, f32) {
   if (IsMessageOverlayActive()) return 0;

@@ -27,13 +27,19 @@ MenuDemoNode::~MenuDemoNode() {
 void MenuDemoNode::StartMovie() {
   // A movie that fails to open is reported by the player, which then simply plays nothing.
   m_Movie = new PlatformVideo();
-  if (m_Movie) m_Movie->Open(m_RenderContext, g_AudioNode, kMovieName, true);
+  if (!m_Movie) return;
+  m_Movie->SetVolume(MovieVolume());
+  m_Movie->Open(m_RenderContext, g_AudioNode, kMovieName, true);
 }
 
 int MenuDemoNode::Update(f32 dt) {
-  if (m_Movie) m_Movie->Update(dt);
+  if (!m_Movie) return 0;
+  m_Movie->SetVolume(MovieVolume());
+  m_Movie->Update(dt);
   return 0;
 }
+
+f32 MenuDemoNode::MovieVolume() { return g_AudioNode ? g_AudioNode->GetMusicVolume() : 1.0f; }
 
 int MenuDemoNode::Render(int pass, f32 value) {
   if (m_Movie) m_Movie->Render();

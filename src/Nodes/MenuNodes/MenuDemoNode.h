@@ -25,7 +25,8 @@ class MenuDemoNode : public ObjectNode {
   MenuDemoNode(const MenuDemoNode&) = delete;
   MenuDemoNode& operator=(const MenuDemoNode&) = delete;
 
-  // The movie's step and drawing; nothing while closed. 0.
+  // The movie's step and drawing; nothing while closed. 0. The movie plays behind the menus' music
+  // and under it: its sound follows the music volume (MovieVolume) from frame to frame.
   int Update(f32 dt) override;
   int Render(int pass, f32 value) override;
   int OnEvent(int id, u64 param) override { return 0; }
@@ -36,6 +37,8 @@ class MenuDemoNode : public ObjectNode {
   void CloseMovie();
 
   bool IsMovieOpen() const { return m_Open != 0; }
+  // The gain of the movie's sound: the music volume of the audio node (1 without one).
+  static f32 MovieVolume();
   // The open movie player; null while closed or when it could not be allocated.
   PlatformVideo* GetMovie() const { return m_Movie; }
 

@@ -12,6 +12,8 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -466,8 +468,13 @@ BaseMenuNode* ModeMenuNode::OpenPlayerMenu() {
   PopMemTag();
   return next;
 }
-// The host parameters (setup) are not part of the game yet: refused.
-BaseMenuNode* ModeMenuNode::OpenHostParamsMenu() { return nullptr; }
+// The host's choice of lobby.
+BaseMenuNode* ModeMenuNode::OpenHostParamsMenu() {
+  PushMemTag(MemTag::HostParamsMenuNode);
+  BaseMenuNode* next = new HostParamsMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next;
+}
 BaseMenuNode* ModeMenuNode::OpenUGCMenu() {
   PushMemTag(MemTag::UGCMenuNode);
   BaseMenuNode* next = new UGCMenuNode(m_RenderContext, m_Setup);
@@ -488,8 +495,13 @@ BaseMenuNode* ModeMenuNode::OpenCampaignArenaMenu() {
   PopMemTag();
   return next;
 }
-// The online play menu (setup) is not part of the game yet: refused.
-BaseMenuNode* ModeMenuNode::OpenLiveMenu() { return nullptr; }
+// Back to the online hub.
+BaseMenuNode* ModeMenuNode::OpenLiveMenu() {
+  PushMemTag(MemTag::LiveMenuNode);
+  BaseMenuNode* next = new LiveMenuNode(m_RenderContext, m_Setup);
+  PopMemTag();
+  return next;
+}
 
 int ModeMenuNode::Render(int, f32) {
   if (m_BlueprintPiece) m_BlueprintPiece->Draw();

@@ -25,7 +25,11 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
+#include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/SearchMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -49,6 +53,8 @@ constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kCentred = 2, kRightAligned = 0;
 constexpr u32 kUserFaceShape = 5;
 constexpr u32 kSpecialShape = 4;
+// How far right of the second of four panels the one panel of the one-player layout stands.
+constexpr f32 kOnePanelShift = 0.275f;
 
 // Text ids (string table A, B0 the header).
 
@@ -916,27 +922,48 @@ bool PlayerMenuNode::OpenLocalNextMenu() {
 }
 
 bool PlayerMenuNode::OpenOnlineNextMenu() {
-  // Joining (online mode 2): SearchMenuNode; hosting: LoadUGCMenuNode for game type 1, or 10 with a
-  // Workshop id, else LoadPlaylistMenuNode; not part of the game yet, so the choice is refused.
-  return false;
+  // Joining (online mode 2): the lobby search. Hosting: LoadUGCMenuNode for game type 1, or 10 with
+  // a Workshop id (not part of the game yet, so refused), else LoadPlaylistMenuNode.
+  BaseMenuNode* next = nullptr;
+  if (m_Setup->m_OnlineMode == kOnlineModeJoin) {
+    PushMemTag(MemTag::SearchMenuNode);
+    next = new SearchMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  } else if (m_Setup->m_GameType != kGameTypeFeatured &&
+             !(m_Setup->m_GameType == kGameTypeCommunity && m_Setup->m_PublishedFileId != 0)) {
+    PushMemTag(MemTag::PlaylistMenuNode);
+    next = new LoadPlaylistMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  }
+  if (!next) return false;
+  m_Setup = nullptr;  // the next screen owns the record now
+  delete this;
+  return true;
 }
 
 bool PlayerMenuNode::OpenPreviousMenu() {
   // Hosting a player match: the host parameters; else not a story: the online menu for the quick
   // match (game type 11), else the mode board; a story: the community playlists for game type 10
-  // unless joining, else the difficulty. Online play is not part of the game yet, so those ways
-  // back are refused.
+  // unless joining, else the difficulty.
   BaseMenuNode* previous = nullptr;
   const bool hosting = m_Setup->m_OnlineMode == kOnlineModeHost && m_Setup->m_PlayerMatch;
-  if (hosting || m_Setup->m_OnlineMode != kOnlineModeLocal) {
-    previous = nullptr;
+  if (hosting) {
+    PushMemTag(MemTag::HostParamsMenuNode);
+    previous = new HostParamsMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
   } else if (!m_Setup->m_IsStory) {
-    if (m_Setup->m_GameType != kGameTypeQuickMatch) {
+    if (m_Setup->m_GameType == kGameTypeQuickMatch) {
+      if (m_Setup->m_OnlineMode != kOnlineModeLocal) {
+        PushMemTag(MemTag::LiveMenuNode);
+        previous = new LiveMenuNode(m_RenderContext, m_Setup);
+        PopMemTag();
+      }
+    } else {
       PushMemTag(MemTag::ModeMenuNode);
       previous = new ModeMenuNode(m_RenderContext, m_Setup);
       PopMemTag();
     }
-  } else if (m_Setup->m_GameType != kGameTypeCommunity) {
+  } else if (m_Setup->m_GameType != kGameTypeCommunity || m_Setup->m_OnlineMode == kOnlineModeJoin) {
     PushMemTag(MemTag::DifficultyMenuNode);
     previous = new DifficultyMenuNode(m_RenderContext, m_Setup);
     PopMemTag();
@@ -1067,7 +1094,10 @@ int PlayerMenuNode::Render(int, f32) {
       const Panel& panel = m_Panels[p];
       menuPiece->SetReady(i32(p), (panel.controller < 0 || !panel.player) ? 2 : (panel.ready ? 1 : 0));
     }
-  const Matrix screen = ScaledAt(2.0f, 0.0f, 0.0f);
+  if (menuPiece) menuPiece->ShowCountdown(m_State == kStateCountdown ? 1 : 0);
+  // The booths stand at the panels of four; the one panel of the one-player layout stands between
+  // the second and the third, so there the room is drawn with its second booth under it.
+  const Matrix screen = ScaledAt(2.0f, m_MaxLocalPlayers == 1 ? kOnePanelShift : 0.0f, 0.0f);
   if (PlayerMenuBkgrdPiece* bkgrd = g_AssetFactory ? g_AssetFactory->GetPlayerMenuBkgrdPiece() : nullptr)
     bkgrd->Draw(screen, g_ScreenCamera, false, d + 5000.0f, kWhite, 0, 0);
   if (menuPiece) menuPiece->Draw(screen, g_ScreenCamera, false, d + 1000.0f, kWhite, 0, 0);

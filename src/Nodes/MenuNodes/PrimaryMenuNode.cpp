@@ -15,12 +15,15 @@
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/NewsServerNode.h"
@@ -38,8 +41,7 @@
 #include "Pieces/Menus/MenuHowToPlayPiece.h"
 
 namespace {
-// No online session node exists in this game yet, so none is ever still shutting down.
-bool IsLiveSessionActive() { return false; }
+bool IsLiveSessionActive() { return LiveSessionNode::IsLiveSessionActive(); }
 
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kCentred = 2;
@@ -60,16 +62,15 @@ const EntryArea kEntryAreas[] = {
     {PrimaryMenuNode::kExitGame, {0.41f, 0.56f, -0.68f, -0.85f}},
     {PrimaryMenuNode::kHelpOptions, {0.11f, 0.26f, -0.68f, -0.85f}},
 };
-const FloatRect kExitResumeArea{-0.27f, 0.0f, 0.1f, -0.18f};
-const FloatRect kExitConfirmArea{0.06f, 0.33f, 0.11f, -0.18f};
-const FloatRect kItemCancelArea{-0.29f, -0.01f, 0.09f, -0.2f};
-const FloatRect kItemContinueArea{0.04f, 0.31f, 0.1f, -0.19f};
+// The questions' answers where the question board draws their buttons.
+const FloatRect kExitResumeArea = MenuConfirmPiece::kLeft.Rect();
+const FloatRect kExitConfirmArea = MenuConfirmPiece::kRight.Rect();
+const FloatRect kItemCancelArea = MenuConfirmPiece::kYesNoLeft.Rect();
+const FloatRect kItemContinueArea = MenuConfirmPiece::kYesNoRight.Rect();
 
 // Text ids of the questions and notices.
 constexpr i32 kItemQuestionLines[] = {1249, 1250, 1251};
-constexpr f32 kItemQuestionHeights[] = {0.64f, 0.52f, 0.4f};
 constexpr i32 kExitQuestionLines[] = {169, 170};
-constexpr f32 kExitQuestionHeights[] = {0.6f, 0.4f};
 constexpr i32 kTextContinueOffline = 88, kTextResume = 21, kTextExitGame = 17;
 constexpr i32 kTextDownloadingNews = 1131;
 constexpr i32 kSessionNoticeLines[] = {1247, 1248};
@@ -185,8 +186,7 @@ u32 PrimaryMenuNode::EntryTextId(i32 entry) {
 }
 
 bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
-  // The online play screens are not part of the game yet.
-  return entry != kOnlinePlay && entry >= kLocalGame && entry <= kExitGame;
+  return entry >= kLocalGame && entry <= kExitGame;
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
@@ -510,16 +510,23 @@ bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
 }
 
 bool PrimaryMenuNode::OpenSetupMenu() {
-  // A fresh set-up record for the owner, handed to the next screen. Online play is not part of the
-  // game yet (its entry is refused before the curtain closes).
+  // A fresh set-up record for the owner, handed to the next screen.
   if (m_State == kStateEditorChosen) return OpenEditorMenu();
-  if (m_State != kStateLocalChosen) return false;
+  if (m_State != kStateLocalChosen && m_State != kStateOnlineChosen) return false;
   GameSetup* setup = NewGameSetup(m_Owner);
   if (!setup) return false;
-  setup->m_OnlineMode = 0;
-  PushMemTag(MemTag::CampaignArenaMenuNode);
-  BaseMenuNode* next = new CampaignArenaMenuNode(m_RenderContext, setup);
-  PopMemTag();
+  BaseMenuNode* next = nullptr;
+  if (m_State == kStateOnlineChosen) {
+    setup->m_OnlineMode = kOnlineModeJoin;
+    PushMemTag(MemTag::LiveMenuNode);
+    next = new LiveMenuNode(m_RenderContext, setup);
+    PopMemTag();
+  } else {
+    setup->m_OnlineMode = kOnlineModeLocal;
+    PushMemTag(MemTag::CampaignArenaMenuNode);
+    next = new CampaignArenaMenuNode(m_RenderContext, setup);
+    PopMemTag();
+  }
   if (next) return true;
   delete setup;
   return false;
@@ -540,10 +547,46 @@ bool PrimaryMenuNode::OpenEditorMenu() {
 }
 
 bool PrimaryMenuNode::JoinInvitedLobby(u32 pad) {
-  // Online sessions are not part of the game yet: the invitation is dropped with a log line.
-  LogDebug("Lobby invitation for pad %u cannot be joined: online play is not available\n", pad);
-  if (g_PlatformDashboard) g_PlatformDashboard->ClearPendingLobbyJoin(pad);
-  return false;
+  GameSetup* setup = NewGameSetup(pad);
+  if (!setup || !g_PlatformDashboard) {
+    delete setup;
+    if (g_PlatformDashboard) g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+    return false;
+  }
+  // The players who come along: those the invitation's menus recorded, and the invited pad.
+  const u8* flags = g_PlatformDashboard->GetJoinPlayerFlags();
+  i32 slots[4] = {-1, -1, -1, -1};
+  u32 count = 0;
+  for (u32 i = 0; i < 4; ++i) {
+    if (!(flags && flags[i]) && i != pad) continue;
+    setup->m_Players[i].m_Present = 1;
+    if (g_SaveDataManager) setup->m_Players[i].m_Colour = i8(g_SaveDataManager->GetPreferredTeamColor(i));
+    slots[count++] = i32(i);
+  }
+  setup->m_OnlineMode = kOnlineModeJoin;
+  DisableInput();
+  PushMemTag(MemTag::LiveSessionNode);
+  LiveSessionNode* session = new LiveSessionNode(m_RenderContext, nullptr, setup);
+  PopMemTag();
+  if (!session) {
+    delete setup;
+    g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+    EnableInput();
+    return false;
+  }
+  if (::UpdateList) ::UpdateList->Insert(session, LiveSessionNode::kUpdatePriority);
+  if (session->JoinPendingLobby(pad, slots) != 0) {
+    LogDebug("The invited lobby could not be joined\n");
+    session->EndSession(2);
+    g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+    EnableInput();
+    return false;
+  }
+  PushMemTag(MemTag::LiveLobbyMenuNode);
+  new LiveLobbyMenuNode(m_RenderContext, session, session->GetGameSetup());
+  PopMemTag();
+  g_PlatformDashboard->ClearPendingLobbyJoin(pad);
+  return true;
 }
 
 f32 PrimaryMenuNode::BuildTickerText(f32 scroll, f32 width, const char16_t* text, char16_t* buffer, u32 capacity) {
@@ -602,11 +645,19 @@ void PrimaryMenuNode::DrawList() {
     g_ScreenFontMgr->DrawFontText(0.0f, -0.94f, TextScaleX(), TextScaleY(), 0, kWhite, BuildDate, kCentred, kMenuDepth);
 }
 
-void PrimaryMenuNode::DrawQuestionLines(const i32 ids[], const f32 heights[], u32 count) {
+f32 PrimaryMenuNode::QuestionLineY(f32 top, u32 line) {
+  const f32 sy = kQuestionScaleY * TextScaleY();
+  const f32 measured = g_ScreenFontMgr ? g_ScreenFontMgr->GetLineHeight(0, sy) : 0.0f;
+  const f32 height = measured > 0 ? measured : 0.055f * sy;
+  return top - kQuestionLinePitch * height * f32(line);
+}
+
+void PrimaryMenuNode::DrawQuestionLines(const i32 ids[], f32 top, u32 count) {
   if (!g_ScreenFontMgr) return;
   for (u32 i = 0; i < count; ++i) {
-    g_ScreenFontMgr->DrawFontTextFit(0.0f, heights[i], 1.5f * TextScaleX(), 2.0f * TextScaleY(), 0, kWhite,
-                                     TextA(ids[i]), kCentred, kMenuDepth, 1.9f);
+    g_ScreenFontMgr->DrawFontTextFit(0.0f, QuestionLineY(top, i), kQuestionScaleX * TextScaleX(),
+                                     kQuestionScaleY * TextScaleY(), 0, kWhite, TextA(ids[i]), kCentred, kMenuDepth,
+                                     kQuestionWidth);
   }
 }
 
@@ -622,19 +673,17 @@ int PrimaryMenuNode::Render(int, f32) {
     case kStateOnlineQuestion: {
       if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(kTextBack, kTextSelect, kMenuDepth);
       if (m_ConfirmPiece) m_ConfirmPiece->Draw(kMenuQuestionDepth);
-      DrawQuestionLines(kItemQuestionLines, kItemQuestionHeights, 3);
+      DrawQuestionLines(kItemQuestionLines, kItemQuestionTop, 3);
       const i32 answer[] = {m_Selection == 1 ? kTextContinueOffline : kTextCancel};
-      const f32 y[] = {0.22f};
-      DrawQuestionLines(answer, y, 1);
+      DrawQuestionLines(answer, kAnswerY, 1);
       break;
     }
     case kStateExitQuestion: {
       if (m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(kTextBack, kTextSelect, kMenuDepth);
       if (m_ConfirmPiece) m_ConfirmPiece->Draw(kMenuQuestionDepth);
-      DrawQuestionLines(kExitQuestionLines, kExitQuestionHeights, 2);
+      DrawQuestionLines(kExitQuestionLines, kExitQuestionTop, 2);
       const i32 answer[] = {m_Selection == 1 ? kTextResume : kTextExitGame};
-      const f32 y[] = {0.1f};
-      DrawQuestionLines(answer, y, 1);
+      DrawQuestionLines(answer, kAnswerY, 1);
       break;
     }
     case kStateSessionNotice:

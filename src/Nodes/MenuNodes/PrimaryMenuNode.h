@@ -66,6 +66,16 @@ class PrimaryMenuNode : public BaseMenuNode {
   // a window of `width` after scrolling by `scroll`; returns the excess width to draw it at.
   static f32 BuildTickerText(f32 scroll, f32 width, const char16_t* text, char16_t* buffer, u32 capacity);
 
+  // The questions' lines: scale (x, y) times the language's text scales, fitted to a width, each
+  // line kQuestionLinePitch of the font's line height below the one before.
+  static constexpr f32 kQuestionScaleX = 1.5f, kQuestionScaleY = 2.0f, kQuestionWidth = 1.9f;
+  static constexpr f32 kQuestionLinePitch = 1.25f;
+  // Where the questions' first lines and their answers' labels stand in their dialogs (the answer
+  // just above its buttons).
+  static constexpr f32 kItemQuestionTop = 0.68f, kExitQuestionTop = 0.58f, kAnswerY = 0.2f;
+  // The height of line `line` of a question whose first line stands at `top`, with screen font 0.
+  static f32 QuestionLineY(f32 top, u32 line);
+
   u32 GetOwner() const { return m_Owner; }
   u32 GetCooldown() const { return m_Cooldown; }
 
@@ -85,7 +95,7 @@ class PrimaryMenuNode : public BaseMenuNode {
   [[nodiscard]] bool OpenEditorMenu();
   void DrawList();
   void DrawTicker();
-  void DrawQuestionLines(const i32 ids[], const f32 heights[], u32 count);
+  void DrawQuestionLines(const i32 ids[], f32 top, u32 count);
 
   u32 m_Owner = 0;
   u32 m_Cooldown = 0;

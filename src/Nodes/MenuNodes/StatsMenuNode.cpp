@@ -1,6 +1,8 @@
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
@@ -21,7 +23,9 @@
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/KeyPrompts.h"
+#include "Pieces/MenuPieceOps.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuCinemaPieces.h"
 #include "Pieces/Player/PlayerPiece.h"
 #include "Pieces/Score/ScorecardPiece.h"
 
@@ -45,11 +49,15 @@ const FloatRect kBackArea{-0.65f, -0.4f, -0.74f, -0.86f};
 constexpr i32 kSoundFlipIn = 6;
 constexpr i32 kSoundSelect = 8;
 constexpr u32 kBright = 0x50FF50FFu;  // 0xRRGGBBAA light green
-constexpr u32 kDark = 0x008000FFu;    // 0xRRGGBBAA dark green
+constexpr u32 kDark = 0xA8CCA8FFu;    // 0xRRGGBBAA pale green, readable on the dark card
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kLeft = 1, kCentred = 2;
 constexpr f32 kDepth = -960000.0f;
 constexpr f32 kHeadDepth = -955000.0f;
+// The prompts' line (that of the prompt bar's labels), and how much wider than its label a
+// prompt's box is.
+constexpr f32 kPromptY = -0.86f;
+constexpr f32 kPromptBoxGrowth = 1.3f;
 
 // 0xRRGGBBAA to the renderer's colour word (alpha in the low byte, then red, green, blue).
 constexpr u32 FromRGBA(u32 rgba) {
@@ -259,6 +267,24 @@ f32 StatsMenuNode::PageOffset() const {
   return kOpeningOffsets[std::min<u32>(m_Scorecard->GetScrollDownFrame(), 15)];
 }
 
+void StatsMenuNode::DrawPromptLabel(f32 x, const char16_t* text, f32 sx, f32 sy, f32 maximumWidth) {
+  ScreenFontMgr* fonts = g_ScreenFontMgr;
+  if (!fonts) return;
+  f32 width = 0, height = 0;
+  if (fonts->GetTextExtent(0, text, &width, &height, sx, sy, true) != 0) return;
+  if (width > maximumWidth && width > 0) {
+    sx *= maximumWidth / width;
+    width = maximumWidth;
+  }
+  if (BasePiece* box = g_AssetFactory ? g_AssetFactory->GetSubTitleBoxPiece() : nullptr) {
+    Matrix m = menuclip::Scaling(std::max(width * kPromptBoxGrowth, MenuButtonsPiece::kMinBoxScale), 0.75f);
+    m.m[3][0] = x + width / 2;
+    m.m[3][1] = kPromptY + 0.02f;
+    box->Draw(m, g_ScreenCamera, false, kDepth + 2000.0f, kWhite, 0, 0);
+  }
+  fonts->DrawFontText(x, kPromptY, sx, sy, 0, kWhite, text, kLeft, kDepth);
+}
+
 bool StatsMenuNode::IsBestValue(u32 row) const {
   if (m_SelectedSlot < 0) return false;
   const u32 value = StatOf(row, u32(m_SelectedSlot));
@@ -302,21 +328,22 @@ int StatsMenuNode::Render(int, f32) {
     }
   }
   if (fonts) {
+    // One line per prompt, each on a box as the prompt bar draws them, with its keys to its left.
     const bool keys = g_KeyboardPrompts;
-    const f32 xA = keys ? -0.2f : -0.15f, xB = keys ? 0.58f : 0.63f;
+    const f32 xA = keys ? -0.25f : -0.2f, xB = keys ? 0.72f : 0.65f;
     const f32 px = 1.3f * sx, py = 1.3f * sy;
-    fonts->DrawFontTextFit(xA, -0.8f, px, py, 0, kWhite, TextA(1098), kLeft, kDepth, 0.45f);
-    fonts->DrawFontTextFit(xA, -0.9f, px, py, 0, kWhite, TextA(1099), kLeft, kDepth, 0.45f);
-    fonts->DrawFontTextFit(-0.96f, -0.86f, px, py, 0, kWhite, TextA(kTextBack), kLeft, kDepth, 0.3f);
-    fonts->DrawFontTextFit(xB, -0.8f, px, py, 0, kWhite, TextA(1100), kLeft, kDepth, 0.4f);
-    fonts->DrawFontTextFit(xB, -0.9f, px, py, 0, kWhite, TextA(1101), kLeft, kDepth, 0.4f);
+    const std::u16string players = std::u16string(TextA(1098)) + u" " + TextA(1099);
+    const std::u16string stats = std::u16string(TextA(1100)) + u" " + TextA(1101);
+    DrawPromptLabel(-0.96f, TextA(kTextBack), px, py, 0.3f);
+    DrawPromptLabel(xA, players.c_str(), px, py, 0.52f);
+    DrawPromptLabel(xB, stats.c_str(), px, py, 0.75f);
     if (MenuButtonsPiece* b = g_AssetFactory ? g_AssetFactory->GetMenuButtonsPiece() : nullptr) b->DrawBar(33, kDepth);
     if (keys) {
-      DrawKeyPrompt(0, 19, -1.06f, -0.86f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 15, xA - 0.27f, -0.8f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 13, xA - 0.1f, -0.8f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 1, xB - 0.1f, -0.74f, kDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, 3, xB - 0.1f, -0.86f, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 19, -1.06f, kPromptY, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 15, xA - 0.28f, kPromptY, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 13, xA - 0.15f, kPromptY, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 1, xB - 0.28f, kPromptY, kDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, 3, xB - 0.15f, kPromptY, kDepth, false, nullptr, 1.0f);
     }
   }
   return 0;

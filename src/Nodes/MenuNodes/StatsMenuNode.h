@@ -41,6 +41,9 @@ class StatsMenuNode : public BaseMenuNode {
   f32 PageOffset() const;
   // True when the value is above that of every other valid slot for the row.
   bool IsBestValue(u32 row) const;
+  // A prompt of the screen's bar: its label left-aligned from x on the prompt line, squeezed into
+  // the maximum width, on a box as the prompt bar draws them.
+  static void DrawPromptLabel(f32 x, const char16_t* text, f32 sx, f32 sy, f32 maximumWidth);
 
  private:
   void Close();

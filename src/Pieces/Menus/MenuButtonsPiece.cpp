@@ -83,6 +83,11 @@ PromptDraw Place(const PromptSlot& slot, i32 id, PromptMeasure measure, f32 boxD
   d.width = (measure ? measure : MeasureLabel)(TextA(id), sx, sy);
   d.sy = sy;
   d.fit = MenuButtonsPiece::FitPrompt(slot, d.width, sx);
+  // A box grown to the left of its slot's keys pushes them left.
+  f32 keysRight = -1e9f;
+  for (u32 k = 0; k < slot.keyCount; ++k) keysRight = std::max(keysRight, slot.keys[k].x);
+  const f32 boxLeft = d.fit.boxX - d.fit.boxScaleX / 2;
+  d.keyShift = std::min(0.0f, boxLeft - MenuButtonsPiece::kKeyGap - (keysRight + MenuButtonsPiece::kKeyWidth / 2));
   d.boxDepth = boxDepth;
   d.textDepth = textDepth;
   d.keyDepth = keyDepth;
@@ -104,7 +109,7 @@ void DrawPrompt(const PromptDraw& d, Matrix& boxMatrix) {
   if (!g_KeyboardPrompts) return;
   for (u32 k = 0; k < d.slot->keyCount; ++k) {
     const PromptKey& key = d.slot->keys[k];
-    DrawKeyPrompt(key.set, key.slot, key.x, key.y, d.keyDepth, false, nullptr, 1.0f);
+    DrawKeyPrompt(key.set, key.slot, key.x + d.keyShift, key.y, d.keyDepth, false, nullptr, 1.0f);
   }
 }
 

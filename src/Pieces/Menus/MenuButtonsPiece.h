@@ -47,6 +47,7 @@ struct PromptDraw {
   f32 boxDepth;
   f32 textDepth;
   f32 keyDepth;
+  f32 keyShift;  // added to the slot's key x so the keys stay clear of the box (0 or less)
 };
 
 // Measures a label's width in screen units at the scales (the bar measures with screen font 0).
@@ -60,6 +61,9 @@ class MenuButtonsPiece : public BasePiece {
 
   // The smallest x scale of a prompt's box, for the shortest labels.
   static constexpr f32 kMinBoxScale = 0.2f;
+  // A key's name is fitted into this width around its x (DrawKeyPrompt at scale 1), and keeps this
+  // gap from its prompt's box; the box spans its x scale around its x.
+  static constexpr f32 kKeyWidth = 0.1f, kKeyGap = 0.01f;
 
   // Every drawing operation returns the bar's draw result (0 drawn, 1 without animation); without
   // an animation nothing at all is drawn.

@@ -4,11 +4,19 @@
 // in binding order) when its template loads; Load returns 0, or 1 when the animation could not be loaded. Without a
 // loaded animation every operation changes nothing and queries give the answers their comments state.
 #pragma once
+#include "Core/Math.h"
 #include "Core/Types.h"
 #include "Pieces/BasePiece.h"
 #include "Pieces/PieceClips.h"
 
 class PlatformRenderer;
+
+// Where a dialog draws one of its answers' buttons, in cursor units (x -1..1 across the view, y
+// up): the hit area the menus give that answer.
+struct ConfirmButtonArea {
+  f32 left, right, top, bottom;
+  FloatRect Rect() const { return FloatRect(left, right, top, bottom); }
+};
 
 class MenuConfirmPiece : public BasePiece {
  public:
@@ -30,6 +38,18 @@ class MenuConfirmPiece : public BasePiece {
   void ShowTrashConfirm(u32 n);
   void ShowYesNo(u32 n);
   void ShowSingleDuo(u32 n);
+
+  // The buttons' places. The yes/no dialog (frame 6: the item server's question, the save
+  // dialogue's questions and every other yes/no question) has no on the left (ShowYesNo(0)) and
+  // yes on the right (ShowYesNo(1)); a menu that asks it takes these areas for its answers.
+  static constexpr ConfirmButtonArea kYesNoLeft{-0.29f, -0.01f, 0.09f, -0.2f};
+  static constexpr ConfirmButtonArea kYesNoRight{0.04f, 0.31f, 0.1f, -0.19f};
+  // The other dialogs' two buttons on a row (the exit question: resume on the left, exit on the
+  // right), the save question's third button under them and the overwrite question's second.
+  static constexpr ConfirmButtonArea kLeft{-0.27f, 0.0f, 0.1f, -0.18f};
+  static constexpr ConfirmButtonArea kRight{0.06f, 0.33f, 0.11f, -0.18f};
+  static constexpr ConfirmButtonArea kLowMiddle{-0.135f, 0.135f, -0.22f, -0.5f};
+  static constexpr ConfirmButtonArea kLowLeft{-0.27f, 0.0f, -0.22f, -0.5f};
 };
 
 class MenuEditorPausePiece : public BasePiece {

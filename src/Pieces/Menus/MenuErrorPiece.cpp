@@ -42,8 +42,10 @@ constexpr f32 kMessageBoxDepth = -990000;
 // The box: scaling 2.5; each draw moves it to its height, which it keeps.
 Matrix g_MessageBoxMatrix = Scaling(2.5f, 2.5f);
 
-// Line heights above the box's y, per form.
-const f32 kLineOffsets[3][3] = {{0.08f, 0, 0}, {0.15f, -0.05f, 0}, {0.2f, 0.05f, -0.1f}};
+// The lines are kLinePitch line heights apart.
+constexpr f32 kLinePitch = 1.35f;
+// A line's height per unit of y scale when no font can say (nothing is drawn then).
+constexpr f32 kFallbackLineHeight = 28.0f / 512.0f;
 
 const char16_t* LineText(i32 id) { return id < 0 ? nullptr : TextA(id); }
 }  // namespace
@@ -54,11 +56,22 @@ MessageLayout MenuErrorPiece::LayoutMessage(u32 form, const char16_t* const line
   f32 sx = LanguageWidthScale[LanguageIndex] * 1.65f;
   for (u32 i = 0; i < layout.form; ++i) {
     layout.lines[i] = lines[i];
-    layout.lineY[i] = y + kLineOffsets[layout.form - 1][i];
     if (lines[i] && g_ScreenFontMgr) sx = g_ScreenFontMgr->GetFitScale(kPromptFont, lines[i], sx, kMaxLineWidth, false);
   }
   layout.sx = sx;
-  layout.sy = LanguageHeightScale[LanguageIndex] * 2.2f;
+  // The form's lines are a block centred on the box, spaced by the font's own line height; a block
+  // taller than the box's room takes a smaller y scale.
+  f32 sy = LanguageHeightScale[LanguageIndex] * 2.2f;
+  const f32 measured = g_ScreenFontMgr ? g_ScreenFontMgr->GetLineHeight(kPromptFont, 1.0f) : 0.0f;
+  const f32 perScale = measured > 0 ? measured : kFallbackLineHeight;
+  const f32 room = MenuErrorPiece::kRoomAbove + MenuErrorPiece::kRoomBelow;
+  const f32 blockLines = 1 + kLinePitch * f32(layout.form - 1);
+  if (perScale * sy * blockLines > room) sy = room / (perScale * blockLines);
+  const f32 h = perScale * sy;
+  const f32 top = y + (MenuErrorPiece::kRoomAbove - MenuErrorPiece::kRoomBelow) / 2 + h * blockLines / 2;
+  for (u32 i = 0; i < layout.form; ++i) layout.lineY[i] = top - h - kLinePitch * h * f32(i);
+  layout.sy = sy;
+  layout.lineHeight = h;
   return layout;
 }
 

@@ -8,14 +8,15 @@
 
 class PlatformRenderer;
 
-// The message box's lines as it draws them: a form of one to three lines, each line at the height
-// of its place in the form (null: no line there).
+// The message box's lines as it draws them: a form of one to three lines centred on the box, each
+// at the height of its place in the form (null: no line there), 1.35 line heights apart.
 struct MessageLayout {
   u32 form;
   const char16_t* lines[3];
   f32 lineY[3];
   f32 sx;  // the shared x scale that fits the widest line
   f32 sy;
+  f32 lineHeight;  // one line's height at sy
 };
 
 class MenuErrorPiece : public BasePiece {
@@ -26,6 +27,8 @@ class MenuErrorPiece : public BasePiece {
 
   // The widest a line of the box may be.
   static constexpr f32 kMaxLineWidth = 1.65f;
+  // The room the lines have inside the box drawn at height y: from y - kRoomBelow to y + kRoomAbove.
+  static constexpr f32 kRoomBelow = 0.12f, kRoomAbove = 0.33f;
 
   // Each id is looked up in string table A (a negative id gives no line); then the text form.
   void DrawMessage(u32 look, i32 id, f32 y);

@@ -70,6 +70,13 @@ void PlayerMenuPiece::SetPromptType(u32 controllerType, u32 /*extra*/) {
   RewindClip(*anim, kAButtonShowClip);
 }
 
+void PlayerMenuPiece::ShowCountdown(u8 on) {
+  FlashObject* anim = LiveAnim(*this);
+  if (!anim) return;
+  const u32 layout = anim->GetClipFrame(kMainClip) % kLayoutFrames;
+  anim->SetClipFrame(kMainClip, layout + (on ? kLayoutFrames : 0));
+}
+
 // SelectDoorPiece
 i32 SelectDoorPiece::kDoorStagesClip = -1;
 i32 SelectDoorPiece::kDoorOpenClip = -1;

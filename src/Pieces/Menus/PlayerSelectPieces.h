@@ -19,8 +19,13 @@ class PlayerMenuPiece : public BasePiece {
   // Player 0 to 3's ready mark; other players nothing.
   void SetReady(i32 player, u32 n);
   // Shows the prompt family of a controller type (1 pad, 2 joystick, 4 keyboard; other types keep
-  // it) and rewinds the A-button prompt. extra has no effect.
+  // it) and rewinds the A-button prompt. extra has no effect. The player set-up passes its largest
+  // number of local players (1, 2 or 4), whose panels' layout the frame then shows.
   void SetPromptType(u32 controllerType, u32 extra);
+  // The frame SetPromptType chose (0, 1 or 2) as it looks while the ready countdown runs (3, 4, 5),
+  // or back; 0 without animation.
+  void ShowCountdown(u8 on);
+  static constexpr u32 kLayoutFrames = 3;
 };
 
 class PlayerMenuBkgrdPiece : public BasePiece {};

@@ -165,6 +165,43 @@ TEST_F(ScreenFont, GlyphlessCharactersNeitherDrawNorAdvance) {
   EXPECT_FLOAT_EQ(v[0].x, 0);
 }
 
+TEST_F(ScreenFont, CharactersTheFontLacksDrawItsMarkOncePerCharacter) {
+  // "Small" with a mark 12 texels wide (offset 1, advance 14) at the missing-glyph code.
+  datagen::ScreenFontMetrics m = fonttest::SmallScreenMetrics();
+  m.glyphs.push_back(
+      {.code = FontFormat::kScreenMissingGlyph, .x0 = 40, .y0 = 1, .x1 = 52, .y1 = 41, .offset = 1, .width = 12, .advance = 14});
+  WriteBytes("Fonts/Marked.abc", datagen::BuildScreenFontMetrics(m));
+  WriteBytes("Fonts/Marked.tga", datagen::EncodeTga(64, 64, fonttest::WhitePixels(64, 64)));
+  PlatformScreenFont font(Renderer());
+  ASSERT_EQ(font.Load("Marked", 600, 60, 48), 0u);
+  struct Case {
+    const char16_t* text;
+    u32 quads;
+    f32 width;  // texels at scale 1
+  } cases[] = {
+      {u"A\u4E00B", 3, 24 + 15 + 18},      // a character without a glyph: one mark
+      {u"A\U0001F600B", 3, 24 + 15 + 18},  // a character above U+FFFF (two units): one mark
+      {u"\U0001F600\U0001F600", 2, 30},   // two of them: two marks
+      {u"A\tB", 2, 24 + 18},              // control characters draw nothing
+      {u"\xDC00", 1, 15},                 // a unit of a broken pair: one mark
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::u16string(c.text).size());
+    font.BeginFrame(0);
+    ASSERT_EQ(font.DrawText(0, 0, 0xFFFFFFFFu, c.text, 1, 1, 1, 0), 0u);
+    EXPECT_EQ(font.GetVertexCount(), c.quads * 6);
+    f32 w = 0, h = 0;
+    EXPECT_EQ(font.MeasureText(c.text, &w, &h, 1, 1, false), 0u);
+    EXPECT_FLOAT_EQ(w, c.width * kTexel);
+  }
+  // The mark's quad is the mark's glyph: its texture columns, after the 'A'.
+  font.BeginFrame(0);
+  font.DrawText(0, 0, 0xFFFFFFFFu, u"A\u4E00", 1, 1, 1, 0);
+  auto v = Read<Vertex24>(font.GetVertexBuffer(font.GetCurrentBuffer()), 12);
+  EXPECT_FLOAT_EQ(v[6].x, (24 + 1) * kTexel);
+  EXPECT_FLOAT_EQ(v[6].u, 40.0f / 64);
+}
+
 TEST_F(ScreenFont, FullBufferLogsAndDropsFurtherGlyphs) {
   auto font = Load(12);
   LogCapture log;

@@ -265,6 +265,34 @@ TEST_F(MovieTest, SoundTrackPlaysThroughTheAudioEngine) {
   delete node;
 }
 
+TEST_F(MovieTest, TheSoundTrackPlaysAtTheVolumeSetBeforeOrWhileItPlays) {
+  WriteSolidMovie(data, "sound.webm", 64, 36, false, false, true);
+  AudioNode* node = new AudioNode();
+  ASSERT_TRUE(node && node->IsSoundEnabled());
+  EXPECT_EQ(video->GetVolume(), 1.0f);
+  f64 rms[3] = {};
+  const f32 volumes[3] = {1.0f, 0.25f, 0.5f};
+  for (int pass = 0; pass < 3; ++pass) {
+    // Pass 1 sets its volume before the movie opens, pass 2 once it plays.
+    if (pass < 2) video->SetVolume(volumes[pass]);
+    video->Open(r, node, "sound.bk2", false);
+    for (u32 frame = 0; frame < kTestFrames; ++frame) {
+      if (pass == 2 && frame == 1) video->SetVolume(volumes[pass]);
+      Frame();
+      clock.Advance(1.0 / kTestRate);
+    }
+    rms[pass] = Render(node->GetXAudio2(), 0.3).Rms(0, 1000);
+    video->Close();
+  }
+  ASSERT_GT(rms[0], 0.2);
+  EXPECT_NEAR(rms[1] / rms[0], 0.25, 0.03);
+  EXPECT_NEAR(rms[2] / rms[0], 0.5, 0.05);
+  EXPECT_EQ(video->GetVolume(), 0.5f) << "the volume lasts for the next movie";
+  video->SetVolume(3.0f);
+  EXPECT_EQ(video->GetVolume(), 1.0f);
+  delete node;
+}
+
 TEST_F(MovieTest, GeneratedAttractMoviePlaysAndMoves) {
   setenv("CAPERWICK_DATA", CAPERWICK_TEST_DATA, 1);  // the generated data set (TempData restores it)
   video->Open(r, nullptr, "menudemo.bk2", true);

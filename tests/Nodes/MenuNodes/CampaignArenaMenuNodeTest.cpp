@@ -7,6 +7,10 @@
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
+#include "Nodes/MenuNodes/LiveMenuNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 
@@ -110,32 +114,32 @@ TEST_F(CampaignArenaMenuTest, LocalBackClosesTheCurtainThenTheMainMenuFollows) {
 
 TEST_F(CampaignArenaMenuTest, OnlineBackGoesToTheOnlineMenuAtOnce) {
   GameSetup* setup = MakeSetup(0, kOnlineModeJoin);
-  CA* menu = MakeMenu(setup);
+  MakeMenu(setup);
   RightClick();
-  // The online menu is not part of the game yet: the choice is refused without a curtain, and the
-  // menu stays with its input and its record.
+  // Without a curtain: the online menu takes the record and this menu goes.
   EXPECT_FALSE(CurtainMgrNode::IsClosing());
-  EXPECT_EQ(Find<CA>(), menu);
-  EXPECT_EQ(menu->GetState(), CA::kStateChoosing);
-  EXPECT_TRUE(menu->IsInputBound());
-  EXPECT_EQ(menu->GetInputDelay(), kMenuInputDelay);
-  EXPECT_EQ(menu->GetSetup(), setup);
+  EXPECT_EQ(Find<CA>(), nullptr);
+  LiveMenuNode* live = Find<LiveMenuNode>();
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->GetSetup(), setup);
+  delete live;
 }
 
 TEST_F(CampaignArenaMenuTest, OnlineArenaLeadsToTheModeMenu) {
   GameSetup* setup = MakeSetup(0, kOnlineModeHost);
-  CA* menu = MakeMenu(setup);
+  MakeMenu(setup);
   Press(0, kRawDpadDown);
   Step();
   Press(0, kRawStart);
   Step();
-  // Refused for now: the record is written for the arena, the menu stays on its choice.
+  // The record is written for the arena and the mode menu takes it.
   EXPECT_EQ(setup->m_GameType, 6u);
-  EXPECT_EQ(Find<CA>(), menu);
-  EXPECT_EQ(menu->GetState(), CA::kStateChoosing);
-  EXPECT_EQ(menu->GetSelection(), CA::kChoiceArena);
-  EXPECT_TRUE(menu->IsInputBound());
+  EXPECT_EQ(Find<CA>(), nullptr);
+  ModeMenuNode* mode = Find<ModeMenuNode>();
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->GetSetup(), setup);
   EXPECT_EQ(Find<CoopVersusMenuNode>(), nullptr);
+  delete mode;
 }
 
 TEST_F(CampaignArenaMenuTest, TheMouseHoversOnlyWhenMovingAndClicksOnEdgesCount) {
@@ -207,10 +211,14 @@ TEST_F(CampaignArenaMenuTest, ALobbyInvitationReturnsToTheMainMenu) {
   const u32 before = LiveBlocks();
   MakeMenu(MakeSetup(1));
   m_Dashboard->SetPendingLobby(1234);
-  Step();  // the main menu that follows drops the invitation (online play is not available)
+  // The main menu that follows joins the invited lobby: its session and lobby menu take over.
+  ASSERT_TRUE(StepUntil([&] { return Find<LiveLobbyMenuNode>() != nullptr; }));
   EXPECT_EQ(Find<CA>(), nullptr);
-  ASSERT_NE(Find<PrimaryMenuNode>(), nullptr);
-  delete Find<PrimaryMenuNode>();
+  EXPECT_EQ(Find<PrimaryMenuNode>(), nullptr);
+  LiveLobbyMenuNode* lobby = Find<LiveLobbyMenuNode>();
+  lobby->DisableInput();
+  delete lobby;
+  delete Find<LiveSessionNode>();
   EXPECT_EQ(LiveBlocks(), before);
 }
 

@@ -449,31 +449,39 @@ TEST_F(ErrorMenuNodeTest, EachNoticeDrawsItsLinesAndPrompts) {
   EXPECT_TRUE(m_Device->draws.empty());
 }
 
-TEST_F(ErrorMenuNodeTest, DialogueLinesAtTheirHeights) {
+TEST_F(ErrorMenuNodeTest, DialogueLinesAreCentredAboveTheButtonsAndSpacedByTheLineHeight) {
+  struct Case {
+    const char* choices;  // from the load-failure notice
+    std::vector<i32> question, answer;
+  };
+  const Case cases[] = {
+      {"A", {566}, {567}},           {"AL", {566}, {568}},           {"ALA", {569, 570}, {571}},
+      {"ALAL", {569, 570}, {572, 573}}, {"ALALA", {574, 575}, {577}}, {"ALALAR", {574, 575}, {576}},
+      {"ALALARA", {578, 579}, {580}}, {"ALALARAR", {578, 579}, {581, 582}},
+  };
   struct Line {
     i32 id;
     f32 y;
-  };
-  struct Case {
-    const char* choices;  // from the load-failure notice
-    std::vector<Line> lines;
-  };
-  const Case cases[] = {
-      {"A", {{566, 0.55f}, {567, 0.3f}}},
-      {"AL", {{566, 0.55f}, {568, 0.3f}}},
-      {"ALA", {{569, 0.6f}, {570, 0.5f}, {571, 0.3f}}},
-      {"ALAL", {{569, 0.6f}, {570, 0.5f}, {572, 0.35f}, {573, 0.25f}}},
-      {"ALALA", {{574, 0.6f}, {575, 0.5f}, {577, 0.3f}}},
-      {"ALALAR", {{574, 0.6f}, {575, 0.5f}, {576, 0.3f}}},
-      {"ALALARA", {{578, 0.6f}, {579, 0.5f}, {580, 0.3f}}},
-      {"ALALARAR", {{578, 0.6f}, {579, 0.5f}, {581, 0.35f}, {582, 0.25f}}},
   };
   for (u32 language : {0u, 6u}) {
     menustest::ScopedLanguage scoped(language);
     MakeFonts(language);
     const f32 sx = LanguageWidthScale[language] * 2, sy = LanguageHeightScale[language] * 2;
+    const f32 h = m_Fonts->GetLineHeight(0, sy);
+    ASSERT_GT(h, 0.05f);
+    // A block of lines centred on its middle, each line 1.3 line heights below the one before; the
+    // question's block clear of the answer's.
+    auto block = [h](const std::vector<i32>& ids, f32 middle, std::vector<Line>* out) {
+      const f32 pitch = 1.3f * h, first = middle + pitch * f32(ids.size() - 1) / 2 - h / 2;
+      for (size_t i = 0; i < ids.size(); ++i) out->push_back({ids[i], first - pitch * f32(i)});
+    };
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.choices << " in language " << language);
+      std::vector<Line> lines;
+      block(c.question, 0.63f, &lines);
+      block(c.answer, 0.35f, &lines);
+      EXPECT_GE(lines[c.question.size() - 1].y, lines[c.question.size()].y + h);
+      EXPECT_GE(lines.back().y, 0.11f + 0.05f) << "the answer sits above its buttons";
       RaiseLoadFailure();
       Do(c.choices);
       RenderFrame();
@@ -481,7 +489,7 @@ TEST_F(ErrorMenuNodeTest, DialogueLinesAtTheirHeights) {
       EXPECT_GE(DrawsAt(kMenuQuestionDepth), 1u);
       // The same lines drawn by hand, centred, white, at the text depth: the overlay's text
       // vertices hold each of them exactly.
-      for (const Line& line : c.lines) {
+      for (const Line& line : lines) {
         NewFrame();
         m_Fonts->DrawFontText(0, line.y, sx, sy, 0, 0xFFFFFFFFu, g_StringTableA->GetString(u32(line.id)), 2,
                               -960000.0f);

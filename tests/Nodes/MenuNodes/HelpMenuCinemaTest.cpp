@@ -3,7 +3,13 @@
 // the music restored on leaving.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "HelpMenuTestSupport.h"
+#include "TestEnv.h"
 #include "Nodes/SubTitlesNode.h"
 
 namespace {
@@ -130,7 +136,7 @@ TEST_F(HelpCinemaTest, InsideAGameTheCinemaShowsANotice) {
   EXPECT_EQ(menu->GetSelection(), 0);
 }
 
-TEST_F(HelpCinemaTest, TheCreditsRollOnlyWhileTheMenuTakesInputAndRestartAfter143Seconds) {
+TEST_F(HelpCinemaTest, TheCreditsRollOnlyWhileTheMenuTakesInputAndRestartOnceTheLastLineHasLeft) {
   HM* menu = Open();
   ClickEntry(HM::kEntryCredits);
   ASSERT_EQ(menu->GetState(), HM::kStateCredits);
@@ -139,19 +145,55 @@ TEST_F(HelpCinemaTest, TheCreditsRollOnlyWhileTheMenuTakesInputAndRestartAfter14
   EXPECT_EQ(menu->GetCreditsTime(), 0.0f);
   Step(60);
   EXPECT_NEAR(menu->GetCreditsTime(), 1.0f, 1e-3);
-  Step(142 * 60 - 1);
-  EXPECT_GT(menu->GetCreditsTime(), 142.9f);
+  const u32 frames = u32(HM::CreditsLength() * 60);
+  Step(frames - 61);
+  EXPECT_GT(menu->GetCreditsTime(), HM::CreditsLength() - 0.05f);
   Step(2);
   EXPECT_LT(menu->GetCreditsTime(), 0.05f);
 }
 
-TEST(HelpCredits, LinesEnterAtTheBottomAndTheLastIsStillShownAtTheRestart) {
-  EXPECT_NEAR(HM::CreditsLineY(5.0f, 5), -0.6f, 1e-5);
-  EXPECT_NEAR(HM::CreditsLineY(17.0f, 5), 0.6f, 1e-5);
-  EXPECT_LT(HM::CreditsLineY(HM::kCreditsLength, HM::kCreditsLines - 1), 0.6f);
-  u32 empty = 0;
-  for (u32 i = 0; i < HM::kCreditsLines; ++i) empty += HM::CreditsLine(i)[0] == 0 ? 1 : 0;
-  EXPECT_EQ(empty, 10u);
+TEST(HelpCredits, LinesRiseOneBelowTheOtherAndTheRollEndsWhenTheLastHasLeft) {
+  EXPECT_NEAR(HM::CreditsLineY(0.0f, 0), -0.6f, 1e-5);
+  EXPECT_NEAR(HM::CreditsLineY(12.0f, 0), 0.6f, 1e-5);
+  for (u32 i = 1; i < HM::kCreditsLines; ++i) {
+    // Each line one and a fifth of its own height below the one before, its height at its scale.
+    const f32 step = HM::CreditsLineY(5.0f, i - 1) - HM::CreditsLineY(5.0f, i);
+    EXPECT_NEAR(step, 1.2f * HM::CreditsLineScale(i) * LanguageHeightScale[LanguageIndex] * 28.0f / 512.0f, 1e-4f) << i;
+  }
+  EXPECT_NEAR(HM::CreditsLineY(HM::CreditsLength(), HM::kCreditsLines - 1), 0.6f, 1e-4f);
+  EXPECT_GT(HM::CreditsLineScale(0), HM::CreditsLineScale(1)) << "the title is a heading";
+}
+
+// The credits name what the README's table "Made with" names, each with the licence it gives.
+TEST(HelpCredits, NameEveryLibraryFontAndToolOfTheReadmeWithItsLicence) {
+  std::ifstream in(SourceDir() / "README.md");
+  ASSERT_TRUE(in.good());
+  std::vector<std::pair<std::string, std::string>> rows;
+  bool inTable = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) inTable = line == "## Made with";
+    if (!inTable || line.rfind("| ", 0) != 0 || line.rfind("| name ", 0) == 0) continue;
+    std::vector<std::string> cells;
+    std::stringstream cellStream(line.substr(1));
+    for (std::string cell; std::getline(cellStream, cell, '|');) {
+      const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+      if (a != std::string::npos) cells.push_back(cell.substr(a, b - a + 1));
+    }
+    ASSERT_EQ(cells.size(), 3u) << line;
+    rows.emplace_back(cells[0], cells[2]);
+  }
+  EXPECT_GE(rows.size(), 15u);
+  auto utf8 = [](const char16_t* text) {
+    std::string out;
+    for (const char16_t* p = text; *p; ++p) out.push_back(char(*p));  // the credits are ASCII
+    return out;
+  };
+  for (const auto& [name, licence] : rows) {
+    bool found = false;
+    for (u32 i = 0; i + 1 < HM::kCreditsLines && !found; ++i)
+      found = utf8(HM::CreditsLine(i)) == name && utf8(HM::CreditsLine(i + 1)) == licence;
+    EXPECT_TRUE(found) << name << " / " << licence;
+  }
 }
 
 TEST_F(HelpCinemaTest, LeavingTheCreditsRestoresTheMusicBeforeThem) {

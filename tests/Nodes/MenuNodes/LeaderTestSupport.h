@@ -82,9 +82,10 @@ class LeaderTest : public FrontEndTest {
       ASSERT_TRUE(store.SetEntry(id, 1000 + i, "P" + std::to_string(i), score(i), details, 3));
     }
   }
-  void SeedSelf(const char* board, i32 score, const u32* details = nullptr, u32 count = 0) {
+  void SeedSelf(const char* board, i32 score, const u32* details = nullptr, u32 count = 0,
+                const std::string& name = "me") {
     LeaderboardStore store(LeaderboardStore::DefaultPath());
-    ASSERT_TRUE(store.SetEntry(store.FindOrCreateBoard(board), m_Self, "me", score, details, count));
+    ASSERT_TRUE(store.SetEntry(store.FindOrCreateBoard(board), m_Self, name, score, details, count));
   }
 
   u64 m_Self = 0;

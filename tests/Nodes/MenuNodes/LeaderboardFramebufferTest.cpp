@@ -55,7 +55,7 @@ u32 Green(const Image& frame, f32 x0, f32 y0, f32 x1, f32 y1) {
   for (u32 y = Py(y1); y < Py(y0); ++y)
     for (u32 x = Px(x0); x < Px(x1); ++x) {
       const u8* p = frame.At(x, y);
-      n += p[1] > 100 && p[0] < p[1] / 2 + 40 && p[2] < p[1] / 2 + 40;
+      n += p[1] > 120 && p[1] > p[0] + 12 && p[1] > p[2] + 12;  // green the brightest, from pale to full
     }
   return n;
 }

@@ -4,6 +4,11 @@
 // cards and paging, and the statistics screen opened from it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "Core/Paths.h"
+#include "Core/Settings.h"
 #include "LeaderTestSupport.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
@@ -319,6 +324,38 @@ TEST_F(LeaderboardMenuTest, ProfileViewReadsTheOwnEntry) {
   EXPECT_EQ(own.headMask[0], 0xFu);
   EXPECT_EQ(own.headMask[1], u64(1) << 32);
   EXPECT_EQ(own.levelCounts[0] + own.levelCounts[3], 7u);
+}
+
+// The player's card carries the player's name as written, from the stored entry and, without
+// one, from the persona name.
+TEST_F(LeaderboardMenuTest, ProfileNamesShowAsWrittenInAnyScript) {
+  struct Case {
+    std::string persona;  // UTF-8
+    std::u16string shown;
+  } cases[] = {
+      {"Zo\xC3\xAB \xE6\x9D\x8E \xF0\x9F\x8E\x89", u"Zo\u00EB \u674E \U0001F389"},
+      // 40 characters keep the card's 32 units; a pair that would be cut in half is left out.
+      {std::string(40, 'a'), std::u16string(32, u'a')},
+      {std::string(31, 'a') + "\xF0\x9F\x8E\x89", std::u16string(31, u'a')},
+      {"bad\xFFname", u"bad\uFFFDname"},
+  };
+  std::filesystem::create_directories(ConfigFolder());
+  for (bool stored : {false, true}) {
+    if (stored) SeedSelf("Global Ranking", 5);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.persona + (stored ? " stored" : " not stored"));
+      std::ofstream(ConfigFolder() / "settings.conf") << "persona_name = " << c.persona << "\n";
+      ReloadSettings();
+      LM* menu = Open(1);
+      Settle();
+      ASSERT_NE(menu->GetOwnProfile(), nullptr);
+      EXPECT_EQ(menu->GetOwnIndex(), stored ? 0 : -1);
+      EXPECT_EQ(std::u16string(menu->GetOwnProfile()->name), c.shown);
+      delete menu;
+    }
+  }
+  std::filesystem::remove(ConfigFolder() / "settings.conf");
+  ReloadSettings();
 }
 
 TEST_F(LeaderboardMenuTest, HeadGridScrollStartsOverAfterEightyUnits) {

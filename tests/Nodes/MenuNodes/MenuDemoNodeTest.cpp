@@ -4,6 +4,7 @@
 // allocated.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "Core/Clock.h"
@@ -12,6 +13,7 @@
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformVideo.h"
 #include "CurtainTestSupport.h"
+#include "Nodes/AudioNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "TestEnv.h"
 
@@ -91,6 +93,22 @@ TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
   EXPECT_EQ(UpdateList->Count(), 0u);
   EXPECT_EQ(RenderList->Count(), 0u);
   EXPECT_EQ(PlatformVideo::Current, nullptr);
+}
+
+TEST_F(MenuDemoTest, TheMoviesSoundFollowsTheMusicVolume) {
+  auto audio = std::make_unique<AudioNode>();
+  m_Services.Set(g_AudioNode, audio.get());
+  audio->SetMusicVolume(0.3f);
+  MenuDemoNode node(m_R);
+  ASSERT_NE(node.GetMovie(), nullptr);
+  EXPECT_FLOAT_EQ(node.GetMovie()->GetVolume(), 0.3f) << "from its first frame";
+  audio->SetMusicVolume(0.8f);
+  Frame();
+  EXPECT_FLOAT_EQ(node.GetMovie()->GetVolume(), 0.8f);
+  node.CloseMovie();
+  audio->SetMusicVolume(0.0f);
+  node.OpenMovie();
+  EXPECT_FLOAT_EQ(node.GetMovie()->GetVolume(), 0.0f);
 }
 
 TEST_F(MenuDemoTest, ClosingTwiceOrOpeningWhileOpenChangesNothing) {

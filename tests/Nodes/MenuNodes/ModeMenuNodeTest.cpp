@@ -380,8 +380,8 @@ TEST_F(ModeMenuTest, BackLeadsByOnlineModeAndTheRefusedScreenLeavesTheBoardUsabl
       {kOnlineModeLocal, 0, MM::kStateToCoopVersus, true},
       {kOnlineModeHost, 1, MM::kStateToCampaignArena, true},
       {kOnlineModeJoin, 1, MM::kStateToCampaignArena, true},
-      {kOnlineModeHost, 0, MM::kStateToLive, false},
-      {kOnlineModeJoin, 0, MM::kStateToLive, false},
+      {kOnlineModeHost, 0, MM::kStateToLive, true},
+      {kOnlineModeJoin, 0, MM::kStateToLive, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "online " << c.onlineMode << " player match " << c.playerMatch);

@@ -2,7 +2,11 @@
 #include <functional>
 
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Nodes/MenuNodes/SearchMenuNode.h"
+#include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Menus/PlayerSelectPieces.h"
 #include "PlayerMenuTestSupport.h"
@@ -125,55 +129,39 @@ TEST_F(PlayerMenuTest, TheLeaveActionNeedsAnotherJoinedPlayer) {
 }
 
 TEST_F(PlayerMenuTest, TheOwnersBackFadesOutToThePreviousScreen) {
-  // An arena game goes back to the mode board, a story to the difficulty; each takes the record.
-  for (const bool story : {false, true}) {
-    GameSetup* setup = Record(kGameStyleRegular, story ? kGameTypeMainStory : kGameTypeColorWorld);
-    setup->m_IsStory = story ? 1 : 0;
+  // An arena game goes back to the mode board, a story to the difficulty, a community story to the
+  // community playlists; each takes the record.
+  enum Previous { kMode, kDifficulty, kCommunity };
+  const struct {
+    u32 gameType;
+    bool story;
+    Previous previous;
+  } cases[] = {
+      {kGameTypeColorWorld, false, kMode},
+      {kGameTypeMainStory, true, kDifficulty},
+      {kGameTypeCommunity, true, kCommunity},
+  };
+  for (const auto& c : cases) {
+    GameSetup* setup = Record(kGameStyleRegular, c.gameType);
+    setup->m_IsStory = c.story ? 1 : 0;
     PM* menu = Open(setup);
     Tap(0, kRawB);
     EXPECT_EQ(menu->GetState(), PM::kStateBackFade);
     for (int i = 0; i < 600 && Alive(menu); ++i) Step();
-    ASSERT_FALSE(Alive(menu)) << story;
+    ASSERT_FALSE(Alive(menu)) << c.gameType;
     BaseMenuNode* previous = nullptr;
     for (ObjectNode* item : *UpdateList)
       if (auto* m = dynamic_cast<BaseMenuNode*>(item)) previous = m;
-    ASSERT_NE(previous, nullptr);
-    if (story)
-      EXPECT_NE(dynamic_cast<DifficultyMenuNode*>(previous), nullptr);
-    else
-      EXPECT_NE(dynamic_cast<ModeMenuNode*>(previous), nullptr);
+    ASSERT_NE(previous, nullptr) << c.gameType;
+    switch (c.previous) {
+      case kMode: EXPECT_NE(dynamic_cast<ModeMenuNode*>(previous), nullptr); break;
+      case kDifficulty: EXPECT_NE(dynamic_cast<DifficultyMenuNode*>(previous), nullptr); break;
+      case kCommunity: EXPECT_NE(dynamic_cast<UGCMenuNode*>(previous), nullptr); break;
+    }
     delete previous;
     CurtainMgrNode::Open();
     for (int i = 0; i < 600 && !CurtainMgrNode::IsOpen(); ++i) Step();
   }
-}
-
-TEST_F(PlayerMenuTest, AWayBackThatIsNotBuiltKeepsTheScreen) {
-  // Online play is not part of the game yet: going back from an online set-up is refused.
-  GameSetup* setup = Record(kGameStyleRegular, kGameTypeColorWorld, kOnlineModeHost);
-  setup->m_PlayerMatch = 1;
-  PM* menu = Open(setup);
-  Tap(0, kRawB);
-  EXPECT_EQ(menu->GetState(), PM::kStateBackFade);
-  for (int i = 0; i < 600 && menu->GetState() == PM::kStateBackFade; ++i) Step();
-  ASSERT_TRUE(Alive(menu));
-  EXPECT_EQ(menu->GetSetup(), setup);
-  for (int i = 0; i < 600 && menu->GetState() != PM::kStateChoosing; ++i) Step();
-  EXPECT_EQ(menu->GetState(), PM::kStateChoosing);
-  EXPECT_TRUE(CurtainMgrNode::IsOpen());
-  Step(kMenuInputDelay);
-  Tap(1, kRawA);
-  EXPECT_GE(menu->FindPanel(1), 0) << "input is still bound";
-}
-
-TEST_F(PlayerMenuTest, APendingLobbyJoinGivesWayToTheMainMenu) {
-  PM* menu = Open(Record());
-  Tap(2, kRawA);
-  m_Dashboard->SetPendingLobby(77);
-  Step();
-  EXPECT_FALSE(Alive(menu));
-  // The curtain node and the main menu that took over.
-  EXPECT_EQ(UpdateList->Count(), 2u);
 }
 
 TEST_F(PlayerMenuTest, WithAParentBackHandsControlBackOnceAndKeepsTheRecord) {
@@ -368,12 +356,16 @@ TEST_F(PlayerMenuTest, OnlineTheCountdownsEndFadesTowardsTheLobbyWithTheTeamSize
     Ready(0);
     Step(PM::kCountdownFrames);
     ASSERT_EQ(menu->GetState(), PM::kStateOnlineFade) << int(solo);
-    for (int i = 0; i < 600 && menu->GetState() == PM::kStateOnlineFade; ++i) Step();
-    // The lobby search is not part of the game yet: the screen stays, with the record prepared.
-    ASSERT_TRUE(Alive(menu));
+    for (int i = 0; i < 600 && Alive(menu) && menu->GetState() == PM::kStateOnlineFade; ++i) Step();
+    // The lobby search took the record, prepared with the team size.
+    ASSERT_FALSE(Alive(menu));
+    SearchMenuNode* search = nullptr;
+    for (void* item = UpdateList->Begin(nullptr); item && !search; item = UpdateList->Next())
+      search = dynamic_cast<SearchMenuNode*>(static_cast<ObjectNode*>(item));
+    ASSERT_NE(search, nullptr);
+    ASSERT_EQ(search->GetSetup(), setup);
     EXPECT_EQ(setup->m_MaxPlayers, solo ? 1u : 2u);
-    EXPECT_EQ(menu->GetPanel(menu->FindPanel(0)).ready, 0);
-    delete menu;
+    delete search;
   }
 }
 

@@ -120,17 +120,6 @@ TEST_F(PrimaryMenuTest, AClickOnAnAreaEdgeChoosesTheEntry) {
   EXPECT_EQ(menu->GetSelection(), 1) << "Resume Game is highlighted first";
 }
 
-TEST_F(PrimaryMenuTest, EntriesWithoutTheirScreenAreRefused) {
-  PM* menu = MakeMenu();
-  SettleInput();
-  Press(0, kRawDpadRight);
-  Step(kMenuInputDelay);
-  Press(0, kRawStart);  // Online Play
-  EXPECT_EQ(menu->GetState(), PM::kStateList);
-  EXPECT_TRUE(InUpdateList(menu));
-  EXPECT_TRUE(CurtainMgrNode::IsOpen()) << "a refused choice leaves the curtain open";
-}
-
 TEST_F(PrimaryMenuTest, LocalGameAsksAboutTheItemServerThenHandsANewRecordOn) {
   PM* menu = MakeMenu();
   SettleInput();

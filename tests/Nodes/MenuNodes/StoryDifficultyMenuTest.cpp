@@ -9,6 +9,7 @@
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Settings.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
@@ -199,9 +200,11 @@ TEST_F(StoryDifficultyTest, AcceptFadesToBlackOnlyBeforeThePlayerSetUp) {
   struct Case {
     u32 type, online;
     bool fades;
+    bool hostParams;  // the host's choice of lobby takes the record once the board has closed
   };
   const Case cases[] = {
-      {0, 0, true}, {1, 0, true}, {1, 2, true}, {0, 1, false}, {10, 0, false}, {10, 1, false}, {10, 2, true},
+      {0, 0, true, false},   {1, 0, true, false},   {1, 2, true, false},  {0, 1, false, true},
+      {10, 0, false, false}, {10, 1, false, false}, {10, 2, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " online " << c.online);
@@ -230,16 +233,13 @@ TEST_F(StoryDifficultyTest, AcceptFadesToBlackOnlyBeforeThePlayerSetUp) {
       delete players;
       continue;
     }
-    // The host parameters are not part of the game yet: once the board has closed the choice is
-    // refused and the menu opens again with its record and input.
-    ASSERT_TRUE(StepUntil([&] { return menu->GetState() != DM::kStateChosen; }));
-    EXPECT_TRUE(Board()->IsDifficultyDownDone());
-    EXPECT_EQ(menu->GetState(), DM::kStateOpening);
-    EXPECT_TRUE(menu->IsInputBound());
-    EXPECT_EQ(menu->GetSetup(), setup);
-    ASSERT_TRUE(StepUntil([&] { return menu->GetState() == DM::kStateChoosing; }));
-    EXPECT_TRUE(CurtainMgrNode::IsOpen());
-    delete menu;
+    // The host's choice of lobby takes the record once the board has closed.
+    ASSERT_TRUE(c.hostParams);
+    ASSERT_TRUE(StepUntil([&] { return Find<DM>() == nullptr; }));
+    HostParamsMenuNode* host = Find<HostParamsMenuNode>();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->GetSetup(), setup);
+    delete host;
   }
 }
 

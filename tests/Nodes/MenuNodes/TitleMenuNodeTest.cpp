@@ -4,6 +4,7 @@
 
 #include "Core/Clock.h"
 #include "FrontEndTestSupport.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
@@ -43,9 +44,11 @@ class TitleMenuTest : public FrontEndTest {
     return InUpdateList(title) && title->GetTitleState() == state;
   }
   // The main menu once the title has handed on (null while there is none).
-  PrimaryMenuNode* MainMenu() {
+  PrimaryMenuNode* MainMenu() { return Find<PrimaryMenuNode>(); }
+  template <typename T>
+  T* Find() {
     for (ObjectNode* item : *UpdateList)
-      if (auto* menu = dynamic_cast<PrimaryMenuNode*>(item)) return menu;
+      if (auto* menu = dynamic_cast<T*>(item)) return menu;
     return nullptr;
   }
 
@@ -91,5 +94,7 @@ TEST_F(TitleMenuTest, ALobbyInvitationSkipsThePressStartWait) {
   auto* title = new TM(nullptr);
   for (u32 i = 0; i < 60 * 30 && InUpdateList(title); ++i) Run(1);
   EXPECT_FALSE(InUpdateList(title));
-  EXPECT_NE(MainMenu(), nullptr);
+  // The main menu took the invitation at once and went on to the online lobby.
+  for (u32 i = 0; i < 60 && !Find<LiveLobbyMenuNode>(); ++i) Run(1);
+  EXPECT_NE(Find<LiveLobbyMenuNode>(), nullptr);
 }

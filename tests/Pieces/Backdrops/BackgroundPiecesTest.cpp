@@ -12,12 +12,22 @@ namespace {
 constexpr f32 kDepth = 965000;
 
 // The pattern's root-track offsets, read from the loaded animation (the generator lays them out).
+// Where the first picture of a layer sits: the layer's key on the root clip, plus, for a layer made
+// of parts, its first part's key.
 void LayerOffset(const BackgroundPiece& piece, u32 layer, f32* x, f32* y) {
-  const FlashTrack* track = piece.GetAnim()->GetTrack(0, i32(layer));
+  const FlashObject* anim = piece.GetAnim();
+  const FlashTrack* track = anim->GetTrack(0, i32(layer));
   ASSERT_NE(track, nullptr);
   ASSERT_GT(track->keyCount, 0);
   *x = track->keys[0].placement.m[3][0];
   *y = track->keys[0].placement.m[3][1];
+  const i32 clip = i32(track->keys[0].character);
+  if (!anim->IsValidClip(clip)) return;
+  const FlashTrack* part = anim->GetTrack(clip, 0);
+  if (part && part->keyCount > 0 && anim->IsValidClip(i32(part->keys[0].character))) {
+    *x += part->keys[0].placement.m[3][0];
+    *y += part->keys[0].placement.m[3][1];
+  }
 }
 
 struct Placement {

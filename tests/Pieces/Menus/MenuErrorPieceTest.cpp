@@ -61,7 +61,7 @@ TEST_F(MessageBoxTest, LongTextsFitTheBoxInEveryLanguage) {
     const MessageLayout layout = MenuErrorPiece::LayoutMessage(3, lines, y);
     EXPECT_NEAR(Width(longText.c_str(), layout.sx, layout.sx), MenuErrorPiece::kMaxLineWidth, 1e-3f);
     EXPECT_LE(Width(shortText.c_str(), layout.sx, layout.sx), MenuErrorPiece::kMaxLineWidth);
-    EXPECT_FLOAT_EQ(layout.sy, LanguageHeightScale[language] * 2.2f);
+    EXPECT_LE(layout.sy, LanguageHeightScale[language] * 2.2f + 1e-6f);
 
     m_Fonts->Update(0);
     m_Device->Forget();
@@ -84,7 +84,15 @@ TEST_F(MessageBoxTest, LongTextsFitTheBoxInEveryLanguage) {
           std::count_if(text.begin(), text.end(), [&](const TextVertex& w) { return w.y == v.y; }) > 2)
         bottoms.push_back(v.y);
     const f32 raise = LanguageYOffset[language] * layout.sy;
-    for (f32 expected : {y + 0.2f, y + 0.05f, y - 0.1f})
+    // 1.35 line heights apart, the block centred on the box's room.
+    EXPECT_NEAR(layout.lineHeight, m_Fonts->GetLineHeight(0, layout.sy), 1e-6f);
+    EXPECT_NEAR(layout.lineY[0] - layout.lineY[1], 1.35f * layout.lineHeight, 1e-5f);
+    EXPECT_NEAR(layout.lineY[1] - layout.lineY[2], 1.35f * layout.lineHeight, 1e-5f);
+    EXPECT_NEAR((layout.lineY[0] + layout.lineHeight + layout.lineY[2]) / 2,
+                y + (MenuErrorPiece::kRoomAbove - MenuErrorPiece::kRoomBelow) / 2, 1e-5f);
+    EXPECT_LE(layout.lineY[0] + layout.lineHeight, y + MenuErrorPiece::kRoomAbove + 1e-5f);
+    EXPECT_GE(layout.lineY[2], y - MenuErrorPiece::kRoomBelow - 1e-5f);
+    for (f32 expected : {layout.lineY[0], layout.lineY[1], layout.lineY[2]})
       EXPECT_TRUE(
           std::any_of(bottoms.begin(), bottoms.end(), [&](f32 b) { return std::abs(b - (expected + raise)) < 1e-4f; }))
           << "no line at " << expected;
@@ -97,26 +105,26 @@ TEST_F(MessageBoxTest, LongTextsFitTheBoxInEveryLanguage) {
 TEST_F(MessageBoxTest, LinesKeepTheHeightsOfTheirForm) {
   MakeFonts(0);
   auto box = Load<MenuErrorPiece>("MenuError");
+  const char16_t* none[3] = {nullptr, nullptr, nullptr};
+  const MessageLayout one = MenuErrorPiece::LayoutMessage(1, none, 0.3f);
+  const MessageLayout two = MenuErrorPiece::LayoutMessage(2, none, 0.3f);
+  EXPECT_FLOAT_EQ(one.sx, LanguageWidthScale[0] * 1.65f);  // nothing to fit
+  // One line sits in the middle of the room; two lines stand around it.
+  const f32 middle = 0.3f + (MenuErrorPiece::kRoomAbove - MenuErrorPiece::kRoomBelow) / 2;
+  EXPECT_NEAR(one.lineY[0] + one.lineHeight / 2, middle, 1e-5f);
+  EXPECT_GT(two.lineY[0], one.lineY[0]);
+  EXPECT_LT(two.lineY[1], one.lineY[0]);
+
   // The two-line form with its second id missing: one line, at the two-line position.
   m_Fonts->Update(0);
   box->DrawMessage2(1, kTextReady, -1, 0.3f);
   std::vector<TextVertex> text = Text();
   ASSERT_FALSE(text.empty());
-  f32 bottom = 10;
-  for (const TextVertex& v : text) bottom = std::min(bottom, v.y);
-  EXPECT_NEAR(bottom, 0.45f, 1e-4f);
+  f32 bottom = 10, top = -10;
+  for (const TextVertex& v : text) bottom = std::min(bottom, v.y), top = std::max(top, v.y);
+  EXPECT_NEAR(bottom, two.lineY[0], 1e-4f);
   // One line only: nothing above one line's height.
-  f32 w = 0, lineHeight = 0;
-  m_Fonts->GetTextExtent(0, g_StringTableA->GetString(kTextReady), &w, &lineHeight, 1, LanguageHeightScale[0] * 2.2f,
-                         true);
-  for (const TextVertex& v : text) EXPECT_LE(v.y, 0.45f + lineHeight + 1e-4f);
-
-  const char16_t* none[3] = {nullptr, nullptr, nullptr};
-  MessageLayout one = MenuErrorPiece::LayoutMessage(1, none, 0.3f);
-  EXPECT_FLOAT_EQ(one.lineY[0], 0.38f);
-  EXPECT_FLOAT_EQ(one.sx, LanguageWidthScale[0] * 1.65f);  // nothing to fit
-  MessageLayout two = MenuErrorPiece::LayoutMessage(2, none, 0.3f);
-  EXPECT_FLOAT_EQ(two.lineY[1], 0.25f);
+  EXPECT_NEAR(top, two.lineY[0] + two.lineHeight, 1e-4f);
 
   // Without an animation the lines are still drawn; only the box is missing.
   MenuErrorPiece empty;

@@ -1,6 +1,7 @@
 // The generated art as the screens show it, drawn by OpenGL from the generated data and read back:
 // a question's dialog draws nothing outside its box (no clip of another dialog), a hidden clip draws
-// nothing, the curtain's covering frames cover the whole view and its open ones nothing; and the
+// nothing, the player set-up's overlay shows its layout's booths and each panel's state, the
+// curtain's covering frames cover the whole view and its open ones nothing; and the
 // registry's descriptions hold no labelled placeholder (every picture is drawn art, every other
 // clip bare). The message box's and the prompt bar's lines never overlap, in every language.
 #include <gtest/gtest.h>
@@ -18,16 +19,21 @@
 #include "Core/Language.h"
 #include "Core/Memory.h"
 #include "Core/Platform/ImageCodec.h"
+#include "Core/Platform/FontFormat.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformScreenFont.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
+#include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/FlashObject.h"
+#include "Pieces/MenuPieceOps.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuDialogPieces.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
+#include "Pieces/Menus/PlayerSelectPieces.h"
 #include "ServiceScope.h"
 #include "TestEnv.h"
 
@@ -123,6 +129,28 @@ TEST_F(GeneratedArt, EachQuestionDrawsItsOwnDialogAndNothingAroundIt) {
       EXPECT_GT(InkInside(frame, c.box), kWidth * kHeight / 10) << "dialog " << c.frame;
       Keep(frame, "dialog-" + std::to_string(c.frame) + "-" + std::to_string(answer));
     }
+  // Each button lies on the hit area the menus give its answer: inside the area is the button's
+  // cream, the gap between the two areas is not.
+  auto pixelAt = [&](const Image& frame, f32 cursorX, f32 y) {
+    const f32 viewX = cursorX * 16.0f / 9.0f;
+    return frame.At(u32((viewX * f32(kHeight) / 2) + f32(kWidth) / 2), u32(f32(kHeight) / 2 - y * f32(kHeight) / 2));
+  };
+  auto isCream = [](const u8* p) { return p[0] > 200 && p[1] > 190 && p[2] > 160; };
+  struct Buttons {
+    u32 frame;
+    ConfirmButtonArea left, right;
+  } layouts[] = {{6, MenuConfirmPiece::kYesNoLeft, MenuConfirmPiece::kYesNoRight},
+                 {2, MenuConfirmPiece::kLeft, MenuConfirmPiece::kRight}};
+  for (const Buttons& b : layouts) {
+    confirm.SetMainFrame(b.frame);
+    const Image frame = Frame([&] { confirm.Draw(-946000); });
+    for (const ConfirmButtonArea& a : {b.left, b.right})  // beside the button's sign
+      EXPECT_TRUE(isCream(pixelAt(frame, a.left + 0.15f * (a.right - a.left), (a.top + a.bottom) / 2)))
+          << "dialog " << b.frame << " button at x " << a.left;
+    EXPECT_FALSE(isCream(pixelAt(frame, (b.left.right + b.right.left) / 2, (b.left.top + b.left.bottom) / 2)))
+        << "dialog " << b.frame;
+  }
+
   // The answers' rings differ: the highlight moves with the answer.
   confirm.SetMainFrame(6);
   confirm.ShowYesNo(0);
@@ -140,6 +168,62 @@ TEST_F(GeneratedArt, EachQuestionDrawsItsOwnDialogAndNothingAroundIt) {
   const Image boxOnly = Frame([&] { confirm.Draw(-946000); });
   EXPECT_GT(InkInside(boxOnly, cases[0].box), 0u);
   EXPECT_NE(boxOnly.pixels, yes.pixels) << "the hidden answers still drew";
+}
+
+// The player set-up's overlay: the booths a layout cannot use are closed by a curtain, an empty
+// booth invites to join, a ready one is framed, the countdown lays a band across; a hidden panel's
+// clip draws nothing in its booth.
+TEST_F(GeneratedArt, PlayerSetUpOverlayShowsTheLayoutsBoothsAndEachPanelsState) {
+  PlayerMenuPiece overlay;
+  ASSERT_EQ(overlay.Load(m_Renderer, "playerselect"), 0);
+  const Matrix screen = menuclip::Scaling(2, 2);
+  auto booth = [](u32 i, f32 inset) {
+    const f32 x = -0.874f + 0.589f * f32(i);
+    return Rect{x - 0.27f + inset, x + 0.27f - inset, -0.88f + inset, 0.64f - inset};
+  };
+  auto share = [&](const Image& frame, const Rect& r) {
+    u32 all = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+      for (u32 x = 0; x < kWidth; ++x) all += r.Holds(ViewX(x), ViewY(y)) ? 1 : 0;
+    return f32(InkInside(frame, r)) / f32(all);
+  };
+  auto draw = [&] { return Frame([&] { overlay.Draw(screen, g_ScreenCamera, false, -946000, 0xFFFFFFFF, 0, 0); }); };
+  overlay.SetPromptType(2, 0);  // two panels: the middle booths
+  for (i32 p = 0; p < 4; ++p) overlay.SetReady(p, 2);
+  const Image empty = draw();
+  Keep(empty, "players-two-empty");
+  for (u32 i : {0u, 3u}) EXPECT_GT(share(empty, booth(i, 0.03f)), 0.95f) << "booth " << i << " is closed";
+  for (u32 i : {1u, 2u}) {
+    const f32 ink = share(empty, booth(i, 0.03f));
+    EXPECT_GT(ink, 0.02f) << "booth " << i << " invites to join";
+    EXPECT_LT(ink, 0.3f) << "booth " << i << " stays open";
+  }
+  overlay.SetReady(1, 1);
+  const Image ready = draw();
+  EXPECT_GT(share(ready, booth(1, -0.02f)), share(empty, booth(1, -0.02f))) << "the ready booth is framed";
+  overlay.SetReady(1, 0);
+  const Image choosing = draw();
+  EXPECT_LT(share(choosing, booth(1, 0.03f)), share(empty, booth(1, 0.03f))) << "a choosing panel shows no invitation";
+  // The one-player layout closes every booth but the second.
+  overlay.SetPromptType(1, 0);
+  const Image one = draw();
+  for (u32 i : {0u, 2u, 3u}) EXPECT_GT(share(one, booth(i, 0.03f)), 0.95f) << "booth " << i;
+  EXPECT_LT(share(one, booth(1, 0.03f)), 0.3f);
+  // The countdown: a band across the middle of the open booths.
+  overlay.SetPromptType(2, 0);
+  overlay.ShowCountdown(1);
+  const Image counting = draw();
+  Keep(counting, "players-countdown");
+  const Rect middle{-0.5f, 0.5f, -0.03f, 0.03f};
+  EXPECT_GT(share(counting, middle), 0.9f);
+  EXPECT_LT(share(choosing, middle), 0.5f);
+  overlay.ShowCountdown(0);
+  // A hidden panel's clip draws nothing in its booth.
+  overlay.SetReady(1, 2);
+  FlashObject* anim = overlay.GetAnim();
+  anim->SetClipVisible(anim->FindClip("kReady2Clip"), false);
+  EXPECT_EQ(InkInside(draw(), booth(1, 0.03f)), 0u);
+  anim->SetClipVisible(anim->FindClip("kReady2Clip"), true);
 }
 
 TEST_F(GeneratedArt, CurtainsCoverTheWholeViewWhenClosedAndNothingWhenOpen) {
@@ -216,9 +300,10 @@ TEST(GeneratedArtData, NoClipOfTheRegistryShowsAPlaceholderLabelOrAFrameMarker) 
   }
 }
 
-// The message box's lines and the prompt bar's labels with the generated fonts of each language:
-// every line's box (its height is the font's line height at its scale) clear of the next, inside
-// the box's width; the two prompts clear of each other and inside the screen.
+// The text with the generated fonts of each language: the message box's lines (every line's box,
+// its height the font's line height at its scale, clear of the next and inside the box), the
+// prompt bar's labels, boxes and keys (clear of each other and inside the screen), the main menu's
+// questions and the credits' lines.
 TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
   SetThreadSlot(0, CurrentThreadId());
   ScopedTempHome home;
@@ -234,6 +319,14 @@ TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
     ASSERT_EQ(fonts.CreateFont(0, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u);
     ScreenFontMgr* previousFonts = g_ScreenFontMgr;
     g_ScreenFontMgr = &fonts;
+    // Every font has the missing-glyph mark; the European languages' font writes names in the
+    // Latin, Greek and Cyrillic letters as they are.
+    const PlatformScreenFont* font = fonts.GetFont(0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->FindGlyph(FontFormat::kScreenMissingGlyph), nullptr);
+    if (language <= 5)
+      for (const char16_t* p = u"Zo\u00EB \u0141ukasz \u0218tefan \u0395\u03BB\u03AD\u03BD\u03B7 \u0418\u0432\u0430\u043D"; *p; ++p)
+        EXPECT_NE(font->FindGlyph(*p), nullptr) << std::hex << u32(*p);
     // The longest lines of the notices the menus show in boxes (the item server's, a lost
     // controller's, the ranked match's).
     const i32 notices[][3] = {{1249, 1250, 1251}, {1252, 1253, 1254}, {1037, 1038, 1039}, {1244, 1245, -1}};
@@ -249,19 +342,68 @@ TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
         f32 width = 0, h = 0;
         fonts.GetTextExtent(0, layout.lines[i], &width, &h, layout.sx, layout.sy, false);
         EXPECT_LE(width, MenuErrorPiece::kMaxLineWidth + 0.01f) << "line " << i;
-        if (i + 1 < layout.form)
+        if (i + 1 < layout.form) {
           EXPECT_LE(layout.lineY[i + 1] + lineHeight, layout.lineY[i] + 0.001f) << "lines " << i << " and " << i + 1;
+        }
       }
+      EXPECT_LE(layout.lineY[0] + lineHeight, MenuErrorPiece::kRoomAbove + 0.001f);
+      EXPECT_GE(layout.lineY[layout.form - 1], -MenuErrorPiece::kRoomBelow - 0.001f);
     }
-    // The prompt bar's widest pair: "Back" / "Continue" and friends.
+    // The prompt bar: every label's box, and every key's name (fitted into kKeyWidth) beside it,
+    // clear of each other and inside the screen, for the widest pairs ("Back" / "Continue" and
+    // friends) and every form of the player set-up's row.
+    struct Span {
+      f32 left, right;
+      std::string what;
+    };
+    auto check = [](const std::vector<Span>& spans) {
+      for (size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i].left, -16.0f / 9.0f) << spans[i].what;
+        EXPECT_LE(spans[i].right, 16.0f / 9.0f) << spans[i].what;
+        for (size_t j = i + 1; j < spans.size(); ++j)
+          EXPECT_TRUE(spans[i].right <= spans[j].left || spans[j].right <= spans[i].left)
+              << spans[i].what << " overlaps " << spans[j].what;
+      }
+    };
+    auto spans = [](const PromptDraw* d, u32 n) {
+      std::vector<Span> out;
+      for (u32 i = 0; i < n; ++i) {
+        const std::string id = std::to_string(d[i].stringId);
+        out.push_back({d[i].fit.boxX - d[i].fit.boxScaleX / 2, d[i].fit.boxX + d[i].fit.boxScaleX / 2, "box " + id});
+        const f32 textRight = d[i].slot->textX + d[i].width * (d[i].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
+        EXPECT_LE(textRight, d[i].fit.boxX + d[i].fit.boxScaleX / 2 + 1e-4f) << "label " << id << " leaves its box";
+        for (u32 k = 0; k < d[i].slot->keyCount; ++k) {
+          const f32 x = d[i].slot->keys[k].x + d[i].keyShift;
+          out.push_back({x - MenuButtonsPiece::kKeyWidth / 2, x + MenuButtonsPiece::kKeyWidth / 2,
+                         "key " + std::to_string(k) + " of " + id});
+        }
+      }
+      return out;
+    };
     const i32 pairs[][2] = {{244, 240}, {244, 242}, {39, 240}, {244, 243}};
     for (const auto& pair : pairs) {
       PromptDraw d[2];
       ASSERT_EQ(MenuButtonsPiece::LayoutPrompts(pair[0], pair[1], -960000, nullptr, d), 2u);
-      const f32 leftEnd = d[0].slot->textX + d[0].width * (d[0].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
-      EXPECT_LT(leftEnd, d[1].slot->textX) << pair[0] << " / " << pair[1];
-      const f32 rightEnd = d[1].slot->textX + d[1].width * (d[1].fit.textScaleX / MenuButtonsPiece::LabelScaleX());
-      EXPECT_LT(rightEnd, 16.0f / 9.0f) << pair[1];
+      check(spans(d, 2));
+    }
+    for (u8 trophy : {0, 1})
+      for (u8 hideTeam : {0, 1}) {
+        PromptDraw d[3];
+        const u32 n = MenuButtonsPiece::LayoutPromptRow(trophy, hideTeam, 1, -960000, nullptr, d);
+        check(spans(d, n));
+      }
+
+    // The main menu's questions: lines one below the other, the answer's label under the last.
+    for (const auto& [top, count] : {std::pair{PrimaryMenuNode::kItemQuestionTop, 3u}, std::pair{PrimaryMenuNode::kExitQuestionTop, 2u}}) {
+      const f32 h = fonts.GetLineHeight(0, PrimaryMenuNode::kQuestionScaleY * LanguageHeightScale[language]);
+      for (u32 i = 0; i + 1 < count; ++i)
+        EXPECT_LE(PrimaryMenuNode::QuestionLineY(top, i + 1) + h, PrimaryMenuNode::QuestionLineY(top, i));
+      EXPECT_LE(PrimaryMenuNode::kAnswerY + h, PrimaryMenuNode::QuestionLineY(top, count - 1)) << "the answer under question " << top;
+    }
+    // The credits: each line's box clear of the next one's.
+    for (u32 i = 0; i + 1 < HelpMenuNode::kCreditsLines; ++i) {
+      const f32 below = fonts.GetLineHeight(0, HelpMenuNode::CreditsLineScale(i + 1) * LanguageHeightScale[language]);
+      EXPECT_LE(HelpMenuNode::CreditsLineY(30, i + 1) + below, HelpMenuNode::CreditsLineY(30, i)) << "credits " << i;
     }
     g_ScreenFontMgr = previousFonts;
   }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,8 @@
 #include "Core/Log.h"
 #include "Core/Paths.h"
 #include "Core/Platform/Services/PlatformServices.h"
+#include "Core/StringTable.h"
+#include "Core/StringUtil.h"
 #include "Online/SaveDataManager.h"
 
 PlatformDashboard* g_PlatformDashboard = nullptr;
@@ -151,10 +154,45 @@ void PlatformDashboard::SetPrimaryPlayer(u32 slot) {
   if (g_SaveDataManager) g_SaveDataManager->SetPrimaryPlayer(slot);
 }
 
-void PlatformDashboard::SetPendingLobby(u64 lobbyId) {
+void PlatformDashboard::OnGameLobbyJoinRequested(u64 lobbyId) {
   if (lobbyId == 0) return;
   m_PendingLobby = lobbyId;
   m_JoinPending = true;
+}
+
+void PlatformDashboard::SetPendingLobby(u64 lobbyId) { OnGameLobbyJoinRequested(lobbyId); }
+
+void PlatformDashboard::GetPlayerDisplayName(u32 slot, char16_t* out, u32 capacity) const {
+  DisplayNameFor(slot, m_PrimarySlot, out, capacity);
+}
+
+void PlatformDashboard::DisplayNameFor(u32 slot, u32 primarySlot, char16_t* out, u32 capacity) {
+  if (!out || capacity == 0) return;
+  std::u16string name;
+  if (slot == primarySlot) {
+    name = Utf8ToUtf16(PlatformServices::GetPersonaName());
+  } else {
+    // "Prisoner" and "Bad Guy" of string table A.
+    const u32 word = slot >= 4 ? 59 : 58;
+    const char16_t* text = g_StringTableA ? g_StringTableA->GetString(word) : nullptr;
+    name = text ? text : u"";
+    char number[16];
+    std::snprintf(number, sizeof number, " %u", slot >= 4 ? slot - 3 : slot + 1);
+    for (const char* p = number; *p; ++p) name.push_back(char16_t(*p));
+  }
+  u32 n = 0;
+  for (; n + 1 < capacity && n < name.size(); ++n) out[n] = name[n];
+  if (n > 0 && n < name.size() && out[n - 1] >= 0xD800 && out[n - 1] <= 0xDBFF) --n;  // never half a pair
+  out[n] = 0;
+}
+
+void PlatformDashboard::ShowInviteOverlay(u64 lobbyId) {
+  LogDebug("Invite others to lobby %llu: they start the game with +connect_lobby %llu\n",
+           static_cast<unsigned long long>(lobbyId), static_cast<unsigned long long>(lobbyId));
+}
+
+void PlatformDashboard::ShowUserProfileOverlay(u32, u64 userId) {
+  LogDebug("Profile of user %016llx asked for; there is no profile page\n", static_cast<unsigned long long>(userId));
 }
 
 bool PlatformDashboard::HasPendingLobbyJoin(u32* primarySlot) const {

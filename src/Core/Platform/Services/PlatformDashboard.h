@@ -1,6 +1,8 @@
 // The platform user-services object: the quit request of the main loop, which controller slot is
-// the primary (profile-owning) player, the user's 30 achievements (kept in the profile folder and
-// stored once per frame in which any changed), the overlay, and a pending request to join a lobby.
+// the primary (profile-owning) player and the names the slots go by, the user's 30 achievements
+// (kept in the profile folder and stored once per frame in which any changed), the overlay pages and
+// invitations, friendship (there is no friends list: nobody is a friend), and a pending request to
+// join a lobby (from the command line's lobby option).
 #pragma once
 #include "Core/Types.h"
 
@@ -23,7 +25,21 @@ class PlatformDashboard {
   // Stores the slot and tells the save-data manager.
   void SetPrimaryPlayer(u32 slot);
 
-  // A non-zero id becomes the lobby to join, marked pending; 0 changes nothing.
+  // The name a controller slot goes by, into out (capacity units, terminated): the persona name on
+  // the primary slot, "Prisoner n" (slot + 1) on the other pads, "Bad Guy n" (slot - 3) from slot 4.
+  void GetPlayerDisplayName(u32 slot, char16_t* out, u32 capacity) const;
+  // The same for a given primary slot (where no dashboard exists the primary slot is 0).
+  static void DisplayNameFor(u32 slot, u32 primarySlot, char16_t* out, u32 capacity);
+  // Nobody is a friend: the stand-in has no friends list.
+  bool IsFriend(u64 userId) const { return false; }
+  // There is no overlay: an invitation is the lobby's id, which the log shows with the command line
+  // that joins it; a player's profile has no page to open.
+  void ShowInviteOverlay(u64 lobbyId);
+  void ShowUserProfileOverlay(u32 slot, u64 userId);
+
+  // A request to join a lobby: the lobby to join, marked pending (0 changes nothing).
+  void OnGameLobbyJoinRequested(u64 lobbyId);
+  // The command line's lobby option: the same request.
   void SetPendingLobby(u64 lobbyId);
   u64 GetPendingLobby() const { return m_PendingLobby; }
   // The pending flag; the primary slot is written to *primarySlot when given.

@@ -59,6 +59,7 @@ u32 FaceCount(u32 family) {
 LivePlayerNode::LivePlayerNode(const ObjectContext& context, u32 controllerSlot) : m_Context(context) {
   PushMemTag(MemTag::LivePlayerNode);
   m_IsLocal = 1;
+  CreateOwnedParts();
   WriteHeaders();
   const u32 slot = controllerSlot & psm::kSlotMask;
   if (slot >= kFirstBotSlot && g_InputMgr) g_InputMgr->SetControllerConnected(slot);
@@ -124,6 +125,7 @@ LivePlayerNode::LivePlayerNode(const ObjectContext& context, u32 controllerSlot)
 LivePlayerNode::LivePlayerNode(const ObjectContext& context, const u8* record, u32 size) : m_Context(context) {
   PushMemTag(MemTag::LivePlayerNode);
   m_IsLocal = 0;
+  CreateOwnedParts();
   WriteHeaders();
   PlayerStateMsg first;
   first.m_Head = m_StateMsg.m_Head;
@@ -194,6 +196,33 @@ LivePlayerNode::~LivePlayerNode() {
   delete m_Indicator;
   delete m_Puppet;
   delete m_ButtonPiece;
+  delete m_TradingPost;
+  UnlistDrawEntry();
+  delete m_DrawEntry;
+}
+
+void LivePlayerNode::UnlistDrawEntry() {
+  MapNode* map = m_Context.map;
+  if (!map || !m_DrawEntry || !m_Context.game || m_Context.game->GetMap() != map) return;
+  bool listed = false;
+  for (const MapPieceEntry* e = map->GetPieceList(); e && !listed; e = e->next) listed = e == m_DrawEntry;
+  if (!listed) return;
+  // The map's list is relinked without this player's entry.
+  MapPieceEntry* rest = map->GetPieceList();
+  map->ClearPieceList();
+  while (rest) {
+    MapPieceEntry* next = rest->next;
+    if (rest != m_DrawEntry) {
+      rest->next = nullptr;
+      map->InsertRenderPiece(rest);
+    }
+    rest = next;
+  }
+}
+
+void LivePlayerNode::CreateOwnedParts() {
+  m_TradingPost = new PlayerTradingPost(this);
+  m_DrawEntry = new MapPieceEntry;
 }
 
 void LivePlayerNode::RegisterWithGame() {
@@ -215,7 +244,6 @@ void LivePlayerNode::WriteHeaders() {
   head(m_SoulsMsg.m_Head, kPlayerSoulsMsg);
   head(m_GoldMsg.m_Head, kPlayerGoldMsg);
   head(m_Msg4.m_Head, kPlayerPowerUpMsg);
-  head(m_TradingPostState.m_Head, kPlayerTradingMsg);
   head(m_ResultsMsg.m_Head, kPlayerResultsMsg);
   head(m_LevelFlagsMsg.m_Head, kPlayerLevelFlagsMsg);
   head(m_LoadoutMsg.m_Head, kPlayerLoadoutMsg);
@@ -244,6 +272,7 @@ void LivePlayerNode::Init(u32 controllerSlot) {
   m_KnockX = m_KnockY = m_FlyWork = 0;
   m_HitTimer = 0;
   m_StunTimer = 0;
+  m_Step = StepWork{};
   m_HangCell = kNoId;
   m_HangX = 0;
   m_HangFlag = 0;
@@ -333,8 +362,7 @@ void LivePlayerNode::Init(u32 controllerSlot) {
   m_GoldGiveTimer = 1.25f;
   m_MoveWork.work = 20;
   m_Msg9Pending = 0;
-  m_TradingPostState.m_TradeState = 0;
-  std::memset(m_TradingPostState.m_Body, 0, sizeof m_TradingPostState.m_Body);
+  if (m_TradingPost) m_TradingPost->DropTrade();
 
   if (m_IsLocal && setup && setup->m_GameType == kGameTypeMainStory) {
     if (g_SaveDataManager)

@@ -9,19 +9,25 @@
 // carrying (PlayerCarry.cpp), drawing (PlayerRender.cpp), helpers (PlayerHelpers.cpp), probes
 // (PlayerProbes.cpp), states and their entries (PlayerStates.cpp), hit reactions (PlayerHits.cpp),
 // the interact action (PlayerInteract.cpp), jumps (PlayerJumps.cpp), death (PlayerDeath.cpp),
-// attacks (PlayerAttacks.cpp), events (PlayerEvents.cpp), the frame step (PlayerUpdate.cpp) and the
-// calls into the level it makes (PlayerLinks.cpp). The constant tables are in PlayerTables.h.
+// attacks (PlayerAttacks.cpp), events (PlayerEvents.cpp), the frame step (PlayerUpdate.cpp), the
+// network records (PlayerNetwork.cpp), the movement and its contact answers (PlayerMove.cpp), local
+// control, grabbing and ground locomotion (PlayerControl.cpp), weapons and the wall stance
+// (PlayerWeapons.cpp), the attack and hit-reaction states (PlayerFightStates.cpp), the other state
+// handlers (PlayerMoreStates.cpp), and the calls into the level it makes (PlayerLinks.cpp). The
+// constant tables are in PlayerTables.h. The player owns its trading post and is the post's body.
 #pragma once
 #include "Core/Types.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/Player/PlayerMessages.h"
 #include "Nodes/GameNodes/Player/PlayerTables.h"
+#include "Nodes/GameNodes/Player/TradingPost.h"
 
 class ButtonPiece;
 class GameNode;
 class MapNode;
 class PlayerIndicatorPiece;
 class PlayerPiece;
+struct MapPieceEntry;
 struct Matrix;
 
 // The narrator's quip state, shared by every player of the game.
@@ -42,7 +48,7 @@ inline constexpr u32 kDepthBiasPoints = 20;
 extern PlayerDepthPoint g_DepthBiasPoints[kDepthBiasPoints];
 extern u32 g_DepthBiasCount;
 
-class LivePlayerNode : public GameObjNode {
+class LivePlayerNode : public GameObjNode, public TraderBody {
  public:
   static constexpr i32 kUpdatePriority = 4;
   static constexpr i32 kRenderPriority = 6;
@@ -311,6 +317,126 @@ class LivePlayerNode : public GameObjNode {
   bool SwingHeldWeapon();
   bool FindTargetAhead();
 
+  // ==== the frame step's parts and the network records (PlayerUpdate.cpp, PlayerNetwork.cpp) ====
+
+  // The state handler of the current state (or the remote copy's default) for one frame.
+  void RunStateHandler(f32 dt);
+  // A remote copy in a state without a handler of its own: the move, and the push of a boat beside a
+  // copy that pushes, holds or pulls one.
+  void UpdateRemoteDefault(f32 dt);
+  // The owner's state record and what rides with it (the trading block, and out of play the pending
+  // section statistic); normal frames also send the results, loadout and purchase records.
+  void SendStateRecords(bool normalFrame);
+  // The host's records on a send frame: carried list, grab, award, power-up, section statistic.
+  void SendHostRecords();
+  // The level-flags record on the frames its counter allows.
+  void SendLevelFlagsOnCounter();
+  // The map's draw list entry of this frame, the remote playback's pace and the light.
+  void FileDrawEntry();
+  // The host puts a held block that is no longer gripped back into the map beside the player.
+  void ValidateGrabHold();
+  // The gold safes take carried coins; a horse under a local player takes it as its rider.
+  void UpdateObjectInteractions(f32 dt);
+  // Whether a received record may be taken from the peer that sent it: records of the owner's kinds
+  // only from the owner's machine, the host's kinds only from the host.
+  bool IsRecordSenderAllowed(u32 kind) const;
+  void ReceiveStateMsg(const u8* record, u32 size);
+  void FillPlayback(f32 x, f32 y, u32 frames, u8 state, u8 facing);
+
+  // ==== movement (PlayerMove.cpp) ====
+
+  // The one routine that moves the body: gravity, fans, the vertical then the horizontal sweep
+  // against the map and the objects, damping, the answers to what the body touched, the map's block
+  // contacts, and a teleport or slide a block asked for. accel (tiles per frame squared) acts toward
+  // the facing side while the walk-input bit is set.
+  void MoveAndCollide(f32 dt, f32 accel);
+  // What the body tells an object that stopped it: moving down onto it or up against it, and
+  // sideways toward +x or -x.
+  void AnswerVerticalContact(GameObjNode* object, bool down);
+  void AnswerHorizontalContact(GameObjNode* object, bool toRight);
+
+  // ==== local control, grabbing and ground locomotion (PlayerControl.cpp) ====
+
+  void UpdateLocalControl(f32 dt);
+  void UpdateGrab(f32 dt);
+  void UpdateGroundMovement(f32 dt);
+
+  // ==== weapons and the wall stance (PlayerWeapons.cpp) ====
+
+  void UseWeapon(f32 dt);
+  void UpdateThrow(f32 dt);
+  void UpdateWallPlace(f32 dt);
+
+  // ==== attack and hit-reaction states (PlayerFightStates.cpp) ====
+
+  void UpdateShove(f32 dt);
+  void UpdatePunch(f32 dt);
+  void UpdateSlider(f32 dt);
+  void UpdateTripKick(f32 dt);
+  void UpdateFlyingSmash(f32 dt);
+  void UpdateUpAttack(f32 dt);
+  void UpdateSlide(f32 dt);
+  void UpdateClunk(f32 dt);
+  void UpdateKnockedOut(f32 dt);
+  void UpdateCrazySpin(f32 dt);
+  void UpdateStunMove(f32 dt);
+  void UpdateIceBlock(f32 dt);
+  void UpdateKnockedBack(f32 dt);
+  void UpdateThrowYou(f32 dt);
+  void UpdateRagDoll(f32 dt);
+  void UpdateTripKicked(f32 dt);
+  void UpdateBreadCaught(f32 dt);
+  void UpdateFlyingSmashed(f32 dt);
+  // The blow of a trip kick or flying smash: the sound from its frame, then once from the blow's
+  // frame the objects in reach are struck, the takers credited by their type.
+  void DeliverStrike(int event, u32 soundFrame, u32 blowFrame, u32 points, u32 stat);
+
+  // ==== death, riding, climbing, hanging, boats and the short states (PlayerMoreStates.cpp) ====
+
+  // True only when a level end in the editor's test play sent the game back to editing.
+  bool UpdateDeath(f32 dt);
+  void UpdateSuicide(f32 dt);
+  // False while the leaving player's suicide still plays.
+  bool UpdateLeaving(f32 dt);
+  void UpdateHandHang(f32 dt);
+  void UpdateOnBoat(f32 dt);
+  void UpdateRiding(f32 dt);
+  void UpdateClimb(f32 dt);
+  void UpdateSOS(f32 dt);
+  void UpdateTossGem(f32 dt);
+  void UpdateJetPack(f32 dt);
+  void UpdateHandPull(f32 dt);
+
+  // ==== the trading post's body (TraderBody) ====
+
+  PlayerTradingPost* GetTradingPost() const { return m_TradingPost; }
+  GameObjNode* TraderObject() override { return this; }
+  GameNode* TraderGame() override { return m_Context.game; }
+  MapNode* TraderMap() override { return m_Context.map; }
+  SessionNode* TraderSession() override { return m_Context.session; }
+  CameraNode* TraderCamera() override;
+  SaveDataManager* TraderProfile() override;
+  bool IsTraderLocal() override { return m_IsLocal != 0; }
+  u32 TraderControllerSlot() override { return ControllerSlot(); }
+  u64 TraderUserId() override;
+  void GetTraderPosition(f32* x, f32* y) override { GetPosition(x, y); }
+  void SetTraderPosition(f32 x, f32 y) override;
+  void SetTraderFacingRight(bool right) override { SetFacingRight(right); }
+  u32 GetTraderState() override { return m_State; }
+  void SetTraderState(u32 state) override;
+  bool IsTraderClipDone() override { return ClipDone(); }
+  void SetTradeActive(bool active) override;
+  bool IsTraderActionPressed(u32 action) override { return IsActionPressed(action); }
+  bool IsTraderActionHeld(u32 action) override { return IsActionHeld(action); }
+  u32 GetTraderHeadFamily() override { return u32(GetHeadFamily()); }
+  u32 GetTraderHeadIndex() override { return u32(GetHeadIndex()); }
+  u32 GetTraderWeapon() override { return GetWeapon(); }
+  void SetTraderHead(u32 family, u32 index) override { SetHead(u8(family), u8(index)); }
+  void SetTraderWeapon(u32 weapon) override;
+  u32 GetTraderTeamColor() override { return GetTeamColor(); }
+  void PlayTraderSound(i32 sound) override { Sound(sound); }
+  void ShowNoSign(f32 x, f32 y) override;
+
   // ==== what other objects read of a player ====
 
   bool IsFacingRight() const { return (m_StateMsg.m_Look & psm::kFacingRight) != 0; }
@@ -346,6 +472,22 @@ class LivePlayerNode : public GameObjNode {
   u32 GetJetCharges() const { return (m_StateMsg.m_Effects & psm::kJetMask) >> psm::kJetShift; }
   void SetJetCharges(u32 charges);
   bool IsOnGround() const { return m_PadFlags[3] != 0; }
+  // The four contact flags of the last move: a wall at the -x side, at the +x side, something above,
+  // something below.
+  bool ContactLeft() const { return m_PadFlags[0] != 0; }
+  bool ContactRight() const { return m_PadFlags[1] != 0; }
+  bool ContactCeiling() const { return m_PadFlags[2] != 0; }
+  void ClearContacts() { m_PadFlags[0] = m_PadFlags[1] = m_PadFlags[2] = m_PadFlags[3] = 0; }
+  bool IsWalkInput() const { return (m_StateMsg.m_Look & psm::kMoving) != 0; }
+  void SetWalkInput(bool on) { SetByteBits(&m_StateMsg.m_Look, psm::kMoving, on); }
+  // The puppet's clip has played to its end (always, without a puppet).
+  bool ClipDone() const;
+  // A state change only when the state differs.
+  void EnterIfNot(u32 state) {
+    if (m_State != state) SetState(state);
+  }
+  // The main campaign: a main-story game on the hub playlist.
+  bool IsMainCampaign() const;
   bool IsHost() const;
   bool IsFinishedHere() const;
   i32 MapLevelId() const;
@@ -382,7 +524,15 @@ class LivePlayerNode : public GameObjNode {
     GemThrow,
     CashRegister,
     PlusOne,
-    Sparkles
+    Sparkles,
+    Feather,
+    DuckFeather,
+    Auras,
+    TarTrail,
+    LavaTrail,
+    JetThruster,
+    HudHelp,
+    NoSign
   };
   void SpawnEffect(Effect effect, f32 x, f32 y, f32 a = 0, f32 b = 0, u32 value = 0);
   GameObjNode* SpawnGoldCoin(f32 x, f32 y, u32 direction, u32 targetId);
@@ -406,9 +556,41 @@ class LivePlayerNode : public GameObjNode {
   static u32 ObjectFacing(GameObjNode* object);
   static u32 ObjectFlags(GameObjNode* object);
   static u32 ObjectTeam(GameObjNode* object);
-  static bool BoatAddRider(GameObjNode* boat, LivePlayerNode* player, u8 onHorse);
-  static void BoatRemoveRider(GameObjNode* boat, LivePlayerNode* player);
+  // BoatNode::AddRider: 1 seated, 2 or 3 thrown off toward +x or -x, 0 refused.
+  static u32 BoatAddRider(GameObjNode* boat, LivePlayerNode* player, u8 onHorse);
+  // BoatNode::RemoveRider: 0 once the player is off, else the boat keeps it (a sinking boat).
+  static u32 BoatRemoveRider(GameObjNode* boat, LivePlayerNode* player);
   static void BoatStartSinking(GameObjNode* boat);
+  static bool BoatGetSeatPosition(GameObjNode* boat, LivePlayerNode* player, f32* x, f32* y, u32* seat);
+  static u32 BoatFindSeat(GameObjNode* boat, LivePlayerNode* player);
+  static void BoatSteer(GameObjNode* boat, i32 direction);
+  // BoatNode::ApplyPush: the boat takes the push; the answer is the boat's x minus x.
+  static f32 BoatApplyPush(GameObjNode* boat, f32 push, f32 x);
+  static void HorsePlaceUnder(GameObjNode* horse, f32 x, f32 y, u32 facing);
+  static void HorseSetRiderAnim(GameObjNode* horse, u32 anim, u32 frame);
+  static u32 HorseRiderId(GameObjNode* horse);
+  static bool RockConveyorPush(GameObjNode* rock, int* event, u32* direction);
+  static u32 SideFloaterPushDirection(GameObjNode* floater);
+  static bool DucklingIsFootUp(GameObjNode* duckling);
+  static bool DucklingTryCatch(GameObjNode* duckling, LivePlayerNode* player, bool toRight, f32 x, f32 y);
+  // The projectile a throw releases, through the game's factory.
+  GameObjNode* SpawnThrown(u32 type, f32 x, f32 y, u32 direction, u32 flags);
+  // The level flow's answers and records.
+  f32 GameTimeRemaining() const;
+  void GameOnCampaignDeath();
+  bool GameCampaignDeathHeld() const;
+  void GameStampTeamFinishTime(u32 team);
+  void GameForgetPlayer(u32 id);
+  void GameMarkStoreChanged();
+  void RecordSectionEntry(i32 section);
+  bool MapShowsIntroMovie() const;
+  // A head bump on the blocks of a row span, and the map's signal pieces started.
+  void MapBumpBlocksAbove(f32 x0, f32 x1, i32 row);
+  void MapStartSignalPieces();
+  // The online session's answers.
+  bool SessionHasFlaggedPeer() const;
+  void SessionKeepAlive(u32 peer, u32 slot);
+  bool SessionPrunesCarried() const;
   static bool LauncherAddRider(GameObjNode* launcher, u32 playerId, f32* seatY);
   static void LauncherForgetRider(GameObjNode* launcher, u32 playerId);
   static f32 LauncherSeatY(GameObjNode* launcher);
@@ -589,7 +771,8 @@ class LivePlayerNode : public GameObjNode {
   u8 m_ShowPreview = 0;
   u8 m_ShowIndicator = 0;
   u8 m_ProfileSync = 0;
-  PlayerTradingMsg m_TradingPostState;
+  // The trading post (its block is the kind-5 record); null when it could not be made.
+  PlayerTradingPost* m_TradingPost = nullptr;
   u32 m_TradingMsgLastSeq = 0;
   u8 m_TradingMsgReceived = 0;
   // The remote copy's delay buffer.
@@ -605,6 +788,28 @@ class LivePlayerNode : public GameObjNode {
   u32 m_RenderBuffHigh = 0;  // frames with the buffer full
   u32 m_State = PS_IdleStand;
 
+  // Work values of the frame step, the movement and the state handlers that have no member above.
+  struct StepWork {
+    u32 conveyorGrace = 0;         // moves after leaving a conveyor during which walking adds nothing
+    f32 pullOffset = 0;            // x of the boat being pushed or pulled minus the player's x
+    f32 slideAttackCooldown = 0;   // frames; 60 after a slide attack
+    f32 slideHitCooldown = 0;      // frames before a slide attack scores again
+    u8 upAttackCounted = 0;        // the up attack has counted its statistic
+    u8 weaponSlotB = 0;            // the profile's second weapon choice is equipped
+    u8 resultsRefresh = 0;         // the profile's level results are to be read again
+    u8 deathStatCounted = 0;       // this death's own statistics are counted
+    f32 clock = 0;                 // seconds since the player was made or last spawned in
+    f32 soulTimer = 0;             // frames until the next point for the carried souls
+    i32 touchObject = -1;          // object contact of the frame
+    u8 wasSlippery = 0;            // the previous move touched slippery ground (or a boat threw)
+    u8 wasOnFloater = 0;           // the previous move stood on a side floater
+    u8 sidePushed = 0;             // this move pushed a rock or boat sideways
+    u8 suicideSounded = 0;         // a leaving player's drum roll played
+    u8 exitCellPending = 0;        // the teleport's exit cell goes out once in the state record
+    u16 exitCell = 0;
+  } m_Step;
+  MapPieceEntry* m_DrawEntry = nullptr;  // owned
+
   // Book-keeping of this node's own.
   u8 m_Registered = 0;
   u8 m_ControlsBound = 0;
@@ -613,6 +818,9 @@ class LivePlayerNode : public GameObjNode {
 
  private:
   void WriteHeaders();
+  void CreateOwnedParts();
+  // Takes the player's entry out of the map's draw list of this frame.
+  void UnlistDrawEntry();
   void CommonInit(u8 local);
   void RegisterWithGame();
   void DrawKeyName(u32 binding, f32 x, f32 y, f32 depth, bool firstPrompt);
@@ -636,20 +844,10 @@ class LivePlayerNode : public GameObjNode {
     m_LoadoutMsg.m_Chapters[chapter] = bits;
     m_LoadoutMsgReceived = 1;
   }
-  // The player's money and the price of the store's weapon, which the save data does not keep yet:
-  // the purchase check reads them once they are set; until then nothing can be bought.
-  void SetStoreFunds(u32 balance, u32 price) {
-    m_StoreBalance = balance;
-    m_StorePrice = price;
-    m_StoreFundsSet = 1;
-  }
   // King mode: the times the player scored on a crown block (the map counts them).
   u32 GetCrownPoints() const { return m_CrownPoints; }
   void AddCrownPoint() { ++m_CrownPoints; }
 
  private:
-  u8 m_StoreFundsSet = 0;
-  u32 m_StoreBalance = 0;
-  u32 m_StorePrice = 0;
   u32 m_CrownPoints = 0;
 };

@@ -7,6 +7,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/Player/StorePurchases.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/Player/PlayerPiece.h"
 
@@ -149,23 +150,14 @@ void LivePlayerNode::UnbindControls(u32 slot, u32 controllerType) {
 
 // ---- store and progress -------------------------------------------------------------------------
 
-// The save data keeps no store offers, prices or money of its own yet: nothing can be bought at a
-// spot A, and at a spot B only with the funds set by SetStoreFunds.
+// What the store offers the player at a head pad (its spot is the heads' family) and at the weapon
+// pad, as the profile's inventory decides.
 bool LivePlayerNode::CanBuyItem(u32 item, u32* price) {
-  (void)item;
-  if (price) *price = 0;
-  return false;
+  return StoreHeadOffer(g_SaveDataManager, ControllerSlot(), item, price);
 }
 
 bool LivePlayerNode::CanAffordPurchase(u32* price, u8* notEnough) const {
-  if (!m_StoreFundsSet) {
-    if (notEnough) *notEnough = 0;
-    return false;
-  }
-  if (price) *price = m_StorePrice;
-  const bool isShort = m_StoreBalance < m_StorePrice;
-  if (notEnough) *notEnough = isShort ? 1 : 0;
-  return !isShort;
+  return StoreWeaponOffer(g_SaveDataManager, ControllerSlot(), price, notEnough);
 }
 
 void LivePlayerNode::UnlockNextLevel(i32 level) {

@@ -7,10 +7,17 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/DodgeballNode.h"
 #include "Nodes/GameNodes/Objects/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/Player/StorePurchases.h"
+#include "Nodes/GameNodes/SessionNode.h"
+#include "Online/SaveDataManager.h"
+#include "Pieces/Player/PlayerPiece.h"
 #include "Nodes/GameNodes/StandInObjNode.h"
 
 namespace {
@@ -30,8 +37,9 @@ T* Keep(GameNode* game, T* object) {
 // ---- what the player makes ----------------------------------------------------------------------
 
 // The short-lived effects (smack, shrapnel, acid bubble, ice break, teleport, zap, head hit, gold
-// trail, soul sparkle, splash, saw shrapnel, gem throw, cash register, the +n pop-up, sparkles) are
-// nodes of their own that the game does not have yet: nothing is shown.
+// trail, soul sparkle, splash, saw shrapnel, gem throw, cash register, the +n pop-up, sparkles,
+// feathers, auras, tar and lava drips, jet flames, the help sign, the no-sign) are nodes of their own
+// that the game does not have yet: nothing is shown.
 void LivePlayerNode::SpawnEffect(Effect effect, f32 x, f32 y, f32 a, f32 b, u32 value) {
   (void)effect, (void)x, (void)y, (void)a, (void)b, (void)value;
 }
@@ -93,26 +101,121 @@ bool LivePlayerNode::HubTriggerLocation(f32 x, f32 y, i32* door) {
 // yet.
 f32 LivePlayerNode::GameIntroTime() const { return 0; }
 
-// The save data's store purchases: no item is given.
-u32 LivePlayerNode::SaveBuyAtSpotA(u32 spot, u32 price) {
-  (void)spot, (void)price;
-  return 0;
+// The projectile of a throw, made by the game's factory with the thrower's id, team and facing.
+GameObjNode* LivePlayerNode::SpawnThrown(u32 type, f32 x, f32 y, u32 direction, u32 flags) {
+  GameNode* game = m_Context.game;
+  if (!game) return nullptr;
+  GameNode::ThrowArgs args;
+  args.throwerId = Id();
+  args.team = i32(GetTeam());
+  args.x = x;
+  args.y = y;
+  args.facingRight = (direction & 8u) != 0 || ((direction & 4u) == 0 && IsFacingRight());
+  // Every throw of a player is by hand; a force ball says so in flags bit 1.
+  args.dropped = type == kForceballNodeType && (flags & 1u) == 0;
+  return game->SpawnThrownObject(type, args);
 }
-u32 LivePlayerNode::SaveBuyAtSpotB() { return 0; }
 
-// The trading post: no post is found, entered, stepped or drawn.
+// The seconds left of a timed level: the end time less the clock while the clock runs; a level
+// that is not timed has time left.
+f32 LivePlayerNode::GameTimeRemaining() const {
+  const GameNode* game = m_Context.game;
+  if (!game || !game->IsClockRunning()) return 1;
+  return game->GetLevelEndTime() - game->GetLevelClock();
+}
+
+// The campaign's answer to a death (a player taken out of play until the campaign brings it back),
+// its hold on campaign deaths, the team finish times of a challenge, the roster of the campaign, the
+// stores' change mark and the section statistics: the level flow keeps none of them yet.
+void LivePlayerNode::GameOnCampaignDeath() {}
+bool LivePlayerNode::GameCampaignDeathHeld() const { return false; }
+void LivePlayerNode::GameStampTeamFinishTime(u32 team) { (void)team; }
+void LivePlayerNode::GameForgetPlayer(u32 id) { (void)id; }
+void LivePlayerNode::GameMarkStoreChanged() {}
+void LivePlayerNode::RecordSectionEntry(i32 section) { (void)section; }
+
+// A level-opening movie or scene is showing while the map's intro has not finished.
+bool LivePlayerNode::MapShowsIntroMovie() const {
+  const MapNode* map = m_Context.map;
+  return map && map->GetIntroKind() != 0 && !map->IsIntroFinished();
+}
+
+// The map's head bump of the blocks above a player and its signal pieces: the map has neither yet.
+void LivePlayerNode::MapBumpBlocksAbove(f32 x0, f32 x1, i32 row) { (void)x0, (void)x1, (void)row; }
+void LivePlayerNode::MapStartSignalPieces() {}
+
+// The online session's flagged peers, its keep-alive of a peer's player and the state in which the
+// host prunes carried lists: the session interface has none of them yet.
+bool LivePlayerNode::SessionHasFlaggedPeer() const { return false; }
+void LivePlayerNode::SessionKeepAlive(u32 peer, u32 slot) { (void)peer, (void)slot; }
+bool LivePlayerNode::SessionPrunesCarried() const { return false; }
+
+// The store's purchases as the profile's inventory decides them: a head at a head pad (spot 0..3 is
+// its family), a weapon at the weapon pad's hand.
+u32 LivePlayerNode::SaveBuyAtSpotA(u32 spot, u32 price) {
+  const i32 head = BuyStoreHead(g_SaveDataManager, m_Context.map, ControllerSlot(), spot, price, GetTeamColor());
+  return head > 0 ? u32(head) : 0;
+}
+u32 LivePlayerNode::SaveBuyAtSpotB() {
+  const i32 weapon = BuyStoreWeapon(g_SaveDataManager, m_Context.map, ControllerSlot(), 0);
+  return weapon >= 0 ? u32(weapon) : 0;
+}
+
+// The trading post the player owns.
 i32 LivePlayerNode::FindTradingPostAt(f32 x, f32 y) {
-  (void)x, (void)y;
-  return -1;
+  (void)x, (void)y;  // the post reads the body's own position
+  return m_TradingPost ? m_TradingPost->FindTradingPostAt() : -1;
 }
-bool LivePlayerNode::EnterTradingPost(i32 post) {
-  (void)post;
-  return false;
+bool LivePlayerNode::EnterTradingPost(i32 post) { return m_TradingPost && m_TradingPost->EnterTradingPost(post); }
+void LivePlayerNode::UpdateTradingPost(f32 dt) {
+  if (m_TradingPost) m_TradingPost->UpdateTradingPost(dt);
 }
-void LivePlayerNode::UpdateTradingPost(f32 dt) { (void)dt; }
-void LivePlayerNode::ShowOfferRefusedSign() {}
-void LivePlayerNode::ShowPartnerOfferRefusedSign() {}
-void LivePlayerNode::DrawWantedItem() {}
+void LivePlayerNode::ShowOfferRefusedSign() {
+  if (m_TradingPost) m_TradingPost->ShowOfferRefusedSign();
+}
+void LivePlayerNode::ShowPartnerOfferRefusedSign() {
+  if (m_TradingPost) m_TradingPost->ShowPartnerOfferRefusedSign();
+}
+void LivePlayerNode::DrawWantedItem() {
+  if (m_TradingPost) m_TradingPost->DrawWantedItem(m_CurX, m_CurY);
+}
+
+// ---- the trading post's body ----------------------------------------------------------------------
+
+CameraNode* LivePlayerNode::TraderCamera() { return m_Context.camera; }
+SaveDataManager* LivePlayerNode::TraderProfile() { return g_SaveDataManager; }
+
+u64 LivePlayerNode::TraderUserId() {
+  u64 user = 0;
+  GetPlatformUserId(&user);
+  return user;
+}
+
+void LivePlayerNode::SetTraderPosition(f32 x, f32 y) {
+  m_CurX = x;
+  m_CurY = y;
+}
+
+void LivePlayerNode::SetTraderState(u32 state) {
+  if (m_IsLocal) {
+    SetState(state);
+  } else {
+    m_State = state;
+    if (m_Puppet) m_Puppet->SetPlayerState(state);
+  }
+}
+
+void LivePlayerNode::SetTradeActive(bool active) {
+  SetDown(active);
+  SetByteBits(&m_StateMsg.m_Status, psm::kTrading, active);
+}
+
+void LivePlayerNode::SetTraderWeapon(u32 weapon) {
+  SetWeapon(u8(weapon));
+  if (m_Puppet) m_Puppet->SetWeaponChoice(GetWeapon());
+}
+
+void LivePlayerNode::ShowNoSign(f32 x, f32 y) { SpawnEffect(Effect::NoSign, x, y); }
 
 // ---- what other objects answer about themselves -------------------------------------------------
 
@@ -140,19 +243,71 @@ u32 LivePlayerNode::ObjectFlags(GameObjNode* object) {
   (void)object;
   return 0;
 }
-// 2 is no team: an object of unknown team is of neither player's team.
+// 2 is no team: an object of unknown team is of neither player's team. A dodgeball is of its
+// thrower's team.
 u32 LivePlayerNode::ObjectTeam(GameObjNode* object) {
   if (LivePlayerNode* player = AsPlayer(object)) return player->GetTeam();
+  if (auto* ball = dynamic_cast<DodgeballNode*>(object)) return ball->GetThrowerTeam() >= 0 ? u32(ball->GetThrowerTeam()) : 2;
   return 2;
 }
 
-// BoatNode::AddRider, RemoveRider, StartSinking.
-bool LivePlayerNode::BoatAddRider(GameObjNode* boat, LivePlayerNode* player, u8 onHorse) {
+// BoatNode::AddRider, RemoveRider, StartSinking, GetSeatPosition, FindSeat, Steer and ApplyPush: the
+// boat takes no rider, so a player is never seated; a push moves nothing.
+u32 LivePlayerNode::BoatAddRider(GameObjNode* boat, LivePlayerNode* player, u8 onHorse) {
   (void)boat, (void)player, (void)onHorse;
+  return 0;
+}
+u32 LivePlayerNode::BoatRemoveRider(GameObjNode* boat, LivePlayerNode* player) {
+  (void)boat, (void)player;
+  return 0;
+}
+void LivePlayerNode::BoatStartSinking(GameObjNode* boat) { (void)boat; }
+bool LivePlayerNode::BoatGetSeatPosition(GameObjNode* boat, LivePlayerNode* player, f32* x, f32* y, u32* seat) {
+  (void)boat, (void)player, (void)x, (void)y;
+  if (seat) *seat = 0;
   return false;
 }
-void LivePlayerNode::BoatRemoveRider(GameObjNode* boat, LivePlayerNode* player) { (void)boat, (void)player; }
-void LivePlayerNode::BoatStartSinking(GameObjNode* boat) { (void)boat; }
+// No seat: 2 is neither seat 0 (facing -x) nor seat 1 (facing +x).
+u32 LivePlayerNode::BoatFindSeat(GameObjNode* boat, LivePlayerNode* player) {
+  (void)boat, (void)player;
+  return 2;
+}
+void LivePlayerNode::BoatSteer(GameObjNode* boat, i32 direction) { (void)boat, (void)direction; }
+f32 LivePlayerNode::BoatApplyPush(GameObjNode* boat, f32 push, f32 x) {
+  (void)push;
+  f32 bx, by;
+  ObjectCentre(boat, &bx, &by);
+  return bx - x;
+}
+
+// HorseNode::SetPosition with its facing, SetRiderAnim and the rider's id: the horse keeps none.
+void LivePlayerNode::HorsePlaceUnder(GameObjNode* horse, f32 x, f32 y, u32 facing) {
+  (void)horse, (void)x, (void)y, (void)facing;
+}
+void LivePlayerNode::HorseSetRiderAnim(GameObjNode* horse, u32 anim, u32 frame) { (void)horse, (void)anim, (void)frame; }
+u32 LivePlayerNode::HorseRiderId(GameObjNode* horse) {
+  (void)horse;
+  return kNoId;
+}
+
+// RollingRockNode::GetConveyorPush, SideFloaterNode::GetPushDirection, AIDucklingNode::IsFootUp and
+// TryCatchPlayer.
+bool LivePlayerNode::RockConveyorPush(GameObjNode* rock, int* event, u32* direction) {
+  (void)rock, (void)event, (void)direction;
+  return false;
+}
+u32 LivePlayerNode::SideFloaterPushDirection(GameObjNode* floater) {
+  (void)floater;
+  return 0;
+}
+bool LivePlayerNode::DucklingIsFootUp(GameObjNode* duckling) {
+  (void)duckling;
+  return false;
+}
+bool LivePlayerNode::DucklingTryCatch(GameObjNode* duckling, LivePlayerNode* player, bool toRight, f32 x, f32 y) {
+  (void)duckling, (void)player, (void)toRight, (void)x, (void)y;
+  return false;
+}
 
 // JetLaunchNode::AddRider, ForgetRider, GetSeatY (the launcher's y - 0.22).
 bool LivePlayerNode::LauncherAddRider(GameObjNode* launcher, u32 playerId, f32* seatY) {
@@ -216,10 +371,12 @@ bool LivePlayerNode::CharacterClunkHit(GameObjNode* character, f32 x, f32 y, u8 
 void LivePlayerNode::CharacterPlayerBlast(GameObjNode* character, f32 x, f32 y, u32 attacker) {
   (void)character, (void)x, (void)y, (void)attacker;
 }
-// PaperAirplaneNode::Crash and the airplane's owner.
-void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) { (void)airplane; }
+// PaperAirplaneNode::Arm and the airplane's thrower, by whose id it is armed.
+void LivePlayerNode::CrashPaperAirplane(GameObjNode* airplane) {
+  if (auto* plane = dynamic_cast<PaperAirplaneNode*>(airplane)) plane->Arm();
+}
 u32 LivePlayerNode::ObjectOwnerId(GameObjNode* object) {
-  (void)object;
+  if (auto* plane = dynamic_cast<PaperAirplaneNode*>(object)) return plane->GetThrowerId();
   return kNoId;
 }
 // SpikeNode's direction kind (1, 2, 4 or 8); 0 while the spike keeps none.

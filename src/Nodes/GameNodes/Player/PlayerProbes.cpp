@@ -337,7 +337,7 @@ void LivePlayerNode::TryBoardBoat() {
     BoxOf(boat, &box);
     if (!(box.x0 - 0.1f < m_CurX && m_CurX < box.x1 + 0.1f && box.y0 - 0.5f < m_CurY && m_CurY < box.y1 + 0.1f))
       continue;
-    if (BoatAddRider(boat, this, IsOnHorse() ? 1 : 0)) m_Boat = boat;
+    if (BoatAddRider(boat, this, IsOnHorse() ? 1 : 0) == 1) m_Boat = boat;
     return;
   }
 }

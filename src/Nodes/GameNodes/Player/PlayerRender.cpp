@@ -75,7 +75,7 @@ void LivePlayerNode::StepRemoteBuffer() {
     default:
       break;
   }
-  if (!IsEaten() && !m_RemoteHold) {
+  if (!IsEaten() && !m_RemoteHold && !m_Leaving) {
     const u32 state = m_NetPlayerRenderBuff[d].state;
     if (state < PS_Count && state != m_State) {
       m_State = state;

@@ -323,6 +323,7 @@ void LivePlayerNode::ResetForRespawn() {
   m_StunFlag = 0;
   m_Teleport = Teleport{};
   m_DeathWork[0] = m_DeathWork[1] = m_DeathWork[2] = 0;
+  m_Step.deathStatCounted = 0;
   m_HorseId = m_PushSource = m_BiteId = kNoId;
   if (m_Puppet) m_Puppet->SetWingMode1(false);
   if (m_ForcedDeath) {

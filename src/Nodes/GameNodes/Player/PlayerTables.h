@@ -79,6 +79,8 @@ enum StatusEffectKind : u8 {
 inline constexpr u32 kWeaponCount = 13;
 inline constexpr u32 kWeaponGrenade = 1;
 inline constexpr u32 kWeaponFan = 7;
+// Weapon 6, the fan that blows (the other held tool of the wall stance).
+inline constexpr u32 kWeaponBlower = 6;
 // Head families 0..6 (5 the user's own face picture, 6 the enemy face).
 inline constexpr u32 kHeadFamilyCount = 7;
 inline constexpr u32 kHeadFamilyUserFace = 5;
@@ -88,26 +90,37 @@ inline constexpr u32 kHeadFamilyUserFace = 5;
 enum PlayerSound : i32 {
   kSfxDoor = 20,
   kSfxStoreBuy = 28,
+  kSfxTradeEnter = 29,
   kSfxTradeGreen1 = 33,
   kSfxTradeGreen2 = 34,
   kSfxJump = 36,
   kSfxMountHorse = 37,
+  kSfxLand = 37,
+  kSfxDuck = 38,
   kSfxSuicide = 39,
   kSfxBlast = 40,
   kSfxIceball = 41,
   kSfxDrown = 42,
   kSfxHit = 43,
   kSfxClunk = 44,
+  kSfxShove = 45,
+  kSfxUpAttack = 46,
+  kSfxSlideTackle = 47,
   kSfxLava = 48,
   kSfxSpawn = 49,
   kSfxBounce = 50,
+  kSfxKick = 51,
   kSfxPunch = 52,
+  kSfxIceHop = 53,
+  kSfxRecoil = 54,
+  kSfxHelp = 55,
   kSfxThrowYou = 56,
   kSfxDie = 57,
   kSfxStepTar = 58,
   kSfxStepBlock13 = 59,
   kSfxTarSlide = 60,
   kSfxBoard = 72,
+  kSfxHorseKick = 97,
   kSfxZap = 76,
   kSfxJetPickup = 78,
   kSfxJetBurst = 79,
@@ -117,13 +130,26 @@ enum PlayerSound : i32 {
   kSfxWhirlySpin = 83,
   kSfxTeleportIn = 124,
   kSfxTeleportOut = 125,
+  kSfxClimbSqueak = 127,
   kSfxExit = 142,
+  kSfxFloater = 144,
+  kSfxDartShot = 148,
+  kSfxFireball = 155,
+  kSfxFrisbeeToss = 158,
+  kSfxGrenadeToss = 162,
+  kSfxIceGun = 166,
+  kSfxForceballThrow = 167,
+  kSfxFanLaunch = 170,
+  kSfxVacuumLaunch = 171,
+  kSfxBubbleGun = 178,
   kSfxAcid = 179,
+  kSfxFrogThrow = 181,
 };
 
 // ---- statistics the player counts ----
 
 enum PlayerStat : u32 {
+  kStatKillOther = 16,
   kStatEnemyPunched = 24,
   kStatEnemyUppercut = 26,
   kStatProjectileGuy = 31,
@@ -141,8 +167,10 @@ enum PlayerStat : u32 {
   kStatCoinTaken = 76,
   kStatCoinHandedIn = 77,
   kStatSoulTaken = 78,
+  kStatSoulPoint = 79,
   kStatHorseDismount = 80,
   kStatSectionPending = 82,
+  kStatKillTeammate = 101,
   kStatGemCollected = 105,
 };
 

@@ -92,7 +92,7 @@ TEST_F(PlayerDeath, TheTumbleIsDrawnInAFixedOrder) {
   EXPECT_FLOAT_EQ(p->m_DeathSpin[3], spin * spinSign);
 }
 
-TEST_F(PlayerDeath, TheBurnKillsAfterOneHundredFramesUnlessTeleporting) {
+TEST_F(PlayerPuppetDeath, TheBurnKillsAfterOneHundredFramesUnlessTeleporting) {
   Room(20, 10);
   TestPlayer* p = Player(4);
   p->MakeReady();
@@ -146,9 +146,10 @@ TEST_F(PlayerDeath, ATimedStatusEndsAfterItsSecondsAndTheHitTimersRunDown) {
   p->Update(kFrame);
   EXPECT_EQ(p->GetAttacker(), LivePlayerNode::kNoId);
   EXPECT_NEAR(p->m_KnockX, 17, 1e-4);
-  // The spawn protection: down for 40 frames after a placement, then armed.
+  // The spawn protection: down for 40 frames once the spawn-in is over (without a puppet its clip
+  // ends in the first frame), then armed.
   p->SetToStart();
-  for (u32 frame = 1; frame < 40; ++frame) p->Update(kFrame);
+  for (u32 frame = 1; frame <= 40; ++frame) p->Update(kFrame);
   EXPECT_TRUE(p->IsDown());
   p->Update(kFrame);
   EXPECT_FALSE(p->IsDown());

@@ -46,12 +46,39 @@ class PlayerSession : public SessionNode {
 class TestPlayer : public LivePlayerNode {
  public:
   using LivePlayerNode::LivePlayerNode;
+  using LivePlayerNode::ClipDone;
+  using LivePlayerNode::ContactCeiling;
+  using LivePlayerNode::ContactLeft;
+  using LivePlayerNode::ContactRight;
+  using LivePlayerNode::IsOnGround;
+  using LivePlayerNode::IsWalkInput;
   using LivePlayerNode::m_AirTime;
   using LivePlayerNode::m_AirTimeBlock;
   using LivePlayerNode::m_CtrlFlags;
   using LivePlayerNode::m_CurX;
   using LivePlayerNode::m_CurY;
+  using LivePlayerNode::m_DeathFlag;
   using LivePlayerNode::m_DeathSpin;
+  using LivePlayerNode::m_DeathWork;
+  using LivePlayerNode::m_HangCell;
+  using LivePlayerNode::m_HangFlag;
+  using LivePlayerNode::m_HangX;
+  using LivePlayerNode::m_HeldSendDelay;
+  using LivePlayerNode::m_IceWork;
+  using LivePlayerNode::m_InteractPrompt;
+  using LivePlayerNode::m_LevelFlagsMsg;
+  using LivePlayerNode::m_LoadoutMsg;
+  using LivePlayerNode::m_LoadoutMsgPending;
+  using LivePlayerNode::m_LoadoutMsgReceived;
+  using LivePlayerNode::m_Msg9;
+  using LivePlayerNode::m_Msg9Pending;
+  using LivePlayerNode::m_ResendTimer;
+  using LivePlayerNode::m_SoulsSendDelay;
+  using LivePlayerNode::m_StatMsg;
+  using LivePlayerNode::m_StatMsgPending;
+  using LivePlayerNode::m_Step;
+  using LivePlayerNode::m_StunFlag;
+  using LivePlayerNode::m_WallWork;
   using LivePlayerNode::m_EventFlag;
   using LivePlayerNode::m_EventSendDelay;
   using LivePlayerNode::m_FlyWork;
@@ -79,6 +106,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_SoulsMsg;
   using LivePlayerNode::m_SpawnTimer;
   using LivePlayerNode::m_StateMsg;
+  using LivePlayerNode::m_StateMsgLastSeq;
   using LivePlayerNode::m_StateParam;
   using LivePlayerNode::m_StateTarget;
   using LivePlayerNode::m_StateWork;

@@ -231,10 +231,10 @@ TEST_F(PlayerFramebuffer, AHeldBlockBesideThePlayerAndNothingOutOfPlay) {
   m_Player->SetHold(2);
   const Image holding = Draw();
   Keep(holding, "holding");
-  // The block is drawn at (x + 0.2, y - 1.0) in cells, one cell above the player's head; its art is
-  // centred on that point.
+  // The block's cell starts at (x + 0.2, y - 1.0) in cells: beside the player, level with its chest.
+  // Its middle is half a cell further on.
   f32 bx, by;
-  m_Map->MapToWorld(10.2f, 8.998f - 1.0f, &bx, &by);
+  m_Map->MapToWorld(10.2f + 0.5f, 8.998f - 1.0f + 0.5f, &bx, &by);
   const i32 px = i32((bx - (m_X - kViewWidth / 2)) / kViewWidth * kWidth);
   const i32 py = i32((m_Y + kViewHeight / 2 - by) / kViewHeight * kHeight);
   EXPECT_GT(Differing(plain, holding, px, py), 10u);

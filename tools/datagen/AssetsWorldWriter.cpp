@@ -1,0 +1,1886 @@
+// The looks of the pieces a level's grid is drawn with (the rules in data/assets/README.md). The map
+// places every block piece at its cell's top-left corner, so a block's picture covers the cell
+// (0.12 wide, 0.10 high) to the right of and below the piece's origin; figures that stand on a cell
+// (exits, doors, checkpoint flags) rise from its bottom edge.
+//
+// - Ground blocks (the cube in each of the twelve styles, the crate, jet pads, fans, bridges) are
+//   drawn in light greys: the map tints them with the level's block colours, so the tint shows.
+// - Hazards (lava, tar, spikes, lasers), water and ice keep their own colours and shapes, so no
+//   tint or style makes one look like another or like ground.
+// - Pickups float in the middle of their cell; signs stand on posts.
+// Clips whose frame the pieces set as a state show one picture per frame; clips that only time a
+// piece stay bare. Nothing is labelled.
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AnimWriter.h"
+#include "ArtKit.h"
+#include "AssetsLook.h"
+#include "AssetsScene.h"
+#include "Pieces/AssetRegistry.h"
+
+namespace datagen {
+namespace {
+
+using art::Canvas;
+using art::Sign;
+using look::Find;
+
+constexpr f32 kCellW = 0.12f, kCellH = 0.10f;
+constexpr f32 kCellX = kCellW / 2, kCellY = -kCellH / 2;  // the cell's centre from the piece's origin
+constexpr f32 kWorldPixelsPerUnit = 640;
+// A level's camera shows about 1.8 world units across 1280 pixels.
+constexpr f32 kWorldDrawScale = 2.0f;
+
+// Light greys for the tinted pieces.
+constexpr u32 kTintHigh = 0xFFFFFF, kTintLight = 0xEDEDED, kTintMid = 0xC8C8C8, kTintLow = 0xA4A4A4,
+              kTintDeep = 0x7E7E7E;
+constexpr u32 kSteel = 0xB8C2D6, kSteelDark = 0x6E7891, kGold = 0xF2C13B, kGoldDark = 0xB8861E;
+
+ClipArt Blank() {
+  return [](Canvas&) {};
+}
+
+// ---- the clip helpers ----
+
+AnimClipSpec* Clip(AnimAssetSpec* d, const std::string& name) {
+  AnimClipSpec* clip = Find(d, name);
+  if (!clip) {
+    look::Add(d, name);
+    clip = Find(d, name);
+  }
+  return clip;
+}
+
+// The clip shows `art` over (w, h) centred (dx, dy) from the cell's centre.
+void OnCell(AnimAssetSpec* d, const std::string& clip, f32 w, f32 h, ClipArt art, f32 dx = 0, f32 dy = 0) {
+  Clip(d, clip);
+  look::Picture(d, clip, kCellX + dx, kCellY + dy, w, h, std::move(art));
+}
+
+// One picture per frame, each over (w, h) at the same place; the clip keeps at least that many
+// frames (the frames past the pictures show the last one).
+void OnCellFrames(AnimAssetSpec* d, const std::string& clip, f32 w, f32 h, std::vector<ClipArt> frames, f32 dx = 0,
+                  f32 dy = 0) {
+  AnimClipSpec* c = Clip(d, clip);
+  c->frames = std::max<u16>(c->frames, u16(frames.size()));
+  look::FramePictures(d, clip, kCellX + dx, kCellY + dy, w, h, std::move(frames));
+}
+
+void Loop(AnimAssetSpec* d, const std::string& clip, u16 frames) {
+  if (AnimClipSpec* c = Find(d, clip)) {
+    c->frames = frames;
+    c->playing = true;
+    c->loop = true;
+  }
+}
+
+// ---- shapes ----
+
+void Path(Canvas& c, const std::vector<std::pair<f32, f32>>& points) { c.Polygon(points); }
+
+// The body of a ground block filling the cell: rounded, lighter at the top, with the ink outline.
+void Slab(Canvas& c, f32 w, f32 h, u32 top = kTintHigh, u32 bottom = kTintMid) {
+  const f32 inset = c.Line() * 0.5f;
+  c.RoundRect(0, 0, w - 2 * inset, h - 2 * inset, std::min(w, h) * 0.12f);
+  c.FillVertical(top, bottom);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(c.Cr());
+}
+
+// A thin light line just under the block's top edge: the surface a player stands on.
+void TopLight(Canvas& c, f32 w, f32 h) {
+  cairo_t* cr = c.Cr();
+  cairo_new_path(cr);
+  cairo_move_to(cr, -w / 2 + w * 0.12f, h / 2 - c.Line() * 2.2f);
+  cairo_line_to(cr, w / 2 - w * 0.12f, h / 2 - c.Line() * 2.2f);
+  c.Stroke(0xFFFFFF, 1.2f, 0.9f);
+  cairo_new_path(cr);
+}
+
+void Line(Canvas& c, f32 x0, f32 y0, f32 x1, f32 y1, u32 rgb, f32 lines, f32 alpha = 1) {
+  cairo_t* cr = c.Cr();
+  cairo_new_path(cr);
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  c.Stroke(rgb, lines, alpha);
+  cairo_new_path(cr);
+}
+
+void Dot(Canvas& c, f32 x, f32 y, f32 r, u32 fill, f32 alpha = 1) {
+  c.Ellipse(x, y, 2 * r, 2 * r);
+  c.Fill(fill, alpha);
+  cairo_new_path(c.Cr());
+}
+
+// ---- the cube's twelve styles ----
+
+ClipArt CubeStyle(u32 style) {
+  const f32 w = kCellW, h = kCellH;
+  return [=](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const f32 l = c.Line();
+    auto clipToBlock = [&] {
+      c.RoundRect(0, 0, w - l, h - l, std::min(w, h) * 0.12f);
+      cairo_clip(cr);
+    };
+    Slab(c, w, h);
+    cairo_save(cr);
+    clipToBlock();
+    switch (style % 12) {
+      case 0:  // bricks
+        for (int r = 0; r < 3; ++r) {
+          const f32 y = h / 2 - h * f32(r + 1) / 3;
+          if (r < 2) Line(c, -w / 2, y, w / 2, y, kTintLow, 0.8f);
+          const f32 off = (r % 2) ? w / 4 : 0;
+          for (int k = 0; k < 3; ++k) {
+            const f32 x = -w / 2 + off + w * f32(k) / 2;
+            Line(c, x, y, x, y + h / 3, kTintLow, 0.8f);
+          }
+        }
+        break;
+      case 1:  // a cut stone with a bevel
+        c.RoundRect(0, 0, w * 0.62f, h * 0.56f, h * 0.06f);
+        c.FillVertical(kTintLight, kTintHigh);
+        c.Stroke(kTintLow, 0.8f);
+        cairo_new_path(cr);
+        Line(c, -w / 2, h / 2, -w * 0.31f, h * 0.28f, kTintLow, 0.7f);
+        Line(c, w / 2, h / 2, w * 0.31f, h * 0.28f, kTintLow, 0.7f);
+        Line(c, -w / 2, -h / 2, -w * 0.31f, -h * 0.28f, kTintLow, 0.7f);
+        Line(c, w / 2, -h / 2, w * 0.31f, -h * 0.28f, kTintLow, 0.7f);
+        break;
+      case 2:  // planks with nails
+        for (int r = 1; r < 3; ++r) Line(c, -w / 2, h / 2 - h * f32(r) / 3, w / 2, h / 2 - h * f32(r) / 3, kTintLow, 0.9f);
+        for (int r = 0; r < 3; ++r) {
+          const f32 y = h / 2 - h * (f32(r) + 0.5f) / 3;
+          Line(c, -w * 0.3f, y + h * 0.03f, w * 0.05f, y + h * 0.02f, kTintMid, 0.5f);
+          Dot(c, -w * 0.4f, y, l * 0.9f, kTintDeep);
+          Dot(c, w * 0.4f, y, l * 0.9f, kTintDeep);
+        }
+        break;
+      case 3:  // a riveted plate with a sheen
+        c.RoundRect(0, 0, w * 0.78f, h * 0.72f, h * 0.05f);
+        c.Stroke(kTintLow, 0.7f);
+        cairo_new_path(cr);
+        for (f32 sx : {-1.0f, 1.0f})
+          for (f32 sy : {-1.0f, 1.0f}) Dot(c, sx * w * 0.32f, sy * h * 0.28f, l * 1.1f, kTintDeep);
+        Path(c, {{-w * 0.2f, h / 2}, {-w * 0.05f, h / 2}, {-w * 0.35f, -h / 2}, {-w * 0.5f, -h / 2}});
+        c.Fill(0xFFFFFF, 0.55f);
+        cairo_new_path(cr);
+        break;
+      case 4:  // candy stripes
+        for (int k = -3; k <= 3; ++k) {
+          const f32 x = f32(k) * w / 3.5f;
+          Path(c, {{x, h / 2}, {x + w * 0.1f, h / 2}, {x + w * 0.1f - h, -h / 2}, {x - h, -h / 2}});
+          c.Fill(kTintMid, 0.8f);
+          cairo_new_path(cr);
+        }
+        break;
+      case 5:  // cobbles
+        for (const auto& s : std::vector<std::array<f32, 4>>{{-0.3f, 0.22f, 0.36f, 0.4f},
+                                                             {0.15f, 0.25f, 0.5f, 0.36f},
+                                                             {-0.22f, -0.2f, 0.5f, 0.42f},
+                                                             {0.28f, -0.22f, 0.36f, 0.4f}}) {
+          c.Ellipse(s[0] * w, s[1] * h, s[2] * w, s[3] * h);
+          c.FillVertical(kTintHigh, kTintMid);
+          c.Stroke(kTintLow, 0.8f);
+          cairo_new_path(cr);
+        }
+        break;
+      case 6:  // facets
+        Path(c, {{-w / 2, h / 2}, {0, 0}, {w / 2, h / 2}});
+        c.Fill(kTintHigh);
+        cairo_new_path(cr);
+        Path(c, {{-w / 2, -h / 2}, {0, 0}, {w / 2, -h / 2}});
+        c.Fill(kTintLow, 0.7f);
+        cairo_new_path(cr);
+        Line(c, -w / 2, h / 2, w / 2, -h / 2, kTintLow, 0.6f);
+        Line(c, w / 2, h / 2, -w / 2, -h / 2, kTintLow, 0.6f);
+        break;
+      case 7:  // soil under a rounded cap
+        Path(c, {{-w / 2, h * 0.18f}, {w / 2, h * 0.18f}, {w / 2, h / 2}, {-w / 2, h / 2}});
+        c.Fill(kTintHigh);
+        cairo_new_path(cr);
+        for (int k = 0; k < 4; ++k) {
+          c.Ellipse(-w * 0.375f + w * 0.25f * f32(k), h * 0.18f, w * 0.26f, h * 0.2f);
+          c.Fill(kTintHigh);
+          cairo_new_path(cr);
+        }
+        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.3f, -0.15f}, {0.05f, -0.3f}, {0.3f, -0.05f}})
+          Dot(c, p.first * w, p.second * h, l * 1.3f, kTintLow);
+        break;
+      case 8:  // four tiles
+        Line(c, 0, -h / 2, 0, h / 2, kTintLow, 0.9f);
+        Line(c, -w / 2, 0, w / 2, 0, kTintLow, 0.9f);
+        for (f32 sx : {-1.0f, 1.0f})
+          for (f32 sy : {-1.0f, 1.0f}) Dot(c, sx * w * 0.25f + w * 0.06f, sy * h * 0.25f + h * 0.08f, l, 0xFFFFFF);
+        break;
+      case 9:  // a quilted pad
+        for (f32 x : {-w / 4, w / 4})
+          for (f32 y : {-h / 4, h / 4}) {
+            Line(c, x - l * 1.5f, y - l * 1.5f, x + l * 1.5f, y + l * 1.5f, kTintDeep, 0.6f);
+            Line(c, x - l * 1.5f, y + l * 1.5f, x + l * 1.5f, y - l * 1.5f, kTintDeep, 0.6f);
+          }
+        c.RoundRect(0, 0, w * 0.84f, h * 0.8f, h * 0.2f);
+        c.Stroke(kTintLow, 0.6f);
+        cairo_new_path(cr);
+        break;
+      case 10:  // a circuit
+        Line(c, -w / 2, h * 0.15f, -w * 0.1f, h * 0.15f, kTintLow, 0.8f);
+        Line(c, -w * 0.1f, h * 0.15f, w * 0.1f, -h * 0.2f, kTintLow, 0.8f);
+        Line(c, w * 0.1f, -h * 0.2f, w / 2, -h * 0.2f, kTintLow, 0.8f);
+        Line(c, w * 0.2f, h / 2, w * 0.2f, h * 0.1f, kTintLow, 0.8f);
+        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.1f, 0.15f}, {0.1f, -0.2f}, {0.2f, 0.1f}})
+          Dot(c, p.first * w, p.second * h, l * 1.4f, kTintDeep);
+        break;
+      default: {  // a honeycomb
+        const f32 r = h * 0.2f;
+        for (int row = -2; row <= 2; ++row)
+          for (int col = -3; col <= 3; ++col) {
+            const f32 x = f32(col) * r * 1.75f + ((row & 1) ? r * 0.87f : 0), y = f32(row) * r * 1.5f;
+            std::vector<std::pair<f32, f32>> hex;
+            for (int k = 0; k < 6; ++k)
+              hex.emplace_back(x + r * std::cos(f32(k) * 1.0472f + 0.5236f), y + r * std::sin(f32(k) * 1.0472f + 0.5236f));
+            c.Polygon(hex);
+            c.Stroke(kTintLow, 0.6f);
+            cairo_new_path(cr);
+          }
+        break;
+      }
+    }
+    cairo_restore(cr);
+    TopLight(c, w, h);
+    c.RoundRect(0, 0, w - l, h - l, std::min(w, h) * 0.12f);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+  };
+}
+
+void DescribeCube(AnimAssetSpec* d) {
+  std::vector<ClipArt> styles;
+  for (u32 s = 0; s < 12; ++s) styles.push_back(CubeStyle(s));
+  OnCellFrames(d, "kCubeTypeClip", kCellW, kCellH, styles);
+}
+
+// ---- crates, pads and plates (tinted) ----
+
+ClipArt Crate() {
+  return [](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    Slab(c, w, h, kTintLight, kTintMid);
+    c.RoundRect(0, 0, w * 0.8f, h * 0.76f, 0.004f);
+    c.Stroke(kTintDeep, 0.8f);
+    cairo_new_path(c.Cr());
+    Line(c, -w * 0.4f, -h * 0.38f, w * 0.4f, h * 0.38f, kTintDeep, 1.2f);
+    Line(c, -w * 0.4f, h * 0.38f, w * 0.4f, -h * 0.38f, kTintDeep, 1.2f);
+    TopLight(c, w, h);
+  };
+}
+
+// A launch pad: a block with vents and an up arrow.
+ClipArt JetPad() {
+  return [](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    Slab(c, w, h, kTintHigh, kTintLow);
+    for (int k = -1; k <= 1; ++k) {
+      c.RoundRect(f32(k) * w * 0.28f, h * 0.3f, w * 0.16f, h * 0.14f, h * 0.05f);
+      c.FillAndStroke(kTintDeep, art::kInk, 0.6f);
+    }
+    Path(c, {{0, h * 0.12f}, {w * 0.16f, -h * 0.1f}, {w * 0.06f, -h * 0.1f}, {w * 0.06f, -h * 0.34f},
+             {-w * 0.06f, -h * 0.34f}, {-w * 0.06f, -h * 0.1f}, {-w * 0.16f, -h * 0.1f}});
+    c.FillAndStroke(0xFFFFFF, art::kInk, 0.7f);
+  };
+}
+
+ClipArt JetNozzle() {
+  return [](Canvas& c) {
+    const f32 w = kCellW;
+    c.RoundRect(0, 0, w * 0.5f, c.Height() * 0.7f, 0.006f);
+    c.FillAndStroke(kTintMid);
+  };
+}
+
+ClipArt Floater() {
+  return [](Canvas& c) {
+    const f32 w = kCellW * 1.0f, h = kCellH * 0.45f;
+    c.RoundRect(0, 0, w * 0.96f, h, h * 0.4f);
+    c.FillVertical(kTintHigh, kTintLow);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+    for (f32 s : {-1.0f, 1.0f}) {
+      Path(c, {{s * w * 0.42f, 0}, {s * w * 0.3f, h * 0.3f}, {s * w * 0.3f, -h * 0.3f}});
+      c.FillAndStroke(kTintDeep, art::kInk, 0.6f);
+    }
+  };
+}
+
+// A pressure plate on the floor of its cell, pointing the way its bridge grows (1 right, 0 left,
+// 2 the bridge's own hologram block).
+ClipArt Plate(int kind) {
+  return [kind](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    if (kind == 2) {
+      c.RoundRect(0, h * 0.28f, w * 0.98f, h * 0.3f, h * 0.08f);
+      c.Fill(0x7FE8FF, 0.55f);
+      c.Stroke(0xC8F6FF, 0.8f);
+      cairo_new_path(cr);
+      for (int k = 0; k < 4; ++k) Line(c, -w * 0.38f + w * 0.25f * f32(k), h * 0.2f, -w * 0.3f + w * 0.25f * f32(k),
+                                       h * 0.36f, 0xFFFFFF, 0.6f, 0.8f);
+      return;
+    }
+    c.RoundRect(0, -h * 0.4f, w * 0.9f, h * 0.16f, h * 0.04f);
+    c.FillAndStroke(kSteelDark);
+    c.RoundRect(0, -h * 0.28f, w * 0.7f, h * 0.12f, h * 0.04f);
+    c.FillAndStroke(art::kAmber);
+    const f32 s = kind == 1 ? 1.0f : -1.0f;
+    Path(c, {{s * w * 0.2f, -h * 0.05f}, {-s * w * 0.05f, h * 0.1f}, {-s * w * 0.05f, -h * 0.2f}});
+    c.FillAndStroke(art::kAmber, art::kInk, 0.7f);
+  };
+}
+
+// ---- water, lava, tar, ice ----
+
+// Water is drawn in two parts: its deep back behind whatever swims in it, and in front of the
+// swimmers (layer 5) a see-through veil with the bright line of its surface. Both are near white so
+// that the level's water colour tints them.
+f32 WaveY(f32 x, f32 phase) { return kCellH * 0.36f + kCellH * 0.05f * std::sin(x / kCellW * 12.566f + phase); }
+
+void WaterShape(Canvas& c, f32 phase) {
+  const f32 w = kCellW, h = kCellH;
+  cairo_t* cr = c.Cr();
+  cairo_new_path(cr);
+  cairo_move_to(cr, -w / 2, -h / 2);
+  for (int i = 0; i <= 24; ++i) {
+    const f32 x = -w / 2 + w * f32(i) / 24;
+    cairo_line_to(cr, x, WaveY(x, phase));
+  }
+  cairo_line_to(cr, w / 2, -h / 2);
+  cairo_close_path(cr);
+}
+
+ClipArt WaterBody(u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 phase = 6.2832f * f32(frame) / f32(frames);
+    WaterShape(c, phase);
+    c.FillVertical(0xB8C8E8, 0x50608C, 0.9f);
+    cairo_new_path(c.Cr());
+    // Light ripples deep in the water.
+    for (int k = 0; k < 2; ++k) {
+      const f32 y = -h * 0.1f - h * 0.22f * f32(k), x = w * 0.25f * std::sin(phase + f32(k) * 2.1f);
+      Line(c, x - w * 0.12f, y, x + w * 0.12f, y, 0xFFFFFF, 0.7f, 0.3f);
+    }
+  };
+}
+
+ClipArt WaterSurface(u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW;
+    const f32 phase = 6.2832f * f32(frame) / f32(frames);
+    cairo_t* cr = c.Cr();
+    WaterShape(c, phase);
+    c.FillVertical(0xF0F8FF, 0xA8C0E8, 0.45f);
+    cairo_new_path(cr);
+    for (int i = 0; i <= 24; ++i) {
+      const f32 x = -w / 2 + w * f32(i) / 24;
+      (i ? cairo_line_to : cairo_move_to)(cr, x, WaveY(x, phase));
+    }
+    c.Stroke(art::kInk, 2.4f, 0.55f);
+    c.Stroke(0xFFFFFF, 1.4f, 1.0f);
+    cairo_new_path(cr);
+    // A glint riding the wave.
+    const f32 gx = -w / 2 + w * std::fmod(f32(frame) / f32(frames) * 2.0f, 1.0f);
+    Dot(c, gx, WaveY(gx, phase) + c.Line() * 0.3f, c.Line() * 1.2f, 0xFFFFFF, 0.9f);
+  };
+}
+
+ClipArt WaterFloor() {
+  return [](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    c.RoundRect(0, -h * 0.44f, w, h * 0.12f, h * 0.04f);
+    c.Fill(kTintLight, 0.8f);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Lava(u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 t = f32(frame) / f32(frames), phase = 6.2832f * t;
+    cairo_t* cr = c.Cr();
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w / 2, -h / 2);
+    for (int i = 0; i <= 24; ++i) {
+      const f32 x = -w / 2 + w * f32(i) / 24;
+      cairo_line_to(cr, x, h * 0.3f + h * 0.06f * std::sin(x / w * 12.566f - phase));
+    }
+    cairo_line_to(cr, w / 2, -h / 2);
+    cairo_close_path(cr);
+    c.FillVertical(0xFFD34A, 0xC8321E);
+    c.Stroke(0x7A1A10, 1);
+    cairo_new_path(cr);
+    // Bubbles rising and bursting.
+    for (int k = 0; k < 3; ++k) {
+      const f32 bt = std::fmod(t + f32(k) / 3, 1.0f);
+      const f32 x = -w * 0.3f + w * 0.3f * f32(k), y = -h * 0.4f + h * 0.7f * bt;
+      c.Ellipse(x, y, w * 0.1f * (1 - bt * 0.5f), w * 0.1f * (1 - bt * 0.5f));
+      c.Fill(0xFFF2A0, 0.9f);
+      c.Stroke(0xE0641E, 0.6f);
+      cairo_new_path(cr);
+    }
+    // Heat licks above the surface.
+    for (int k = 0; k < 2; ++k) {
+      const f32 x = -w * 0.2f + w * 0.4f * f32(k), rise = std::fmod(t * 2 + f32(k) * 0.5f, 1.0f);
+      Path(c, {{x - w * 0.05f, h * 0.32f}, {x, h * (0.36f + 0.12f * (1 - rise))}, {x + w * 0.05f, h * 0.32f}});
+      c.Fill(0xFF9A2E, 0.8f);
+      cairo_new_path(cr);
+    }
+  };
+}
+
+ClipArt Tar(u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 t = f32(frame) / f32(frames);
+    cairo_t* cr = c.Cr();
+    c.RoundRect(0, -h * 0.05f, w, h * 0.9f, h * 0.1f);
+    c.FillVertical(0x3A2E4A, 0x120E1A);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    // Drips hanging from the top and a slow glossy bubble.
+    for (int k = 0; k < 3; ++k) {
+      const f32 x = -w * 0.3f + w * 0.3f * f32(k), len = h * (0.12f + 0.1f * std::fabs(std::sin(6.2832f * t + f32(k))));
+      c.Ellipse(x, h * 0.38f - len, w * 0.08f, len * 1.2f);
+      c.Fill(0x241C30);
+      cairo_new_path(cr);
+    }
+    c.Ellipse(-w * 0.22f, h * 0.22f, w * 0.3f, h * 0.12f);
+    c.Fill(0xFFFFFF, 0.35f);
+    cairo_new_path(cr);
+    const f32 b = std::fmod(t, 1.0f);
+    Dot(c, w * 0.2f, -h * 0.2f + h * 0.3f * b, w * 0.05f * (1 - b), 0x8A7AA8, 0.8f);
+  };
+}
+
+ClipArt Ice(u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    const f32 l = c.Line();
+    c.RoundRect(0, 0, w - l, h - l, h * 0.08f);
+    c.FillVertical(0xE8FBFF, 0x8CD4EE);
+    c.Stroke(0x2E6A8A, 1);
+    cairo_new_path(cr);
+    Line(c, -w * 0.35f, h * 0.3f, -w * 0.1f, -h * 0.05f, 0xFFFFFF, 0.8f, 0.9f);
+    Line(c, -w * 0.1f, -h * 0.05f, w * 0.2f, -h * 0.3f, 0xFFFFFF, 0.6f, 0.7f);
+    Line(c, w * 0.1f, h * 0.35f, w * 0.3f, h * 0.1f, 0xFFFFFF, 0.6f, 0.7f);
+    // A shine sweeping across now and then.
+    const f32 t = f32(frame) / f32(frames);
+    if (t < 0.35f) {
+      const f32 x = -w * 0.7f + w * 1.4f * (t / 0.35f);
+      cairo_save(cr);
+      c.RoundRect(0, 0, w - l, h - l, h * 0.08f);
+      cairo_clip(cr);
+      Path(c, {{x, h / 2}, {x + w * 0.12f, h / 2}, {x - w * 0.05f, -h / 2}, {x - w * 0.17f, -h / 2}});
+      c.Fill(0xFFFFFF, 0.7f);
+      cairo_restore(cr);
+      cairo_new_path(cr);
+    }
+  };
+}
+
+// ---- conveyors and fans ----
+
+// A conveyor: a steel block whose top is a dark belt; the belt's chevrons move the way it carries.
+ClipArt ConveyorHousing() {
+  return [](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    Slab(c, w, h, kSteel, kSteelDark);
+    c.RoundRect(0, h * 0.26f, w - c.Line() * 2, h * 0.36f, h * 0.1f);
+    c.FillAndStroke(0x343A4E, art::kInk, 0.8f);
+    for (f32 x : {-w * 0.3f, 0.0f, w * 0.3f}) {
+      c.Ellipse(x, -h * 0.2f, h * 0.3f, h * 0.3f);
+      c.FillAndStroke(0x4A5068, art::kInk, 0.6f);
+      Dot(c, x, -h * 0.2f, c.Line() * 1.1f, kSteel);
+    }
+  };
+}
+
+// The belt's chevrons in the direction (+1 right, -1 left), moved along by the frame.
+ClipArt ConveyorBelt(f32 dir, u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    const f32 shift = dir * w * 0.5f * f32(frame) / f32(frames);
+    cairo_save(cr);
+    c.RoundRect(0, h * 0.26f, w - c.Line() * 3, h * 0.36f - c.Line() * 2, h * 0.08f);
+    cairo_clip(cr);
+    for (int k = -2; k <= 2; ++k) {
+      const f32 x = f32(k) * w * 0.5f + shift;
+      Path(c, {{x, h * 0.4f}, {x + dir * w * 0.12f, h * 0.26f}, {x, h * 0.12f}, {x - dir * w * 0.08f, h * 0.12f},
+               {x + dir * w * 0.04f, h * 0.26f}, {x - dir * w * 0.08f, h * 0.4f}});
+      c.Fill(art::kAmber);
+      cairo_new_path(cr);
+    }
+    cairo_restore(cr);
+  };
+}
+
+// A fan's housing, its grille facing the way it blows: 0 right, 1 up, 2 down, 3 left.
+ClipArt FanHousing(int facing) {
+  return [facing](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    Slab(c, w, h, kTintLight, kTintLow);
+    const f32 dx = facing == 0 ? 1.0f : facing == 3 ? -1.0f : 0.0f;
+    const f32 dy = facing == 1 ? 1.0f : facing == 2 ? -1.0f : 0.0f;
+    c.Ellipse(0, 0, h * 0.78f, h * 0.78f);
+    c.FillAndStroke(kTintDeep);
+    for (int k = 0; k < 4; ++k) {
+      const f32 a = f32(k) * 1.5708f + 0.4f;
+      Path(c, {{0, 0}, {h * 0.34f * std::cos(a), h * 0.34f * std::sin(a)},
+               {h * 0.34f * std::cos(a + 0.7f), h * 0.34f * std::sin(a + 0.7f)}});
+      c.FillAndStroke(kTintHigh, art::kInk, 0.5f);
+    }
+    // The notch on the blowing side.
+    Path(c, {{dx * w * 0.5f + dy * w * 0.12f, dy * h * 0.5f + dx * h * 0.12f},
+             {dx * w * 0.36f, dy * h * 0.36f},
+             {dx * w * 0.5f - dy * w * 0.12f, dy * h * 0.5f - dx * h * 0.12f}});
+    c.FillAndStroke(art::kAmber, art::kInk, 0.7f);
+    cairo_new_path(cr);
+  };
+}
+
+// The air a running fan pushes, out of the side it faces into the next cell.
+ClipArt FanWind(int facing) {
+  return [facing](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 dx = facing == 0 ? 1.0f : facing == 3 ? -1.0f : 0.0f;
+    const f32 dy = facing == 1 ? 1.0f : facing == 2 ? -1.0f : 0.0f;
+    for (int k = -1; k <= 1; ++k) {
+      const f32 ox = dx * w * 0.75f + dy * f32(k) * w * 0.25f, oy = dy * h * 0.75f + dx * f32(k) * h * 0.25f;
+      Line(c, ox - dx * w * 0.18f, oy - dy * h * 0.18f, ox + dx * w * 0.18f, oy + dy * h * 0.18f, 0xFFFFFF, 1.0f, 0.8f);
+    }
+  };
+}
+
+void DescribeFan(AnimAssetSpec* d) {
+  const f32 area = kCellW * 2.6f;
+  OnCellFrames(d, "kMainClip", kCellW, kCellH, {FanHousing(0), FanHousing(1), FanHousing(2), FanHousing(3)});
+  // Each direction's on/off clip shows on the main clip's frame of that direction: still, or the
+  // air it pushes.
+  const char* onOff[4] = {"kOnOffClip", "kTopOnOffClip", "kBottomOnOffClip", "kLeftOnOffClip"};
+  for (int f = 0; f < 4; ++f) {
+    OnCellFrames(d, onOff[f], area, area, {Blank(), FanWind(f)});
+    look::ShowOn(d, onOff[f], "kMainClip", {u16(f)}, 0, 0);
+  }
+}
+
+// ---- spikes and lasers ----
+
+// Spikes sticking out of their block's side: 0 up, 1 right, 2 down, 3 left.
+ClipArt Spikes(int side) {
+  return [side](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_rotate(cr, -1.5708 * side);
+    const f32 span = (side % 2) ? h : w;
+    std::vector<std::pair<f32, f32>> teeth;
+    teeth.emplace_back(-span / 2, -h * 0.12f);
+    for (int k = 0; k < 4; ++k) {
+      const f32 x0 = -span / 2 + span * f32(k) / 4;
+      teeth.emplace_back(x0 + span / 8, h * 0.42f);
+      teeth.emplace_back(x0 + span / 4, -h * 0.12f);
+    }
+    c.Polygon(teeth);
+    c.FillVertical(0xFFFFFF, 0xA8B0C8);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, -h * 0.2f, span, h * 0.16f, h * 0.04f);
+    c.FillAndStroke(art::kCoral);
+    cairo_restore(cr);
+  };
+}
+
+// The emitter of a laser, its lens facing 0 right, 1 down, 2 left, 3 up.
+ClipArt LaserEmitter(int facing) {
+  return [facing](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    c.RoundRect(0, 0, w - c.Line(), h - c.Line(), h * 0.12f);
+    c.FillVertical(0x5A6078, 0x2A2E40);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    const f32 dx = facing == 0 ? 1.0f : facing == 2 ? -1.0f : 0.0f;
+    const f32 dy = facing == 3 ? 1.0f : facing == 1 ? -1.0f : 0.0f;
+    c.Ellipse(dx * w * 0.3f, dy * h * 0.3f, h * 0.36f, h * 0.36f);
+    c.FillAndStroke(0xFF4A6A);
+    Dot(c, dx * w * 0.3f, dy * h * 0.3f, h * 0.07f, 0xFFE0E8);
+    // Warning stripes.
+    for (int k = -1; k <= 1; ++k) Dot(c, -dx * w * 0.2f + dy * f32(k) * w * 0.2f, -dy * h * 0.2f + dx * f32(k) * h * 0.2f,
+                                      h * 0.05f, art::kAmber);
+  };
+}
+
+ClipArt LaserBeam(bool horizontal, u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 pulse = 0.75f + 0.25f * std::sin(6.2832f * f32(frame) / f32(frames));
+    const f32 along = horizontal ? w : h, across = (horizontal ? h : w) * 0.28f * pulse;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    if (!horizontal) cairo_rotate(cr, 1.5708);
+    c.RoundRect(0, 0, along * 1.02f, across, across / 2);
+    c.Fill(0xFF3A60, 0.5f);
+    cairo_new_path(cr);
+    c.RoundRect(0, 0, along * 1.02f, across * 0.4f, across * 0.2f);
+    c.Fill(0xFFE6EE, 0.95f);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+  };
+}
+
+// ---- teleporters, monkey bars, shuffles, riddles, crumbling blocks ----
+
+// A portal on the side it sends players out of: 0 up, 1 right, 2 down, 3 left.
+ClipArt Portal(int side) {
+  return [side](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 dx = side == 1 ? 1.0f : side == 3 ? -1.0f : 0.0f;
+    const f32 dy = side == 0 ? 1.0f : side == 2 ? -1.0f : 0.0f;
+    // Centred on the block's face, so half of it stands out of the block.
+    const f32 cx = dx * w * 0.5f, cy = dy * h * 0.5f;
+    const f32 pw = dx != 0 ? w * 0.42f : w * 0.9f, ph = dy != 0 ? h * 0.5f : h * 0.9f;
+    c.Ellipse(cx, cy, pw, ph);
+    c.FillAndStroke(art::kPlum);
+    c.Ellipse(cx, cy, pw * 0.66f, ph * 0.66f);
+    c.Fill(0xC89CFF);
+    cairo_new_path(c.Cr());
+    c.Ellipse(cx, cy, pw * 0.3f, ph * 0.3f);
+    c.Fill(0xFFFFFF);
+    cairo_new_path(c.Cr());
+  };
+}
+
+// Rungs on one side of a block: 0 along its underside, 1 on its right face, 2 along its top, 3 on
+// its left face.
+ClipArt Rungs(int side) {
+  return [side](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const bool vertical = side == 1 || side == 3;
+    const f32 s = (side == 0 || side == 3) ? -1.0f : 1.0f;
+    const f32 pole = vertical ? s * w * 0.58f : s * h * 0.58f;
+    if (vertical) {
+      Line(c, pole, h * 0.48f, pole, -h * 0.48f, kTintHigh, 2.4f);
+      for (int k = 0; k < 3; ++k) Line(c, pole - s * w * 0.1f, h * 0.33f - h * 0.33f * f32(k), pole, h * 0.33f - h * 0.33f * f32(k), kTintHigh, 1.6f);
+    } else {
+      Line(c, -w * 0.48f, pole, w * 0.48f, pole, kTintHigh, 2.4f);
+      for (int k = 0; k < 4; ++k) Line(c, -w * 0.36f + w * 0.24f * f32(k), pole - s * h * 0.1f, -w * 0.36f + w * 0.24f * f32(k), pole, kTintHigh, 1.6f);
+    }
+  };
+}
+
+ClipArt ShuffleBlock(int kind) {
+  return [kind](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    Slab(c, w, h, kTintHigh, kTintLow);
+    // Arrows both ways: it slides.
+    for (f32 s : {-1.0f, 1.0f}) {
+      Path(c, {{s * w * 0.38f, 0}, {s * w * 0.18f, h * 0.22f}, {s * w * 0.18f, -h * 0.22f}});
+      c.FillAndStroke(kind == 0 ? kTintDeep : art::kAmber, art::kInk, 0.6f);
+    }
+    Line(c, -w * 0.12f, 0, w * 0.12f, 0, kTintDeep, 1.4f);
+  };
+}
+
+ClipArt RiddleFace(u32 face, bool solved) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    Slab(c, w, h, solved ? 0xD8FFD8 : 0xFFF0C8, solved ? 0x7CC07C : 0xD0A040);
+    const Sign signs[4] = {Sign::Star, Sign::Heart, Sign::Gem, Sign::Crown};
+    c.DrawSign(signs[face % 4], 0, 0, h * 0.7f, solved ? art::kLeaf : art::kPlum);
+  };
+}
+
+ClipArt Crumbling(int state) {
+  return [state](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    if (state == 1) return;  // gone
+    Slab(c, w, h, 0xE8D2B0, 0xB08A60);
+    Line(c, -w * 0.3f, h * 0.5f, -w * 0.05f, 0, 0x6A4A30, 0.9f);
+    Line(c, -w * 0.05f, 0, -w * 0.2f, -h * 0.5f, 0x6A4A30, 0.9f);
+    Line(c, w * 0.35f, h * 0.1f, w * 0.1f, -h * 0.2f, 0x6A4A30, 0.8f);
+    TopLight(c, w, h);
+  };
+}
+
+// ---- exits, starts, doors, checkpoints ----
+
+// The exit door rising from its cell's bottom: frames 0 to 2 open step by step, 3 fully open, 4 the
+// editor's mark of a plain-block exit, 5 of the secret exit.
+ClipArt Exit(int state) {
+  return [state](Canvas& c) {
+    const f32 dw = kCellW * 1.5f, dh = kCellH * 3.0f;
+    const f32 by = -c.Height() / 2 + c.Line();  // the cell's bottom edge
+    cairo_t* cr = c.Cr();
+    const bool mark = state >= 4;
+    const u32 frame = mark ? art::kSlate : art::kLeaf;
+    // The frame and its arch.
+    c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.45f);
+    c.FillVertical(art::Lighter(frame, 0.2f), art::Darker(frame, 0.2f));
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    // The way out: warm light, brighter as it opens.
+    const f32 open = mark ? 0.0f : 0.45f + 0.55f * f32(state) / 3.0f;
+    c.RoundRect(0, by + dh * 0.42f, dw * 0.7f, dh * 0.8f, dw * 0.32f);
+    c.FillVertical(art::Mix(art::kDusk, 0xFFF6C8, open), art::Mix(art::kNight, art::kAmber, open));
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(cr);
+    if (!mark) {
+      // An arrow into the door.
+      const f32 ay = by + dh * 0.45f;
+      Path(c, {{-dw * 0.14f, ay - dh * 0.1f}, {dw * 0.06f, ay - dh * 0.1f}, {dw * 0.06f, ay - dh * 0.16f},
+               {dw * 0.2f, ay}, {dw * 0.06f, ay + dh * 0.16f}, {dw * 0.06f, ay + dh * 0.1f},
+               {-dw * 0.14f, ay + dh * 0.1f}});
+      c.FillAndStroke(0xFFFFFF, art::kInk, 0.8f);
+    } else {
+      c.DrawSign(state == 5 ? Sign::Question : Sign::Flag, 0, by + dh * 0.4f, dw * 0.45f, art::kCream);
+    }
+    // A flag on top says "the goal".
+    const f32 top = by + dh;
+    Line(c, 0, top - c.Line(), 0, top + dh * 0.18f, art::kInk, 1.0f);
+    Path(c, {{0, top + dh * 0.18f}, {dw * 0.32f, top + dh * 0.12f}, {0, top + dh * 0.06f}});
+    c.FillAndStroke(state == 5 ? art::kPlum : art::kAmber, art::kInk, 0.8f);
+  };
+}
+
+ClipArt Start() {
+  return [](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 by = -c.Height() / 2;
+    c.Ellipse(0, by + h * 0.12f, w * 0.95f, h * 0.24f);
+    c.Fill(art::kAmber, 0.55f);
+    c.Stroke(art::kAmber, 1.2f);
+    cairo_new_path(c.Cr());
+    for (int k = 0; k < 2; ++k) {
+      const f32 y = by + h * (0.45f + 0.32f * f32(k));
+      Path(c, {{-w * 0.2f, y}, {0, y + h * 0.18f}, {w * 0.2f, y}, {w * 0.12f, y}, {0, y + h * 0.09f}, {-w * 0.12f, y}});
+      c.Fill(art::kAmber, 0.85f - 0.3f * f32(k));
+      cairo_new_path(c.Cr());
+    }
+  };
+}
+
+// A door of the level: a wooden door in a frame, standing on the cell's bottom edge.
+ClipArt WoodDoor(u32 panel, bool open, bool locked) {
+  return [=](Canvas& c) {
+    const f32 dw = kCellW * 1.4f, dh = kCellH * 2.0f;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.1f);
+    c.FillAndStroke(0x6A4A34);
+    if (open) {
+      c.RoundRect(0, by + dh * 0.46f, dw * 0.78f, dh * 0.86f, dw * 0.06f);
+      c.FillVertical(0xFFF0B0, art::kAmber);
+      c.Stroke(art::kInk, 0.8f);
+      cairo_new_path(cr);
+      return;
+    }
+    c.RoundRect(0, by + dh * 0.46f, dw * 0.78f, dh * 0.86f, dw * 0.06f);
+    c.FillVertical(art::Lighter(panel, 0.15f), art::Darker(panel, 0.15f));
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(cr);
+    for (int k = 0; k < 2; ++k) {
+      c.RoundRect(0, by + dh * (0.3f + 0.34f * f32(k)), dw * 0.5f, dh * 0.24f, dw * 0.04f);
+      c.Stroke(art::Darker(panel, 0.35f), 0.8f);
+      cairo_new_path(cr);
+    }
+    Dot(c, dw * 0.26f, by + dh * 0.45f, c.Line() * 1.6f, kGold);
+    if (locked) c.DrawSign(Sign::Lock, 0, by + dh * 0.48f, dw * 0.5f, kGold);
+  };
+}
+
+void DescribeDoor(AnimAssetSpec* d) {
+  const f32 aw = kCellW * 1.6f, ah = kCellH * 2.4f;
+  const f32 dy = ah / 2 - kCellH / 2;
+  const u32 panel = 0xB07848;
+  // The main clip's frames: open, opening, closed, locked, and shut again.
+  OnCellFrames(d, "kMainClip", aw, ah,
+               {WoodDoor(panel, true, false), WoodDoor(panel, true, false), WoodDoor(panel, false, false),
+                WoodDoor(panel, false, true), WoodDoor(panel, false, false)},
+               0, dy);
+}
+
+ClipArt CheckpointFlag(bool active, f32 rise) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW;
+    const f32 by = -c.Height() / 2 + kCellH;  // the top of the checkpoint's cube
+    const f32 pole = kCellH * 2.2f;
+    Line(c, -w * 0.3f, by, -w * 0.3f, by + pole, art::kInk, 2.6f);
+    Line(c, -w * 0.3f, by, -w * 0.3f, by + pole, kTintHigh, 1.2f);
+    Dot(c, -w * 0.3f, by + pole, c.Line() * 2.0f, art::kAmber);
+    const f32 fy = by + pole * (0.35f + 0.6f * rise);
+    Path(c, {{-w * 0.3f, fy}, {w * 0.4f, fy - kCellH * 0.28f}, {-w * 0.3f, fy - kCellH * 0.56f}});
+    c.FillAndStroke(active ? 0xFFFFFF : kTintMid, art::kInk, 0.9f);
+    if (active) c.DrawSign(Sign::Check, 0, fy - kCellH * 0.28f, kCellH * 0.4f, art::kLeaf);
+  };
+}
+
+// The checkpoint's display on its cube: frame 0 none, 1 one row for a team's time, 2 two rows.
+ClipArt CheckpointScreen(int rows) {
+  return [rows](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    if (rows == 0) return;
+    c.RoundRect(0, rows == 1 ? h * 0.05f : -h * 0.15f, w * 0.86f, rows == 1 ? h * 0.4f : h * 0.8f, h * 0.08f);
+    c.FillAndStroke(art::kNight);
+  };
+}
+
+// ---- pickups ----
+
+ClipArt GemArt(u32 kind) {
+  return [kind](Canvas& c) {
+    const f32 s = kCellH * 0.8f;
+    cairo_t* cr = c.Cr();
+    switch (kind) {
+      case 0:
+      case 3: {  // a cut gem, blue or the yellow gem
+        const u32 body = kind == 0 ? 0x4FB4FF : 0xFFD83A, dark = kind == 0 ? 0x1F5FB8 : 0xC08A10;
+        Path(c, {{-s * 0.45f, s * 0.15f}, {-s * 0.25f, s * 0.4f}, {s * 0.25f, s * 0.4f}, {s * 0.45f, s * 0.15f},
+                 {0, -s * 0.45f}});
+        c.FillVertical(art::Lighter(body, 0.3f), dark);
+        c.Stroke(art::kInk, 1);
+        cairo_new_path(cr);
+        Line(c, -s * 0.45f, s * 0.15f, s * 0.45f, s * 0.15f, art::kInk, 0.6f);
+        Line(c, -s * 0.1f, s * 0.4f, -s * 0.15f, s * 0.15f, art::kInk, 0.5f);
+        Line(c, s * 0.1f, s * 0.4f, s * 0.15f, s * 0.15f, art::kInk, 0.5f);
+        Path(c, {{-s * 0.2f, s * 0.35f}, {-s * 0.05f, s * 0.35f}, {-s * 0.25f, s * 0.18f}});
+        c.Fill(0xFFFFFF, 0.8f);
+        cairo_new_path(cr);
+        break;
+      }
+      case 1:
+      case 4: {  // a ball of yarn
+        const u32 body = kind == 1 ? 0xE85CA8 : 0x9A6CE8;
+        c.Ellipse(0, 0, s * 0.8f, s * 0.8f);
+        c.FillAndStroke(body);
+        for (int k = -1; k <= 1; ++k) {
+          cairo_new_path(cr);
+          cairo_arc(cr, s * 0.5f, f32(k) * s * 0.15f, s * 0.55f, 2.3, 3.9);
+          c.Stroke(art::Darker(body, 0.35f), 0.7f);
+        }
+        cairo_new_path(cr);
+        break;
+      }
+      default: {  // a strawberry
+        c.Ellipse(0, -s * 0.05f, s * 0.7f, s * 0.78f);
+        c.FillVertical(0xFF6A5A, 0xC8202A);
+        c.Stroke(art::kInk, 1);
+        cairo_new_path(cr);
+        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.15f, 0.05f}, {0.12f, 0.0f}, {0, -0.2f}, {-0.1f, -0.3f}, {0.15f, -0.25f}})
+          Dot(c, p.first * s, p.second * s, c.Line(), 0xFFF0A0);
+        Path(c, {{-s * 0.25f, s * 0.3f}, {0, s * 0.45f}, {s * 0.25f, s * 0.3f}, {0, s * 0.22f}});
+        c.FillAndStroke(art::kLeaf, art::kInk, 0.7f);
+        break;
+      }
+    }
+  };
+}
+
+ClipArt Glint(u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 t = f32(frame) / f32(frames);
+    if (t > 0.25f) return;
+    const f32 s = kCellH * 0.3f * std::sin(t / 0.25f * 3.1416f);
+    c.DrawSign(Sign::Star, kCellW * 0.22f, kCellH * 0.25f, s + 1e-4f, 0xFFFFFF);
+  };
+}
+
+ClipArt Bubble(Sign sign, u32 colour) {
+  return [=](Canvas& c) {
+    const f32 s = kCellH * 0.9f;
+    c.Ellipse(0, 0, s, s);
+    c.Fill(0xFFFFFF, 0.35f);
+    c.Stroke(0xFFFFFF, 1.2f, 0.9f);
+    cairo_new_path(c.Cr());
+    c.DrawSign(sign, 0, 0, s * 0.65f, colour);
+  };
+}
+
+ClipArt TopHat() {
+  return [](Canvas& c) {
+    const f32 s = kCellH;
+    c.RoundRect(0, -s * 0.28f, s * 0.9f, s * 0.12f, s * 0.05f);
+    c.FillAndStroke(0x2A2838);
+    c.RoundRect(0, s * 0.05f, s * 0.56f, s * 0.6f, s * 0.06f);
+    c.FillAndStroke(0x2A2838);
+    c.RoundRect(0, -s * 0.14f, s * 0.56f, s * 0.1f, 0);
+    c.Fill(art::kCoral);
+    cairo_new_path(c.Cr());
+  };
+}
+
+// ---- signs and decorations ----
+
+// A board on a post, standing on its cell's bottom edge, showing a sign.
+ClipArt Signboard(Sign sign, u32 colour, f32 rotate = 0) {
+  return [=](Canvas& c) {
+    const f32 bw = kCellW * 1.7f, bh = kCellH * 1.5f;
+    const f32 by = -c.Height() / 2 + c.Line();
+    Line(c, 0, by, 0, by + kCellH * 1.6f, 0x6A4A34, 2.0f);
+    const f32 cy = by + kCellH * 1.5f;
+    c.RoundRect(0, cy, bw, bh, bh * 0.16f);
+    c.FillVertical(art::kCream, 0xE0CFA8);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+    cairo_save(c.Cr());
+    cairo_translate(c.Cr(), 0, cy);
+    cairo_rotate(c.Cr(), rotate);
+    c.DrawSign(sign, 0, 0, bh * 0.7f, colour);
+    cairo_restore(c.Cr());
+  };
+}
+
+ClipArt GrassTuft(u32 kind) {
+  return [kind](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 by = -h / 2;
+    const u32 blades = 3 + kind % 3;
+    for (u32 k = 0; k < blades; ++k) {
+      const f32 x = -w * 0.4f + w * 0.8f * (f32(k) + 0.5f) / f32(blades);
+      const f32 tall = h * (0.35f + 0.18f * f32((k * 7 + kind * 3) % 4) / 3);
+      const f32 lean = w * 0.06f * (f32((k + kind) % 3) - 1);
+      Path(c, {{x - w * 0.06f, by}, {x + lean, by + tall}, {x + w * 0.06f, by}});
+      c.FillVertical(kTintHigh, kTintMid);
+      c.Stroke(art::kInk, 0.7f);
+      cairo_new_path(c.Cr());
+    }
+    if (kind >= 6) {  // a flower
+      Dot(c, w * 0.15f, by + h * 0.55f, h * 0.1f, art::kAmber);
+    }
+  };
+}
+
+// A cloud platform: its back puffs (behind the players) and its front puffs.
+ClipArt CloudPart(bool front, u32 frame, u32 frames) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 bob = h * 0.03f * std::sin(6.2832f * f32(frame) / f32(frames));
+    if (!front) {
+      for (int k = 0; k < 3; ++k) {
+        c.Ellipse(-w * 0.3f + w * 0.3f * f32(k), h * 0.22f + bob, w * 0.48f, h * 0.5f);
+        c.FillAndStroke(0xDCE6F5, art::kInk, 0.8f);
+      }
+      return;
+    }
+    c.RoundRect(0, h * 0.1f + bob, w * 1.04f, h * 0.36f, h * 0.18f);
+    c.FillVertical(0xFFFFFF, 0xD6E2F2);
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Lamp(bool lit) {
+  return [lit](Canvas& c) {
+    const f32 h = kCellH;
+    if (lit) {
+      c.Ellipse(0, 0, h * 1.2f, h * 1.2f);
+      c.Fill(0xFFE8A0, 0.35f);
+      cairo_new_path(c.Cr());
+    }
+    c.Ellipse(0, 0, h * 0.4f, h * 0.4f);
+    c.FillAndStroke(lit ? 0xFFF2C0 : 0xB0A890);
+  };
+}
+
+ClipArt KingBlock(bool lit) {
+  return [lit](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    Slab(c, w, h, 0xFFE6A0, kGoldDark);
+    c.DrawSign(Sign::Crown, 0, 0, h * 0.7f, lit ? 0xFFFFFF : kGold);
+  };
+}
+
+ClipArt ReleaseButton(bool up) {
+  return [up](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    c.RoundRect(0, h * 0.5f + (up ? h * 0.08f : h * 0.02f), w * 0.6f, up ? h * 0.16f : h * 0.06f, h * 0.05f);
+    c.FillAndStroke(art::kCoral);
+  };
+}
+
+ClipArt CageBars() {
+  return [](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    for (int k = 0; k < 4; ++k) Line(c, -w * 0.36f + w * 0.24f * f32(k), -h * 0.45f, -w * 0.36f + w * 0.24f * f32(k), h * 0.45f, kSteelDark, 1.4f);
+    c.RoundRect(0, 0, w * 0.9f, h * 0.9f, h * 0.05f);
+    c.Stroke(kSteelDark, 1.2f);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Net(bool front) {
+  return [front](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    if (front) {
+      c.RoundRect(0, h * 0.42f, w * 1.1f, h * 0.12f, h * 0.05f);
+      c.FillAndStroke(kTintHigh);
+      return;
+    }
+    for (int k = 0; k < 4; ++k) Line(c, -w * 0.45f + w * 0.3f * f32(k), h * 0.4f, -w * 0.3f + w * 0.2f * f32(k), -h * 0.4f, kTintMid, 0.7f);
+    Line(c, -w * 0.45f, h * 0.1f, w * 0.45f, h * 0.1f, kTintMid, 0.7f);
+    Line(c, -w * 0.35f, -h * 0.2f, w * 0.35f, -h * 0.2f, kTintMid, 0.7f);
+  };
+}
+
+ClipArt Stable(bool front) {
+  return [front](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    if (front) {
+      Line(c, -w * 0.48f, -h * 0.1f, w * 0.48f, -h * 0.1f, kTintHigh, 2.0f);
+      Line(c, -w * 0.48f, -h * 0.35f, w * 0.48f, -h * 0.35f, kTintHigh, 2.0f);
+      return;
+    }
+    Path(c, {{-w * 0.5f, -h * 0.5f}, {-w * 0.5f, h * 0.15f}, {0, h * 0.5f}, {w * 0.5f, h * 0.15f}, {w * 0.5f, -h * 0.5f}});
+    c.FillVertical(kTintLight, kTintLow);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+  };
+}
+
+ClipArt Spawner() {
+  return [](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    c.RoundRect(0, -h * 0.25f, w * 0.9f, h * 0.5f, h * 0.1f);
+    c.FillAndStroke(kTintLight);
+    c.Ellipse(0, h * 0.12f, h * 0.5f, h * 0.5f);
+    c.FillAndStroke(0xFFFFFF);
+  };
+}
+
+
+
+// ---- gem holders, gates and doors of the hubs, the store and the lobby ----
+
+// A gem holder's block: the cube of the style with a round window in its face; its front is the
+// window's glass ring (drawn over whatever the window holds).
+ClipArt HolderCube(u32 style) {
+  return [style](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    cairo_push_group(cr);
+    CubeStyle(style)(c);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+  };
+}
+
+ClipArt HolderFront() {
+  return [](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
+    c.Stroke(art::kInk, 2.2f);
+    c.Stroke(kTintHigh, 1.0f);
+    cairo_new_path(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, kCellH * 0.24f, 1.9, 2.9);
+    c.Stroke(0xFFFFFF, 1.0f, 0.8f);
+    cairo_new_path(cr);
+  };
+}
+
+// A big door standing on its cell's bottom edge: the boss's iron door, the steel door out of a hall,
+// the store's doors.
+ClipArt BigDoor(u32 body, u32 trim, Sign emblem, bool open, f32 cellsWide, f32 cellsHigh) {
+  return [=](Canvas& c) {
+    const f32 dw = kCellW * cellsWide, dh = kCellH * cellsHigh;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.08f);
+    c.FillVertical(art::Lighter(trim, 0.15f), art::Darker(trim, 0.2f));
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, by + dh * 0.45f, dw * 0.8f, dh * 0.84f, dw * 0.05f);
+    if (open) {
+      c.FillVertical(0xFFF0B0, art::kAmber);
+    } else {
+      c.FillVertical(art::Lighter(body, 0.1f), art::Darker(body, 0.25f));
+    }
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(cr);
+    if (!open) {
+      for (int k = 0; k < 3; ++k) {
+        const f32 y = by + dh * (0.18f + 0.27f * f32(k));
+        Line(c, -dw * 0.38f, y, dw * 0.38f, y, art::Darker(body, 0.4f), 1.0f);
+      }
+      c.DrawSign(emblem, 0, by + dh * 0.55f, dw * 0.42f, art::kCream);
+    }
+  };
+}
+
+ClipArt Gate(bool closed) {
+  return [closed](Canvas& c) {
+    const f32 dw = kCellW * 1.8f, dh = kCellH * 3.0f;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    for (f32 sx : {-1.0f, 1.0f}) {
+      c.RoundRect(sx * dw * 0.46f, by + dh / 2, dw * 0.1f, dh, 0.004f);
+      c.FillAndStroke(kSteelDark);
+    }
+    Line(c, -dw * 0.46f, by + dh, dw * 0.46f, by + dh, kSteelDark, 2.2f);
+    if (!closed) return;
+    for (int k = 0; k < 5; ++k) {
+      const f32 x = -dw * 0.34f + dw * 0.17f * f32(k);
+      Line(c, x, by, x, by + dh * 0.96f, art::kInk, 2.4f);
+      Line(c, x, by, x, by + dh * 0.96f, kSteel, 1.2f);
+      c.Polygon({{x - dw * 0.03f, by + dh * 0.96f}, {x, by + dh * 1.04f}, {x + dw * 0.03f, by + dh * 0.96f}});
+      c.FillAndStroke(kSteel, art::kInk, 0.6f);
+    }
+    Line(c, -dw * 0.42f, by + dh * 0.5f, dw * 0.42f, by + dh * 0.5f, kSteelDark, 1.6f);
+    cairo_new_path(cr);
+  };
+}
+
+constexpr f32 kDoorBoardX = 0.074f, kDoorBoardY = 0.27f;  // the board's picture, from the door cell's corner
+
+// The board over a lobby door: a dark frame for the door's level picture and a strip for its name
+// (the sign writes the name; the map draws the picture in the frame).
+ClipArt DoorBoard() {
+  return [](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    // In the piece's units: the door cell's corner is the origin, the board above it.
+    cairo_translate(cr, -kDoorBoardX, -kDoorBoardY);
+    c.RoundRect(kDoorBoardX, kDoorBoardY, 0.3f, 0.32f, 0.03f);
+    c.FillVertical(art::kDusk, art::kNight);
+    c.Stroke(art::kInk, 1.2f);
+    c.Stroke(kGold, 0.6f);
+    cairo_new_path(cr);
+    c.RoundRect(kDoorBoardX, 0.147f, 0.28f, 0.06f, 0.02f);
+    c.Fill(art::kInk, 0.6f);
+    cairo_new_path(cr);
+  };
+}
+
+ClipArt Stall(bool back) {
+  return [back](Canvas& c) {
+    const f32 w = kCellW * 3, h = kCellH * 3;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    if (back) {
+      c.RoundRect(0, by + h * 0.45f, w, h * 0.9f, 0.02f);
+      c.FillVertical(0xC8A070, 0x8A6440);
+      c.Stroke(art::kInk, 1);
+      cairo_new_path(cr);
+      return;
+    }
+    c.RoundRect(0, by + h * 0.18f, w * 1.04f, h * 0.36f, 0.02f);
+    c.FillVertical(0xE8C890, 0xA87C50);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    for (int k = 0; k < 8; ++k) {
+      c.RoundRect(-w / 2 + w * (f32(k) + 0.5f) / 8, by + h * 0.95f, w / 8, h * 0.1f, 0);
+      c.Fill(k % 2 ? art::kCream : art::kCoral);
+      cairo_new_path(cr);
+    }
+  };
+}
+
+// The trading post's screen: an arrow on each side, lit in the side's state.
+ClipArt TradeArrow(bool left, u32 state) {
+  return [=](Canvas& c) {
+    const f32 s = kCellH * 0.6f;
+    const u32 colours[5] = {art::kSlate, art::kLeaf, art::kSky, art::kAmber, art::kPlum};
+    const f32 x = left ? -kCellW * 0.5f : kCellW * 0.5f, d = left ? 1.0f : -1.0f;
+    c.Polygon({{x + d * s * 0.5f, 0}, {x - d * s * 0.3f, s * 0.4f}, {x - d * s * 0.3f, -s * 0.4f}});
+    c.FillAndStroke(colours[state % 5], art::kInk, 0.8f);
+  };
+}
+
+ClipArt Screen() {
+  return [](Canvas& c) {
+    c.RoundRect(0, 0, kCellW * 1.9f, kCellH * 1.1f, 0.02f);
+    c.FillAndStroke(art::kNight);
+  };
+}
+
+ClipArt Catapult(u32 state) {
+  return [state](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    Slab(c, w, h, 0xD8B890, 0x9A7450);
+    const f32 a = state == 2 ? 1.1f : state == 1 ? 0.25f : 0.05f;  // the arm's lift
+    cairo_save(cr);
+    cairo_translate(cr, -w * 0.35f, h * 0.5f);
+    cairo_rotate(cr, a);
+    c.RoundRect(w * 0.4f, 0, w * 0.85f, h * 0.12f, h * 0.05f);
+    c.FillAndStroke(0x8A5A3C);
+    c.Ellipse(w * 0.8f, h * 0.1f, w * 0.3f, h * 0.22f);
+    c.FillAndStroke(0x6A4A34);
+    cairo_restore(cr);
+  };
+}
+
+ClipArt NoSign() {
+  return [](Canvas& c) {
+    const f32 s = kCellH * 0.9f;
+    cairo_t* cr = c.Cr();
+    c.Ellipse(0, 0, s, s);
+    c.Stroke(art::kCoral, 2.2f);
+    cairo_new_path(cr);
+    Line(c, -s * 0.32f, -s * 0.32f, s * 0.32f, s * 0.32f, art::kCoral, 2.2f);
+  };
+}
+
+// ---- scenery: background patterns, backdrops and foregrounds ----
+
+u32 SceneryHash(const std::string& name) {
+  u32 h = 2166136261u;
+  for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
+  return h;
+}
+
+enum class Motif { Cross, Curve, Star, Ring, Fruit, FishDaisy, Planet, BoneCone, SkullSpike, Diamond };
+
+Motif MotifOf(const std::string& record) {
+  if (record.find("Crosses") != std::string::npos) return Motif::Cross;
+  if (record.find("Curves") != std::string::npos) return Motif::Curve;
+  if (record.find("Stars") != std::string::npos) return Motif::Star;
+  if (record.find("Circles") != std::string::npos) return Motif::Ring;
+  if (record.find("Fruits") != std::string::npos) return Motif::Fruit;
+  if (record.find("FishDaisy") != std::string::npos) return Motif::FishDaisy;
+  if (record.find("Planets") != std::string::npos) return Motif::Planet;
+  if (record.find("BonesIceCream") != std::string::npos) return Motif::BoneCone;
+  if (record.find("SpikeSkull") != std::string::npos) return Motif::SkullSpike;
+  return Motif::Diamond;
+}
+
+// One motif of a pattern, `s` across, at (x, y); `alt` picks the second shape of the pairs.
+void DrawMotif(Canvas& c, Motif motif, f32 x, f32 y, f32 s, bool alt, u32 rgb, f32 alpha) {
+  cairo_t* cr = c.Cr();
+  // The motif's parts are drawn opaque into a group laid over the picture at the motif's alpha,
+  // so where they overlap they do not grow denser.
+  cairo_push_group(cr);
+  auto fill = [&] {
+    c.Fill(rgb, 1);
+    cairo_new_path(cr);
+  };
+  switch (motif) {
+    case Motif::Cross:
+      c.RoundRect(x, y, s, s * 0.3f, s * 0.1f);
+      fill();
+      c.RoundRect(x, y, s * 0.3f, s, s * 0.1f);
+      fill();
+      break;
+    case Motif::Curve:
+      cairo_new_path(cr);
+      for (int i = 0; i <= 16; ++i) {
+        const f32 t = f32(i) / 16;
+        (i ? cairo_line_to : cairo_move_to)(cr, x - s / 2 + s * t, y + s * 0.25f * std::sin(t * 6.2832f));
+      }
+      cairo_set_line_width(cr, s * 0.12f);
+      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
+      cairo_stroke(cr);
+      break;
+    case Motif::Star: {
+      std::vector<std::pair<f32, f32>> p;
+      for (int k = 0; k < 10; ++k) {
+        const f32 a = 1.5708f + f32(k) * 0.62832f, r = (k % 2 ? 0.2f : 0.5f) * s;
+        p.emplace_back(x + r * std::cos(a), y + r * std::sin(a));
+      }
+      c.Polygon(p);
+      fill();
+      break;
+    }
+    case Motif::Ring:
+      cairo_new_path(cr);
+      cairo_arc(cr, x, y, s * 0.42f, 0, 6.2832);
+      cairo_set_line_width(cr, s * 0.14f);
+      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
+      cairo_stroke(cr);
+      break;
+    case Motif::Fruit:
+      c.Ellipse(x, y - s * 0.05f, s * 0.8f, s * 0.75f);
+      fill();
+      c.Ellipse(x + s * 0.15f, y + s * 0.38f, s * 0.3f, s * 0.14f);
+      fill();
+      break;
+    case Motif::FishDaisy:
+      if (alt) {
+        for (int k = 0; k < 6; ++k) {
+          const f32 a = f32(k) * 1.0472f;
+          c.Ellipse(x + s * 0.28f * std::cos(a), y + s * 0.28f * std::sin(a), s * 0.3f, s * 0.3f);
+          fill();
+        }
+      } else {
+        c.Ellipse(x - s * 0.08f, y, s * 0.7f, s * 0.4f);
+        fill();
+        c.Polygon({{x + s * 0.22f, y}, {x + s * 0.48f, y + s * 0.2f}, {x + s * 0.48f, y - s * 0.2f}});
+        fill();
+      }
+      break;
+    case Motif::Planet:
+      c.Ellipse(x, y, s * 0.6f, s * 0.6f);
+      fill();
+      cairo_new_path(cr);
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_scale(cr, 1, 0.3);
+      cairo_arc(cr, 0, 0, s * 0.5f, 0, 6.2832);
+      cairo_restore(cr);
+      cairo_set_line_width(cr, s * 0.06f);
+      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
+      cairo_stroke(cr);
+      break;
+    case Motif::BoneCone:
+      if (alt) {
+        c.Polygon({{x - s * 0.22f, y + s * 0.1f}, {x + s * 0.22f, y + s * 0.1f}, {x, y - s * 0.5f}});
+        fill();
+        c.Ellipse(x, y + s * 0.2f, s * 0.46f, s * 0.4f);
+        fill();
+      } else {
+        c.RoundRect(x, y, s * 0.7f, s * 0.16f, s * 0.05f);
+        fill();
+        for (f32 sx : {-1.0f, 1.0f})
+          for (f32 sy : {-1.0f, 1.0f}) {
+            c.Ellipse(x + sx * s * 0.36f, y + sy * s * 0.1f, s * 0.2f, s * 0.2f);
+            fill();
+          }
+      }
+      break;
+    case Motif::SkullSpike:
+      if (alt) {
+        c.Polygon({{x - s * 0.3f, y - s * 0.4f}, {x, y + s * 0.5f}, {x + s * 0.3f, y - s * 0.4f}});
+        fill();
+      } else {
+        c.Ellipse(x, y + s * 0.05f, s * 0.7f, s * 0.6f);
+        fill();
+        c.RoundRect(x, y - s * 0.28f, s * 0.36f, s * 0.22f, s * 0.05f);
+        fill();
+      }
+      break;
+    case Motif::Diamond:
+      c.Polygon({{x, y + s / 2}, {x + s * 0.35f, y}, {x, y - s / 2}, {x - s * 0.35f, y}});
+      fill();
+      break;
+  }
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, alpha);
+}
+
+// The parallax layers of a pattern: each layer spreads one size of the motif over the whole area,
+// far layers small and faint, near ones larger and further apart; the gradient shows between them.
+// Every motif is a small picture of its own (a part of its layer's clip), so a layer costs the
+// screen only the motifs' area. Each layer's first motif sits at PatternMotifPoint, where a test can
+// find its colour.
+void DescribePattern(const AssetRecordInfo& info, AnimAssetSpec* d) {
+  std::vector<std::string> layers;
+  for (auto& clip : d->clips)
+    if (clip.parent.empty()) layers.push_back(clip.name);
+  const Motif motif = MotifOf(info.name);
+  const bool skulls = motif == Motif::SkullSpike;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const f32 w = kPatternLayerWidth, h = kPatternLayerHeight;
+    const f32 size = 0.08f + 0.025f * f32(i), gap = 0.42f + 0.14f * f32(i);
+    const bool tinted = i == 1 && !skulls;
+    const u32 rgb = PatternLayerColour(u32(i), tinted);
+    const f32 alpha = PatternLayerAlpha(u32(i));
+    const u32 seed = SceneryHash(info.name) + u32(i) * 977;
+    Find(d, layers[i])->bare = true;
+    f32 mx = 0, my = 0;
+    PatternMotifPoint(u32(i), &mx, &my);
+    int n = 0;
+    for (f32 y = my - gap * std::floor((my + h / 2) / gap); y < h / 2; y += gap) {
+      const f32 row = std::round((y - my) / gap);
+      const f32 shift = (i32(row) & 1) ? gap / 2 : 0;
+      for (f32 x = mx + shift - gap * std::floor((mx + shift + w / 2) / gap); x < w / 2; x += gap) {
+        // A little wobble off the grid, none at the marked motif.
+        const u32 k = seed + u32(n) * 2654435761u;
+        const bool marked = std::fabs(x - mx) < 1e-3f && std::fabs(y - my) < 1e-3f;
+        const f32 jx = marked ? 0 : (f32((k >> 8) % 100) / 100 - 0.5f) * gap * 0.3f;
+        const f32 jy = marked ? 0 : (f32((k >> 16) % 100) / 100 - 0.5f) * gap * 0.3f;
+        const bool alt = ((k >> 4) & 1) != 0;
+        const std::string part = layers[i] + "Motif" + std::to_string(n++);
+        look::Part(d, part, layers[i], {}, x + jx, y + jy, size * 1.1f, size * 1.1f,
+                   [=](Canvas& c) { DrawMotif(c, motif, 0, 0, size, alt, rgb, alpha); });
+        Find(d, part)->pixelsPerUnit = 160;
+      }
+    }
+  }
+}
+
+// A backdrop: the whole place behind a level, from its origin (one cell in from the level's
+// bottom-left corner) to the right and up over the largest level: sky, far hills and the place's
+// own props. Its main clip's frames, where a piece sets one, show the place's banner with an emblem
+// of their own.
+void DescribeBackdropPlace(AnimAssetSpec* d) {
+  const std::string name = d->name;
+  const u32 h0 = SceneryHash(name);
+  const bool hall = name.find("Boss") != std::string::npos || name.find("Jail") != std::string::npos ||
+                    name.find("cell") != std::string::npos;
+  const bool store = name.find("store") != std::string::npos;
+  // The backdrops of the levels that draw their background behind them show only the ground and
+  // the place's props; the others are the whole view, sky and all.
+  const bool open = name == "lobby_bg" || name == "mainentry_bg" || name == "BossHall_bg" || name == "Boss1A_bg";
+  const f32 w = kBackdropWidth, h = open ? kBackdropOpenHeight : kBackdropHeight;
+  const f32 cx = w / 2 - 0.3f, cy = h / 2 - 0.35f;  // the picture's centre from the origin
+  const u32 sky = art::Mix(0x5A7ED8, 0xF0A878, f32(h0 % 5) / 8.0f);
+  const u32 hills = art::Mix(0x4E8A5A, 0x6A5A9A, f32((h0 >> 4) % 5) / 5.0f);
+  look::Add(d, "kPlaceClip");
+  look::Picture(d, "kPlaceClip", cx, cy, w, h, [=](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const f32 ground = -h / 2 + 0.35f;  // the origin's height in the picture: the level's floor
+    if (!open) c.Backdrop(hall ? art::kDusk : art::Lighter(sky, 0.35f), hall ? art::kNight : sky);
+    auto hillRow = [&](f32 base, f32 amp, u32 colour, f32 phase, f32 waves) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w / 2, -h / 2);
+      for (int i = 0; i <= 96; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 96;
+        cairo_line_to(cr, x, base + amp * std::sin(x / w * 6.2832f * waves + phase));
+      }
+      cairo_line_to(cr, w / 2, -h / 2);
+      cairo_close_path(cr);
+      c.Fill(colour);
+      cairo_new_path(cr);
+    };
+    if (hall) {
+      const f32 tall = h - 0.5f;
+      for (int i = 0; i < 9; ++i) {
+        const f32 x = -w / 2 + w * (f32(i) + 0.5f) / 9;
+        c.RoundRect(x, ground + tall / 2, 0.22f, tall, 0.02f);
+        c.FillVertical(art::Mix(art::kSlate, art::kDusk, 0.3f), art::kDusk);
+        cairo_new_path(cr);
+        c.Ellipse(x, ground + tall * 0.7f, 0.16f, 0.16f);
+        c.Fill(art::kAmber, 0.5f);
+        cairo_new_path(cr);
+      }
+      return;
+    }
+    // Sun or moon, two rows of hills, trees.
+    if (!open) {
+      c.Ellipse(w * 0.3f, h * 0.3f, 0.5f, 0.5f);
+      c.Fill(0xFFF4D0, 0.7f);
+      cairo_new_path(cr);
+    }
+    hillRow(ground + 0.9f, 0.25f, art::Mix(hills, sky, 0.55f), f32(h0 % 7), 2.5f);
+    hillRow(ground + 0.45f, 0.18f, art::Mix(hills, sky, 0.25f), f32(h0 % 11), 4.0f);
+    for (int k = 0; k < 12; ++k) {
+      const f32 x = -w / 2 + w * (f32(k) + 0.5f) / 12 + 0.1f * std::sin(f32(k) * 3.7f);
+      const f32 base = ground + 0.3f + 0.1f * std::sin(f32(k) * 1.3f);
+      c.RoundRect(x, base, 0.04f, 0.2f, 0.01f);
+      c.Fill(art::Mix(art::kEarth, sky, 0.4f));
+      cairo_new_path(cr);
+      c.Ellipse(x, base + 0.16f, 0.2f, 0.24f);
+      c.Fill(art::Mix(hills, sky, 0.15f));
+      cairo_new_path(cr);
+    }
+    if (store) {
+      c.RoundRect(0, ground + 0.9f, w * 0.5f, 0.9f, 0.04f);
+      c.Fill(art::Mix(art::kCream, sky, 0.3f));
+      cairo_new_path(cr);
+      for (int i = 0; i < 10; ++i) {
+        c.RoundRect(-w * 0.25f + w * 0.5f * (f32(i) + 0.5f) / 10, ground + 1.38f, w * 0.05f, 0.14f, 0);
+        c.Fill(i % 2 ? art::Mix(art::kCream, sky, 0.3f) : art::Mix(art::kCoral, sky, 0.3f));
+        cairo_new_path(cr);
+      }
+    }
+  });
+  Find(d, "kPlaceClip")->pixelsPerUnit = 160;
+  // First, under the backdrop's own clips.
+  AnimClipSpec keep = *Find(d, "kPlaceClip");
+  d->clips.erase(d->clips.begin() + (Find(d, "kPlaceClip") - d->clips.data()));
+  d->clips.insert(d->clips.begin(), keep);
+  if (AnimClipSpec* main = Find(d, "kMainClip")) {
+    const u16 n = std::max<u16>(main->frames, 1);
+    if (n > 1) {
+      static const Sign kEmblems[] = {Sign::Star,  Sign::Heart, Sign::Crown, Sign::Gem,   Sign::Key,
+                                      Sign::Flag,  Sign::Note,  Sign::Globe, Sign::Clock, Sign::Trophy,
+                                      Sign::Sword, Sign::Shield, Sign::Book, Sign::Bubble, Sign::Person, Sign::Skull};
+      std::vector<ClipArt> frames;
+      for (u16 f = 0; f < n; ++f)
+        frames.push_back([f](Canvas& c) {
+          const f32 bw = c.Width(), bh = c.Height();
+          Line(c, -bw * 0.42f, bh * 0.45f, -bw * 0.42f, -bh * 0.5f, art::kInk, 1.2f);
+          c.Polygon({{-bw * 0.4f, bh * 0.42f}, {bw * 0.42f, bh * 0.42f}, {bw * 0.42f, -bh * 0.1f}, {0, -bh * 0.3f},
+                     {-bw * 0.4f, -bh * 0.1f}});
+          c.FillVertical(art::Lighter(art::kPlum, 0.2f), art::Darker(art::kPlum, 0.2f));
+          c.Stroke(art::kInk, 1);
+          cairo_new_path(c.Cr());
+          c.DrawSign(kEmblems[f % (sizeof kEmblems / sizeof kEmblems[0])], 0, bh * 0.08f, bh * 0.45f, art::kCream);
+        });
+      look::FramePictures(d, "kMainClip", kBackdropBannerX, kBackdropBannerY, 0.32f, 0.4f, frames);
+      Find(d, "kMainClip")->pixelsPerUnit = 256;
+    }
+  }
+}
+
+// What a foreground shows, by its place in the level (see MapNode's overlay).
+enum class FrontKind { BottomBand, TopCurtain, Pillar, StageFloor, Crowd };
+
+FrontKind FrontKindOf(const std::string& record) {
+  if (record == "ForegroundTopCurtainPiece") return FrontKind::TopCurtain;
+  if (record == "ForegroundPillarPiece") return FrontKind::Pillar;
+  if (record == "ForegroundStagePiece") return FrontKind::StageFloor;
+  if (record == "ForegroundCrowdPiece") return FrontKind::Crowd;
+  return FrontKind::BottomBand;
+}
+
+// A foreground stands in front of the level at its edges only, never over the middle where the
+// players are: grass, bushes and posts along the bottom below the floor, or the stage's curtain,
+// pillars, floor and crowd around the level. Six (or four) tracks of the root, one per parallax
+// layer.
+void DescribeForegroundEdges(const AssetRecordInfo& info, AnimAssetSpec* d) {
+  std::vector<std::string> layers;
+  for (auto& clip : d->clips)
+    if (clip.parent.empty()) layers.push_back(clip.name);
+  const FrontKind kind = FrontKindOf(info.name);
+  const f32 span = 6.0f;  // wider than the widest level, with room for the parallax
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const u32 seed = SceneryHash(info.name) + u32(i) * 131;
+    f32 x = span / 2 - 0.6f, y = 0, w = span, h = 0.3f;
+    ClipArt art;
+    switch (kind) {
+      case FrontKind::TopCurtain:
+        if (i != 0) break;
+        // Over the level's top row (the border) and a little below it.
+        h = 0.28f, y = 0.0f;
+        art = [=](Canvas& c) {
+          const f32 cw = c.Width(), chh = c.Height();
+          cairo_t* cr = c.Cr();
+          cairo_new_path(cr);
+          cairo_move_to(cr, -cw / 2, chh / 2);
+          cairo_line_to(cr, cw / 2, chh / 2);
+          for (int k = 60; k >= 0; --k) {
+            const f32 px = -cw / 2 + cw * f32(k) / 60;
+            cairo_line_to(cr, px, -chh * 0.36f - chh * 0.12f * std::fabs(std::sin(f32(k) * 1.5708f)));
+          }
+          cairo_close_path(cr);
+          c.FillVertical(0xC8323C, 0x7A1420);
+          c.Stroke(art::kInk, 1);
+          cairo_new_path(cr);
+          Line(c, -cw / 2, chh * 0.3f, cw / 2, chh * 0.3f, kGold, 1.6f);
+        };
+        break;
+      case FrontKind::Pillar:
+        if (i != 0) break;
+        // Over the level's border column only: the right pillar stands left of its origin, the
+        // left one is its mirror.
+        w = 0.14f, h = 3.4f, x = -0.06f, y = -1.7f;
+        art = [=](Canvas& c) {
+          const f32 pw = kCellW - c.Line(), ph = c.Height();
+          c.RoundRect(0, 0, pw, ph, 0.01f);
+          c.FillVertical(0xE8DCC8, 0xB8A888);
+          c.Stroke(art::kInk, 1);
+          cairo_new_path(c.Cr());
+          for (int k = -1; k <= 1; ++k) Line(c, f32(k) * pw * 0.25f, ph / 2, f32(k) * pw * 0.25f, -ph / 2, 0x9A8A6A, 0.7f);
+        };
+        break;
+      case FrontKind::StageFloor:
+        if (i != 0) break;
+        h = 0.2f, y = -0.1f;
+        art = [=](Canvas& c) {
+          const f32 cw = c.Width(), chh = c.Height();
+          c.RoundRect(0, 0, cw, chh, 0.01f);
+          c.FillVertical(0x9A6A44, 0x5A3A24);
+          c.Stroke(art::kInk, 1);
+          cairo_new_path(c.Cr());
+          for (int k = 0; k < 40; ++k) Line(c, -cw / 2 + cw * f32(k) / 40, chh / 2, -cw / 2 + cw * f32(k) / 40, -chh / 2, 0x4A2E1C, 0.6f);
+        };
+        break;
+      case FrontKind::Crowd:
+        h = 0.3f, y = -0.12f - 0.05f * f32(i);
+        art = [=](Canvas& c) {
+          const f32 cw = c.Width(), chh = c.Height();
+          const u32 tone = art::Mix(art::kNight, art::kDusk, f32(i) / 4);
+          for (int k = 0; k < 34; ++k) {
+            const u32 r = seed + u32(k) * 2654435761u;
+            const f32 px = -cw / 2 + cw * (f32(k) + 0.5f) / 34 + (f32((r >> 8) % 100) / 100 - 0.5f) * 0.06f;
+            const f32 top = chh * (0.1f + 0.2f * f32((r >> 16) % 100) / 100);
+            c.Ellipse(px, top, 0.09f, 0.1f);
+            c.Fill(tone);
+            cairo_new_path(c.Cr());
+            c.RoundRect(px, top - 0.12f, 0.14f, 0.18f, 0.05f);
+            c.Fill(tone);
+            cairo_new_path(c.Cr());
+          }
+        };
+        break;
+      case FrontKind::BottomBand:
+        h = 0.34f, y = -0.2f - 0.02f * f32(i % 2);
+        art = [=](Canvas& c) {
+          const f32 cw = c.Width(), chh = c.Height();
+          const u32 kindOfLayer = u32(i % 3);
+          for (int k = 0; k < 40; ++k) {
+            const u32 r = seed + u32(k) * 2654435761u;
+            const f32 px = -cw / 2 + cw * (f32(k) + 0.5f) / 40 + (f32((r >> 8) % 100) / 100 - 0.5f) * 0.08f;
+            const f32 base = -chh / 2;
+            if (kindOfLayer == 0) {
+              c.Polygon({{px - 0.04f, base}, {px - 0.01f, base + chh * 0.5f}, {px + 0.01f, base + chh * 0.2f},
+                         {px + 0.03f, base + chh * 0.55f}, {px + 0.05f, base}});
+              c.FillAndStroke(art::Darker(art::kGrass, 0.1f), art::kInk, 0.8f);
+            } else if (kindOfLayer == 1 && k % 2 == 0) {
+              c.Ellipse(px, base + chh * 0.2f, 0.16f, chh * 0.5f);
+              c.FillAndStroke(art::Darker(art::kGrass, 0.3f), art::kInk, 0.8f);
+            } else if (kindOfLayer == 2 && k % 5 == 0) {
+              c.RoundRect(px, base + chh * 0.3f, 0.035f, chh * 0.6f, 0.006f);
+              c.FillAndStroke(art::kEarth, art::kInk, 0.8f);
+            }
+          }
+        };
+        break;
+    }
+    if (!art) continue;
+    look::Picture(d, layers[i], x, y, w, h, art);
+    Find(d, layers[i])->pixelsPerUnit = 160;
+  }
+}
+
+// ---- the dispatch ----
+
+void SetWorld(AnimAssetSpec* d) {
+  d->pixelsPerUnit = kWorldPixelsPerUnit;
+  d->drawScale = kWorldDrawScale;
+}
+
+bool Describe(AnimAssetSpec* d) {
+  const std::string& n = d->name;
+  const f32 cw = kCellW, ch = kCellH;
+  if (n == "Cube") {
+    DescribeCube(d);
+  } else if (n == "MoveableCube") {
+    OnCell(d, "kLookClip", cw, ch, Crate());
+  } else if (n == "KingCube") {
+    OnCellFrames(d, "kMainClip", cw, ch, {KingBlock(false), KingBlock(true)});
+  } else if (n == "WaterCube") {
+    constexpr u32 kFrames = 24;
+    std::vector<ClipArt> body, surface;
+    for (u32 f = 0; f < kFrames; ++f) body.push_back(WaterBody(f, kFrames)), surface.push_back(WaterSurface(f, kFrames));
+    OnCellFrames(d, "kMainClip", cw, ch, body);
+    OnCellFrames(d, "kPostRenderClip", cw, ch * 1.2f, surface);
+    Loop(d, "kMainClip", kFrames);
+    Loop(d, "kPostRenderClip", kFrames);
+    Find(d, "kPostRenderClip")->layer = 5;
+  } else if (n == "WaterBase") {
+    OnCell(d, "kLookClip", cw, ch, WaterFloor());
+  } else if (n == "LavaBlock" || n == "TarCube" || n == "IceCube") {
+    constexpr u32 kFrames = 24;
+    const char* clip = n == "LavaBlock" ? "kHeatClip" : n == "TarCube" ? "kTarBlockClip" : "kIceAnimClip";
+    std::vector<ClipArt> frames;
+    for (u32 f = 0; f < kFrames; ++f)
+      frames.push_back(n == "LavaBlock" ? Lava(f, kFrames) : n == "TarCube" ? Tar(f, kFrames) : Ice(f, kFrames));
+    OnCellFrames(d, clip, cw, ch * (n == "LavaBlock" ? 1.3f : 1.0f), frames, 0, n == "LavaBlock" ? ch * 0.15f : 0);
+    Loop(d, clip, kFrames);
+  } else if (n == "conveyer_block") {
+    constexpr u32 kFrames = 24;
+    OnCellFrames(d, "kMainClip", cw, ch, {ConveyorHousing(), ConveyorHousing()});
+    std::vector<ClipArt> right, left;
+    for (u32 f = 0; f < kFrames; ++f) right.push_back(ConveyorBelt(1, f, kFrames)), left.push_back(ConveyorBelt(-1, f, kFrames));
+    OnCellFrames(d, "kRightLoopClip", cw, ch, right);
+    OnCellFrames(d, "kLeftLoopClip", cw, ch, left);
+    Loop(d, "kRightLoopClip", kFrames);
+    Loop(d, "kLeftLoopClip", kFrames);
+    look::ShowOn(d, "kRightLoopClip", "kMainClip", {0}, 0, 0);
+    look::ShowOn(d, "kLeftLoopClip", "kMainClip", {1}, 0, 0);
+  } else if (n == "FanBlock") {
+    DescribeFan(d);
+  } else if (n == "Spiketrap") {
+    const f32 a = cw * 2.0f;
+    OnCellFrames(d, "kMainClip", a, a, {Spikes(0), Spikes(1), Spikes(2), Spikes(3)});
+    // The spikes stand out of the block's face: centre each picture on that face.
+    Find(d, "kMainClip")->frameArt = {
+        [](Canvas& c) { cairo_translate(c.Cr(), 0, kCellH * 0.5f); Spikes(0)(c); },
+        [](Canvas& c) { cairo_translate(c.Cr(), kCellW * 0.5f, 0); Spikes(1)(c); },
+        [](Canvas& c) { cairo_translate(c.Cr(), 0, -kCellH * 0.5f); Spikes(2)(c); },
+        [](Canvas& c) { cairo_translate(c.Cr(), -kCellW * 0.5f, 0); Spikes(3)(c); }};
+  } else if (n == "LaserBlock") {
+    OnCellFrames(d, "kDirClip", cw, ch, {LaserEmitter(0), LaserEmitter(1), LaserEmitter(2), LaserEmitter(3)});
+  } else if (n == "LaserBeam") {
+    OnCellFrames(d, "kHorzClip", cw, ch, {LaserBeam(false, 0, 4), LaserBeam(true, 0, 4)});
+  } else if (n == "TeleportBlock") {
+    OnCellFrames(d, "kMainClip", cw * 1.6f, ch * 1.6f, {Portal(0), Portal(1), Portal(2), Portal(3)});
+  } else if (n == "Monkeybars") {
+    const f32 a = cw * 1.4f;
+    OnCellFrames(d, "kMainClip", a, a, {Rungs(0), Rungs(1), Rungs(2), Rungs(3)});
+  } else if (n == "ShuffleBlock") {
+    OnCellFrames(d, "kMainClip", cw, ch, {ShuffleBlock(0), ShuffleBlock(1), ShuffleBlock(2)});
+  } else if (n == "RiddleBlock") {
+    std::vector<ClipArt> faces;
+    for (u32 f = 0; f < 8; ++f) faces.push_back(RiddleFace(f % 4, f >= 4));
+    OnCellFrames(d, "kFaceClip", cw, ch, faces);
+  } else if (n == "ExplodingBlock") {
+    OnCellFrames(d, "kMainClip", cw, ch, {Crumbling(0), Crumbling(1), Crumbling(2)});
+  } else if (n == "End") {
+    const f32 aw = cw * 1.9f, ah = ch * 3.6f;
+    OnCellFrames(d, "kExitStatusClip", aw, ah, {Exit(0), Exit(1), Exit(2), Exit(3), Exit(4), Exit(5)}, 0,
+                 ah / 2 - ch / 2);
+  } else if (n == "Start") {
+    OnCell(d, "kLookClip", cw * 1.1f, ch * 1.0f, Start());
+  } else if (n == "Door") {
+    DescribeDoor(d);
+  } else if (n == "checkpoint_cube") {
+    const f32 aw = cw * 1.4f, ah = ch * 3.4f;
+    OnCellFrames(d, "kMainClip", aw, ah, {CheckpointFlag(false, 0), CheckpointFlag(true, 1)}, 0, ah / 2 - ch / 2);
+  } else if (n == "CheckPoint_Screens") {
+    OnCellFrames(d, "kMainClip", cw, ch, {CheckpointScreen(0), CheckpointScreen(1), CheckpointScreen(2)});
+  } else if (n == "Gems") {
+    OnCellFrames(d, "kGemTypeClip", cw, ch, {GemArt(0), GemArt(1), GemArt(2), GemArt(3), GemArt(4)});
+    constexpr u32 kFrames = 36;
+    std::vector<ClipArt> glints;
+    for (u32 f = 0; f < kFrames; ++f) glints.push_back(Glint(f, kFrames));
+    OnCellFrames(d, "kGem1Clip", cw, ch, glints);
+    Loop(d, "kGem1Clip", kFrames);
+    Find(d, "kGem1Clip")->playing = false;
+  } else if (n == "WingPowerUp") {
+    OnCellFrames(d, "kPowerupsClip", cw, ch,
+                 {Bubble(Sign::ArrowUp, art::kSky), Bubble(Sign::Flag, art::kCoral), Bubble(Sign::Refresh, art::kLeaf)});
+  } else if (n == "Pickup_Hat") {
+    OnCellFrames(d, "kMainClip", cw, ch, {TopHat(), Blank()});
+  } else if (n == "Pickup_Key") {
+    OnCellFrames(d, "kMainClip", cw, ch, {[](Canvas& c) { c.DrawSign(Sign::Key, 0, 0, kCellH * 0.8f, kGold); }, Blank()});
+  } else if (n == "Bridge") {
+    OnCellFrames(d, "kMainClip", cw, ch, {Plate(1), Plate(0), Plate(2)});
+  } else if (n == "JetBack") {
+    OnCell(d, "kLookClip", cw, ch, JetPad());
+  } else if (n == "JetTop") {
+    OnCell(d, "kLookClip", cw, ch * 0.3f, JetNozzle(), 0, ch * 0.55f);
+  } else if (n == "MovingPlatform") {
+    OnCell(d, "kMainClip", cw, ch * 0.5f, Floater(), 0, ch * 0.25f);
+  } else if (n == "cloudback" || n == "CloudBlock") {
+    constexpr u32 kFrames = 18;
+    const bool front = n == "CloudBlock";
+    std::vector<ClipArt> frames;
+    for (u32 f = 0; f < kFrames; ++f) frames.push_back(CloudPart(front, f, kFrames));
+    const char* clip = front ? "kCloudClip" : "kMainClip";
+    OnCellFrames(d, clip, cw * 1.3f, ch * 1.2f, frames);
+    Loop(d, clip, kFrames);
+  } else if (n == "Grass") {
+    std::vector<ClipArt> kinds;
+    for (u32 k = 0; k < 8; ++k) kinds.push_back(GrassTuft(k));
+    OnCellFrames(d, "kGrassClip", cw, ch, kinds);
+  } else if (n == "ArrowSign") {
+    const f32 aw = cw * 2.0f, ah = ch * 3.2f;
+    OnCellFrames(d, "kArrowDirClip", aw, ah,
+                 {Signboard(Sign::ArrowRight, art::kCoral), Signboard(Sign::ArrowLeft, art::kCoral),
+                  Signboard(Sign::ArrowUp, art::kCoral), Signboard(Sign::ArrowDown, art::kCoral)},
+                 0, ah / 2 - ch / 2);
+  } else if (n == "TutorialSigns") {
+    const f32 aw = cw * 2.0f, ah = ch * 3.2f;
+    const Sign signs[12] = {Sign::Hand,  Sign::ArrowUp, Sign::Person,    Sign::People, Sign::Gem,   Sign::Key,
+                            Sign::Heart, Sign::Play,    Sign::Question, Sign::Star,   Sign::Crown, Sign::ArrowRight};
+    std::vector<ClipArt> boards;
+    for (u32 k = 0; k < 12; ++k) boards.push_back(Signboard(signs[k], k % 2 ? art::kTeal : art::kPlum));
+    OnCellFrames(d, "kMainClip", aw, ah, boards, 0, ah / 2 - ch / 2);
+  } else if (n == "decor_lamp") {
+    std::vector<ClipArt> flicker;
+    for (u32 f = 0; f < 24; ++f) flicker.push_back(Lamp(f % 7 != 3 && f % 11 != 5));
+    OnCellFrames(d, "kLightFlickerClip", cw * 1.2f, cw * 1.2f, flicker);
+    Loop(d, "kLightFlickerClip", 24);
+    Find(d, "kLightFlickerClip")->playing = false;
+  } else if (n == "JailBreak_ReleaseCube") {
+    OnCellFrames(d, "kButtonClip", cw, ch * 1.4f, {ReleaseButton(false), ReleaseButton(true)}, 0, ch * 0.2f);
+  } else if (n == "JailBreak_TriggerBlock") {
+    OnCell(d, "kLookClip", cw, ch, CageBars());
+  } else if (n == "netblock2") {
+    OnCellFrames(d, "kNetTypeClip", cw, ch, {Net(false), Net(false), Net(false)});
+  } else if (n == "netblock") {
+    OnCellFrames(d, "kNetTypeClip", cw * 1.2f, ch, {Net(true), Net(true), Net(true)});
+  } else if (n == "HorseStableBlock") {
+    OnCell(d, "kLookClip", cw, ch, Stable(false));
+  } else if (n == "HorseStableFront") {
+    OnCell(d, "kLookClip", cw, ch, Stable(true));
+  } else if (n == "SecretPathFront") {
+    std::vector<ClipArt> cubes, fronts;
+    for (u32 st = 0; st < 12; ++st) cubes.push_back(HolderCube(st)), fronts.push_back(HolderFront());
+    OnCellFrames(d, "kCubeTypeClip", cw, ch, cubes);
+    OnCellFrames(d, "kFrontCubeTypeClip", cw, ch, fronts);
+  } else if (n == "door_BossDoor") {
+    const f32 aw = cw * 2.4f, ah = ch * 3.4f;
+    for (const char* clip : {"kOpenCloseClip"})
+      OnCellFrames(d, clip, aw, ah,
+                   {BigDoor(0x4A4E62, 0x2E3040, Sign::Skull, false, 2.2f, 3.2f),
+                    BigDoor(0x4A4E62, 0x2E3040, Sign::Skull, true, 2.2f, 3.2f)},
+                   cw * 0.5f, ah / 2 - ch / 2);
+  } else if (n == "door_steel") {
+    const f32 aw = cw * 1.8f, ah = ch * 3.2f;
+    OnCell(d, "kLookClip", aw, ah, BigDoor(0x8A94AA, 0x5A6478, Sign::ArrowRight, false, 1.6f, 3.0f), 0, ah / 2 - ch / 2);
+  } else if (n == "giftshopdoor") {
+    const f32 aw = cw * 1.8f, ah = ch * 3.2f;
+    OnCellFrames(d, "kMainClip", aw, ah,
+                 {BigDoor(0xB05A4A, 0x7A3A30, Sign::Gem, true, 1.6f, 3.0f),
+                  BigDoor(0xB05A4A, 0x7A3A30, Sign::Gem, false, 1.6f, 3.0f)},
+                 0, ah / 2 - ch / 2);
+  } else if (n == "giftshopdoor2") {
+    const f32 aw = cw * 2.2f, ah = ch * 3.6f;
+    OnCell(d, "kLookClip", aw, ah, BigDoor(0x6A3A30, 0x4A2A24, Sign::None, true, 2.0f, 3.4f), 0, ah / 2 - ch / 2);
+  } else if (n == "StoreExit") {
+    const f32 aw = cw * 1.8f, ah = ch * 3.2f;
+    OnCell(d, "kLookClip", aw, ah, BigDoor(0x5CBB63, 0x3A7A40, Sign::ArrowLeft, false, 1.6f, 3.0f), 0, ah / 2 - ch / 2);
+  } else if (n == "Hub_Gates") {
+    const f32 aw = cw * 2.0f, ah = ch * 3.4f;
+    OnCellFrames(d, "kMainClip", aw, ah, {Gate(false), Gate(true)}, 0, ah / 2 - ch / 2);
+  } else if (n == "DoorSign") {
+    OnCell(d, "kLookClip", 0.5f, 0.6f, DoorBoard(), kDoorBoardX - kCellX, kDoorBoardY - kCellY);
+  } else if (n == "TradingPost" || n == "TradingPost2") {
+    const f32 aw = cw * 3.4f, ah = ch * 3.4f;
+    OnCell(d, "kLookClip", aw, ah, Stall(n == "TradingPost2"), 0, ah / 2 - ch / 2);
+  } else if (n == "tradingpost_tvs") {
+    OnCell(d, "kLookClip", cw * 2.2f, ch * 1.4f, Screen(), 0, ch * 2.0f);
+    for (bool left : {true, false}) {
+      std::vector<ClipArt> states;
+      for (u32 st = 0; st < 5; ++st) states.push_back(TradeArrow(left, st));
+      OnCellFrames(d, left ? "kLeftArrowClip" : "kRightArrowClip", cw * 2.2f, ch * 1.4f, states, 0, ch * 2.0f);
+    }
+  } else if (n == "Catapult1") {
+    OnCellFrames(d, "kStatesClip", cw * 1.6f, ch * 2.0f, {Catapult(0), Catapult(1), Catapult(2)}, 0, ch * 0.3f);
+  } else if (n == "no_sign") {
+    OnCell(d, "kLookClip", cw, ch, NoSign(), -kCellX, -kCellY);
+  } else if (n == "DuckStop") {
+    const f32 aw = cw * 2.0f, ah = ch * 3.2f;
+    OnCellFrames(d, "kMainClip", aw, ah, {Signboard(Sign::Minus, art::kCoral), Signboard(Sign::Cross, art::kCoral)}, 0,
+                 ah / 2 - ch / 2);
+  } else if (n == "CampaignTrigger") {
+    OnCell(d, "kLookClip", cw, ch, [](Canvas& c) {
+      c.RoundRect(0, 0, kCellW * 0.9f, kCellH * 0.9f, kCellH * 0.1f);
+      c.Fill(art::kPlum, 0.4f);
+      c.Stroke(art::kPlum, 1.2f);
+      cairo_new_path(c.Cr());
+      c.DrawSign(Sign::Film, 0, 0, kCellH * 0.6f, art::kCream);
+    });
+  } else if (n == "ballspawner") {
+    OnCell(d, "kLookClip", cw, ch, Spawner());
+  } else {
+    return false;
+  }
+  SetWorld(d);
+  return true;
+}
+
+}  // namespace
+
+bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
+  if (info.kind == AssetKind::Background) {
+    if (std::string(info.name) != "BackgroundNonePiece") DescribePattern(info, desc);
+    return true;
+  }
+  if (info.kind == AssetKind::Backdrop) {
+    DescribeBackdropPlace(desc);
+    return true;
+  }
+  if (std::string(info.name).rfind("Foreground", 0) == 0) {
+    DescribeForegroundEdges(info, desc);
+    return true;
+  }
+  return Describe(desc);
+}
+
+}  // namespace datagen
