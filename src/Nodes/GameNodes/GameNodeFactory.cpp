@@ -5,6 +5,8 @@
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/Player/PlayerMessages.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
 #include "Nodes/GameNodes/Objects/DartNode.h"
@@ -175,10 +177,22 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   NetObjectRecord start;
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
-  MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag)) return nullptr;
   const ObjectContext context = Context();
   GameObjNode* object = nullptr;
+  if (head.m_Type == kLivePlayerNodeType) {
+    // A player's copy comes only from a whole state record.
+    if (head.Kind() != kPlayerStateMsg || head.Length() < kPlayerMsgLengths[kPlayerStateMsg]) return nullptr;
+    PushMemTag(MemTag::LivePlayerNode);
+    object = new LivePlayerNode(context, record, size);
+    PopMemTag();
+    if (!IsObjectRegistered(object)) {
+      delete object;
+      return nullptr;
+    }
+    return object;
+  }
+  MemTag tag;
+  if (!ProjectileTag(head.m_Type, &tag)) return nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
     case kFrisbeeNodeType: object = new FrisbeeNode(context, record, size); break;

@@ -7,6 +7,7 @@
 #include "Core/Platform/Services/PlatformVoice.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveGameNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Online/SaveDataManager.h"
@@ -16,14 +17,17 @@
 
 namespace {
 u32 g_ActiveNodes = 0;
-// The online game node does not exist in this build: no game is made.
-LiveSessionNode::GameFactory g_GameFactory = nullptr;
+GameNode* NewLiveGameNode(PlatformRenderer* renderer, LiveSessionNode* session, GameSetup* setup,
+                          PlatformContent* playlist) {
+  return MakeLiveGameNode(renderer, session, setup, playlist);
+}
+LiveSessionNode::GameFactory g_GameFactory = &NewLiveGameNode;
 constexpr u32 kChickenAchievement = 23;
 }  // namespace
 
 LiveSessionNode::GameFactory LiveSessionNode::SetGameFactory(GameFactory factory) {
   GameFactory previous = g_GameFactory;
-  g_GameFactory = factory;
+  g_GameFactory = factory ? factory : &NewLiveGameNode;
   return previous;
 }
 
@@ -170,7 +174,7 @@ bool LiveSessionNode::StartGame() {
     PopMemTag();
     if (m_GameNode) m_Playlist = nullptr;
   }
-  if (!m_GameNode) LogDebug("No online game to start: this build has no online game node\n");
+  if (!m_GameNode) LogError("The online game could not be made\n");
   return m_GameNode != nullptr;
 }
 
@@ -215,10 +219,10 @@ void LiveSessionNode::SetSessionSettings(const LiveSessionSettings& s) {
   std::memcpy(m_GameSetup->m_PlaylistAuthor, s.authorName, sizeof m_GameSetup->m_PlaylistAuthor);
 }
 
-u32 LiveSessionNode::ReceiveGamePacket(const u8** data, u32* length) {
+u32 LiveSessionNode::ReceiveGamePacket(const u8** data, u32* length, GamePacketSender* sender) {
   if (!m_Session) return 1;
   u32 payload = sizeof m_ReadBuffer, uncompressed = 0;
-  const u32 read = m_Session->ReadGamePacket(m_ReadBuffer, &payload, &uncompressed);
+  const u32 read = m_Session->ReadGamePacket(m_ReadBuffer, &payload, &uncompressed, sender);
   if (read != 0) return read;
   u32 room = *length < sizeof m_ReceiveBuffer ? *length : u32(sizeof m_ReceiveBuffer);
   if (m_Batch.Unpack(m_ReadBuffer, payload, uncompressed, m_ReceiveBuffer, &room) != 0) {
