@@ -40,9 +40,12 @@ bool IsResultsState(u8 state) {
 
 bool IsSpecialLevel(i32 level) { return level == -3 || level == -4 || level == -5 || level == -6; }
 
+// The head of a record kept between sends: its sequence byte is the session's to advance.
 template <typename Record>
 void StartRecord(Record* record, u32 length, u32 kind, u32 id) {
+  const u8 sequence = record->m_Head.m_Header.m_Sequence;
   record->m_Head.m_Header.Set(length, kind, kGameRecordType);
+  record->m_Head.m_Header.m_Sequence = sequence;
   record->m_Head.m_NetId = id;
 }
 
@@ -198,8 +201,10 @@ void LiveGameNode::SendState(f32 dt) {
     }
     if (m_ForceSend) {
       if (map->GetFrameCounter() > kRulesPopupFrames) m_PresentationFlags &= u8(~kPresentRulesPopup);
-      LevelInfoRecord info = BuildLevelInfo();
-      SendRecord(&info, sizeof info);
+      const u8 sequence = m_LevelInfoRecord.m_Head.m_Header.m_Sequence;
+      m_LevelInfoRecord = BuildLevelInfo();
+      m_LevelInfoRecord.m_Head.m_Header.m_Sequence = sequence;
+      SendRecord(&m_LevelInfoRecord, sizeof m_LevelInfoRecord);
       m_PresentationFlags &= u8(~kPresentReplay);
       m_ForceSend = 0;
     }
@@ -283,11 +288,16 @@ LevelInfoRecord LiveGameNode::BuildLevelInfo() const {
 }
 
 void LiveGameNode::SendGameState() {
-  GameStateRecord state = BuildGameState();
-  SendRecord(&state, sizeof state);
+  // The records are kept between sends: the session advances their sequence bytes.
+  u8 sequence = m_StateRecord.m_Head.m_Header.m_Sequence;
+  m_StateRecord = BuildGameState();
+  m_StateRecord.m_Head.m_Header.m_Sequence = sequence;
+  SendRecord(&m_StateRecord, sizeof m_StateRecord);
   if (!IsResultsState(m_LevelState)) return;
-  ResultsRecord results = BuildResults();
-  SendRecord(&results, results.m_Head.m_Header.Length());
+  sequence = m_ResultsRecord.m_Head.m_Header.m_Sequence;
+  m_ResultsRecord = BuildResults();
+  m_ResultsRecord.m_Head.m_Header.m_Sequence = sequence;
+  SendRecord(&m_ResultsRecord, m_ResultsRecord.m_Head.m_Header.Length());
 }
 
 void LiveGameNode::QueueSoundMsg(const char* name) {

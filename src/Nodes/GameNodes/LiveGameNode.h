@@ -93,7 +93,11 @@ class LiveGameNode : public GameNode {
   u8 m_ResultsPending = 0;
   u32 m_LastSequence[3] = {};
   u8 m_SequenceSeen[3] = {};
+  // The host's outgoing records of kinds 0 to 3.
+  GameStateRecord m_StateRecord;
+  ResultsRecord m_ResultsRecord;
   TradeSlotRecord m_TradeRecord;
+  LevelInfoRecord m_LevelInfoRecord;
   u32 m_TradeFrameCounter = 0;
   // Quip, level clip and game signal records, sent at the next send frame in this order.
   std::vector<std::vector<u8>> m_Queued[3];

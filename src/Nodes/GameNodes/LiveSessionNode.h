@@ -88,7 +88,7 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   void DropConsole(u32 entry) {
     if (m_Session) m_Session->DropConsole(entry);
   }
-  void KeepAlive(u32 consoleId, u32 localIndex) {
+  void KeepAlive(u32 consoleId, u32 localIndex) override {
     if (m_Session) m_Session->KeepAlive(consoleId, localIndex);
   }
   void RequestTeam(u32 team) {

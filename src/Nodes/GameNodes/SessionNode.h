@@ -70,6 +70,8 @@ class SessionNode : public ObjectNode {
   }
   // True when the player has left or is leaving the session.
   virtual bool IsPlayerGone(i32 peer, u32 localIndex) { return false; }
+  // A record of that player arrived: the session does not time it out yet.
+  virtual void KeepAlive(u32 peer, u32 localIndex) {}
   // The player of that controller slot leaves the session.
   virtual bool RemoveLocalPlayer(u32 localIndex) { return false; }
   // Colour index of team 0 or 1; -1 for any other team.
