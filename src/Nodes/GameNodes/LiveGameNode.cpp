@@ -657,8 +657,9 @@ void LiveGameNode::CreateLocalPlayer(u32 slot) {
 // ---- pause menu ---------------------------------------------------------------------------------
 
 void LiveGameNode::OpenPauseMenu(u32 controllerSlot) {
+  // An online game never stops: the menu only holds this machine's players (its menu-open flag),
+  // and closing it lets them go again.
   if (CurtainMgrNode::IsClosing()) return;
-  SetPaused(true, true);
   if (m_PauseMenu && g_GameMenus) g_GameMenus->OpenPauseMenu(m_PauseMenu, controllerSlot);
 }
 

@@ -171,6 +171,17 @@ class CountingObj : public TestObj {
   u32 m_LastSize = 0;
 };
 
+// A session that keeps what is sent and advances the sequence byte as the send buffer does.
+class CaptureSession : public FakeSession {
+ public:
+  u32 SendMsg(u8* record, u32 length) override {
+    m_Sent.emplace_back(record, record + length);
+    ++record[3];
+    return 0;
+  }
+  std::vector<std::vector<u8>> m_Sent;
+};
+
 class LiveGameRecords : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,7 +215,7 @@ class LiveGameRecords : public ::testing::Test {
     return Bytes(r);
   }
 
-  FakeSession m_Session;
+  CaptureSession m_Session;
   GameSetup m_Setup;
   LiveGameNode* m_Game = nullptr;
 };
@@ -325,6 +336,28 @@ TEST_F(LiveGameRecords, TheHostsResultsHoldAtMostFourHumans) {
   EXPECT_EQ(r.m_Head.m_Header.Length(), 56u);
   EXPECT_EQ(r.m_StoryResult >> 4, 3);
   EXPECT_EQ(r.m_Head.m_Header.Kind(), u32(kResultsRecord));
+}
+
+TEST_F(LiveGameRecords, TheHostsRecordsCountTheirSendsSoClientsTakeEveryOne) {
+  m_Session.m_Host = true;
+  m_Game->SetLevelState(kLevelResultsNext);
+  m_Game->SendGameState();
+  m_Game->SendGameState();
+  ASSERT_EQ(m_Session.m_Sent.size(), 4u);
+  // State, results, state, results: each kind's sequence number moves on with each send.
+  EXPECT_EQ(m_Session.m_Sent[0][1] >> 4, i32(kGameStateRecord));
+  EXPECT_EQ(m_Session.m_Sent[1][1] >> 4, i32(kResultsRecord));
+  EXPECT_EQ(m_Session.m_Sent[2][3], m_Session.m_Sent[0][3] + 1);
+  EXPECT_EQ(m_Session.m_Sent[3][3], m_Session.m_Sent[1][3] + 1);
+  // A client takes both states in turn.
+  m_Session.m_Host = false;
+  LiveGameNode client(nullptr, &m_Session, &m_Setup, nullptr);
+  for (u32 i : {0u, 2u}) {
+    std::vector<u8> r = m_Session.m_Sent[i];
+    std::memcpy(&r[22], &i, 2);  // team 0 score: 0, then 2
+    client.ProcessPacket(r.data(), u32(r.size()), 0, true);
+    EXPECT_EQ(client.GetTeamScores()[0], i);
+  }
 }
 
 TEST_F(LiveGameRecords, TradingPostSlotsOnAClient) {
