@@ -76,7 +76,8 @@ struct Machine {
 };
 
 class LiveGameMatch : public LiveSessionTest {
- protected:
+ public:
+  using LiveSessionTest::Frames;
   void SetUp() override {
     LiveSessionTest::SetUp();
     m_Lists.UseOwnLists();
@@ -196,57 +197,86 @@ class LiveGameMatch : public LiveSessionTest {
   std::vector<Machine> m_Machines;
 };
 
+// The scripted match of `clients` + 1 machines: every player scores on the host in each of three
+// rounds (machine k's player k + 1 points for its team and 2k + 1 MVP points), the host ends the
+// level, and every machine's results must equal the host's.
+void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
+  LiveGameNode* host = machines[0].Game();
+  ASSERT_TRUE(host->IsHost());
+  std::vector<u32> players;
+  for (Machine& m : machines) {
+    ASSERT_NE(m.Game()->GetPlayerNode(0), nullptr);
+    players.push_back(m.Game()->GetPlayerNode(0)->NetId());
+  }
+  for (size_t k = 1; k < machines.size(); ++k) {
+    ASSERT_FALSE(machines[k].Game()->IsHost());
+    EXPECT_NE(NetObjectPeer(players[k]), NetObjectPeer(players[0]));
+    EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                          machines[k].Game()->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                          host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
+              0)
+        << "machine " << k << "'s map";
+  }
+  auto everyoneKnowsEveryone = [&] {
+    for (Machine& m : machines)
+      for (u32 id : players)
+        if (!LiveGameMatch::Record(m.Game(), id)) return false;
+    return true;
+  };
+  ASSERT_TRUE(test->Run(everyoneKnowsEveryone));
+  for (u32 round = 0; round < 3; ++round) {
+    for (size_t k = 0; k < players.size(); ++k) {
+      host->AddPlayerPoints(players[k], u32(2 * k + 1));
+      host->AddTeamScore(players[k], u32(k + 1));
+    }
+    test->Frames(40);
+  }
+  auto scoresAgree = [&] {
+    for (Machine& m : machines)
+      if (m.Game()->GetTeamScores()[0] != host->GetTeamScores()[0] ||
+          m.Game()->GetTeamScores()[1] != host->GetTeamScores()[1])
+        return false;
+    return true;
+  };
+  ASSERT_TRUE(test->Run(scoresAgree)) << test->Describe();
+  host->EndLevelSoon();
+  ASSERT_TRUE(test->Run([&] {
+    for (Machine& m : machines)
+      if (!m.Game()->AreResultsApplied()) return false;
+    return true;
+  }, 40.0)) << test->Describe();
+
+  for (size_t k = 1; k < machines.size(); ++k) {
+    LiveGameNode* client = machines[k].Game();
+    for (u32 id : players) {
+      const LevelPlayerRecord* a = LiveGameMatch::Record(host, id);
+      const LevelPlayerRecord* b = LiveGameMatch::Record(client, id);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(a->m_Team, b->m_Team) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_TeamPoints, b->m_TeamPoints) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_MvpPoints, b->m_MvpPoints) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_RoundScore, b->m_RoundScore) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_Wins, b->m_Wins) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_LevelAward, b->m_LevelAward) << "machine " << k << " player " << std::hex << id;
+    }
+    EXPECT_EQ(host->GetResultByte(), client->GetResultByte()) << "machine " << k;
+    EXPECT_EQ(host->GetMatchWins(0), client->GetMatchWins(0)) << "machine " << k;
+    EXPECT_EQ(host->GetMatchWins(1), client->GetMatchWins(1)) << "machine " << k;
+  }
+  EXPECT_GT(LiveGameMatch::Record(host, players.back())->m_MvpPoints, LiveGameMatch::Record(host, players[0])->m_MvpPoints);
+}
+
 TEST_F(LiveGameMatch, TwoMachinesPlayAnArenaLevelToItsResultsAndAgree) {
   StartMatch(1);
   if (HasFatalFailure()) return;
-  LiveGameNode* host = m_Machines[0].Game();
-  LiveGameNode* client = m_Machines[1].Game();
-  ASSERT_TRUE(host->IsHost());
-  ASSERT_FALSE(client->IsHost());
-  const u32 hostPlayer = host->GetPlayerNode(0)->NetId();
-  const u32 clientPlayer = client->GetPlayerNode(0)->NetId();
-  EXPECT_NE(NetObjectPeer(hostPlayer), NetObjectPeer(clientPlayer));
+  PlayScriptedMatch(this, m_Machines);
+}
 
-  EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
-                        client->GetMap()->GetMapDataBytes() + kMapHeaderSize,
-                        host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
-            0);
-
-  // A scripted match: both players score for their teams on the host, then the host ends the level.
-  ASSERT_TRUE(Run([&] { return Record(host, clientPlayer) != nullptr && Record(client, hostPlayer) != nullptr; }));
-  for (u32 round = 0; round < 3; ++round) {
-    host->AddPlayerPoints(hostPlayer, 2);
-    host->AddTeamScore(hostPlayer, 1);
-    host->AddPlayerPoints(clientPlayer, 5);
-    host->AddTeamScore(clientPlayer, 2);
-    Frames(40);
-  }
-  ASSERT_TRUE(Run([&] {
-    return client->GetTeamScores()[0] == host->GetTeamScores()[0] &&
-           client->GetTeamScores()[1] == host->GetTeamScores()[1];
-  })) << Describe() << " host scores " << host->GetTeamScores()[0] << "/" << host->GetTeamScores()[1] << " client "
-      << client->GetTeamScores()[0] << "/" << client->GetTeamScores()[1];
-  host->EndLevelSoon();
-  ASSERT_TRUE(Run([&] { return host->AreResultsApplied() && client->AreResultsApplied(); }, 40.0))
-      << "host state " << u32(host->GetLevelState()) << " client state " << u32(client->GetLevelState());
-
-  // Both machines hold the same results for both players.
-  for (u32 id : {hostPlayer, clientPlayer}) {
-    const LevelPlayerRecord* a = Record(host, id);
-    const LevelPlayerRecord* b = Record(client, id);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(a->m_Team, b->m_Team) << std::hex << id;
-    EXPECT_EQ(a->m_TeamPoints, b->m_TeamPoints) << std::hex << id;
-    EXPECT_EQ(a->m_MvpPoints, b->m_MvpPoints) << std::hex << id;
-    EXPECT_EQ(a->m_RoundScore, b->m_RoundScore) << std::hex << id;
-    EXPECT_EQ(a->m_Wins, b->m_Wins) << std::hex << id;
-    EXPECT_EQ(a->m_LevelAward, b->m_LevelAward) << std::hex << id;
-  }
-  EXPECT_GT(Record(host, clientPlayer)->m_MvpPoints, Record(host, hostPlayer)->m_MvpPoints);
-  EXPECT_EQ(host->GetResultByte(), client->GetResultByte());
-  EXPECT_EQ(host->GetMatchWins(0), client->GetMatchWins(0));
-  EXPECT_EQ(host->GetMatchWins(1), client->GetMatchWins(1));
+TEST_F(LiveGameMatch, FourMachinesPlayAnArenaLevelToItsResultsAndAgree) {
+  StartMatch(3);
+  if (HasFatalFailure()) return;
+  PlayScriptedMatch(this, m_Machines);
 }
 
 TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {
