@@ -154,11 +154,20 @@ u32 LiveSessionNode::AddLocalPlayer(u32 slot) {
   return 0;
 }
 
+bool LiveSessionNode::IsGameSessionOver() const {
+  return (m_GameNode && m_GameNode->IsSessionOverState()) || IsSessionOver();
+}
+
+void LiveSessionNode::NotifyGameEnd(u32 reason) {
+  m_GameEndReason = reason;
+  if (m_GameNode) m_GameNode->SetEndReason(reason);
+}
+
 void LiveSessionNode::EndSession(u32 reason) {
   if (m_Ending) return;
   m_WindDown = 0;
   m_Ending = 1;
-  if (IsSessionOver()) reason = 2;
+  if (IsGameSessionOver()) reason = 2;
   if (m_Session) m_Session->EndLiveSession(reason);
 }
 
@@ -180,12 +189,16 @@ bool LiveSessionNode::StartGame() {
 
 bool LiveSessionNode::RemoveLocalPlayer(u32 slot) {
   if (slot < 4) m_SlotState[slot] = kSlotOut;
+  bool anyLeft = false;
+  for (u32 s = 0; s < 4; ++s) anyLeft = anyLeft || m_SlotState[s] != kSlotOut;
+  if (!anyLeft && m_GameNode) m_GameNode->UploadLevelScores(1);
   if (m_Session) m_Session->LeaveLiveSession(slot);
-  u32 reason = m_GameEndReason == 6 || m_GameEndReason == 7 ? m_GameEndReason : 0;
+  const u32 gameReason = m_GameNode ? m_GameNode->GetEndReason() : m_GameEndReason;
+  u32 reason = gameReason == 6 || gameReason == 7 ? gameReason : 0;
   if (!m_Ending) {
     m_Ending = 1;
     m_WindDown = 0;
-    if (IsSessionOver()) reason = 2;
+    if (IsGameSessionOver()) reason = 2;
     if (m_Session) m_Session->EndLiveSession(reason);
   }
   return false;
@@ -278,8 +291,8 @@ int LiveSessionNode::Update(f32 seconds) {
     m_Ending = 1;
     m_WindDown = 0;
     u32 reason = m_Session->GetEndReason();
-    if (m_GameNode && m_GameNode->GetLevelState() == 24) reason = 1;
-    else if (IsSessionOver()) reason = 2;
+    if (m_GameNode && m_GameNode->GetLevelState() == kLevelSessionEnd) reason = 1;
+    else if (IsGameSessionOver()) reason = 2;
     m_Session->EndLiveSession(reason);
     return 0;
   }

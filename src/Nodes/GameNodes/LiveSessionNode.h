@@ -138,7 +138,8 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   u32 ReceiveGamePacket(const u8** data, u32* length, GamePacketSender* sender = nullptr) override;
 
   // ---- what the live session asks of its owner ----
-  void NotifyGameEnd(u32 reason) override { m_GameEndReason = reason; }
+  // Kept, and handed to the game node when there is one.
+  void NotifyGameEnd(u32 reason) override;
   void SetSessionSettings(const LiveSessionSettings& settings) override;
   void OnFaceRequest(u32 entry, u64 requester, u32 tag, u32 maskLow, u32 maskHigh) override;
   void OnFaceChunk(u32 entry, u32 tag, u32 chunk, const u8* data) override;
@@ -154,6 +155,8 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   // the save data first.
   LiveSessionSetup MakeSessionSetup(bool fillFromSaveData);
   bool MakeSession();
+  // The game reports its session-over state, or the level flow marked the session over.
+  bool IsGameSessionOver() const;
   void UpdateFaces();
 
   PlatformLiveSession* m_Session = nullptr;

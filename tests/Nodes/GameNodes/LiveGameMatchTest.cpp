@@ -306,3 +306,43 @@ TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long run for a soak (run with --gtest_also_run_disabled_tests): four machines, ten minutes of
+// game time with 5 % of the datagrams lost, the host scoring now and then and the level flow going
+// on through its levels and results; nothing may crash and the scores must agree at the end.
+class LiveGameSoak : public LiveGameMatch {
+ protected:
+  void SetUp() override {
+    LiveGameMatch::SetUp();
+    m_FrameMs = 1;
+    m_Menus.m_Release = true;
+  }
+};
+
+TEST_F(LiveGameSoak, DISABLED_FourMachinesTenMinutesWithLoss) {
+  StartMatch(3);
+  if (HasFatalFailure()) return;
+  // The session is made; the game is played with 5 % of the datagrams lost.
+  for (Machine& m : m_Machines) m.net->SetTestLossPercent(5);
+  LiveGameNode* host = m_Machines[0].Game();
+  const u32 frames = 60 * 60 * 10;
+  for (u32 f = 0; f < frames; ++f) {
+    if (f % 600 == 0 && host->GetLevelState() == kLevelPlaying)
+      if (LivePlayerNode* player = host->GetPlayerNode(0)) host->AddTeamScore(player->NetId(), 1);
+    Frames(1);
+    StartClientsWhenRunning();
+    for (Machine& m : m_Machines) ASSERT_NE(m.Game(), nullptr) << "frame " << f << " " << Describe();
+  }
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (m.Game()->GetTeamScores()[0] != host->GetTeamScores()[0] ||
+          m.Game()->GetTeamScores()[1] != host->GetTeamScores()[1])
+        return false;
+    return true;
+  })) << Describe();
+  for (Machine& m : m_Machines) EXPECT_EQ(m.node->CountRemotePlayers(), 3u);
+}
+
+}  // namespace
