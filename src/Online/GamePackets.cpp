@@ -46,6 +46,7 @@ bool GamePacketBatch::SendRun(u32 begin, u32 end, GamePacketSink* sink) {
   if (sendLength > kMaxGamePayload) return false;
   sink->SendGamePacket(data, sendLength, length);
   ++m_PacketsSent;
+  m_BytesSent += sendLength;
   if (sendLength > m_LargestPayload) m_LargestPayload = sendLength;
   return true;
 }

@@ -37,6 +37,7 @@ class GamePacketBatch {
 
   // Packets and payload bytes sent by all flushes so far (for the benchmark and the tests).
   u32 GetPacketsSent() const { return m_PacketsSent; }
+  u64 GetBytesSent() const { return m_BytesSent; }
   u32 GetLargestPayload() const { return m_LargestPayload; }
 
   // The batch a received payload holds: inflated into out (capacity *length) when it was
@@ -56,6 +57,7 @@ class GamePacketBatch {
   u8 m_Compressed[kCompressedBufferSize];
   PlatformCompression m_Compressor;  // zlib's streams, kept between batches
   u32 m_PacketsSent = 0;
+  u64 m_BytesSent = 0;
   u32 m_LargestPayload = 0;
 };
 

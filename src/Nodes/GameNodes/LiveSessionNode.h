@@ -146,6 +146,8 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   bool HasSetup() const override { return m_GameSetup != nullptr; }
 
   PlatformLiveSession* GetSession() const { return m_Session; }
+  // The game packets this machine sent (each goes to every other machine of the session).
+  const GamePacketBatch& GetBatch() const { return m_Batch; }
   PlatformRenderer* GetRenderContext() const { return m_RenderContext; }
   u32 GetSlotState(u32 slot) const { return slot < 4 ? m_SlotState[slot] : kSlotOut; }
   bool HasEnded() const { return m_Ending != 0; }

@@ -4,6 +4,7 @@
 // the clients equal, and a member who leaves mid-level is dropped while the game goes on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -343,6 +344,13 @@ TEST_F(LiveGameSoak, DISABLED_FourMachinesTenMinutesWithLoss) {
     return true;
   })) << Describe();
   for (Machine& m : m_Machines) EXPECT_EQ(m.node->CountRemotePlayers(), 3u);
+  // What each machine sent to each other machine, per second of game time.
+  const f64 seconds = frames / 60.0;
+  for (size_t k = 0; k < m_Machines.size(); ++k) {
+    const GamePacketBatch& batch = m_Machines[k].node->GetBatch();
+    std::printf("machine %zu: %.0f bytes/s and %.1f packets/s to each peer\n", k, f64(batch.GetBytesSent()) / seconds,
+                f64(batch.GetPacketsSent()) / seconds);
+  }
 }
 
 }  // namespace
