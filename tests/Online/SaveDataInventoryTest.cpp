@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -421,19 +422,34 @@ TEST_F(InventoryTest, NothingIsLostWhenTheProgramIsKilledBetweenAPurchaseAndTheN
 TEST_F(InventoryTest, AKillDuringTheStoresWritesLeavesAWholeStore) {
   for (u32 round = 0; round < 3; ++round) {
     PlatformServices::Shutdown();
+    // The child says each gem it has stored through a pipe, so that the kill comes after at least
+    // ten gems however slow the machine, and then in the middle of further writes.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(pipeEnds[0]);
       std::string error;
       if (!PlatformServices::Startup(&error)) _exit(2);
       SaveDataManager m;
       for (;;) {
         m.AddCurrency(0, 1, 0, 1);
         Settle(&m);
+        const char stored = 1;
+        if (write(pipeEnds[1], &stored, 1) != 1) _exit(3);
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60 + 70 * round));
+    close(pipeEnds[1]);
+    for (u32 stored = 0; stored < 10 + 5 * round;) {
+      char c;
+      const ssize_t got = read(pipeEnds[0], &c, 1);
+      if (got == 1) ++stored;
+      else if (got == 0 || errno != EINTR) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
     kill(child, SIGKILL);
+    close(pipeEnds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
 
