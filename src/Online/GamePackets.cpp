@@ -46,6 +46,7 @@ bool GamePacketBatch::SendRun(u32 begin, u32 end, GamePacketSink* sink) {
   if (sendLength > kMaxGamePayload) return false;
   sink->SendGamePacket(data, sendLength, length);
   ++m_PacketsSent;
+  m_BytesSent += sendLength;
   if (sendLength > m_LargestPayload) m_LargestPayload = sendLength;
   return true;
 }
@@ -103,31 +104,41 @@ void GamePacketRing::CopyOut(u32 at, u8* data, u32 count) const {
   if (count > first) std::memcpy(data + first, m_Ring, count - first);
 }
 
-bool GamePacketRing::Write(const u8* message, u32 length) {
+bool GamePacketRing::Write(const u8* message, u32 length, GamePacketSender sender) {
   PacketReader r(message, length);
   const u32 payload = r.U16(GamePacketMsg::kLength);
   // The copy is the two length fields and the payload: never more than the message holds.
-  const u32 size = payload + 4;
-  if (!r.Ok() || !r.Has(GamePacketMsg::kLength, size)) return false;
+  if (!r.Ok() || !r.Has(GamePacketMsg::kLength, payload + 4)) return false;
+  const u32 size = payload + kRecordHeadSize;
   const i64 room = m_Write < m_Read ? i64(m_Read) - m_Write - 4 : i64(kRingSize) - m_Write + (i64(m_Read) - 4);
   if (i64(size) > room) {
     LogError("PacketBuffer is overflowing!!!! This packet size %u\n", size);
     return false;
   }
-  CopyIn(m_Write, message + GamePacketMsg::kLength, size);
+  const u8 head[kRecordHeadSize] = {message[GamePacketMsg::kLength], message[GamePacketMsg::kLength + 1],
+                                    message[GamePacketMsg::kUncompressed], message[GamePacketMsg::kUncompressed + 1],
+                                    sender.peer, u8(sender.fromHost ? 1 : 0), 0, 0};
+  CopyIn(m_Write, head, kRecordHeadSize);
+  u32 at = m_Write + kRecordHeadSize;
+  if (at >= kRingSize) at -= kRingSize;
+  CopyIn(at, message + GamePacketMsg::kData, payload);
   u32 end = RoundUp4(m_Write + size);
   if (end >= kRingSize) end -= kRingSize;
   m_Write = end;
   return true;
 }
 
-u32 GamePacketRing::Read(u8* buffer, u32* length, u32* uncompressedLength) {
+u32 GamePacketRing::Read(u8* buffer, u32* length, u32* uncompressedLength, GamePacketSender* sender) {
   if (m_Read == m_Write) return 4;
-  u8 head[4];
-  CopyOut(m_Read, head, 4);
+  u8 head[kRecordHeadSize];
+  CopyOut(m_Read, head, kRecordHeadSize);
   const u32 payload = u32(head[0] | (head[1] << 8));
   const u32 uncompressed = u32(head[2] | (head[3] << 8));
-  u32 at = m_Read + 4;
+  if (sender) {
+    sender->peer = head[4];
+    sender->fromHost = head[5] != 0;
+  }
+  u32 at = m_Read + kRecordHeadSize;
   if (at >= kRingSize) at -= kRingSize;
   auto advance = [&](u32 from, u32 count) {
     u32 end = RoundUp4(from + count);

@@ -37,6 +37,7 @@ class GamePacketBatch {
 
   // Packets and payload bytes sent by all flushes so far (for the benchmark and the tests).
   u32 GetPacketsSent() const { return m_PacketsSent; }
+  u64 GetBytesSent() const { return m_BytesSent; }
   u32 GetLargestPayload() const { return m_LargestPayload; }
 
   // The batch a received payload holds: inflated into out (capacity *length) when it was
@@ -56,23 +57,33 @@ class GamePacketBatch {
   u8 m_Compressed[kCompressedBufferSize];
   PlatformCompression m_Compressor;  // zlib's streams, kept between batches
   u32 m_PacketsSent = 0;
+  u64 m_BytesSent = 0;
   u32 m_LargestPayload = 0;
 };
 
-// The ring of received batches: records {u16 payload length, u16 uncompressed length, payload},
-// each starting at a multiple of 4, wrapping at the end (header included). The write position
-// never comes within 4 bytes of the read position from behind, so equal positions mean empty.
+// Who sent a received batch: the peer index (console id) of the sending machine, 0xFF unknown, and
+// whether that machine is the session's host.
+struct GamePacketSender {
+  u8 peer = 0xFF;
+  bool fromHost = false;
+};
+
+// The ring of received batches: records {u16 payload length, u16 uncompressed length, u8 sender
+// peer, u8 sent by the host, 2 zero bytes, payload}, each starting at a multiple of 4, wrapping at
+// the end (header included). The write position never comes within 4 bytes of the read position
+// from behind, so equal positions mean empty.
 class GamePacketRing {
  public:
   static constexpr u32 kRingSize = 20000;
+  static constexpr u32 kRecordHeadSize = 8;
 
   void Reset() { m_Write = m_Read = 0; }
-  // Stores a GamePacketMessage of `length` bytes (checked before). False, logged, when the ring has
-  // no room or the message claims more bytes than it has.
-  bool Write(const u8* message, u32 length);
-  // 0 with the payload copied and its lengths set; 4 when empty; 1 when the payload is larger than
-  // *length (the record is skipped).
-  u32 Read(u8* buffer, u32* length, u32* uncompressedLength);
+  // Stores a GamePacketMessage of `length` bytes (checked before) with its sender. False, logged,
+  // when the ring has no room or the message claims more bytes than it has.
+  bool Write(const u8* message, u32 length, GamePacketSender sender = {});
+  // 0 with the payload copied and its lengths (and the sender, when asked) set; 4 when empty; 1
+  // when the payload is larger than *length (the record is skipped).
+  u32 Read(u8* buffer, u32* length, u32* uncompressedLength, GamePacketSender* sender = nullptr);
   u32 GetWrite() const { return m_Write; }
   u32 GetRead() const { return m_Read; }
   // Places the positions (tests).

@@ -401,7 +401,7 @@ void PlatformLiveSession::DispatchPacket(const u8* packet, u32 length, u64 sende
       if (m_Voice) m_Voice->OnVoiceData(r.U16(VoiceDataMsg::kLength), m + VoiceDataMsg::kData, sender);
       break;
     }
-    case kMsgGamePacket: ReceiveGamePacket(m, length); break;
+    case kMsgGamePacket: ReceiveGamePacket(m, length, sender); break;
     default: break;
   }
 }
@@ -423,10 +423,19 @@ void PlatformLiveSession::OnFaceChunkMessage(const u8* m) {
     m_Owner->OnFaceChunk(u32(entry), r.U8(FaceChunkMsg::kTag), r.U8(FaceChunkMsg::kChunk), m + FaceChunkMsg::kData);
 }
 
-void PlatformLiveSession::ReceiveGamePacket(const u8* m, u32 length) {
+void PlatformLiveSession::ReceiveGamePacket(const u8* m, u32 length, u64 sender) {
+  GamePacketSender from;
+  for (const PlayerInfoRecord& e : m_PlayerInfos)
+    if (e.state == kPlayerInSession && e.userId == sender && e.consoleId != m_ConsoleId) from.peer = e.consoleId;
+  if (from.peer == 0xFF) {
+    LogDebug("Dropped a game packet from %016llx: no player of the session plays there\n",
+             static_cast<unsigned long long>(sender));
+    return;
+  }
+  from.fromHost = m_HostUserId != 0 && sender == m_HostUserId;
   // The first game packet means the game has started.
   if (m_SessionState == kSessionLobby) m_SessionState = kSessionRunning;
-  m_Ring.Write(m, length);
+  if (!m_Ring.Write(m, length, from)) LogDebug("A game packet was lost: the ring is full\n");
 }
 
 // ---- sending ----

@@ -190,7 +190,10 @@ class PlatformLiveSession : public PeerNetListener, public VoiceSink, public Gam
 
   // ---- game packets, voice and faces ----
   u32 SendGamePacket(const u8* data, u32 length, u32 uncompressedLength) override;
-  u32 ReadGamePacket(u8* buffer, u32* length, u32* uncompressedLength) { return m_Ring.Read(buffer, length, uncompressedLength); }
+  // The next received batch and, when asked, the machine that sent it.
+  u32 ReadGamePacket(u8* buffer, u32* length, u32* uncompressedLength, GamePacketSender* sender = nullptr) {
+    return m_Ring.Read(buffer, length, uncompressedLength, sender);
+  }
   void ResetPacketBuffer() { m_Ring.Reset(); }
   GamePacketRing& GetPacketRing() { return m_Ring; }
   u32 SendVoiceData(u32 length, const u8* data, u64 userId) override;
@@ -283,7 +286,8 @@ class PlatformLiveSession : public PeerNetListener, public VoiceSink, public Gam
   void OnLobbyButtons(const u8* m, u64 sender);
   void OnFaceRequestMessage(const u8* m, u64 sender);
   void OnFaceChunkMessage(const u8* m);
-  void ReceiveGamePacket(const u8* m, u32 length);
+  // Batches come only from machines with a player in the session; each keeps its sender's peer.
+  void ReceiveGamePacket(const u8* m, u32 length, u64 sender);
 
   // Tasks.
   void QueueTask(u32 type, u64 p0, u64 p1, bool front);

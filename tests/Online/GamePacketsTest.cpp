@@ -151,20 +151,24 @@ TEST(GamePacketRing, RecordsWrapAroundTheEndAndAFullRingRefuses) {
   std::vector<u8> payload(36);
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = u8(i + 1);
   std::vector<u8> m = Message(payload, 36);
-  ASSERT_TRUE(ring.Write(m.data(), u32(m.size())));
-  EXPECT_EQ(ring.GetWrite(), 32u);
+  // 8 bytes of head (lengths and sender) and the payload, from 19990 over the end to 34, padded.
+  ASSERT_TRUE(ring.Write(m.data(), u32(m.size()), GamePacketSender{2, true}));
+  EXPECT_EQ(ring.GetWrite(), 36u);
   // 200 bytes do not fit in what is left before the read position.
   std::vector<u8> big = Message(std::vector<u8>(196, 1), 196);
   EXPECT_FALSE(ring.Write(big.data(), u32(big.size())));
 
   // Reading from the wrapped record gives it back whole.
-  ring.SetPositions(32, 19990);
+  ring.SetPositions(36, 19990);
   u8 out[2048];
   u32 length = sizeof out, uncompressed = 0;
-  ASSERT_EQ(ring.Read(out, &length, &uncompressed), 0u);
+  GamePacketSender sender;
+  ASSERT_EQ(ring.Read(out, &length, &uncompressed, &sender), 0u);
   EXPECT_EQ(std::vector<u8>(out, out + length), payload);
   EXPECT_EQ(uncompressed, 36u);
-  EXPECT_EQ(ring.GetRead(), 32u);
+  EXPECT_EQ(sender.peer, 2);
+  EXPECT_TRUE(sender.fromHost);
+  EXPECT_EQ(ring.GetRead(), 36u);
   EXPECT_EQ(ring.Read(out, &length, &uncompressed), 4u);  // read = write: empty
 }
 

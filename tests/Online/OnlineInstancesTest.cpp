@@ -81,11 +81,26 @@ TEST_F(OnlineInstancesTest, TwoInstancesFindJoinChangeTeamsAndColoursAndStart) {
   batch.Flush(host->session.get());
   u8 payload[2048];
   u32 length = sizeof payload, uncompressed = 0;
+  GamePacketSender from;
   ASSERT_TRUE(Until([&] {
     length = sizeof payload;
-    return guest->session->ReadGamePacket(payload, &length, &uncompressed) == 0;
+    return guest->session->ReadGamePacket(payload, &length, &uncompressed, &from) == 0;
   }));
   EXPECT_EQ(length, 40u);
+  EXPECT_EQ(from.peer, host->session->GetLocalPeerIndex());
+  EXPECT_TRUE(from.fromHost);
+
+  // A game packet from a machine with no player in the session never reaches the game.
+  u8 forged[64] = {};
+  forged[kMsgIdField] = kMsgGamePacket;
+  PacketWriter w(forged, sizeof forged);
+  w.U16(GamePacketMsg::kLength, 8);
+  w.U16(GamePacketMsg::kUncompressed, 8);
+  const u32 bytes = FinishSessionMessage(forged, sizeof forged);
+  ASSERT_NE(bytes, 0u);
+  guest->session->DispatchPacket(forged, bytes, 0x7777);
+  length = sizeof payload;
+  EXPECT_EQ(guest->session->ReadGamePacket(payload, &length, &uncompressed), 4u);
 }
 
 TEST_F(OnlineInstancesTest, FourInstancesJoinThroughThePingsAndAllSeeOneLobby) {

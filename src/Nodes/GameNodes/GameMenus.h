@@ -27,6 +27,12 @@ class GameMenus {
   virtual ObjectNode* NewLocalPauseMenu(PlatformRenderer* renderer, SessionNode* session, GameNode* game,
                                         i32 owner, bool wasEditing) = 0;
 
+  // The pause menu of an online game (it deletes itself once the session is over); null where the
+  // front end has none.
+  virtual ObjectNode* NewLivePauseMenu(PlatformRenderer* renderer, SessionNode* session, GameNode* game,
+                                       PlatformContent* playlist, i32 owner) {
+    return nullptr;
+  }
   // The menu reports that its owner may delete it.
   virtual bool IsFinished(ObjectNode* menu) = 0;
   // Title card: the level may start behind it.

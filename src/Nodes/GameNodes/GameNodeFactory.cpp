@@ -13,6 +13,8 @@
 #include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/Player/PlayerMessages.h"
 #include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
 #include "Nodes/GameNodes/Objects/BoatNode.h"
 #include "Nodes/GameNodes/Objects/BoomerangNode.h"
@@ -264,12 +266,24 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
   NetObjectRecord start;
   std::memcpy(&start, record, sizeof start);
   if (FindObjectById(start.m_NetId)) return nullptr;
+  const ObjectContext context = Context();
+  GameObjNode* object = nullptr;
+  if (head.m_Type == kLivePlayerNodeType) {
+    // A player's copy comes only from a whole state record.
+    if (head.Kind() != kPlayerStateMsg || head.Length() < kPlayerMsgLengths[kPlayerStateMsg]) return nullptr;
+    PushMemTag(MemTag::LivePlayerNode);
+    object = new LivePlayerNode(context, record, size);
+    PopMemTag();
+    if (!IsObjectRegistered(object)) {
+      delete object;
+      return nullptr;
+    }
+    return object;
+  }
   MemTag tag;
   if (!ProjectileTag(head.m_Type, &tag) && !CreatureTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag) &&
       !CopiedObjectTag(head.m_Type, &tag))
     return nullptr;
-  const ObjectContext context = Context();
-  GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
     case kAISawbladeNodeType: object = new AISawbladeNode(context, record, size); break;

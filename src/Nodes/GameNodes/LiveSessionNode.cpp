@@ -7,6 +7,7 @@
 #include "Core/Platform/Services/PlatformVoice.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveGameNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Online/SaveDataManager.h"
@@ -16,14 +17,17 @@
 
 namespace {
 u32 g_ActiveNodes = 0;
-// The online game node does not exist in this build: no game is made.
-LiveSessionNode::GameFactory g_GameFactory = nullptr;
+GameNode* NewLiveGameNode(PlatformRenderer* renderer, LiveSessionNode* session, GameSetup* setup,
+                          PlatformContent* playlist) {
+  return MakeLiveGameNode(renderer, session, setup, playlist);
+}
+LiveSessionNode::GameFactory g_GameFactory = &NewLiveGameNode;
 constexpr u32 kChickenAchievement = 23;
 }  // namespace
 
 LiveSessionNode::GameFactory LiveSessionNode::SetGameFactory(GameFactory factory) {
   GameFactory previous = g_GameFactory;
-  g_GameFactory = factory;
+  g_GameFactory = factory ? factory : &NewLiveGameNode;
   return previous;
 }
 
@@ -150,11 +154,20 @@ u32 LiveSessionNode::AddLocalPlayer(u32 slot) {
   return 0;
 }
 
+bool LiveSessionNode::IsGameSessionOver() const {
+  return (m_GameNode && m_GameNode->IsSessionOverState()) || IsSessionOver();
+}
+
+void LiveSessionNode::NotifyGameEnd(u32 reason) {
+  m_GameEndReason = reason;
+  if (m_GameNode) m_GameNode->SetEndReason(reason);
+}
+
 void LiveSessionNode::EndSession(u32 reason) {
   if (m_Ending) return;
   m_WindDown = 0;
   m_Ending = 1;
-  if (IsSessionOver()) reason = 2;
+  if (IsGameSessionOver()) reason = 2;
   if (m_Session) m_Session->EndLiveSession(reason);
 }
 
@@ -170,18 +183,22 @@ bool LiveSessionNode::StartGame() {
     PopMemTag();
     if (m_GameNode) m_Playlist = nullptr;
   }
-  if (!m_GameNode) LogDebug("No online game to start: this build has no online game node\n");
+  if (!m_GameNode) LogError("The online game could not be made\n");
   return m_GameNode != nullptr;
 }
 
 bool LiveSessionNode::RemoveLocalPlayer(u32 slot) {
   if (slot < 4) m_SlotState[slot] = kSlotOut;
+  bool anyLeft = false;
+  for (u32 s = 0; s < 4; ++s) anyLeft = anyLeft || m_SlotState[s] != kSlotOut;
+  if (!anyLeft && m_GameNode) m_GameNode->UploadLevelScores(1);
   if (m_Session) m_Session->LeaveLiveSession(slot);
-  u32 reason = m_GameEndReason == 6 || m_GameEndReason == 7 ? m_GameEndReason : 0;
+  const u32 gameReason = m_GameNode ? m_GameNode->GetEndReason() : m_GameEndReason;
+  u32 reason = gameReason == 6 || gameReason == 7 ? gameReason : 0;
   if (!m_Ending) {
     m_Ending = 1;
     m_WindDown = 0;
-    if (IsSessionOver()) reason = 2;
+    if (IsGameSessionOver()) reason = 2;
     if (m_Session) m_Session->EndLiveSession(reason);
   }
   return false;
@@ -215,10 +232,10 @@ void LiveSessionNode::SetSessionSettings(const LiveSessionSettings& s) {
   std::memcpy(m_GameSetup->m_PlaylistAuthor, s.authorName, sizeof m_GameSetup->m_PlaylistAuthor);
 }
 
-u32 LiveSessionNode::ReceiveGamePacket(const u8** data, u32* length) {
+u32 LiveSessionNode::ReceiveGamePacket(const u8** data, u32* length, GamePacketSender* sender) {
   if (!m_Session) return 1;
   u32 payload = sizeof m_ReadBuffer, uncompressed = 0;
-  const u32 read = m_Session->ReadGamePacket(m_ReadBuffer, &payload, &uncompressed);
+  const u32 read = m_Session->ReadGamePacket(m_ReadBuffer, &payload, &uncompressed, sender);
   if (read != 0) return read;
   u32 room = *length < sizeof m_ReceiveBuffer ? *length : u32(sizeof m_ReceiveBuffer);
   if (m_Batch.Unpack(m_ReadBuffer, payload, uncompressed, m_ReceiveBuffer, &room) != 0) {
@@ -274,8 +291,8 @@ int LiveSessionNode::Update(f32 seconds) {
     m_Ending = 1;
     m_WindDown = 0;
     u32 reason = m_Session->GetEndReason();
-    if (m_GameNode && m_GameNode->GetLevelState() == 24) reason = 1;
-    else if (IsSessionOver()) reason = 2;
+    if (m_GameNode && m_GameNode->GetLevelState() == kLevelSessionEnd) reason = 1;
+    else if (IsGameSessionOver()) reason = 2;
     m_Session->EndLiveSession(reason);
     return 0;
   }

@@ -1,10 +1,7 @@
 // The online session as the menus and the game see it: it owns the machine's live session (hosting,
 // joining, leaving), forwards the session look-ups, batches and receives the game packets, and
 // carries custom face pictures between the machines. It deletes itself once the session has wound
-// down after it began to end.
-//
-// This build has no online game node yet: StartGame starts the session's game for every machine but
-// makes no game to play (it reports so, and the lobby then returns to the main menu).
+// down after it began to end. StartGame makes the online game node (LiveGameNode) on every machine.
 #pragma once
 #include "Core/Memory.h"
 #include "Core/Types.h"
@@ -25,7 +22,8 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   static constexpr u32 kFaceRetryUpdates = 300;
   static constexpr u32 kCustomFaceFamily = 5;
 
-  // Makes the online game node; null when there is none. The playlist passes to it.
+  // Makes the online game node (null: it could not be made); the playlist passes to it. Setting null
+  // brings back the LiveGameNode factory.
   using GameFactory = GameNode* (*)(PlatformRenderer* renderer, LiveSessionNode* session, GameSetup* setup,
                                     PlatformContent* playlist);
   static GameFactory SetGameFactory(GameFactory factory);
@@ -90,7 +88,7 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   void DropConsole(u32 entry) {
     if (m_Session) m_Session->DropConsole(entry);
   }
-  void KeepAlive(u32 consoleId, u32 localIndex) {
+  void KeepAlive(u32 consoleId, u32 localIndex) override {
     if (m_Session) m_Session->KeepAlive(consoleId, localIndex);
   }
   void RequestTeam(u32 team) {
@@ -136,16 +134,20 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
 
   // ---- game packets ----
   // One received batch into the node's buffer: 0 delivered, 4 none waiting, 1 lost or no session.
-  u32 ReceiveGamePacket(const u8** data, u32* length);
+  // The sender, when asked, is the machine the batch came from.
+  u32 ReceiveGamePacket(const u8** data, u32* length, GamePacketSender* sender = nullptr) override;
 
   // ---- what the live session asks of its owner ----
-  void NotifyGameEnd(u32 reason) override { m_GameEndReason = reason; }
+  // Kept, and handed to the game node when there is one.
+  void NotifyGameEnd(u32 reason) override;
   void SetSessionSettings(const LiveSessionSettings& settings) override;
   void OnFaceRequest(u32 entry, u64 requester, u32 tag, u32 maskLow, u32 maskHigh) override;
   void OnFaceChunk(u32 entry, u32 tag, u32 chunk, const u8* data) override;
   bool HasSetup() const override { return m_GameSetup != nullptr; }
 
   PlatformLiveSession* GetSession() const { return m_Session; }
+  // The game packets this machine sent (each goes to every other machine of the session).
+  const GamePacketBatch& GetBatch() const { return m_Batch; }
   PlatformRenderer* GetRenderContext() const { return m_RenderContext; }
   u32 GetSlotState(u32 slot) const { return slot < 4 ? m_SlotState[slot] : kSlotOut; }
   bool HasEnded() const { return m_Ending != 0; }
@@ -155,6 +157,8 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   // the save data first.
   LiveSessionSetup MakeSessionSetup(bool fillFromSaveData);
   bool MakeSession();
+  // The game reports its session-over state, or the level flow marked the session over.
+  bool IsGameSessionOver() const;
   void UpdateFaces();
 
   PlatformLiveSession* m_Session = nullptr;

@@ -305,8 +305,13 @@ class MapNode : public GameObjNode, public MapCoordinates {
     *out = m_Record.m_Head.m_NetId;
     return out;
   }
-  // Received map records are applied by the map sync code; until it lands they change nothing.
-  void ProcessMsg(const u8* record, u32 size) override {}
+  // A map record of the host on another machine (MapNetSync.cpp): the whole map, changed blocks,
+  // decorations, the lobby's doors and door levels, a gem that shows up, a checkpoint time. A record
+  // whose sizes, counts, cells, blocks, doors, checkpoints or teams are out of range, or that is
+  // stale by its sequence number, changes nothing.
+  void ProcessMsg(const u8* record, u32 size) override;
+  // What a client shows and plays for one block the host changed.
+  void OnRemoteBlockChange(i32 column, i32 row, u8 oldBlock, u8 newBlock);
   // The map takes part in no object sweep.
   u32 GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) override { return 0; }
 
@@ -697,6 +702,14 @@ class MapNode : public GameObjNode, public MapCoordinates {
     u32 m_LastSequence = 0;
     u8 m_Accepted = 0;
   };
+  // The receiving side of the map records (MapNetSync.cpp).
+  bool AcceptMapSequence(u32 kind, u8 sequence);
+  void ReceiveWholeMap(const u8* record, u32 size);
+  void ReceiveBlockChanges(const u8* record, u32 size);
+  void StartFlagAnimations(u8 newFlags);
+  // Takes the host's id for the map and its records, registering again under it.
+  void TakeNetId(u32 id);
+  u8 m_SoundPlayedThisRecord[2] = {};
 
   u8 HeaderByte(u32 byte) const { return m_Record.m_MapData[byte]; }
   void ApplyBackground();

@@ -248,10 +248,18 @@ u32 GameNode::AddPlayerRecord(LivePlayerNode* player, u64 userId) {
     record.m_UserId = userId;
     record.m_Local = IsLocalPlayer(player) ? 1 : 0;
     record.m_Team = seat ? seat->m_Team : 0;
-    record.m_TeamColour = GetTeamColor(record.m_Team);
-    record.m_ControllerSlot = u8(slot);
     record.m_HeadFamily = seat ? seat->m_HeadFamily : 0;
     record.m_HeadIndex = seat ? seat->m_HeadIndex : 0;
+    if (!record.m_Local) {
+      // Another machine's player: its controller slot is that machine's, so this set-up's seat says
+      // nothing about it; the session knows its team, and the player's own records its head.
+      const i32 team = m_Session ? m_Session->GetPlayerTeam(NetObjectPeer(id), slot) : -1;
+      record.m_Team = u8(team >= 0 ? u32(team) : player->GetTeam());
+      record.m_HeadFamily = u8(player->GetHeadFamily());
+      record.m_HeadIndex = u8(player->GetHeadIndex());
+    }
+    record.m_TeamColour = GetTeamColor(record.m_Team);
+    record.m_ControllerSlot = u8(slot);
     record.m_Computer = player->IsBot() ? 1 : 0;
     if (m_Session)
       m_Session->GetPlayerName(NetObjectPeer(id), slot, record.m_Name, LevelPlayerRecord::kNameLength);

@@ -12,6 +12,7 @@
 #include "Nodes/ObjectNode.h"
 
 class GameNode;
+struct GamePacketSender;
 struct GameSetup;
 
 // The name a controller slot goes by: the player's own name on the primary slot, "Prisoner N" on
@@ -47,6 +48,9 @@ class SessionNode : public ObjectNode {
   [[nodiscard]] virtual u32 SendMsg(u8* record, u32 length) { return 0; }
   // Sends what is queued; 0 when sent (an online session answers 4 for an empty buffer).
   virtual u32 FlushSendBuffer() { return 0; }
+  // The next batch of records another machine sent, and who sent it: 0 delivered, 4 none waiting
+  // (a local session never has one), 1 one was lost.
+  virtual u32 ReceiveGamePacket(const u8** data, u32* length, GamePacketSender* sender) { return 4; }
 
   // ---- players ----
   // Stores the two head bytes in that player-info entry.
@@ -66,6 +70,8 @@ class SessionNode : public ObjectNode {
   }
   // True when the player has left or is leaving the session.
   virtual bool IsPlayerGone(i32 peer, u32 localIndex) { return false; }
+  // A record of that player arrived: the session does not time it out yet.
+  virtual void KeepAlive(u32 peer, u32 localIndex) {}
   // The player of that controller slot leaves the session.
   virtual bool RemoveLocalPlayer(u32 localIndex) { return false; }
   // Colour index of team 0 or 1; -1 for any other team.

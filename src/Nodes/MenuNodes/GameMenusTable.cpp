@@ -2,6 +2,7 @@
 
 #include "Nodes/GameNodes/GameMenus.h"
 #include "Nodes/MenuNodes/LevelScoreMenuNode.h"
+#include "Nodes/MenuNodes/LivePauseMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/SequenceScoreMenuNode.h"
@@ -27,6 +28,10 @@ class FrontEndGameMenus final : public GameMenus {
                                 bool wasEditing) override {
     return new LocalPauseMenuNode(renderer, session, game, owner, wasEditing ? 1 : 0);
   }
+  ObjectNode* NewLivePauseMenu(PlatformRenderer* renderer, SessionNode* session, GameNode* game,
+                               PlatformContent* playlist, i32 owner) override {
+    return new LivePauseMenuNode(renderer, session, game, playlist, owner);
+  }
   bool IsFinished(ObjectNode* menu) override {
     auto* base = dynamic_cast<BaseMenuNode*>(menu);
     return !base || base->IsFinished();
@@ -41,18 +46,23 @@ class FrontEndGameMenus final : public GameMenus {
   }
   void OpenPauseMenu(ObjectNode* menu, u32 controller) override {
     if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->Open(controller);
+    else if (auto* live = dynamic_cast<LivePauseMenuNode*>(menu)) live->Open(controller);
   }
   void ClosePauseMenu(ObjectNode* menu) override {
     if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->Close();
+    else if (auto* live = dynamic_cast<LivePauseMenuNode*>(menu)) live->Close();
   }
   void HidePauseMenu(ObjectNode* menu) override {
     if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->Hide();
+    else if (auto* live = dynamic_cast<LivePauseMenuNode*>(menu)) live->Hide();
   }
   void AskExitDoor(ObjectNode* menu, i32 controller) override {
     if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->AskExitDoor(controller);
+    else if (auto* live = dynamic_cast<LivePauseMenuNode*>(menu)) live->AskExitDoor(controller);
   }
   void ShowPrisonerNotice(ObjectNode* menu) override {
     if (auto* pause = dynamic_cast<LocalPauseMenuNode*>(menu)) pause->ShowPrisonerNotice();
+    else if (auto* live = dynamic_cast<LivePauseMenuNode*>(menu)) live->ShowPrisonerNotice();
   }
   void OpenPrimaryMenu(PlatformRenderer* renderer) override { ::OpenPrimaryMenu(renderer); }
 };

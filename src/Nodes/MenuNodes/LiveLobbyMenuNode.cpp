@@ -157,7 +157,7 @@ void LiveLobbyMenuNode::Start() {
   LiveSessionNode* session = m_Session;
   m_Session = nullptr;
   if (session && !session->StartGame()) {
-    // This build has no online game to play: the session ends and the players return to the menus.
+    // The game could not be made: the session ends and the players return to the menus.
     session->EndSession(2);
     OpenPrimaryMenu(m_RenderContext);
   }

@@ -161,7 +161,7 @@ class MapDrawTest : public ::testing::Test {
   }
   void MakeGame(PlaylistRecord* playlist = nullptr) {
     DeleteGame();
-    m_Game = new GameNode(r, &m_Session, &m_Setup, leveltest::ContentOf(playlist));
+    m_Game = new GameNode(r, &m_Session, &m_Setup, playlist ? leveltest::ContentOf(playlist) : nullptr);
     m_Game->Random().Seed(12345);
     m_Game->SetCameraView(new GameCameraNode(r, &m_Session, m_Game));
     m_Map = new MapNode(m_Game->Context());

@@ -15,6 +15,7 @@
 #include "LiveSessionTestSupport.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveGameNode.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
@@ -260,10 +261,13 @@ TEST_F(OnlineMenusTest, TheSearchListsAFoundLobbyAndJoiningItOpensTheLobby) {
   ASSERT_TRUE(StepUntil([&] { return lobby->GetRow(1).entry == node->FindLocalPlayerIndex(0); }))
       << "shown in a row of the new team";
 
-  // The host starts; the client follows, finds no game to play in this build and returns.
+  // The host starts; the client follows into its online game.
   host->session->StartGame();
   ASSERT_TRUE(StepUntil([&] { return !Alive(lobby); }));
-  ASSERT_TRUE(StepUntil([&] { return Find<PrimaryMenuNode>() != nullptr; }));
+  ASSERT_TRUE(StepUntil([&] { return Find<LiveGameNode>() != nullptr; }));
+  EXPECT_EQ(node->GetGameNode(), Find<LiveGameNode>());
+  EXPECT_TRUE(node->IsGameStarted());
+  EXPECT_EQ(Find<PrimaryMenuNode>(), nullptr);
 }
 
 TEST_F(OnlineMenusTest, AQuickMatchJoinsAFoundLobbyByItself) {
@@ -306,8 +310,10 @@ TEST_F(OnlineMenusTest, TheHostStartsOnceEveryPlayerIsReadyInBothTeams) {
   guest->session->SetLocalLobbyButtonState(0, LL::kReady);
   guest->session->BroadcastLobbyState();
   ASSERT_TRUE(StepUntil([&] { return !Alive(lobby); }));
-  ASSERT_TRUE(StepUntil([&] { return Find<PrimaryMenuNode>() != nullptr; }));
-  ASSERT_TRUE(StepUntil([&] { return guest->session->GetSessionState() == PlatformLiveSession::kSessionIdle; }));
+  ASSERT_TRUE(StepUntil([&] { return Find<LiveGameNode>() != nullptr; }));
+  EXPECT_TRUE(Find<LiveGameNode>()->IsHost());
+  ASSERT_TRUE(StepUntil([&] { return guest->session->GetSessionState() == PlatformLiveSession::kSessionRunning; }));
+  EXPECT_EQ(Find<PrimaryMenuNode>(), nullptr);
 }
 
 TEST_F(OnlineMenusTest, TheKickDialogKicksOnlyThePlayerItWasOpenedFor) {

@@ -114,6 +114,9 @@ class PlatformPeerNet {
   u16 GetPort() const { return m_Port; }
   u32 GetAdvertisedAddress() const { return m_Advertised; }
   const PeerNetConfig& GetConfig() const { return m_Config; }
+  // The test loss layer's share of dropped datagrams from now on (tests: a session made without loss
+  // then played with it).
+  void SetTestLossPercent(u32 percent) { m_Config.testLossPercent = percent < 100 ? percent : 100; }
 
   // Reads what arrived, runs the connections' and the search's timers and sends what is queued.
   void Service();

@@ -217,7 +217,9 @@ void LivePlayerNode::MapStartSignalPieces() {}
 // The online session's flagged peers, its keep-alive of a peer's player and the state in which the
 // host prunes carried lists: the session interface has none of them yet.
 bool LivePlayerNode::SessionHasFlaggedPeer() const { return false; }
-void LivePlayerNode::SessionKeepAlive(u32 peer, u32 slot) { (void)peer, (void)slot; }
+void LivePlayerNode::SessionKeepAlive(u32 peer, u32 slot) {
+  if (m_Context.session) m_Context.session->KeepAlive(peer, slot);
+}
 bool LivePlayerNode::SessionPrunesCarried() const { return false; }
 
 // The store's purchases as the profile's inventory decides them: a head at a head pad (spot 0..3 is

@@ -1,0 +1,154 @@
+// The online game's pause menu over a hosted game on this machine: nothing reacts before the level's
+// count-in has ended, the host left alone is asked once until someone is back, the eight-entry page
+// never reaches the level entries, the exit-door question starts on its cancel choice, and the
+// session's end hands over to the thank-you screen.
+#include <gtest/gtest.h>
+
+#include "FrontEndTestSupport.h"
+#include "Nodes/GameNodes/GameMenus.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/LiveGameNode.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
+#include "Nodes/MenuNodes/GameMenusTable.h"
+#include "Nodes/MenuNodes/LivePauseMenuNode.h"
+#include "Nodes/MenuNodes/ThankYouMenuNode.h"
+
+namespace {
+
+// An online session node without a network session whose remote player count the test sets.
+class CountedSession : public LiveSessionNode {
+ public:
+  using LiveSessionNode::LiveSessionNode;
+  u32 CountRemotePlayers() override { return m_Remote; }
+  bool HasNoRemotePlayers() override { return m_Remote == 0; }
+  u32 m_Remote = 1;
+};
+
+class LivePauseMenuTest : public FrontEndTest {
+ protected:
+  virtual u32 Mode() const { return kOnlineModeHost; }
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    m_Services.Keep(g_GameMenus);
+    m_Services.Keep(g_PlatformDashboard);
+    InstallGameMenus();
+    GameSetup* setup = NewGameSetup(0);
+    setup->m_OnlineMode = Mode();
+    setup->m_GameType = 3;
+    m_Session = new CountedSession(nullptr, nullptr, setup);
+    ASSERT_TRUE(m_Session->StartGame());
+    m_Game = dynamic_cast<LiveGameNode*>(m_Session->GetGameNode());
+    ASSERT_NE(m_Game, nullptr);
+    m_Menu = dynamic_cast<LivePauseMenuNode*>(m_Game->GetPauseMenu());
+    ASSERT_NE(m_Menu, nullptr);
+    m_Game->SetLevelClock(1.0f);
+    // Past the menu's first input delay.
+    Step(20);
+  }
+  void TearDown() override {
+    delete m_Session;  // its game goes with it
+    FrontEndTest::TearDown();
+  }
+  u32 State() const { return UpdateList->Contains(m_Menu) ? m_Menu->GetState() : ~0u; }
+  std::string Flow() const { return "level state " + std::to_string(m_Game->GetLevelState()) + " mode " + std::to_string(g_InputMgr ? g_InputMgr->GetInputMode() : 99); }
+
+  CountedSession* m_Session = nullptr;
+  LiveGameNode* m_Game = nullptr;
+  LivePauseMenuNode* m_Menu = nullptr;
+};
+
+// A client's game: the host's player set-up of the store holds it in state 21 and counts it in.
+class LivePauseMenuClientTest : public LivePauseMenuTest {
+ protected:
+  u32 Mode() const override { return kOnlineModeJoin; }
+};
+
+TEST_F(LivePauseMenuClientTest, NothingReactsBeforeTheCountInEndsOrInTheStoresPlayerSetUp) {
+  ASSERT_EQ(State(), u32(LivePauseMenuNode::kStateHidden));
+  // Pad 1 has no player here: its start would ask the session for one, which fails (join notice 2).
+  m_Game->SetLevelState(kLevelPlayerMenu);
+  Step(15);
+  Press(1, kRawStart);
+  Step(15);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden)) << "in the store's player set-up";
+  // Back to play, the player set-up's countdown still running.
+  m_Game->SetLevelState(kLevelPlaying);
+  Step(15);
+  Press(1, kRawStart);
+  Step(15);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden)) << "during the countdown";
+  Step(600);
+  Press(1, kRawStart);
+  Step(2);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateJoinNotice));
+  EXPECT_EQ(m_Menu->GetNoticeCode(), 2u);
+  EXPECT_EQ(m_Menu->GetController(), 1);
+  // Dismissing it returns to the game.
+  Step(15);
+  Press(1, kRawA);
+  Step(2);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden));
+  EXPECT_FALSE(m_Game->IsGameplayBlocked() && m_Game->IsMenuOpen());
+}
+
+TEST_F(LivePauseMenuTest, TheHostLeftAloneIsAskedOnceUntilSomeoneIsBack) {
+  m_Session->m_Remote = 0;
+  Step(20);
+  ASSERT_EQ(State(), u32(LivePauseMenuNode::kStateAlone));
+  Step(15);
+  EXPECT_TRUE(m_Game->IsGameplayBlocked());
+  // "Resume Game" is the choice shown first: the game goes on with the host alone.
+  Press(0, kRawA);
+  Step(20);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden)) << Flow();
+  Step(60);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden));
+  // Someone joins and leaves again: the question comes back.
+  m_Session->m_Remote = 1;
+  Step(5);
+  m_Session->m_Remote = 0;
+  Step(20);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateAlone));
+}
+
+TEST_F(LivePauseMenuTest, TheEightEntryPageNeverReachesTheLevelEntries) {
+  EXPECT_FALSE(m_Menu->IsTenEntryPage());  // an arena host, not a main-story host
+  for (i32 from : {0, 1, 2, 3, 4, 5, 6, 9})
+    for (u32 action : {kMenuDown, kMenuUp, kMenuRight, kMenuLeft}) {
+      const i32 to = LivePauseMenuNode::NextEntry(false, action, from);
+      EXPECT_TRUE(to != LivePauseMenuNode::kResetLevel && to != LivePauseMenuNode::kExitLevel)
+          << "from " << from << " by " << action;
+    }
+  // The ten-entry page does reach them.
+  EXPECT_EQ(LivePauseMenuNode::NextEntry(true, kMenuDown, 3), LivePauseMenuNode::kResetLevel);
+  EXPECT_EQ(LivePauseMenuNode::NextEntry(true, kMenuDown, 4), LivePauseMenuNode::kExitLevel);
+}
+
+TEST_F(LivePauseMenuTest, TheExitDoorQuestionOpensOnItsCancelChoice) {
+  m_Menu->AskExitDoor(0);
+  EXPECT_EQ(m_Menu->GetSelection(), 1);
+  Step(15);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateExitDoor));
+  Press(0, kRawB);
+  Step(15);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden));
+  m_Menu->AskExitDoor(0);
+  Step(15);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateExitDoor));
+  Press(0, kRawA);  // the cancel choice
+  Step(15);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden));
+}
+
+TEST_F(LivePauseMenuTest, TheSessionsEndHandsOverToTheThankYouScreen) {
+  m_Session->EndSession(2);
+  Step(30);
+  EXPECT_TRUE(UpdateList->Contains(m_Menu));
+  Step(40);
+  EXPECT_FALSE(UpdateList->Contains(m_Menu));
+  bool thanks = false;
+  for (ObjectNode* node : *UpdateList) thanks = thanks || dynamic_cast<ThankYouMenuNode*>(node) != nullptr;
+  EXPECT_TRUE(thanks);
+}
+
+}  // namespace
