@@ -374,6 +374,18 @@ std::vector<Action> BuildRoute() {
   r.Key(kEscape);
   backToList();
 
+  // A loader that has read its playlist starts the game at once (its input off, the curtain
+  // closing): each is shot while it reads, and after it the session ends the game it started and the
+  // curtain opens on the main menu again.
+  const auto closeLoader = [](const char* name) {
+    delete static_cast<BaseMenuNode*>(FindNode(name));
+    for (ObjectNode* node : *UpdateList)
+      if (auto* session = dynamic_cast<LocalSessionNode*>(node)) {
+        (void)session->EndGame();
+        break;
+      }
+    CurtainMgrNode::Open();
+  };
   // The two playlist loaders, opened as the player set-up will open them.
   r.Call([] {
     if (GameSetup* setup = NewGameSetup(0)) {
@@ -381,16 +393,16 @@ std::vector<Action> BuildRoute() {
       new LoadPlaylistMenuNode(MainRenderer, setup);
     }
   });
-  r.WaitForMenu("LoadPlaylistMenuNode").Wait(40).Shot("playlist-loader");
-  r.Call([] { delete static_cast<BaseMenuNode*>(FindNode("LoadPlaylistMenuNode")); });
+  r.WaitFor("the playlist loader", [] { return HasNode("LoadPlaylistMenuNode"); }).Wait(6).Shot("playlist-loader");
+  r.Call([closeLoader] { closeLoader("LoadPlaylistMenuNode"); }).Wait(60);
   r.Call([] {
     if (GameSetup* setup = NewGameSetup(0)) {
       setup->m_GameType = kGameTypeFeatured;
       new LoadUGCMenuNode(MainRenderer, setup);
     }
   });
-  r.WaitForMenu("LoadUGCMenuNode").Wait(40).Shot("playlist-loader-user");
-  r.Call([] { delete static_cast<BaseMenuNode*>(FindNode("LoadUGCMenuNode")); });
+  r.WaitFor("the user playlist loader", [] { return HasNode("LoadUGCMenuNode"); }).Wait(6).Shot("playlist-loader-user");
+  r.Call([closeLoader] { closeLoader("LoadUGCMenuNode"); }).Wait(60);
   r.Call([] {
     if (MainMenu()) MainMenu()->EnableInput();
   });
