@@ -82,8 +82,9 @@ bool ProjectileTag(u32 type, MemTag* tag) {
   }
 }
 
-// The memory tag of a creature that other machines copy; false for any other type.
-bool CreatureTag(u32 type, MemTag* tag) {
+// The memory tag of every other class whose copies the network factory makes: creatures,
+// mechanisms and their shots, and the game-mode objects; false for the rest.
+bool CopiedObjectTag(u32 type, MemTag* tag) {
   switch (type) {
     case kAISawbladeNodeType: *tag = MemTag::AISawbladeNode; return true;
     case kAIDucklingNodeType: *tag = MemTag::AIDucklingNode; return true;
@@ -94,14 +95,6 @@ bool CreatureTag(u32 type, MemTag* tag) {
     case kAISandwichNodeType: *tag = MemTag::AISandwichNode; return true;
     case kPDAGuyNodeType: *tag = MemTag::PDAGuyNode; return true;
     case kBlobBossNodeType: *tag = MemTag::BlobBossNode; return true;
-    default: return false;
-  }
-}
-
-// The memory tag of a mechanism or shot whose copies the network factory makes; false for any other
-// type.
-bool MechanismTag(u32 type, MemTag* tag) {
-  switch (type) {
     case kTurretNodeType: *tag = MemTag::TurretNode; return true;
     case kBulletNodeType: *tag = MemTag::BulletNode; return true;
     case kLaserHitNodeType: *tag = MemTag::LaserHitNode; return true;
@@ -113,13 +106,6 @@ bool MechanismTag(u32 type, MemTag* tag) {
     case kSideFloaterNodeType: *tag = MemTag::SideFloaterNode; return true;
     case kStoreDoorGuardNodeType: *tag = MemTag::StoreDoorGuardNode; return true;
     case kWonderWozzleNodeType: *tag = MemTag::WonderWozzleNode; return true;
-    default: return false;
-  }
-}
-
-// The memory tag of the other classes whose copies the network factory makes; false for the rest.
-bool CopiedObjectTag(u32 type, MemTag* tag) {
-  switch (type) {
     case kGoldCoinNodeType: *tag = MemTag::GoldCoinNode; return true;
     case kFlyingGemNodeType: *tag = MemTag::FlyingGemNode; return true;
     case kGameBallNodeType: *tag = MemTag::GameBallNode; return true;
@@ -281,9 +267,7 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     return object;
   }
   MemTag tag;
-  if (!ProjectileTag(head.m_Type, &tag) && !CreatureTag(head.m_Type, &tag) && !MechanismTag(head.m_Type, &tag) &&
-      !CopiedObjectTag(head.m_Type, &tag))
-    return nullptr;
+  if (!ProjectileTag(head.m_Type, &tag) && !CopiedObjectTag(head.m_Type, &tag)) return nullptr;
   PushMemTag(tag);
   switch (head.m_Type) {
     case kAISawbladeNodeType: object = new AISawbladeNode(context, record, size); break;
