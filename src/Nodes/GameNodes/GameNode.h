@@ -332,6 +332,9 @@ class GameNode : public ObjectNode {
   void SetPlayerMenuAllowed() { m_PlayerMenuAllowed = 1; }
   void ClearPlayerMenuAllowed() { m_PlayerMenuAllowed = 0; }
   bool IsPlayerMenuAllowed() const { return m_PlayerMenuAllowed != 0; }
+  // Set when a purchase made on another machine changed what the stores show.
+  void MarkStoreChanged() { m_StoreChanged = 1; }
+  bool IsStoreChanged() const { return m_StoreChanged != 0; }
   void RequestHudRefresh() { m_HudShowAll = 1; }
   bool IsStoryLevel9Or10() const;
   // Opens the gates of hub 0 that the players' inventory bits unlock; returns the gates opened
@@ -465,6 +468,7 @@ class GameNode : public ObjectNode {
   u32 m_EndReason = kEndReasonAtStart;
   u8 m_EndReasonLocked = 0;
   u8 m_PlayerMenuAllowed = 0;
+  u8 m_StoreChanged = 0;
   i32 m_PreferredTeam = -1;
   LevelPlayerRecord m_Records[kPlayerRecordCount];
   u8 m_ResultsApplied = 0;

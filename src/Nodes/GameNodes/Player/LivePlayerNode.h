@@ -590,6 +590,8 @@ class LivePlayerNode : public GameObjNode, public TraderBody {
   void GameForgetPlayer(u32 id);
   void GameMarkStoreChanged();
   void RecordSectionEntry(i32 section);
+  void MarkSectionVisited(i32 level);
+  void ReportPendingStat();
   bool MapShowsIntroMovie() const;
   // A head bump on the blocks of a row span, and the map's signal pieces started.
   void MapBumpBlocksAbove(f32 x0, f32 x1, i32 row);

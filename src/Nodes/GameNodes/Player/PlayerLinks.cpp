@@ -186,9 +186,8 @@ f32 LivePlayerNode::GameTimeRemaining() const {
   return game->GetLevelEndTime() - game->GetLevelClock();
 }
 
-// The campaign's answer to a death (a player taken out of play until the campaign brings it back),
-// its hold on campaign deaths, the stores' change mark and the section statistics: the level flow
-// keeps none of them yet.
+// The campaign's answer to a death (a player taken out of play until the campaign brings it back)
+// and its hold on campaign deaths: the level flow keeps neither yet.
 void LivePlayerNode::GameOnCampaignDeath() {}
 bool LivePlayerNode::GameCampaignDeathHeld() const { return false; }
 
@@ -201,8 +200,11 @@ void LivePlayerNode::GameStampTeamFinishTime(u32 team) {
 void LivePlayerNode::GameForgetPlayer(u32 id) {
   if (m_Context.game) (void)m_Context.game->RemovePlayerRecord(id);
 }
-void LivePlayerNode::GameMarkStoreChanged() {}
-void LivePlayerNode::RecordSectionEntry(i32 section) { (void)section; }
+
+// A purchase made on another machine changed what the game's stores show.
+void LivePlayerNode::GameMarkStoreChanged() {
+  if (m_Context.game) m_Context.game->MarkStoreChanged();
+}
 
 // A level-opening movie or scene is showing while the map's intro has not finished.
 bool LivePlayerNode::MapShowsIntroMovie() const {
@@ -210,8 +212,14 @@ bool LivePlayerNode::MapShowsIntroMovie() const {
   return map && map->GetIntroKind() != 0 && !map->IsIntroFinished();
 }
 
-// The map's head bump of the blocks above a player and its signal pieces: the map has neither yet.
-void LivePlayerNode::MapBumpBlocksAbove(f32 x0, f32 x1, i32 row) { (void)x0, (void)x1, (void)row; }
+// A head bump on the blocks of a row span: on the machine that owns the map it starts an armed
+// crumbling block crumbling and, in a colour game, paints the blocks in the player's team colour.
+// A row above the map's top names no cell.
+void LivePlayerNode::MapBumpBlocksAbove(f32 x0, f32 x1, i32 row) {
+  if (MapNode* map = m_Context.map; map && row >= 0) map->ApplyFootprint(this, x0, x1, u32(row), 4, i32(GetTeam()));
+}
+
+// The map's signal pieces: the map has none yet.
 void LivePlayerNode::MapStartSignalPieces() {}
 
 // The online session's flagged peers, its keep-alive of a peer's player and the state in which the

@@ -453,21 +453,39 @@ void LivePlayerNode::OnSectionChanged() {
     const u8 ended = (m_State == PS_LevelEnd || m_State == PS_BlankLevelEnd || m_State == PS_GoldenExit) ? 1 : 0;
     if (game) game->SetPlayerProgress(Id(), i8(level), -1, ended, GetTeam());
     if (m_IsLocal) SetOutOfPlay(1);
-    const GameSetup* setup = game ? game->GetSetup() : nullptr;
-    const bool campaignMainStory = setup && setup->m_GameType == kGameTypeMainStory && game->IsCampaignPlay();
-    if (level >= 0 && level <= 14 && !campaignMainStory && MapGameMode() != kGameModeChallenge && game &&
-        !(game->GetGameFlags() & kGameFlagNoVisits))
-      m_VisitedLevels |= 1u << level;
+    MarkSectionVisited(level);
   }
-  if (m_PendingStat != 0) {
-    if (m_IsLocal) {
-      if (g_SaveDataManager) g_SaveDataManager->AddStat(kStatSectionPending, ControllerSlot(), m_PendingStat);
-    } else {
-      m_StatMsg.m_Amount = m_PendingStat;
-      m_StatMsgPending = 1;
-    }
-    m_PendingStat = 0;
+  ReportPendingStat();
+}
+
+// Sets the visited mark of a playlist level 0..14 that the door signs show, except in the main
+// story's campaign, in challenge rounds and while the game keeps no visits.
+void LivePlayerNode::MarkSectionVisited(i32 level) {
+  const GameNode* game = m_Context.game;
+  if (!game || level < 0 || level > 14) return;
+  const GameSetup* setup = game->GetSetup();
+  const bool campaignMainStory = setup && setup->m_GameType == kGameTypeMainStory && game->IsCampaignPlay();
+  if (campaignMainStory || MapGameMode() == kGameModeChallenge || (game->GetGameFlags() & kGameFlagNoVisits)) return;
+  m_VisitedLevels |= 1u << level;
+}
+
+// The statistic held for the next level change: a local player counts it in the save data, the
+// host's copy of a remote player sends it to the owner's machine.
+void LivePlayerNode::ReportPendingStat() {
+  if (m_PendingStat == 0) return;
+  if (m_IsLocal) {
+    if (g_SaveDataManager) g_SaveDataManager->AddStat(kStatSectionPending, ControllerSlot(), m_PendingStat);
+  } else {
+    m_StatMsg.m_Amount = m_PendingStat;
+    m_StatMsgPending = 1;
   }
+  m_PendingStat = 0;
+}
+
+// The player entered a section: it counts as visited and the held statistic is reported.
+void LivePlayerNode::RecordSectionEntry(i32 section) {
+  MarkSectionVisited(section);
+  ReportPendingStat();
 }
 
 void LivePlayerNode::FinishLevel() {

@@ -95,6 +95,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_MoveWork;
   using LivePlayerNode::m_Msg4;
   using LivePlayerNode::m_NetPlayerRenderBuff;
+  using LivePlayerNode::m_PendingStat;
   using LivePlayerNode::m_PadFlags;
   using LivePlayerNode::m_Puppet;
   using LivePlayerNode::m_PushFlag;

@@ -1,7 +1,8 @@
 // The player's records between two machines of one online game in one process: every kind going
 // from its sender to the machine that applies it, the sequence rule with its wrap, the playback
 // buffer's delay and its starve and lag counters, records refused from a machine that may not send
-// them, and the fields a record cannot be trusted with.
+// them, the fields a record cannot be trusted with, what a copy's record does to the host's blocks
+// and stores, and what entering a section records.
 #include <cstring>
 #include <memory>
 
@@ -391,4 +392,106 @@ TEST_F(PlayerNetwork, FieldsARecordCannotBeTrustedWith) {
   otherType[3] = 250;
   copy->ProcessMsg(otherType.data(), u32(otherType.size()));
   EXPECT_EQ(copy->m_CurX, x);
+}
+
+TEST_F(PlayerNetwork, AClientsHeadBumpWorksOnTheHostsBlocks) {
+  // B stands on the client under a crumbling block and a paintable block side by side, one row
+  // above its head, out of the body's reach. The host's map, the one that changes blocks, takes a
+  // head bump from B's record: the crumbling block starts to crumble and the plain block takes B's
+  // team colour; a record without a bump leaves both.
+  const char* level =
+      "mode colour\n"
+      "legend c 71\n"
+      "grid\n"
+      "##############################\n"
+      "#............................#\n"
+      "#............................#\n"
+      "#............................#\n"
+      "#...................c#.......#\n"
+      "#............................#\n"
+      "##############################\n";
+  Start(level);
+  Frames(4);
+  TestPlayer* copyB = CopyOfB();
+  ASSERT_NE(copyB, nullptr);
+  const u32 width = m_Host->map->GetWidth();
+  const u32 crumble = 4 * width + 20, plain = 4 * width + 21;
+  ASSERT_EQ(m_Host->map->GetCrumbleTimer(crumble), 1u) << "armed";
+  PlayerStateMsg state = b->m_StateMsg;
+  state.m_Level = i8(m_Host->map->GetLevelId());
+  state.m_X = i16(20.95f * 256);
+  state.m_Y = i16(5.998f * 256);
+  Deliver(*m_Host, copyB, Bytes(state), 1, false, u8(copyB->m_StateMsgLastSeq + 1));
+  EXPECT_EQ(m_Host->map->GetCrumbleTimer(crumble), 1u);
+  EXPECT_EQ(m_Host->map->GetBlock(21, 4), 7);
+  state.m_Effects = u8((state.m_Effects & ~psm::kBumpMask) | (2u << psm::kBumpShift));
+  Deliver(*m_Host, copyB, Bytes(state), 1, false, u8(copyB->m_StateMsgLastSeq + 1));
+  EXPECT_EQ(m_Host->map->GetCrumbleTimer(crumble), 2u) << "crumbling";
+  EXPECT_EQ(m_Host->map->GetBlock(21, 4), u8(223 + b->GetTeam()));
+  EXPECT_EQ(m_Host->map->GetColourOwner(plain), b->Id());
+  EXPECT_EQ(m_Host->map->GetBlock(22, 4), 0) << "the span ends a quarter tile past the body's centre";
+}
+
+TEST_F(PlayerNetwork, APurchaseOnAnotherMachineMarksTheStoresChanged) {
+  Start();
+  Frames(4);
+  TestPlayer* copyB = CopyOfB();
+  ASSERT_NE(copyB, nullptr);
+  PlayerPurchaseMsg buy = b->m_Msg9;
+  buy.m_Spot = 9;  // past the stores: dropped, nothing marked
+  Deliver(*m_Host, copyB, Bytes(buy), 1, false, 0);
+  EXPECT_FALSE(m_Host->game->IsStoreChanged());
+  buy.m_Spot = 5;
+  buy.m_Item = 2;
+  buy.m_Price = 10;
+  Deliver(*m_Host, copyB, Bytes(buy), 1, false, 0);
+  EXPECT_TRUE(m_Host->game->IsStoreChanged());
+  EXPECT_FALSE(m_Client->game->IsStoreChanged()) << "the buyer's own machine gets no record of it";
+}
+
+TEST_F(PlayerNetwork, EnteringASectionMarksItVisitedAndReportsTheHeldStatistic) {
+  // Both players come into level 2 from level 1 (a player made in a level starts in its section):
+  // an arena level counts as visited.
+  Start();
+  a->m_LastLevelId = b->m_LastLevelId = 1;
+  EXPECT_FALSE(a->HasVisitedSection(2));
+  Frames(1);
+  EXPECT_TRUE(a->HasVisitedSection(2));
+  EXPECT_TRUE(b->HasVisitedSection(2));
+  EXPECT_FALSE(a->HasVisitedSection(1));
+  Frames(4);
+  TestPlayer* copyB = CopyOfB();
+  ASSERT_NE(copyB, nullptr);
+  // Back from another section with a statistic held: A counts it in its own profile; the host's
+  // copy of B sends B's to B's machine, where B's profile counts it.
+  const u32 before = Stat(kStatSectionPending);
+  a->m_LastLevelId = 1;
+  a->m_PendingStat = 3;
+  Frames(1);
+  EXPECT_EQ(Stat(kStatSectionPending), before + 3);
+  EXPECT_EQ(a->m_PendingStat, 0u);
+  copyB->m_LastLevelId = 1;
+  copyB->m_PendingStat = 5;
+  Frames(3);
+  EXPECT_EQ(copyB->m_PendingStat, 0u);
+  EXPECT_EQ(Stat(kStatSectionPending), before + 3 + 5);
+  // The same section again holds nothing back and reports nothing twice.
+  a->m_PendingStat = 4;
+  Frames(2);
+  EXPECT_EQ(a->m_PendingStat, 4u);
+  EXPECT_EQ(Stat(kStatSectionPending), before + 8);
+}
+
+TEST_F(PlayerNetwork, AChallengeLevelIsNotCountedAsVisited) {
+  Start(
+      "mode challenge\n"
+      "grid\n"
+      "##############################\n"
+      "#............................#\n"
+      "#............................#\n"
+      "##############################\n");
+  a->m_LastLevelId = 1;
+  Frames(1);
+  EXPECT_FALSE(a->HasVisitedSection(2));
+  EXPECT_EQ(a->m_LastLevelId, 2u) << "the section was entered";
 }
