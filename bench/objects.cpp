@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Core/Memory.h"
@@ -115,6 +116,7 @@ void BM_ProjectilesFrame(benchmark::State& state) {
   respawn();
   u32 frame = 0;
   u64 stepped = 0;
+  std::unordered_set<ObjectNode*> timed;
   for (auto _ : state) {
     g_NetSendFrame = u8(frame & 1);
     for (u32 id : ids) {
@@ -123,6 +125,16 @@ void BM_ProjectilesFrame(benchmark::State& state) {
         ++stepped;
       }
     }
+    // The rest of the game's frame (outside the measure): the players and the effects the
+    // projectiles made step as well, so that the effects end as they do in a game instead of
+    // piling up in the lists every projectile is registered in and swept against.
+    state.PauseTiming();
+    timed.clear();
+    for (u32 id : ids)
+      if (GameObjNode* object = game->FindObjectById(id)) timed.insert(object);
+    for (ObjectNode* node : game->ObjectUpdateList())
+      if (!timed.count(node)) node->Update(1.0f / 60);
+    state.ResumeTiming();
     // Every 40 frames (outside the measure) the set is made again, so that most of it is in flight.
     if (++frame % 40 == 0) {
       state.PauseTiming();
@@ -132,6 +144,7 @@ void BM_ProjectilesFrame(benchmark::State& state) {
   }
   g_NetSendFrame = previousSendFrame;
   state.counters["live"] = benchmark::Counter(f64(stepped) / f64(frame ? frame : 1));
+  state.counters["nodes"] = benchmark::Counter(f64(game->ObjectUpdateList().Count()));  // at the end
   delete game;
 }
 BENCHMARK(BM_ProjectilesFrame)->Unit(benchmark::kMicrosecond);
