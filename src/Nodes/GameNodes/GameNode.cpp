@@ -385,9 +385,12 @@ GameObjNode* GameNode::SweepObjects(f32 a0, f32 a1, f32 limit, f32* pos, bool po
   for (u32 i = 0; i < m_RegistryCount; ++i) {
     GameObjNode* object = m_Registry[i].object;
     if (object == self) continue;
-    const u8 type = object->GetType();
+    // The type is asked first only where the round bomber may be met; elsewhere only of the
+    // objects whose box the move enters.
+    u8 type = 0;
+    if (Vertical && positive) type = object->GetType();
 
-    if (Vertical && type == kCatBomberNodeType && positive) {
+    if (Vertical && positive && type == kCatBomberNodeType) {
       // The bomber is round. h is minus half the mover's width, as the bomber's landing has always
       // been measured.
       auto* bomber = dynamic_cast<CatBomberNode*>(object);
@@ -414,6 +417,7 @@ GameObjNode* GameNode::SweepObjects(f32 a0, f32 a1, f32 limit, f32* pos, bool po
     const f32 c0 = Vertical ? bx0 : by0, c1 = Vertical ? bx1 : by1;
     const f32 m0 = Vertical ? by0 : bx0, m1 = Vertical ? by1 : bx1;
     if (!(c0 < a1 && a0 < c1 && m0 < cur && cur < m1)) continue;
+    if (!(Vertical && positive)) type = object->GetType();
 
     const int collectEvent = Vertical ? EV_LANDED_ON : EV_SIDE_PUSH;
     if (type == kGoldCoinNodeType) {
