@@ -308,6 +308,13 @@ class GameNode : public ObjectNode {
   bool IsStoryGame() const;
   bool IsCoopCampaign() const;
   bool IsCampaignPlay() const;
+  // A player died in campaign play and stays out of play for the rest of the level. On the host,
+  // once no human player of the level is still playing (each one died here or finished the level),
+  // the level ends soon: it is played again unless someone finished it alive.
+  void OnCampaignDeath();
+  // While held, a death in campaign play is not the campaign's: the player respawns as elsewhere.
+  void SetCampaignDeathsHeld(bool held) { m_CampaignDeathHeld = held ? 1 : 0; }
+  bool IsCampaignDeathHeld() const { return m_CampaignDeathHeld != 0; }
   bool IsRegularStoryLevel(i32 level) const;
   bool IsFeaturedStory() const;
   bool IsCommunityStory() const;
@@ -469,6 +476,7 @@ class GameNode : public ObjectNode {
   u8 m_EndReasonLocked = 0;
   u8 m_PlayerMenuAllowed = 0;
   u8 m_StoreChanged = 0;
+  u8 m_CampaignDeathHeld = 0;
   i32 m_PreferredTeam = -1;
   LevelPlayerRecord m_Records[kPlayerRecordCount];
   u8 m_ResultsApplied = 0;

@@ -13,6 +13,8 @@
 class PlatformContent;
 class PlatformRenderer;
 
+static_assert(SessionNode::kPlatformGameRunning == PlatformLiveSession::kSessionRunning);
+
 class LiveSessionNode : public SessionNode, public LiveSessionOwner {
  public:
   static constexpr i32 kUpdatePriority = kOnlineSessionUpdatePriority;
@@ -66,6 +68,8 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   bool HasNoRemotePlayers() override { return !m_Session || m_Session->HasNoRemotePlayers(); }
   u32 CountRemotePlayers() override { return m_Session ? m_Session->CountRemotePlayers() : 0; }
   bool IsEnding() override { return m_Ending != 0; }
+  bool HasFlaggedPeer() override { return AnyPlayerHasAchievementFlag(); }
+  u32 GetPlatformState() override { return m_Session ? m_Session->GetSessionState() : 0; }
 
   // ---- the menus' operations: 0 done or started, 1 refused ----
   u32 HostSession();

@@ -978,6 +978,8 @@ class MapNode : public GameObjNode, public MapCoordinates {
   u32 GetGemState() const { return m_GemState; }
   bool HasHatPickup() const { return m_PickupFlags[0] != 0; }
   bool HasKeyPickup() const { return m_PickupFlags[1] != 0; }
+  // A player touched the hat or the key pickup (TouchHatAndKey) since the level was built.
+  bool IsPickupTouched() const { return m_PickupFlags[2] != 0; }
   const CellPieceMap& GetGemHolderPieces() const { return m_GemHolders; }
   const CellPieceMap& GetCrumblingPieces() const { return m_Crumbling; }
   const ShuffleCluster* GetShuffleClusters() const { return m_ShuffleClusters; }

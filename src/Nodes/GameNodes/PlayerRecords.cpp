@@ -408,6 +408,18 @@ bool GameNode::IsCampaignPlay() const {
   return mode == 0 || mode == 7;
 }
 
+void GameNode::OnCampaignDeath() {
+  if (!IsHost()) return;
+  const i32 levelId = MapLevelId();
+  LivePlayerNode* players[kPlayerSlots];
+  const u32 count = RegisteredPlayers(players);
+  for (u32 i = 0; i < count; ++i) {
+    const LivePlayerNode* player = players[i];
+    if (!player->IsBot() && player->GetLevelReentry() != 0 && player->GetFinishedLevel() != levelId) return;
+  }
+  EndLevelSoon();
+}
+
 bool GameNode::IsRegularStoryLevel(i32 level) const {
   return IsStoryGame() && m_Setup->m_GameStyle == kGameStyleRegular && level != 10;
 }

@@ -82,6 +82,13 @@ class SessionNode : public ObjectNode {
 
   // An online session winding down after its game; a local session never is.
   virtual bool IsEnding() { return false; }
+  // One of the online game's player entries holds the achievement that passes to the players who
+  // meet its holder; a local session has none.
+  virtual bool HasFlaggedPeer() { return false; }
+  // The state of the machine's live session: 0 idle, 1 lobby, kPlatformGameRunning, 3 ending; a
+  // local session has none and answers 0.
+  static constexpr u32 kPlatformGameRunning = 2;
+  virtual u32 GetPlatformState() { return 0; }
 
   GameSetup* GetGameSetup() const { return m_GameSetup; }
   GameNode* GetGameNode() const { return m_GameNode; }

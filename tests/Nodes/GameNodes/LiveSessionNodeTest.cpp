@@ -70,6 +70,8 @@ TEST_F(LiveSessionNodeTest, WithoutASessionEveryQueryGivesItsDefault) {
   EXPECT_EQ(node->GetMaxPlayers(), -1);
   EXPECT_EQ(node->GetEndReason(), 0u);
   EXPECT_EQ(node->GetLobbyId(), 0u);
+  EXPECT_FALSE(node->HasFlaggedPeer());
+  EXPECT_EQ(node->GetPlatformState(), 0u);
   EXPECT_EQ(node->ReceiveGamePacket(&data, &length), 1u);
   EXPECT_EQ(node->FlushSendBuffer(), 4u);
   EXPECT_EQ(node->AddLocalPlayer(1), 1u);
@@ -86,11 +88,16 @@ TEST_F(LiveSessionNodeTest, WithoutASessionEveryQueryGivesItsDefault) {
 
 TEST_F(LiveSessionNodeTest, AJoinerTakesTheHostsSettingsAndGamePacketsFlowBothWays) {
   SessionInstance* host = Add(0x1000, u"Host");
-  Host(host, ArenaSetup(7));
+  // The host's player holds the achievement that passes to the players who meet it.
+  LiveSessionSetup hostSetup = ArenaSetup(7);
+  hostSetup.players[0].achievement = 1;
+  Host(host, hostSetup);
   LiveSessionNode* node = MakeNode(kOnlineModeJoin, 3);
   ASSERT_EQ(node->JoinSession(host->session->GetLobbyId()), 0u);
   EXPECT_EQ(node->GetSlotState(0), LiveSessionNode::kSlotJoining);
   ASSERT_TRUE(UntilAll([&] { return node->IsLocalSlotJoined(0) && InSession(host) == 2 && node->CountRemotePlayers() == 1; }));
+  EXPECT_TRUE(node->HasFlaggedPeer()) << "the host's entry came with its flag";
+  EXPECT_EQ(node->GetPlatformState(), 1u) << "in the lobby";
   GameSetup* setup = node->GetGameSetup();
   EXPECT_EQ(setup->m_GameType, 7u);  // the host's game, not the one searched for
   EXPECT_EQ(setup->m_Players[0].m_Team, u8(node->GetEntryTeam(u32(node->FindLocalPlayerIndex(0)))));
@@ -99,6 +106,7 @@ TEST_F(LiveSessionNodeTest, AJoinerTakesTheHostsSettingsAndGamePacketsFlowBothWa
 
   host->session->StartGame();
   ASSERT_TRUE(UntilAll([&] { return node->IsSessionRunning(); }));
+  EXPECT_EQ(node->GetPlatformState(), SessionNode::kPlatformGameRunning);
   // Records queued by the game go to the host in one batch.
   u8 record[48] = {44, 0, 2, 9};
   node->ResetSendBuffer();

@@ -1,7 +1,5 @@
-// The calls the player makes into the level, the objects and the game, each in one place: the
-// effects it shows, and the calls whose own code is not in the game yet, each of which gives the
-// least answer that keeps the player's rules whole (nothing made, nothing found, no flags). The
-// objects the player makes when it drops things are the level's stand-in objects of their type.
+// The calls the player makes into the level, the objects, the game and the session, each in one
+// place: the effects it shows, the objects it makes, and what the other nodes answer it.
 #include <cstring>
 
 #include "Core/Log.h"
@@ -36,7 +34,6 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/Player/PlayerPiece.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
 
 namespace {
 
@@ -186,10 +183,12 @@ f32 LivePlayerNode::GameTimeRemaining() const {
   return game->GetLevelEndTime() - game->GetLevelClock();
 }
 
-// The campaign's answer to a death (a player taken out of play until the campaign brings it back)
-// and its hold on campaign deaths: the level flow keeps neither yet.
-void LivePlayerNode::GameOnCampaignDeath() {}
-bool LivePlayerNode::GameCampaignDeathHeld() const { return false; }
+// A death in campaign play is the campaign's (the game ends the level once nobody is left playing
+// it), unless the game holds campaign deaths.
+void LivePlayerNode::GameOnCampaignDeath() {
+  if (m_Context.game) m_Context.game->OnCampaignDeath();
+}
+bool LivePlayerNode::GameCampaignDeathHeld() const { return m_Context.game && m_Context.game->IsCampaignDeathHeld(); }
 
 // A challenge team's finish time goes into the team's player records.
 void LivePlayerNode::GameStampTeamFinishTime(u32 team) {
@@ -219,16 +218,21 @@ void LivePlayerNode::MapBumpBlocksAbove(f32 x0, f32 x1, i32 row) {
   if (MapNode* map = m_Context.map; map && row >= 0) map->ApplyFootprint(this, x0, x1, u32(row), 4, i32(GetTeam()));
 }
 
-// The map's signal pieces: the map has none yet.
-void LivePlayerNode::MapStartSignalPieces() {}
+// A player reached the hat or key exit on another machine: the map's hat and key pickups play their
+// touch here too.
+void LivePlayerNode::MapStartSignalPieces() {
+  if (m_Context.map) m_Context.map->TouchHatAndKey();
+}
 
 // The online session's flagged peers, its keep-alive of a peer's player and the state in which the
-// host prunes carried lists: the session interface has none of them yet.
-bool LivePlayerNode::SessionHasFlaggedPeer() const { return false; }
+// host prunes carried lists (the live session's game running).
+bool LivePlayerNode::SessionHasFlaggedPeer() const { return m_Context.session && m_Context.session->HasFlaggedPeer(); }
 void LivePlayerNode::SessionKeepAlive(u32 peer, u32 slot) {
   if (m_Context.session) m_Context.session->KeepAlive(peer, slot);
 }
-bool LivePlayerNode::SessionPrunesCarried() const { return false; }
+bool LivePlayerNode::SessionPrunesCarried() const {
+  return m_Context.session && m_Context.session->GetPlatformState() == SessionNode::kPlatformGameRunning;
+}
 
 // The store's purchases as the profile's inventory decides them: a head at a head pad (spot 0..3 is
 // its family), a weapon at the weapon pad's hand.

@@ -92,8 +92,9 @@ class DriveWorld : public PuppetWorld {
 
 // ---- two machines over the loopback ---------------------------------------------------------------
 
-// One machine's session of an online game: its peer index, whether it is the host, and the records it
-// sends, kept for the other machine.
+// One machine's session of an online game: its peer index, whether it is the host, the records it
+// sends, kept for the other machine, its flagged players and the live session's state (the game
+// running unless the test says otherwise).
 class LoopbackSession : public SessionNode {
  public:
   LoopbackSession(u8 peer, bool host) : m_Peer(peer), m_Host(host) {}
@@ -101,6 +102,8 @@ class LoopbackSession : public SessionNode {
   bool IsHost() override { return m_Host; }
   bool IsOnline() override { return true; }
   i32 GetPlayerTeam(i32 peer, u32 localIndex) override { return 0; }
+  bool HasFlaggedPeer() override { return m_Flagged; }
+  u32 GetPlatformState() override { return m_PlatformState; }
   u32 SendMsg(u8* record, u32 length) override {
     if (!m_Open) return 1;
     m_Sent.emplace_back(record, record + length);
@@ -111,6 +114,8 @@ class LoopbackSession : public SessionNode {
   u8 m_Peer;
   bool m_Host;
   bool m_Open = true;
+  bool m_Flagged = false;
+  u32 m_PlatformState = kPlatformGameRunning;
   std::vector<std::vector<u8>> m_Sent;
 };
 

@@ -1,8 +1,8 @@
 // The player's records between two machines of one online game in one process: every kind going
 // from its sender to the machine that applies it, the sequence rule with its wrap, the playback
 // buffer's delay and its starve and lag counters, records refused from a machine that may not send
-// them, the fields a record cannot be trusted with, what a copy's record does to the host's blocks
-// and stores, and what entering a section records.
+// them, the fields a record cannot be trusted with, what a copy's record does to the host's blocks,
+// stores and pickups, what entering a section records, and the carried souls the host drops.
 #include <cstring>
 #include <memory>
 
@@ -494,4 +494,74 @@ TEST_F(PlayerNetwork, AChallengeLevelIsNotCountedAsVisited) {
   Frames(1);
   EXPECT_FALSE(a->HasVisitedSection(2));
   EXPECT_EQ(a->m_LastLevelId, 2u) << "the section was entered";
+}
+
+TEST_F(PlayerNetwork, AHatOrKeyExitReachedOnAnotherMachineTouchesThePickupsHere) {
+  Start(
+      "mode story\n"
+      "legend h 136\n"
+      "grid\n"
+      "##############################\n"
+      "#...........................h#\n"
+      "#............................#\n"
+      "#............................#\n"
+      "#............................#\n"
+      "#............................#\n"
+      "##############################\n");
+  Frames(4);
+  TestPlayer* copyB = CopyOfB();
+  ASSERT_NE(copyB, nullptr);
+  ASSERT_TRUE(m_Host->map->HasHatPickup());
+  PlayerStateMsg state = b->m_StateMsg;
+  state.m_Status &= u8(~psm::kSpecialExit);
+  Deliver(*m_Host, copyB, Bytes(state), 1, false, u8(copyB->m_StateMsgLastSeq + 1));
+  EXPECT_FALSE(m_Host->map->IsPickupTouched());
+  state.m_Status |= psm::kSpecialExit;
+  Deliver(*m_Host, copyB, Bytes(state), 1, false, u8(copyB->m_StateMsgLastSeq + 1));
+  EXPECT_TRUE(m_Host->map->IsPickupTouched()) << "the bit newly set";
+  EXPECT_FALSE(m_Client->map->IsPickupTouched()) << "B itself touched nothing on its own machine";
+}
+
+TEST_F(PlayerNetwork, EnteringASectionWithAFlaggedPlayerInTheGamePassesTheAchievementOn) {
+  Start();
+  Frames(4);
+  for (bool flagged : {false, true}) {
+    m_Host->session.m_Flagged = flagged;
+    a->m_LastLevelId = 1;
+    Frames(1);
+    EXPECT_EQ(m_Profile->HasAchievement(0, 23), flagged) << flagged;
+  }
+}
+
+TEST_F(PlayerNetwork, TheHostDropsCarriedSoulsOfPlayersGoneOnceTheLiveGameRuns) {
+  // A carries B's soul and the soul of a player no longer in the game. While the live session's game
+  // runs, the host drops the soul whose owner is gone when the carried souls score; in any other
+  // state of the session both stay and both score.
+  const char* level =
+      "mode soul\n"
+      "grid\n"
+      "##############################\n"
+      "#............................#\n"
+      "#............................#\n"
+      "#............................#\n"
+      "##############################\n";
+  struct Case {
+    u32 platformState;
+    u32 carriedAfter;
+  };
+  Start(level);
+  Frames(4);
+  ASSERT_NE(CopyOfB(), nullptr);
+  for (const Case c : {Case{1, 2}, Case{3, 2}, Case{SessionNode::kPlatformGameRunning, 1}}) {
+    m_Host->session.m_PlatformState = c.platformState;
+    a->m_SoulsMsg.m_Count = 2;
+    a->m_SoulsMsg.m_Entries[0] = {0x777, 1};
+    a->m_SoulsMsg.m_Entries[1] = {b->Id(), 1};
+    a->m_Step.soulTimer = 0.5f;
+    const u32 pointsBefore = m_Host->game->GetTeamScores()[a->GetTeam()];
+    Frames(1);
+    EXPECT_EQ(a->GetCarriedCount(), c.carriedAfter) << c.platformState;
+    EXPECT_EQ(a->m_SoulsMsg.m_Entries[0].m_SoulId, c.carriedAfter == 1 ? b->Id() : 0x777u) << c.platformState;
+    EXPECT_EQ(m_Host->game->GetTeamScores()[a->GetTeam()], pointsBefore + c.carriedAfter) << c.platformState;
+  }
 }

@@ -1,6 +1,6 @@
 // Where a player is placed: the safe-cell search over its offsets on small levels with blocked cells,
 // what counts as danger near a spot, teammates' trails, the reset every placement ends with, the
-// hub's side entrances, out of play, and the deaths the game orders.
+// hub's side entrances, out of play, the deaths the game orders and the deaths of campaign play.
 #include <string>
 
 #include "Nodes/GameNodes/GameCameraNode.h"
@@ -8,6 +8,8 @@
 
 namespace {
 using namespace playertest;
+
+constexpr f32 kFrame = 1.0f / 60;
 
 class PlayerRespawn : public PlayerWorld {
  protected:
@@ -302,4 +304,48 @@ TEST_F(PlayerRespawn, TheStartIndexByOrderOfRegistrationOrByHost) {
   EXPECT_EQ(c->GetStartIndex(), 0u);  // this machine's player on the host
   m_Session.m_Host = false;
   EXPECT_EQ(c->GetStartIndex(), 1u);
+}
+
+TEST_F(PlayerRespawn, ACampaignDeathIsTheCampaignsAndTheLastOneEndsTheLevel) {
+  // Two humans and a bot on an insane story level. A death the game holds respawns as elsewhere;
+  // otherwise a dead player stays out of play where it fell, and once no human is left playing the
+  // level ends soon and, nobody having finished it, is played again. The bot keeps nothing going.
+  m_Setup.m_IsStory = 1;
+  m_Setup.m_GameStyle = kGameStyleInsane;
+  Room(12, 8);
+  ASSERT_TRUE(m_Game->IsCampaignPlay());
+  TestPlayer* p = Player(0);
+  TestPlayer* q = Player(1);
+  TestPlayer* bot = Player(4);
+  for (TestPlayer* t : {p, q, bot}) t->MakeReady();
+  auto dieAndEnd = [](TestPlayer* t) {
+    t->m_StateMsg.m_Life = u8((t->m_StateMsg.m_Life & ~psm::kKillCauseMask) | kKilledBullet);
+    t->Die();
+    ASSERT_EQ(t->GetState(), u32(PS_HeadBounce));
+    t->UpdateDeath(kFrame);  // without a puppet the clip has ended at once
+  };
+
+  m_Game->SetCampaignDeathsHeld(true);
+  dieAndEnd(p);
+  EXPECT_FALSE(p->IsOutOfPlay()) << "held: respawned";
+  EXPECT_NE(p->GetState(), u32(PS_HeadBounce));
+  EXPECT_EQ(p->GetLevelReentry(), 1u);
+  m_Game->SetCampaignDeathsHeld(false);
+
+  dieAndEnd(p);
+  EXPECT_TRUE(p->IsOutOfPlay());
+  EXPECT_EQ(p->GetState(), u32(PS_HeadBounce)) << "no respawn";
+  EXPECT_EQ(p->GetLevelReentry(), 0u);
+  EXPECT_FALSE(m_Game->IsClockRunning()) << "q still plays";
+  p->UpdateDeath(kFrame);
+  EXPECT_EQ(p->GetState(), u32(PS_HeadBounce)) << "still out";
+
+  dieAndEnd(q);
+  EXPECT_TRUE(q->IsOutOfPlay());
+  EXPECT_TRUE(m_Game->IsClockRunning()) << "nobody left: the level ends soon";
+  EXPECT_FLOAT_EQ(m_Game->GetLevelEndTime(), 0.2f);
+  EXPECT_FALSE(m_Game->GetPresentationFlags() & kPresentReplay);
+  for (int i = 0; i < 15; ++i) m_Game->TickLevelClock(kFrame);
+  EXPECT_TRUE(m_Game->GetPresentationFlags() & kPresentReplay) << "played again";
+  EXPECT_FALSE(m_Game->IsClockRunning());
 }
