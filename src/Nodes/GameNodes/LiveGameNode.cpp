@@ -494,7 +494,8 @@ void LiveGameNode::ApplyPlayerResults(const ResultsRecord& r) {
   m_ResultsChapter = r.m_Chapter;
   m_ResultsLevel = r.m_Level;
   m_ResultByte = r.m_ResultByte;
-  m_StoryResultByte = r.m_StoryResult;
+  // The high four bits carry the record's entry count, not a result.
+  m_StoryResultByte = u8(r.m_StoryResult & 0x0F);
   const u32 n = r.Count();
   for (u32 i = 0; i < n && i < ResultsRecord::kMaxEntries; ++i) {
     LevelPlayerRecord* record = FindPlayerRecord(r.m_Entries[i].m_PlayerId);

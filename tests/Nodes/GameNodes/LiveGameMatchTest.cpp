@@ -24,12 +24,12 @@
 
 namespace {
 
-// A playlist of arena levels; the last level ends the playlist.
-PlatformContent* ArenaPlaylist(u32 levels) {
+// A playlist of arena levels (or of story levels); the last level ends the playlist.
+PlatformContent* ArenaPlaylist(u32 levels, const char* mode = "mode gold") {
   auto* playlist = new PlaylistRecord();
   playlist->m_LevelCount = u8(levels);
   const std::vector<u8> level =
-      leveltest::CompileLevel("mode gold", {"##########", "#S......S#", "#..####..#", "##########"});
+      leveltest::CompileLevel(mode, {"##########", "#S......S#", "#..####..#", "##########"});
   for (u32 i = 0; i < levels; ++i) {
     PlaylistLevelRecord& entry = playlist->m_Levels[i];
     entry.m_Size = u32(level.size());
@@ -99,10 +99,11 @@ class LiveGameMatch : public LiveSessionTest {
     m.net = std::make_unique<PlatformPeerNet>(userId, m_Config);
     GameSetup* setup = NewGameSetup(0);
     setup->m_OnlineMode = onlineMode;
-    setup->m_GameType = 3;
-    setup->m_GameStyle = 2;
+    setup->m_GameType = m_GameType;
+    setup->m_IsStory = m_Story ? 1 : 0;
+    setup->m_GameStyle = m_Story ? kGameStyleRegular : kGameStyleVersus;
     setup->m_MaxPlayers = 2;
-    setup->m_NumTeams = 2;
+    setup->m_NumTeams = m_Story ? 1 : 2;
     // The session takes the endpoint that is the program's when it is made.
     g_PlatformPeerNet = m.net.get();
     m.node = new LiveSessionNode(nullptr, playlist, setup);
@@ -142,10 +143,9 @@ class LiveGameMatch : public LiveSessionTest {
     return nullptr;
   }
   // Hosts, lets the others join, starts the game everywhere and waits until every machine sees every
-  // machine's player.
+  // machine's player. The game starts in the lobby; the host leaves it for the playlist's first level.
   void StartMatch(u32 clients) {
-    Machine& host = AddMachine(0x1000, kOnlineModeHost, ArenaPlaylist(3));
-    host.node->GetGameSetup()->m_MaxPlayers = 2;
+    Machine& host = AddMachine(0x1000, kOnlineModeHost, m_Story ? ArenaPlaylist(2, "mode story") : ArenaPlaylist(3));
     ASSERT_EQ(host.node->HostSession(), 0u);
     ASSERT_TRUE(Until([&] { return host.node->GetLobbyId() != 0 && host.node->IsLocalSlotJoined(0); }));
     for (u32 c = 0; c < clients; ++c) {
@@ -196,11 +196,15 @@ class LiveGameMatch : public LiveSessionTest {
   HeldMenus m_Menus;
   ServiceScope m_Lists;
   std::vector<Machine> m_Machines;
+  u32 m_GameType = kGameTypeGrabGold;
+  bool m_Story = false;
 };
 
 // The scripted match of `clients` + 1 machines: every player scores on the host in each of three
 // rounds (machine k's player k + 1 points for its team and 2k + 1 MVP points), the host ends the
 // level, and every machine's results must equal the host's.
+void ExpectSameResults(std::vector<Machine>& machines, const std::vector<u32>& players);
+
 void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
   LiveGameNode* host = machines[0].Game();
   ASSERT_TRUE(host->IsHost());
@@ -247,6 +251,13 @@ void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
     return true;
   }, 40.0)) << test->Describe();
 
+  ExpectSameResults(machines, players);
+  EXPECT_GT(LiveGameMatch::Record(host, players.back())->m_MvpPoints, LiveGameMatch::Record(host, players[0])->m_MvpPoints);
+}
+
+// Every client's level results equal the host's: each player's record and the result bytes.
+void ExpectSameResults(std::vector<Machine>& machines, const std::vector<u32>& players) {
+  LiveGameNode* host = machines[0].Game();
   for (size_t k = 1; k < machines.size(); ++k) {
     LiveGameNode* client = machines[k].Game();
     for (u32 id : players) {
@@ -262,10 +273,10 @@ void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
       EXPECT_EQ(a->m_LevelAward, b->m_LevelAward) << "machine " << k << " player " << std::hex << id;
     }
     EXPECT_EQ(host->GetResultByte(), client->GetResultByte()) << "machine " << k;
+    EXPECT_EQ(host->GetStoryResultByte(), client->GetStoryResultByte()) << "machine " << k;
     EXPECT_EQ(host->GetMatchWins(0), client->GetMatchWins(0)) << "machine " << k;
     EXPECT_EQ(host->GetMatchWins(1), client->GetMatchWins(1)) << "machine " << k;
   }
-  EXPECT_GT(LiveGameMatch::Record(host, players.back())->m_MvpPoints, LiveGameMatch::Record(host, players[0])->m_MvpPoints);
 }
 
 TEST_F(LiveGameMatch, TwoMachinesPlayAnArenaLevelToItsResultsAndAgree) {
@@ -278,6 +289,54 @@ TEST_F(LiveGameMatch, FourMachinesPlayAnArenaLevelToItsResultsAndAgree) {
   StartMatch(3);
   if (HasFatalFailure()) return;
   PlayScriptedMatch(this, m_Machines);
+}
+
+// A story level of a two-level story playlist: both players reach its end (each machine's own player,
+// as the exit does), the host ends the level when the last record says so, both machines show the
+// same results, and when the score screen is done the client's map follows the host to the next
+// level.
+TEST_F(LiveGameMatch, TwoMachinesPlayAStoryLevelToItsEndAndAgree) {
+  m_GameType = kGameTypeFeatured;
+  m_Story = true;
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  LiveGameNode* client = m_Machines[1].Game();
+  ASSERT_TRUE(host->IsStoryGame());
+  ASSERT_TRUE(client->IsStoryGame()) << "the client's set-up comes from the host's lobby";
+  const std::vector<u32> players = {host->GetPlayerNode(0)->NetId(), client->GetPlayerNode(0)->NetId()};
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      for (u32 id : players)
+        if (!Record(m.Game(), id)) return false;
+    return true;
+  }));
+  // The host's player gets some points while playing; they must reach the client's results too.
+  host->AddPlayerPoints(players[0], 4);
+  host->AddPlayerPoints(players[1], 9);
+  // Let the count-in end, so that the level is being played.
+  ASSERT_TRUE(Run([&] { return host->GetLevelClock() >= 0 && client->GetLevelClock() >= 0; })) << Describe();
+
+  host->GetPlayerNode(0)->FinishLevel();
+  Frames(60);
+  EXPECT_EQ(host->GetLevelState(), kLevelPlaying) << "one player still plays: the level goes on";
+  client->GetPlayerNode(0)->FinishLevel();
+  ASSERT_TRUE(Run([&] { return host->AreResultsApplied() && client->AreResultsApplied(); }, 40.0)) << Describe();
+  EXPECT_EQ(host->GetLevelState(), kLevelResultsNext);
+  EXPECT_EQ(client->GetLevelState(), kLevelResultsNext);
+  EXPECT_EQ(client->GetLevelIndex(), 1) << "the host chose the next level";
+  ExpectSameResults(m_Machines, players);
+  for (u32 id : players) EXPECT_EQ(Record(client, id)->m_Level, 0) << std::hex << id << " finished level 0";
+  EXPECT_GT(Record(client, players[1])->m_MvpPoints, Record(client, players[0])->m_MvpPoints);
+
+  m_Menus.m_Release = true;
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines) {
+      MapNode* map = m.Game()->GetMap();
+      if (!map->IsLoaded() || map->GetLevelId() != 1 || m.Game()->GetLevelState() != kLevelPlaying) return false;
+    }
+    return CountPlayers(host) == 2 && CountPlayers(client) == 2;
+  }, 40.0)) << "both machines play the second level; " << Describe();
 }
 
 TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {
