@@ -521,6 +521,15 @@ void LiveGameNode::ApplyLevelStart(const LevelInfoRecord& r) {
   m_RulesCue = r.m_RulesCue;
   m_MusicId = r.m_MusicId;
   m_PresentationFlags = r.m_PresentationFlags;
+  // The host also sends this record again when a member joins mid-level (after the game state of
+  // the same send frame). While the level is under way (playing, the host's clock past its count-in)
+  // such a record brings the level's presentation up to date without starting the level over: no
+  // count-in, no rules popup or act sign again, and the music goes on.
+  if (m_LevelState == kLevelPlaying && GetLevelClock() >= 0 && !(m_PresentationFlags & kPresentReplay)) {
+    StartLevelMusic();
+    if (m_PresentationFlags & kPresentFixedView) ApplyFixedView();
+    return;
+  }
   SetLevelClock(m_StartClock);
   if (m_PresentationFlags & kPresentRulesPopup)
     ShowRulesPopup();

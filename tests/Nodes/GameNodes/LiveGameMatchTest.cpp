@@ -4,6 +4,7 @@
 // the clients equal, and a member who leaves mid-level is dropped while the game goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -337,6 +338,81 @@ TEST_F(LiveGameMatch, TwoMachinesPlayAStoryLevelToItsEndAndAgree) {
     }
     return CountPlayers(host) == 2 && CountPlayers(client) == 2;
   }, 40.0)) << "both machines play the second level; " << Describe();
+}
+
+// A machine that joins while a level is being played: the host takes it in, its game starts on its
+// own, it is sent the map, the game state and the level's information at once and builds the others'
+// players from their records; then it plays on with the others to the same results.
+TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  std::vector<u32> players = {host->GetPlayerNode(0)->NetId(), m_Machines[1].Game()->GetPlayerNode(0)->NetId()};
+  host->AddTeamScore(players[0], 2);
+  host->AddTeamScore(players[1], 5);
+  ASSERT_TRUE(Run([&] { return host->GetLevelClock() > 1.0f; })) << Describe();
+  const f32 clockBefore = host->GetLevelClock();
+
+  // What the member already playing sees meanwhile: its level must not start over.
+  LiveGameNode* first = m_Machines[1].Game();
+  f32 firstLowestClock = first->GetLevelClock();
+  auto watchFirst = [&] { firstLowestClock = std::min(firstLowestClock, first->GetLevelClock()); };
+
+  Machine& late = AddMachine(0x4000, kOnlineModeJoin, nullptr);
+  ASSERT_EQ(late.node->JoinSession(m_Machines[0].node->GetLobbyId()), 0u);
+  ASSERT_TRUE(Until([&] {
+    watchFirst();
+    return late.node->IsLocalSlotJoined(0);
+  })) << "the host takes a member in mid-game";
+  ASSERT_TRUE(Run([&] {
+    watchFirst();
+    return m_Machines[2].Game() != nullptr;
+  })) << "its game starts without a start message";
+  LiveGameNode* game = m_Machines[2].Game();
+  ASSERT_TRUE(Run([&] {
+    watchFirst();
+    MapNode* map = game->GetMap();
+    return map->IsLoaded() && map->GetLevelId() == 0 && game->GetLevelState() == kLevelPlaying &&
+           game->GetLevelClock() > 0;
+  })) << Describe();
+  EXPECT_EQ(game->GetTeamScores()[0], host->GetTeamScores()[0]);
+  EXPECT_EQ(game->GetTeamScores()[1], host->GetTeamScores()[1]);
+  EXPECT_GT(game->GetLevelClock(), clockBefore - 0.5f) << "the level goes on where it was, it does not start again";
+  EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                        game->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                        host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
+            0);
+  ASSERT_TRUE(Run([&] {
+    watchFirst();
+    for (Machine& m : m_Machines)
+      if (CountPlayers(m.Game()) != 3) return false;
+    return true;
+  })) << "every machine sees all three players; " << Describe();
+  EXPECT_GT(firstLowestClock, 0.5f) << "the host's resend for the new member sent nobody back to the count-in";
+  EXPECT_FALSE(first->IsGameplayBlocked());
+  ASSERT_NE(game->GetPlayerNode(0), nullptr);
+  players.push_back(game->GetPlayerNode(0)->NetId());
+  EXPECT_EQ(NetObjectPeer(players[2]), m_Machines[2].node->GetLocalPeerIndex());
+  EXPECT_LT(host->GetLevelClock() - clockBefore, 20.0f);
+
+  // The late member scores like the others and the level ends with the same results everywhere.
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      for (u32 id : players)
+        if (!Record(m.Game(), id)) return false;
+    return true;
+  }));
+  host->AddPlayerPoints(players[2], 7);
+  host->AddTeamScore(players[2], 1);
+  host->EndLevelSoon();
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (!m.Game()->AreResultsApplied()) return false;
+    return true;
+  }, 40.0)) << Describe();
+  ExpectSameResults(m_Machines, players);
+  EXPECT_EQ(Record(game, players[2])->m_MvpPoints, Record(host, players[2])->m_MvpPoints);
+  EXPECT_GT(Record(game, players[2])->m_MvpPoints, 0u);
 }
 
 TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {
