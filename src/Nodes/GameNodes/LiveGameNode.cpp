@@ -455,7 +455,12 @@ void LiveGameNode::ApplyGameState(const GameStateRecord& r) {
     if (abandon) player->ForceDeath();
   }
 
-  if (r.m_LevelState != m_LevelState) m_ResultsPending = IsResultsState(r.m_LevelState) ? 1 : 0;
+  if (r.m_LevelState != m_LevelState) {
+    // A chapter's title card begins a new chapter: its levels' done flags are earned anew, so that
+    // the lobby's doors unlock with their effect (the host clears its mask as it enters the state).
+    if (r.m_LevelState == kLevelCampaignMenu) m_LevelFlagMask = 0;
+    m_ResultsPending = IsResultsState(r.m_LevelState) ? 1 : 0;
+  }
 
   m_LevelEndTime = r.m_LevelEndTime;
   m_LevelState = r.m_LevelState;
