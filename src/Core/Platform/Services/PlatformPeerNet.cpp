@@ -649,6 +649,9 @@ void PlatformPeerNet::OnControl(Connection* c, const u8* data, u32 size) {
 
 bool PlatformPeerNet::IsConnectedTo(u64 userId) const { return FindConnection(userId) != nullptr; }
 
+u64 PlatformPeerNet::GetDatagramsSent() const { return m_Host ? m_Host->totalSentPackets : 0; }
+u64 PlatformPeerNet::GetWireBytesSent() const { return m_Host ? m_Host->totalSentData : 0; }
+
 void PlatformPeerNet::Vanish() {
   for (auto& c : m_Connections) {
     if (!c->peer) continue;
