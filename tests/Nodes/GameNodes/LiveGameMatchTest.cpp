@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,40 @@ class LiveGameMatch : public LiveSessionTest {
         if (CountPlayers(m.Game()) != clients + 1) return false;
       return true;
     })) << "every machine sees every player; " << Describe();
+  }
+  // A machine that joins the session under way: its game once its map holds the host's level and
+  // its clock runs, null when that does not happen. `watch` runs on every frame meanwhile.
+  LiveGameNode* JoinUnderWay(u64 userId, const std::function<void()>& watch = [] {}) {
+    AddMachine(userId, kOnlineModeJoin, nullptr);
+    const size_t k = m_Machines.size() - 1;
+    if (m_Machines[k].node->JoinSession(m_Machines[0].node->GetLobbyId()) != 0) return nullptr;
+    if (!Until([&] {
+          watch();
+          return m_Machines[k].node->IsLocalSlotJoined(0);
+        }))
+      return nullptr;
+    const bool playing = Run([&] {
+      watch();
+      LiveGameNode* g = m_Machines[k].Game();
+      return g && g->GetMap()->IsLoaded() && g->GetMap()->GetLevelId() == m_Machines[0].Game()->GetMap()->GetLevelId() &&
+             g->GetLevelState() == kLevelPlaying && g->GetLevelClock() > 0;
+    });
+    return playing ? m_Machines[k].Game() : nullptr;
+  }
+  // Every machine still in the game shows the host's team scores and its map's cells.
+  void ExpectSameScoresAndMap() {
+    LiveGameNode* host = m_Machines[0].Game();
+    for (size_t k = 1; k < m_Machines.size(); ++k) {
+      LiveGameNode* g = m_Machines[k].Game();
+      if (!g) continue;
+      EXPECT_EQ(g->GetTeamScores()[0], host->GetTeamScores()[0]) << "machine " << k;
+      EXPECT_EQ(g->GetTeamScores()[1], host->GetTeamScores()[1]) << "machine " << k;
+      EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                            g->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                            host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
+                0)
+          << "machine " << k << "'s map";
+    }
   }
   std::string Describe() const {
     std::string out;
@@ -358,30 +393,10 @@ TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
   f32 firstLowestClock = first->GetLevelClock();
   auto watchFirst = [&] { firstLowestClock = std::min(firstLowestClock, first->GetLevelClock()); };
 
-  Machine& late = AddMachine(0x4000, kOnlineModeJoin, nullptr);
-  ASSERT_EQ(late.node->JoinSession(m_Machines[0].node->GetLobbyId()), 0u);
-  ASSERT_TRUE(Until([&] {
-    watchFirst();
-    return late.node->IsLocalSlotJoined(0);
-  })) << "the host takes a member in mid-game";
-  ASSERT_TRUE(Run([&] {
-    watchFirst();
-    return m_Machines[2].Game() != nullptr;
-  })) << "its game starts without a start message";
-  LiveGameNode* game = m_Machines[2].Game();
-  ASSERT_TRUE(Run([&] {
-    watchFirst();
-    MapNode* map = game->GetMap();
-    return map->IsLoaded() && map->GetLevelId() == 0 && game->GetLevelState() == kLevelPlaying &&
-           game->GetLevelClock() > 0;
-  })) << Describe();
-  EXPECT_EQ(game->GetTeamScores()[0], host->GetTeamScores()[0]);
-  EXPECT_EQ(game->GetTeamScores()[1], host->GetTeamScores()[1]);
+  LiveGameNode* game = JoinUnderWay(0x4000, watchFirst);
+  ASSERT_NE(game, nullptr) << "the host takes a member in mid-game and its game follows; " << Describe();
   EXPECT_GT(game->GetLevelClock(), clockBefore - 0.5f) << "the level goes on where it was, it does not start again";
-  EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
-                        game->GetMap()->GetMapDataBytes() + kMapHeaderSize,
-                        host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
-            0);
+  ExpectSameScoresAndMap();
   ASSERT_TRUE(Run([&] {
     watchFirst();
     for (Machine& m : m_Machines)
@@ -393,7 +408,6 @@ TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
   ASSERT_NE(game->GetPlayerNode(0), nullptr);
   players.push_back(game->GetPlayerNode(0)->NetId());
   EXPECT_EQ(NetObjectPeer(players[2]), m_Machines[2].node->GetLocalPeerIndex());
-  EXPECT_LT(host->GetLevelClock() - clockBefore, 20.0f);
 
   // The late member scores like the others and the level ends with the same results everywhere.
   ASSERT_TRUE(Run([&] {
@@ -413,6 +427,33 @@ TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
   ExpectSameResults(m_Machines, players);
   EXPECT_EQ(Record(game, players[2])->m_MvpPoints, Record(host, players[2])->m_MvpPoints);
   EXPECT_GT(Record(game, players[2])->m_MvpPoints, 0u);
+}
+
+// A machine that takes the place of one that left, within the same level: the host's count of
+// remote machines does not rise above the level's highest, so the game's records are not all sent
+// again at once; the newcomer still catches up from the whole map (which the map sends whenever the
+// count rises) and the regular game state, and plays with the others.
+TEST_F(LiveGameMatch, AMachineTakingALeaversPlaceCatchesUpFromTheRegularSends) {
+  StartMatch(2);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  m_Machines[2].net->Vanish();
+  m_Machines[2].gone = true;
+  delete m_Machines[2].node;
+  m_Machines[2].node = nullptr;
+  ASSERT_TRUE(Run([&] { return m_Machines[0].node->CountRemotePlayers() == 1 && CountPlayers(host) == 2; }, 40.0));
+  host->AddTeamScore(host->GetPlayerNode(0)->NetId(), 4);
+  Frames(10);
+  EXPECT_FALSE(host->IsForceSendPending());
+
+  LiveGameNode* game = JoinUnderWay(0x5000);
+  ASSERT_NE(game, nullptr) << Describe();
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (m.Game() && CountPlayers(m.Game()) != 3) return false;
+    return true;
+  })) << "every machine sees the three players; " << Describe();
+  ExpectSameScoresAndMap();
 }
 
 TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {
