@@ -1,7 +1,8 @@
-// Two and three online game instances in one program on 127.0.0.1, each with its own endpoint,
+// Two to four online game instances in one program on 127.0.0.1, each with its own endpoint,
 // online session node and game node, stepped frame by frame: the host starts the game for every
 // member, each machine's players appear on the others, the host's level, scores and results reach
-// the clients equal, and a member who leaves mid-level is dropped while the game goes on.
+// the clients equal (in arena and story levels), a member who joins a level under way catches up
+// and plays on, and a member who leaves mid-level is dropped while the game goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
