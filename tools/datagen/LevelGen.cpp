@@ -266,19 +266,18 @@ std::string StoryLevel(int chapter, int level, bool coop, bool challenge) {
   }
   (void)featureCount;
 
-  // Rocks hanging from the ceiling, high enough above the floor to leave every jump its room.
-  for (int x = 2; x < run.width - 2; ++x) {
-    if (!rng.Chance(22)) continue;
-    const int lowestRow = std::min(rng.Range(1, 3), run.floor[size_t(x)] - 6);
-    bool clear = true;
-    for (int r = 1; r <= lowestRow + 1 && clear; ++r) clear = Get(run.g, x, r) == '.';
-    if (!clear) continue;
-    for (int r = 1; r <= lowestRow; ++r) Put(run.g, x, r, '%');
+  // A rock roof that follows the ground seven rows up, so the run reads as a passage; it leaves
+  // every jump and the secret stair their room.
+  for (int x = 1; x < run.width - 1; ++x) {
+    int ground = run.floor[size_t(x)];
+    for (int n = std::max(1, x - 2); n <= std::min(run.width - 2, x + 2); ++n) ground = std::min(ground, run.floor[size_t(n)]);
+    for (int r = 1; r <= ground - 9 && Get(run.g, x, r) == '.'; ++r) Put(run.g, x, r, '%');
   }
 
   // Start, exit, checkpoint.
-  Put(run.g, 2, run.floor[2], 'S');
-  if (coop) Put(run.g, 3, run.floor[3], 's');
+  // The start pads stand on the ground.
+  Put(run.g, 2, run.floor[2] - 1, 'S');
+  if (coop) Put(run.g, 4, run.floor[4] - 1, 's');
   Put(run.g, run.width - 3, run.floor[size_t(run.width - 3)], 'E');
 
   // Three gem holders in the walking row of flat columns, spread along the run.
