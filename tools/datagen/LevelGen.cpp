@@ -238,7 +238,7 @@ std::string StoryLevel(int chapter, int level, bool coop, bool challenge) {
     if (roll >= 55) f = lesson.features[size_t(rng.Range(0, int(lesson.features.size()) - 1))];
     // Runs that start low mostly climb.
     if (f == kStepDown && h > run.height / 2 && rng.Chance(60)) f = kStepUp;
-    if (chapter > 0 && level > 0 && roll < 15) f = kChapterHazard[chapter];
+    if (chapter > 0 && level > 0 && roll < 30) f = kChapterHazard[chapter];
     // The first level of the whole campaign is walked with nothing but the run to the right.
     if (chapter == 0 && level == 0) f = kStepDown;
     if (f == kStepDown && h >= run.height - 4 && !(chapter == 0 && level == 0)) f = kStepUp;
