@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <map>
 #include <set>
@@ -32,9 +34,9 @@ bool IsGemHolder(u8 id) { return id >= 29 && id <= 32; }
 bool IsPlainStart(u8 id) { return id == 1 || id == 2; }
 bool IsTeamStart(u8 id) { return id == 192 || id == 193; }
 
-struct Cell {
+struct Spot {
   i32 column, row;
-  bool operator<(const Cell& o) const { return row != o.row ? row < o.row : column < o.column; }
+  bool operator<(const Spot& o) const { return row != o.row ? row < o.row : column < o.column; }
 };
 
 // Walks one loaded level with the map's path search. One search from a cell visits what a mover can
@@ -54,8 +56,8 @@ class LevelWalker {
   }
 
   i32 Index(i32 column, i32 row) const { return row * m_Width + column; }
-  i32 Index(Cell c) const { return Index(c.column, c.row); }
-  bool Inside(Cell c) const { return c.column >= 0 && c.row >= 0 && c.column < m_Width && c.row < m_Height; }
+  i32 Index(Spot c) const { return Index(c.column, c.row); }
+  bool Inside(Spot c) const { return c.column >= 0 && c.row >= 0 && c.column < m_Width && c.row < m_Height; }
 
   // The cells one search from `from` visits (the cell itself included).
   const std::vector<i32>& Reach(i32 from) {
@@ -110,7 +112,7 @@ class LevelWalker {
   }
   const std::set<i32>& Visited() const { return m_Visited; }
   const std::set<i32>& Stands() const { return m_Stands; }
-  Cell At(i32 index) const { return {index % m_Width, index / m_Width}; }
+  Spot At(i32 index) const { return {index % m_Width, index / m_Width}; }
 
  private:
   MapNode* m_Map;
@@ -121,7 +123,7 @@ class LevelWalker {
   std::set<i32> m_Ground, m_Stands, m_Visited;
 };
 
-std::string At(const char* what, Cell c) {
+std::string Where(const char* what, Spot c) {
   char text[96];
   std::snprintf(text, sizeof text, "%s at column %d row %d", what, int(c.column), int(c.row));
   return text;
@@ -152,11 +154,11 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
 
   const u32 mode = map->GetGameMode();
   const bool story = mode == kGameModeStory || mode == kGameModeChallenge;
-  std::vector<Cell> starts, exits, holders, onTop, besides;
+  std::vector<Spot> starts, exits, holders, onTop, besides;
   for (i32 r = 0; r < i32(height); ++r) {
     for (i32 c = 0; c < i32(width); ++c) {
       const u8 id = map->GetBlock(c, r);
-      const Cell above{c, r - 1};
+      const Spot above{c, r - 1};
       if (IsPlainStart(id) || IsTeamStart(id)) starts.push_back(above);
       else if (story && IsExit(id)) exits.push_back(above);
       else if (IsGemHolder(id)) holders.push_back({c, r});
@@ -173,14 +175,14 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
 
   LevelWalker walk(map);
   std::vector<i32> startCells;
-  for (const Cell& start : starts) startCells.push_back(walk.Index(start));
+  for (const Spot& start : starts) startCells.push_back(walk.Index(start));
   walk.Explore(startCells);
   const std::set<i32>& visited = walk.Visited();
   // The cells from which a gem holder is touched: beside it, above it, or below it with a jump.
-  const auto touching = [&](Cell h) {
+  const auto touching = [&](Spot h) {
     std::set<i32> cells;
-    for (const Cell& n : {Cell{h.column - 1, h.row}, Cell{h.column + 1, h.row}, Cell{h.column, h.row - 1},
-                          Cell{h.column, h.row + 1}})
+    for (const Spot& n : {Spot{h.column - 1, h.row}, Spot{h.column + 1, h.row}, Spot{h.column, h.row - 1},
+                          Spot{h.column, h.row + 1}})
       if (walk.Inside(n)) cells.insert(walk.Index(n));
     return cells;
   };
@@ -190,43 +192,43 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
     return false;
   };
   std::set<i32> exitCells;
-  for (const Cell& e : exits) exitCells.insert(walk.Index(e));
+  for (const Spot& e : exits) exitCells.insert(walk.Index(e));
   if (story) {
     if (!reached(exitCells)) fault("no exit is reached from the starts");
-    for (const Cell& h : holders)
-      if (!reached(touching(h))) fault(At("a gem holder cannot be reached", h));
+    for (const Spot& h : holders)
+      if (!reached(touching(h))) fault(Where("a gem holder cannot be reached", h));
     // No dead ends: from every ground the starts lead to, an exit and every gem holder can still be
     // reached, so no fall or one-way passage strands the player.
     const std::set<i32> toExit = walk.LeadingTo(exitCells);
     for (i32 stand : walk.Stands())
       if (!toExit.count(stand) && !exitCells.count(stand)) {
-        fault(At("a dead end with no way to an exit", walk.At(stand)));
+        fault(Where("a dead end with no way to an exit", walk.At(stand)));
         break;
       }
-    for (const Cell& h : holders) {
+    for (const Spot& h : holders) {
       const std::set<i32> cells = touching(h);
       if (!reached(cells)) continue;
       const std::set<i32> toHolder = walk.LeadingTo(cells);
       for (i32 stand : walk.Stands())
         if (!toHolder.count(stand) && !cells.count(stand)) {
-          fault(At("a place from which a gem holder is out of reach", walk.At(stand)) + " (" +
-                At("the holder", h) + ")");
+          fault(Where("a place from which a gem holder is out of reach", walk.At(stand)) + " (" +
+                Where("the holder", h) + ")");
           break;
         }
     }
   } else {
-    for (const Cell& start : starts) {
+    for (const Spot& start : starts) {
       const std::set<i32> one = {walk.Index(start)};
       const std::set<i32> toStart = walk.LeadingTo(one);
-      for (const Cell& other : starts)
+      for (const Spot& other : starts)
         if (walk.Index(other) != walk.Index(start) && !toStart.count(walk.Index(other)))
-          fault(At("a start cannot reach another start", other));
+          fault(Where("a start cannot reach another start", other));
     }
   }
-  for (const Cell& t : onTop)
-    if (!visited.count(walk.Index(t))) fault(At("a switch or goal cannot be reached", t));
-  for (const Cell& t : besides)
-    if (!walk.Inside(t) || !visited.count(walk.Index(t))) fault(At("a goal cannot be reached", t));
+  for (const Spot& t : onTop)
+    if (!visited.count(walk.Index(t))) fault(Where("a switch or goal cannot be reached", t));
+  for (const Spot& t : besides)
+    if (!walk.Inside(t) || !visited.count(walk.Index(t))) fault(Where("a goal cannot be reached", t));
   return faults;
 }
 
@@ -315,6 +317,40 @@ TEST_F(LevelPlayability, EveryBuiltInPlaylistHoldsPlayableLevels) {
     if (mode == kGameModeStory) {
       EXPECT_TRUE(secretExit) << "no level before the last holds the secret exit";
     }
+  }
+}
+
+// The lobbies the game reads whole: from where a player enters, every door, the boss door and the
+// store door can be walked to.
+TEST_F(LevelPlayability, EveryLobbyDoorCanBeReached) {
+  ScopedDataFolder data(DataDir());
+  const char* const kLobbies[] = {"LobbyChapter1", "LobbyChapter2", "LobbyChapter3", "LobbyChapter4",
+                                  "LobbyChapter5", "LobbyChapter6", "LobbyChapter7", "LobbyChapter8",
+                                  "FeatureStory",  "StoryUGC",      "ArenaLobby",    "FeatureArena"};
+  for (const char* name : kLobbies) {
+    SCOPED_TRACE(name);
+    std::ifstream in(DataDir() / "Playlists" / "Lobby" / name, std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(m_Map->SetMapData(bytes.data(), u32(bytes.size()), -3, false, nullptr), 0u);
+    LevelWalker walk(m_Map);
+    std::vector<i32> starts;
+    std::vector<Spot> doors;
+    for (i32 r = 0; r < i32(m_Map->GetHeight()); ++r) {
+      for (i32 c = 0; c < i32(m_Map->GetWidth()); ++c) {
+        const u8 id = m_Map->GetBlock(c, r);
+        if (IsPlainStart(id)) starts.push_back(walk.Index(c, r - 1));
+        if (id == 108 || id == 113 || id == 117) doors.push_back({c, r});
+      }
+    }
+    ASSERT_FALSE(starts.empty());
+    walk.Explore(starts);
+    for (const Spot& d : doors)
+      EXPECT_TRUE(walk.Visited().count(walk.Index(d))) << Where("a door cannot be reached", d);
+    // Every door leads back: from each, the way to every other door is open.
+    const std::set<i32> toStart = walk.LeadingTo({starts.front()});
+    for (i32 stand : walk.Stands())
+      EXPECT_TRUE(toStart.count(stand) || stand == starts.front()) << Where("no way back", walk.At(stand));
   }
 }
 
