@@ -320,16 +320,24 @@ TEST_F(LevelPlayability, EveryBuiltInPlaylistHoldsPlayableLevels) {
   }
 }
 
-// The lobbies the game reads whole: from where a player enters, every door, the boss door and the
-// store door can be walked to.
-TEST_F(LevelPlayability, EveryLobbyDoorCanBeReached) {
+// The rooms walked through doors rather than played to an exit: the lobbies the game reads whole and
+// the hub's rooms. Every door (and a hub room's exit) can be walked to from a start (a hub room
+// entered twice on the way has a floor for each visit, with its own starts and doors), and from
+// everywhere a player can get to, some door is still in reach.
+TEST_F(LevelPlayability, EveryDoorOfTheLobbiesAndTheHubCanBeReached) {
   ScopedDataFolder data(DataDir());
-  const char* const kLobbies[] = {"LobbyChapter1", "LobbyChapter2", "LobbyChapter3", "LobbyChapter4",
-                                  "LobbyChapter5", "LobbyChapter6", "LobbyChapter7", "LobbyChapter8",
-                                  "FeatureStory",  "StoryUGC",      "ArenaLobby",    "FeatureArena"};
-  for (const char* name : kLobbies) {
+  const char* const kRooms[] = {
+      "Playlists/Lobby/LobbyChapter1", "Playlists/Lobby/LobbyChapter2", "Playlists/Lobby/LobbyChapter3",
+      "Playlists/Lobby/LobbyChapter4", "Playlists/Lobby/LobbyChapter5", "Playlists/Lobby/LobbyChapter6",
+      "Playlists/Lobby/LobbyChapter7", "Playlists/Lobby/LobbyChapter8", "Playlists/Lobby/FeatureStory",
+      "Playlists/Lobby/StoryUGC",      "Playlists/Lobby/ArenaLobby",    "Playlists/Lobby/FeatureArena",
+      "Levels/Hub/Home",               "Levels/Hub/FirstHub",           "Levels/Hub/SecondHub",
+      "Levels/Hub/ThirdHub",           "Levels/Hub/FourthHub",          "Levels/Hub/FifthHub",
+      "Levels/Hub/PlayhouseOutside",   "Levels/Hub/PlayhouseInside1",   "Levels/Hub/PlayhouseInside2",
+      "Levels/Hub/GameEndBrimsby",     "Levels/Hub/GameEndBoat"};
+  for (const char* name : kRooms) {
     SCOPED_TRACE(name);
-    std::ifstream in(DataDir() / "Playlists" / "Lobby" / name, std::ios::binary);
+    std::ifstream in(DataDir() / name, std::ios::binary);
     const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(m_Map->SetMapData(bytes.data(), u32(bytes.size()), -3, false, nullptr), 0u);
@@ -340,17 +348,23 @@ TEST_F(LevelPlayability, EveryLobbyDoorCanBeReached) {
       for (i32 c = 0; c < i32(m_Map->GetWidth()); ++c) {
         const u8 id = m_Map->GetBlock(c, r);
         if (IsPlainStart(id)) starts.push_back(walk.Index(c, r - 1));
-        if (id == 108 || id == 113 || id == 117) doors.push_back({c, r});
+        if (id == 108 || id == 113 || id == 117 || id == 120) doors.push_back({c, r});
+        if (id == 111) doors.push_back({c, r - 1});
       }
     }
     ASSERT_FALSE(starts.empty());
-    walk.Explore(starts);
-    for (const Spot& d : doors)
-      EXPECT_TRUE(walk.Visited().count(walk.Index(d))) << Where("a door cannot be reached", d);
-    // Every door leads back: from each, the way to every other door is open.
-    const std::set<i32> toStart = walk.LeadingTo({starts.front()});
-    for (i32 stand : walk.Stands())
-      EXPECT_TRUE(toStart.count(stand) || stand == starts.front()) << Where("no way back", walk.At(stand));
+    ASSERT_FALSE(doors.empty());
+    std::set<i32> doorCells, visited;
+    for (const Spot& d : doors) doorCells.insert(walk.Index(d));
+    for (i32 start : starts) {
+      LevelWalker one(m_Map);
+      one.Explore({start});
+      visited.insert(one.Visited().begin(), one.Visited().end());
+      const std::set<i32> out = one.LeadingTo(doorCells);
+      for (i32 stand : one.Stands())
+        EXPECT_TRUE(out.count(stand) || doorCells.count(stand)) << Where("no door in reach", one.At(stand));
+    }
+    for (const Spot& d : doors) EXPECT_TRUE(visited.count(walk.Index(d))) << Where("a door cannot be reached", d);
   }
 }
 
