@@ -17,8 +17,12 @@ class RulesPopup : public ProjectileTest {
     m_Services.UseOwnLists();
   }
   void TearDown() override {
-    m_Services.DeleteListedNodes();
+    DeletePopups();
     ProjectileTest::TearDown();
+  }
+  // The game node is in the global lists too: only the popups go.
+  static void DeletePopups() {
+    for (MiniTutorialGuyNode* popup : Popups()) delete popup;
   }
   static std::vector<MiniTutorialGuyNode*> Popups() {
     std::vector<MiniTutorialGuyNode*> out;
@@ -63,7 +67,7 @@ TEST_F(RulesPopup, ALevelThatOpensWithTheRulesShowsThemForItsMode) {
     EXPECT_EQ(m.game->GetRulesKind(), c.kind);
     EXPECT_GE(i32(m.game->GetRulesCue()), c.cueLo);
     EXPECT_LE(i32(m.game->GetRulesCue()), c.cueHi);
-    m_Services.DeleteListedNodes();
+    DeletePopups();
   }
 }
 
