@@ -279,12 +279,13 @@ TEST_F(OnlineInstancesTest, HostMessagesForgedByAClientAreDropped) {
 }
 
 TEST_F(OnlineInstancesTest, UnderLossAndDelayJoinsCompleteAndTheLobbyStaysConsistent) {
-  // One datagram in ten lost and a tenth of a second late. (At one in five and 0.2 s, a third
-  // member's entry into the lobby sometimes does not complete within the 30 s entry time.)
-  m_Config.testLossPercent = 10;
-  m_Config.testDelayMs = 100;
+  // One datagram in five lost and the rest a fifth of a second late, with frames at the game's own
+  // pace (the joins' resends are counted in frames): the handshakes of the network layer and of
+  // the joins take many resends, and every member still gets in.
+  m_Config.testLossPercent = 20;
+  m_Config.testDelayMs = 200;
   m_Config.peerTimeoutMs = 0;  // ENet's own time-out: this test loses datagrams on purpose
-  m_FrameMs = 8;
+  m_FrameMs = 16;
   SessionInstance* host = Add(0x1000, u"Host");
   m_Config.testSeed = 11;
   SessionInstance* a = Add(0x2000, u"A");

@@ -13,6 +13,7 @@
 
 #include "Core/ProtectedFile.h"
 #include "Datagen.h"
+#include "LevelGen.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/MapText.h"
 #include "Online/PlaylistRecord.h"
@@ -61,7 +62,7 @@ namespace {
 
 struct PlaylistSource {
   std::string name;
-  std::vector<std::string> levels;  // paths under data/levels without ".txt"
+  std::vector<std::string> levels;  // paths under data/levels without ".txt", or "@" and a generate line
   std::string script;
   int line = 0;
 };
@@ -79,15 +80,44 @@ bool ReadPlaylistList(const std::string& text, const std::string& shown, std::ve
     const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
     if (key == "playlist" && !value.empty()) {
       out->push_back({value, {}, {}, number});
-    } else if ((key == "level" || key == "script") && !out->empty() && !value.empty()) {
+    } else if ((key == "level" || key == "generate" || key == "script") && !out->empty() && !value.empty()) {
       if (key == "level") out->back().levels.push_back(value);
+      else if (key == "generate") out->back().levels.push_back("@" + value);
       else out->back().script = value;
     } else {
-      std::fprintf(stderr, "datagen: %s: line %d: expected playlist, level or script\n", shown.c_str(), number);
+      std::fprintf(stderr, "datagen: %s: line %d: expected playlist, level, generate or script\n", shown.c_str(), number);
       return false;
     }
   }
   return true;
+}
+
+// The text of a "generate" line's level: "story CHAPTER LEVEL [coop] [challenge]" (chapter 1..8,
+// level 0..14) or "arena MODE VARIANT". False for anything else.
+bool GeneratedLevelText(const std::string& args, std::string* text) {
+  std::istringstream in(args);
+  std::string kind, word;
+  in >> kind;
+  if (kind == "story") {
+    int chapter = 0, level = -1;
+    if (!(in >> chapter >> level) || chapter < 1 || chapter > 8 || level < 0 || level > 14) return false;
+    bool coop = false, challenge = false;
+    while (in >> word) {
+      if (word == "coop") coop = true;
+      else if (word == "challenge") challenge = true;
+      else return false;
+    }
+    *text = levelgen::StoryLevel(chapter - 1, level, coop, challenge);
+    return true;
+  }
+  if (kind == "arena") {
+    std::string mode;
+    int variant = -1;
+    if (!(in >> mode >> variant) || variant < 0 || variant > 14 || (in >> word)) return false;
+    *text = levelgen::ArenaLevel(mode, variant);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -128,7 +158,15 @@ DATAGEN_STEP(Playlists, 31) {
     std::memcpy(record->m_Script, list.script.data(), list.script.size());
     for (size_t i = 0; i < list.levels.size(); ++i) {
       std::string levelText, error;
-      if (!datagen::ReadFile(from / (list.levels[i] + ".txt"), &levelText)) return false;
+      if (list.levels[i][0] == '@') {
+        if (!GeneratedLevelText(list.levels[i].substr(1), &levelText)) {
+          std::fprintf(stderr, "datagen: %s: playlist %s: cannot generate \"%s\"\n", shown.c_str(), name,
+                       list.levels[i].c_str() + 1);
+          return false;
+        }
+      } else if (!datagen::ReadFile(from / (list.levels[i] + ".txt"), &levelText)) {
+        return false;
+      }
       MapTextLevel level;
       if (!CompileMapText(levelText, &level, &error) || level.m_MapData.size() >= kPlaylistLevelDataSize ||
           level.m_Name.size() >= kPlaylistNameLength) {

@@ -38,7 +38,9 @@ bool ReadFile(const std::filesystem::path& path, std::string* bytes) {
 }  // namespace datagen
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  // An option such as --help is not a folder to fill: writing the whole data set under it would
+  // only leave a stray folder behind.
+  if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc > 2 && argv[2][0] == '-')) {
     std::fprintf(stderr, "usage: datagen OUTDIR [SOURCEDIR]\n");
     return 2;
   }

@@ -455,7 +455,12 @@ void LiveGameNode::ApplyGameState(const GameStateRecord& r) {
     if (abandon) player->ForceDeath();
   }
 
-  if (r.m_LevelState != m_LevelState) m_ResultsPending = IsResultsState(r.m_LevelState) ? 1 : 0;
+  if (r.m_LevelState != m_LevelState) {
+    // A chapter's title card begins a new chapter: its levels' done flags are earned anew, so that
+    // the lobby's doors unlock with their effect (the host clears its mask as it enters the state).
+    if (r.m_LevelState == kLevelCampaignMenu) m_LevelFlagMask = 0;
+    m_ResultsPending = IsResultsState(r.m_LevelState) ? 1 : 0;
+  }
 
   m_LevelEndTime = r.m_LevelEndTime;
   m_LevelState = r.m_LevelState;
@@ -494,7 +499,8 @@ void LiveGameNode::ApplyPlayerResults(const ResultsRecord& r) {
   m_ResultsChapter = r.m_Chapter;
   m_ResultsLevel = r.m_Level;
   m_ResultByte = r.m_ResultByte;
-  m_StoryResultByte = r.m_StoryResult;
+  // The high four bits carry the record's entry count, not a result.
+  m_StoryResultByte = u8(r.m_StoryResult & 0x0F);
   const u32 n = r.Count();
   for (u32 i = 0; i < n && i < ResultsRecord::kMaxEntries; ++i) {
     LevelPlayerRecord* record = FindPlayerRecord(r.m_Entries[i].m_PlayerId);
@@ -520,6 +526,15 @@ void LiveGameNode::ApplyLevelStart(const LevelInfoRecord& r) {
   m_RulesCue = r.m_RulesCue;
   m_MusicId = r.m_MusicId;
   m_PresentationFlags = r.m_PresentationFlags;
+  // The host also sends this record again when a member joins mid-level (after the game state of
+  // the same send frame). While the level is under way (playing, the host's clock past its count-in)
+  // such a record brings the level's presentation up to date without starting the level over: no
+  // count-in, no rules popup or act sign again, and the music goes on.
+  if (m_LevelState == kLevelPlaying && GetLevelClock() >= 0 && !(m_PresentationFlags & kPresentReplay)) {
+    StartLevelMusic();
+    if (m_PresentationFlags & kPresentFixedView) ApplyFixedView();
+    return;
+  }
   SetLevelClock(m_StartClock);
   if (m_PresentationFlags & kPresentRulesPopup)
     ShowRulesPopup();

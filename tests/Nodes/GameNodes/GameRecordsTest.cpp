@@ -242,6 +242,29 @@ TEST_F(LiveGameRecords, TheGameStateComesOnlyFromTheHostAndInSequence) {
   EXPECT_EQ(m_Game->GetTeamScores()[0], 44u);
 }
 
+// The levels' done flags a client has been told are kept through the level flow and forgotten when
+// the host enters a chapter's title card, as the host's own are.
+TEST_F(LiveGameRecords, TheLevelDoneFlagsAreForgottenOnlyWhenAChapterBegins) {
+  struct Case {
+    u8 state;
+    u32 mask;
+  };
+  u8 sequence = 1;
+  for (const Case& c : {Case{kLevelStart, 0x28}, Case{kLevelResultsNext, 0x28}, Case{kLevelPlaying, 0x28},
+                        Case{kLevelCampaignMenu, 0}, Case{kLevelPlaying, 0x28}}) {
+    m_Game->SetLevelFlag(3);
+    m_Game->SetLevelFlag(5);
+    FromHost({State(sequence++, 0, c.state)});
+    EXPECT_EQ(m_Game->GetLevelFlagMask(), c.mask) << "state " << int(c.state);
+  }
+  // Staying in the title card's state clears nothing more: flags earned meanwhile are kept.
+  FromHost({State(sequence++, 0, kLevelCampaignMenu)});
+  ASSERT_EQ(m_Game->GetLevelFlagMask(), 0u);
+  m_Game->SetLevelFlag(2);
+  FromHost({State(sequence++, 0, kLevelCampaignMenu)});
+  EXPECT_EQ(m_Game->GetLevelFlagMask(), 0x4u);
+}
+
 TEST_F(LiveGameRecords, AForgedResultsCountOverflowsNothing) {
   // The client enters a results state, so a results record is awaited.
   FromHost({State(1, 0, kLevelResultsNext)});

@@ -1,11 +1,14 @@
-// Two and three online game instances in one program on 127.0.0.1, each with its own endpoint,
+// Two to four online game instances in one program on 127.0.0.1, each with its own endpoint,
 // online session node and game node, stepped frame by frame: the host starts the game for every
 // member, each machine's players appear on the others, the host's level, scores and results reach
-// the clients equal, and a member who leaves mid-level is dropped while the game goes on.
+// the clients equal (in arena and story levels), a member who joins a level under way catches up
+// and plays on, and a member who leaves mid-level is dropped while the game goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +27,12 @@
 
 namespace {
 
-// A playlist of arena levels; the last level ends the playlist.
-PlatformContent* ArenaPlaylist(u32 levels) {
+// A playlist of arena levels (or of story levels); the last level ends the playlist.
+PlatformContent* ArenaPlaylist(u32 levels, const char* mode = "mode gold") {
   auto* playlist = new PlaylistRecord();
   playlist->m_LevelCount = u8(levels);
   const std::vector<u8> level =
-      leveltest::CompileLevel("mode gold", {"##########", "#S......S#", "#..####..#", "##########"});
+      leveltest::CompileLevel(mode, {"##########", "#S......S#", "#..####..#", "##########"});
   for (u32 i = 0; i < levels; ++i) {
     PlaylistLevelRecord& entry = playlist->m_Levels[i];
     entry.m_Size = u32(level.size());
@@ -99,10 +102,11 @@ class LiveGameMatch : public LiveSessionTest {
     m.net = std::make_unique<PlatformPeerNet>(userId, m_Config);
     GameSetup* setup = NewGameSetup(0);
     setup->m_OnlineMode = onlineMode;
-    setup->m_GameType = 3;
-    setup->m_GameStyle = 2;
+    setup->m_GameType = m_GameType;
+    setup->m_IsStory = m_Story ? 1 : 0;
+    setup->m_GameStyle = m_Story ? kGameStyleRegular : kGameStyleVersus;
     setup->m_MaxPlayers = 2;
-    setup->m_NumTeams = 2;
+    setup->m_NumTeams = m_Story ? 1 : 2;
     // The session takes the endpoint that is the program's when it is made.
     g_PlatformPeerNet = m.net.get();
     m.node = new LiveSessionNode(nullptr, playlist, setup);
@@ -142,10 +146,9 @@ class LiveGameMatch : public LiveSessionTest {
     return nullptr;
   }
   // Hosts, lets the others join, starts the game everywhere and waits until every machine sees every
-  // machine's player.
+  // machine's player. The game starts in the lobby; the host leaves it for the playlist's first level.
   void StartMatch(u32 clients) {
-    Machine& host = AddMachine(0x1000, kOnlineModeHost, ArenaPlaylist(3));
-    host.node->GetGameSetup()->m_MaxPlayers = 2;
+    Machine& host = AddMachine(0x1000, kOnlineModeHost, m_Story ? ArenaPlaylist(2, "mode story") : ArenaPlaylist(3));
     ASSERT_EQ(host.node->HostSession(), 0u);
     ASSERT_TRUE(Until([&] { return host.node->GetLobbyId() != 0 && host.node->IsLocalSlotJoined(0); }));
     for (u32 c = 0; c < clients; ++c) {
@@ -177,6 +180,40 @@ class LiveGameMatch : public LiveSessionTest {
       return true;
     })) << "every machine sees every player; " << Describe();
   }
+  // A machine that joins the session under way: its game once its map holds the host's level and
+  // its clock runs, null when that does not happen. `watch` runs on every frame meanwhile.
+  LiveGameNode* JoinUnderWay(u64 userId, const std::function<void()>& watch = [] {}) {
+    AddMachine(userId, kOnlineModeJoin, nullptr);
+    const size_t k = m_Machines.size() - 1;
+    if (m_Machines[k].node->JoinSession(m_Machines[0].node->GetLobbyId()) != 0) return nullptr;
+    if (!Until([&] {
+          watch();
+          return m_Machines[k].node->IsLocalSlotJoined(0);
+        }))
+      return nullptr;
+    const bool playing = Run([&] {
+      watch();
+      LiveGameNode* g = m_Machines[k].Game();
+      return g && g->GetMap()->IsLoaded() && g->GetMap()->GetLevelId() == m_Machines[0].Game()->GetMap()->GetLevelId() &&
+             g->GetLevelState() == kLevelPlaying && g->GetLevelClock() > 0;
+    });
+    return playing ? m_Machines[k].Game() : nullptr;
+  }
+  // Every machine still in the game shows the host's team scores and its map's cells.
+  void ExpectSameScoresAndMap() {
+    LiveGameNode* host = m_Machines[0].Game();
+    for (size_t k = 1; k < m_Machines.size(); ++k) {
+      LiveGameNode* g = m_Machines[k].Game();
+      if (!g) continue;
+      EXPECT_EQ(g->GetTeamScores()[0], host->GetTeamScores()[0]) << "machine " << k;
+      EXPECT_EQ(g->GetTeamScores()[1], host->GetTeamScores()[1]) << "machine " << k;
+      EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                            g->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                            host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
+                0)
+          << "machine " << k << "'s map";
+    }
+  }
   std::string Describe() const {
     std::string out;
     for (const Machine& m : m_Machines) {
@@ -196,11 +233,15 @@ class LiveGameMatch : public LiveSessionTest {
   HeldMenus m_Menus;
   ServiceScope m_Lists;
   std::vector<Machine> m_Machines;
+  u32 m_GameType = kGameTypeGrabGold;
+  bool m_Story = false;
 };
 
 // The scripted match of `clients` + 1 machines: every player scores on the host in each of three
 // rounds (machine k's player k + 1 points for its team and 2k + 1 MVP points), the host ends the
 // level, and every machine's results must equal the host's.
+void ExpectSameResults(std::vector<Machine>& machines, const std::vector<u32>& players);
+
 void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
   LiveGameNode* host = machines[0].Game();
   ASSERT_TRUE(host->IsHost());
@@ -247,6 +288,13 @@ void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
     return true;
   }, 40.0)) << test->Describe();
 
+  ExpectSameResults(machines, players);
+  EXPECT_GT(LiveGameMatch::Record(host, players.back())->m_MvpPoints, LiveGameMatch::Record(host, players[0])->m_MvpPoints);
+}
+
+// Every client's level results equal the host's: each player's record and the result bytes.
+void ExpectSameResults(std::vector<Machine>& machines, const std::vector<u32>& players) {
+  LiveGameNode* host = machines[0].Game();
   for (size_t k = 1; k < machines.size(); ++k) {
     LiveGameNode* client = machines[k].Game();
     for (u32 id : players) {
@@ -262,10 +310,10 @@ void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
       EXPECT_EQ(a->m_LevelAward, b->m_LevelAward) << "machine " << k << " player " << std::hex << id;
     }
     EXPECT_EQ(host->GetResultByte(), client->GetResultByte()) << "machine " << k;
+    EXPECT_EQ(host->GetStoryResultByte(), client->GetStoryResultByte()) << "machine " << k;
     EXPECT_EQ(host->GetMatchWins(0), client->GetMatchWins(0)) << "machine " << k;
     EXPECT_EQ(host->GetMatchWins(1), client->GetMatchWins(1)) << "machine " << k;
   }
-  EXPECT_GT(LiveGameMatch::Record(host, players.back())->m_MvpPoints, LiveGameMatch::Record(host, players[0])->m_MvpPoints);
 }
 
 TEST_F(LiveGameMatch, TwoMachinesPlayAnArenaLevelToItsResultsAndAgree) {
@@ -278,6 +326,135 @@ TEST_F(LiveGameMatch, FourMachinesPlayAnArenaLevelToItsResultsAndAgree) {
   StartMatch(3);
   if (HasFatalFailure()) return;
   PlayScriptedMatch(this, m_Machines);
+}
+
+// A story level of a two-level story playlist: both players reach its end (each machine's own player,
+// as the exit does), the host ends the level when the last record says so, both machines show the
+// same results, and when the score screen is done the client's map follows the host to the next
+// level.
+TEST_F(LiveGameMatch, TwoMachinesPlayAStoryLevelToItsEndAndAgree) {
+  m_GameType = kGameTypeFeatured;
+  m_Story = true;
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  LiveGameNode* client = m_Machines[1].Game();
+  ASSERT_TRUE(host->IsStoryGame());
+  ASSERT_TRUE(client->IsStoryGame()) << "the client's set-up comes from the host's lobby";
+  const std::vector<u32> players = {host->GetPlayerNode(0)->NetId(), client->GetPlayerNode(0)->NetId()};
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      for (u32 id : players)
+        if (!Record(m.Game(), id)) return false;
+    return true;
+  }));
+  // The host's player gets some points while playing; they must reach the client's results too.
+  host->AddPlayerPoints(players[0], 4);
+  host->AddPlayerPoints(players[1], 9);
+  // Let the count-in end, so that the level is being played.
+  ASSERT_TRUE(Run([&] { return host->GetLevelClock() >= 0 && client->GetLevelClock() >= 0; })) << Describe();
+
+  host->GetPlayerNode(0)->FinishLevel();
+  Frames(60);
+  EXPECT_EQ(host->GetLevelState(), kLevelPlaying) << "one player still plays: the level goes on";
+  client->GetPlayerNode(0)->FinishLevel();
+  ASSERT_TRUE(Run([&] { return host->AreResultsApplied() && client->AreResultsApplied(); }, 40.0)) << Describe();
+  EXPECT_EQ(host->GetLevelState(), kLevelResultsNext);
+  EXPECT_EQ(client->GetLevelState(), kLevelResultsNext);
+  EXPECT_EQ(client->GetLevelIndex(), 1) << "the host chose the next level";
+  ExpectSameResults(m_Machines, players);
+  for (u32 id : players) EXPECT_EQ(Record(client, id)->m_Level, 0) << std::hex << id << " finished level 0";
+  EXPECT_GT(Record(client, players[1])->m_MvpPoints, Record(client, players[0])->m_MvpPoints);
+
+  m_Menus.m_Release = true;
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines) {
+      MapNode* map = m.Game()->GetMap();
+      if (!map->IsLoaded() || map->GetLevelId() != 1 || m.Game()->GetLevelState() != kLevelPlaying) return false;
+    }
+    return CountPlayers(host) == 2 && CountPlayers(client) == 2;
+  }, 40.0)) << "both machines play the second level; " << Describe();
+}
+
+// A machine that joins while a level is being played: the host takes it in, its game starts on its
+// own, it is sent the map, the game state and the level's information at once and builds the others'
+// players from their records; then it plays on with the others to the same results.
+TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  std::vector<u32> players = {host->GetPlayerNode(0)->NetId(), m_Machines[1].Game()->GetPlayerNode(0)->NetId()};
+  host->AddTeamScore(players[0], 2);
+  host->AddTeamScore(players[1], 5);
+  ASSERT_TRUE(Run([&] { return host->GetLevelClock() > 1.0f; })) << Describe();
+  const f32 clockBefore = host->GetLevelClock();
+
+  // What the member already playing sees meanwhile: its level must not start over.
+  LiveGameNode* first = m_Machines[1].Game();
+  f32 firstLowestClock = first->GetLevelClock();
+  auto watchFirst = [&] { firstLowestClock = std::min(firstLowestClock, first->GetLevelClock()); };
+
+  LiveGameNode* game = JoinUnderWay(0x4000, watchFirst);
+  ASSERT_NE(game, nullptr) << "the host takes a member in mid-game and its game follows; " << Describe();
+  EXPECT_GT(game->GetLevelClock(), clockBefore - 0.5f) << "the level goes on where it was, it does not start again";
+  ExpectSameScoresAndMap();
+  ASSERT_TRUE(Run([&] {
+    watchFirst();
+    for (Machine& m : m_Machines)
+      if (CountPlayers(m.Game()) != 3) return false;
+    return true;
+  })) << "every machine sees all three players; " << Describe();
+  EXPECT_GT(firstLowestClock, 0.5f) << "the host's resend for the new member sent nobody back to the count-in";
+  EXPECT_FALSE(first->IsGameplayBlocked());
+  ASSERT_NE(game->GetPlayerNode(0), nullptr);
+  players.push_back(game->GetPlayerNode(0)->NetId());
+  EXPECT_EQ(NetObjectPeer(players[2]), m_Machines[2].node->GetLocalPeerIndex());
+
+  // The late member scores like the others and the level ends with the same results everywhere.
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      for (u32 id : players)
+        if (!Record(m.Game(), id)) return false;
+    return true;
+  }));
+  host->AddPlayerPoints(players[2], 7);
+  host->AddTeamScore(players[2], 1);
+  host->EndLevelSoon();
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (!m.Game()->AreResultsApplied()) return false;
+    return true;
+  }, 40.0)) << Describe();
+  ExpectSameResults(m_Machines, players);
+  EXPECT_EQ(Record(game, players[2])->m_MvpPoints, Record(host, players[2])->m_MvpPoints);
+  EXPECT_GT(Record(game, players[2])->m_MvpPoints, 0u);
+}
+
+// A machine that takes the place of one that left, within the same level: the host's count of
+// remote machines does not rise above the level's highest, so the game's records are not all sent
+// again at once; the newcomer still catches up from the whole map (which the map sends whenever the
+// count rises) and the regular game state, and plays with the others.
+TEST_F(LiveGameMatch, AMachineTakingALeaversPlaceCatchesUpFromTheRegularSends) {
+  StartMatch(2);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  m_Machines[2].net->Vanish();
+  m_Machines[2].gone = true;
+  delete m_Machines[2].node;
+  m_Machines[2].node = nullptr;
+  ASSERT_TRUE(Run([&] { return m_Machines[0].node->CountRemotePlayers() == 1 && CountPlayers(host) == 2; }, 40.0));
+  host->AddTeamScore(host->GetPlayerNode(0)->NetId(), 4);
+  Frames(10);
+  EXPECT_FALSE(host->IsForceSendPending());
+
+  LiveGameNode* game = JoinUnderWay(0x5000);
+  ASSERT_NE(game, nullptr) << Describe();
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (m.Game() && CountPlayers(m.Game()) != 3) return false;
+    return true;
+  })) << "every machine sees the three players; " << Describe();
+  ExpectSameScoresAndMap();
 }
 
 TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {

@@ -55,8 +55,14 @@ constexpr auto kHeldTime = Ms(4000);
 constexpr size_t kMaxHeld = 16;
 // Packets for a user whose connection is being made.
 constexpr size_t kMaxQueued = 32;
-// A connection whose hello never comes is dropped after this.
-constexpr auto kHelloTime = Ms(5000);
+// A connection another program made to this one is dropped when its hello has not come after this
+// (a stranger that never says who it is).
+constexpr auto kHelloTime = Ms(10000);
+// A connection this program made waits longer for the other's hello: on a poor link the network
+// layer's handshake and the hello, each resent with growing gaps, can take many seconds, and a
+// joiner that dropped its own connection would then wait for the network layer to end it before
+// it could try again. This is as long as the network layer keeps trying a silent peer.
+constexpr auto kOwnHelloTime = Ms(30000);
 
 constexpr u8 kTicketMagic[4] = {'C', 'W', 'A', 'T'};
 constexpr u8 kTicketVersion = 1;
@@ -368,7 +374,7 @@ void PlatformPeerNet::Service() {
 
   // Connections that never said who they are.
   for (auto& c : m_Connections)
-    if (c->peer && !c->ready && !c->closing && now - c->created > kHelloTime) {
+    if (c->peer && !c->ready && !c->closing && now - c->created > (c->outgoing ? kOwnHelloTime : kHelloTime)) {
       c->closing = true;
       enet_peer_disconnect(c->peer, 0);
     }
@@ -648,6 +654,9 @@ void PlatformPeerNet::OnControl(Connection* c, const u8* data, u32 size) {
 }
 
 bool PlatformPeerNet::IsConnectedTo(u64 userId) const { return FindConnection(userId) != nullptr; }
+
+u64 PlatformPeerNet::GetDatagramsSent() const { return m_Host ? m_Host->totalSentPackets : 0; }
+u64 PlatformPeerNet::GetWireBytesSent() const { return m_Host ? m_Host->totalSentData : 0; }
 
 void PlatformPeerNet::Vanish() {
   for (auto& c : m_Connections) {

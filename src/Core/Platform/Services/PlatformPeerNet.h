@@ -176,6 +176,10 @@ class PlatformPeerNet {
 
   // ---- tests ----
   bool IsConnectedTo(u64 userId) const;
+  // What this endpoint has put on the wire since it opened: UDP datagrams and their bytes, the
+  // network layer's own headers, acknowledgements and pings included (0 when closed).
+  u64 GetDatagramsSent() const;
+  u64 GetWireBytesSent() const;
   // Drops every connection without telling the other ends (as a program that vanished): they
   // notice only by their time-outs.
   void Vanish();
