@@ -1,5 +1,8 @@
 // A running arena game: the cost of one game frame with four computer players on the generated
-// arena level (target: under 0.5 ms), and of one path search of the kind the bots ask for.
+// arena level (target: under 0.5 ms), and of one path search of the kind the bots ask for. Then two
+// busy levels with four computer players each, a frame of the whole game each (same target): the
+// ball-mode arena with its ball, and a story level of turrets, missile robots, lasers and thirty
+// gold coins bouncing about.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -12,6 +15,9 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/TurretNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 
 namespace {
@@ -96,5 +102,138 @@ void BM_BotFindPath(benchmark::State& state) {
   state.counters["nodes"] = f64(found);
 }
 BENCHMARK(BM_BotFindPath)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// ---- busy levels ----
+
+std::vector<u8> StoredLevel(const char* path) {
+  std::ifstream in(std::string(CAPERWICK_BENCH_DATA) + "/" + path, std::ios::binary);
+  return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// t turret, r missile robot, > v < lasers; four starts.
+const char* kBusyStory =
+    "mode story\n"
+    "legend t 143\n"
+    "legend r 151\n"
+    "legend > 35\n"
+    "legend v 36\n"
+    "legend < 37\n"
+    "grid\n"
+    "########################################\n"
+    "#.....v...........v............v.......#\n"
+    "#......................................#\n"
+    "#..t.........t..........t.........t....#\n"
+    "#......................................#\n"
+    "#.r..S.............r.........S.....r...#\n"
+    "#######....#######.....#######....######\n"
+    "#......................................#\n"
+    "#>.....................................#\n"
+    "#...t..........t...........t.......t...#\n"
+    "#......................................#\n"
+    "#..r...S...........r..............S..r.#\n"
+    "######..########......########...#######\n"
+    "#.....................................<#\n"
+    "#......................................#\n"
+    "#....t........t.........t.........t....#\n"
+    "#......................................#\n"
+    "#........r.....................r.......#\n"
+    "########################################\n";
+
+// A game of four computer players on a level; false when the level or a bot could not be made.
+struct BusyGame {
+  BenchSession session;
+  GameSetup setup;
+  PlatformInputMgr input;
+  GameNode* game = nullptr;
+  MapNode* map = nullptr;
+  u32 clock = 0;
+
+  bool Build(const std::vector<u8>& level) {
+    if (level.empty()) return false;
+    game = new GameNode(nullptr, &session, &setup);
+    game->Random().Seed(20261219);
+    map = new MapNode(game->Context());
+    game->SetMap(map);
+    if (map->SetMapData(level.data(), u32(level.size()), 1, false, nullptr) != 0) return false;
+    map->SpawnObjects();
+    for (u32 i = 0; i < 4; ++i) {
+      auto* bot = dynamic_cast<BadGuyNode*>(game->AddBotPlayer());
+      if (!bot) return false;
+      bot->SetToTeamStart();
+      bot->SetOutOfPlay(0);
+    }
+    return true;
+  }
+  u32 Count(u32 type) const {
+    u32 cursor = 0, n = 0;
+    GameObjNode* object = nullptr;
+    while (game->NextObject(&cursor, &object, i32(type)) == 0) ++n;
+    return n;
+  }
+  // Tops the level up to `coins` loose coins, thrown from the ceiling's row to either side.
+  void RefillCoins(u32 coins) {
+    for (u32 i = Count(kGoldCoinNodeType); i < coins; ++i) {
+      PushMemTag(MemTag::GoldCoinNode);
+      new GoldCoinNode(game->Context(), 2.5f + f32((i * 7) % 35), 2.5f + f32(i % 3) * 6, (i & 1) ? 4 : 8,
+                       GoldCoinNode::kNone, GoldCoinNode::kNone);
+      PopMemTag();
+    }
+  }
+  void Frame() {
+    // Without their animation the turrets keep frame 0; their firing clip is played here.
+    u32 cursor = 0, n = 0;
+    GameObjNode* turret = nullptr;
+    while (game->NextObject(&cursor, &turret, kTurretNodeType) == 0)
+      static_cast<TurretNode*>(turret)->ShotStep((clock + 13 * n++) % TurretNode::kLoopFrames);
+    ++clock;
+    input.BeginFrame();
+    game->Update(1.0f / 60);
+    map->ClearPieceList();
+  }
+  ~BusyGame() { delete game; }
+};
+
+void RunBusy(benchmark::State& state, BusyGame& busy, u32 coins) {
+  busy.RefillCoins(coins);
+  for (u32 i = 0; i < 600; ++i) {  // past the spawn-in, into play
+    busy.Frame();
+    if (coins && i % 60 == 0) busy.RefillCoins(coins);
+  }
+  u32 frame = 0;
+  for (auto _ : state) {
+    busy.Frame();
+    if (coins && ++frame % 60 == 0) {
+      state.PauseTiming();
+      busy.RefillCoins(coins);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["objects"] = benchmark::Counter(f64(busy.game->RegisteredCount()));
+}
+
+void BM_GameFrameBallArena(benchmark::State& state) {
+  SetThreadSlot(0, CurrentThreadId());
+  BusyGame busy;
+  if (!busy.Build(StoredLevel("Levels/Tests/Ball"))) {
+    state.SkipWithError("the ball arena or its bots could not be made");
+    return;
+  }
+  RunBusy(state, busy, 0);
+  state.counters["balls"] = benchmark::Counter(f64(busy.Count(kGameBallNodeType)));
+}
+BENCHMARK(BM_GameFrameBallArena)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameBusyStory(benchmark::State& state) {
+  SetThreadSlot(0, CurrentThreadId());
+  MapTextLevel level;
+  std::string error;
+  BusyGame busy;
+  if (!CompileMapText(kBusyStory, &level, &error) || !busy.Build(level.m_MapData)) {
+    state.SkipWithError(("the story level or its bots could not be made: " + error).c_str());
+    return;
+  }
+  RunBusy(state, busy, 30);
+}
+BENCHMARK(BM_GameFrameBusyStory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -420,7 +420,7 @@ bool DescribeMechanismAsset(AnimAssetSpec* d) {
   else if (n == "WallHugger") DescribeWallHugger(d);
   else if (n == "wonderwozzle") DescribeWonderWozzle(d);
   else if (n == "giftshopdoor_guard") DescribeStoreDoorGuard(d);
-  else return false;
+  else if (!DescribeModeObjectAsset(d)) return false;
   d->pixelsPerUnit = kWorldPixelsPerUnit;
   d->drawScale = kWorldDrawScale;
   return true;

@@ -20,6 +20,9 @@ bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 // The same for the level mechanisms and their shots (AssetsMechanismsWriter.cpp).
 bool DescribeMechanismAsset(AnimAssetSpec* desc);
+// The same for the gold floater, the gold safe and the game ball (AssetsModeObjectsWriter.cpp), drawn
+// at the mechanisms' scale.
+bool DescribeModeObjectAsset(AnimAssetSpec* desc);
 
 // Gives a level creature (saw blade, duckling, monster, the cat's saucer, the fighter, the toast and
 // its toaster, the blob boss) its look;

@@ -1056,13 +1056,32 @@ ClipArt Stable(bool front) {
   };
 }
 
+// The ball spawner: a pedestal (in the level's tint) holding a cup with the ball's outline in it and
+// arrows that rise from it, where each new ball appears.
 ClipArt Spawner() {
   return [](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    c.RoundRect(0, -h * 0.25f, w * 0.9f, h * 0.5f, h * 0.1f);
+    cairo_t* cr = c.Cr();
+    c.RoundRect(0, -h * 0.38f, w * 0.86f, h * 0.2f, h * 0.06f);
+    c.FillVertical(kTintHigh, kTintLow);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, -h * 0.22f, w * 0.22f, h * 0.18f, h * 0.03f);
+    c.FillAndStroke(kTintMid);
+    // The cup and the ball's outline waiting in it.
+    c.Polygon({{-w * 0.34f, h * 0.02f}, {w * 0.34f, h * 0.02f}, {w * 0.2f, -h * 0.14f}, {-w * 0.2f, -h * 0.14f}});
     c.FillAndStroke(kTintLight);
-    c.Ellipse(0, h * 0.12f, h * 0.5f, h * 0.5f);
-    c.FillAndStroke(0xFFFFFF);
+    c.Ellipse(0, h * 0.2f, h * 0.5f, h * 0.5f);
+    c.Fill(0xFFFFFF, 0.35f);
+    c.Stroke(art::kInk, 1.0f, 0.8f);
+    cairo_new_path(cr);
+    for (f32 y : {h * 0.28f, h * 0.4f}) {
+      cairo_move_to(cr, -w * 0.08f, y - h * 0.05f);
+      cairo_line_to(cr, 0, y);
+      cairo_line_to(cr, w * 0.08f, y - h * 0.05f);
+      c.Stroke(0xFFFFFF, 1.2f, 0.9f);
+      cairo_new_path(cr);
+    }
   };
 }
 

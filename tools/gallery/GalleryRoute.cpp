@@ -478,7 +478,7 @@ std::vector<Action> BuildRoute() {
   r.Wait(kSettle).Shot("unlock-popup");
 
   // Levels, once every asset has loaded: the first story level whole and as it opens, an arena, a
-  // level of mechanisms.
+  // level of mechanisms, a gold-mode and a ball-mode arena.
   r.WaitFor("every asset", [] {
     return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
   });
@@ -486,6 +486,8 @@ std::vector<Action> BuildRoute() {
   r.LevelShot("level-story-start", "Levels/Samples/FirstSteps", LevelView::kStart);
   r.LevelShot("level-arena", "Levels/Tests/Arena", LevelView::kWhole);
   r.LevelShot("level-mechanisms", "Levels/Tests/Mechanisms", LevelView::kWhole);
+  r.LevelShot("level-gold", "Levels/Tests/Gold", LevelView::kWhole);
+  r.LevelShot("level-ball", "Levels/Tests/Ball", LevelView::kWhole);
 
   // The level editor: its entry menu and the level-size menu, then an editor game of four players
   // on the first story level (the keyboard's player and three pads' cursors), the block palette and

@@ -43,9 +43,14 @@ bool DrawLevelPicture(const std::string& path, LevelView view, Image* out) {
       camera->SetViewRect(bounds.left, bounds.right, bounds.top, bounds.bottom);
     }
     camera->UpdateTransform();
-    // One frame of the level as the game steps it (the objects hand in their piece-list entries),
-    // then the game node's render walk into a target of the screen's size.
-    game->Update(1.0f / 60);
+    // The level's first frames as the game steps them (the objects hand in their piece-list
+    // entries; what a step makes, such as a spawner's ball or a safe that settles, draws after its
+    // own first step), then the game node's render walk into a target of the screen's size.
+    // The game the walk played before may have left the level frozen: this one runs.
+    const u8 frozen = g_GameFrozen;
+    g_GameFrozen = 0;
+    for (u32 frame = 0; frame < 8; ++frame) game->Update(1.0f / 60);
+    g_GameFrozen = frozen;
     u32 width = 1280, height = 720;
     r->GetBackBufferSize(&width, &height);
     PlatformTexture* target = r->BeginRenderToTexture(width, height);

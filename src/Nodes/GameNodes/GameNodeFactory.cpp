@@ -26,6 +26,8 @@
 #include "Nodes/GameNodes/Objects/FrisbeeNode.h"
 #include "Nodes/GameNodes/Objects/GameBallNode.h"
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/GoldFloaterNode.h"
+#include "Nodes/GameNodes/Objects/GoldSafeNode.h"
 #include "Nodes/GameNodes/Objects/GrenadeNode.h"
 #include "Nodes/GameNodes/Objects/HorseNode.h"
 #include "Nodes/GameNodes/Objects/IceballNode.h"
@@ -107,6 +109,8 @@ bool CopiedObjectTag(u32 type, MemTag* tag) {
     case kStoreDoorGuardNodeType: *tag = MemTag::StoreDoorGuardNode; return true;
     case kWonderWozzleNodeType: *tag = MemTag::WonderWozzleNode; return true;
     case kGoldCoinNodeType: *tag = MemTag::GoldCoinNode; return true;
+    case kGoldFloaterNodeType: *tag = MemTag::GoldFloaterNode; return true;
+    case kGoldSafeNodeType: *tag = MemTag::GoldSafeNode; return true;
     case kFlyingGemNodeType: *tag = MemTag::FlyingGemNode; return true;
     case kGameBallNodeType: *tag = MemTag::GameBallNode; return true;
     case kSpikeNodeType: *tag = MemTag::SpikeNode; return true;
@@ -169,7 +173,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     // Sits one cell to the right of its spawner.
     case kCatBomberNodeType: object = new CatBomberNode(context, x + 1.0f, y); break;
     // Places itself.
-    case kGoldFloaterNodeType: object = new StandInObjNode(context, t, 0, 0); break;
+    case kGoldFloaterNodeType: object = new GoldFloaterNode(context); break;
     case kAISawbladeNodeType:
       object = new AISawbladeNode(context, i32(x), i32(y), variant == kFlaggedSawVariant ? 1u : 0u);
       break;
@@ -290,6 +294,8 @@ GameObjNode* GameNode::CreateNetObject(const u8* record, u32 size) {
     case kStoreDoorGuardNodeType: object = new StoreDoorGuardNode(context, record, size); break;
     case kWonderWozzleNodeType: object = new WonderWozzleNode(context, record, size); break;
     case kGoldCoinNodeType: object = new GoldCoinNode(context, record, size); break;
+    case kGoldFloaterNodeType: object = new GoldFloaterNode(context, record, size); break;
+    case kGoldSafeNodeType: object = new GoldSafeNode(context, record, size); break;
     case kFlyingGemNodeType: object = new FlyingGemNode(context, record, size); break;
     case kGameBallNodeType: object = new GameBallNode(context, record, size); break;
     case kSpikeNodeType: object = new SpikeNode(context, record, size); break;

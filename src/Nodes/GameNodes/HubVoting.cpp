@@ -12,6 +12,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/ScreenEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr i32 kAirHornSound = 185;
 constexpr i32 kVoteLeave = -2;
+constexpr f32 kRulesPopupSeconds = 4.6f;
 
 // The first rules cue of each game mode and the last (inclusive); mode 0 has two ranges.
 struct CueRange {
@@ -226,8 +228,9 @@ void GameNode::EndChallengeRoundForTeam() {
 // ---- level presentation -------------------------------------------------------------------------
 
 void GameNode::ShowRulesPopup() {
-  // The rules popup (the rules clip of m_RulesKind and the narrator's opening cue m_RulesCue) is an
-  // effect of the object layer; the count-in it covers runs either way.
+  // The rules clip of m_RulesKind and the narrator's opening cue m_RulesCue (255: none) for 4.6 s,
+  // over the count-in; the popup lives in the global lists and ends by itself.
+  MakeEffect<MiniTutorialGuyNode>(MemTag::Default, this, kRulesPopupSeconds, u32(m_RulesKind), i8(m_RulesCue));
 }
 
 bool GameNode::IsCinematicLevel() const { return m_Map && m_Map->GetIntroKind() != 0; }

@@ -6,9 +6,9 @@
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/GoldFloaterNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/RollingRockNode.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
 
@@ -34,30 +34,18 @@ TEST_F(Factory, MakesEveryLevelTypeAndNothingElse) {
 }
 
 TEST_F(Factory, ArgumentsFollowTheType) {
-  struct Case {
-    u32 type;
-    i32 variant;
-    f32 x, y;
-    i32 arg0, arg1;
-  };
-  const Case cases[] = {
-      {kGoldFloaterNodeType, 9, 0, 0, 0, 0},    // places itself
-  };
-  for (const Case& c : cases) {
-    auto* obj = dynamic_cast<StandInObjNode*>(m_Game->SpawnLevelObject(c.type, 4, 7, c.variant));
-    ASSERT_NE(obj, nullptr) << "type " << c.type;
-    EXPECT_EQ(obj->X(), c.x) << "type " << c.type;
-    EXPECT_EQ(obj->Y(), c.y) << "type " << c.type;
-    EXPECT_EQ(obj->Arg(0), c.arg0) << "type " << c.type << " variant " << c.variant;
-    EXPECT_EQ(obj->Arg(1), c.arg1) << "type " << c.type;
-    EXPECT_EQ(obj->Context().game, m_Game);
-    EXPECT_EQ(obj->Context().session, &m_Session);
-  }
+  // The gold floater places itself: the spawner's position and variant are not used.
+  auto* floater = dynamic_cast<GoldFloaterNode*>(m_Game->SpawnLevelObject(kGoldFloaterNodeType, 4, 7, 9));
+  ASSERT_NE(floater, nullptr);
+  f32 x, y;
+  floater->GetPosition(&x, &y);
+  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(y, 0.0f);
+  EXPECT_EQ(floater->GetState(), GoldFloaterNode::kPlacing);  // no map to place it in
   // The creatures: the bomber one cell to the right of its spawner, the saw blade standing on a
   // floor track for variant 149 only, the duckling facing by its variant.
   auto* bomber = dynamic_cast<CatBomberNode*>(m_Game->SpawnLevelObject(kCatBomberNodeType, 4, 7, 5));
   ASSERT_NE(bomber, nullptr);
-  f32 x, y;
   bomber->GetPosition(&x, &y);
   EXPECT_EQ(x, 5.0f);
   EXPECT_EQ(y, 7.0f);

@@ -13,6 +13,7 @@
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
+#include "Nodes/GameNodes/Objects/GoldFloaterNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/LaserNode.h"
 #include "Nodes/GameNodes/Objects/SideFloaterNode.h"
@@ -250,7 +251,11 @@ TEST_F(LevelSetupTest, FeaturedStoryGemCatAndGoldModeFloater) {
   MakeGame();
   ASSERT_EQ(Build("mode gold", RoomWith('.')), 0u);
   m_Map->SpawnObjects();
-  EXPECT_EQ(Spawned(kGoldFloaterNodeType).size(), 1u);
+  cursor = 0;
+  GameObjNode* floater = nullptr;
+  ASSERT_EQ(m_Game->NextObject(&cursor, &floater, kGoldFloaterNodeType), 0u);
+  EXPECT_NE(dynamic_cast<GoldFloaterNode*>(floater), nullptr);
+  EXPECT_NE(m_Game->NextObject(&cursor, &floater, kGoldFloaterNodeType), 0u);  // only one
 }
 
 TEST_F(LevelSetupTest, AJoinedMachineSpawnsNothingButListsTheDecorations) {

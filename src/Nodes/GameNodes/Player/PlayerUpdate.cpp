@@ -520,17 +520,15 @@ void LivePlayerNode::ValidateGrabHold() {
 }
 
 void LivePlayerNode::UpdateObjectInteractions(f32 dt) {
+  (void)dt;
   GameNode* game = m_Context.game;
   if (!game || !CanBeHit()) return;
   u32 cursor = 0;
   GameObjNode* object = nullptr;
   while (game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
     const u32 type = object->GetType();
-    if (type == kGoldSafeNodeType && m_GoldMsg.m_Gold > 0) {
-      f32 sx, sy;
-      ObjectCentre(object, &sx, &sy);
-      GiveGold(sx, sy, dt, object->NetId());
-    } else if (type == kHorseNodeType && m_IsLocal && !IsOnHorse() && m_HorseId == kNoId) {
+    // Coins are handed in by the safe's own step (GoldSafeNode), not here.
+    if (type == kHorseNodeType && m_IsLocal && !IsOnHorse() && m_HorseId == kNoId) {
       MountHorse(object);
     }
   }
