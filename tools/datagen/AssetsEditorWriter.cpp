@@ -2,7 +2,7 @@
 // entries (MenuEditorPause), the text entry's daisy wheel (DaisyWheel), the entry and size menus'
 // page of the user-content panel (MenuUGC), and the block palette's drawers (EditorExterior) with
 // their selection bracket (editorbracket), the level-parameter panel (EditorOptions) and the hints
-// for both (Editor_Prompt).
+// for both (Editor_Prompt), and the board behind a playlist's preview picture (PreviewImageBkgrd).
 //
 // - The cursor box is drawn at its cell's top-left corner through the level's camera, like the
 //   grid's pieces: its frames frame the cell (0 plain, 1 refused with a cross, 2 the left-right
@@ -586,6 +586,51 @@ void DescribeEditorPanel(AnimAssetSpec* desc) {
               "kEditorDropClip"});
 }
 
+// ---- the playlist's preview picture ----
+
+// The board behind a playlist's preview picture (PreviewImageBkgrd), drawn at scale (0.81, 1.45)
+// over a 1280 x 720 canvas whose units run -1..1 both ways: a dark board with a band at the top for
+// the playlist's and the author's names, and a mat under each level's picture (four columns at
+// canvas x -0.75, -0.25, 0.25, 0.75, rows at y 0.45, 0.05, -0.35, -0.75, each picture at most 0.19
+// from its middle). kMainClip's frame is the level count less 3 (0 up to three levels), and each
+// frame shows as many mats as it has levels. The board is kept dark, so that the levels' pictures
+// and the white names stand out.
+void DescribePreviewBackground(AnimAssetSpec* desc) {
+  constexpr f32 kSx = 0.81f, kSy = 1.45f;
+  constexpr u32 kFrames = 13;  // 3 to 15 levels
+  DrawnAt(desc, kSy);
+  desc->width = 2.0f / kSx, desc->height = 2.0f / kSy;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->frames = std::max<u16>(main->frames, kFrames);
+  main->playing = main->loop = false;
+  main->bare = true;
+  const u32 deep = art::Mix(art::kInk, art::kNight, 0.5f);
+  const f32 w = desc->width, h = desc->height;
+  Part(desc, "kBoardClip", "", {}, 0, 0, w, h, [=](Canvas& c) {
+    c.Backdrop(art::kNight, deep);
+    // The names' band over the first row's mats: a darker strip edged in light blue.
+    c.RoundRect(0, 0.825f / kSy, w - c.Px(24), 0.29f / kSy, c.Px(18));
+    c.Fill(art::kInk, 0.6f);
+    c.Stroke(art::kSky, 0.7f, 0.4f);
+  });
+  look::Raise(desc, "kMainClip");
+  constexpr f32 kColumnX[4] = {-0.75f, -0.25f, 0.25f, 0.75f};
+  constexpr f32 kRowY[4] = {0.45f, 0.05f, -0.35f, -0.75f};
+  for (u32 i = 0; i < 15; ++i) {
+    std::vector<u16> frames;
+    for (u32 f = 0; f < kFrames; ++f)
+      if (i < (f == 0 ? 3 : f + 3)) frames.push_back(u16(f));
+    const f32 mw = 0.44f / kSx, mh = 0.41f / kSy;
+    Part(desc, "kMat" + std::to_string(i) + "Clip", "kMainClip", frames, kColumnX[i % 4] / kSx, kRowY[i / 4] / kSy,
+         mw, mh, [=](Canvas& c) {
+           c.RoundRect(0, 0, mw - c.Px(6), mh - c.Px(6), c.Px(10));
+           c.Fill(art::Mix(deep, art::kDusk, 0.35f));
+           c.Stroke(art::kSky, 0.7f, 0.6f);
+         });
+  }
+}
+
 }  // namespace
 
 bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
@@ -598,6 +643,7 @@ bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   else if (name == "EditorBracketPiece") DescribeBracket(desc);
   else if (name == "EditorOptionsPiece") DescribeOptions(desc);
   else if (name == "EditorPromptPiece") DescribePrompt(desc);
+  else if (name == "PreviewImageBkgrdPiece") DescribePreviewBackground(desc);
   else return false;
   return true;
 }

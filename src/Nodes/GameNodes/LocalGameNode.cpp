@@ -480,22 +480,3 @@ void LocalGameNode::ExportEditorMap(u8* destination, u32* size) {
   delete m_EditorCamera;
   m_EditorCamera = nullptr;
 }
-
-u32 LocalGameNode::LoadEditorLevel(i32 levelIndex, const u8* data, u32 size, const char16_t* name) {
-  if (!GetMap()) return 1;
-  m_LevelIndex = i8(levelIndex);
-  const u32 status = GetMap()->SetMapData(data, size, i16(levelIndex), true, name);
-  if (m_Editor && g_GameEditor) g_GameEditor->ResetCursors(m_Editor);
-  return status;
-}
-
-u32 LocalGameNode::GetEditorMapData(const u8** data, u32* size) const {
-  if (!GetMap()) return 1;
-  return GetMap()->GetMapData(data, size);
-}
-
-void LocalGameNode::ResetEditorMap(const GameSetup* setup) {
-  if (!m_Editing || !m_Editor || !GetMap()) return;
-  GetMap()->NewMap(setup);
-  if (g_GameEditor) g_GameEditor->ResetCursors(m_Editor);
-}

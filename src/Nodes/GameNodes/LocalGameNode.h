@@ -69,9 +69,6 @@ class LocalGameNode : public GameNode {
   void RebalanceBots();
   // What the player set-up menu changed, applied when the pause menu resumes the game.
   void ApplyPlayerSetup();
-  u32 LoadEditorLevel(i32 levelIndex, const u8* data, u32 size, const char16_t* name);
-  u32 GetEditorMapData(const u8** data, u32* size) const;
-  void ResetEditorMap(const GameSetup* setup);
   // Copies the edited map into the destination (size in: its room and stored size; out: the map's
   // size) and ends the editor and its camera.
   void ExportEditorMap(u8* destination, u32* size);

@@ -490,6 +490,7 @@ TEST_F(PlaylistUploadTest, UploadPublishesThePlaylistWithItsDescriptionAndPrevie
   EXPECT_GT(drawn[0] + drawn[1] + drawn[2], 120);
   const u8* empty = picture.At(1120, 630);
   EXPECT_LT(empty[0] + empty[1] + empty[2], 120);
+  EXPECT_GT(empty[0] + empty[1] + empty[2], 40) << "the board is drawn behind the cells";
 
   const u64 id = ReadStored("gems")->m_PublishedFileId;
   ASSERT_NE(id, 0u);
