@@ -211,8 +211,9 @@ std::string Tail(const std::string& text) { return text.substr(text.size() > 400
 
 // Local Game, the arena, co-op, the first mode and one player: the arena lobby and the walk to the
 // first level's door; in the level the pause menu opens and resumes, then resets the level, whose
-// clock starts again; the level played until its time is up, the score screen, back to the lobby,
-// and the pause menu's exit question ends the game through the thank-you screen to the main menu.
+// clock starts again; the level played until its time is up, the score screen (a row for the player
+// and one for the computer player that filled the free slot), back to the lobby, and the pause
+// menu's exit question ends the game through the thank-you screen to the main menu.
 TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQuits) {
   struct Seen {
     u32 phase = 0;
@@ -321,7 +322,7 @@ TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQu
       },
       30000);
   for (const char* step : {"reached: player set-up", "reached: arena level", "reached: paused", "reached: resumed",
-                           "reached: reset", "reached: score screen (sequence 2, rows 1)", "reached: back in the lobby",
+                           "reached: reset", "reached: score screen (sequence 2, rows 2)", "reached: back in the lobby",
                            "reached: main menu again"})
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);

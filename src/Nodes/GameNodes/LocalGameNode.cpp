@@ -28,10 +28,6 @@ namespace {
 constexpr u32 kNoOwner = 0xFFFFFFFFu;
 constexpr i32 kEditorMusic = 3;
 
-// The computer players' brains belong to the AI layer. Until it drives them, a computer player
-// would only stand in the level, so arena levels are played by the humans alone.
-constexpr bool kComputerPlayersPlay = false;
-
 void MarkPresence(const GameSetup* setup, bool active) {
   if (!g_RichPresence || !setup) return;
   for (u32 slot = 0; slot < 4; ++slot) {
@@ -181,11 +177,6 @@ u32 LocalGameNode::CountComputerPlayers() const {
 
 void LocalGameNode::RebalanceBots() {
   GameSetup* setup = GetSetup();
-  const i32 levelId = GetMap() ? GetMap()->GetLevelId() : -1;
-  LivePlayerNode* bots[kPlayerSlots];
-  u32 botCount = 0, active = 0;
-  LivePlayerNode* parked[kPlayerSlots];
-  u32 parkedCount = 0;
   u32 cursor = 0;
   GameObjNode* object = nullptr;
   while (NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
@@ -200,21 +191,38 @@ void LocalGameNode::RebalanceBots() {
       }
       continue;
     }
+    player->SetTeam(1);
+    player->PickUnusedHead();
+  }
+  MatchBotCount();
+  if (GetMap()) GetMap()->RefreshTeamColors();
+}
+
+void LocalGameNode::MatchBotCount() {
+  const i32 levelId = GetMap() ? GetMap()->GetLevelId() : -1;
+  LivePlayerNode* bots[kPlayerSlots];
+  u32 botCount = 0, active = 0;
+  LivePlayerNode* parked[kPlayerSlots];
+  u32 parkedCount = 0;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
+    auto* player = dynamic_cast<LivePlayerNode*>(object);
+    if (!player || !player->IsBot()) continue;
     bots[botCount++] = player;
+    // A computer player that finished this level (or was taken out of it) waits here, parked.
     if (player->GetFinishedLevel() == levelId)
       parked[parkedCount++] = player;
     else
       ++active;
-    player->SetTeam(1);
-    player->PickUnusedHead();
   }
-  const u32 wanted = kComputerPlayersPlay ? CountComputerPlayers() : 0;
+  const u32 wanted = CountComputerPlayers();
   while (active < wanted) {
     if (parkedCount > 0) {
-      // Brought back: the body is placed again for the game mode.
+      // Brought back: the body is placed again for the game mode and plays.
       LivePlayerNode* bot = parked[--parkedCount];
+      RespawnBot(bot);
       bot->SetOutOfPlay(0);
-      bot->PlaceAfterDeath();
     } else if (!AddBotPlayer()) {
       break;
     }
@@ -222,7 +230,6 @@ void LocalGameNode::RebalanceBots() {
   }
   if (active > wanted)
     for (u32 i = wanted; i < botCount; ++i) bots[i]->ForceDeath();
-  if (GetMap()) GetMap()->RefreshTeamColors();
 }
 
 void LocalGameNode::ApplyPlayerSetup() {
@@ -367,8 +374,9 @@ void LocalGameNode::LoadLevel(const u8* data, u32 size, const char16_t* name) {
   FloatRect bounds = map->GetBoundsRect(nullptr, true);
   if (GetCameraView()) GetCameraView()->SetLimits(bounds.left, bounds.right, bounds.top, bounds.bottom, true);
   map->SpawnObjects();
-  if (kComputerPlayersPlay)
-    for (u32 n = CountComputerPlayers(); n > 0; --n) AddBotPlayer();
+  // The computer players went with the last level's objects; the level gets as many as its game mode
+  // asks for (on the lobby each freezes itself, parked and not drawn, after its first frame).
+  MatchBotCount();
   if (!LocalPlayersCreated() && GetSetup()) {
     for (u32 slot = 0; slot < 4; ++slot)
       if (GetSetup()->m_Players[slot].m_Present && !GetPlayerNode(slot)) AddPlayer(slot);

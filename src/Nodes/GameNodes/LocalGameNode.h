@@ -82,6 +82,9 @@ class LocalGameNode : public GameNode {
   // Loads map data (null: the special level of the current index) and builds the level around it.
   void LoadLevel(const u8* data, u32 size, const char16_t* name);
   void SetupEditMode(const u8* data, u32 size, i32 levelIndex, const char16_t* name);
+  // Brings the computer players to CountComputerPlayers: parked ones brought back first, then new
+  // ones made; those beyond the count are taken out of the level.
+  void MatchBotCount();
 
   ObjectNode* m_PauseMenu = nullptr;
   ObjectNode* m_EditorPauseMenu = nullptr;
