@@ -45,7 +45,6 @@
 #include "Nodes/GameNodes/Objects/RollingRockNode.h"
 #include "Nodes/GameNodes/Objects/SoulNode.h"
 #include "Nodes/GameNodes/Objects/SpikeNode.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
 
 namespace {
 
@@ -155,7 +154,6 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
   }
 
   const ObjectContext context = Context();
-  const u8 t = u8(type);
   GameObjNode* object = nullptr;
   PushMemTag(tag);
   switch (type) {
@@ -186,8 +184,7 @@ GameObjNode* GameNode::SpawnLevelObject(u32 type, f32 x, f32 y, i32 variant) {
     case kWonderWozzleNodeType: object = new WonderWozzleNode(context, x, y); break;
     case kLaserNodeType: object = new LaserNode(context, x, y); break;
     case kMissileRobotNodeType: object = new MissileRobotNode(context, x, y); break;
-    // Made with the cell position alone.
-    default: object = new StandInObjNode(context, t, x, y); break;
+    default: break;
   }
   PopMemTag();
   if (!object) return nullptr;

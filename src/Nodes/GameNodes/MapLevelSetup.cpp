@@ -19,7 +19,6 @@
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/GameNodes/SpawnSearchOrder.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
@@ -90,10 +89,6 @@ bool SpawnOf(u8 id, Spawn* s) {
   return false;
 }
 
-// The settings a spawner gives its object once made. The object keeps them its own way; an object
-// whose kind has no class of its own yet keeps them in its spawner fields.
-StandInObjNode* SpawnFields(GameObjNode* object) { return dynamic_cast<StandInObjNode*>(object); }
-
 // Decorations drawn by the overlay from the list: the first group stays in the grid as well.
 bool IsListedDecoration(u8 id) { return id == 20 || id == 136 || id == 137; }
 bool IsMovedDecoration(u8 id) {
@@ -131,7 +126,6 @@ u32 MapNode::SpawnObjects() {
         if (id == 194 || id == 195) {
           GameObjNode* made = game->SpawnLevelObject(kHorseNodeType, x, y - 1.0f, 0);
           if (auto* horse = dynamic_cast<HorseNode*>(made)) horse->SetHomeTeam(id == 194 ? 0 : 1);
-          if (StandInObjNode* horse = SpawnFields(made)) horse->SetLastScoringTeam(id == 194 ? 0 : 1);
           continue;
         }
         Spawn spawn;
@@ -145,13 +139,6 @@ u32 MapNode::SpawnObjects() {
           static constexpr u8 kSpikeDirections[4] = {1, 8, 4, 2};
           spike->SetDirection(kSpikeDirections[(id - 47) / 2]);
           spike->SetNeutralState((id & 1) ? 0 : 1);
-        }
-        if (StandInObjNode* fields = SpawnFields(object)) {
-          if (spawn.type == kSpikeNodeType) {
-            static constexpr u8 kSpikeDirections[4] = {1, 8, 4, 2};
-            fields->SetDirection(kSpikeDirections[(id - 47) / 2]);
-            fields->SetFlagBits(7, (id & 1) ? 0 : 1);
-          }
         }
         if (spawn.clear) cell = 0;
       }

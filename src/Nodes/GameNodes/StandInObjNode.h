@@ -1,6 +1,7 @@
-// A level object of a kind whose own class is not in the game yet: it answers the object interface
-// for its type, keeps the cell position and the arguments its type is made with, registers like any
-// object, draws nothing, blocks nothing, and deletes itself when the level asks (ids 0 and 1).
+// A plain level object of any type, for the tests and benchmarks that need one (neither factory makes
+// it: every kind a level or a record names has its own class): it answers the object interface for
+// its type, keeps a cell position and two arguments, registers like any object, draws nothing,
+// blocks nothing, and deletes itself when the level asks (ids 0 and 1).
 #pragma once
 #include "Core/Types.h"
 #include "Nodes/GameNodes/GameObjNode.h"

@@ -9,6 +9,7 @@
 #include "Nodes/GameNodes/Objects/GoldFloaterNode.h"
 #include "Nodes/GameNodes/Objects/JetLaunchNode.h"
 #include "Nodes/GameNodes/Objects/RollingRockNode.h"
+#include "Nodes/GameNodes/StandInObjNode.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
 
@@ -28,6 +29,8 @@ TEST_F(Factory, MakesEveryLevelTypeAndNothingElse) {
       continue;
     }
     EXPECT_EQ(obj->GetType(), type);
+    // Every kind is made as its own class, never as a plain object of its type.
+    EXPECT_EQ(dynamic_cast<StandInObjNode*>(obj), nullptr) << "type " << type;
     EXPECT_EQ(m_Game->FindObjectById(obj->NetId()), obj);
   }
   EXPECT_EQ(m_Game->RegisteredCount(), std::size(levelTypes));
