@@ -14,6 +14,7 @@
 #include "Nodes/GameNodes/MapText.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "CreatureLevel.h"
 
 namespace {
 
@@ -29,40 +30,6 @@ class DropSession : public SessionNode {
   }
   u64 m_Bytes = 0;
 };
-
-// f fighter (145), m monster (146), c cat bomber (147), s floor saw (149), h hanging saw (150),
-// d and e ducklings (153, 154), t toaster (148), p and q PDA guys with a frisbee and with none (157,
-// 170), g gem cat (134), b the blob boss (204).
-const char* kCreatureLevel =
-    "mode story\n"
-    "legend f 145\n"
-    "legend m 146\n"
-    "legend c 147\n"
-    "legend s 149\n"
-    "legend h 150\n"
-    "legend d 153\n"
-    "legend e 154\n"
-    "legend t 148\n"
-    "legend p 157\n"
-    "legend q 170\n"
-    "legend g 134\n"
-    "legend b 204\n"
-    "grid\n"
-    "########################################\n"
-    "#..h.......h..........h.........h......#\n"
-    "#.....c.......b.....c.........c........#\n"
-    "#......................................#\n"
-    "#...f....d.....m......f....e......m....#\n"
-    "#######..######....######......#######.#\n"
-    "#.....t.....p.......q......g.......t...#\n"
-    "#..s.......f.........s.......f.....s...#\n"
-    "#####...#######....#######....#######..#\n"
-    "#......................................#\n"
-    "#..m....d.....f.......e.....m....f.....#\n"
-    "#######....######....######......#######\n"
-    "#...q.......t.........p.........g......#\n"
-    "#.S.....s.........S.......s........S...#\n"
-    "########################################\n";
 
 void BM_CreatureLevelFrame(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());

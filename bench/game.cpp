@@ -1,8 +1,8 @@
 // A running arena game: the cost of one game frame with four computer players on the generated
 // arena level (target: under 0.5 ms), and of one path search of the kind the bots ask for. Then two
 // busy levels with four computer players each, a frame of the whole game each (same target): the
-// ball-mode arena with its ball, and a story level of turrets, missile robots, lasers and thirty
-// gold coins bouncing about.
+// ball-mode arena with its ball, a story level of turrets, missile robots, lasers and thirty gold
+// coins bouncing about, and the busiest creature level with every creature and the blob boss.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -19,6 +19,7 @@
 #include "Nodes/GameNodes/Objects/GoldCoinNode.h"
 #include "Nodes/GameNodes/Objects/TurretNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "CreatureLevel.h"
 
 namespace {
 
@@ -235,5 +236,18 @@ void BM_GameFrameBusyStory(benchmark::State& state) {
   RunBusy(state, busy, 30);
 }
 BENCHMARK(BM_GameFrameBusyStory)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameCreatureLevel(benchmark::State& state) {
+  SetThreadSlot(0, CurrentThreadId());
+  MapTextLevel level;
+  std::string error;
+  BusyGame busy;
+  if (!CompileMapText(kCreatureLevel, &level, &error) || !busy.Build(level.m_MapData)) {
+    state.SkipWithError(("the creature level or its bots could not be made: " + error).c_str());
+    return;
+  }
+  RunBusy(state, busy, 0);
+}
+BENCHMARK(BM_GameFrameCreatureLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
