@@ -762,20 +762,45 @@ ClipArt Exit(int state) {
   };
 }
 
+// The start block: a solid block the players appear on (they stand on its top), so a block of
+// the level's ground with a glowing pad on its top and the pad's light rising over it. The picture
+// is 1.6 cells high, its lowest cell the block.
 ClipArt Start() {
   return [](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    const f32 by = -c.Height() / 2;
-    c.Ellipse(0, by + h * 0.12f, w * 0.95f, h * 0.24f);
-    c.Fill(art::kAmber, 0.55f);
-    c.Stroke(art::kAmber, 1.2f);
-    cairo_new_path(c.Cr());
-    for (int k = 0; k < 2; ++k) {
-      const f32 y = by + h * (0.45f + 0.32f * f32(k));
-      Path(c, {{-w * 0.2f, y}, {0, y + h * 0.18f}, {w * 0.2f, y}, {w * 0.12f, y}, {0, y + h * 0.09f}, {-w * 0.12f, y}});
-      c.Fill(art::kAmber, 0.85f - 0.3f * f32(k));
-      cairo_new_path(c.Cr());
-    }
+    const f32 by = -c.Height() / 2;  // the block's bottom edge
+    cairo_t* cr = c.Cr();
+    // The light over the pad, fading upwards.
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, by + h, 0, by + h * 1.55f);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.45);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w * 0.42f, by + h);
+    cairo_line_to(cr, -w * 0.3f, by + h * 1.55f);
+    cairo_line_to(cr, w * 0.3f, by + h * 1.55f);
+    cairo_line_to(cr, w * 0.42f, by + h);
+    cairo_close_path(cr);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    // The block, in the light greys the level's colour tints.
+    c.RoundRect(0, by + h / 2, w - c.Line(), h - c.Line(), h * 0.1f);
+    c.FillVertical(kTintLight, kTintLow);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, by + h * 0.45f, w * 0.5f, h * 0.34f, h * 0.06f);
+    c.Fill(kTintDeep, 0.6f);
+    cairo_new_path(cr);
+    // The pad along its top.
+    c.RoundRect(0, by + h - h * 0.1f, w * 0.86f, h * 0.16f, h * 0.08f);
+    c.FillVertical(0xFFE6A0, art::kAmber);
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w * 0.12f, by + h * 0.3f);  // an arrow up on its face
+    cairo_line_to(cr, 0, by + h * 0.62f);
+    cairo_line_to(cr, w * 0.12f, by + h * 0.3f);
+    c.Stroke(art::kAmber, 1.6f);
+    cairo_new_path(cr);
   };
 }
 
@@ -1671,6 +1696,62 @@ void SetWorld(AnimAssetSpec* d) {
   d->drawScale = kWorldDrawScale;
 }
 
+// The burst where a pickup was taken (FX_GemFlash, at the pickup's cell; it plays kGemFxClip once
+// and ends with it): a flash of the pickup's colour (kGemYarn1Clip and kGemYarn2Clip, whose frame
+// is the pickup: 0 the gem, 1 and 4 the yarns, 2 the strawberry, 3 the yellow gem) in the first
+// frames, then a ring of white sparkles spreading and fading; the last frame shows nothing.
+void DescribeGemBurst(AnimAssetSpec* d) {
+  AnimClipSpec* fx = Find(d, "kGemFxClip");
+  if (!fx) return;
+  const u16 frames = std::max<u16>(fx->frames, 4);
+  std::vector<ClipArt> ring;
+  for (u16 f = 0; f < frames; ++f)
+    ring.push_back([f, frames](Canvas& c) {
+      if (f + 1 >= frames) return;
+      const f32 t = f32(f) / f32(frames - 1);
+      const f32 r = kCellH * (0.25f + 0.55f * t), s = kCellH * 0.22f * (1 - t * 0.7f);
+      for (int k = 0; k < 8; ++k) {
+        const f32 a = f32(k) * 3.1416f / 4 + t * 0.6f;
+        c.DrawSign(Sign::Star, r * std::cos(a), r * std::sin(a), (k % 2 ? 0.7f : 1.0f) * s + 1e-4f, 0xFFFFFF);
+      }
+    });
+  OnCellFrames(d, "kGemFxClip", kCellW * 2.2f, kCellH * 2.2f, ring);
+  const u32 colours[5] = {0x4FB4FF, 0xE85CA8, 0xFF5A4E, 0xFFD83A, 0x9A6CE8};
+  // The flash: a soft disc and rays of the pickup's colour, one picture per pickup.
+  for (const char* name : {"kGemYarn1Clip", "kGemYarn2Clip"}) {
+    AnimClipSpec* clip = Find(d, name);
+    if (!clip) continue;
+    const bool rays = std::string(name) == "kGemYarn1Clip";
+    std::vector<ClipArt> kinds;
+    for (u16 k = 0; k < clip->frames; ++k) {
+      const u32 colour = colours[k % 5];
+      kinds.push_back([colour, rays](Canvas& c) {
+        if (rays) {
+          for (int i = 0; i < 6; ++i) {
+            const f32 a = f32(i) * 3.1416f / 3;
+            const f32 x = std::cos(a), y = std::sin(a), px = -y, py = x, w = kCellH * 0.08f;
+            c.Polygon({{x * kCellH * 0.18f + px * w, y * kCellH * 0.18f + py * w},
+                       {x * kCellH * 0.55f, y * kCellH * 0.55f},
+                       {x * kCellH * 0.18f - px * w, y * kCellH * 0.18f - py * w}});
+            c.Fill(art::Lighter(colour, 0.3f), 0.85f);
+          }
+        } else {
+          c.Ellipse(0, 0, kCellH * 0.7f, kCellH * 0.7f);
+          c.Fill(art::Lighter(colour, 0.5f), 0.55f);
+          c.Ellipse(0, 0, kCellH * 0.36f, kCellH * 0.36f);
+          c.Fill(0xFFFFFF, 0.8f);
+        }
+      });
+    }
+    OnCellFrames(d, name, kCellW * 1.3f, kCellH * 1.3f, kinds);
+    clip = Find(d, name);
+    clip->parent = "kGemFxClip";  // at the burst's centre, in its first half
+    clip->offsetX = clip->offsetY = 0;
+    clip->shownIn.clear();
+    for (u16 f = 0; f < frames / 2; ++f) clip->shownIn.push_back(f);
+  }
+}
+
 bool Describe(AnimAssetSpec* d) {
   const std::string& n = d->name;
   const f32 cw = kCellW, ch = kCellH;
@@ -1743,7 +1824,7 @@ bool Describe(AnimAssetSpec* d) {
     OnCellFrames(d, "kExitStatusClip", aw, ah, {Exit(0), Exit(1), Exit(2), Exit(3), Exit(4), Exit(5)}, 0,
                  ah / 2 - ch / 2);
   } else if (n == "Start") {
-    OnCell(d, "kLookClip", cw * 1.1f, ch * 1.0f, Start());
+    OnCell(d, "kLookClip", cw * 1.1f, ch * 1.6f, Start(), 0, ch * 0.3f);
   } else if (n == "Door") {
     DescribeDoor(d);
   } else if (n == "checkpoint_cube") {
@@ -1879,6 +1960,8 @@ bool Describe(AnimAssetSpec* d) {
     });
   } else if (n == "ballspawner") {
     OnCell(d, "kLookClip", cw, ch, Spawner());
+  } else if (n == "FX_GemFlash") {
+    DescribeGemBurst(d);
   } else {
     return DescribeMechanismAsset(d);
   }
