@@ -15,6 +15,7 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Nodes/MenuNodes/HowToPlayMenuNode.h"
 #include "Pieces/AssetRegistry.h"
+#include "Pieces/Hud/HudPieces.h"
 
 namespace datagen {
 namespace {
@@ -1053,6 +1054,281 @@ void DescribeButtons(AnimAssetSpec* desc) {
     if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
 }
 
+// ---- The level's HUD ----
+
+// A child shown in every frame of `parent` at a height per frame (and, with `also`, the same in
+// every frame of `also` at its heights).
+void Travel(AnimAssetSpec* desc, const std::string& child, const std::string& parent, const std::vector<f32>& ys,
+            const std::string& also = "", const std::vector<f32>& alsoYs = {}) {
+  AnimClipSpec* c = Find(desc, child);
+  if (!c) return;
+  c->parent = parent;
+  c->shownIn.clear();
+  c->shownAt.clear();
+  for (size_t f = 0; f < ys.size(); ++f) {
+    c->shownIn.push_back(u16(f));
+    c->shownAt.emplace_back(0.0f, ys[f]);
+  }
+  if (also.empty()) return;
+  AnimClipSpec::AlsoShown more;
+  more.parent = also;
+  for (size_t f = 0; f < alsoYs.size(); ++f) {
+    more.shownIn.push_back(u16(f));
+    more.shownAt.emplace_back(0.0f, alsoYs[f]);
+  }
+  c->alsoShownBy.push_back(more);
+}
+
+// A player's money card at the top of the screen (Hud_MoneyCounter, scale 1 at its column, 0.6):
+// the HUD draws the player's head at 0.52 over it and the gems and the yarn at 0.477 and 0.4, 0.08
+// right of it, all moved by the drop and rise tables; the card holds a plate for the head and the
+// two money signs left of the numbers, moved by the same tables (kMainClip 0 shows the drop, 1 the
+// rise).
+void DescribeMoneyCounter(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.3f, desc->height = 0.4f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main || !Find(desc, "kDropClip") || !Find(desc, "kRiseClip")) return;
+  main->bare = true;
+  ShowOn(desc, "kDropClip", "kMainClip", {0});
+  ShowOn(desc, "kRiseClip", "kMainClip", {1});
+  Find(desc, "kDropClip")->bare = true;
+  Find(desc, "kRiseClip")->bare = true;
+  Part(desc, "kCardClip", "kDropClip", {}, 0, 0, 0.44f, 0.4f, [](Canvas& c) {
+    // Drawn about the card's own centre, 0.5 over the piece's origin (the head's centre 0.11 above).
+    c.Panel(0.065f, 0, 0.27f, 0.33f, art::kDuskLight, art::kDusk, 0.04f);
+    c.Ellipse(0, 0.11f, 0.085f, 0.085f);
+    c.FillAndStroke(art::kNight, art::kInk, 1);
+    c.DrawSign(Sign::Gem, 0.03f, -0.023f, 0.05f, 0x4FB4FF);
+    c.Ellipse(0.03f, -0.1f, 0.042f, 0.042f);
+    c.FillAndStroke(0xE85CA8);
+  });
+  std::vector<f32> drop, rise;
+  for (f32 y : HudMoneyCounterPiece::DropOffsets) drop.push_back(y + 0.5f);
+  for (f32 y : HudMoneyCounterPiece::RiseOffsets) rise.push_back(y + 0.5f);
+  drop.resize(Find(desc, "kDropClip")->frames, drop.back());
+  rise.resize(Find(desc, "kRiseClip")->frames, rise.back());
+  Travel(desc, "kCardClip", "kDropClip", drop, "kRiseClip", rise);
+}
+
+// The act sign that drops in as a story level opens (ActNameSigns, scale 1 at the screen's centre):
+// a red theatre banner with the act's numeral (kActNumClip) and under it a tag with the scene's
+// stars (kSceneNumClip); the finale's banner has a crown, the encore's a heart. The down clips drop
+// a sign from over the screen to the upper middle, the up clips lift it away (kMainClip: 0 and 1 the
+// act, 2 and 3 the finale, 4 and 5 the encore).
+void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
+  DrawnAt(desc, 1);
+  desc->width = 1.0f, desc->height = 0.6f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  auto banner = [](Canvas& c, f32 w, f32 h) {
+    c.RoundRect(0, h * 0.5f + 0.05f, w * 0.9f, 0.018f, 0.009f);  // the rod it hangs from
+    c.FillAndStroke(art::kAmber);
+    c.Polygon({{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {0, -h / 2 - 0.05f}, {-w / 2, -h / 2}});
+    c.FillVertical(0xD8443C, 0x8E2228);
+    c.Stroke(art::kInk, 1.5f);
+    cairo_new_path(c.Cr());
+    for (f32 x : {-w / 2 + 0.03f, w / 2 - 0.03f}) {
+      c.RoundRect(x, 0, 0.012f, h * 0.9f, 0.006f);
+      c.Fill(art::kAmber, 0.9f);
+    }
+    for (f32 x : {-w * 0.3f, w * 0.3f}) {  // the cords
+      cairo_move_to(c.Cr(), x, h / 2);
+      cairo_line_to(c.Cr(), x * 0.8f, h / 2 + 0.05f);
+      c.Stroke(art::kAmber, 1);
+    }
+  };
+  const char* const numerals[3] = {"I", "II", "III"};
+  if (AnimClipSpec* act = Find(desc, "kActNumClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < act->frames; ++f)
+      frames.push_back([=](Canvas& c) {
+        banner(c, 0.34f, 0.26f);
+        c.Text(numerals[f % 3], 0, 0.01f, 0.12f, art::kCream, Align::Centre, 1.5f, 0.26f);
+      });
+    look::FramePictures(desc, "kActNumClip", 0, 0, 0.42f, 0.42f, frames);
+  }
+  if (AnimClipSpec* scene = Find(desc, "kSceneNumClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < scene->frames; ++f)
+      frames.push_back([=](Canvas& c) {
+        // A cream tag on two strings under the banner, with one to three stars.
+        for (f32 x : {-0.07f, 0.07f}) {
+          cairo_move_to(c.Cr(), x, 0.035f);
+          cairo_line_to(c.Cr(), x, 0.07f);
+          c.Stroke(art::kInk, 1);
+        }
+        c.RoundRect(0, 0, 0.22f, 0.075f, 0.02f);
+        c.FillAndStroke(art::kCream);
+        const u32 n = f % 3 + 1;
+        for (u32 k = 0; k < n; ++k)
+          c.DrawSign(Sign::Star, (f32(k) - f32(n - 1) / 2) * 0.06f, 0, 0.05f, art::kAmber);
+      });
+    look::FramePictures(desc, "kSceneNumClip", 0, 0, 0.26f, 0.16f, frames);
+  }
+  Part(desc, "kFinaleSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
+    banner(c, 0.42f, 0.26f);
+    c.DrawSign(Sign::Crown, 0, 0.02f, 0.13f, art::kAmber);
+    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kCream);
+  });
+  Part(desc, "kEncoreSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
+    banner(c, 0.42f, 0.26f);
+    c.DrawSign(Sign::Heart, 0, 0.01f, 0.12f, art::kCream);
+    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kAmber);
+  });
+  // The paths: from over the screen's top to the upper middle with a small bounce, and back.
+  constexpr f32 kRest = 0.5f, kAbove = 1.35f;
+  auto path = [&](const char* clip, bool down, f32 lower) {
+    std::vector<f32> ys;
+    AnimClipSpec* c = Find(desc, clip);
+    const u16 n = c ? std::max<u16>(c->frames, 2) : 24;
+    for (u16 f = 0; f < n; ++f) {
+      const f32 t = f32(f) / f32(n - 1);
+      f32 y;
+      if (down) {
+        const f32 e = 1 - (1 - t) * (1 - t) * (1 - t);
+        y = kAbove + (kRest - kAbove) * e - 0.03f * std::sin(t * 3.1416f) * (t > 0.6f ? 1.0f : 0.0f);
+      } else {
+        const f32 e = t * t;
+        y = kRest + (kAbove + 0.2f - kRest) * e;
+      }
+      ys.push_back(y - lower);
+    }
+    return ys;
+  };
+  auto bareChild = [&](const char* clip, u16 frame) {
+    if (!Find(desc, clip)) return;
+    ShowOn(desc, clip, "kMainClip", {frame});
+    Find(desc, clip)->bare = true;
+  };
+  bareChild("kNameDownClip", 0), bareChild("kNameUpClip", 1);
+  bareChild("kActDownClip", 0), bareChild("kActUpClip", 1);
+  bareChild("kSceneDownClip", 0), bareChild("kSceneUpClip", 1);
+  bareChild("kFinaleDownClip", 2), bareChild("kFinaleUpClip", 3);
+  bareChild("kEncoreDownClip", 4), bareChild("kEncoreUpClip", 5);
+  Travel(desc, "kActNumClip", "kActDownClip", path("kActDownClip", true, 0), "kActUpClip", path("kActUpClip", false, 0));
+  Travel(desc, "kSceneNumClip", "kSceneDownClip", path("kSceneDownClip", true, 0.23f), "kSceneUpClip",
+         path("kSceneUpClip", false, 0.23f));
+  Travel(desc, "kFinaleSignClip", "kFinaleDownClip", path("kFinaleDownClip", true, 0), "kFinaleUpClip",
+         path("kFinaleUpClip", false, 0));
+  Travel(desc, "kEncoreSignClip", "kEncoreDownClip", path("kEncoreDownClip", true, 0), "kEncoreUpClip",
+         path("kEncoreUpClip", false, 0));
+}
+
+// A team's score lamp (Arena_ScoreBulb, scale 1 beside the tug-of-war bar, tinted with the team's
+// colour): a round lamp level with the score the HUD writes beside it; while kBulbFlashClip runs
+// after a point it shines with rays (not in its first and last frames).
+void DescribeScoreBulb(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.3f, desc->height = 0.3f;
+  AnimClipSpec* flash = Find(desc, "kBulbFlashClip");
+  if (!flash) return;
+  const u16 n = std::max<u16>(flash->frames, 3);
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < n; ++f)
+    frames.push_back([f, n](Canvas& c) {
+      const bool lit = f > 0 && f + 1 < n;
+      if (lit) {
+        const f32 glow = std::sin(f32(f) / f32(n - 1) * 3.1416f);
+        for (int k = 0; k < 8; ++k) {
+          const f32 a = f32(k) * 3.1416f / 4, r0 = 0.07f, r1 = 0.07f + 0.045f * glow;
+          cairo_move_to(c.Cr(), r0 * std::cos(a), r0 * std::sin(a));
+          cairo_line_to(c.Cr(), r1 * std::cos(a), r1 * std::sin(a));
+          c.Stroke(0xFFFFFF, 2.5f);
+        }
+      }
+      c.Ellipse(0, 0, 0.11f, 0.11f);
+      c.FillVertical(0xFFFFFF, lit ? 0xF2F2F2 : 0xC8C8C8);
+      c.Stroke(art::kInk, 1.5f);
+      cairo_new_path(c.Cr());
+      c.Ellipse(-0.02f, 0.022f, 0.03f, 0.022f);
+      c.Fill(0xFFFFFF, 0.9f);
+    });
+  look::FramePictures(desc, "kBulbFlashClip", 0, 0.245f, 0.26f, 0.26f, frames);
+}
+
+// The boss's bar (ScoreBoard, scale 1 at the top of the screen): a dark plate with a skull, level
+// with the percentage the HUD writes in its middle.
+void DescribeBossPanel(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.6f, desc->height = 0.3f;
+  AnimClipSpec* states = Find(desc, "kStatesClip");
+  if (!states) return;
+  look::Picture(desc, "kStatesClip", 0, 0.245f, 0.56f, 0.2f, [](Canvas& c) {
+    c.Panel(0, 0, 0.5f, 0.14f, art::kDuskLight, art::kNight, 0.05f);
+    c.DrawSign(Sign::Skull, -0.19f, 0, 0.09f, art::kCream);
+    c.DrawSign(Sign::Skull, 0.19f, 0, 0.09f, art::kCream);
+  });
+  for (const char* name : {"kSoulCountClip", "kHorseCountClip"})
+    if (AnimClipSpec* c = Find(desc, name)) c->bare = true;
+}
+
+// The level's clock (Clock, over the top middle of the level's view, 0.4 of the view wide and 0.6
+// high per unit, so its pictures are narrowed to stand upright): minutes, seconds and hundredths
+// as white digits on a dark plate (the clips' frames are the digits), with the game mode's sign at
+// its left (kIconListClip's frame is the mode; the last ones the lobby's and the store's).
+void DescribeClock(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1.2f);
+  desc->width = 0.5f, desc->height = 0.16f;
+  constexpr f32 kNarrow = 0.6f / (0.4f * 16.0f / 9.0f);
+  const struct {
+    const char* clip;
+    f32 x, size;
+  } digits[] = {{"kNumbersAClip", -0.12f, 0.07f}, {"kNumbersBClip", -0.075f, 0.07f}, {"kNumbers1Clip", -0.01f, 0.07f},
+                {"kNumbers2Clip", 0.035f, 0.07f}, {"kNumbers3Clip", 0.095f, 0.05f}, {"kNumbers4Clip", 0.128f, 0.05f}};
+  Part(desc, "kPlateClip", "", {}, 0, 0, 0.46f, 0.14f, [](Canvas& c) {
+    cairo_scale(c.Cr(), kNarrow, 1);
+    c.Panel(-0.02f, 0, 0.44f / kNarrow, 0.11f, art::kDusk, art::kNight, 0.04f);
+    c.Text(":", -0.0425f / kNarrow, 0.003f, 0.06f, 0xFFFFFF, Align::Centre, 1.2f);
+    c.Text(".", 0.066f / kNarrow, -0.014f, 0.05f, 0xFFFFFF, Align::Centre, 1.2f);
+  });
+  for (const auto& d : digits) {
+    AnimClipSpec* clip = Find(desc, d.clip);
+    if (!clip) continue;
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < clip->frames; ++f) {
+      const f32 size = d.size;
+      frames.push_back([f, size](Canvas& c) {
+        cairo_scale(c.Cr(), kNarrow, 1);
+        c.Text(std::to_string(f % 10), 0, 0, size, 0xFFFFFF, Align::Centre, 1.2f);
+      });
+    }
+    look::FramePictures(desc, d.clip, d.x, d.size > 0.06f ? 0.0f : -0.008f, 0.06f, 0.1f, frames);
+    look::Raise(desc, d.clip);
+  }
+  if (AnimClipSpec* icons = Find(desc, "kIconListClip")) {
+    const Sign signs[] = {Sign::Clock, Sign::Flag, Sign::Gem, Sign::Heart, Sign::Crown,
+                          Sign::Sword, Sign::Flag, Sign::Star, Sign::Globe, Sign::Star};
+    const u32 colours[] = {art::kCream, art::kLeaf, art::kAmber, art::kCoral, art::kAmber,
+                           art::kCoral, art::kSky,  art::kAmber, art::kTeal,  art::kCream};
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < icons->frames; ++f) {
+      const Sign sign = signs[f % 10];
+      const u32 colour = colours[f % 10];
+      frames.push_back([sign, colour](Canvas& c) {
+        cairo_scale(c.Cr(), kNarrow, 1);
+        c.DrawSign(sign, 0, 0, 0.07f, colour);
+      });
+    }
+    look::FramePictures(desc, "kIconListClip", -0.19f, 0, 0.07f, 0.1f, frames);
+    look::Raise(desc, "kIconListClip");
+  }
+}
+
+// The sign at the edge of the view that points at a player calling for help off screen
+// (Hud_helpicon, in the level): a bubble with a coral mark.
+void DescribeHelpIcon(AnimAssetSpec* desc) {
+  desc->pixelsPerUnit = 640;
+  desc->drawScale = 2;
+  desc->width = 0.12f, desc->height = 0.12f;
+  look::Add(desc, "kLookClip");
+  Picture(desc, "kLookClip", 0, 0, 0.12f, 0.12f, [](Canvas& c) {
+    c.DrawSign(Sign::Bubble, 0, 0, 0.1f, art::kCream);
+    c.Text("!", 0, 0.008f, 0.045f, art::kCoral, Align::Centre, 1.0f);
+  });
+}
+
 // A front-end asset no menu of the game draws yet (the online lobby's panels, the editor's pause
 // menu, the user-content pages, the gift shop's pop-up, the text wheel): a board of its area on the
 // root's first track, so whatever shows it shows a page and no stray shapes.
@@ -1097,6 +1373,12 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "CampaignMenuPiece") DescribeChapterCard(desc, texts);
   else if (name == "PlayerIndicatorPiece") DescribePlayerIndicator(desc);
   else if (name == "ButtonPiece") DescribeButtons(desc);
+  else if (name == "HudMoneyCounterPiece") DescribeMoneyCounter(desc);
+  else if (name == "ActNameSignPiece") DescribeActSign(desc, texts);
+  else if (name == "HudScoreBulbPiece") DescribeScoreBulb(desc);
+  else if (name == "HudScorePiece") DescribeBossPanel(desc);
+  else if (name == "ClockPiece") DescribeClock(desc);
+  else if (name == "HudHelpIconPiece") DescribeHelpIcon(desc);
   else if (info.index <= 43 && name != "PlayerPiece" && name != "DoorPiece" && name != "SquarePiece") DescribePlainPage(desc);
 }
 
