@@ -183,6 +183,15 @@ void DescribeButtonBar(AnimAssetSpec* desc) {
     c.RoundRect(0, c.Height() / 2, c.Width(), c.Line() * 2, 0);
     c.Fill(art::kAmber);
   });
+  // Layouts 3, 21 and 22 carry the way to the controls legend: the menus write the key's name at
+  // (-0.725, -0.84) of the screen (its letters stand about 0.03 above that line) and "Buttons"
+  // under it on the strip; a key cap stands behind the name so the two read as one prompt.
+  std::vector<u16> legend;
+  for (u16 f : {3, 21, 22})
+    if (f < main->frames) legend.push_back(f);
+  Part(desc, "kLegendKeyClip", "kMainClip", legend, -0.3625f, -0.4075f, 0.09f, 0.07f, [](Canvas& c) {
+    c.Button(0, 0, 0.07f, 0.05f, art::kDuskLight, 0.012f);
+  });
 }
 
 // The box behind a prompt's label (x scale about 1.2 x the label's width, y scale 0.75 at -0.84)

@@ -807,10 +807,16 @@ void DescribeListBoard(AnimAssetSpec* desc) {
   main->frames = std::max<u16>(main->frames, 8);
   auto ax = [](f32 x) { return x / 2.25f; };
   auto ay = [](f32 y) { return (y + 0.1f) / 1.48f; };
-  std::vector<u16> lists;
+  // Frames 0 to 2 open a playlist: its levels stand in two columns from x -0.95 to about 0.9 of
+  // the menu, each with its number and door, under the playlist's name; the other lists are one
+  // column in the middle.
+  std::vector<u16> lists, open;
   for (u16 f = 0; f < main->frames; ++f)
-    if (f != 7) lists.push_back(f);
+    if (f <= 2) open.push_back(f);
+    else if (f != 7) lists.push_back(f);
   Part(desc, "kListBoardClip", "kMainClip", lists, 0, ay(-0.07f), 1.7f / 2.25f, 1.14f / 1.48f,
+       [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
+  Part(desc, "kOpenBoardClip", "kMainClip", open, 0, ay(-0.07f), 2.2f / 2.25f, 1.14f / 1.48f,
        [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
   Part(desc, "kPageBoardClip", "kMainClip", {7}, ax(0.05f), ay(-0.2f), 2.3f / 2.25f, 1.1f / 1.48f,
        [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
