@@ -1222,6 +1222,167 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
          path("kEncoreUpClip", false, 0));
 }
 
+// The story level's gem counter (GemCounter, scale 1 at (0, 0.7) of the screen): a dark plate with
+// three sockets for the level's gems and one for the yarn. A gem's flash clip (kGemFlash1Clip..7)
+// plays once when it is found and stays on its last frame: frame 0 an empty socket (the fourth to
+// seventh gems have none), then a flash and the gem, which is the gem or the strawberry by
+// kGemStrawberryClip's frame; the yarn (kYarnDrop1Clip, its colour by kYarnOrangeClip's frame) drops
+// into its socket. With three gems the exit sign drops under the plate (kExitOnOffClip 1, the sign
+// sliding down over kExitDropClip with the word of kLangExitClip, sparkles over kExitFlourishClip).
+void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
+  DrawnAt(desc, 1);
+  desc->width = 0.8f, desc->height = 0.4f;
+  if (!Find(desc, "kGemFlash1Clip")) return;
+  constexpr f32 kSlot = 0.075f, kYarnX = 0.13f;
+  const f32 gemX[7] = {-0.22f, -0.12f, -0.02f, 0.23f, 0.31f, 0.39f, 0.47f};
+  look::Add(desc, "kPlateClip");
+  Picture(desc, "kPlateClip", 0, 0, 0.56f, 0.16f, [=](Canvas& c) {
+    c.Panel(-0.03f, 0, 0.5f, 0.11f, art::kDuskLight, art::kNight, 0.05f);
+    for (int k = 0; k < 3; ++k) {
+      c.Ellipse(gemX[k] + 0.03f, 0, kSlot, kSlot);
+      c.FillAndStroke(art::kNight, art::kInk, 1);
+    }
+    c.Ellipse(kYarnX + 0.03f, 0, kSlot, kSlot);
+    c.FillAndStroke(art::kNight, art::kSky, 1);
+  });
+  {  // the plate first, under everything
+    AnimClipSpec keep = *Find(desc, "kPlateClip");
+    desc->clips.erase(desc->clips.begin() + (Find(desc, "kPlateClip") - desc->clips.data()));
+    desc->clips.insert(desc->clips.begin(), keep);
+  }
+  auto gem = [](Canvas& c, bool strawberry) {
+    if (!strawberry) {
+      c.DrawSign(Sign::Gem, 0, 0, 0.06f, 0x4FB4FF);
+      return;
+    }
+    c.Ellipse(0, -0.004f, 0.048f, 0.054f);
+    c.FillVertical(0xFF6A5A, 0xC8202A);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+    c.Polygon({{-0.016f, 0.02f}, {0, 0.03f}, {0.016f, 0.02f}, {0, 0.014f}});
+    c.FillAndStroke(art::kLeaf, art::kInk, 0.7f);
+  };
+  if (AnimClipSpec* kind = Find(desc, "kGemStrawberryClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < kind->frames; ++f) frames.push_back([=](Canvas& c) { gem(c, f % 2 == 1); });
+    look::FramePictures(desc, "kGemStrawberryClip", 0, 0, 0.08f, 0.08f, frames);
+  }
+  // Each flash clip: a burst in its first frames, the gem worn from its second frame on.
+  for (u32 k = 0; k < 7; ++k) {
+    const std::string name = "kGemFlash" + std::to_string(k + 1) + "Clip";
+    AnimClipSpec* clip = Find(desc, name);
+    if (!clip) continue;
+    const u16 n = std::max<u16>(clip->frames, 2);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < n; ++f)
+      frames.push_back([f, n](Canvas& c) {
+        const f32 t = f32(f) / f32(n - 1);
+        if (f == 0 || t > 0.5f) return;
+        const f32 r = 0.03f + 0.05f * t / 0.5f;
+        for (int i = 0; i < 6; ++i) {
+          const f32 a = f32(i) * 3.1416f / 3;
+          c.DrawSign(Sign::Star, r * std::cos(a), r * std::sin(a), 0.04f * (1 - t) + 0.01f, 0xFFFFFF);
+        }
+      });
+    look::FramePictures(desc, name, gemX[k] + 0.03f, 0, 0.2f, 0.2f, frames);
+    if (k == 0) {
+      ShowOn(desc, "kGemStrawberryClip", name, {});
+      std::vector<u16> shown;
+      for (u16 f = 1; f < n; ++f) shown.push_back(f);
+      Find(desc, "kGemStrawberryClip")->shownIn = shown;
+    } else if (AnimClipSpec* kind = Find(desc, "kGemStrawberryClip")) {
+      AnimClipSpec::AlsoShown more;
+      more.parent = name;
+      for (u16 f = 1; f < n; ++f) more.shownIn.push_back(f);
+      kind->alsoShownBy.push_back(more);
+    }
+  }
+  // The yarn: drops from over the plate into its socket and stays.
+  if (AnimClipSpec* yarn = Find(desc, "kYarnOrangeClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < yarn->frames; ++f)
+      frames.push_back([f](Canvas& c) {
+        const u32 body = f % 2 ? 0xF29A3A : 0xE85CA8;
+        c.Ellipse(0, 0, 0.05f, 0.05f);
+        c.FillAndStroke(body);
+        for (int k = -1; k <= 1; ++k) {
+          cairo_new_path(c.Cr());
+          cairo_arc(c.Cr(), 0.03f, f32(k) * 0.009f, 0.034f, 2.3, 3.9);
+          c.Stroke(art::Darker(body, 0.35f), 0.7f);
+        }
+        cairo_new_path(c.Cr());
+      });
+    look::FramePictures(desc, "kYarnOrangeClip", 0, 0, 0.07f, 0.07f, frames);
+  }
+  if (AnimClipSpec* drop = Find(desc, "kYarnDrop1Clip")) {
+    drop->bare = true;
+    drop->offsetX = kYarnX + 0.03f;
+    const u16 n = std::max<u16>(drop->frames, 2);
+    AnimClipSpec* yarn = Find(desc, "kYarnOrangeClip");
+    if (yarn) {
+      yarn->parent = "kYarnDrop1Clip";
+      yarn->shownIn.clear();
+      yarn->shownAt.clear();
+      for (u16 f = 1; f < n; ++f) {
+        const f32 t = std::min(1.0f, f32(f) / f32(n / 2));
+        yarn->shownIn.push_back(f);
+        yarn->shownAt.emplace_back(0.0f, 0.12f * (1 - t) * (1 - t));
+      }
+    }
+  }
+  // The exit sign under the plate.
+  const std::string word0 = texts.Word("kLangExitClip", 0, "Exit");
+  if (Find(desc, "kExitOnOffClip") && Find(desc, "kExitDropClip")) {
+    Find(desc, "kExitOnOffClip")->bare = true;
+    ShowOn(desc, "kExitDropClip", "kExitOnOffClip", {1});
+    Find(desc, "kExitDropClip")->bare = true;
+    const u16 n = std::max<u16>(Find(desc, "kExitDropClip")->frames, 2);
+    std::vector<f32> ys;
+    for (u16 f = 0; f < n; ++f) {
+      const f32 t = std::min(1.0f, f32(f) / f32(n - 1) * 1.5f);
+      ys.push_back(-0.03f - 0.1f * (1 - (1 - t) * (1 - t)));
+    }
+    Part(desc, "kExitSignClip", "kExitDropClip", {}, 0, 0, 0.3f, 0.12f, [](Canvas& c) {
+      for (f32 x : {-0.07f, 0.07f}) {
+        cairo_move_to(c.Cr(), x, 0.045f);
+        cairo_line_to(c.Cr(), x, 0.06f);
+        c.Stroke(art::kInk, 1.2f);
+      }
+      c.Button(0, 0, 0.26f, 0.075f, art::kLeaf, 0.02f);
+      c.DrawSign(Sign::ArrowRight, 0.1f, 0, 0.035f, art::kCream);
+    });
+    Travel(desc, "kExitSignClip", "kExitDropClip", ys);
+    if (AnimClipSpec* lang = Find(desc, "kLangExitClip")) {
+      std::vector<ClipArt> words;
+      for (u32 l = 0; l < kArtLanguages; ++l) {
+        const std::string word = texts.Word("kLangExitClip", l, word0);
+        words.push_back([word](Canvas& c) { c.Text(word, 0, 0, 0.03f, art::kCream, Align::Centre, 0.7f, 0.16f); });
+      }
+      look::FramePictures(desc, "kLangExitClip", 0, 0, 0.2f, 0.07f, words);
+      ys.resize(n);
+      std::vector<f32> wordYs = ys;
+      Travel(desc, "kLangExitClip", "kExitDropClip", wordYs);
+      for (auto& at : Find(desc, "kLangExitClip")->shownAt) at.first = -0.02f;
+      look::Raise(desc, "kLangExitClip");
+    }
+  }
+  if (AnimClipSpec* flourish = Find(desc, "kExitFlourishClip")) {
+    const u16 n = std::max<u16>(flourish->frames, 2);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < n; ++f)
+      frames.push_back([f, n](Canvas& c) {
+        if (f == 0 || f + 1 >= n) return;
+        const f32 t = f32(f) / f32(n - 1);
+        for (int i = 0; i < 5; ++i) {
+          const f32 x = -0.16f + 0.08f * f32(i), y = 0.04f * std::sin(f32(i) * 2.1f + t * 6);
+          c.DrawSign(Sign::Star, x, y + (i % 2 ? 0.05f : -0.05f), 0.05f * (1 - t) + 0.012f, art::kAmber);
+        }
+      });
+    look::FramePictures(desc, "kExitFlourishClip", 0, -0.13f, 0.44f, 0.28f, frames);
+    ShowOn(desc, "kExitFlourishClip", "kExitOnOffClip", {1}, 0, -0.13f);
+  }
+}
+
 // A team's score lamp (Arena_ScoreBulb, scale 1 beside the tug-of-war bar, tinted with the team's
 // colour): a round lamp level with the score the HUD writes beside it; while kBulbFlashClip runs
 // after a point it shines with rays (not in its first and last frames).
@@ -1385,6 +1546,7 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "HudScorePiece") DescribeBossPanel(desc);
   else if (name == "ClockPiece") DescribeClock(desc);
   else if (name == "HudHelpIconPiece") DescribeHelpIcon(desc);
+  else if (name == "GemCounterPiece") DescribeGemCounter(desc, texts);
   else if (info.index <= 43 && name != "PlayerPiece" && name != "DoorPiece" && name != "SquarePiece") DescribePlainPage(desc);
 }
 
