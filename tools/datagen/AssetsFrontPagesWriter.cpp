@@ -1120,7 +1120,7 @@ void DescribeMoneyCounter(AnimAssetSpec* desc) {
 // The act sign that drops in as a story level opens (ActNameSigns, scale 1 at the screen's centre):
 // a red theatre banner with the act's numeral (kActNumClip) and under it a tag with the scene's
 // stars (kSceneNumClip); the finale's banner has a crown, the encore's a heart. The down clips drop
-// a sign from over the screen to the upper middle, the up clips lift it away (kMainClip: 0 and 1 the
+// a sign from over the screen to the upper middle (under the gem counter), the up clips lift it away (kMainClip: 0 and 1 the
 // act, 2 and 3 the finale, 4 and 5 the encore).
 void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
   DrawnAt(desc, 1);
@@ -1184,7 +1184,7 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
     for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kAmber);
   });
   // The paths: from over the screen's top to the upper middle with a small bounce, and back.
-  constexpr f32 kRest = 0.5f, kAbove = 1.35f;
+  constexpr f32 kRest = 0.3f, kAbove = 1.35f;  // resting under the gem counter at 0.7
   auto path = [&](const char* clip, bool down, f32 lower) {
     std::vector<f32> ys;
     AnimClipSpec* c = Find(desc, clip);
@@ -1383,6 +1383,95 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
   }
 }
 
+// ---- The story score screen ----
+
+// A part drawn under every other clip of the asset (its first clip).
+void Underlay(AnimAssetSpec* desc, const std::string& name, f32 w, f32 h, ClipArt art) {
+  look::Add(desc, name);
+  Picture(desc, name, 0, 0, w, h, std::move(art));
+  AnimClipSpec keep = *Find(desc, name);
+  desc->clips.erase(desc->clips.begin() + (Find(desc, name) - desc->clips.data()));
+  desc->clips.insert(desc->clips.begin(), keep);
+}
+
+// The clipboard of the score screen (score_clipboard, scale 2 at the screen's centre): a board with
+// a cream sheet under its clip, over most of the screen, on which the screen writes the players'
+// rows in dark ink; the slide, flip and fly-off clips only time the screen.
+void DescribeClipboard(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  Underlay(desc, "kBoardClip", 1.34f, 1.0f, [](Canvas& c) {
+    c.Panel(0, -0.01f, 1.26f, 0.95f, 0xA8734A, 0x7A4E30, 0.04f);
+    c.RoundRect(0, -0.03f, 1.16f, 0.86f, 0.012f);
+    c.FillVertical(0xFBF4E2, art::kCream);
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(c.Cr());
+    for (int k = 1; k < 9; ++k) {  // faint ruled lines
+      const f32 y = 0.32f - 0.085f * f32(k);
+      c.RoundRect(0, y, 1.08f, c.Px(1.5f), 0);
+      c.Fill(0xC9B994, 0.5f);
+    }
+    c.RoundRect(0, 0.44f, 0.3f, 0.07f, 0.02f);  // the clip
+    c.FillVertical(0xE6E9F0, 0x9AA2B6);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+  });
+  for (auto& clip : desc->clips)
+    if (clip.name != "kBoardClip") clip.bare = true;
+}
+
+// The cat's stamp on the score sheet (CatStamp, scale 2 at the centre): kCatStampClip's frame is
+// the number of gems found, stamped in ink at the sheet's lower right (0 stamps nothing); the hand
+// that stamps only times it.
+void DescribeCatStamp(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* stamp = Find(desc, "kCatStampClip");
+  if (!stamp) return;
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < stamp->frames; ++f)
+    frames.push_back([f](Canvas& c) {
+      if (f == 0) return;
+      cairo_t* cr = c.Cr();
+      cairo_save(cr);
+      cairo_rotate(cr, -0.2);
+      c.Ellipse(0, 0, 0.16f, 0.16f);
+      c.Stroke(0xC8202A, 2.2f, 0.85f);
+      c.Ellipse(0, 0, 0.13f, 0.13f);
+      c.Stroke(0xC8202A, 1, 0.85f);
+      const u32 n = std::min<u32>(f, 5);
+      for (u32 k = 0; k < n; ++k)
+        c.DrawSign(Sign::Gem, (f32(k) - f32(n - 1) / 2) * 0.036f, 0, 0.034f, 0xE85A50);
+      cairo_restore(cr);
+    });
+  look::FramePictures(desc, "kCatStampClip", 0.42f, -0.28f, 0.2f, 0.2f, frames);
+  if (AnimClipSpec* hand = Find(desc, "kHandStampClip")) hand->bare = true;
+}
+
+// The best player's ribbon (score_mvp_ribbon, scale 2 where the screen puts it): a rosette with
+// two tails; its other clips only time it.
+void DescribeRibbon(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 0.2f, desc->height = 0.2f;
+  Underlay(desc, "kRosetteClip", 0.14f, 0.16f, [](Canvas& c) {
+    for (f32 side : {-1.0f, 1.0f}) {
+      c.Polygon({{side * 0.008f, -0.01f}, {side * 0.04f, -0.07f}, {side * 0.022f, -0.06f}, {side * 0.01f, -0.075f},
+                 {side * -0.01f, -0.015f}});
+      c.FillAndStroke(art::kSky);
+    }
+    for (int k = 0; k < 12; ++k) {
+      const f32 a = f32(k) * 3.1416f / 6;
+      c.Ellipse(0.03f * std::cos(a), 0.015f + 0.03f * std::sin(a), 0.026f, 0.026f);
+      c.FillAndStroke(art::kAmber);
+    }
+    c.Ellipse(0, 0.015f, 0.045f, 0.045f);
+    c.FillAndStroke(art::kCream);
+    c.DrawSign(Sign::Star, 0, 0.015f, 0.03f, art::kAmber);
+  });
+  for (auto& clip : desc->clips)
+    if (clip.name != "kRosetteClip") clip.bare = true;
+}
+
 // A team's score lamp (Arena_ScoreBulb, scale 1 beside the tug-of-war bar, tinted with the team's
 // colour): a round lamp level with the score the HUD writes beside it; while kBulbFlashClip runs
 // after a point it shines with rays (not in its first and last frames).
@@ -1547,6 +1636,9 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "ClockPiece") DescribeClock(desc);
   else if (name == "HudHelpIconPiece") DescribeHelpIcon(desc);
   else if (name == "GemCounterPiece") DescribeGemCounter(desc, texts);
+  else if (name == "ScoreClipboardPiece") DescribeClipboard(desc);
+  else if (name == "ScoreCatStampPiece") DescribeCatStamp(desc);
+  else if (name == "ScoreMeterMVPPiece") DescribeRibbon(desc);
   else if (info.index <= 43 && name != "PlayerPiece" && name != "DoorPiece" && name != "SquarePiece") DescribePlainPage(desc);
 }
 
