@@ -1752,6 +1752,159 @@ void DescribeGemBurst(AnimAssetSpec* d) {
   }
 }
 
+// ---- thrown weapons ----
+// A thrown weapon is drawn at its own position, its picture about its origin, half a cell across.
+
+// The weapon's picture on a part of the main clip in the frames that show it flying or lying.
+void WeaponPart(AnimAssetSpec* d, const std::string& name, std::vector<u16> mainFrames, f32 size, ClipArt art) {
+  AnimClipSpec* main = Find(d, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  look::Part(d, name, "kMainClip", std::move(mainFrames), 0, 0, size, size, std::move(art));
+}
+
+// A clip that ends the weapon (a miss, a fall, a burst): in each frame the picture of `draw` at the
+// time t from 0 to 1, nothing in the last frame.
+void EndingClip(AnimAssetSpec* d, const std::string& clip, u16 mainFrame, f32 size,
+                std::function<void(Canvas&, f32)> draw) {
+  AnimClipSpec* c = Find(d, clip);
+  if (!c) return;
+  const u16 n = std::max<u16>(c->frames, 2);
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < n; ++f)
+    frames.push_back([=](Canvas& cv) {
+      if (f + 1 < n) draw(cv, f32(f) / f32(n - 1));
+    });
+  look::FramePictures(d, clip, 0, 0, size, size, frames);
+  look::ShowOn(d, clip, "kMainClip", {mainFrame});
+}
+
+void Burst(Canvas& c, f32 t, u32 colour) {
+  const f32 r = kCellH * (0.1f + 0.35f * t);
+  for (int k = 0; k < 8; ++k) {
+    const f32 a = f32(k) * 3.1416f / 4;
+    c.DrawSign(Sign::Star, r * std::cos(a), r * std::sin(a), kCellH * 0.18f * (1 - t) + 1e-4f, colour);
+  }
+}
+
+void Disc(Canvas& c, bool flash) {
+  c.Ellipse(0, 0, kCellW * 0.5f, kCellH * 0.22f);
+  c.FillVertical(flash ? 0xFF8A7A : 0xFFE07A, flash ? art::kCoral : art::kAmber);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(c.Cr());
+  c.Ellipse(0, kCellH * 0.02f, kCellW * 0.25f, kCellH * 0.08f);
+  c.Stroke(art::kInk, 0.6f, 0.6f);
+  cairo_new_path(c.Cr());
+}
+
+void Boomerang(Canvas& c, f32 angle) {
+  cairo_save(c.Cr());
+  cairo_rotate(c.Cr(), angle);
+  const f32 s = kCellH * 0.5f;
+  c.Polygon({{-s, -s * 0.3f}, {0, s * 0.45f}, {s, -s * 0.3f}, {s * 0.75f, -s * 0.5f}, {0, s * 0.05f}, {-s * 0.75f, -s * 0.5f}});
+  c.FillAndStroke(0xC98A4A);
+  cairo_restore(c.Cr());
+}
+
+void DartShape(Canvas& c, f32 angle) {
+  cairo_save(c.Cr());
+  cairo_rotate(c.Cr(), angle);
+  const f32 s = kCellW * 0.3f;
+  c.RoundRect(0, 0, s * 1.6f, kCellH * 0.1f, kCellH * 0.04f);
+  c.FillAndStroke(kSteel);
+  c.Polygon({{s * 0.8f, -kCellH * 0.07f}, {s * 1.2f, 0}, {s * 0.8f, kCellH * 0.07f}});
+  c.FillAndStroke(kSteelDark);
+  c.Polygon({{-s * 0.8f, 0}, {-s * 1.1f, kCellH * 0.16f}, {-s * 0.5f, 0}, {-s * 1.1f, -kCellH * 0.16f}});
+  c.FillAndStroke(art::kCoral);
+  cairo_restore(c.Cr());
+}
+
+void Ball(Canvas& c, f32 sx, f32 sy) {
+  c.Ellipse(0, 0, kCellH * 0.5f * sx, kCellH * 0.5f * sy);
+  c.FillVertical(0xF0705A, 0xB83A30);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(c.Cr());
+  c.Ellipse(-kCellH * 0.08f * sx, kCellH * 0.1f * sy, kCellH * 0.12f * sx, kCellH * 0.08f * sy);
+  c.Fill(0xFFFFFF, 0.6f);
+  cairo_new_path(c.Cr());
+}
+
+// Frisbee: kMainClip 0 flying (kWobbleClip loops), 1 about to burst (kFlashingClip loops), 2 and 3
+// bursting (kExplode1Clip once).
+void DescribeFrisbee(AnimAssetSpec* d) {
+  const f32 size = kCellW * 0.7f;
+  if (AnimClipSpec* wobble = Find(d, "kWobbleClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < wobble->frames; ++f) {
+      const f32 tilt = 0.15f * std::sin(f32(f) / f32(wobble->frames) * 6.2832f);
+      frames.push_back([tilt](Canvas& c) {
+        cairo_rotate(c.Cr(), tilt);
+        Disc(c, false);
+      });
+    }
+    look::FramePictures(d, "kWobbleClip", 0, 0, size, size, frames);
+    look::ShowOn(d, "kWobbleClip", "kMainClip", {0});
+  }
+  if (AnimClipSpec* flashing = Find(d, "kFlashingClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < flashing->frames; ++f) frames.push_back([f](Canvas& c) { Disc(c, (f / 4) % 2 == 0); });
+    look::FramePictures(d, "kFlashingClip", 0, 0, size, size, frames);
+    look::ShowOn(d, "kFlashingClip", "kMainClip", {1});
+  }
+  EndingClip(d, "kExplode1Clip", 2, kCellW * 1.2f, [](Canvas& c, f32 t) { Burst(c, t, art::kAmber); });
+  if (AnimClipSpec* e = Find(d, "kExplode1Clip")) e->shownIn = {2, 3};
+  if (AnimClipSpec* main = Find(d, "kMainClip")) {
+    main->bare = true;
+    main->frames = std::max<u16>(main->frames, 4);
+  }
+}
+
+void DescribeThrownWeapons(AnimAssetSpec* d) {
+  const std::string& n = d->name;
+  if (n == "Frisbee") {
+    DescribeFrisbee(d);
+  } else if (n == "boomerang") {
+    // kMainClip 0 flying (kBoomerangFlyClip spins), 1 caught or lying, 2 gone.
+    if (AnimClipSpec* fly = Find(d, "kBoomerangFlyClip")) {
+      std::vector<ClipArt> frames;
+      for (u16 f = 0; f < fly->frames; ++f) {
+        const f32 a = f32(f) / f32(fly->frames) * 6.2832f;
+        frames.push_back([a](Canvas& c) { Boomerang(c, a); });
+      }
+      look::FramePictures(d, "kBoomerangFlyClip", 0, 0, kCellW * 1.1f, kCellW * 1.1f, frames);
+      look::ShowOn(d, "kBoomerangFlyClip", "kMainClip", {0});
+    }
+    WeaponPart(d, "kRestingClip", {1}, kCellW * 1.1f, [](Canvas& c) { Boomerang(c, 0); });
+  } else if (n == "Dart") {
+    // kMainClip 0 and 1 flying, 2 falling (kDartFallClip), 3 missed (kDartMissClip).
+    WeaponPart(d, "kFlyingClip", {0, 1}, kCellW * 0.8f, [](Canvas& c) { DartShape(c, 0); });
+    EndingClip(d, "kDartFallClip", 2, kCellW * 1.2f, [](Canvas& c, f32 t) {
+      cairo_translate(c.Cr(), 0, -kCellH * 0.3f * t);
+      DartShape(c, -1.2f * t);
+    });
+    EndingClip(d, "kDartMissClip", 3, kCellW * 1.2f, [](Canvas& c, f32 t) {
+      cairo_translate(c.Cr(), 0, -kCellH * 0.2f * t * t);
+      DartShape(c, 2.5f * t);
+    });
+  } else if (n == "dodgeball") {
+    // kMainClip 0 flying, 1 bouncing (kBounceClip squashes it), 2 gone (kShrinkClip shrinks it).
+    WeaponPart(d, "kFlyingClip", {0}, kCellW * 0.6f, [](Canvas& c) { Ball(c, 1, 1); });
+    if (AnimClipSpec* bounce = Find(d, "kBounceClip")) {
+      std::vector<ClipArt> frames;
+      for (u16 f = 0; f < bounce->frames; ++f) {
+        const f32 q = std::sin(f32(f) / f32(std::max<u16>(bounce->frames - 1, 1)) * 3.1416f) * 0.25f;
+        frames.push_back([q](Canvas& c) { Ball(c, 1 + q, 1 - q); });
+      }
+      look::FramePictures(d, "kBounceClip", 0, 0, kCellW * 0.7f, kCellW * 0.7f, frames);
+      look::ShowOn(d, "kBounceClip", "kMainClip", {1});
+    }
+    EndingClip(d, "kShrinkClip", 2, kCellW * 0.6f, [](Canvas& c, f32 t) { Ball(c, 1 - t * 0.9f, 1 - t * 0.9f); });
+  } else {
+    return;
+  }
+  SetWorld(d);
+}
+
 bool Describe(AnimAssetSpec* d) {
   const std::string& n = d->name;
   const f32 cw = kCellW, ch = kCellH;
@@ -1962,6 +2115,8 @@ bool Describe(AnimAssetSpec* d) {
     OnCell(d, "kLookClip", cw, ch, Spawner());
   } else if (n == "FX_GemFlash") {
     DescribeGemBurst(d);
+  } else if (n == "Frisbee" || n == "boomerang" || n == "Dart" || n == "dodgeball") {
+    DescribeThrownWeapons(d);
   } else {
     return DescribeMechanismAsset(d);
   }
