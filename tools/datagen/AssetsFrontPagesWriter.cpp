@@ -1472,6 +1472,61 @@ void DescribeRibbon(AnimAssetSpec* desc) {
     if (clip.name != "kRosetteClip") clip.bare = true;
 }
 
+// The rules card that opens an arena level (MiniTutorialGuy, scale 1 at the screen's centre):
+// kQuickRulesClip's frame is the game mode and shows that mode's clip, which slides a card up into
+// the middle and holds it: the mode's sign, an arrow and what it leads to (painting blocks for the
+// team, holding the crown block, carrying gold home, catching souls, ... ), in signs only.
+void DescribeRulesCard(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 1.2f, desc->height = 0.8f;
+  AnimClipSpec* quick = Find(desc, "kQuickRulesClip");
+  if (!quick) return;
+  quick->bare = true;
+  const struct {
+    const char* clip;
+    u16 mode;
+    Sign first, second;
+    u32 colour;
+  } cards[] = {
+      {"kColorRulesClip", 0, Sign::Pencil, Sign::People, art::kLeaf},
+      {"kKingRulesClip", 1, Sign::Crown, Sign::Clock, art::kAmber},
+      {"kGoldRulesClip", 2, Sign::Gem, Sign::Flag, art::kAmber},
+      {"kSoulRulesClip", 3, Sign::Heart, Sign::People, art::kPlum},
+      {"kClassRulesClip", 4, Sign::Book, Sign::Star, art::kTeal},
+      {"kMuckleRulesClip", 5, Sign::Sword, Sign::Skull, art::kCoral},
+      {"kHorseRulesClip", 6, Sign::Flag, Sign::ArrowRight, art::kSky},
+      {"kChallengeDropClip", 7, Sign::Clock, Sign::Star, art::kAmber},
+      {"kBallRulesClip", 8, Sign::Globe, Sign::ArrowUp, art::kSky},
+  };
+  for (const auto& card : cards) {
+    AnimClipSpec* clip = Find(desc, card.clip);
+    if (!clip) continue;
+    ShowOn(desc, card.clip, "kQuickRulesClip", {card.mode});
+    clip->bare = true;
+    const u16 n = std::max<u16>(clip->frames, 2);
+    const std::string part = std::string(card.clip).substr(0, std::string(card.clip).size() - 4) + "CardClip";
+    const Sign first = card.first, second = card.second;
+    const u32 colour = card.colour;
+    Part(desc, part, card.clip, {}, 0, 0, 0.86f, 0.5f, [=](Canvas& c) {
+      c.Panel(0, 0, 0.8f, 0.42f, art::kDuskLight, art::kDusk, 0.06f);
+      c.Ellipse(-0.22f, 0, 0.24f, 0.24f);
+      c.FillAndStroke(art::kNight, colour, 1.5f);
+      c.DrawSign(first, -0.22f, 0, 0.15f, colour);
+      c.DrawSign(Sign::ArrowRight, 0, 0, 0.09f, art::kCream);
+      c.Ellipse(0.22f, 0, 0.24f, 0.24f);
+      c.FillAndStroke(art::kNight, art::kCream, 1.5f);
+      c.DrawSign(second, 0.22f, 0, 0.15f, art::kCream);
+    });
+    std::vector<f32> ys;
+    for (u16 f = 0; f < n; ++f) {
+      const f32 t = std::min(1.0f, f32(f) / f32(std::max<u16>(n / 3, 1)));
+      ys.push_back(0.15f - 1.3f * (1 - t) * (1 - t));
+    }
+    Travel(desc, part, card.clip, ys);
+  }
+  if (AnimClipSpec* kind = Find(desc, "kGemStrawberryClip")) kind->bare = true;
+}
+
 // A team's score lamp (Arena_ScoreBulb, scale 1 beside the tug-of-war bar, tinted with the team's
 // colour): a round lamp level with the score the HUD writes beside it; while kBulbFlashClip runs
 // after a point it shines with rays (not in its first and last frames).
@@ -1639,6 +1694,7 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "ScoreClipboardPiece") DescribeClipboard(desc);
   else if (name == "ScoreCatStampPiece") DescribeCatStamp(desc);
   else if (name == "ScoreMeterMVPPiece") DescribeRibbon(desc);
+  else if (name == "MiniTutorialGuyPiece") DescribeRulesCard(desc);
   else if (info.index <= 43 && name != "PlayerPiece" && name != "DoorPiece" && name != "SquarePiece") DescribePlainPage(desc);
 }
 
