@@ -1184,7 +1184,7 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
     for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kAmber);
   });
   // The paths: from over the screen's top to the upper middle with a small bounce, and back.
-  constexpr f32 kRest = 0.3f, kAbove = 1.35f;  // resting under the gem counter at 0.7
+  constexpr f32 kRest = 0.44f, kAbove = 1.35f;  // resting just under the gem counter at 0.7
   auto path = [&](const char* clip, bool down, f32 lower) {
     std::vector<f32> ys;
     AnimClipSpec* c = Find(desc, clip);
