@@ -1397,10 +1397,37 @@ void Underlay(AnimAssetSpec* desc, const std::string& name, f32 w, f32 h, ClipAr
 // The clipboard of the score screen (score_clipboard, scale 2 at the screen's centre): a board with
 // a cream sheet under its clip, over most of the screen, on which the screen writes the players'
 // rows in dark ink; the slide, flip and fly-off clips only time the screen.
+void ClipboardArt(Canvas& c);
 void DescribeClipboard(AnimAssetSpec* desc) {
   DrawnAt(desc, 2);
   desc->width = 1.78f, desc->height = 1.0f;
+  Underlay(desc, "kBoardClip", 1.34f, 1.0f, ClipboardArt);
+  for (auto& clip : desc->clips)
+    if (clip.name != "kBoardClip") clip.bare = true;
+}
+
+// The clipboard of a failed level (Score_Clipboard_Failed, scale 2 at the centre): the same sheet,
+// crossed out by a red stamp; the screen writes only its replay prompt under it.
+void DescribeFailedClipboard(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
   Underlay(desc, "kBoardClip", 1.34f, 1.0f, [](Canvas& c) {
+    ClipboardArt(c);
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_rotate(cr, -0.12);
+    c.Ellipse(0, 0.0f, 0.42f, 0.42f);
+    c.Stroke(0xC8202A, 4, 0.85f);
+    cairo_new_path(cr);
+    c.DrawSign(Sign::Cross, 0, 0, 0.26f, 0xE2574C);
+    cairo_restore(cr);
+  });
+  for (auto& clip : desc->clips)
+    if (clip.name != "kBoardClip") clip.bare = true;
+}
+
+void ClipboardArt(Canvas& c) {
+  {
     c.Panel(0, -0.01f, 1.26f, 0.95f, 0xA8734A, 0x7A4E30, 0.04f);
     c.RoundRect(0, -0.03f, 1.16f, 0.86f, 0.012f);
     c.FillVertical(0xFBF4E2, art::kCream);
@@ -1415,9 +1442,7 @@ void DescribeClipboard(AnimAssetSpec* desc) {
     c.FillVertical(0xE6E9F0, 0x9AA2B6);
     c.Stroke(art::kInk, 1);
     cairo_new_path(c.Cr());
-  });
-  for (auto& clip : desc->clips)
-    if (clip.name != "kBoardClip") clip.bare = true;
+  }
 }
 
 // The cat's stamp on the score sheet (CatStamp, scale 2 at the centre): kCatStampClip's frame is
@@ -1692,6 +1717,7 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "HudHelpIconPiece") DescribeHelpIcon(desc);
   else if (name == "GemCounterPiece") DescribeGemCounter(desc, texts);
   else if (name == "ScoreClipboardPiece") DescribeClipboard(desc);
+  else if (name == "ScoreSceneFailedPiece") DescribeFailedClipboard(desc);
   else if (name == "ScoreCatStampPiece") DescribeCatStamp(desc);
   else if (name == "ScoreMeterMVPPiece") DescribeRibbon(desc);
   else if (name == "MiniTutorialGuyPiece") DescribeRulesCard(desc);
