@@ -174,10 +174,11 @@ void DescribeButtonBar(AnimAssetSpec* desc) {
   AnimClipSpec* main = Find(desc, "kMainClip");
   if (!main) return;
   main->bare = true;
-  // Layout 33 (the statistics' two-line prompts) reaches down to the screen's edge: no strip there.
+  // Layout 33 (the statistics' two-line prompts) reaches down to the screen's edge, and layout 18
+  // (the score sheet's replay prompt) is written in dark ink over the sheet's foot: no strip there.
   std::vector<u16> frames;
   for (u16 f = 0; f < main->frames; ++f)
-    if (f != 33) frames.push_back(f);
+    if (f != 33 && f != 18) frames.push_back(f);
   Part(desc, "kStripClip", "kMainClip", frames, 0, -0.47f, 1.78f, 0.06f, [](Canvas& c) {
     c.Backdrop(art::kDusk, art::kNight);
     c.RoundRect(0, c.Height() / 2, c.Width(), c.Line() * 2, 0);
