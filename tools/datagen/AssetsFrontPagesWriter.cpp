@@ -1105,8 +1105,9 @@ void DescribeMoneyCounter(AnimAssetSpec* desc) {
     c.Panel(0.065f, 0, 0.27f, 0.33f, art::kDuskLight, art::kDusk, 0.04f);
     c.Ellipse(0, 0.11f, 0.085f, 0.085f);
     c.FillAndStroke(art::kNight, art::kInk, 1);
-    c.DrawSign(Sign::Gem, 0.03f, -0.023f, 0.05f, 0x4FB4FF);
-    c.Ellipse(0.03f, -0.1f, 0.042f, 0.042f);
+    // The signs level with the numbers' letters, which stand a little over their lines.
+    c.DrawSign(Sign::Gem, 0.03f, -0.006f, 0.05f, 0x4FB4FF);
+    c.Ellipse(0.03f, -0.083f, 0.042f, 0.042f);
     c.FillAndStroke(0xE85CA8);
   });
   std::vector<f32> drop, rise;
