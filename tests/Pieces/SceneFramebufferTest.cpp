@@ -28,7 +28,7 @@ constexpr u32 kWidth = 640, kHeight = 360;
 constexpr f32 kCentreX = 0, kCentreY = 1, kViewWidth = 8, kViewHeight = kViewWidth * 9 / 16;
 constexpr u32 kPair = 20;
 constexpr u32 kLevelWidth = 100, kLevelHeight = 70;  // gradient over [-6, 6] x [-3.5, 3.5]
-constexpr f32 kPuppetX = -2, kPuppetY = -0.3f, kPuppetScale = 4;
+constexpr f32 kPuppetX = -2, kPuppetY = -0.3f, kPuppetScale = 6;
 constexpr f32 kLobbyX = 2.4f, kLobbyY = -0.2f;
 
 struct Rgb {
@@ -143,7 +143,7 @@ class SceneFramebuffer : public ::testing::Test {
   std::vector<u8> PuppetBox(const Image& image) {
     f32 x0, y0, x1, y1;
     PuppetPoint(-0.7f, -0.5f, &x0, &y0);
-    PuppetPoint(0.7f, 0.75f, &x1, &y1);
+    PuppetPoint(0.7f, 0.8f, &x1, &y1);
     const f32 left = kCentreX - kViewWidth / 2, top = kCentreY + kViewHeight / 2;
     std::vector<u8> box;
     for (int py = int((top - y1) / kViewHeight * kHeight); py < int((top - y0) / kViewHeight * kHeight); ++py)
@@ -199,10 +199,11 @@ TEST_F(SceneFramebuffer, BackgroundBackdropAndAPuppetGoingThroughItsStates) {
     ASSERT_EQ(shot.width, kWidth);
     boxes.push_back(PuppetBox(shot));
     if (step.state == PS_IdleStand) {
-      // Most of the chest is the body's own near white (a tint shows on it).
+      // Most of the chest between the belt and the shoulders, left of the near arm that hangs in
+      // front of it, is the body's own near white (a tint shows on it).
       int light = 0, total = 0;
-      for (f32 u = -0.06f; u <= 0.06f; u += 0.02f)
-        for (f32 v = -0.03f; v <= 0.07f; v += 0.02f) {
+      for (f32 u = -0.06f; u <= 0.021f; u += 0.02f)
+        for (f32 v = 0.21f; v <= 0.271f; v += 0.02f) {
           f32 x, y;
           PuppetPoint(u, v, &x, &y);
           const u8* p = shot.At(u32((x - (kCentreX - kViewWidth / 2)) / kViewWidth * kWidth),
@@ -283,7 +284,7 @@ TEST_F(SceneFramebuffer, BackdropMainFrameAndWingsShowOnScreen) {
 
   // The wings are hidden until a wing rule shows them: behind the puppet's back, left of its chest.
   f32 wx, wy;
-  PuppetPoint(-0.24f, 0.133f, &wx, &wy);
+  PuppetPoint(-0.21f, 0.34f, &wx, &wy);
   EXPECT_TRUE(Shows(last, wx, wy, GradientAt(wy)));
   m_Puppet->SetWingFlagA(1);
   Image winged = DrawScene();

@@ -174,14 +174,24 @@ void DescribeButtonBar(AnimAssetSpec* desc) {
   AnimClipSpec* main = Find(desc, "kMainClip");
   if (!main) return;
   main->bare = true;
-  // Layout 33 (the statistics' two-line prompts) reaches down to the screen's edge: no strip there.
+  // Layout 33 (the statistics' two-line prompts) reaches down to the screen's edge, and layout 18
+  // (the score sheet's replay prompt) is written in dark ink over the sheet's foot: no strip there.
   std::vector<u16> frames;
   for (u16 f = 0; f < main->frames; ++f)
-    if (f != 33) frames.push_back(f);
+    if (f != 33 && f != 18) frames.push_back(f);
   Part(desc, "kStripClip", "kMainClip", frames, 0, -0.47f, 1.78f, 0.06f, [](Canvas& c) {
     c.Backdrop(art::kDusk, art::kNight);
     c.RoundRect(0, c.Height() / 2, c.Width(), c.Line() * 2, 0);
     c.Fill(art::kAmber);
+  });
+  // Layouts 3, 21 and 22 carry the way to the controls legend: the menus write the key's name at
+  // (-0.725, -0.84) of the screen (its letters stand about 0.03 above that line) and "Buttons"
+  // under it on the strip; a key cap stands behind the name so the two read as one prompt.
+  std::vector<u16> legend;
+  for (u16 f : {3, 21, 22})
+    if (f < main->frames) legend.push_back(f);
+  Part(desc, "kLegendKeyClip", "kMainClip", legend, -0.3625f, -0.4075f, 0.09f, 0.07f, [](Canvas& c) {
+    c.Button(0, 0, 0.07f, 0.05f, art::kDuskLight, 0.012f);
   });
 }
 

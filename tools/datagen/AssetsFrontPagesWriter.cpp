@@ -15,6 +15,7 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Nodes/MenuNodes/HowToPlayMenuNode.h"
 #include "Pieces/AssetRegistry.h"
+#include "Pieces/Hud/HudPieces.h"
 
 namespace datagen {
 namespace {
@@ -806,10 +807,16 @@ void DescribeListBoard(AnimAssetSpec* desc) {
   main->frames = std::max<u16>(main->frames, 8);
   auto ax = [](f32 x) { return x / 2.25f; };
   auto ay = [](f32 y) { return (y + 0.1f) / 1.48f; };
-  std::vector<u16> lists;
+  // Frames 0 to 2 open a playlist: its levels stand in two columns from x -0.95 to about 0.9 of
+  // the menu, each with its number and door, under the playlist's name; the other lists are one
+  // column in the middle.
+  std::vector<u16> lists, open;
   for (u16 f = 0; f < main->frames; ++f)
-    if (f != 7) lists.push_back(f);
+    if (f <= 2) open.push_back(f);
+    else if (f != 7) lists.push_back(f);
   Part(desc, "kListBoardClip", "kMainClip", lists, 0, ay(-0.07f), 1.7f / 2.25f, 1.14f / 1.48f,
+       [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
+  Part(desc, "kOpenBoardClip", "kMainClip", open, 0, ay(-0.07f), 2.2f / 2.25f, 1.14f / 1.48f,
        [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
   Part(desc, "kPageBoardClip", "kMainClip", {7}, ax(0.05f), ay(-0.2f), 2.3f / 2.25f, 1.1f / 1.48f,
        [](Canvas& c) { Board(c, c.Width() - c.Px(6), c.Height() - c.Px(6), false); });
@@ -1053,6 +1060,612 @@ void DescribeButtons(AnimAssetSpec* desc) {
     if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
 }
 
+// ---- The level's HUD ----
+
+// A child shown in every frame of `parent` at a height per frame (and, with `also`, the same in
+// every frame of `also` at its heights).
+void Travel(AnimAssetSpec* desc, const std::string& child, const std::string& parent, const std::vector<f32>& ys,
+            const std::string& also = "", const std::vector<f32>& alsoYs = {}) {
+  AnimClipSpec* c = Find(desc, child);
+  if (!c) return;
+  c->parent = parent;
+  c->shownIn.clear();
+  c->shownAt.clear();
+  for (size_t f = 0; f < ys.size(); ++f) {
+    c->shownIn.push_back(u16(f));
+    c->shownAt.emplace_back(0.0f, ys[f]);
+  }
+  if (also.empty()) return;
+  AnimClipSpec::AlsoShown more;
+  more.parent = also;
+  for (size_t f = 0; f < alsoYs.size(); ++f) {
+    more.shownIn.push_back(u16(f));
+    more.shownAt.emplace_back(0.0f, alsoYs[f]);
+  }
+  c->alsoShownBy.push_back(more);
+}
+
+// A player's money card at the top of the screen (Hud_MoneyCounter, scale 1 at its column, 0.6):
+// the HUD draws the player's head at 0.52 over it and the gems and the yarn at 0.477 and 0.4, 0.08
+// right of it, all moved by the drop and rise tables; the card holds a plate for the head and the
+// two money signs left of the numbers, moved by the same tables (kMainClip 0 shows the drop, 1 the
+// rise).
+void DescribeMoneyCounter(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.3f, desc->height = 0.4f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main || !Find(desc, "kDropClip") || !Find(desc, "kRiseClip")) return;
+  main->bare = true;
+  ShowOn(desc, "kDropClip", "kMainClip", {0});
+  ShowOn(desc, "kRiseClip", "kMainClip", {1});
+  Find(desc, "kDropClip")->bare = true;
+  Find(desc, "kRiseClip")->bare = true;
+  Part(desc, "kCardClip", "kDropClip", {}, 0, 0, 0.44f, 0.4f, [](Canvas& c) {
+    // Drawn about the card's own centre, 0.5 over the piece's origin (the head's centre 0.11 above).
+    c.Panel(0.065f, 0, 0.27f, 0.33f, art::kDuskLight, art::kDusk, 0.04f);
+    c.Ellipse(0, 0.11f, 0.085f, 0.085f);
+    c.FillAndStroke(art::kNight, art::kInk, 1);
+    // The signs level with the numbers' letters, which stand a little over their lines.
+    c.DrawSign(Sign::Gem, 0.03f, -0.006f, 0.05f, 0x4FB4FF);
+    c.Ellipse(0.03f, -0.083f, 0.042f, 0.042f);
+    c.FillAndStroke(0xE85CA8);
+  });
+  std::vector<f32> drop, rise;
+  for (f32 y : HudMoneyCounterPiece::DropOffsets) drop.push_back(y + 0.5f);
+  for (f32 y : HudMoneyCounterPiece::RiseOffsets) rise.push_back(y + 0.5f);
+  drop.resize(Find(desc, "kDropClip")->frames, drop.back());
+  rise.resize(Find(desc, "kRiseClip")->frames, rise.back());
+  Travel(desc, "kCardClip", "kDropClip", drop, "kRiseClip", rise);
+}
+
+// The act sign that drops in as a story level opens (ActNameSigns, scale 1 at the screen's centre):
+// a red theatre banner with the act's numeral (kActNumClip) and under it a tag with the scene's
+// stars (kSceneNumClip); the finale's banner has a crown, the encore's a heart. The down clips drop
+// a sign from over the screen to the upper middle (under the gem counter), the up clips lift it away (kMainClip: 0 and 1 the
+// act, 2 and 3 the finale, 4 and 5 the encore).
+void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
+  DrawnAt(desc, 1);
+  desc->width = 1.0f, desc->height = 0.6f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  auto banner = [](Canvas& c, f32 w, f32 h) {
+    c.RoundRect(0, h * 0.5f + 0.05f, w * 0.9f, 0.018f, 0.009f);  // the rod it hangs from
+    c.FillAndStroke(art::kAmber);
+    c.Polygon({{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {0, -h / 2 - 0.05f}, {-w / 2, -h / 2}});
+    c.FillVertical(0xD8443C, 0x8E2228);
+    c.Stroke(art::kInk, 1.5f);
+    cairo_new_path(c.Cr());
+    for (f32 x : {-w / 2 + 0.03f, w / 2 - 0.03f}) {
+      c.RoundRect(x, 0, 0.012f, h * 0.9f, 0.006f);
+      c.Fill(art::kAmber, 0.9f);
+    }
+    for (f32 x : {-w * 0.3f, w * 0.3f}) {  // the cords
+      cairo_move_to(c.Cr(), x, h / 2);
+      cairo_line_to(c.Cr(), x * 0.8f, h / 2 + 0.05f);
+      c.Stroke(art::kAmber, 1);
+    }
+  };
+  const char* const numerals[3] = {"I", "II", "III"};
+  if (AnimClipSpec* act = Find(desc, "kActNumClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < act->frames; ++f)
+      frames.push_back([=](Canvas& c) {
+        banner(c, 0.34f, 0.26f);
+        c.Text(numerals[f % 3], 0, 0.01f, 0.12f, art::kCream, Align::Centre, 1.5f, 0.26f);
+      });
+    look::FramePictures(desc, "kActNumClip", 0, 0, 0.42f, 0.42f, frames);
+  }
+  if (AnimClipSpec* scene = Find(desc, "kSceneNumClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < scene->frames; ++f)
+      frames.push_back([=](Canvas& c) {
+        // A cream tag on two strings under the banner, with one to three stars.
+        for (f32 x : {-0.07f, 0.07f}) {
+          cairo_move_to(c.Cr(), x, 0.035f);
+          cairo_line_to(c.Cr(), x, 0.07f);
+          c.Stroke(art::kInk, 1);
+        }
+        c.RoundRect(0, 0, 0.22f, 0.075f, 0.02f);
+        c.FillAndStroke(art::kCream);
+        const u32 n = f % 3 + 1;
+        for (u32 k = 0; k < n; ++k)
+          c.DrawSign(Sign::Star, (f32(k) - f32(n - 1) / 2) * 0.06f, 0, 0.05f, art::kAmber);
+      });
+    look::FramePictures(desc, "kSceneNumClip", 0, 0, 0.26f, 0.16f, frames);
+  }
+  Part(desc, "kFinaleSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
+    banner(c, 0.42f, 0.26f);
+    c.DrawSign(Sign::Crown, 0, 0.02f, 0.13f, art::kAmber);
+    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kCream);
+  });
+  Part(desc, "kEncoreSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
+    banner(c, 0.42f, 0.26f);
+    c.DrawSign(Sign::Heart, 0, 0.01f, 0.12f, art::kCream);
+    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kAmber);
+  });
+  // The paths: from over the screen's top to the upper middle with a small bounce, and back.
+  constexpr f32 kRest = 0.44f, kAbove = 1.35f;  // resting just under the gem counter at 0.7
+  auto path = [&](const char* clip, bool down, f32 lower) {
+    std::vector<f32> ys;
+    AnimClipSpec* c = Find(desc, clip);
+    const u16 n = c ? std::max<u16>(c->frames, 2) : 24;
+    for (u16 f = 0; f < n; ++f) {
+      const f32 t = f32(f) / f32(n - 1);
+      f32 y;
+      if (down) {
+        const f32 e = 1 - (1 - t) * (1 - t) * (1 - t);
+        y = kAbove + (kRest - kAbove) * e - 0.03f * std::sin(t * 3.1416f) * (t > 0.6f ? 1.0f : 0.0f);
+      } else {
+        const f32 e = t * t;
+        y = kRest + (kAbove + 0.2f - kRest) * e;
+      }
+      ys.push_back(y - lower);
+    }
+    return ys;
+  };
+  auto bareChild = [&](const char* clip, u16 frame) {
+    if (!Find(desc, clip)) return;
+    ShowOn(desc, clip, "kMainClip", {frame});
+    Find(desc, clip)->bare = true;
+  };
+  bareChild("kNameDownClip", 0), bareChild("kNameUpClip", 1);
+  bareChild("kActDownClip", 0), bareChild("kActUpClip", 1);
+  bareChild("kSceneDownClip", 0), bareChild("kSceneUpClip", 1);
+  bareChild("kFinaleDownClip", 2), bareChild("kFinaleUpClip", 3);
+  bareChild("kEncoreDownClip", 4), bareChild("kEncoreUpClip", 5);
+  Travel(desc, "kActNumClip", "kActDownClip", path("kActDownClip", true, 0), "kActUpClip", path("kActUpClip", false, 0));
+  Travel(desc, "kSceneNumClip", "kSceneDownClip", path("kSceneDownClip", true, 0.23f), "kSceneUpClip",
+         path("kSceneUpClip", false, 0.23f));
+  Travel(desc, "kFinaleSignClip", "kFinaleDownClip", path("kFinaleDownClip", true, 0), "kFinaleUpClip",
+         path("kFinaleUpClip", false, 0));
+  Travel(desc, "kEncoreSignClip", "kEncoreDownClip", path("kEncoreDownClip", true, 0), "kEncoreUpClip",
+         path("kEncoreUpClip", false, 0));
+}
+
+// The story level's gem counter (GemCounter, scale 1 at (0, 0.7) of the screen): a dark plate with
+// three sockets for the level's gems and one for the yarn. A gem's flash clip (kGemFlash1Clip..7)
+// plays once when it is found and stays on its last frame: frame 0 an empty socket (the fourth to
+// seventh gems have none), then a flash and the gem, which is the gem or the strawberry by
+// kGemStrawberryClip's frame; the yarn (kYarnDrop1Clip, its colour by kYarnOrangeClip's frame) drops
+// into its socket. With three gems the exit sign drops under the plate (kExitOnOffClip 1, the sign
+// sliding down over kExitDropClip with the word of kLangExitClip, sparkles over kExitFlourishClip).
+void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
+  DrawnAt(desc, 1);
+  desc->width = 0.8f, desc->height = 0.4f;
+  if (!Find(desc, "kGemFlash1Clip")) return;
+  constexpr f32 kSlot = 0.075f, kYarnX = 0.13f;
+  const f32 gemX[7] = {-0.22f, -0.12f, -0.02f, 0.23f, 0.31f, 0.39f, 0.47f};
+  look::Add(desc, "kPlateClip");
+  Picture(desc, "kPlateClip", 0, 0, 0.56f, 0.16f, [=](Canvas& c) {
+    c.Panel(-0.03f, 0, 0.5f, 0.11f, art::kDuskLight, art::kNight, 0.05f);
+    for (int k = 0; k < 3; ++k) {
+      c.Ellipse(gemX[k] + 0.03f, 0, kSlot, kSlot);
+      c.FillAndStroke(art::kNight, art::kInk, 1);
+    }
+    c.Ellipse(kYarnX + 0.03f, 0, kSlot, kSlot);
+    c.FillAndStroke(art::kNight, art::kSky, 1);
+  });
+  {  // the plate first, under everything
+    AnimClipSpec keep = *Find(desc, "kPlateClip");
+    desc->clips.erase(desc->clips.begin() + (Find(desc, "kPlateClip") - desc->clips.data()));
+    desc->clips.insert(desc->clips.begin(), keep);
+  }
+  auto gem = [](Canvas& c, bool strawberry) {
+    if (!strawberry) {
+      c.DrawSign(Sign::Gem, 0, 0, 0.06f, 0x4FB4FF);
+      return;
+    }
+    c.Ellipse(0, -0.004f, 0.048f, 0.054f);
+    c.FillVertical(0xFF6A5A, 0xC8202A);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+    c.Polygon({{-0.016f, 0.02f}, {0, 0.03f}, {0.016f, 0.02f}, {0, 0.014f}});
+    c.FillAndStroke(art::kLeaf, art::kInk, 0.7f);
+  };
+  if (AnimClipSpec* kind = Find(desc, "kGemStrawberryClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < kind->frames; ++f) frames.push_back([=](Canvas& c) { gem(c, f % 2 == 1); });
+    look::FramePictures(desc, "kGemStrawberryClip", 0, 0, 0.08f, 0.08f, frames);
+  }
+  // Each flash clip: a burst in its first frames, the gem worn from its second frame on.
+  for (u32 k = 0; k < 7; ++k) {
+    const std::string name = "kGemFlash" + std::to_string(k + 1) + "Clip";
+    AnimClipSpec* clip = Find(desc, name);
+    if (!clip) continue;
+    const u16 n = std::max<u16>(clip->frames, 2);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < n; ++f)
+      frames.push_back([f, n](Canvas& c) {
+        const f32 t = f32(f) / f32(n - 1);
+        if (f == 0 || t > 0.5f) return;
+        const f32 r = 0.03f + 0.05f * t / 0.5f;
+        for (int i = 0; i < 6; ++i) {
+          const f32 a = f32(i) * 3.1416f / 3;
+          c.DrawSign(Sign::Star, r * std::cos(a), r * std::sin(a), 0.04f * (1 - t) + 0.01f, 0xFFFFFF);
+        }
+      });
+    look::FramePictures(desc, name, gemX[k] + 0.03f, 0, 0.2f, 0.2f, frames);
+    if (k == 0) {
+      ShowOn(desc, "kGemStrawberryClip", name, {});
+      std::vector<u16> shown;
+      for (u16 f = 1; f < n; ++f) shown.push_back(f);
+      Find(desc, "kGemStrawberryClip")->shownIn = shown;
+    } else if (AnimClipSpec* kind = Find(desc, "kGemStrawberryClip")) {
+      AnimClipSpec::AlsoShown more;
+      more.parent = name;
+      for (u16 f = 1; f < n; ++f) more.shownIn.push_back(f);
+      kind->alsoShownBy.push_back(more);
+    }
+  }
+  // The yarn: drops from over the plate into its socket and stays.
+  if (AnimClipSpec* yarn = Find(desc, "kYarnOrangeClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < yarn->frames; ++f)
+      frames.push_back([f](Canvas& c) {
+        const u32 body = f % 2 ? 0xF29A3A : 0xE85CA8;
+        c.Ellipse(0, 0, 0.05f, 0.05f);
+        c.FillAndStroke(body);
+        for (int k = -1; k <= 1; ++k) {
+          cairo_new_path(c.Cr());
+          cairo_arc(c.Cr(), 0.03f, f32(k) * 0.009f, 0.034f, 2.3, 3.9);
+          c.Stroke(art::Darker(body, 0.35f), 0.7f);
+        }
+        cairo_new_path(c.Cr());
+      });
+    look::FramePictures(desc, "kYarnOrangeClip", 0, 0, 0.07f, 0.07f, frames);
+  }
+  if (AnimClipSpec* drop = Find(desc, "kYarnDrop1Clip")) {
+    drop->bare = true;
+    drop->offsetX = kYarnX + 0.03f;
+    const u16 n = std::max<u16>(drop->frames, 2);
+    AnimClipSpec* yarn = Find(desc, "kYarnOrangeClip");
+    if (yarn) {
+      yarn->parent = "kYarnDrop1Clip";
+      yarn->shownIn.clear();
+      yarn->shownAt.clear();
+      for (u16 f = 1; f < n; ++f) {
+        const f32 t = std::min(1.0f, f32(f) / f32(n / 2));
+        yarn->shownIn.push_back(f);
+        yarn->shownAt.emplace_back(0.0f, 0.12f * (1 - t) * (1 - t));
+      }
+    }
+  }
+  // The exit sign under the plate.
+  const std::string word0 = texts.Word("kLangExitClip", 0, "Exit");
+  if (Find(desc, "kExitOnOffClip") && Find(desc, "kExitDropClip")) {
+    Find(desc, "kExitOnOffClip")->bare = true;
+    ShowOn(desc, "kExitDropClip", "kExitOnOffClip", {1});
+    Find(desc, "kExitDropClip")->bare = true;
+    const u16 n = std::max<u16>(Find(desc, "kExitDropClip")->frames, 2);
+    std::vector<f32> ys;
+    for (u16 f = 0; f < n; ++f) {
+      const f32 t = std::min(1.0f, f32(f) / f32(n - 1) * 1.5f);
+      ys.push_back(-0.03f - 0.1f * (1 - (1 - t) * (1 - t)));
+    }
+    Part(desc, "kExitSignClip", "kExitDropClip", {}, 0, 0, 0.3f, 0.12f, [](Canvas& c) {
+      for (f32 x : {-0.07f, 0.07f}) {
+        cairo_move_to(c.Cr(), x, 0.045f);
+        cairo_line_to(c.Cr(), x, 0.06f);
+        c.Stroke(art::kInk, 1.2f);
+      }
+      c.Button(0, 0, 0.26f, 0.075f, art::kLeaf, 0.02f);
+      c.DrawSign(Sign::ArrowRight, 0.1f, 0, 0.035f, art::kCream);
+    });
+    Travel(desc, "kExitSignClip", "kExitDropClip", ys);
+    if (AnimClipSpec* lang = Find(desc, "kLangExitClip")) {
+      std::vector<ClipArt> words;
+      for (u32 l = 0; l < kArtLanguages; ++l) {
+        const std::string word = texts.Word("kLangExitClip", l, word0);
+        words.push_back([word](Canvas& c) { c.Text(word, 0, 0, 0.03f, art::kCream, Align::Centre, 0.7f, 0.16f); });
+      }
+      look::FramePictures(desc, "kLangExitClip", 0, 0, 0.2f, 0.07f, words);
+      ys.resize(n);
+      std::vector<f32> wordYs = ys;
+      Travel(desc, "kLangExitClip", "kExitDropClip", wordYs);
+      for (auto& at : Find(desc, "kLangExitClip")->shownAt) at.first = -0.02f;
+      look::Raise(desc, "kLangExitClip");
+    }
+  }
+  if (AnimClipSpec* flourish = Find(desc, "kExitFlourishClip")) {
+    const u16 n = std::max<u16>(flourish->frames, 2);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < n; ++f)
+      frames.push_back([f, n](Canvas& c) {
+        if (f == 0 || f + 1 >= n) return;
+        const f32 t = f32(f) / f32(n - 1);
+        for (int i = 0; i < 5; ++i) {
+          const f32 x = -0.16f + 0.08f * f32(i), y = 0.04f * std::sin(f32(i) * 2.1f + t * 6);
+          c.DrawSign(Sign::Star, x, y + (i % 2 ? 0.05f : -0.05f), 0.05f * (1 - t) + 0.012f, art::kAmber);
+        }
+      });
+    look::FramePictures(desc, "kExitFlourishClip", 0, -0.13f, 0.44f, 0.28f, frames);
+    ShowOn(desc, "kExitFlourishClip", "kExitOnOffClip", {1}, 0, -0.13f);
+  }
+}
+
+// ---- The story score screen ----
+
+// A part drawn under every other clip of the asset (its first clip).
+void Underlay(AnimAssetSpec* desc, const std::string& name, f32 w, f32 h, ClipArt art) {
+  look::Add(desc, name);
+  Picture(desc, name, 0, 0, w, h, std::move(art));
+  AnimClipSpec keep = *Find(desc, name);
+  desc->clips.erase(desc->clips.begin() + (Find(desc, name) - desc->clips.data()));
+  desc->clips.insert(desc->clips.begin(), keep);
+}
+
+// The clipboard of the score screen (score_clipboard, scale 2 at the screen's centre): a board with
+// a cream sheet under its clip, over most of the screen, on which the screen writes the players'
+// rows in dark ink; the slide, flip and fly-off clips only time the screen.
+void ClipboardArt(Canvas& c);
+void DescribeClipboard(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  Underlay(desc, "kBoardClip", 1.34f, 1.0f, ClipboardArt);
+  for (auto& clip : desc->clips)
+    if (clip.name != "kBoardClip") clip.bare = true;
+}
+
+// The clipboard of a failed level (Score_Clipboard_Failed, scale 2 at the centre): the same sheet,
+// crossed out by a red stamp; the screen writes only its replay prompt under it.
+void DescribeFailedClipboard(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  Underlay(desc, "kBoardClip", 1.34f, 1.0f, [](Canvas& c) {
+    ClipboardArt(c);
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_rotate(cr, -0.12);
+    c.Ellipse(0, 0.0f, 0.42f, 0.42f);
+    c.Stroke(0xC8202A, 4, 0.85f);
+    cairo_new_path(cr);
+    c.DrawSign(Sign::Cross, 0, 0, 0.26f, 0xE2574C);
+    cairo_restore(cr);
+  });
+  for (auto& clip : desc->clips)
+    if (clip.name != "kBoardClip") clip.bare = true;
+}
+
+void ClipboardArt(Canvas& c) {
+  {
+    c.Panel(0, -0.01f, 1.26f, 0.95f, 0xA8734A, 0x7A4E30, 0.04f);
+    c.RoundRect(0, -0.03f, 1.16f, 0.86f, 0.012f);
+    c.FillVertical(0xFBF4E2, art::kCream);
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(c.Cr());
+    for (int k = 1; k < 9; ++k) {  // faint ruled lines
+      const f32 y = 0.32f - 0.085f * f32(k);
+      c.RoundRect(0, y, 1.08f, c.Px(1.5f), 0);
+      c.Fill(0xC9B994, 0.5f);
+    }
+    c.RoundRect(0, 0.44f, 0.3f, 0.07f, 0.02f);  // the clip
+    c.FillVertical(0xE6E9F0, 0x9AA2B6);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+  }
+}
+
+// The cat's stamp on the score sheet (CatStamp, scale 2 at the centre): kCatStampClip's frame is
+// the number of gems found, stamped in ink at the sheet's lower right (0 stamps nothing); the hand
+// that stamps only times it.
+void DescribeCatStamp(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* stamp = Find(desc, "kCatStampClip");
+  if (!stamp) return;
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < stamp->frames; ++f)
+    frames.push_back([f](Canvas& c) {
+      if (f == 0) return;
+      cairo_t* cr = c.Cr();
+      cairo_save(cr);
+      cairo_rotate(cr, -0.2);
+      c.Ellipse(0, 0, 0.16f, 0.16f);
+      c.Stroke(0xC8202A, 2.2f, 0.85f);
+      c.Ellipse(0, 0, 0.13f, 0.13f);
+      c.Stroke(0xC8202A, 1, 0.85f);
+      const u32 n = std::min<u32>(f, 5);
+      for (u32 k = 0; k < n; ++k)
+        c.DrawSign(Sign::Gem, (f32(k) - f32(n - 1) / 2) * 0.036f, 0, 0.034f, 0xE85A50);
+      cairo_restore(cr);
+    });
+  look::FramePictures(desc, "kCatStampClip", 0.42f, -0.28f, 0.2f, 0.2f, frames);
+  if (AnimClipSpec* hand = Find(desc, "kHandStampClip")) hand->bare = true;
+}
+
+// The best player's ribbon (score_mvp_ribbon, scale 2 where the screen puts it): a rosette with
+// two tails; its other clips only time it.
+void DescribeRibbon(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 0.2f, desc->height = 0.2f;
+  Underlay(desc, "kRosetteClip", 0.14f, 0.16f, [](Canvas& c) {
+    for (f32 side : {-1.0f, 1.0f}) {
+      c.Polygon({{side * 0.008f, -0.01f}, {side * 0.04f, -0.07f}, {side * 0.022f, -0.06f}, {side * 0.01f, -0.075f},
+                 {side * -0.01f, -0.015f}});
+      c.FillAndStroke(art::kSky);
+    }
+    for (int k = 0; k < 12; ++k) {
+      const f32 a = f32(k) * 3.1416f / 6;
+      c.Ellipse(0.03f * std::cos(a), 0.015f + 0.03f * std::sin(a), 0.026f, 0.026f);
+      c.FillAndStroke(art::kAmber);
+    }
+    c.Ellipse(0, 0.015f, 0.045f, 0.045f);
+    c.FillAndStroke(art::kCream);
+    c.DrawSign(Sign::Star, 0, 0.015f, 0.03f, art::kAmber);
+  });
+  for (auto& clip : desc->clips)
+    if (clip.name != "kRosetteClip") clip.bare = true;
+}
+
+// The rules card that opens an arena level (MiniTutorialGuy, scale 1 at the screen's centre):
+// kQuickRulesClip's frame is the game mode and shows that mode's clip, which slides a card up into
+// the middle and holds it: the mode's sign, an arrow and what it leads to (painting blocks for the
+// team, holding the crown block, carrying gold home, catching souls, ... ), in signs only.
+void DescribeRulesCard(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 1.2f, desc->height = 0.8f;
+  AnimClipSpec* quick = Find(desc, "kQuickRulesClip");
+  if (!quick) return;
+  quick->bare = true;
+  const struct {
+    const char* clip;
+    u16 mode;
+    Sign first, second;
+    u32 colour;
+  } cards[] = {
+      {"kColorRulesClip", 0, Sign::Pencil, Sign::People, art::kLeaf},
+      {"kKingRulesClip", 1, Sign::Crown, Sign::Clock, art::kAmber},
+      {"kGoldRulesClip", 2, Sign::Gem, Sign::Flag, art::kAmber},
+      {"kSoulRulesClip", 3, Sign::Heart, Sign::People, art::kPlum},
+      {"kClassRulesClip", 4, Sign::Book, Sign::Star, art::kTeal},
+      {"kMuckleRulesClip", 5, Sign::Sword, Sign::Skull, art::kCoral},
+      {"kHorseRulesClip", 6, Sign::Flag, Sign::ArrowRight, art::kSky},
+      {"kChallengeDropClip", 7, Sign::Clock, Sign::Star, art::kAmber},
+      {"kBallRulesClip", 8, Sign::Globe, Sign::ArrowUp, art::kSky},
+  };
+  for (const auto& card : cards) {
+    AnimClipSpec* clip = Find(desc, card.clip);
+    if (!clip) continue;
+    ShowOn(desc, card.clip, "kQuickRulesClip", {card.mode});
+    clip->bare = true;
+    const u16 n = std::max<u16>(clip->frames, 2);
+    const std::string part = std::string(card.clip).substr(0, std::string(card.clip).size() - 4) + "CardClip";
+    const Sign first = card.first, second = card.second;
+    const u32 colour = card.colour;
+    Part(desc, part, card.clip, {}, 0, 0, 0.86f, 0.5f, [=](Canvas& c) {
+      c.Panel(0, 0, 0.8f, 0.42f, art::kDuskLight, art::kDusk, 0.06f);
+      c.Ellipse(-0.22f, 0, 0.24f, 0.24f);
+      c.FillAndStroke(art::kNight, colour, 1.5f);
+      c.DrawSign(first, -0.22f, 0, 0.15f, colour);
+      c.DrawSign(Sign::ArrowRight, 0, 0, 0.09f, art::kCream);
+      c.Ellipse(0.22f, 0, 0.24f, 0.24f);
+      c.FillAndStroke(art::kNight, art::kCream, 1.5f);
+      c.DrawSign(second, 0.22f, 0, 0.15f, art::kCream);
+    });
+    std::vector<f32> ys;
+    for (u16 f = 0; f < n; ++f) {
+      const f32 t = std::min(1.0f, f32(f) / f32(std::max<u16>(n / 3, 1)));
+      ys.push_back(0.15f - 1.3f * (1 - t) * (1 - t));
+    }
+    Travel(desc, part, card.clip, ys);
+  }
+  if (AnimClipSpec* kind = Find(desc, "kGemStrawberryClip")) kind->bare = true;
+}
+
+// A team's score lamp (Arena_ScoreBulb, scale 1 beside the tug-of-war bar, tinted with the team's
+// colour): a round lamp level with the score the HUD writes beside it; while kBulbFlashClip runs
+// after a point it shines with rays (not in its first and last frames).
+void DescribeScoreBulb(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.3f, desc->height = 0.3f;
+  AnimClipSpec* flash = Find(desc, "kBulbFlashClip");
+  if (!flash) return;
+  const u16 n = std::max<u16>(flash->frames, 3);
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < n; ++f)
+    frames.push_back([f, n](Canvas& c) {
+      const bool lit = f > 0 && f + 1 < n;
+      if (lit) {
+        const f32 glow = std::sin(f32(f) / f32(n - 1) * 3.1416f);
+        for (int k = 0; k < 8; ++k) {
+          const f32 a = f32(k) * 3.1416f / 4, r0 = 0.07f, r1 = 0.07f + 0.045f * glow;
+          cairo_move_to(c.Cr(), r0 * std::cos(a), r0 * std::sin(a));
+          cairo_line_to(c.Cr(), r1 * std::cos(a), r1 * std::sin(a));
+          c.Stroke(0xFFFFFF, 2.5f);
+        }
+      }
+      c.Ellipse(0, 0, 0.11f, 0.11f);
+      c.FillVertical(0xFFFFFF, lit ? 0xF2F2F2 : 0xC8C8C8);
+      c.Stroke(art::kInk, 1.5f);
+      cairo_new_path(c.Cr());
+      c.Ellipse(-0.02f, 0.022f, 0.03f, 0.022f);
+      c.Fill(0xFFFFFF, 0.9f);
+    });
+  look::FramePictures(desc, "kBulbFlashClip", 0, 0.245f, 0.26f, 0.26f, frames);
+}
+
+// The boss's bar (ScoreBoard, scale 1 at the top of the screen): a dark plate with a skull, level
+// with the percentage the HUD writes in its middle.
+void DescribeBossPanel(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1);
+  desc->width = 0.6f, desc->height = 0.3f;
+  AnimClipSpec* states = Find(desc, "kStatesClip");
+  if (!states) return;
+  look::Picture(desc, "kStatesClip", 0, 0.245f, 0.56f, 0.2f, [](Canvas& c) {
+    c.Panel(0, 0, 0.5f, 0.14f, art::kDuskLight, art::kNight, 0.05f);
+    c.DrawSign(Sign::Skull, -0.19f, 0, 0.09f, art::kCream);
+    c.DrawSign(Sign::Skull, 0.19f, 0, 0.09f, art::kCream);
+  });
+  for (const char* name : {"kSoulCountClip", "kHorseCountClip"})
+    if (AnimClipSpec* c = Find(desc, name)) c->bare = true;
+}
+
+// The level's clock (Clock, over the top middle of the level's view, 0.4 of the view wide and 0.6
+// high per unit, so its pictures are narrowed to stand upright): minutes, seconds and hundredths
+// as white digits on a dark plate (the clips' frames are the digits), with the game mode's sign at
+// its left (kIconListClip's frame is the mode; the last ones the lobby's and the store's).
+void DescribeClock(AnimAssetSpec* desc) {
+  DrawnAt(desc, 1.2f);
+  desc->width = 0.5f, desc->height = 0.16f;
+  constexpr f32 kNarrow = 0.6f / (0.4f * 16.0f / 9.0f);
+  const struct {
+    const char* clip;
+    f32 x, size;
+  } digits[] = {{"kNumbersAClip", -0.12f, 0.07f}, {"kNumbersBClip", -0.075f, 0.07f}, {"kNumbers1Clip", -0.01f, 0.07f},
+                {"kNumbers2Clip", 0.035f, 0.07f}, {"kNumbers3Clip", 0.095f, 0.05f}, {"kNumbers4Clip", 0.128f, 0.05f}};
+  Part(desc, "kPlateClip", "", {}, 0, 0, 0.46f, 0.14f, [](Canvas& c) {
+    cairo_scale(c.Cr(), kNarrow, 1);
+    c.Panel(-0.02f, 0, 0.44f / kNarrow, 0.11f, art::kDusk, art::kNight, 0.04f);
+    c.Text(":", -0.0425f / kNarrow, 0.003f, 0.06f, 0xFFFFFF, Align::Centre, 1.2f);
+    c.Text(".", 0.066f / kNarrow, -0.014f, 0.05f, 0xFFFFFF, Align::Centre, 1.2f);
+  });
+  for (const auto& d : digits) {
+    AnimClipSpec* clip = Find(desc, d.clip);
+    if (!clip) continue;
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < clip->frames; ++f) {
+      const f32 size = d.size;
+      frames.push_back([f, size](Canvas& c) {
+        cairo_scale(c.Cr(), kNarrow, 1);
+        c.Text(std::to_string(f % 10), 0, 0, size, 0xFFFFFF, Align::Centre, 1.2f);
+      });
+    }
+    look::FramePictures(desc, d.clip, d.x, d.size > 0.06f ? 0.0f : -0.008f, 0.06f, 0.1f, frames);
+    look::Raise(desc, d.clip);
+  }
+  if (AnimClipSpec* icons = Find(desc, "kIconListClip")) {
+    const Sign signs[] = {Sign::Clock, Sign::Flag, Sign::Gem, Sign::Heart, Sign::Crown,
+                          Sign::Sword, Sign::Flag, Sign::Star, Sign::Globe, Sign::Star};
+    const u32 colours[] = {art::kCream, art::kLeaf, art::kAmber, art::kCoral, art::kAmber,
+                           art::kCoral, art::kSky,  art::kAmber, art::kTeal,  art::kCream};
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < icons->frames; ++f) {
+      const Sign sign = signs[f % 10];
+      const u32 colour = colours[f % 10];
+      frames.push_back([sign, colour](Canvas& c) {
+        cairo_scale(c.Cr(), kNarrow, 1);
+        c.DrawSign(sign, 0, 0, 0.07f, colour);
+      });
+    }
+    look::FramePictures(desc, "kIconListClip", -0.19f, 0, 0.07f, 0.1f, frames);
+    look::Raise(desc, "kIconListClip");
+  }
+}
+
+// The sign at the edge of the view that points at a player calling for help off screen
+// (Hud_helpicon, in the level): a bubble with a coral mark.
+void DescribeHelpIcon(AnimAssetSpec* desc) {
+  desc->pixelsPerUnit = 640;
+  desc->drawScale = 2;
+  desc->width = 0.12f, desc->height = 0.12f;
+  look::Add(desc, "kLookClip");
+  Picture(desc, "kLookClip", 0, 0, 0.12f, 0.12f, [](Canvas& c) {
+    c.DrawSign(Sign::Bubble, 0, 0, 0.1f, art::kCream);
+    c.Text("!", 0, 0.008f, 0.045f, art::kCoral, Align::Centre, 1.0f);
+  });
+}
+
 // A front-end asset no menu of the game draws yet (the online lobby's panels, the editor's pause
 // menu, the user-content pages, the gift shop's pop-up, the text wheel): a board of its area on the
 // root's first track, so whatever shows it shows a page and no stray shapes.
@@ -1097,6 +1710,18 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "CampaignMenuPiece") DescribeChapterCard(desc, texts);
   else if (name == "PlayerIndicatorPiece") DescribePlayerIndicator(desc);
   else if (name == "ButtonPiece") DescribeButtons(desc);
+  else if (name == "HudMoneyCounterPiece") DescribeMoneyCounter(desc);
+  else if (name == "ActNameSignPiece") DescribeActSign(desc, texts);
+  else if (name == "HudScoreBulbPiece") DescribeScoreBulb(desc);
+  else if (name == "HudScorePiece") DescribeBossPanel(desc);
+  else if (name == "ClockPiece") DescribeClock(desc);
+  else if (name == "HudHelpIconPiece") DescribeHelpIcon(desc);
+  else if (name == "GemCounterPiece") DescribeGemCounter(desc, texts);
+  else if (name == "ScoreClipboardPiece") DescribeClipboard(desc);
+  else if (name == "ScoreSceneFailedPiece") DescribeFailedClipboard(desc);
+  else if (name == "ScoreCatStampPiece") DescribeCatStamp(desc);
+  else if (name == "ScoreMeterMVPPiece") DescribeRibbon(desc);
+  else if (name == "MiniTutorialGuyPiece") DescribeRulesCard(desc);
   else if (info.index <= 43 && name != "PlayerPiece" && name != "DoorPiece" && name != "SquarePiece") DescribePlainPage(desc);
 }
 

@@ -31,8 +31,21 @@ using look::Find;
 constexpr u32 kBodyColour = 0xF7F3EA;   // near white, so the tint shows
 constexpr u32 kShadeColour = 0xD9D2C4;  // the far arm and leg
 constexpr u32 kShoeColour = 0x3A3350;
-constexpr f32 kHeadY = 0.067f;          // the head's centre above the origin (the menus draw heads there)
-constexpr f32 kHeadSize = 0.072f;
+// The figure stands on its origin: the soles of the standing pose touch y = 0, the point the game
+// places at the player's feet. It is about 1.2 cells of the level tall (a cell is 0.10 high), a
+// little over the player's 0.95-cell body, its head the larger part.
+constexpr f32 kBodyScale = 0.62f;                   // limbs and body against their drawing numbers below
+constexpr f32 kHipY = 0.049f * kBodyScale;          // the hips over the soles
+constexpr f32 kHeadSize = 0.059f;
+constexpr f32 kNeck = 0.051f * kBodyScale;          // the hips to the head's lower edge
+constexpr f32 kHeadY = kHipY + kNeck + kHeadSize / 2;  // the head's centre above the origin (the menus draw heads there)
+constexpr f32 kPivotY = kHipY + 0.01f;              // the point a tumbling figure turns about
+// A length of the limb and body drawing numbers in world units.
+constexpr f32 B(f32 v) { return v * kBodyScale; }
+// A height of those numbers, whose hips stood at -0.02, over the soles.
+constexpr f32 BY(f32 y) { return B(y + 0.069f); }
+// A size of the things worn on the head against the head's drawing numbers.
+constexpr f32 H(f32 v) { return v * kHeadSize / 0.072f; }
 
 // A pose: angles in radians, 0 straight down for limbs, positive swinging forward (+x).
 struct Pose {
@@ -51,12 +64,13 @@ struct Point {
 };
 Point Rotate(Point p, f32 a) { return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)}; }
 
-Point Hips(const Pose& p) { return {0, -0.02f + p.lift}; }
+Point Hips(const Pose& p) { return {0, kHipY + B(p.lift)}; }
 // The head's centre for the pose, relative to the origin.
 Point HeadOf(const Pose& p) {
   const Point hips = Hips(p);
-  const Point up = Rotate({0, (kHeadY + 0.02f) * (0.92f + 0.08f * p.squash)}, -p.lean);
-  return Rotate({hips.x + up.x, hips.y + up.y}, p.spin);
+  const Point up = Rotate({0, kNeck * (0.9f + 0.1f * p.squash) + kHeadSize / 2}, -p.lean);
+  const Point turned = Rotate({hips.x + up.x, hips.y + up.y - kPivotY}, p.spin);
+  return {turned.x, turned.y + kPivotY};
 }
 
 void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 knee, u32 colour, f32 width, bool foot) {
@@ -76,10 +90,10 @@ void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 knee, u32 colour, f3
   cairo_stroke(cr);
   if (foot) {
     // A shoe pointing forward.
-    c.Ellipse(end.x + 0.006f, end.y - 0.002f, 0.026f, 0.014f);
+    c.Ellipse(end.x + B(0.006f), end.y - B(0.002f), B(0.026f), B(0.014f));
     c.FillAndStroke(kShoeColour);
   } else {
-    c.Ellipse(end.x, end.y, 0.017f, 0.017f);
+    c.Ellipse(end.x, end.y, B(0.017f), B(0.017f));
     c.FillAndStroke(0xFFFFFF);
   }
 }
@@ -88,27 +102,29 @@ void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 knee, u32 colour, f3
 void DrawFigure(Canvas& c, const Pose& p) {
   cairo_t* cr = c.Cr();
   cairo_save(cr);
+  cairo_translate(cr, 0, kPivotY);
   cairo_rotate(cr, p.spin);
+  cairo_translate(cr, 0, -kPivotY);
   const Point hips = Hips(p);
-  const f32 bodyH = 0.05f * p.squash;
+  const f32 bodyH = B(0.05f) * p.squash;
   // Shoulders and hips along the leaning body.
   const Point shoulder = {hips.x + std::sin(p.lean) * bodyH * 0.85f, hips.y + std::cos(p.lean) * bodyH * 0.85f};
-  const f32 limb = 0.011f;
+  const f32 limb = B(0.011f);
   // The far leg and arm first, in a shade, then the body, then the near ones.
-  Limb(c, {hips.x - 0.008f, hips.y}, p.legBack, 0.04f, p.kneeBack, kShadeColour, limb, true);
-  Limb(c, {shoulder.x - 0.012f, shoulder.y - 0.004f}, p.armBack, 0.034f, p.hurt ? 0.3f : -0.2f, kShadeColour,
+  Limb(c, {hips.x - B(0.008f), hips.y}, p.legBack, B(0.04f), p.kneeBack, kShadeColour, limb, true);
+  Limb(c, {shoulder.x - B(0.026f), shoulder.y - B(0.004f)}, p.armBack, B(0.034f), p.hurt ? 0.3f : -0.2f, kShadeColour,
        limb * 0.9f, false);
   cairo_save(cr);
   cairo_translate(cr, hips.x, hips.y);
   cairo_rotate(cr, -p.lean);
-  c.RoundRect(0, bodyH / 2, 0.05f, bodyH + 0.01f, 0.02f);
+  c.RoundRect(0, bodyH / 2, B(0.062f), bodyH + B(0.01f), B(0.022f));
   c.FillAndStroke(kBodyColour);
   // A belt, the one mark of the body that does not take the tint as a whole.
-  c.RoundRect(0, 0.008f, 0.05f, 0.008f, 0.002f);
+  c.RoundRect(0, B(0.008f), B(0.062f), B(0.008f), B(0.002f));
   c.FillAndStroke(0xB8B0A0, art::kInk, 0.6f);
   cairo_restore(cr);
-  Limb(c, {hips.x + 0.008f, hips.y}, p.legFront, 0.04f, p.kneeFront, kBodyColour, limb, true);
-  Limb(c, {shoulder.x + 0.01f, shoulder.y - 0.004f}, p.armFront, 0.034f, p.hurt ? 0.3f : -0.2f, kBodyColour, limb * 0.9f,
+  Limb(c, {hips.x + B(0.008f), hips.y}, p.legFront, B(0.04f), p.kneeFront, kBodyColour, limb, true);
+  Limb(c, {shoulder.x + B(0.026f), shoulder.y - B(0.004f)}, p.armFront, B(0.034f), p.hurt ? 0.3f : -0.2f, kBodyColour, limb * 0.9f,
        false);
   cairo_restore(cr);
 }
@@ -238,7 +254,7 @@ u32 PicturesOf(Kind kind) {
   }
 }
 
-constexpr f32 kPoseW = 0.24f, kPoseH = 0.26f;
+constexpr f32 kPoseW = 0.24f, kPoseH = 0.30f;
 
 // Gives the action clip its pose pictures and wears the head over them.
 void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
@@ -459,15 +475,16 @@ void DescribePuppet(AnimAssetSpec* desc) {
   for (auto [clip, parent, sign] : {std::tuple{"kZapHeadClip", "kZapOutClip", Sign::Star},
                                     std::tuple{"kAcidSkullClip", "kSpikeDeathClip", Sign::Skull}}) {
     if (!Find(desc, clip) || !Find(desc, parent)) continue;
-    look::Picture(desc, clip, 0, kHeadY + 0.02f, kHeadSize * 1.3f, kHeadSize * 1.3f, [sign](Canvas& c) {
+    look::Picture(desc, clip, 0, kHeadY + H(0.02f), kHeadSize * 1.3f, kHeadSize * 1.3f, [sign](Canvas& c) {
       c.DrawSign(sign, 0, 0, kHeadSize * 0.9f, sign == Sign::Skull ? art::kCream : art::kAmber);
     });
     Find(desc, clip)->parent = parent;
   }
   // Dizzy stars over the head.
   if (Find(desc, "kStarClip") && Find(desc, "kDieingClip")) {
-    look::Picture(desc, "kStarClip", 0, kHeadY + 0.05f, 0.1f, 0.04f, [](Canvas& c) {
-      for (int i = 0; i < 3; ++i) c.DrawSign(Sign::Star, -0.03f + 0.03f * f32(i), 0.004f * f32(i % 2), 0.022f, art::kAmber);
+    look::Picture(desc, "kStarClip", 0, kHeadY + H(0.05f), H(0.1f), H(0.04f), [](Canvas& c) {
+      for (int i = 0; i < 3; ++i)
+        c.DrawSign(Sign::Star, H(-0.03f + 0.03f * f32(i)), H(0.004f * f32(i % 2)), H(0.022f), art::kAmber);
     });
     Find(desc, "kStarClip")->parent = "kDieingClip";
   }
@@ -489,12 +506,12 @@ void DescribePuppet(AnimAssetSpec* desc) {
       cairo_t* cr = c.Cr();
       cairo_save(cr);
       cairo_rotate(cr, (front ? -0.3f : 0.3f) - open * 0.5f);
-      c.Ellipse(front ? 0.025f : -0.025f, 0.01f, 0.05f, 0.028f + 0.01f * open);
+      c.Ellipse(B(front ? 0.025f : -0.025f), B(0.01f), B(0.05f), B(0.028f + 0.01f * open));
       c.FillAndStroke(front ? 0xFFFFFF : 0xE4EEF8);
       cairo_restore(cr);
     };
   };
-  item("kWingClip1", 0, -0.03f, 0.03f, 0.1f, 0.08f, wing(false));
+  item("kWingClip1", 0, B(-0.03f), BY(0.03f), B(0.1f), B(0.08f), wing(false));
   if (AnimClipSpec* second = Find(desc, "kWingClip2")) {
     second->parent = "kMainClip";
     second->track = 0;
@@ -508,32 +525,33 @@ void DescribePuppet(AnimAssetSpec* desc) {
     auto w = wing(true);
     for (u32 f = 0; f < std::max<u16>(Find(desc, "kWingClip2")->frames, 1); ++f)
       frames.push_back([w, f](Canvas& c) { w(c, f); });
-    look::FramePictures(desc, "kWingClip2", 0.012f, 0.004f, 0.1f, 0.08f, frames);
+    look::FramePictures(desc, "kWingClip2", B(0.012f), B(0.004f), B(0.1f), B(0.08f), frames);
   }
-  item("kBackpackGemClip", 1, -0.035f, 0.005f, 0.04f, 0.04f, [](Canvas& c, u32 f) {
+  item("kBackpackGemClip", 1, B(-0.035f), BY(0.005f), H(0.04f), H(0.04f), [](Canvas& c, u32 f) {
     if (f == 0) return;
-    c.DrawSign(Sign::Gem, 0, 0, 0.03f, art::kPlayerColours[(f - 1) % 4]);
+    c.DrawSign(Sign::Gem, 0, 0, H(0.03f), art::kPlayerColours[(f - 1) % 4]);
   });
-  item("kWeaponChoiceClip", 3, 0.045f, -0.005f, 0.06f, 0.06f, [](Canvas& c, u32 f) {
+  item("kWeaponChoiceClip", 3, B(0.045f), BY(-0.005f), H(0.06f), H(0.06f), [](Canvas& c, u32 f) {
     const Sign signs[] = {Sign::None, Sign::Sword, Sign::Shield, Sign::Key, Sign::Heart, Sign::Star, Sign::None,
                           Sign::None, Sign::Gem, Sign::Flag, Sign::Clock, Sign::Note, Sign::Bubble};
-    if (f < std::size(signs)) c.DrawSign(signs[f], 0, 0, 0.035f, art::kAmber);
+    if (f < std::size(signs)) c.DrawSign(signs[f], 0, 0, H(0.035f), art::kAmber);
   });
-  item("kFanVacuumClip", 4, 0.05f, 0.0f, 0.06f, 0.05f, [](Canvas& c, u32 f) {
-    c.DrawSign(f == 0 ? Sign::Gear : Sign::Refresh, 0, 0, 0.03f, art::kSky);
+  item("kFanVacuumClip", 4, B(0.05f), BY(0.0f), H(0.06f), H(0.05f), [](Canvas& c, u32 f) {
+    c.DrawSign(f == 0 ? Sign::Gear : Sign::Refresh, 0, 0, H(0.03f), art::kSky);
   });
-  item("kCrownClip", 5, 0.0f, kHeadY + 0.05f, 0.06f, 0.04f, [](Canvas& c, u32 f) {
-    if (f == 1) c.DrawSign(Sign::Crown, 0, 0, 0.04f, art::kAmber);
+  item("kCrownClip", 5, 0.0f, kHeadY + H(0.05f), H(0.06f), H(0.04f), [](Canvas& c, u32 f) {
+    if (f == 1) c.DrawSign(Sign::Crown, 0, 0, H(0.04f), art::kAmber);
   });
-  item("kWhirlyOnOffClip", 6, 0.0f, kHeadY + 0.055f, 0.08f, 0.03f, [](Canvas& c, u32 f) {
+  item("kWhirlyOnOffClip", 6, 0.0f, kHeadY + H(0.055f), H(0.08f), H(0.03f), [](Canvas& c, u32 f) {
     if (f != 1) return;
-    c.RoundRect(0, 0.004f, 0.07f, 0.008f, 0.004f);
+    c.RoundRect(0, H(0.004f), H(0.07f), H(0.008f), H(0.004f));
     c.FillAndStroke(art::kCoral);
   });
-  item("kCageClip", 7, 0.0f, 0.02f, 0.16f, 0.2f, [](Canvas& c, u32 f) {
+  // The cage stands on the floor round the whole figure.
+  item("kCageClip", 7, 0.0f, 0.065f, 0.12f, 0.14f, [](Canvas& c, u32 f) {
     if (f != 1) return;
     for (int i = 0; i < 6; ++i) {
-      c.RoundRect(-0.065f + 0.026f * f32(i), 0, 0.006f, 0.18f, 0.003f);
+      c.RoundRect(-0.05f + 0.02f * f32(i), 0, 0.005f, 0.13f, 0.0025f);
       c.FillAndStroke(art::kSlate);
     }
   });
@@ -558,7 +576,7 @@ void DescribePuppet(AnimAssetSpec* desc) {
           c.DrawSign(f == 1 ? Sign::Check : f == 0 ? Sign::Controller : Sign::Clock, 0, 0.006f, 0.032f,
                      f == 1 ? art::kLeaf : art::kSky);
         });
-      look::FramePictures(desc, "kReadyStatesClip", 0.02f, kHeadY + 0.085f, 0.09f, 0.08f, icons);
+      look::FramePictures(desc, "kReadyStatesClip", 0.02f, kHeadY + kHeadSize / 2 + 0.049f, 0.09f, 0.08f, icons);
     }
   }
 }

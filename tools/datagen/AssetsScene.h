@@ -47,8 +47,8 @@ inline constexpr f32 kBackdropBannerX = 0.9f, kBackdropBannerY = 1.2f;
 // The puppet's body size in world units and the colour a state's action clip is drawn in (each
 // action clip has its own, in the order the states first use them; the grenade suck's is its
 // angle clip's).
-inline constexpr f32 kPuppetBodyWidth = 0.24f;
-inline constexpr f32 kPuppetBodyHeight = 0.30f;
+inline constexpr f32 kPuppetBodyWidth = 0.16f;
+inline constexpr f32 kPuppetBodyHeight = 0.20f;
 u32 PuppetActionColour(u32 actionIndex);
 // The player puppet's arrangement and pictures (AssetsPuppetWriter.cpp).
 void DescribePuppet(AnimAssetSpec* desc);

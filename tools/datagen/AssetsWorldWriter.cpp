@@ -762,20 +762,45 @@ ClipArt Exit(int state) {
   };
 }
 
+// The start block: a solid block the players appear on (they stand on its top), so a block of
+// the level's ground with a glowing pad on its top and the pad's light rising over it. The picture
+// is 1.6 cells high, its lowest cell the block.
 ClipArt Start() {
   return [](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    const f32 by = -c.Height() / 2;
-    c.Ellipse(0, by + h * 0.12f, w * 0.95f, h * 0.24f);
-    c.Fill(art::kAmber, 0.55f);
-    c.Stroke(art::kAmber, 1.2f);
-    cairo_new_path(c.Cr());
-    for (int k = 0; k < 2; ++k) {
-      const f32 y = by + h * (0.45f + 0.32f * f32(k));
-      Path(c, {{-w * 0.2f, y}, {0, y + h * 0.18f}, {w * 0.2f, y}, {w * 0.12f, y}, {0, y + h * 0.09f}, {-w * 0.12f, y}});
-      c.Fill(art::kAmber, 0.85f - 0.3f * f32(k));
-      cairo_new_path(c.Cr());
-    }
+    const f32 by = -c.Height() / 2;  // the block's bottom edge
+    cairo_t* cr = c.Cr();
+    // The light over the pad, fading upwards.
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, by + h, 0, by + h * 1.55f);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.45);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.0);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w * 0.42f, by + h);
+    cairo_line_to(cr, -w * 0.3f, by + h * 1.55f);
+    cairo_line_to(cr, w * 0.3f, by + h * 1.55f);
+    cairo_line_to(cr, w * 0.42f, by + h);
+    cairo_close_path(cr);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    // The block, in the light greys the level's colour tints.
+    c.RoundRect(0, by + h / 2, w - c.Line(), h - c.Line(), h * 0.1f);
+    c.FillVertical(kTintLight, kTintLow);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, by + h * 0.45f, w * 0.5f, h * 0.34f, h * 0.06f);
+    c.Fill(kTintDeep, 0.6f);
+    cairo_new_path(cr);
+    // The pad along its top.
+    c.RoundRect(0, by + h - h * 0.1f, w * 0.86f, h * 0.16f, h * 0.08f);
+    c.FillVertical(0xFFE6A0, art::kAmber);
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w * 0.12f, by + h * 0.3f);  // an arrow up on its face
+    cairo_line_to(cr, 0, by + h * 0.62f);
+    cairo_line_to(cr, w * 0.12f, by + h * 0.3f);
+    c.Stroke(art::kAmber, 1.6f);
+    cairo_new_path(cr);
   };
 }
 
@@ -1671,6 +1696,215 @@ void SetWorld(AnimAssetSpec* d) {
   d->drawScale = kWorldDrawScale;
 }
 
+// The burst where a pickup was taken (FX_GemFlash, at the pickup's cell; it plays kGemFxClip once
+// and ends with it): a flash of the pickup's colour (kGemYarn1Clip and kGemYarn2Clip, whose frame
+// is the pickup: 0 the gem, 1 and 4 the yarns, 2 the strawberry, 3 the yellow gem) in the first
+// frames, then a ring of white sparkles spreading and fading; the last frame shows nothing.
+void DescribeGemBurst(AnimAssetSpec* d) {
+  AnimClipSpec* fx = Find(d, "kGemFxClip");
+  if (!fx) return;
+  const u16 frames = std::max<u16>(fx->frames, 4);
+  std::vector<ClipArt> ring;
+  for (u16 f = 0; f < frames; ++f)
+    ring.push_back([f, frames](Canvas& c) {
+      if (f + 1 >= frames) return;
+      const f32 t = f32(f) / f32(frames - 1);
+      const f32 r = kCellH * (0.25f + 0.55f * t), s = kCellH * 0.22f * (1 - t * 0.7f);
+      for (int k = 0; k < 8; ++k) {
+        const f32 a = f32(k) * 3.1416f / 4 + t * 0.6f;
+        c.DrawSign(Sign::Star, r * std::cos(a), r * std::sin(a), (k % 2 ? 0.7f : 1.0f) * s + 1e-4f, 0xFFFFFF);
+      }
+    });
+  OnCellFrames(d, "kGemFxClip", kCellW * 2.2f, kCellH * 2.2f, ring);
+  const u32 colours[5] = {0x4FB4FF, 0xE85CA8, 0xFF5A4E, 0xFFD83A, 0x9A6CE8};
+  // The flash: a soft disc and rays of the pickup's colour, one picture per pickup.
+  for (const char* name : {"kGemYarn1Clip", "kGemYarn2Clip"}) {
+    AnimClipSpec* clip = Find(d, name);
+    if (!clip) continue;
+    const bool rays = std::string(name) == "kGemYarn1Clip";
+    std::vector<ClipArt> kinds;
+    for (u16 k = 0; k < clip->frames; ++k) {
+      const u32 colour = colours[k % 5];
+      kinds.push_back([colour, rays](Canvas& c) {
+        if (rays) {
+          for (int i = 0; i < 6; ++i) {
+            const f32 a = f32(i) * 3.1416f / 3;
+            const f32 x = std::cos(a), y = std::sin(a), px = -y, py = x, w = kCellH * 0.08f;
+            c.Polygon({{x * kCellH * 0.18f + px * w, y * kCellH * 0.18f + py * w},
+                       {x * kCellH * 0.55f, y * kCellH * 0.55f},
+                       {x * kCellH * 0.18f - px * w, y * kCellH * 0.18f - py * w}});
+            c.Fill(art::Lighter(colour, 0.3f), 0.85f);
+          }
+        } else {
+          c.Ellipse(0, 0, kCellH * 0.7f, kCellH * 0.7f);
+          c.Fill(art::Lighter(colour, 0.5f), 0.55f);
+          c.Ellipse(0, 0, kCellH * 0.36f, kCellH * 0.36f);
+          c.Fill(0xFFFFFF, 0.8f);
+        }
+      });
+    }
+    OnCellFrames(d, name, kCellW * 1.3f, kCellH * 1.3f, kinds);
+    clip = Find(d, name);
+    clip->parent = "kGemFxClip";  // at the burst's centre, in its first half
+    clip->offsetX = clip->offsetY = 0;
+    clip->shownIn.clear();
+    for (u16 f = 0; f < frames / 2; ++f) clip->shownIn.push_back(f);
+  }
+}
+
+// ---- thrown weapons ----
+// A thrown weapon is drawn at its own position, its picture about its origin, half a cell across.
+
+// The weapon's picture on a part of the main clip in the frames that show it flying or lying.
+void WeaponPart(AnimAssetSpec* d, const std::string& name, std::vector<u16> mainFrames, f32 size, ClipArt art) {
+  AnimClipSpec* main = Find(d, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  look::Part(d, name, "kMainClip", std::move(mainFrames), 0, 0, size, size, std::move(art));
+}
+
+// A clip that ends the weapon (a miss, a fall, a burst): in each frame the picture of `draw` at the
+// time t from 0 to 1, nothing in the last frame.
+void EndingClip(AnimAssetSpec* d, const std::string& clip, u16 mainFrame, f32 size,
+                std::function<void(Canvas&, f32)> draw) {
+  AnimClipSpec* c = Find(d, clip);
+  if (!c) return;
+  const u16 n = std::max<u16>(c->frames, 2);
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < n; ++f)
+    frames.push_back([=](Canvas& cv) {
+      if (f + 1 < n) draw(cv, f32(f) / f32(n - 1));
+    });
+  look::FramePictures(d, clip, 0, 0, size, size, frames);
+  look::ShowOn(d, clip, "kMainClip", {mainFrame});
+}
+
+void Burst(Canvas& c, f32 t, u32 colour) {
+  const f32 r = kCellH * (0.1f + 0.35f * t);
+  for (int k = 0; k < 8; ++k) {
+    const f32 a = f32(k) * 3.1416f / 4;
+    c.DrawSign(Sign::Star, r * std::cos(a), r * std::sin(a), kCellH * 0.18f * (1 - t) + 1e-4f, colour);
+  }
+}
+
+void Disc(Canvas& c, bool flash) {
+  c.Ellipse(0, 0, kCellW * 0.5f, kCellH * 0.22f);
+  c.FillVertical(flash ? 0xFF8A7A : 0xFFE07A, flash ? art::kCoral : art::kAmber);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(c.Cr());
+  c.Ellipse(0, kCellH * 0.02f, kCellW * 0.25f, kCellH * 0.08f);
+  c.Stroke(art::kInk, 0.6f, 0.6f);
+  cairo_new_path(c.Cr());
+}
+
+void Boomerang(Canvas& c, f32 angle) {
+  cairo_save(c.Cr());
+  cairo_rotate(c.Cr(), angle);
+  const f32 s = kCellH * 0.5f;
+  c.Polygon({{-s, -s * 0.3f}, {0, s * 0.45f}, {s, -s * 0.3f}, {s * 0.75f, -s * 0.5f}, {0, s * 0.05f}, {-s * 0.75f, -s * 0.5f}});
+  c.FillAndStroke(0xC98A4A);
+  cairo_restore(c.Cr());
+}
+
+void DartShape(Canvas& c, f32 angle) {
+  cairo_save(c.Cr());
+  cairo_rotate(c.Cr(), angle);
+  const f32 s = kCellW * 0.3f;
+  c.RoundRect(0, 0, s * 1.6f, kCellH * 0.1f, kCellH * 0.04f);
+  c.FillAndStroke(kSteel);
+  c.Polygon({{s * 0.8f, -kCellH * 0.07f}, {s * 1.2f, 0}, {s * 0.8f, kCellH * 0.07f}});
+  c.FillAndStroke(kSteelDark);
+  c.Polygon({{-s * 0.8f, 0}, {-s * 1.1f, kCellH * 0.16f}, {-s * 0.5f, 0}, {-s * 1.1f, -kCellH * 0.16f}});
+  c.FillAndStroke(art::kCoral);
+  cairo_restore(c.Cr());
+}
+
+void Ball(Canvas& c, f32 sx, f32 sy) {
+  c.Ellipse(0, 0, kCellH * 0.5f * sx, kCellH * 0.5f * sy);
+  c.FillVertical(0xF0705A, 0xB83A30);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(c.Cr());
+  c.Ellipse(-kCellH * 0.08f * sx, kCellH * 0.1f * sy, kCellH * 0.12f * sx, kCellH * 0.08f * sy);
+  c.Fill(0xFFFFFF, 0.6f);
+  cairo_new_path(c.Cr());
+}
+
+// Frisbee: kMainClip 0 flying (kWobbleClip loops), 1 about to burst (kFlashingClip loops), 2 and 3
+// bursting (kExplode1Clip once).
+void DescribeFrisbee(AnimAssetSpec* d) {
+  const f32 size = kCellW * 0.7f;
+  if (AnimClipSpec* wobble = Find(d, "kWobbleClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < wobble->frames; ++f) {
+      const f32 tilt = 0.15f * std::sin(f32(f) / f32(wobble->frames) * 6.2832f);
+      frames.push_back([tilt](Canvas& c) {
+        cairo_rotate(c.Cr(), tilt);
+        Disc(c, false);
+      });
+    }
+    look::FramePictures(d, "kWobbleClip", 0, 0, size, size, frames);
+    look::ShowOn(d, "kWobbleClip", "kMainClip", {0});
+  }
+  if (AnimClipSpec* flashing = Find(d, "kFlashingClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < flashing->frames; ++f) frames.push_back([f](Canvas& c) { Disc(c, (f / 4) % 2 == 0); });
+    look::FramePictures(d, "kFlashingClip", 0, 0, size, size, frames);
+    look::ShowOn(d, "kFlashingClip", "kMainClip", {1});
+  }
+  EndingClip(d, "kExplode1Clip", 2, kCellW * 1.2f, [](Canvas& c, f32 t) { Burst(c, t, art::kAmber); });
+  if (AnimClipSpec* e = Find(d, "kExplode1Clip")) e->shownIn = {2, 3};
+  if (AnimClipSpec* main = Find(d, "kMainClip")) {
+    main->bare = true;
+    main->frames = std::max<u16>(main->frames, 4);
+  }
+}
+
+void DescribeThrownWeapons(AnimAssetSpec* d) {
+  const std::string& n = d->name;
+  if (n == "Frisbee") {
+    DescribeFrisbee(d);
+  } else if (n == "boomerang") {
+    // kMainClip 0 flying (kBoomerangFlyClip spins), 1 caught or lying, 2 gone.
+    if (AnimClipSpec* fly = Find(d, "kBoomerangFlyClip")) {
+      std::vector<ClipArt> frames;
+      for (u16 f = 0; f < fly->frames; ++f) {
+        const f32 a = f32(f) / f32(fly->frames) * 6.2832f;
+        frames.push_back([a](Canvas& c) { Boomerang(c, a); });
+      }
+      look::FramePictures(d, "kBoomerangFlyClip", 0, 0, kCellW * 1.1f, kCellW * 1.1f, frames);
+      look::ShowOn(d, "kBoomerangFlyClip", "kMainClip", {0});
+    }
+    WeaponPart(d, "kRestingClip", {1}, kCellW * 1.1f, [](Canvas& c) { Boomerang(c, 0); });
+  } else if (n == "Dart") {
+    // kMainClip 0 and 1 flying, 2 falling (kDartFallClip), 3 missed (kDartMissClip).
+    WeaponPart(d, "kFlyingClip", {0, 1}, kCellW * 0.8f, [](Canvas& c) { DartShape(c, 0); });
+    EndingClip(d, "kDartFallClip", 2, kCellW * 1.2f, [](Canvas& c, f32 t) {
+      cairo_translate(c.Cr(), 0, -kCellH * 0.3f * t);
+      DartShape(c, -1.2f * t);
+    });
+    EndingClip(d, "kDartMissClip", 3, kCellW * 1.2f, [](Canvas& c, f32 t) {
+      cairo_translate(c.Cr(), 0, -kCellH * 0.2f * t * t);
+      DartShape(c, 2.5f * t);
+    });
+  } else if (n == "dodgeball") {
+    // kMainClip 0 flying, 1 bouncing (kBounceClip squashes it), 2 gone (kShrinkClip shrinks it).
+    WeaponPart(d, "kFlyingClip", {0}, kCellW * 0.6f, [](Canvas& c) { Ball(c, 1, 1); });
+    if (AnimClipSpec* bounce = Find(d, "kBounceClip")) {
+      std::vector<ClipArt> frames;
+      for (u16 f = 0; f < bounce->frames; ++f) {
+        const f32 q = std::sin(f32(f) / f32(std::max<u16>(bounce->frames - 1, 1)) * 3.1416f) * 0.25f;
+        frames.push_back([q](Canvas& c) { Ball(c, 1 + q, 1 - q); });
+      }
+      look::FramePictures(d, "kBounceClip", 0, 0, kCellW * 0.7f, kCellW * 0.7f, frames);
+      look::ShowOn(d, "kBounceClip", "kMainClip", {1});
+    }
+    EndingClip(d, "kShrinkClip", 2, kCellW * 0.6f, [](Canvas& c, f32 t) { Ball(c, 1 - t * 0.9f, 1 - t * 0.9f); });
+  } else {
+    return;
+  }
+  SetWorld(d);
+}
+
 bool Describe(AnimAssetSpec* d) {
   const std::string& n = d->name;
   const f32 cw = kCellW, ch = kCellH;
@@ -1743,7 +1977,7 @@ bool Describe(AnimAssetSpec* d) {
     OnCellFrames(d, "kExitStatusClip", aw, ah, {Exit(0), Exit(1), Exit(2), Exit(3), Exit(4), Exit(5)}, 0,
                  ah / 2 - ch / 2);
   } else if (n == "Start") {
-    OnCell(d, "kLookClip", cw * 1.1f, ch * 1.0f, Start());
+    OnCell(d, "kLookClip", cw * 1.1f, ch * 1.6f, Start(), 0, ch * 0.3f);
   } else if (n == "Door") {
     DescribeDoor(d);
   } else if (n == "checkpoint_cube") {
@@ -1879,6 +2113,10 @@ bool Describe(AnimAssetSpec* d) {
     });
   } else if (n == "ballspawner") {
     OnCell(d, "kLookClip", cw, ch, Spawner());
+  } else if (n == "FX_GemFlash") {
+    DescribeGemBurst(d);
+  } else if (n == "Frisbee" || n == "boomerang" || n == "Dart" || n == "dodgeball") {
+    DescribeThrownWeapons(d);
   } else {
     return DescribeMechanismAsset(d);
   }

@@ -6,6 +6,7 @@
 #include "Core/InputMgr.h"
 #include "Core/Language.h"
 #include "Core/Log.h"
+#include "Core/Math.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
@@ -49,6 +50,19 @@ f32 Sy() { return LanguageHeightScale[LanguageIndex]; }
 const char16_t* TextA(i32 id) { return g_StringTableA ? g_StringTableA->GetString(u32(id)) : u""; }
 void Text(f32 x, f32 y, f32 sx, f32 sy, const char16_t* text, i32 alignment, f32 width) {
   if (g_ScreenFontMgr && text) g_ScreenFontMgr->DrawFontTextFit(x, y, sx, sy, 0, kWhite, text, alignment, kMenuDepth, width);
+}
+// The level's door is a piece of the level's grid: it stands on its cell, a door two cells high
+// (about 0.14 x 0.2) whose middle is (0.06, 0.02) from its origin, higher than a row of the list.
+// As the row's icon it is drawn smaller, its middle level with the middle of the row's name (the
+// name's letters stand about 0.035 above the line it is written at) and its right edge short of
+// the name, which starts 0.05 right of the icon's point.
+constexpr f32 kIconScale = 0.45f, kIconMiddleX = 0.06f, kIconMiddleY = 0.02f, kNameMiddle = 0.035f;
+Matrix LevelIconPlacement(f32 x, f32 y) {
+  Matrix world;
+  world.SetScaling(kIconScale, kIconScale, 1);
+  world.m[3][0] = x + 0.005f - kIconMiddleX * kIconScale;
+  world.m[3][1] = y + kNameMiddle - kIconMiddleY * kIconScale;
+  return world;
 }
 void Key(u32 slot, f32 x, f32 y) {
   if (g_KeyboardPrompts) DrawKeyPrompt(0, slot, x, y, kMenuDepth, false, nullptr, 1.0f);
@@ -406,7 +420,7 @@ int UserLevelsMenuNode::Render(int, f32) {
         if (m_LevelIconPiece) {
           const int mode = MapNode::GetMapDataGameMode(m_Content->GetLevelData(i), m_Content->GetLevelDataSize(i));
           m_LevelIconPiece->ShowGemStrawberry(u32(mode >= 0 && mode <= 8 ? mode : 0), 1);
-          m_LevelIconPiece->DrawAt(iconX, y, g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
+          m_LevelIconPiece->Draw(LevelIconPlacement(iconX, y), g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
         }
         Text(nameX, y, 1.3f * sx, 1.3f * sy, level, kAlignLeft, 0.8f);
       }

@@ -174,13 +174,13 @@ class PlayerFramebuffer : public ::testing::Test {
 TEST_F(PlayerFramebuffer, TheStatesClipTheHeadTheWingsAndTheWeapon) {
   ASSERT_NE(m_Player->m_Puppet, nullptr);
   // Points of the body (clear of the head and the back items), the legs, the head, a wing and the
-  // held item; the head's box.
-  const f32 bodyU = 0.0f, bodyV = -0.02f;
-  const f32 legsU0 = -0.05f, legsU1 = 0.05f, legsV0 = -0.07f, legsV1 = -0.035f;
-  const f32 faceU = 0, faceV = 0.067f;
-  const f32 headU0 = -0.04f, headU1 = 0.04f, headV0 = 0.03f, headV1 = 0.105f;
-  const f32 wingU = -0.055f, wingV = 0.045f;
-  const f32 weaponU = 0.05f, weaponV = 0.0f;
+  // held item; the head's box. The figure stands on the player's position (its feet).
+  const f32 bodyU = 0.0f, bodyV = 0.045f;
+  const f32 legsU0 = -0.05f, legsU1 = 0.05f, legsV0 = 0.0f, legsV1 = 0.025f;
+  const f32 faceU = 0, faceV = 0.09f;
+  const f32 headU0 = -0.035f, headU1 = 0.035f, headV0 = 0.065f, headV1 = 0.125f;
+  const f32 wingU = -0.036f, wingV = 0.068f;
+  const f32 weaponU = 0.034f, weaponV = 0.04f;
 
   const Image idle = Draw();
   Keep(idle, "idle");
@@ -216,7 +216,7 @@ TEST_F(PlayerFramebuffer, TheStatesClipTheHeadTheWingsAndTheWeapon) {
   const Image fifth = Draw();
   Keep(fifth, "weapon-5");
   EXPECT_GT(PaintedAt(grenade, weaponU, weaponV), 40u) << "the held item";
-  EXPECT_GT(DifferingIn(grenade, fifth, 0.01f, 0.09f, -0.045f, 0.04f), 10u) << "weapon 1 and weapon 5 look alike";
+  EXPECT_GT(DifferingIn(grenade, fifth, 0.0f, 0.07f, 0.015f, 0.065f), 10u) << "weapon 1 and weapon 5 look alike";
 
   // Facing left the picture is mirrored: the held item goes to the other side.
   m_Player->Face(false);
