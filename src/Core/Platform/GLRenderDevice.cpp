@@ -426,6 +426,11 @@ bool GLRenderDevice::CreateTexture(DeviceTexture* texture, const void* pixels) {
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  // Drawing samples through the device's sampler object, so the texture's own filters are never
+  // used; but a driver sizes a new texture's storage by them: under the default minifying filter
+  // (a mipmapped one) it reserves the whole chain of smaller levels, a third more than the image.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Memory order blue, green, red, alpha is OpenGL's BGRA of bytes.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture->width), GLsizei(texture->height), 0, GL_BGRA,
                GL_UNSIGNED_BYTE, pixels);
