@@ -31,6 +31,14 @@ class DeviceTexture {
   bool renderTarget = false;
   bool made = false;     // the device accepted it
   std::vector<u8> pending;  // pixels waiting for the main thread (blue, green, red, alpha)
+  // A texture made on demand (PlatformRenderer::CreateTextureOnDemand): while the device holds no
+  // copy (made false) the renderer keeps its pixels here, zlib-compressed, and makes the copy again
+  // when the texture is next bound.
+  bool onDemand = false;
+  bool refused = false;  // the device refused the copy once: it is not asked again
+  std::vector<u8> packed;
+  u64 lastBound = 0;      // the renderer's frame of the last bind
+  u32 onDemandIndex = 0;  // its place in the renderer's list of on-demand textures
 };
 
 // A vertex buffer: a CPU copy that callers write between lock and unlock, and the device's copy.

@@ -193,6 +193,56 @@ TEST_F(Framebuffer, MakingATextureMidFrameKeepsTheBoundOne) {
   EXPECT_TRUE(Near(image, 160, 90, {255, 0, 0}));
 }
 
+TEST_F(Framebuffer, TextureMadeOnDemandDrawsTheSameEachTimeItIsMade) {
+  ASSERT_TRUE(Open(320, 180));
+  r->SetOnDemandLimits(0, PlatformRenderer::kBusyFrames);
+  const u32 rows[2] = {kRed, kGreen};
+  PlatformTexture* striped = r->CreateTextureOnDemand(1, 2, rows);
+  ASSERT_NE(striped, nullptr);
+  textures.push_back(striped);
+  PlatformTexture* blue = Texture(kBlue);
+  PlatformVertexBuffer* left = Quad(-16.0f / 9, -1, 0, 1);
+  PlatformVertexBuffer* right = Quad(0, -1, 16.0f / 9, 1);
+  auto draw = [&] {
+    // In one batch: the blue half is gathered when the striped texture is made at its bind.
+    r->BeginSpriteBatch();
+    EXPECT_EQ(r->SetShader(kShaderFlashSprite), 0u);
+    r->SetProjectionMatrix(r->GetScreenMatrix());
+    r->SetDepth(0);
+    r->SetColorMultiplier(0xFFFFFFFF);
+    r->SetTexture(blue);
+    EXPECT_EQ(r->DrawTriangles(left, 2, Identity()), 0u);
+    r->SetTexture(striped);
+    EXPECT_EQ(r->DrawTriangles(right, 2, Identity()), 0u);
+    r->EndSpriteBatch();
+  };
+  auto frame = [&] {
+    EXPECT_TRUE(r->StartFrame());
+    draw();
+    return gl.EndFrameAndRead();
+  };
+  const Image first = frame();
+  EXPECT_TRUE(Near(first, 80, 90, {0, 0, 255}));
+  EXPECT_TRUE(Near(first, 240, 45, {255, 0, 0}));
+  EXPECT_TRUE(Near(first, 240, 135, {0, 255, 0}));
+  const u64 made = r->OnDemandResidentBytes();
+  EXPECT_EQ(made, 8u);
+  // Unshown past the idle time (and over a budget of nothing): the device's copy goes.
+  for (u32 i = 0; i <= PlatformRenderer::kBusyFrames + 1; ++i) {
+    ASSERT_TRUE(r->StartFrame());
+    r->EndFrame();
+  }
+  EXPECT_EQ(r->OnDemandResidentBytes(), 0u);
+  const Image again = frame();
+  EXPECT_EQ(again.pixels, first.pixels);
+  Image pixels;
+  ASSERT_TRUE(r->ReadTexture(striped, &pixels));
+  ASSERT_EQ(pixels.pixels.size(), 8u);
+  EXPECT_EQ(pixels.pixels[0], 255);  // red, read back as RGBA
+  EXPECT_EQ(pixels.pixels[5], 255);  // green
+  Keep(again, "on-demand");
+}
+
 TEST_F(Framebuffer, LightsShapeTheLitProgram) {
   ASSERT_TRUE(Open(320, 180));
   PlatformTexture* white = Texture(kWhite);
