@@ -62,6 +62,7 @@ struct Usage {
   u64 otherFiles = 0;  // the program's and the other libraries' files
   u64 mallocInUse = 0, mallocFree = 0;
   PlatformRenderer::TextureMemory textures;
+  PlatformRenderer::OnDemandMemory onDemand;
   SoundBufferMemory sounds;
 };
 
@@ -124,6 +125,7 @@ Usage Measure() {
   u.mallocInUse = inUse > arenaBlocks ? inUse - arenaBlocks : 0;
   u.mallocFree = info.fordblks;
   u.textures = PlatformRenderer::LiveTextures();
+  u.onDemand = PlatformRenderer::OnDemandTextures();
   u.sounds = LiveSoundBuffers();
   return u;
 }
@@ -137,6 +139,10 @@ void Report(const char* where, const Usage& u) {
               u.mallocFree / kMB);
   std::printf("    textures held by the driver %7.1f MB (%u textures, 4 bytes a pixel)\n", u.textures.bytes / kMB,
               u.textures.count);
+  std::printf(
+      "      of them made on demand    %7.1f MB (%u of %u images of the animations; their pixels kept\n"
+      "                                          compressed: %.1f MB)\n",
+      u.onDemand.residentBytes / kMB, u.onDemand.resident, u.onDemand.count, u.onDemand.packedBytes / kMB);
   std::printf("    decoded sound effects       %7.1f MB (%u buffers in the sound library)\n", u.sounds.bytes / kMB,
               u.sounds.count);
   std::printf("  anonymous memory, heaps aside %7.1f MB (the system allocator's touched pages, the GL driver's and\n"
