@@ -95,6 +95,7 @@ GLRenderDevice::~GLRenderDevice() {
   }
   for (auto& [key, program] : m_Programs) glDeleteProgram(program->object);
   for (auto& shader : m_ShaderObjects) glDeleteShader(shader->object);
+  if (m_FrameFence) glDeleteSync(static_cast<GLsync>(m_FrameFence));
   if (m_Sampler) glDeleteSamplers(1, &m_Sampler);
   if (m_VertexArray) glDeleteVertexArrays(1, &m_VertexArray);
   SDL_GL_MakeCurrent(m_Window, nullptr);
@@ -230,7 +231,17 @@ bool GLRenderDevice::EndScene() { return glGetError() != GL_OUT_OF_MEMORY; }
 
 bool GLRenderDevice::Present() {
   if (faults.presentFails) return false;
+  // At most one finished frame waits for the device behind the one being presented. A present that
+  // does not wait for the drawing (an offscreen surface, a display without vertical blank) would
+  // otherwise let frames queue up without end, and a software rasteriser keeps the memory of every
+  // frame it ever had queued at once.
+  if (m_FrameFence) {
+    glClientWaitSync(static_cast<GLsync>(m_FrameFence), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+    glDeleteSync(static_cast<GLsync>(m_FrameFence));
+    m_FrameFence = nullptr;
+  }
   SDL_GL_SwapWindow(m_Window);
+  m_FrameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   return true;
 }
 
