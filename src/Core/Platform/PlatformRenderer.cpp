@@ -227,6 +227,7 @@ bool PlatformRenderer::StartFrame() {
   RunQueuedWorkIfAny();
   ++m_FrameNumber;
   GiveBackUnusedCopies();
+  TrimIfDue();
   if (m_DeviceLost.load() && !ResetDevice()) return false;
   DeviceStatus status = m_Device->TestCooperativeLevel();
   if (status != DeviceStatus::Ok) {
@@ -593,13 +594,17 @@ void PlatformRenderer::FlushQueuedWork() {
     m_Queue->count.store(0, std::memory_order_release);
   }
   for (auto& item : items) item();
-  // The pixels of textures made on other threads were copied twice on their way here (decoded, then
-  // queued); those copies are free now, but the system allocator keeps their pages. Once enough has
-  // gone through, the free pages go back to the system, so that loading leaves no resident copies.
-  if (m_QueuedUploadBytes >= kTrimAfterUploadBytes && m_Queue->count.load(std::memory_order_acquire) == 0) {
-    malloc_trim(0);
-    m_QueuedUploadBytes = 0;
-  }
+  if (m_Queue->count.load(std::memory_order_acquire) == 0) TrimIfDue();
+}
+
+void PlatformRenderer::TrimIfDue() {
+  // The pixels of textures made on other threads were copied on their way here (decoded, packed,
+  // queued), and a device copy given back frees the driver's; the system allocator keeps the pages
+  // of what was freed. Once enough has gone through, the free pages go back to the system, so that
+  // neither loading nor a screen left behind leaves resident copies.
+  if (m_UntrimmedBytes < kTrimAfterBytes) return;
+  malloc_trim(0);
+  m_UntrimmedBytes = 0;
 }
 
 void PlatformRenderer::ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer) {
@@ -739,7 +744,7 @@ PlatformTexture* PlatformRenderer::CreateTexture(u32 width, u32 height, const vo
       const void* data = texture->pending.empty() ? nullptr : texture->pending.data();
       texture->made = m_Device && m_Device->CreateTexture(texture, data);
       if (texture->made) CountTexture(texture, true);
-      m_QueuedUploadBytes += texture->pending.size();
+      m_UntrimmedBytes += texture->pending.size();
       std::vector<u8>().swap(texture->pending);
     });
     m_Queue->count.fetch_add(1, std::memory_order_release);
@@ -803,7 +808,10 @@ PlatformTexture* PlatformRenderer::CreateTextureOnDemand(u32 width, u32 height, 
     AdoptOnDemand(texture);
   } else {
     std::lock_guard<std::mutex> hold(m_Queue->lock);
-    m_Queue->items.push_back([this, texture] { AdoptOnDemand(texture); });
+    m_Queue->items.push_back([this, texture] {
+      AdoptOnDemand(texture);
+      m_UntrimmedBytes += TextureBytes(texture);
+    });
     m_Queue->count.fetch_add(1, std::memory_order_release);
   }
   object->texture = texture;
@@ -879,6 +887,7 @@ void PlatformRenderer::GiveBackCopy(DeviceTexture* texture) {
   texture->made = false;
   CountTexture(texture, false);
   m_OnDemandResidentBytes -= TextureBytes(texture);
+  m_UntrimmedBytes += TextureBytes(texture);
   g_OnDemandResident.fetch_sub(1, std::memory_order_relaxed);
   g_OnDemandResidentBytes.fetch_sub(TextureBytes(texture), std::memory_order_relaxed);
 }

@@ -280,9 +280,11 @@ class PlatformRenderer : public HeapObject {
   u32 m_NextBatchBuffer = 0;
   bool m_CaptureFrames = false;
   std::unique_ptr<Image> m_CapturedFrame;
-  // Pixels of queued textures uploaded since the system allocator last gave its free pages back.
-  static constexpr u64 kTrimAfterUploadBytes = 4u << 20;
-  u64 m_QueuedUploadBytes = 0;
+  // Pixels that went through the system allocator and were freed since it last gave its free pages
+  // back: of textures made on other threads (decoded, packed, queued) and of device copies given back.
+  static constexpr u64 kTrimAfterBytes = 4u << 20;
+  u64 m_UntrimmedBytes = 0;
+  void TrimIfDue();
   std::unique_ptr<WorkQueue> m_Queue;
   // The on-demand textures this renderer has adopted (main thread only), the frames begun, and the
   // limits of their device copies.
