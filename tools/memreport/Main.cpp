@@ -137,8 +137,7 @@ void Report(const char* where, const Usage& u) {
               ThreadArenaSize(1) / kMB, u.arenaTouched[2] / kMB, ThreadArenaSize(2) / kMB);
   std::printf("  system allocator (heaps aside) %6.1f MB in use, %.1f MB free in its pools\n", u.mallocInUse / kMB,
               u.mallocFree / kMB);
-  std::printf("    textures held by the driver %7.1f MB (%u textures, 4 bytes a pixel)\n", u.textures.bytes / kMB,
-              u.textures.count);
+  std::printf("    textures held by the driver %7.1f MB (%u textures)\n", u.textures.bytes / kMB, u.textures.count);
   std::printf(
       "      of them made on demand    %7.1f MB (%u of %u images of the animations; their pixels kept\n"
       "                                          compressed: %.1f MB)\n",

@@ -84,6 +84,7 @@ class GLRenderDevice : public RenderDevice {
   bool ApplyStream();
   void UploadConstants(Program* program);
 
+  static u8 AlphaOnlyKind(const u8* pixels, size_t texels);
   SDL_Window* m_Window = nullptr;
   void* m_Context = nullptr;
   u32 m_VertexArray = 0;

@@ -620,11 +620,15 @@ void PlatformRenderer::ForgetBoundObjects(const DeviceTexture* texture, const Pl
 }
 
 namespace {
-// The textures the device holds now and their pixels' bytes (4 per pixel), for memory reports.
+// What the device keeps of a texture: four bytes a texel, or one for an alpha-only one.
+u64 DeviceBytes(const DeviceTexture* texture) {
+  return u64(texture->width) * texture->height * (texture->alphaOnly ? 1 : 4);
+}
+// The textures the device holds now and their bytes, for memory reports.
 std::atomic<u32> g_LiveTextureCount{0};
 std::atomic<u64> g_LiveTextureBytes{0};
 void CountTexture(const DeviceTexture* texture, bool made) {
-  const u64 bytes = u64(texture->width) * texture->height * 4;
+  const u64 bytes = DeviceBytes(texture);
   if (made) {
     g_LiveTextureCount.fetch_add(1, std::memory_order_relaxed);
     g_LiveTextureBytes.fetch_add(bytes, std::memory_order_relaxed);
@@ -762,7 +766,7 @@ std::atomic<u32> g_OnDemandResident{0};
 std::atomic<u64> g_OnDemandResidentBytes{0};
 std::atomic<u64> g_OnDemandPackedBytes{0};
 
-u64 TextureBytes(const DeviceTexture* texture) { return u64(texture->width) * texture->height * 4; }
+u64 PixelBytes(const DeviceTexture* texture) { return u64(texture->width) * texture->height * 4; }
 
 // zlib at its fastest level: the art is mostly areas of one colour and shrinks many times over, and
 // the pixels are packed once but unpacked at every upload.
@@ -799,7 +803,7 @@ PlatformTexture* PlatformRenderer::CreateTextureOnDemand(u32 width, u32 height, 
   texture->height = height;
   texture->onDemand = true;
   // No pixels: the copy starts cleared, as CreateTexture's does.
-  if (pixels && !PackPixels(pixels, TextureBytes(texture), &texture->packed)) {
+  if (pixels && !PackPixels(pixels, PixelBytes(texture), &texture->packed)) {
     delete texture;
     return object;
   }
@@ -810,7 +814,7 @@ PlatformTexture* PlatformRenderer::CreateTextureOnDemand(u32 width, u32 height, 
     std::lock_guard<std::mutex> hold(m_Queue->lock);
     m_Queue->items.push_back([this, texture] {
       AdoptOnDemand(texture);
-      m_UntrimmedBytes += TextureBytes(texture);
+      m_UntrimmedBytes += PixelBytes(texture);
     });
     m_Queue->count.fetch_add(1, std::memory_order_release);
   }
@@ -848,9 +852,9 @@ void PlatformRenderer::ForgetOnDemand(DeviceTexture* texture) {
   g_OnDemandCount.fetch_sub(1, std::memory_order_relaxed);
   g_OnDemandPackedBytes.fetch_sub(texture->packed.size(), std::memory_order_relaxed);
   if (texture->made) {
-    m_OnDemandResidentBytes -= TextureBytes(texture);
+    m_OnDemandResidentBytes -= DeviceBytes(texture);
     g_OnDemandResident.fetch_sub(1, std::memory_order_relaxed);
-    g_OnDemandResidentBytes.fetch_sub(TextureBytes(texture), std::memory_order_relaxed);
+    g_OnDemandResidentBytes.fetch_sub(DeviceBytes(texture), std::memory_order_relaxed);
   }
 }
 
@@ -859,7 +863,7 @@ bool PlatformRenderer::MakeResident(DeviceTexture* texture) {
   if (texture->refused || !m_Device || m_DeviceLost.load()) return false;
   std::vector<u8> pixels;
   if (!texture->packed.empty()) {
-    pixels.resize(size_t(TextureBytes(texture)));
+    pixels.resize(size_t(PixelBytes(texture)));
     uLongf length = uLongf(pixels.size());
     if (uncompress(pixels.data(), &length, texture->packed.data(), uLong(texture->packed.size())) != Z_OK ||
         length != pixels.size()) {
@@ -873,9 +877,9 @@ bool PlatformRenderer::MakeResident(DeviceTexture* texture) {
   }
   texture->made = true;
   CountTexture(texture, true);
-  m_OnDemandResidentBytes += TextureBytes(texture);
+  m_OnDemandResidentBytes += DeviceBytes(texture);
   g_OnDemandResident.fetch_add(1, std::memory_order_relaxed);
-  g_OnDemandResidentBytes.fetch_add(TextureBytes(texture), std::memory_order_relaxed);
+  g_OnDemandResidentBytes.fetch_add(DeviceBytes(texture), std::memory_order_relaxed);
   return true;
 }
 
@@ -886,10 +890,10 @@ void PlatformRenderer::GiveBackCopy(DeviceTexture* texture) {
   if (m_Device) m_Device->DestroyTexture(texture);
   texture->made = false;
   CountTexture(texture, false);
-  m_OnDemandResidentBytes -= TextureBytes(texture);
-  m_UntrimmedBytes += TextureBytes(texture);
+  m_OnDemandResidentBytes -= DeviceBytes(texture);
+  m_UntrimmedBytes += DeviceBytes(texture);
   g_OnDemandResident.fetch_sub(1, std::memory_order_relaxed);
-  g_OnDemandResidentBytes.fetch_sub(TextureBytes(texture), std::memory_order_relaxed);
+  g_OnDemandResidentBytes.fetch_sub(DeviceBytes(texture), std::memory_order_relaxed);
 }
 
 void PlatformRenderer::GiveBackUnusedCopies() {

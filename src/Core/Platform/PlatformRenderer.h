@@ -131,7 +131,8 @@ class PlatformRenderer : public HeapObject {
   // The size of the texture's image; false without one.
   bool GetTextureSize(const PlatformTexture* texture, u32* width, u32* height) const;
   u32 ReleaseTexture(PlatformTexture* texture);
-  // The textures every renderer's device holds now (render targets included) and their pixels' bytes.
+  // The textures every renderer's device holds now (render targets included) and the bytes it keeps of
+  // them (four a texel; one for an image that is white or grey but for its alpha).
   struct TextureMemory {
     u32 count = 0;
     u64 bytes = 0;

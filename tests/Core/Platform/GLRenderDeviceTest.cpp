@@ -243,6 +243,51 @@ TEST_F(Framebuffer, TextureMadeOnDemandDrawsTheSameEachTimeItIsMade) {
   Keep(again, "on-demand");
 }
 
+TEST_F(Framebuffer, WhiteOrGreyImagesKeptAsAlphaOnlyDrawAndReadBackAsTheirPixels) {
+  ASSERT_TRUE(Open(320, 180));
+  struct Case {
+    const char* what;
+    u32 texels[2];     // 0xAARRGGBB, left and right
+    u32 reference[2];  // the same but for one level of blue, which keeps all four channels
+    u64 bytes;         // what the device keeps
+  };
+  const Case cases[] = {
+      {"white with alpha", {0x40FFFFFF, 0xC0FFFFFF}, {0x40FFFFFE, 0xC0FFFFFE}, 2},
+      {"premultiplied grey", {0x40404040, 0xC0C0C0C0}, {0x4040403F, 0xC0C0C0BF}, 2},
+      {"coloured", {0x40FF0000, 0xC000FF00}, {0x40FF0000, 0xC000FF00}, 8},
+  };
+  PlatformTexture* backdrop = Texture(0xFF203040);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlatformRenderer::TextureMemory before = PlatformRenderer::LiveTextures();
+    PlatformTexture* kept = r->CreateTexture(2, 1, c.texels);
+    textures.push_back(kept);
+    EXPECT_EQ(PlatformRenderer::LiveTextures().bytes - before.bytes, c.bytes);
+    PlatformTexture* reference = r->CreateTexture(2, 1, c.reference);
+    textures.push_back(reference);
+    Image drawn[2];
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(r->StartFrame());
+      Sprite(backdrop, 100);
+      Sprite(i == 0 ? kept : reference, 0);
+      drawn[i] = gl.EndFrameAndRead();
+    }
+    for (u32 x : {40u, 280u}) {
+      const Rgb want = PixelAt(drawn[1], x, 90);
+      EXPECT_TRUE(Near(drawn[0], x, 90, want)) << x;
+    }
+    Image read;
+    ASSERT_TRUE(r->ReadTexture(kept, &read));
+    ASSERT_EQ(read.pixels.size(), 8u);
+    for (int t = 0; t < 2; ++t) {
+      const u32 v = c.texels[t];
+      const u8 want[4] = {u8(v >> 16), u8(v >> 8), u8(v), u8(v >> 24)};  // RGBA
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(read.pixels[t * 4 + k], want[k]) << t << " " << k;
+    }
+    Keep(drawn[0], "alpha-only");
+  }
+}
+
 TEST_F(Framebuffer, LightsShapeTheLitProgram) {
   ASSERT_TRUE(Open(320, 180));
   PlatformTexture* white = Texture(kWhite);
