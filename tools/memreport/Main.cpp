@@ -298,6 +298,10 @@ bool Observe(void* context) {
       ++r.levelsPlayed;
       if (r.levelsPlayed == 1) Report("busy level (arena, four players, a minute of play)", Measure());
       EndLevel(r);
+      if (r.levelsPlayed > 1) {
+        std::printf("  after level %u: resident %.1f MB\n", r.levelsPlayed, Measure().resident / kMB);
+        std::fflush(stdout);
+      }
       if (r.levelsPlayed == 1) {
         r.afterFirstLevel = Measure();
         Report("main menu after the first level", r.afterFirstLevel);
