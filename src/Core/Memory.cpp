@@ -8,6 +8,7 @@
 #endif
 #include <vector>
 #include <unistd.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 
 #include "Core/Log.h"
@@ -37,6 +38,7 @@ struct HeapArena::Block {
 namespace {
 constexpr u32 kHeader = HeapArena::kHeaderSize;
 constexpr u32 kMinFreePayload = 32;  // a split leaves at least this much in the new free block
+constexpr u32 kReleaseBlockBytes = 64u << 10;  // a freed block of this size gives its pages back
 constexpr u32 kUnitShift = 5;        // 32-byte units
 constexpr u32 kChunkShift = 6;       // 64 units (2 KB) per chunk
 constexpr u32 kFanout = 16;          // nodes of the level below per index node: one cache line
@@ -87,6 +89,23 @@ inline u32 GroupFirstFit(const u32* group, u32 need) {
   return kFanout;
 }
 #endif
+
+// The whole pages of a free payload that lie within a page of the block just freed go back to the
+// system (they read as zeros when next touched), so that a large block freed (a file read whole, a
+// buffer inflated into) leaves no resident pages behind: the heap's resident size follows what is
+// in use, not what was once used. Free payloads hold nothing, so nothing is lost. The arena's
+// memory is touched only where blocks are used.
+void ReleasePages(u8* payload, u32 payloadSize, u8* freed, u32 freedSize) {
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  uintptr_t begin = reinterpret_cast<uintptr_t>(payload);
+  uintptr_t end = begin + payloadSize;
+  const uintptr_t near = reinterpret_cast<uintptr_t>(freed);
+  if (near > begin + page) begin = near - page;
+  if (near + freedSize + page < end) end = near + freedSize + page;
+  begin = (begin + page - 1) & ~(page - 1);
+  end &= ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 inline u8* Bytes(void* p) { return static_cast<u8*>(p); }
 inline const u8* Bytes(const void* p) { return static_cast<const u8*>(p); }
@@ -384,6 +403,7 @@ void HeapArena::Free(void* pointer) {
   // The absorbed follower was larger than anything else in its own chunk: recount that chunk (in
   // the merged block's chunk the raise has covered it, the merged block being larger still).
   if (lowerAfter && afterChunk != mergedChunk) RecomputeChunk(afterChunk);
+  if (size >= kReleaseBlockBytes) ReleasePages(Bytes(merged) + kHeader, mergedSize, Bytes(b), kHeader + size);
 }
 
 u32 HeapArena::FreeBlockCount() const {

@@ -287,9 +287,9 @@ bool FlashObject::Parse(const u8* data, u32 size, const char* text, u32 textSize
     const u32 width = F::ReadU32(rec + F::kImageWidth), height = F::ReadU32(rec + F::kImageHeight);
     if (!m_Renderer) continue;
     if (kind == F::kImageKindPixels && width && height && width <= 0xFFFF && height <= 0xFFFF)
-      image.texture = m_Renderer->CreateTexture(width, height, data + offset);
+      image.texture = m_Renderer->CreateTextureOnDemand(width, height, data + offset);
     else if (kind == F::kImageKindFile && F::ReadU32(rec + F::kImageFileSize))
-      image.texture = m_Renderer->CreateTextureFromMemory(data + offset, F::ReadU32(rec + F::kImageFileSize));
+      image.texture = m_Renderer->CreateTextureOnDemandFromMemory(data + offset, F::ReadU32(rec + F::kImageFileSize));
     if (image.texture) {
       image.texture->width = u16(width);
       image.texture->height = u16(height);

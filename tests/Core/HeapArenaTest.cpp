@@ -2,6 +2,10 @@
 // statistics, refusals and exhaustion, checked against a plain list model of the same rules.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -263,3 +267,63 @@ TEST(HeapArenaTest, RandomMixesMatchThePlainListModel) {
   }
 }
 }  // namespace
+
+namespace {
+// Resident pages of [begin, begin + size) by the kernel's page table.
+u32 ResidentPages(const u8* begin, size_t size) {
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = reinterpret_cast<uintptr_t>(begin) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + size + page - 1) & ~(page - 1);
+  std::vector<unsigned char> pages((end - start) / page);
+  if (mincore(reinterpret_cast<void*>(start), end - start, pages.data()) != 0) return ~0u;
+  u32 n = 0;
+  for (unsigned char p : pages) n += p & 1;
+  return n;
+}
+}  // namespace
+
+TEST(HeapArenaTest, FreedLargeBlocksGiveTheirPagesBackAndSmallOnesKeepThem) {
+  constexpr u32 kSize = 8u << 20;
+  void* memory = mmap(nullptr, kSize + 64, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  {
+    HeapArena arena(kSize, memory, 32);
+    ASSERT_TRUE(arena.IsReady());
+    const u32 page = u32(sysconf(_SC_PAGESIZE));
+    const u32 atStart = ResidentPages(arena.Base(), kSize);
+    EXPECT_LE(atStart, 2u);  // only the first block's header was written
+
+    // Small blocks below a large one, each written whole, and one more above.
+    void* small = arena.Alloc(1000);
+    void* large = arena.Alloc(2u << 20);
+    void* above = arena.Alloc(100);
+    ASSERT_TRUE(small && large && above);
+    std::memset(small, 1, 1000);
+    std::memset(large, 2, 2u << 20);
+    std::memset(above, 3, 100);
+    const u32 written = ResidentPages(arena.Base(), kSize);
+    EXPECT_GE(written, (2u << 20) / page);
+
+    // Freeing the large block gives back its pages, but not those its neighbours share.
+    arena.Free(large);
+    const u32 afterFree = ResidentPages(arena.Base(), kSize);
+    EXPECT_LE(afterFree, atStart + 3);
+    EXPECT_EQ(static_cast<u8*>(small)[999], 1);
+    EXPECT_EQ(static_cast<u8*>(above)[99], 3);
+    EXPECT_TRUE(arena.CheckHeap());
+
+    // A small free gives nothing back; the heap is as usable as before.
+    arena.Free(small);
+    EXPECT_EQ(ResidentPages(arena.Base(), kSize), afterFree);
+    void* again = arena.Alloc(3u << 20);
+    ASSERT_NE(again, nullptr);
+    std::memset(again, 4, 3u << 20);
+    EXPECT_EQ(static_cast<u8*>(above)[0], 3);
+    arena.Free(again);
+    arena.Free(above);
+    EXPECT_TRUE(arena.CheckHeap());
+    EXPECT_EQ(arena.FreeBlockCount(), 1u);
+    EXPECT_LE(ResidentPages(arena.Base(), kSize), atStart + 3);
+  }
+  munmap(memory, kSize + 64);
+}

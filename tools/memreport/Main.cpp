@@ -62,6 +62,7 @@ struct Usage {
   u64 otherFiles = 0;  // the program's and the other libraries' files
   u64 mallocInUse = 0, mallocFree = 0;
   PlatformRenderer::TextureMemory textures;
+  PlatformRenderer::OnDemandMemory onDemand;
   SoundBufferMemory sounds;
 };
 
@@ -124,6 +125,7 @@ Usage Measure() {
   u.mallocInUse = inUse > arenaBlocks ? inUse - arenaBlocks : 0;
   u.mallocFree = info.fordblks;
   u.textures = PlatformRenderer::LiveTextures();
+  u.onDemand = PlatformRenderer::OnDemandTextures();
   u.sounds = LiveSoundBuffers();
   return u;
 }
@@ -135,8 +137,11 @@ void Report(const char* where, const Usage& u) {
               ThreadArenaSize(1) / kMB, u.arenaTouched[2] / kMB, ThreadArenaSize(2) / kMB);
   std::printf("  system allocator (heaps aside) %6.1f MB in use, %.1f MB free in its pools\n", u.mallocInUse / kMB,
               u.mallocFree / kMB);
-  std::printf("    textures held by the driver %7.1f MB (%u textures, 4 bytes a pixel)\n", u.textures.bytes / kMB,
-              u.textures.count);
+  std::printf("    textures held by the driver %7.1f MB (%u textures)\n", u.textures.bytes / kMB, u.textures.count);
+  std::printf(
+      "      of them made on demand    %7.1f MB (%u of %u images of the animations; their pixels kept\n"
+      "                                          compressed: %.1f MB)\n",
+      u.onDemand.residentBytes / kMB, u.onDemand.resident, u.onDemand.count, u.onDemand.packedBytes / kMB);
   std::printf("    decoded sound effects       %7.1f MB (%u buffers in the sound library)\n", u.sounds.bytes / kMB,
               u.sounds.count);
   std::printf("  anonymous memory, heaps aside %7.1f MB (the system allocator's touched pages, the GL driver's and\n"
@@ -293,6 +298,10 @@ bool Observe(void* context) {
       ++r.levelsPlayed;
       if (r.levelsPlayed == 1) Report("busy level (arena, four players, a minute of play)", Measure());
       EndLevel(r);
+      if (r.levelsPlayed > 1) {
+        std::printf("  after level %u: resident %.1f MB\n", r.levelsPlayed, Measure().resident / kMB);
+        std::fflush(stdout);
+      }
       if (r.levelsPlayed == 1) {
         r.afterFirstLevel = Measure();
         Report("main menu after the first level", r.afterFirstLevel);

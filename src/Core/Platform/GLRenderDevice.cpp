@@ -95,6 +95,7 @@ GLRenderDevice::~GLRenderDevice() {
   }
   for (auto& [key, program] : m_Programs) glDeleteProgram(program->object);
   for (auto& shader : m_ShaderObjects) glDeleteShader(shader->object);
+  if (m_FrameFence) glDeleteSync(static_cast<GLsync>(m_FrameFence));
   if (m_Sampler) glDeleteSamplers(1, &m_Sampler);
   if (m_VertexArray) glDeleteVertexArrays(1, &m_VertexArray);
   SDL_GL_MakeCurrent(m_Window, nullptr);
@@ -230,7 +231,17 @@ bool GLRenderDevice::EndScene() { return glGetError() != GL_OUT_OF_MEMORY; }
 
 bool GLRenderDevice::Present() {
   if (faults.presentFails) return false;
+  // At most one finished frame waits for the device behind the one being presented. A present that
+  // does not wait for the drawing (an offscreen surface, a display without vertical blank) would
+  // otherwise let frames queue up without end, and a software rasteriser keeps the memory of every
+  // frame it ever had queued at once.
+  if (m_FrameFence) {
+    glClientWaitSync(static_cast<GLsync>(m_FrameFence), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+    glDeleteSync(static_cast<GLsync>(m_FrameFence));
+    m_FrameFence = nullptr;
+  }
   SDL_GL_SwapWindow(m_Window);
+  m_FrameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   return true;
 }
 
@@ -422,13 +433,38 @@ bool GLRenderDevice::CreateTexture(DeviceTexture* texture, const void* pixels) {
     zeros.assign(size_t(texture->width) * texture->height * 4, 0);
     pixels = zeros.data();
   }
+  // An image all white but for its alpha (a font's sheet) or all premultiplied white needs only
+  // its alpha: kept in one byte a texel, the colour made by the texture's swizzle when it is sampled.
+  const size_t texels = size_t(texture->width) * texture->height;
+  texture->alphaOnly = zeros.empty() ? AlphaOnlyKind(static_cast<const u8*>(pixels), texels) : 0;
+  std::vector<u8> alpha;
+  if (texture->alphaOnly) {
+    alpha.resize(texels);
+    const u8* p = static_cast<const u8*>(pixels);
+    for (size_t i = 0; i < texels; ++i) alpha[i] = p[i * 4 + 3];
+  }
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  // Drawing samples through the device's sampler object, so the texture's own filters are never
+  // used; but a driver sizes a new texture's storage by them: under the default minifying filter
+  // (a mipmapped one) it reserves the whole chain of smaller levels, a third more than the image.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Memory order blue, green, red, alpha is OpenGL's BGRA of bytes.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture->width), GLsizei(texture->height), 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, pixels);
+  if (texture->alphaOnly) {
+    static const GLint kWhite[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    static const GLint kGrey[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, texture->alphaOnly == 1 ? kWhite : kGrey);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GLsizei(texture->width), GLsizei(texture->height), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, alpha.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture->width), GLsizei(texture->height), 0, GL_BGRA,
+                 GL_UNSIGNED_BYTE, pixels);
+  }
   bool ok = glGetError() == GL_NO_ERROR;
   // The renderer's texture cache still holds what it bound before.
   glBindTexture(GL_TEXTURE_2D, m_BoundTexture);
@@ -438,6 +474,18 @@ bool GLRenderDevice::CreateTexture(DeviceTexture* texture, const void* pixels) {
   }
   texture->name = name;
   return true;
+}
+
+// 1 when every texel is white (blue, green and red 255), 2 when each texel's channels all equal its
+// alpha, else 0.
+u8 GLRenderDevice::AlphaOnlyKind(const u8* pixels, size_t texels) {
+  bool white = true, grey = true;
+  for (size_t i = 0; i < texels && (white || grey); ++i) {
+    const u8* p = pixels + i * 4;
+    white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+    grey = grey && p[0] == p[3] && p[1] == p[3] && p[2] == p[3];
+  }
+  return white ? 1 : grey ? 2 : 0;
 }
 
 bool GLRenderDevice::CreateRenderTarget(DeviceTexture* texture) {
@@ -619,6 +667,15 @@ bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
   bool ok = glGetError() == GL_NO_ERROR;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Target ? m_Targets[m_Target].framebuffer : 0);
   if (temporary) glDeleteFramebuffers(1, &temporary);
+  if (texture && texture->alphaOnly) {
+    // Read back as (alpha, 0, 0, 1): the texel the swizzle makes of it.
+    for (size_t i = 0; i < image->pixels.size(); i += 4) {
+      u8* p = &image->pixels[i];
+      const u8 a = p[0];
+      p[0] = p[1] = p[2] = texture->alphaOnly == 1 ? 255 : a;
+      p[3] = a;
+    }
+  }
   if (!texture) {
     // The window's rows come bottom first; textures already hold the image's top in row 0.
     const size_t row = size_t(width) * 4;

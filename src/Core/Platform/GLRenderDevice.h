@@ -84,6 +84,7 @@ class GLRenderDevice : public RenderDevice {
   bool ApplyStream();
   void UploadConstants(Program* program);
 
+  static u8 AlphaOnlyKind(const u8* pixels, size_t texels);
   SDL_Window* m_Window = nullptr;
   void* m_Context = nullptr;
   u32 m_VertexArray = 0;
@@ -91,6 +92,9 @@ class GLRenderDevice : public RenderDevice {
   bool m_ReportedLost = false;
   bool m_HasEgl = false;  // EGL can be asked for the size of the surface its context draws on
   bool m_DoubleBuffered = true;
+  // The fence after the last presented frame (a GLsync); a present waits for it, at most a second.
+  static constexpr u64 kFrameWaitNanoseconds = 1000000000ull;
+  void* m_FrameFence = nullptr;
   i32 m_MaxTextureSize = 0;
   u32 m_BoundTexture = 0;  // the name bound to unit 0 for drawing
 

@@ -830,6 +830,8 @@ void AudioStreamVoice::Reclaim() {
     alSourceUnqueueBuffers(m_Source, 1, &b);
     m_Free.push_back(b);
     m_Queued.erase(m_Queued.begin());
+    m_QueuedFrames -= m_QueuedSizes.front();
+    m_QueuedSizes.erase(m_QueuedSizes.begin());
   }
 }
 
@@ -840,6 +842,7 @@ void AudioStreamVoice::SetVolume(f32 volume) {
 bool AudioStreamVoice::Queue(const i16* pcm, u32 frames) {
   if (!pcm || frames == 0) return true;
   Reclaim();
+  if (u64(m_QueuedFrames) + frames > u64(m_SampleRate) * kMaxQueuedSeconds) return true;
   ALuint b = 0;
   alGetError();
   if (!m_Free.empty()) {
@@ -858,6 +861,8 @@ bool AudioStreamVoice::Queue(const i16* pcm, u32 frames) {
     return false;
   }
   m_Queued.push_back(b);
+  m_QueuedSizes.push_back(frames);
+  m_QueuedFrames += frames;
   // Started at the first buffer, and again should the decoder have fallen behind the sound.
   if (SourceState(m_Source) != AL_PLAYING) alSourcePlay(m_Source);
   return true;

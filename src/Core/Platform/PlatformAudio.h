@@ -173,8 +173,13 @@ class AudioStreamVoice {
   AudioStreamVoice& operator=(const AudioStreamVoice&) = delete;
 
   // Copies frames of interleaved PCM (the voice's channel count) into a new queued buffer and keeps
-  // the voice playing. False when no buffer could be made.
+  // the voice playing. False when no buffer could be made. The queue holds at most kMaxQueuedSeconds
+  // of sound not yet played: what comes beyond it (a decoder running ahead of the device, as under a
+  // clock faster than real time, or a device that stalled) is dropped, not held.
+  static constexpr u32 kMaxQueuedSeconds = 2;
   bool Queue(const i16* pcm, u32 frames);
+  // Frames queued and not yet played, as of the last Queue.
+  u32 QueuedFrames() const { return m_QueuedFrames; }
   // The voice's gain, 0 (silent) to 1 (as decoded).
   void SetVolume(f32 volume);
 
@@ -188,4 +193,6 @@ class AudioStreamVoice {
   u32 m_SampleRate = 0;
   std::vector<u32> m_Free;    // played buffers to reuse
   std::vector<u32> m_Queued;  // in queue order
+  std::vector<u32> m_QueuedSizes;  // their frames
+  u32 m_QueuedFrames = 0;
 };

@@ -3,7 +3,9 @@
 #include "Core/StringUtil.h"
 
 #include <malloc.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -223,6 +225,9 @@ bool PlatformRenderer::StartFrame() {
   m_FrameTriangles = 0;
   if (!m_Device) return false;
   RunQueuedWorkIfAny();
+  ++m_FrameNumber;
+  GiveBackUnusedCopies();
+  TrimIfDue();
   if (m_DeviceLost.load() && !ResetDevice()) return false;
   DeviceStatus status = m_Device->TestCooperativeLevel();
   if (status != DeviceStatus::Ok) {
@@ -589,13 +594,17 @@ void PlatformRenderer::FlushQueuedWork() {
     m_Queue->count.store(0, std::memory_order_release);
   }
   for (auto& item : items) item();
-  // The pixels of textures made on other threads were copied twice on their way here (decoded, then
-  // queued); those copies are free now, but the system allocator keeps their pages. Once enough has
-  // gone through, the free pages go back to the system, so that loading leaves no resident copies.
-  if (m_QueuedUploadBytes >= kTrimAfterUploadBytes && m_Queue->count.load(std::memory_order_acquire) == 0) {
-    malloc_trim(0);
-    m_QueuedUploadBytes = 0;
-  }
+  if (m_Queue->count.load(std::memory_order_acquire) == 0) TrimIfDue();
+}
+
+void PlatformRenderer::TrimIfDue() {
+  // The pixels of textures made on other threads were copied on their way here (decoded, packed,
+  // queued), and a device copy given back frees the driver's; the system allocator keeps the pages
+  // of what was freed. Once enough has gone through, the free pages go back to the system, so that
+  // neither loading nor a screen left behind leaves resident copies.
+  if (m_UntrimmedBytes < kTrimAfterBytes) return;
+  malloc_trim(0);
+  m_UntrimmedBytes = 0;
 }
 
 void PlatformRenderer::ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer) {
@@ -611,11 +620,15 @@ void PlatformRenderer::ForgetBoundObjects(const DeviceTexture* texture, const Pl
 }
 
 namespace {
-// The textures the device holds now and their pixels' bytes (4 per pixel), for memory reports.
+// What the device keeps of a texture: four bytes a texel, or one for an alpha-only one.
+u64 DeviceBytes(const DeviceTexture* texture) {
+  return u64(texture->width) * texture->height * (texture->alphaOnly ? 1 : 4);
+}
+// The textures the device holds now and their bytes, for memory reports.
 std::atomic<u32> g_LiveTextureCount{0};
 std::atomic<u64> g_LiveTextureBytes{0};
 void CountTexture(const DeviceTexture* texture, bool made) {
-  const u64 bytes = u64(texture->width) * texture->height * 4;
+  const u64 bytes = DeviceBytes(texture);
   if (made) {
     g_LiveTextureCount.fetch_add(1, std::memory_order_relaxed);
     g_LiveTextureBytes.fetch_add(bytes, std::memory_order_relaxed);
@@ -632,6 +645,7 @@ PlatformRenderer::TextureMemory PlatformRenderer::LiveTextures() {
 
 void PlatformRenderer::DestroyTextureNow(DeviceTexture* texture) {
   ForgetBoundObjects(texture, nullptr);
+  if (texture->onDemand) ForgetOnDemand(texture);
   if (texture->made) CountTexture(texture, false);
   if (texture == m_RenderTarget) m_RenderTarget = nullptr;
   if (m_Device && texture->made) m_Device->DestroyTexture(texture);
@@ -734,13 +748,169 @@ PlatformTexture* PlatformRenderer::CreateTexture(u32 width, u32 height, const vo
       const void* data = texture->pending.empty() ? nullptr : texture->pending.data();
       texture->made = m_Device && m_Device->CreateTexture(texture, data);
       if (texture->made) CountTexture(texture, true);
-      m_QueuedUploadBytes += texture->pending.size();
+      m_UntrimmedBytes += texture->pending.size();
       std::vector<u8>().swap(texture->pending);
     });
     m_Queue->count.fetch_add(1, std::memory_order_release);
   }
   object->texture = texture;
   return object;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Textures made on demand
+
+namespace {
+std::atomic<u32> g_OnDemandCount{0};
+std::atomic<u32> g_OnDemandResident{0};
+std::atomic<u64> g_OnDemandResidentBytes{0};
+std::atomic<u64> g_OnDemandPackedBytes{0};
+
+u64 PixelBytes(const DeviceTexture* texture) { return u64(texture->width) * texture->height * 4; }
+
+// zlib at its fastest level: the art is mostly areas of one colour and shrinks many times over, and
+// the pixels are packed once but unpacked at every upload.
+bool PackPixels(const void* pixels, u64 bytes, std::vector<u8>* out) {
+  uLongf room = compressBound(uLong(bytes));
+  std::vector<u8> packed(room);
+  if (compress2(packed.data(), &room, static_cast<const Bytef*>(pixels), uLong(bytes), Z_BEST_SPEED) != Z_OK)
+    return false;
+  out->assign(packed.begin(), packed.begin() + std::ptrdiff_t(room));
+  return true;
+}
+}  // namespace
+
+PlatformRenderer::OnDemandMemory PlatformRenderer::OnDemandTextures() {
+  return {g_OnDemandCount.load(std::memory_order_relaxed), g_OnDemandResident.load(std::memory_order_relaxed),
+          g_OnDemandResidentBytes.load(std::memory_order_relaxed),
+          g_OnDemandPackedBytes.load(std::memory_order_relaxed)};
+}
+
+void PlatformRenderer::SetOnDemandLimits(u64 budgetBytes, u32 idleFrames) {
+  m_OnDemandBudget = budgetBytes;
+  m_IdleFrames = std::max(idleFrames, kBusyFrames);
+}
+
+PlatformTexture* PlatformRenderer::CreateTextureOnDemand(u32 width, u32 height, const void* pixels) {
+  PlatformTexture* object = NewTextureObject();
+  if (!object) return nullptr;
+  object->width = u16(width);
+  object->height = u16(height);
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return object;
+  auto* texture = new (std::nothrow) DeviceTexture();
+  if (!texture) return object;
+  texture->width = width;
+  texture->height = height;
+  texture->onDemand = true;
+  // No pixels: the copy starts cleared, as CreateTexture's does.
+  if (pixels && !PackPixels(pixels, PixelBytes(texture), &texture->packed)) {
+    delete texture;
+    return object;
+  }
+  if (OnMainThread()) {
+    RunQueuedWorkIfAny();
+    AdoptOnDemand(texture);
+  } else {
+    std::lock_guard<std::mutex> hold(m_Queue->lock);
+    m_Queue->items.push_back([this, texture] {
+      AdoptOnDemand(texture);
+      m_UntrimmedBytes += PixelBytes(texture);
+    });
+    m_Queue->count.fetch_add(1, std::memory_order_release);
+  }
+  object->texture = texture;
+  return object;
+}
+
+PlatformTexture* PlatformRenderer::CreateTextureOnDemandFromMemory(const void* data, u32 size) {
+  Image image;
+  if (!data || !DecodeImage(data, size, &image)) return nullptr;
+  PlatformTexture* object = CreateTextureOnDemand(image.width, image.height, image.pixels.data());
+  if (!object) return nullptr;
+  if (!object->texture) {
+    FreeTextureObject(object);
+    return nullptr;
+  }
+  object->width = 0;
+  object->height = 0;
+  return object;
+}
+
+void PlatformRenderer::AdoptOnDemand(DeviceTexture* texture) {
+  texture->onDemandIndex = u32(m_OnDemand.size());
+  m_OnDemand.push_back(texture);
+  g_OnDemandCount.fetch_add(1, std::memory_order_relaxed);
+  g_OnDemandPackedBytes.fetch_add(texture->packed.size(), std::memory_order_relaxed);
+}
+
+void PlatformRenderer::ForgetOnDemand(DeviceTexture* texture) {
+  const u32 index = texture->onDemandIndex;
+  if (index >= m_OnDemand.size() || m_OnDemand[index] != texture) return;
+  m_OnDemand[index] = m_OnDemand.back();
+  m_OnDemand[index]->onDemandIndex = index;
+  m_OnDemand.pop_back();
+  g_OnDemandCount.fetch_sub(1, std::memory_order_relaxed);
+  g_OnDemandPackedBytes.fetch_sub(texture->packed.size(), std::memory_order_relaxed);
+  if (texture->made) {
+    m_OnDemandResidentBytes -= DeviceBytes(texture);
+    g_OnDemandResident.fetch_sub(1, std::memory_order_relaxed);
+    g_OnDemandResidentBytes.fetch_sub(DeviceBytes(texture), std::memory_order_relaxed);
+  }
+}
+
+bool PlatformRenderer::MakeResident(DeviceTexture* texture) {
+  if (texture->made) return true;
+  if (texture->refused || !m_Device || m_DeviceLost.load()) return false;
+  std::vector<u8> pixels;
+  if (!texture->packed.empty()) {
+    pixels.resize(size_t(PixelBytes(texture)));
+    uLongf length = uLongf(pixels.size());
+    if (uncompress(pixels.data(), &length, texture->packed.data(), uLong(texture->packed.size())) != Z_OK ||
+        length != pixels.size()) {
+      texture->refused = true;
+      return false;
+    }
+  }
+  if (!m_Device->CreateTexture(texture, pixels.empty() ? nullptr : pixels.data())) {
+    texture->refused = true;
+    return false;
+  }
+  texture->made = true;
+  CountTexture(texture, true);
+  m_OnDemandResidentBytes += DeviceBytes(texture);
+  g_OnDemandResident.fetch_add(1, std::memory_order_relaxed);
+  g_OnDemandResidentBytes.fetch_add(DeviceBytes(texture), std::memory_order_relaxed);
+  return true;
+}
+
+void PlatformRenderer::GiveBackCopy(DeviceTexture* texture) {
+  if (!texture->made) return;
+  if (texture == m_BatchTexture && m_BatchQuadCount) FlushSpriteBatch();
+  ForgetBoundObjects(texture, nullptr);
+  if (m_Device) m_Device->DestroyTexture(texture);
+  texture->made = false;
+  CountTexture(texture, false);
+  m_OnDemandResidentBytes -= DeviceBytes(texture);
+  m_UntrimmedBytes += DeviceBytes(texture);
+  g_OnDemandResident.fetch_sub(1, std::memory_order_relaxed);
+  g_OnDemandResidentBytes.fetch_sub(DeviceBytes(texture), std::memory_order_relaxed);
+}
+
+void PlatformRenderer::GiveBackUnusedCopies() {
+  const u64 now = m_FrameNumber;
+  for (DeviceTexture* texture : m_OnDemand)
+    if (texture->made && now - texture->lastBound > m_IdleFrames) GiveBackCopy(texture);
+  if (m_OnDemandResidentBytes <= m_OnDemandBudget) return;
+  // Over the budget: the longest unbound go first, but never what the last frames showed.
+  std::vector<DeviceTexture*> unbound;
+  for (DeviceTexture* texture : m_OnDemand)
+    if (texture->made && now - texture->lastBound > kBusyFrames) unbound.push_back(texture);
+  std::sort(unbound.begin(), unbound.end(),
+            [](const DeviceTexture* a, const DeviceTexture* b) { return a->lastBound < b->lastBound; });
+  for (DeviceTexture* texture : unbound) {
+    if (m_OnDemandResidentBytes <= m_OnDemandBudget) break;
+    GiveBackCopy(texture);
+  }
 }
 
 PlatformTexture* PlatformRenderer::CreateTextureFromMemory(const void* data, u32 size) {
@@ -804,6 +974,11 @@ u32 PlatformRenderer::ReleaseTexture(PlatformTexture* texture) {
 u32 PlatformRenderer::SetTexture(PlatformTexture* texture) {
   RunQueuedWorkIfAny();
   DeviceTexture* device = texture ? texture->texture : nullptr;
+  if (device && device->onDemand) {
+    device->lastBound = m_FrameNumber;
+    // Making the copy leaves the device's binding as it was, so a gathered batch stays valid.
+    if (!device->made) MakeResident(device);
+  }
   if (device == m_BoundTexture) return 0;
   FlushSpriteBatch();
   if (m_Device && !m_DeviceLost.load()) m_Device->BindTexture(device);
@@ -965,6 +1140,7 @@ bool PlatformRenderer::ReadTexture(const PlatformTexture* texture, Image* image)
   if (!m_Device || !image || !texture || !texture->texture) return false;
   RunQueuedWorkIfAny();
   FlushSpriteBatch();
+  if (texture->texture->onDemand) MakeResident(texture->texture);
   if (!texture->texture->made) return false;
   return m_Device->ReadPixels(texture->texture, image);
 }

@@ -131,12 +131,42 @@ class PlatformRenderer : public HeapObject {
   // The size of the texture's image; false without one.
   bool GetTextureSize(const PlatformTexture* texture, u32* width, u32* height) const;
   u32 ReleaseTexture(PlatformTexture* texture);
-  // The textures every renderer's device holds now (render targets included) and their pixels' bytes.
+  // The textures every renderer's device holds now (render targets included) and the bytes it keeps of
+  // them (four a texel; one for an image that is white or grey but for its alpha).
   struct TextureMemory {
     u32 count = 0;
     u64 bytes = 0;
   };
   static TextureMemory LiveTextures();
+
+  // ---- textures made on demand ----
+  // A texture whose device copy is made only when it is bound, for the many images of which a
+  // screen shows a few. The renderer keeps the pixels compressed (on the calling thread; any thread
+  // may call, like CreateTexture) and makes the device's copy at the first bind. At the start of a
+  // frame it gives back the copies of those not bound for the idle time, and, while the copies
+  // together are over the budget, of the longest unbound ones (never of one bound within the last
+  // kBusyFrames frames: a screen that shows more than the budget keeps what it shows). A texture
+  // bound again is made again from the kept pixels. Same results as CreateTexture and
+  // CreateTextureFromMemory, except that a device's refusal shows only at the bind (nothing drawn).
+  [[nodiscard]] PlatformTexture* CreateTextureOnDemand(u32 width, u32 height, const void* pixels);
+  [[nodiscard]] PlatformTexture* CreateTextureOnDemandFromMemory(const void* data, u32 size);
+  static constexpr u64 kDefaultOnDemandBudget = 48ull << 20;
+  static constexpr u32 kDefaultIdleFrames = 600;  // ten seconds at 60 frames a second
+  static constexpr u32 kBusyFrames = 30;
+  // The device bytes the on-demand copies may take together, and the frames after which an unbound
+  // one is given back (at least kBusyFrames).
+  void SetOnDemandLimits(u64 budgetBytes, u32 idleFrames);
+  // Of every renderer: the on-demand textures, how many have a device copy now and its bytes, and
+  // the bytes of their kept pixels.
+  struct OnDemandMemory {
+    u32 count = 0;
+    u32 resident = 0;
+    u64 residentBytes = 0;
+    u64 packedBytes = 0;
+  };
+  static OnDemandMemory OnDemandTextures();
+  // This renderer's on-demand copies' bytes now (what the budget limits).
+  u64 OnDemandResidentBytes() const { return m_OnDemandResidentBytes; }
   u32 SetTexture(PlatformTexture* texture);
   // One triangle list from the start of the buffer with the per-draw matrix; 0 drawn, 1 not.
   u32 DrawTriangles(PlatformVertexBuffer* buffer, u32 triangles, const Matrix* matrix);
@@ -189,6 +219,11 @@ class PlatformRenderer : public HeapObject {
   void ForgetBoundObjects(const DeviceTexture* texture, const PlatformVertexBuffer* buffer);
   void RunQueuedWorkIfAny();
   void DestroyTextureNow(DeviceTexture* texture);
+  void AdoptOnDemand(DeviceTexture* texture);
+  void ForgetOnDemand(DeviceTexture* texture);
+  bool MakeResident(DeviceTexture* texture);
+  void GiveBackCopy(DeviceTexture* texture);
+  void GiveBackUnusedCopies();
   void DestroyBufferNow(PlatformVertexBuffer* buffer);
 
   std::unique_ptr<RenderDevice> m_Device;
@@ -246,10 +281,19 @@ class PlatformRenderer : public HeapObject {
   u32 m_NextBatchBuffer = 0;
   bool m_CaptureFrames = false;
   std::unique_ptr<Image> m_CapturedFrame;
-  // Pixels of queued textures uploaded since the system allocator last gave its free pages back.
-  static constexpr u64 kTrimAfterUploadBytes = 4u << 20;
-  u64 m_QueuedUploadBytes = 0;
+  // Pixels that went through the system allocator and were freed since it last gave its free pages
+  // back: of textures made on other threads (decoded, packed, queued) and of device copies given back.
+  static constexpr u64 kTrimAfterBytes = 4u << 20;
+  u64 m_UntrimmedBytes = 0;
+  void TrimIfDue();
   std::unique_ptr<WorkQueue> m_Queue;
+  // The on-demand textures this renderer has adopted (main thread only), the frames begun, and the
+  // limits of their device copies.
+  std::vector<DeviceTexture*> m_OnDemand;
+  u64 m_FrameNumber = 1;
+  u64 m_OnDemandResidentBytes = 0;
+  u64 m_OnDemandBudget = kDefaultOnDemandBudget;
+  u32 m_IdleFrames = kDefaultIdleFrames;
   u64 m_MainThread = 0;
 };
 

@@ -30,7 +30,18 @@ class DeviceTexture {
   u32 name = 0;          // the device's name; 0 until made
   bool renderTarget = false;
   bool made = false;     // the device accepted it
+  // How the device keeps it: 0 four bytes a texel; 1 white with only its alpha kept, 2 each channel
+  // equal to its alpha with only that kept (one byte a texel; the device makes the rest when drawing).
+  u8 alphaOnly = 0;
   std::vector<u8> pending;  // pixels waiting for the main thread (blue, green, red, alpha)
+  // A texture made on demand (PlatformRenderer::CreateTextureOnDemand): while the device holds no
+  // copy (made false) the renderer keeps its pixels here, zlib-compressed, and makes the copy again
+  // when the texture is next bound.
+  bool onDemand = false;
+  bool refused = false;  // the device refused the copy once: it is not asked again
+  std::vector<u8> packed;
+  u64 lastBound = 0;      // the renderer's frame of the last bind
+  u32 onDemandIndex = 0;  // its place in the renderer's list of on-demand textures
 };
 
 // A vertex buffer: a CPU copy that callers write between lock and unlock, and the device's copy.

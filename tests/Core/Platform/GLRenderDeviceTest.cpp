@@ -193,6 +193,101 @@ TEST_F(Framebuffer, MakingATextureMidFrameKeepsTheBoundOne) {
   EXPECT_TRUE(Near(image, 160, 90, {255, 0, 0}));
 }
 
+TEST_F(Framebuffer, TextureMadeOnDemandDrawsTheSameEachTimeItIsMade) {
+  ASSERT_TRUE(Open(320, 180));
+  r->SetOnDemandLimits(0, PlatformRenderer::kBusyFrames);
+  const u32 rows[2] = {kRed, kGreen};
+  PlatformTexture* striped = r->CreateTextureOnDemand(1, 2, rows);
+  ASSERT_NE(striped, nullptr);
+  textures.push_back(striped);
+  PlatformTexture* blue = Texture(kBlue);
+  PlatformVertexBuffer* left = Quad(-16.0f / 9, -1, 0, 1);
+  PlatformVertexBuffer* right = Quad(0, -1, 16.0f / 9, 1);
+  auto draw = [&] {
+    // In one batch: the blue half is gathered when the striped texture is made at its bind.
+    r->BeginSpriteBatch();
+    EXPECT_EQ(r->SetShader(kShaderFlashSprite), 0u);
+    r->SetProjectionMatrix(r->GetScreenMatrix());
+    r->SetDepth(0);
+    r->SetColorMultiplier(0xFFFFFFFF);
+    r->SetTexture(blue);
+    EXPECT_EQ(r->DrawTriangles(left, 2, Identity()), 0u);
+    r->SetTexture(striped);
+    EXPECT_EQ(r->DrawTriangles(right, 2, Identity()), 0u);
+    r->EndSpriteBatch();
+  };
+  auto frame = [&] {
+    EXPECT_TRUE(r->StartFrame());
+    draw();
+    return gl.EndFrameAndRead();
+  };
+  const Image first = frame();
+  EXPECT_TRUE(Near(first, 80, 90, {0, 0, 255}));
+  EXPECT_TRUE(Near(first, 240, 45, {255, 0, 0}));
+  EXPECT_TRUE(Near(first, 240, 135, {0, 255, 0}));
+  const u64 made = r->OnDemandResidentBytes();
+  EXPECT_EQ(made, 8u);
+  // Unshown past the idle time (and over a budget of nothing): the device's copy goes.
+  for (u32 i = 0; i <= PlatformRenderer::kBusyFrames + 1; ++i) {
+    ASSERT_TRUE(r->StartFrame());
+    r->EndFrame();
+  }
+  EXPECT_EQ(r->OnDemandResidentBytes(), 0u);
+  const Image again = frame();
+  EXPECT_EQ(again.pixels, first.pixels);
+  Image pixels;
+  ASSERT_TRUE(r->ReadTexture(striped, &pixels));
+  ASSERT_EQ(pixels.pixels.size(), 8u);
+  EXPECT_EQ(pixels.pixels[0], 255);  // red, read back as RGBA
+  EXPECT_EQ(pixels.pixels[5], 255);  // green
+  Keep(again, "on-demand");
+}
+
+TEST_F(Framebuffer, WhiteOrGreyImagesKeptAsAlphaOnlyDrawAndReadBackAsTheirPixels) {
+  ASSERT_TRUE(Open(320, 180));
+  struct Case {
+    const char* what;
+    u32 texels[2];     // 0xAARRGGBB, left and right
+    u32 reference[2];  // the same but for one level of blue, which keeps all four channels
+    u64 bytes;         // what the device keeps
+  };
+  const Case cases[] = {
+      {"white with alpha", {0x40FFFFFF, 0xC0FFFFFF}, {0x40FFFFFE, 0xC0FFFFFE}, 2},
+      {"premultiplied grey", {0x40404040, 0xC0C0C0C0}, {0x4040403F, 0xC0C0C0BF}, 2},
+      {"coloured", {0x40FF0000, 0xC000FF00}, {0x40FF0000, 0xC000FF00}, 8},
+  };
+  PlatformTexture* backdrop = Texture(0xFF203040);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PlatformRenderer::TextureMemory before = PlatformRenderer::LiveTextures();
+    PlatformTexture* kept = r->CreateTexture(2, 1, c.texels);
+    textures.push_back(kept);
+    EXPECT_EQ(PlatformRenderer::LiveTextures().bytes - before.bytes, c.bytes);
+    PlatformTexture* reference = r->CreateTexture(2, 1, c.reference);
+    textures.push_back(reference);
+    Image drawn[2];
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(r->StartFrame());
+      Sprite(backdrop, 100);
+      Sprite(i == 0 ? kept : reference, 0);
+      drawn[i] = gl.EndFrameAndRead();
+    }
+    for (u32 x : {40u, 280u}) {
+      const Rgb want = PixelAt(drawn[1], x, 90);
+      EXPECT_TRUE(Near(drawn[0], x, 90, want)) << x;
+    }
+    Image read;
+    ASSERT_TRUE(r->ReadTexture(kept, &read));
+    ASSERT_EQ(read.pixels.size(), 8u);
+    for (int t = 0; t < 2; ++t) {
+      const u32 v = c.texels[t];
+      const u8 want[4] = {u8(v >> 16), u8(v >> 8), u8(v), u8(v >> 24)};  // RGBA
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(read.pixels[t * 4 + k], want[k]) << t << " " << k;
+    }
+    Keep(drawn[0], "alpha-only");
+  }
+}
+
 TEST_F(Framebuffer, LightsShapeTheLitProgram) {
   ASSERT_TRUE(Open(320, 180));
   PlatformTexture* white = Texture(kWhite);

@@ -318,6 +318,23 @@ TEST_F(PlatformAudioTest, DamagedProtectedFilesAreRefusedOnce) {
   EXPECT_LT(Render(audio, 0.1).Peak(0), 1e-6);
 }
 
+TEST_F(PlatformAudioTest, StreamVoiceHoldsAtMostTwoSecondsAheadOfPlayback) {
+  AudioStreamVoice* voice = audio->CreateStreamVoice(2, kRate);
+  ASSERT_NE(voice, nullptr);
+  // A decoder far ahead of the device: ten seconds offered in tenths, nothing played yet.
+  const u32 tenth = kRate / 10;
+  std::vector<i16> pcm(size_t(tenth) * 2, 1000);
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(voice->Queue(pcm.data(), tenth));
+  EXPECT_EQ(voice->QueuedFrames(), AudioStreamVoice::kMaxQueuedSeconds * kRate);
+  // What was held plays; once a second of it has, a second's worth more is taken.
+  Rendered played = Render(audio, 1.0);
+  EXPECT_GT(played.Rms(0), 0.01);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(voice->Queue(pcm.data(), tenth));
+  EXPECT_LE(voice->QueuedFrames(), AudioStreamVoice::kMaxQueuedSeconds * kRate);
+  EXPECT_GE(voice->QueuedFrames(), AudioStreamVoice::kMaxQueuedSeconds * kRate - tenth);
+  delete voice;
+}
+
 TEST(PlatformAudioWithoutOutput, EveryOperationFailsQuietly) {
   SetThreadSlot(0, CurrentThreadId());
   // No output: a loopback request on a system that has none behaves alike; here the engine is made

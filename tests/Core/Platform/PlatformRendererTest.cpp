@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <thread>
 
 #include "Core/Memory.h"
@@ -563,4 +564,168 @@ TEST_F(RecordedFullScreenStart, KeepsTheWindowedSizeToReturnTo) {
   r.GetBackBufferSize(&w, &h);
   EXPECT_EQ(w, 1920u);
   EXPECT_EQ(h, 1080u);
+}
+
+namespace {
+// A recording device that keeps the pixels of every texture it is asked to make, by name.
+class PixelKeepingDevice : public RecordingRenderDevice {
+ public:
+  std::map<u32, std::vector<u8>> made;
+  bool CreateTexture(DeviceTexture* texture, const void* pixels) override {
+    if (!RecordingRenderDevice::CreateTexture(texture, pixels)) return false;
+    const u8* p = static_cast<const u8*>(pixels);
+    made[texture->name] = p ? std::vector<u8>(p, p + size_t(texture->width) * texture->height * 4)
+                            : std::vector<u8>(size_t(texture->width) * texture->height * 4, 0);
+    return true;
+  }
+};
+
+class OnDemand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetThreadSlot(0, CurrentThreadId());
+    auto owned = std::make_unique<PixelKeepingDevice>();
+    device = owned.get();
+    ASSERT_EQ(r.InitWithDevice(std::move(owned), false), 0u);
+  }
+  // n frames, each binding the given textures.
+  void Frames(u32 n, std::initializer_list<PlatformTexture*> shown = {}) {
+    for (u32 i = 0; i < n; ++i) {
+      ASSERT_TRUE(r.StartFrame());
+      for (PlatformTexture* t : shown) r.SetTexture(t);
+      r.EndFrame();
+    }
+  }
+  // 16 x 16 pixels of a pattern that tells textures and their pixels apart.
+  static std::vector<u8> Pattern(u32 seed) {
+    std::vector<u8> pixels(16 * 16 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = u8(i * 7 + seed * 31 + (i / 64) * (i % 5));
+    return pixels;
+  }
+  PlatformRenderer r;
+  PixelKeepingDevice* device = nullptr;
+};
+constexpr u64 kPatternBytes = 16 * 16 * 4;
+}  // namespace
+
+TEST_F(OnDemand, CopyIsMadeAtTheBindGivenBackWhenIdleAndMadeAgainTheSame) {
+  r.SetOnDemandLimits(1u << 20, 100);
+  const std::vector<u8> pixels = Pattern(1);
+  const u32 before = device->texturesAlive;
+  PlatformTexture* t = r.CreateTextureOnDemand(16, 16, pixels.data());
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->texture, nullptr);
+  EXPECT_EQ(t->width, 16);
+  EXPECT_EQ(device->texturesAlive, before);  // nothing on the device until it is shown
+  EXPECT_EQ(r.OnDemandResidentBytes(), 0u);
+
+  Frames(1, {t});
+  ASSERT_EQ(device->texturesAlive, before + 1);
+  const u32 first = t->texture->name;
+  EXPECT_EQ(device->made[first], pixels);
+  EXPECT_EQ(r.OnDemandResidentBytes(), kPatternBytes);
+
+  // Shown now and then: kept.
+  Frames(90);
+  Frames(1, {t});
+  Frames(100);
+  EXPECT_EQ(device->texturesAlive, before + 1);
+  // Unbound for longer than the idle time: given back, the pixels kept.
+  Frames(1);
+  EXPECT_EQ(device->texturesAlive, before);
+  EXPECT_EQ(r.OnDemandResidentBytes(), 0u);
+  EXPECT_GE(PlatformRenderer::OnDemandTextures().count, 1u);
+  EXPECT_GT(PlatformRenderer::OnDemandTextures().packedBytes, 0u);
+
+  Frames(1, {t});
+  ASSERT_EQ(device->texturesAlive, before + 1);
+  EXPECT_NE(t->texture->name, first);
+  EXPECT_EQ(device->made[t->texture->name], pixels);
+
+  // Given back once more, then released: nothing left on the device, nothing destroyed twice.
+  Frames(102);
+  EXPECT_EQ(device->texturesAlive, before);
+  device->ClearCalls();
+  r.ReleaseTexture(t);
+  EXPECT_FALSE(device->Saw("DestroyTexture"));
+  EXPECT_EQ(device->texturesAlive, before);
+}
+
+TEST_F(OnDemand, OverTheBudgetTheLongestUnboundGoFirstButWhatIsShownStays) {
+  r.SetOnDemandLimits(2 * kPatternBytes, 100000);
+  std::vector<PlatformTexture*> t;
+  for (u32 i = 0; i < 4; ++i) t.push_back(r.CreateTextureOnDemand(16, 16, Pattern(i).data()));
+  const u32 before = device->texturesAlive;
+
+  // A screen that shows all four keeps all four, over the budget or not.
+  Frames(PlatformRenderer::kBusyFrames + 5, {t[0], t[1], t[2], t[3]});
+  EXPECT_EQ(device->texturesAlive, before + 4);
+
+  // Then t[0] goes unshown first, t[1] a little later; t[2] and t[3] are shown on.
+  Frames(10, {t[1], t[2], t[3]});
+  Frames(PlatformRenderer::kBusyFrames, {t[2], t[3]});
+  EXPECT_EQ(device->texturesAlive, before + 3);  // t[0] went, which brought the copies down to three
+  Frames(10, {t[2], t[3]});
+  EXPECT_EQ(device->texturesAlive, before + 2);
+  EXPECT_EQ(r.OnDemandResidentBytes(), 2 * kPatternBytes);
+
+  // Shown again, each is made from its own pixels; the others make room.
+  Frames(1, {t[0]});
+  EXPECT_EQ(device->made[t[0]->texture->name], Pattern(0));
+  Frames(PlatformRenderer::kBusyFrames + 1, {t[0], t[3]});
+  EXPECT_EQ(device->texturesAlive, before + 2);
+  EXPECT_LE(r.OnDemandResidentBytes(), 2 * kPatternBytes);
+  for (PlatformTexture* texture : t) r.ReleaseTexture(texture);
+  EXPECT_EQ(device->texturesAlive, before);
+  EXPECT_EQ(r.OnDemandResidentBytes(), 0u);
+}
+
+TEST_F(OnDemand, MadeOnTheLoaderThreadAndFromImageFiles) {
+  const std::vector<u8> pixels = Pattern(3);
+  PlatformTexture* loaded = nullptr;
+  PlatformTexture* cleared = nullptr;
+  std::thread loader([&] {
+    SetThreadSlot(1, CurrentThreadId());
+    loaded = r.CreateTextureOnDemand(16, 16, pixels.data());
+    cleared = r.CreateTextureOnDemand(8, 8, nullptr);
+    PlatformTexture* gone = r.CreateTextureOnDemand(16, 16, pixels.data());
+    r.ReleaseTexture(gone);
+  });
+  loader.join();
+  const u32 countBefore = PlatformRenderer::OnDemandTextures().count;
+  Frames(1, {loaded, cleared});
+  EXPECT_EQ(PlatformRenderer::OnDemandTextures().count, countBefore + 2);  // adopted; the third came and went
+  EXPECT_EQ(device->made[loaded->texture->name], pixels);
+  EXPECT_EQ(device->made[cleared->texture->name], std::vector<u8>(8 * 8 * 4, 0));
+
+  // An image file: decoded once to learn its size, made from its pixels at the bind.
+  Image image;
+  image.width = 2;
+  image.height = 2;
+  image.pixels = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 4};
+  std::vector<u8> file;
+  ASSERT_TRUE(EncodePng(image, &file));
+  PlatformTexture* fromFile = r.CreateTextureOnDemandFromMemory(file.data(), u32(file.size()));
+  ASSERT_NE(fromFile, nullptr);
+  u32 w = 0, h = 0;
+  EXPECT_TRUE(r.GetTextureSize(fromFile, &w, &h));
+  EXPECT_EQ(w, 2u);
+  EXPECT_EQ(h, 2u);
+  EXPECT_EQ(r.CreateTextureOnDemandFromMemory(file.data(), 8), nullptr);
+  Frames(1, {fromFile});
+  EXPECT_EQ(device->made[fromFile->texture->name].size(), 16u);
+  // Sizes the renderer does not make give an object without texture, as CreateTexture does.
+  PlatformTexture* none = r.CreateTextureOnDemand(0, 16, nullptr);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->texture, nullptr);
+  r.ReleaseTexture(fromFile);
+  r.ReleaseTexture(none);
+  std::thread unloader([&] {
+    SetThreadSlot(1, CurrentThreadId());
+    r.ReleaseTexture(loaded);
+    r.ReleaseTexture(cleared);
+  });
+  unloader.join();
+  r.FlushQueuedWork();
+  EXPECT_EQ(PlatformRenderer::OnDemandTextures().count, countBefore);
 }
