@@ -124,7 +124,7 @@ int AIDucklingNode::Update(f32 dt) {
     }
     if (m_Record.m_Flags & kTarTrail) {
       if (m_TarCountdown == 0) {
-        Tell(Cue::TarTrail, m_X, m_Y, 0);
+        MakeTarDrip(ctx, m_X, m_Y);
         m_TarCountdown = ctx.game ? u32(ctx.game->RandInt(10, 20)) : 10;
       } else {
         --m_TarCountdown;

@@ -50,7 +50,6 @@ constexpr i32 kPriority = 6;
 constexpr u32 kSendInterval = 2;
 constexpr u32 kObjectMask = 3;
 constexpr f32 kHalfWidth = 0.45f, kSweepHalfWidth = 0.4f, kHeight = 0.95f;
-constexpr u32 kDebrisColour = 0x69A5F5FFu;
 constexpr u32 kLavaTrailFrames[] = {1, 4, 6, 7, 9, 10, 13, 15, 18, 20};
 
 AISpammerPiece* MakePiece() { return g_AssetFactory ? g_AssetFactory->CreateAISpammerPiece() : nullptr; }
@@ -164,7 +163,7 @@ LivePlayerNode* AIFighterNode::FindPlayer(u32 id) const {
 void AIFighterNode::SetState(u32 state, bool iceCheck) {
   const u32 old = m_StateMsg.m_State;
   if (iceCheck && (old == kIceBlock || old == kIceBounce) && state != kIceBlock && state != kIceBounce)
-    Tell(Cue::Effect, m_X, m_Y, 0);  // the ice shatters
+    MakeIceBreak(m_Link.Context(), m_X, m_Y);  // the ice shatters
   Set(kStateChanged);
   m_StateMsg.m_State = u8(state);
   m_StateFrames = 0;
@@ -223,7 +222,7 @@ int AIFighterNode::Update(f32 dt) {
   if (m_ThrownTime > 0) m_ThrownTime -= f;
   if (Has(kBurning)) {
     if (m_AuraDelay == 0) {
-      Tell(Cue::Effect, m_X, m_Y, 64);  // a flame aura
+      MakeFlameAura(m_Link.Context(), m_X, m_Y);
       m_AuraDelay = 6;
     } else {
       --m_AuraDelay;
@@ -232,7 +231,7 @@ int AIFighterNode::Update(f32 dt) {
   if (Has(kLavaBurn)) {
     const u32 t = u32(m_BurnTrailTime);
     for (u32 frame : kLavaTrailFrames)
-      if (t == frame) Tell(Cue::LavaTrail, m_X, m_Y, 0);
+      if (t == frame) MakeLavaDrip(m_Link.Context(), m_X, m_Y);
   }
   if (m_BurnTrailTime != 0) {
     m_BurnTrailTime -= f;
@@ -253,7 +252,7 @@ int AIFighterNode::Update(f32 dt) {
   }
   if (Has(kTarred)) {
     if (m_TarTrailDelay == 0) {
-      Tell(Cue::TarTrail, m_X, m_Y, 0);
+      MakeTarDrip(ctx, m_X, m_Y);
       m_TarTrailDelay = ctx.game ? u32(ctx.game->RandInt(10, 20)) : 10;
     } else {
       --m_TarTrailDelay;

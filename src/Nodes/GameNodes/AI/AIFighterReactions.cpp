@@ -74,7 +74,7 @@ void AIFighterNode::Die() {
 
 void AIFighterNode::Shatter() {
   Clear(kSawDeath);
-  Tell(Cue::Effect, m_X, m_Y, 1);  // plain debris
+  MakeDebris(m_Link.Context(), m_X, m_Y, 1, kDebrisColour);
   SetState(kHeadBounce);
   m_Y -= 0.8f;
   m_Angle = 0;
@@ -90,9 +90,8 @@ void AIFighterNode::Shatter() {
 }
 
 void AIFighterNode::SawShatter(GameObjNode* saw) {
-  (void)saw;
   Set(kSawDeath);
-  Tell(Cue::SawShrapnel, m_X, m_Y, 0);
+  MakeSawDebris(m_Link.Context(), m_X, m_Y, 0, kDebrisColour, saw);
   SetState(kHeadBounce);
   m_Y -= 0.4f;
   m_Angle = 0;
@@ -106,7 +105,7 @@ void AIFighterNode::SawShatter(GameObjNode* saw) {
 }
 
 void AIFighterNode::Dissolve() {
-  Tell(Cue::Effect, m_X, m_Y, 2);  // the dissolving debris
+  MakeAcidDebris(m_Link.Context(), m_X, m_Y, m_VelX, m_VelY, kDebrisColour);
   SetState(kSkullBounce);
   m_Y -= 0.8f;
   m_Angle = 0;
@@ -356,6 +355,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
       if (f32(column) > m_X && !isWater(column - 1)) m_X = f32(column);
       else if (f32(column + 1) < m_X && !isWater(column + 1)) m_X = f32(column) + 0.95f;
       ResetPath();
+      MakeSplash(ctx, m_X, m_Y);
       SetState(kDrowning);
       PlaySound(ctx, m_X, m_Y, kSoundDrown);
       return 0;
@@ -410,7 +410,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
       if (owner && !dead) {
         SetState(kZapped);
         m_VelX = 0;
-        Tell(Cue::Effect, m_X, m_Y, 92);
+        MakeZap(ctx, m_X, m_Y);
         PlaySound(ctx, m_X, m_Y, kSoundZap);
         ResetTarget();
       }
@@ -577,7 +577,7 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
   if ((r.m_Flags & kBurning) && !Has(kBurning)) m_BurnTime = 150;
   if (r.m_Flags & kStateChanged) {
     const u32 old = m_StateMsg.m_State, s = r.m_State;
-    if ((old == kIceBlock || old == kIceBounce) && s != kIceBlock && s != kIceBounce) Tell(Cue::Effect, m_X, m_Y, 0);
+    if ((old == kIceBlock || old == kIceBounce) && s != kIceBlock && s != kIceBounce) MakeIceBreak(ctx, m_X, m_Y);
     if (s != old) m_StateFrames = 0;
     PieceShow(s);
     switch (s) {
@@ -600,9 +600,12 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
       case kSlide: PlaySound(ctx, m_X, m_Y, kSoundSlide); break;
       case kThrownBy:
       case kJudoThrown: PlaySound(ctx, m_X, m_Y, kSoundThrown); break;
-      case kHeadBounce: Tell(r.m_Flags & kSawDeath ? Cue::SawShrapnel : Cue::Effect, m_X, m_Y, 1); break;
+      case kHeadBounce:
+        if (r.m_Flags & kSawDeath) MakeSawDebris(ctx, m_X, m_Y, 0, kDebrisColour, nullptr);
+        else MakeDebris(ctx, m_X, m_Y, 1, kDebrisColour);
+        break;
       case kSkullBounce:
-        Tell(Cue::Effect, m_X, m_Y, 2);
+        MakeAcidDebris(ctx, m_X, m_Y, m_VelX, m_VelY, kDebrisColour);
         PlaySound(ctx, m_X, m_Y, kSoundDissolve);
         break;
       default: break;

@@ -102,13 +102,13 @@ int AIMonsterNode::Update(f32 dt) {
     if (IsBurning() && m_LavaTimer > 0) {
       const u32 t = u32(m_LavaTimer);
       for (u32 f : kLavaTrailFrames)
-        if (t == f) Tell(Cue::LavaTrail, m_X, m_Y, 0);
+        if (t == f) MakeLavaDrip(ctx, m_X, m_Y);
       m_LavaTimer -= dt * 60.0f;
       if (m_LavaTimer <= 0 && m_Link.IsOwner()) m_Record.m_Effects &= ~kBurning;
     }
     if (m_Record.m_Effects & kTar) {
       if (m_TarCountdown == 0) {
-        Tell(Cue::TarTrail, m_X, m_Y, 0);
+        MakeTarDrip(ctx, m_X, m_Y);
         m_TarCountdown = ctx.game ? u32(ctx.game->RandInt(10, 20)) : 10;
       } else {
         --m_TarCountdown;
@@ -481,7 +481,7 @@ void AIMonsterNode::Die(GameObjNode* saw) {
   m_DeadCountdown = kDeadFrames;
   f32 sx = m_X, sy = m_Y;
   if (saw) Feet(saw, &sx, &sy);
-  Tell(Cue::SawShrapnel, sx, sy, 2);
+  MakeSawDebris(m_Link.Context(), sx, sy, 2, kPlainDebris, saw);
   MarkChanged();
 }
 
@@ -663,8 +663,9 @@ void AIMonsterNode::ProcessMsg(const u8* data, u32 size) {
   if (IsDead() && !wasDead) {
     m_DeadCountdown = kDeadFrames;
     f32 sx = m_X, sy = m_Y;
-    if (GameObjNode* saw = ctx.game ? ctx.game->FindNearestSawblade(m_X, m_Y) : nullptr) Feet(saw, &sx, &sy);
-    Tell(Cue::SawShrapnel, sx, sy, 2);
+    GameObjNode* saw = ctx.game ? ctx.game->FindNearestSawblade(m_X, m_Y) : nullptr;
+    if (saw) Feet(saw, &sx, &sy);
+    MakeSawDebris(ctx, sx, sy, 2, kPlainDebris, saw);
   }
   if (IsBurning() && !wasBurning) {
     m_LavaTimer = kLavaFrames;

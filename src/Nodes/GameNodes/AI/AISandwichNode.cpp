@@ -153,7 +153,7 @@ int AISandwichNode::Update(f32 dt) {
   ++m_StateFrames;
   if (Has(kBurnt)) {
     if (m_AuraCountdown == 0) {
-      Tell(Cue::Effect, m_X, m_Y, 64);
+      MakeFlameAura(ctx, m_X, m_Y);
       m_AuraCountdown = 6;
     } else {
       --m_AuraCountdown;
@@ -190,10 +190,10 @@ int AISandwichNode::Update(f32 dt) {
     if (Has(kBurnFlash)) {
       const u32 t = u32(m_BurnFlashTimer);
       for (u32 frame : kLavaTrailFrames)
-        if (t == frame) Tell(Cue::LavaTrail, m_X, m_Y, 0);
+        if (t == frame) MakeLavaDrip(ctx, m_X, m_Y);
     } else if (Has(kOnTar)) {
       if (m_TarCountdown == 0) {
-        Tell(Cue::TarTrail, m_X, m_Y, 0);
+        MakeTarDrip(ctx, m_X, m_Y);
         m_TarCountdown = ctx.game ? u32(ctx.game->RandInt(10, 20)) : 10;
       } else {
         --m_TarCountdown;
@@ -578,7 +578,8 @@ void AISandwichNode::BlowApart(GameObjNode* saw) {
   SetState(kBlownApart);
   Clear(kBurnt | kOnTar | kBurnFlash);
   if (m_Piece) m_Piece->SetToastFaceFrame(0);
-  Tell(saw ? Cue::SawShrapnel : Cue::Effect, m_X, m_Y, 3);
+  if (saw) MakeSawDebris(m_Link.Context(), m_X, m_Y, 1, kPlainDebris, saw);
+  else MakeDebris(m_Link.Context(), m_X, m_Y, 3, kPlainDebris);
   ResetTarget();
 }
 
@@ -888,7 +889,7 @@ int AISandwichNode::OnEvent(int id, u64 param) {
       if (!dying) {
         SetState(kDrowning);
         Clear(kBurnt | kOnTar | kBurnFlash);
-        Tell(Cue::Effect, m_X, m_Y, 19);
+        MakeSplash(ctx, m_X, m_Y);
         ResetTarget();
       }
       return 0;
@@ -1040,8 +1041,8 @@ void AISandwichNode::ProcessMsg(const u8* data, u32 size) {
     switch (r.m_State) {
       case kRun: m_LastRunFrame = 0; break;
       case kAttack: m_StrikeArmed = 1; break;
-      case kBlownApart: Tell(Cue::SawShrapnel, m_X, m_Y, 1); break;
-      case kDrowning: Tell(Cue::Effect, m_X, m_Y, 19); break;
+      case kBlownApart: MakeSawDebris(ctx, m_X, m_Y, 1, kPlainDebris, nullptr); break;
+      case kDrowning: MakeSplash(ctx, m_X, m_Y); break;
       default: break;
     }
   }

@@ -361,7 +361,7 @@ void CatBomberNode::SmokePuff() {
   const f32 ry = game->RandFloat01() * 0.5f;
   f32 rx = game->RandFloat01() * 0.5f;
   if (game->RandBool()) rx = -rx;
-  Tell(Cue::Smoke, m_X + rx, m_Y + ry, 0);
+  MakeSmoke(m_Link.Context(), m_X + rx, m_Y + ry);
 }
 
 void CatBomberNode::AddDamage(u32 n) {

@@ -7,6 +7,9 @@
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Objects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/DebrisBursts.h"
+#include "Nodes/GameNodes/Objects/TrailEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -179,6 +182,60 @@ void Tell(Cue cue, f32 x, f32 y, i32 value) {
 i32 PlaySound(const ObjectContext& context, f32 x, f32 y, i32 soundId) {
   Tell(Cue::Sound, x, y, soundId);
   return PlayPositionalSfx(x, y, soundId, context.camera, context.map, false);
+}
+
+void MakeIceBreak(const ObjectContext& context, f32 x, f32 y) {
+  if (context.game) MakeEffect<IceBreakNode>(MemTag::Default, context, x, y);
+  Tell(Cue::Effect, x, y, kFxIceBreak);
+}
+
+void MakeDebris(const ObjectContext& context, f32 x, f32 y, u32 kind, u32 colour) {
+  if (context.game) MakeEffect<ShrapnelFXNode>(MemTag::Default, context, x, y, kind, colour);
+  Tell(Cue::Effect, x, y, kFxDebris);
+}
+
+void MakeAcidDebris(const ObjectContext& context, f32 x, f32 y, f32 vx, f32 vy, u32 colour) {
+  if (context.game) MakeEffect<ShrapnelFXNode>(MemTag::Default, context, x, y, vx, vy, colour);
+  Tell(Cue::Effect, x, y, kFxAcidDebris);
+}
+
+void MakeSawDebris(const ObjectContext& context, f32 x, f32 y, u32 kind, u32 colour, GameObjNode* saw) {
+  if (context.game) {
+    if (!saw) saw = context.game->FindNearestSawblade(x, y);
+    MakeEffect<SawShrapnelFXNode>(MemTag::Default, context, kind, colour, saw);
+  }
+  Tell(Cue::SawShrapnel, x, y, i32(kind));
+}
+
+void MakeFlameAura(const ObjectContext& context, f32 x, f32 y) {
+  if (context.game) MakeEffect<AurasNode>(MemTag::AuraNode, context, x, y, 1u, kWhite);
+  Tell(Cue::Effect, x, y, kFxAura);
+}
+
+void MakeLavaDrip(const ObjectContext& context, f32 x, f32 y) {
+  if (context.game) MakeEffect<LavaTrailNode>(MemTag::Default, context, x, y);
+  Tell(Cue::LavaTrail, x, y, 0);
+}
+
+void MakeTarDrip(const ObjectContext& context, f32 x, f32 y) {
+  if (context.game) MakeEffect<TarTrailNode>(MemTag::Default, context, x, y);
+  Tell(Cue::TarTrail, x, y, 0);
+}
+
+void MakeSplash(const ObjectContext& context, f32 x, f32 y) {
+  if (context.game) MakeEffect<WaterSplashNode>(MemTag::Default, context, x, y);
+  Tell(Cue::Effect, x, y, kFxSplash);
+}
+
+void MakeZap(const ObjectContext& context, f32 x, f32 y) {
+  // A creature's zap is counted under the lasers' tag, with the other electric hits.
+  if (context.game) MakeEffect<ZapFXNode>(MemTag::LaserNode, context, x, y);
+  Tell(Cue::Effect, x, y, kFxZap);
+}
+
+void MakeSmoke(const ObjectContext& context, f32 x, f32 y) {
+  if (context.game) MakeEffect<JetThrusterNode>(MemTag::JetLaunchNode, context, x, y);
+  Tell(Cue::Smoke, x, y, 0);
 }
 
 }  // namespace creature

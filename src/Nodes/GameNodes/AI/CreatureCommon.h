@@ -93,4 +93,36 @@ extern CueWatcher g_CueWatcher;
 i32 PlaySound(const ObjectContext& context, f32 x, f32 y, i32 soundId);
 void Tell(Cue cue, f32 x, f32 y, i32 value);
 
+// ---- effects ----
+// The light blue of a creature's remains (0x69A5F5 in red, green, blue) in the renderer's colour
+// word, blue in the top byte.
+constexpr u32 kDebrisColour = 0xF5A569FFu;
+// Remains drawn as their pieces are, untinted (white).
+constexpr u32 kPlainDebris = 0xFFFFFFFFu;
+// The values the watcher hears with an Effect cue: which effect was made.
+constexpr i32 kFxIceBreak = 0, kFxDebris = 1, kFxAcidDebris = 2, kFxSplash = 19, kFxAura = 64, kFxZap = 92;
+
+// Each makes its effect node at a map point, with the creature's context, and tells the watcher.
+// Nothing is made without a game (or without memory); the creature goes on the same either way.
+// The ice a frozen creature was held in shatters (IceBreakNode; Effect 0).
+void MakeIceBreak(const ObjectContext& context, f32 x, f32 y);
+// The remains of a creature blown apart: ten pieces of a debris kind (ShrapnelFXNode; Effect 1).
+void MakeDebris(const ObjectContext& context, f32 x, f32 y, u32 kind, u32 colour);
+// The remains of a creature dissolved in acid, pushed by (vx, vy) cells per step (Effect 2).
+void MakeAcidDebris(const ObjectContext& context, f32 x, f32 y, f32 vx, f32 vy, u32 colour);
+// What a saw blade throws off when it cuts a creature (SawShrapnelFXNode; SawShrapnel with the
+// kind). Without a saw the blade nearest (x, y) throws it; with none on the level nothing shows.
+void MakeSawDebris(const ObjectContext& context, f32 x, f32 y, u32 kind, u32 colour, GameObjNode* saw);
+// A flame aura about a burning creature (AurasNode kind 1, white; Effect 64).
+void MakeFlameAura(const ObjectContext& context, f32 x, f32 y);
+// A drip of the lava or tar trail (LavaTrail, TarTrail).
+void MakeLavaDrip(const ObjectContext& context, f32 x, f32 y);
+void MakeTarDrip(const ObjectContext& context, f32 x, f32 y);
+// The splash of a creature falling into water (WaterSplashNode; Effect 19).
+void MakeSplash(const ObjectContext& context, f32 x, f32 y);
+// The zap of an electric tile (ZapFXNode; Effect 92).
+void MakeZap(const ObjectContext& context, f32 x, f32 y);
+// A puff of smoke from a damaged machine (JetThrusterNode; Smoke).
+void MakeSmoke(const ObjectContext& context, f32 x, f32 y);
+
 }  // namespace creature

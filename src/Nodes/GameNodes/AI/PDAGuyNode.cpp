@@ -144,7 +144,7 @@ u32 PDAGuyNode::ClipFrame() const {
 
 void PDAGuyNode::SetState(u32 state) {
   const u32 old = m_Record.m_State;
-  if ((old == kIce || old == kIceHop) && state != kIce && state != kIceHop) Tell(Cue::Effect, m_X, m_Y, 0);
+  if ((old == kIce || old == kIceHop) && state != kIce && state != kIceHop) MakeIceBreak(m_Link.Context(), m_X, m_Y);
   if (m_Piece) m_Piece->SetPlayerState(state);
   m_Record.m_Reserved[0] |= kStateChanged;
   m_Record.m_State = u8(state);
@@ -184,7 +184,7 @@ int PDAGuyNode::Update(f32 dt) {
   if (m_Invulnerable > 0) m_Invulnerable -= k;
   if (IsBurning() && !IsOutOfPlay()) {
     if (m_AuraCountdown == 0) {
-      Tell(Cue::Effect, m_X, m_Y, 64);
+      MakeFlameAura(ctx, m_X, m_Y);
       m_AuraCountdown = 6;
     } else {
       --m_AuraCountdown;
@@ -193,7 +193,7 @@ int PDAGuyNode::Update(f32 dt) {
   if (m_Record.m_Reserved[1] & kBurnFlash) {
     const u32 t = u32(m_BurnFlashTimer);
     for (u32 f : kLavaTrailFrames)
-      if (t == f) Tell(Cue::LavaTrail, m_X, m_Y, 0);
+      if (t == f) MakeLavaDrip(ctx, m_X, m_Y);
   }
   if (m_BurnFlashTimer > 0) {
     m_BurnFlashTimer -= k;
@@ -748,7 +748,7 @@ void PDAGuyNode::TakeDamage(GameObjNode* attacker) {
 
 void PDAGuyNode::DieByBlast() {
   m_Record.m_Reserved[1] &= u8(~kSawDeath);
-  Tell(Cue::Effect, m_X, m_Y, 1);
+  MakeDebris(m_Link.Context(), m_X, m_Y, 1, kDebrisColour);
   SetState(kHeadBounce);
   m_Y -= 0.8f;
   m_SpinAngle = 0;
@@ -764,9 +764,8 @@ void PDAGuyNode::DieByBlast() {
 }
 
 void PDAGuyNode::DieBySaw(GameObjNode* blade) {
-  (void)blade;
   m_Record.m_Reserved[1] |= kSawDeath;
-  Tell(Cue::SawShrapnel, m_X, m_Y, 0);
+  MakeSawDebris(m_Link.Context(), m_X, m_Y, 0, kDebrisColour, blade);
   SetState(kHeadBounce);
   m_Y -= 0.4f;
   m_SpinAngle = 0;
@@ -913,7 +912,7 @@ u32 PDAGuyNode::OnAcidBubbleTouch(u32 direction, f32 x, f32 y, u32 owner) {
   const f32 dx = m_X - x, dy = m_Y - 0.5f - y;
   if (dx * dx + dy * dy >= 0.75f) return 0;
   if (!m_Link.IsOwner()) return 1;
-  Tell(Cue::Effect, m_X, m_Y, 2);
+  MakeAcidDebris(m_Link.Context(), m_X, m_Y, m_VX, m_VY, kDebrisColour);
   SetState(kSkullBounce);
   m_Y -= 0.8f;
   m_SpinAngle = 0;
@@ -1032,7 +1031,7 @@ int PDAGuyNode::OnEvent(int id, u64 param) {
       if (!owner || (m_Record.m_Flags & kOutOfPlay)) return 0;
       if (!IsBurning()) {
         SetDefeatedState(kDrowning);
-        Tell(Cue::Effect, m_X, m_Y, 19);
+        MakeSplash(ctx, m_X, m_Y);
         PlaySound(ctx, m_X, m_Y, kSoundDrown);
       } else {
         SetBurning(false);
@@ -1088,7 +1087,7 @@ int PDAGuyNode::OnEvent(int id, u64 param) {
     case EV_TILE_50:
       if (owner && !out && !IsBurning()) {
         SetDefeatedState(kZapped);
-        Tell(Cue::Effect, m_X, m_Y, 92);
+        MakeZap(ctx, m_X, m_Y);
         PlaySound(ctx, m_X, m_Y, kSoundZap);
       }
       return 0;
@@ -1240,16 +1239,16 @@ void PDAGuyNode::ProcessMsg(const u8* data, u32 size) {
   m_Y = UnpackCoord(r.m_Y);
   if (r.m_Reserved[0] & kStateChanged) {
     const u32 old = m_Record.m_State, s = r.m_State;
-    if ((old == kIce || old == kIceHop) && s != kIce && s != kIceHop) Tell(Cue::Effect, m_X, m_Y, 0);
+    if ((old == kIce || old == kIceHop) && s != kIce && s != kIceHop) MakeIceBreak(ctx, m_X, m_Y);
     if (s != old) m_StateFrames = 0;
     if (m_Piece) m_Piece->SetPlayerState(s);
     switch (s) {
-      case kDrowning: Tell(Cue::Effect, m_X, m_Y, 19); PlaySound(ctx, m_X, m_Y, kSoundDrown); break;
+      case kDrowning: MakeSplash(ctx, m_X, m_Y); PlaySound(ctx, m_X, m_Y, kSoundDrown); break;
       case kToss: case kFireToss: case kIceGun: case kDartToss: case kForceToss:
         PlaySound(ctx, m_X, m_Y, kSoundThrow);
         m_ItemSoundPending = 1;
         break;
-      case kZapped: Tell(Cue::Effect, m_X, m_Y, 92); PlaySound(ctx, m_X, m_Y, kSoundZap); break;
+      case kZapped: MakeZap(ctx, m_X, m_Y); PlaySound(ctx, m_X, m_Y, kSoundZap); break;
       case kKarate: PlaySound(ctx, m_X, m_Y, kSoundChop); break;
       case kStun: case 46: PlaySound(ctx, m_X, m_Y, kSoundStun); break;
       case kIce: PlaySound(ctx, m_X, m_Y, kSoundFreeze); break;
@@ -1257,14 +1256,16 @@ void PDAGuyNode::ProcessMsg(const u8* data, u32 size) {
       case kWallPlace: PlaySound(ctx, m_X, m_Y, (r.m_Reserved[0] & kItemMask) == 6 ? 170 : 171); break;
       case kSlider: PlaySound(ctx, m_X, m_Y, kSoundSlider); break;
       case kUppercut: PlaySound(ctx, m_X, m_Y, kSoundUppercut); break;
-      case kHeadBounce: Tell(r.m_Reserved[1] & kSawDeath ? Cue::SawShrapnel : Cue::Effect, m_X, m_Y, 1); break;
+      case kHeadBounce:
+        if (r.m_Reserved[1] & kSawDeath) MakeSawDebris(ctx, m_X, m_Y, 0, kDebrisColour, nullptr);
+        else MakeDebris(ctx, m_X, m_Y, 1, kDebrisColour);
+        break;
       case kSkullBounce:
-        Tell(Cue::Effect, m_X, m_Y, 2);
+        MakeAcidDebris(ctx, m_X, m_Y, (m_X - oldX) * 0.5f, (m_Y - oldY) * 0.5f, kDebrisColour);
         PlaySound(ctx, m_X, m_Y, kSoundDissolve);
         break;
       default: break;
     }
-    (void)oldX, (void)oldY;
   }
   if ((r.m_Reserved[1] & kBurnFlash) && !(m_Record.m_Reserved[1] & kBurnFlash)) {
     m_BurnFlashTimer = 15;
