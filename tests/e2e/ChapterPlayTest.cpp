@@ -270,6 +270,7 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
     bool card = false, notice = false, finalScore = false, stuck = false;
     i32 scoreShown = -99;  // the level whose score screen was last seen
     u32 scoreFrames = 0;   // frames it has been shown
+    u32 cardFrames = 0;    // frames the title card has been shown
     std::vector<i32> finished;
   };
   static SteppedClock clock;
@@ -300,10 +301,10 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
         const f64 now = seen->clock->Now();
 
         // The chapter's title card, once.
-        if (Find<CampaignMenuNode>() && !seen->card) {
+        if (Find<CampaignMenuNode>()) {
+          if (!seen->card) Note("chapter title card");
           seen->card = true;
-          Note("chapter title card");
-          r.Shot("title-card");
+          if (++seen->cardFrames == 8) r.Shot("title-card");
         }
         // The end of the chapter: the tally of the chapter score screen.
         if (auto* score = Find<SequenceScoreMenuNode>()) {
@@ -334,7 +335,7 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
             seen->scoreShown = seen->level;
             seen->scoreFrames = 0;
           }
-          if (seen->scoreFrames == 150) {
+          if (seen->scoreFrames == 140) {
             const LevelScoreMenuNode::Row& row = score->GetRow(0);
             char text[160];
             std::snprintf(text, sizeof text, "score screen of level %d (sequence %u, rows %u, time %u.%02u s, gems %u, finished %u)",
