@@ -81,6 +81,7 @@ void BM_GameFrameFourBots(benchmark::State& state) {
   for (auto _ : state) arena.Frame();
   for (BadGuyNode* bot : arena.bots) requests += bot->m_PathRequests;
   state.counters["path requests per frame"] = f64(requests) / f64(state.iterations());
+  state.counters["objects"] = benchmark::Counter(f64(arena.game->RegisteredCount()));
 }
 BENCHMARK(BM_GameFrameFourBots)->Unit(benchmark::kMicrosecond);
 

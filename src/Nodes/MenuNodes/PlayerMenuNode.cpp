@@ -219,9 +219,12 @@ PlayerMenuNode::~PlayerMenuNode() {
   if (::UpdateList) ::UpdateList->Remove(this);
   if (RenderList) RenderList->Remove(this);
   for (Panel& p : m_Panels) FreePanel(p);
+  // The menu's bindings go with it however it ends: a front-end set-up that hands on to the loader
+  // or back to the previous screen deletes itself, and bindings left behind would make the game's
+  // jump button count as a menu's accept (the pause menu would open on the first jump).
+  DisableInput();
   if (m_InGame) {
     if (Save()) Save()->SaveAllIfDirty();
-    DisableInput();
   } else if (!m_ParentMenu) {
     // A record lent by a parent menu stays with it; otherwise an unhanded record goes with the menu.
     delete m_Setup;

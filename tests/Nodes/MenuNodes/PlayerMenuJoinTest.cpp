@@ -164,6 +164,16 @@ TEST_F(PlayerMenuTest, TheOwnersBackFadesOutToThePreviousScreen) {
   }
 }
 
+// The front-end set-up ends by deleting itself (on to the loader, back to the previous screen): its
+// bindings go with it, so that no pad button stays a menu's accept in the game that follows.
+TEST_F(PlayerMenuTest, TheFrontEndSetUpTakesItsBindingsWithIt) {
+  const u32 before = m_Input->ManipulatorCount();
+  PM* menu = Open(Record());
+  EXPECT_GT(m_Input->ManipulatorCount(), before);
+  delete menu;
+  EXPECT_EQ(m_Input->ManipulatorCount(), before);
+}
+
 TEST_F(PlayerMenuTest, WithAParentBackHandsControlBackOnceAndKeepsTheRecord) {
   CountingParentMenu parent;
   GameSetup* setup = Record();

@@ -1,0 +1,298 @@
+#include "Autopilot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+
+namespace {
+
+constexpr u32 kLockOutFrames = 5;   // after pressing one way, the other way waits this long
+constexpr u32 kStuckFrames = 80;    // frames on one node of the path before it is dropped
+constexpr u32 kReplanFrames = 45;   // a path followed this long is planned again from the ground
+constexpr u32 kAirbornePlan = 20;   // frames off the ground (swimming, sliding) before planning there
+
+bool IsHolder(u8 block) { return block >= 29 && block <= 32; }
+bool IsLooseGem(u8 block) { return block == 129 || block == 131 || block == 132; }
+bool IsExit(u8 block) { return (block >= 3 && block <= 6) || block == 111; }
+bool IsDangerCeiling(u8 block) { return block == 53 || block == 54; }
+bool IsTeleporterLanding(u8 block) { return block == 14 || block == 15; }
+
+// What the screen shows a person of the body: standing, touching a wall, the jump phase. The player
+// keeps these to itself; this reads them without changing anything.
+struct BodyView : LivePlayerNode {
+  static bool OnGround(const LivePlayerNode& p) { return (p.*(&BodyView::IsOnGround))(); }
+  static bool WallLeft(const LivePlayerNode& p) { return (p.*(&BodyView::ContactLeft))(); }
+  static bool WallRight(const LivePlayerNode& p) { return (p.*(&BodyView::ContactRight))(); }
+  static u32 AirTime(const LivePlayerNode& p) { return p.*(&BodyView::m_AirTime); }
+};
+
+}  // namespace
+
+void Autopilot::Restart() {
+  PathFollower::Reset();
+  m_AvoidCount = m_AvoidTotal = m_RequestCount = 0;
+  m_Keys = m_Previous = PilotKeys{};
+  m_LeftLockOut = m_RightLockOut = 0;
+  m_Goal = m_Target = Goal{};
+  m_FramesOnGoal = m_FramesFollowing = m_FramesAirborne = 0;
+  m_Dropped.clear();
+  m_AimText.clear();
+}
+
+bool Autopilot::Observe(GameNode* game, LivePlayerNode* player) {
+  m_Game = game;
+  m_Player = player;
+  m_Map = game ? game->GetMap() : nullptr;
+  if (!player || !m_Map || !m_Map->IsLoaded()) return false;
+  player->GetPosition(&m_X, &m_Y);
+  player->GetVelocity(&m_VelX, &m_VelY);
+  m_OnGround = BodyView::OnGround(*player);
+  m_WallLeft = BodyView::WallLeft(*player);
+  m_WallRight = BodyView::WallRight(*player);
+  m_AirTime = BodyView::AirTime(*player);
+  m_FramesAirborne = m_OnGround ? 0 : m_FramesAirborne + 1;
+  return true;
+}
+
+bool Autopilot::IsAt(Goal goal) const {
+  return m_OnGround && i32(m_X) == goal.column && i32(m_Y - 0.3f) == goal.row && std::fabs(m_VelX) < 0.05f;
+}
+
+u32 Autopilot::Plan(Goal goal) {
+  // The jump phase as the search takes it: none on the ground, rising or falling in the air.
+  u32 kind = 0, stage = 0;
+  const bool slow = m_VelY < 0.05f;
+  switch (m_OnGround ? 0 : m_AirTime) {
+    case 0: break;
+    case 1: kind = slow ? 1 : 2, stage = 1; break;
+    case 2: kind = slow ? 2 : 3, stage = slow ? 2 : 3; break;
+    default: kind = 3, stage = 3; break;
+  }
+  // A secret exit is not stood on on the way: the level is played to its own exit.
+  // (The follower drops such cells when its avoid list ages before a search, so it is kept from
+  // ageing while they are there; the patience for a goal clears the list instead.)
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  bool secret = false;
+  for (i32 r = 1; r < height; ++r)
+    for (i32 c = 0; c < width; ++c)
+      if (m_Map->GetBlock(c, r) == 26) {
+        AddTempAvoidCell(c, r - 1, kPathMarkClosed);
+        secret = true;
+      }
+  if (secret) m_RequestCount = m_FailedRequests = 0;
+  // The search starts from the cell the body is in; when the search takes that cell as closed (an
+  // emptied gem holder or a door the body stands in) the open cell beside it, or the one above.
+  i32 column = i32(m_X), row = i32(m_Y - 0.3f);
+  const i32 side = m_X - std::floor(m_X) < 0.5f ? -1 : 1;
+  const std::pair<i32, i32> starts[] = {{column, row}, {column + side, row}, {column - side, row}, {column, row - 1}};
+  for (const auto& [c, r] : starts) {
+    if (m_Map->IsOpenForPath(c, r, kMoveNone, false, false)) {
+      column = c;
+      row = r;
+      break;
+    }
+  }
+  ++m_Plans;
+  RequestPath(column, row, kMaxNodes, goal.column, goal.row, kind, stage, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  m_FramesFollowing = 0;
+  return m_NodeCount;
+}
+
+PilotKeys Autopilot::Steer(Goal goal) {
+  if (!(goal == m_Goal)) {
+    m_Goal = goal;
+    m_FramesOnGoal = 0;
+    PathFollower::Reset();
+  }
+  ++m_FramesOnGoal;
+  m_Keys = PilotKeys{};
+  const bool settled = m_OnGround || m_FramesAirborne > kAirbornePlan;
+  // A cell the search takes as closed (a door) is reached from the open cell beside it.
+  Goal planned = goal;
+  if (!m_Map->IsOpenForPath(goal.column, goal.row, kMoveNone, false, false)) {
+    for (const Goal& n : {Goal{goal.column - 1, goal.row}, Goal{goal.column + 1, goal.row}})
+      if (m_Map->IsOpenForPath(n.column, n.row, kMoveNone, false, false)) {
+        planned = n;
+        break;
+      }
+  }
+  if (settled && !IsAt(planned) &&
+      (m_NodeCount == 0 || (m_OnGround && m_CurNode > 2 && m_FramesFollowing > kReplanFrames)))
+    Plan(planned);
+  if (m_NodeCount != 0) {
+    PathMoverStatus s;
+    s.x = m_X;
+    s.y = m_Y;
+    s.map = m_Map;
+    s.stuckLimit = kStuckFrames;
+    s.wallLeft = m_WallLeft ? 1 : 0;
+    s.wallRight = m_WallRight ? 1 : 0;
+    s.onGround = m_OnGround ? 1 : 0;
+    FollowStep(s);
+    ++m_FramesFollowing;
+  } else if (settled && !IsAt(goal)) {
+    // No way is known from here (a search that failed): step towards the goal and look again.
+    if (f32(goal.column) + 0.5f < m_X - 0.3f) PressLeft();
+    else if (f32(goal.column) + 0.5f > m_X + 0.3f) PressRight();
+  }
+  // A person does not flick from one arrow to the other within a few frames.
+  if (m_LeftLockOut) {
+    --m_LeftLockOut;
+    m_Keys.left = false;
+  } else if (m_Keys.right) {
+    m_LeftLockOut = kLockOutFrames;
+  }
+  if (m_RightLockOut) {
+    --m_RightLockOut;
+    m_Keys.right = false;
+  } else if (m_Keys.left) {
+    m_RightLockOut = kLockOutFrames;
+  }
+  m_Previous = m_Keys;
+  return m_Keys;
+}
+
+PilotKeys Autopilot::WalkTo(GameNode* game, LivePlayerNode* player, i32 column, i32 row, bool* arrived) {
+  if (arrived) *arrived = false;
+  if (!Observe(game, player)) return {};
+  char text[48];
+  std::snprintf(text, sizeof text, "cell %d,%d", int(column), int(row));
+  m_AimText = text;
+  m_Target = Goal{};
+  if (IsAt({column, row})) {
+    if (arrived) *arrived = true;
+    PathFollower::Reset();
+    m_Previous = PilotKeys{};
+    return {};
+  }
+  return Steer({column, row});
+}
+
+PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
+  if (!Observe(game, player)) return {};
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  const u8 aimed = m_Target.column >= 0 ? m_Map->GetBlock(m_Target.column, m_Target.row) : 0;
+  const bool aimGone = m_Target.column >= 0 && !IsHolder(aimed) && !IsLooseGem(aimed);
+  if (m_FramesOnGoal > kGoalPatience && m_Target.column >= 0 && IsLooseGem(aimed)) {
+    // A loose gem out of this player's reach is left; a person would go on.
+    m_Dropped.insert({m_Target.column, m_Target.row});
+    ++m_GivenUp;
+    m_Goal = m_Target = Goal{};
+  } else if (m_FramesOnGoal > kGoalPatience) {
+    // Long on one goal: forget the cells learned to avoid and look at the whole level again.
+    m_AvoidCount = m_AvoidTotal = 0;
+    m_FramesOnGoal = 0;
+    m_Goal = Goal{};
+  }
+  const bool settled = m_OnGround || m_FramesAirborne > kAirbornePlan;
+  const bool touching = m_Target.column >= 0 && IsAt(m_Goal);
+  if (m_Goal.column < 0 || aimGone || (m_NodeCount == 0 && settled && !touching)) {
+    // The nearest pickup by the length of the way to a cell it is touched from; with the gem
+    // holders all taken, an exit. A pickup the search takes as solid is touched from beside it,
+    // from below or from above.
+    struct Choice {
+      Goal target, approach;
+      std::string text;
+    };
+    std::vector<Choice> pickups, exits;
+    bool holders = false;
+    for (i32 r = 0; r < height; ++r) {
+      for (i32 c = 0; c < width; ++c) {
+        const u8 block = m_Map->GetBlock(c, r);
+        char text[32];
+        if (IsHolder(block) || (IsLooseGem(block) && !m_Dropped.count({c, r}))) {
+          holders |= IsHolder(block);
+          std::snprintf(text, sizeof text, "%s %d,%d", IsHolder(block) ? "holder" : "gem", int(c), int(r));
+          if (m_Map->IsOpenForPath(c, r, kMoveNone, false, false)) {
+            pickups.push_back({{c, r}, {c, r}, text});
+            continue;
+          }
+          for (const Goal& n : {Goal{c - 1, r}, Goal{c + 1, r}, Goal{c, r + 1}, Goal{c, r - 1}})
+            if (m_Map->IsOpenForPath(n.column, n.row, kMoveNone, false, false)) pickups.push_back({{c, r}, n, text});
+        } else if (IsExit(block) && r > 0) {
+          std::snprintf(text, sizeof text, "exit %d,%d", int(c), int(r - 1));
+          exits.push_back({{-1, -1}, {c, r - 1}, text});
+        }
+      }
+    }
+    std::vector<Choice>& choices = pickups.empty() ? exits : pickups;
+    // Only loose gems left: the exit is a choice too, so a far gem is not walked to last.
+    if (!holders && !pickups.empty()) choices.insert(choices.end(), exits.begin(), exits.end());
+    const Choice* best = nullptr;
+    u32 bestLength = 0;
+    for (const Choice& choice : choices) {
+      // Already standing where it is touched from: no way to plan, the shortest of all.
+      const u32 length = IsAt(choice.approach) ? 1 : settled ? Plan(choice.approach) : 0;
+      if (length != 0 && (!best || length < bestLength)) {
+        best = &choice;
+        bestLength = length;
+      }
+    }
+    if (best) {
+      if (!(best->approach == m_Goal)) m_FramesOnGoal = 0;
+      m_Goal = best->approach;
+      m_Target = best->target;
+      m_AimText = best->text;
+      if (!IsAt(m_Goal)) Plan(m_Goal);
+    } else if (!choices.empty() && m_Goal.column < 0) {
+      m_Goal = choices.front().approach;
+      m_Target = choices.front().target;
+      m_AimText = choices.front().text;
+    }
+  }
+  if (m_Goal.column < 0) return {};
+  if (m_Target.column >= 0 && m_NodeCount == 0 && IsAt(m_Goal)) {
+    ++m_FramesOnGoal;
+    m_Keys = PilotKeys{};
+    Touch();
+    m_Previous = m_Keys;
+    return m_Keys;
+  }
+  return Steer(m_Goal);
+}
+
+void Autopilot::Touch() {
+  if (m_Target.column < i32(m_X)) m_Keys.left = true;
+  else if (m_Target.column > i32(m_X)) m_Keys.right = true;
+  // Under it a jump reaches it; on it, a jump lands on it again.
+  else Jump();
+}
+
+// ---- the follower's callbacks --------------------------------------------------------------------
+
+void Autopilot::Jump() {
+  if (m_Previous.jump) return;  // the key must come up before it jumps again
+  const i32 c = i32(m_X), r = i32(m_Y) - 3;
+  const bool dangerAbove = m_Map && IsDangerCeiling(m_Map->GetBlock(c, r));
+  if (m_AirTime == 0 || m_OnGround) {
+    if (!dangerAbove) m_Keys.jump = true;
+  } else if (m_AirTime == 1) {
+    // The second jump near the top of the first.
+    if (m_VelY >= -0.02f || (m_VelY >= -0.07f && dangerAbove)) m_Keys.jump = true;
+  }
+}
+
+void Autopilot::RequestJump(i32 column, i32 row, u32 steer) {
+  if (m_OnGround) {
+    const f32 frac = m_X - std::floor(m_X);
+    if (steer == 5 && frac > 0.5f) return;
+    if (steer == 9 && frac < 0.5f) return;
+  }
+  if (m_Map && IsTeleporterLanding(m_Map->GetBlock(column, row + 1))) return;
+  if (m_NodeCount != 0 && (m_Path[m_CurNode > 0 ? m_CurNode - 1 : 0].flags & kPathLavaHop)) return;
+  Jump();
+}
+
+void Autopilot::PressLeft() {
+  m_Keys.left = true;
+  if (m_WallLeft) Jump();
+}
+
+void Autopilot::PressRight() {
+  m_Keys.right = true;
+  if (m_WallRight) Jump();
+}

@@ -1,0 +1,85 @@
+// A player at the keyboard for the tests of the whole program: each frame it reads the level's map
+// and where the player is, plans a way with the map's own path search (the one the computer players
+// follow) and answers the keys a person would hold for the next frame: left, right, jump, grab and
+// interact. It never moves the player itself. In a story level it makes for the gem holders (and the
+// loose gems on the way) and then the exit; elsewhere it walks to a cell it is given.
+#pragma once
+#include <set>
+#include <string>
+
+#include "Core/Types.h"
+#include "Nodes/GameNodes/AI/PathFollower.h"
+
+class GameNode;
+class LivePlayerNode;
+class MapNode;
+
+// The keys held during one frame.
+struct PilotKeys {
+  bool left = false, right = false, jump = false, grab = false, interact = false;
+  bool operator==(const PilotKeys&) const = default;
+};
+
+class Autopilot : public PathFollower {
+ public:
+  // Frames without reaching a goal before it is given up (a loose gem) or planned afresh.
+  static constexpr u32 kGoalPatience = 900;
+
+  // Forgets every plan and every cell it learned to avoid: a new level or room.
+  void Restart();
+  // One frame of a story level: the nearest gem holder or loose gem still there, then an exit.
+  PilotKeys PlayToExit(GameNode* game, LivePlayerNode* player);
+  // One frame of the way to a cell (the player's body standing in it). *arrived is set once the
+  // player stands there, when it lets go of the keys.
+  PilotKeys WalkTo(GameNode* game, LivePlayerNode* player, i32 column, i32 row, bool* arrived);
+
+  // What it is after, for the log ("holder 12,5", "exit 36,8").
+  const std::string& Aim() const { return m_AimText; }
+  u32 Plans() const { return m_Plans; }
+  u32 GivenUp() const { return m_GivenUp; }
+
+  // ---- the follower's callbacks ----
+  void RequestJump(i32 column, i32 row, u32 steer) override;
+  void PressLeft() override;
+  void PressRight() override;
+  void PressJump() override { m_Keys.jump = true; }
+  void HoldGrab(u32) override { m_Keys.grab = true; }
+  void OnPathFinished() override {}
+  MapNode* GetMap() override { return m_Map; }
+  PlatformRenderer* GetRenderer() override { return nullptr; }
+  SessionNode* GetSession() override { return nullptr; }
+  GameCameraNode* GetView() override { return nullptr; }
+  GameNode* GetGame() override { return m_Game; }
+
+ private:
+  struct Goal {
+    i32 column = -1, row = -1;
+    bool operator==(const Goal&) const = default;
+  };
+  // Reads the player's body for this frame; false when there is nothing to steer.
+  bool Observe(GameNode* game, LivePlayerNode* player);
+  // Plans a way to the goal from where the player is; the path length, 0 when there is none.
+  u32 Plan(Goal goal);
+  // Follows the plan (made afresh when needed) and answers the frame's keys.
+  PilotKeys Steer(Goal goal);
+  void Jump();
+  // Standing beside (or under, or on) the pickup: the press that touches it.
+  void Touch();
+  bool IsAt(Goal goal) const;
+
+  GameNode* m_Game = nullptr;
+  MapNode* m_Map = nullptr;
+  LivePlayerNode* m_Player = nullptr;
+  f32 m_X = 0, m_Y = 0, m_VelX = 0, m_VelY = 0;
+  u32 m_AirTime = 0;
+  bool m_OnGround = false, m_WallLeft = false, m_WallRight = false;
+
+  PilotKeys m_Keys, m_Previous;
+  u32 m_LeftLockOut = 0, m_RightLockOut = 0;
+  Goal m_Goal;    // the cell walked to
+  Goal m_Target;  // the pickup touched from there (none while making for an exit or a cell)
+  u32 m_FramesOnGoal = 0, m_FramesFollowing = 0, m_FramesAirborne = 0;
+  std::set<std::pair<i32, i32>> m_Dropped;  // loose gems given up
+  std::string m_AimText;
+  u32 m_Plans = 0, m_GivenUp = 0;
+};
