@@ -69,6 +69,10 @@ class LevelScoreMenuNode : public BaseMenuNode {
   bool IsReplayRequested() const { return m_ReplayRequested; }
   bool IsReplayAllowed() const { return m_ReplayAllowed; }
   u32 GetLevelsDoneMask() const { return m_LevelsDoneMask; }
+  // Story: the bonus item and time bonus stamps, and the grade the ribbon shows.
+  bool HasBonusItem() const { return m_HasBonusItem; }
+  bool IsUnderParTime() const { return m_UnderParTime; }
+  u32 GetGrade() const { return m_Grade; }
 
  private:
   void BuildStoryRows(bool withLevels);

@@ -8,6 +8,7 @@
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/MenuNodes/LevelScoreMenuNode.h"
 
 namespace {
 
@@ -111,6 +112,46 @@ TEST_F(LevelScoringTest, TheWinBonusIsTheLosersSizeAgainstTheWinnersInTens) {
   EXPECT_EQ(RoundScore(a), 0u);
   EXPECT_EQ(RoundScore(b), 2u + 5u * 7 + 10u);
   EXPECT_EQ(RoundScore(c), 2u + 5u * 7 + 10u);
+}
+
+// A story level played for a known time: the gems the player picked up and whether the par time was
+// beaten reach the results when the player takes the exit, and the score screen built from them
+// stamps exactly those gems, shows the time bonus only under par, and lists the player who finished.
+TEST_F(LevelScoringTest, AStoryLevelsResultsCarryTheGemsAndTheTimeToTheScoreScreen) {
+  struct Case {
+    u32 frames;  // played before the exit (the par time is 30 s + 15 s of grace)
+    u32 gems;
+    bool underPar;
+  };
+  for (const Case& c : {Case{600, 2, true}, Case{45 * 60 + 30, 3, false}, Case{60, 0, true}}) {
+    SCOPED_TRACE(testing::Message() << c.frames << " frames, " << c.gems << " gems");
+    m_Setup.m_GameType = kGameTypeMainStory;
+    m_Setup.m_IsStory = true;
+    MakeGame();
+    const i16 levelId = 2;
+    ASSERT_EQ(Build("mode story\ntime 30", {"########", "#1....E#", "########"}, levelId), 0u);
+    LivePlayerNode* player = AddPlayer(0, 2, 2);
+    Frames(c.frames);
+    EXPECT_EQ(m_Map->GetFrameCounter(), c.frames);
+    for (u32 g = 0; g < c.gems; ++g) EXPECT_EQ(m_Game->CollectGem(player->NetId(), 0, false), 0u);
+    EXPECT_EQ(m_Game->GetTeamWins(0), c.gems);
+
+    m_Game->SetPlayerProgress(player->NetId(), i8(levelId), 0, 1);
+    EXPECT_TRUE(m_Game->IsLevelComplete());
+    m_Game->ComputeLevelResults();
+    EXPECT_EQ(m_Game->GetTeamWins(0), c.gems);
+    EXPECT_EQ(m_Game->IsUnderParTime(0), c.underPar);
+    EXPECT_FALSE(m_Game->HasLevelBonusItem(0));
+
+    LevelScoreMenuNode screen(nullptr, m_Game, levelId);
+    EXPECT_EQ(screen.GetSequence(), LevelScoreMenuNode::kStory);
+    EXPECT_EQ(screen.GetStepCount(), c.gems);
+    EXPECT_EQ(screen.IsUnderParTime(), c.underPar);
+    EXPECT_FALSE(screen.HasBonusItem());
+    EXPECT_EQ(screen.GetGrade(), m_Game->GetLevelGrade());
+    ASSERT_EQ(screen.GetRowCount(), 1u);
+    EXPECT_NE(screen.GetRow(0).finished, 0);
+  }
 }
 
 }  // namespace
