@@ -995,6 +995,8 @@ void DescribeChapterCard(AnimAssetSpec* desc, const ArtTexts& texts) {
     c.Panel(0, 0, 0.86f, 0.26f, art::kAmber, art::Darker(art::kAmber, 0.25f), 0.05f);
     for (f32 x : {-0.36f, 0.36f}) c.DrawSign(Sign::Star, x, 0, 0.07f, art::kCream);
   });
+  // The banner takes the first track so the names, on the track after it, are drawn over it.
+  Find(desc, "kCardClip")->track = 0;
   for (u16 k = 0; k < 8; ++k) {
     const std::string clip = "kLangChapter" + std::to_string(k + 1) + "Clip";
     if (!Find(desc, clip)) continue;
@@ -1006,7 +1008,7 @@ void DescribeChapterCard(AnimAssetSpec* desc, const ArtTexts& texts) {
       frames.push_back([text](Canvas& c) { c.Text(text, 0, 0, 0.07f, art::kCream, Align::Centre, 1.5f, 0.6f); });
     }
     look::FramePictures(desc, clip, 0, 0, 0.66f, 0.16f, frames);
-    Find(desc, clip)->track = 0;  // one track for every chapter's name
+    Find(desc, clip)->track = 1;  // one track, over the banner, for every chapter's name
   }
   if (AnimClipSpec* slide = Find(desc, "kSlideInClip")) slide->bare = true;
 }
@@ -1405,6 +1407,42 @@ void DescribeClipboard(AnimAssetSpec* desc) {
   Underlay(desc, "kBoardClip", 1.34f, 1.0f, ClipboardArt);
   for (auto& clip : desc->clips)
     if (clip.name != "kBoardClip") clip.bare = true;
+  // The story sheet's tally row, under the players and left of the ribbon: a pale slot for every gem
+  // of the level (kGreyGemsClip's frame is the level's gem count less one, shown only on the story
+  // sheet, kModeTypeClip frame 2), then each stamp the cat makes (kStamped1Clip..kStamped7Clip one
+  // gem each, kStamped8Clip the bonus item, kStamped9Clip the time bonus) kept in ink once it has
+  // played: its first frames are empty, so an unstamped clip draws nothing.
+  constexpr f32 kRowY = -0.13f, kFirstX = -0.40f, kStepX = 0.07f, kSize = 0.06f;
+  if (AnimClipSpec* grey = Find(desc, "kGreyGemsClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < grey->frames; ++f)
+      frames.push_back([f](Canvas& c) {
+        if (f >= 7) return;  // more than seven gems is no level's count
+        for (u16 k = 0; k <= f; ++k)
+          c.DrawSign(Sign::Gem, kFirstX + kStepX * f32(k), 0, kSize * 0.9f, 0xD8CDB4);
+      });
+    look::FramePictures(desc, "kGreyGemsClip", 0, kRowY, 1.0f, 0.12f, frames);
+    look::ShowOn(desc, "kGreyGemsClip", "kModeTypeClip", {2}, 0, kRowY);
+  }
+  for (u16 n = 1; n <= 9; ++n) {
+    const std::string name = "kStamped" + std::to_string(n) + "Clip";
+    AnimClipSpec* clip = Find(desc, name);
+    if (!clip) continue;
+    const f32 x = n <= 7 ? kFirstX + kStepX * f32(n - 1) : 0.22f + 0.09f * f32(n - 8);
+    const u16 inkFrom = u16(clip->frames / 3);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < clip->frames; ++f)
+      frames.push_back([n, f, inkFrom](Canvas& c) {
+        if (f < inkFrom) return;
+        const Sign sign = n <= 7 ? Sign::Gem : n == 8 ? Sign::Star : Sign::Clock;
+        const u32 colour = n <= 7 ? 0xE85A50u : n == 8 ? 0xE0A526u : 0x3C6FB4u;
+        c.Ellipse(0, 0, kSize * 1.05f, kSize * 1.05f);
+        c.Stroke(0xC8202A, 1.2f, 0.7f);
+        c.DrawSign(sign, 0, 0, kSize * 0.7f, colour);
+      });
+    look::FramePictures(desc, name, x, kRowY, kSize * 1.2f, kSize * 1.2f, frames);
+    look::Raise(desc, name);
+  }
 }
 
 // The clipboard of a failed level (Score_Clipboard_Failed, scale 2 at the centre): the same sheet,
@@ -1465,9 +1503,13 @@ void DescribeCatStamp(AnimAssetSpec* desc) {
       c.Stroke(0xC8202A, 2.2f, 0.85f);
       c.Ellipse(0, 0, 0.13f, 0.13f);
       c.Stroke(0xC8202A, 1, 0.85f);
-      const u32 n = std::min<u32>(f, 5);
-      for (u32 k = 0; k < n; ++k)
-        c.DrawSign(Sign::Gem, (f32(k) - f32(n - 1) / 2) * 0.036f, 0, 0.034f, 0xE85A50);
+      if (f == 8 || f == 9) {  // the bonus item and the time bonus
+        c.DrawSign(f == 8 ? Sign::Star : Sign::Clock, 0, 0, 0.07f, f == 8 ? 0xE0A526 : 0x3C6FB4);
+      } else {
+        const u32 n = std::min<u32>(f, 5);
+        for (u32 k = 0; k < n; ++k)
+          c.DrawSign(Sign::Gem, (f32(k) - f32(n - 1) / 2) * 0.036f, 0, 0.034f, 0xE85A50);
+      }
       cairo_restore(cr);
     });
   look::FramePictures(desc, "kCatStampClip", 0.42f, -0.28f, 0.2f, 0.2f, frames);
