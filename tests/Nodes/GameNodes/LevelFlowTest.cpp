@@ -1,5 +1,5 @@
 // The couch game's level flow on a stepped clock: how an arena level ends (every player at the exit,
-// the pause menu's quit, the last level of the playlist, the third level of a match) and which states
+// the clock running out, the pause menu's quit, the last level of the playlist, the third level of a match) and which states
 // and level follow, with no curtains or menus to wait for; and the name a reconnected player's
 // record gets.
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ PlatformContent* PlaylistOf(const std::vector<std::string>& levels) {
 }
 
 // How the test ends the level that is being played.
-enum class End { Exit, Quit };
+enum class End { Exit, Time, Quit };
 
 class LevelFlowTest : public bottest::BotWorld {
  protected:
@@ -102,6 +102,11 @@ class LevelFlowTest : public bottest::BotWorld {
   void EndLevel(End how) {
     switch (how) {
       case End::Exit: m_Flow->SetPlayersLevelId(); break;
+      case End::Time:
+        // A minute to play, all but the last half second of it gone.
+        m_Flow->SetLevelClock(59.5f);
+        m_Flow->SetLevelEndTime(60.0f);
+        break;
       case End::Quit: m_Flow->RequestLevelQuit(); break;
     }
   }
@@ -123,6 +128,8 @@ TEST_F(LevelFlowTest, HowALevelEndsChoosesTheNextStateAndLevel) {
   };
   const std::string arena = bottest::ArenaLevel("gold");
   const Case cases[] = {
+      {"arena, the clock runs out", kGameTypeGrabGold, {arena, arena, arena}, 1, 0, End::Time,
+       {kLevelPlaying, kLevelEndNext, kLevelResultsNext, kLevelStart, kLevelPlaying}, 1},
       {"arena, all at the exit", kGameTypeGrabGold, {arena, arena, arena}, 1, 0, End::Exit,
        {kLevelPlaying, kLevelEndNext, kLevelResultsNext, kLevelStart, kLevelPlaying}, 1},
       {"arena, the last level leads to the lobby", kGameTypeGrabGold, {arena, arena}, 1, 1, End::Exit,
@@ -138,7 +145,12 @@ TEST_F(LevelFlowTest, HowALevelEndsChoosesTheNextStateAndLevel) {
     ASSERT_EQ(game->GetMap()->GetLevelId(), c.from);
     m_Seen.clear();
     EndLevel(c.end);
-    StepUntil(c.states.back(), 200);
+    // As many states as the case expects, or the walk stops where it is.
+    Note();
+    for (u32 i = 0; i < 600 && m_Seen.size() < c.states.size(); ++i) {
+      Step(1);
+      Note();
+    }
     EXPECT_EQ(m_Seen, c.states) << Seen();
     EXPECT_EQ(game->GetLevelIndex(), c.next);
   }
