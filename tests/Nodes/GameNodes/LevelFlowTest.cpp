@@ -1,7 +1,7 @@
-// The couch game's level flow on a stepped clock: how an arena level ends (every player at the exit,
-// the clock running out, the pause menu's quit, the last level of the playlist, the third level of a match) and which states
-// and level follow, with no curtains or menus to wait for; and the name a reconnected player's
-// record gets.
+// The couch game's level flow on a stepped clock: how an arena level ends (every player at the
+// exit, the clock running out, the pause menu's quit, the last level of the playlist, the third level
+// of a match) and which states and level follow, with no curtains or menus to wait for; and the name
+// a reconnected player's record gets.
 #include <gtest/gtest.h>
 
 #include <cstring>
