@@ -1,7 +1,7 @@
 // The couch game's level flow on a stepped clock: how an arena level ends (every player at the
 // exit, the clock running out, the pause menu's quit, the last level of the playlist, the third level
-// of a match) and which states and level follow, with no curtains or menus to wait for; and the name
-// a reconnected player's record gets.
+// of a match, each team's round of a challenge level) and which states and level follow, with no
+// curtains or menus to wait for; and the name a reconnected player's record gets.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,13 +54,17 @@ class LevelFlowTest : public bottest::BotWorld {
     m_Flow = nullptr;
     BotWorld::TearDown();
   }
-  FlowGame* Start(const std::vector<std::string>& levels, u32 gameType, u8 playerMatch = 1) {
+  FlowGame* Start(const std::vector<std::string>& levels, u32 gameType, u8 playerMatch = 1, bool two = false) {
     delete m_Flow;
     m_Setup = GameSetup{};
     m_Setup.m_GameType = gameType;
     m_Setup.m_GameStyle = kGameStyleVersus;  // no computer players
     m_Setup.m_PlayerMatch = playerMatch;
     m_Setup.m_Players[0].m_Present = 1;
+    if (two) {
+      m_Setup.m_Players[1].m_Present = 1;
+      m_Setup.m_Players[1].m_Team = 1;
+    }
     m_Flow = new FlowGame(nullptr, &m_Session, &m_Setup, PlaylistOf(levels));
     m_Flow->Random().Seed(20261219);
     m_Flow->SetLevelIndex(0);
@@ -183,6 +187,40 @@ TEST_F(LevelFlowTest, AMatchOfThreeLevelsEndsOnTheFinalScore) {
   EndLevel(End::Exit);
   ASSERT_TRUE(StepUntil(kLevelFinalScore)) << Seen();
   EXPECT_EQ(m_Seen, (std::vector<u8>{kLevelPlaying, kLevelEndMatch, kLevelResultsMatch, kLevelFinalScore}));
+}
+
+// A challenge level with two teams is played in two rounds, one a team: the clock running out or a
+// team giving up in the pause menu ends its round and the other team plays the same level; the level
+// ends after the second round.
+TEST_F(LevelFlowTest, AChallengeLevelEndsAfterEveryTeamsRound) {
+  const std::string challenge = "mode challenge\ngrid\n##########\n#1......2#\n##########\n";
+  for (End first : {End::Time, End::Quit}) {
+    SCOPED_TRACE(first == End::Time ? "the first round's clock runs out" : "the first team gives up");
+    FlowGame* game = Start({challenge, challenge, challenge}, kGameTypeChallenge, 1, true);
+    ASSERT_TRUE(StepUntil(kLevelPlaying));
+    Step(400);  // the first round's count-in and a few seconds of play
+    ASSERT_EQ(game->GetLevelState(), kLevelPlaying);
+    ASSERT_GT(game->GetLevelClock(), 0.0f);
+    const u32 firstTeam = game->GetChallengeTeam();
+    m_Seen.clear();
+    if (first == End::Time)
+      game->SetLevelClock(game->GetLevelEndTime() - 0.1f);
+    else
+      EndLevel(End::Quit);
+    Step(900);
+    Note();
+    EXPECT_EQ(m_Seen, std::vector<u8>{kLevelPlaying}) << Seen();
+    EXPECT_EQ(game->GetLevelIndex(), 0);
+    EXPECT_NE(game->GetChallengeTeam(), firstTeam) << "the other team's round";
+    // The second round's clock runs out: the level is over.
+    ASSERT_GT(game->GetLevelClock(), 0.0f);
+    game->SetLevelClock(game->GetLevelEndTime() - 0.1f);
+    ASSERT_TRUE(StepUntil(kLevelEndNext, 900)) << Seen();
+    ASSERT_TRUE(StepUntil(kLevelPlaying, 900)) << Seen();
+    EXPECT_EQ(m_Seen, (std::vector<u8>{kLevelPlaying, kLevelEndNext, kLevelResultsNext, kLevelStart, kLevelPlaying}))
+        << Seen();
+    EXPECT_EQ(game->GetLevelIndex(), 1);
+  }
 }
 
 TEST_F(LevelFlowTest, AReconnectedPlayersRecordTakesTheNameOfItsSlot) {
