@@ -119,7 +119,7 @@ void PlaylistMenuNode::DrawEditScreen() const {
     if (!level) continue;
     const f32 y = 0.265f - 0.107f * f32(i / 2);
     const bool last = i == 14, left = (i % 2) == 0;
-    const f32 numberX = last ? -0.45f : (left ? -0.97f : 0.05f);
+    const f32 numberX = last ? -0.46f : (left ? -0.97f : 0.04f);
     const f32 doorX = last ? -0.33f : (left ? -0.83f : 0.18f);
     const f32 nameX = last ? -0.28f : (left ? -0.78f : 0.23f);
     char label[8];
