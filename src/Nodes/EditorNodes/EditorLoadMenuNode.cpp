@@ -26,6 +26,7 @@
 #include "Pieces/Menus/MenuErrorPiece.h"
 #include "Pieces/Menus/MenuPlaylistPiece.h"
 #include "Pieces/Menus/MenuUGCPiece.h"
+#include "Nodes/MenuNodes/LevelIconPlacement.h"
 #include "Pieces/World/DoorPieces.h"
 
 namespace {
@@ -494,7 +495,7 @@ int EditorLoadMenuNode::Render(int, f32) {
         if (m_DoorPiece) {
           const int mode = MapNode::GetMapDataGameMode(m_Store->GetLevelData(i), m_Store->GetLevelDataSize(i));
           m_DoorPiece->ShowGemStrawberry(u32(mode >= 0 && mode <= 8 ? mode : 0), 1);
-          m_DoorPiece->DrawAt(iconX, y, g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
+          m_DoorPiece->Draw(LevelIconPlacement(iconX, y), g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
         }
         Text(textX, y, 1.3f, 1.3f, m_Store->GetLevelName(i), kAlignLeft, 0.8f);
       }

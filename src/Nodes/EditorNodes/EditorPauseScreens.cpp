@@ -20,6 +20,7 @@
 #include "Pieces/Menus/MenuDialogPieces.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
 #include "Pieces/Menus/MenuPlaylistPiece.h"
+#include "Nodes/MenuNodes/LevelIconPlacement.h"
 #include "Pieces/World/DoorPieces.h"
 
 namespace {
@@ -192,13 +193,13 @@ void EditorPauseMenuNode::DrawLevelRows(bool save) const {
   const u32 n = m_LevelCount < 15 ? m_LevelCount : 15;
   const auto slotPlace = [](u32 i, f32* iconX, f32* textX, f32* y) {
     *y = 0.265f - f32(i / 2) * 0.107f;
-    *iconX = i == 14 ? -0.41f : (i % 2 == 0 ? -0.92f : 0.095f);
+    *iconX = i == 14 ? -0.41f : (i % 2 == 0 ? -0.93f : 0.09f);
     *textX = i == 14 ? -0.36f : (i % 2 == 0 ? -0.88f : 0.14f);
   };
   const auto icon = [this](u32 mode, f32 x, f32 y) {
     if (!m_DoorPiece) return;
     m_DoorPiece->ShowGemStrawberry(mode, 1);
-    m_DoorPiece->DrawAt(x, y, g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
+    m_DoorPiece->Draw(LevelIconPlacement(x, y), g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
   };
   for (u32 i = 0; i < n; ++i) {
     f32 ix = 0, tx = 0, y = 0;

@@ -20,6 +20,7 @@
 #include "Pieces/Menus/MenuPanelPieces.h"
 #include "Pieces/Menus/MenuPlaylistPiece.h"
 #include "Pieces/Menus/MenuUGCPiece.h"
+#include "Nodes/MenuNodes/LevelIconPlacement.h"
 #include "Pieces/World/DoorPieces.h"
 
 namespace {
@@ -118,8 +119,8 @@ void PlaylistMenuNode::DrawEditScreen() const {
     if (!level) continue;
     const f32 y = 0.265f - 0.107f * f32(i / 2);
     const bool last = i == 14, left = (i % 2) == 0;
-    const f32 numberX = last ? -0.45f : (left ? -0.97f : 0.05f);
-    const f32 doorX = last ? -0.31f : (left ? -0.82f : 0.19f);
+    const f32 numberX = last ? -0.46f : (left ? -0.97f : 0.04f);
+    const f32 doorX = last ? -0.33f : (left ? -0.83f : 0.18f);
     const f32 nameX = last ? -0.28f : (left ? -0.78f : 0.23f);
     char label[8];
     std::snprintf(label, sizeof label, "%u)", i + 1);
@@ -129,7 +130,7 @@ void PlaylistMenuNode::DrawEditScreen() const {
     if (m_DoorPiece) {
       const int mode = MapNode::GetMapDataGameMode(m_Content->GetLevelData(i), m_Content->GetLevelDataSize(i));
       m_DoorPiece->ShowGemStrawberry(u32(mode >= 0 && mode <= 8 ? mode : 0), 1);
-      m_DoorPiece->DrawAt(doorX, y, g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
+      m_DoorPiece->Draw(LevelIconPlacement(doorX, y), g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
     }
     Text(nameX, y, 1.3f, 1.3f, level, kAlignLeft, 0.74f);
   }

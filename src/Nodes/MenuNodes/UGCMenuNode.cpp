@@ -33,6 +33,7 @@
 #include "Pieces/Menus/MenuErrorPiece.h"
 #include "Pieces/Menus/MenuPanelPieces.h"
 #include "Pieces/Menus/MenuUGCPiece.h"
+#include "Nodes/MenuNodes/LevelIconPlacement.h"
 #include "Pieces/World/DoorPieces.h"
 
 namespace {
@@ -720,8 +721,9 @@ void UGCMenuNode::DrawEntries() const {
       if (mode < 0 || mode >= 9) mode = 0;
       m_LevelIconPiece->ShowGemStrawberry(u32(mode), 1);
       const f32 x = j < 8 ? 0.08f * f32(j) - 0.15f : 0.08f * f32(j - 8) - 0.11f;
-      const f32 iconY = j < 8 ? y - 0.025f : y - 0.095f;
-      m_LevelIconPiece->DrawAt(x, iconY, g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
+      // The first eight icons stand beside the author's name, the rest beside the title.
+      const f32 lineY = j < 8 ? y : y - 0.08f;
+      m_LevelIconPiece->Draw(LevelIconPlacement(x, lineY), g_ScreenCamera, false, kMenuDepth, kWhite, 0, 0);
     }
   }
 }

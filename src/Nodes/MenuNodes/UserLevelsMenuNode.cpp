@@ -19,6 +19,7 @@
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Pieces/KeyPrompts.h"
+#include "Nodes/MenuNodes/LevelIconPlacement.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -50,19 +51,6 @@ f32 Sy() { return LanguageHeightScale[LanguageIndex]; }
 const char16_t* TextA(i32 id) { return g_StringTableA ? g_StringTableA->GetString(u32(id)) : u""; }
 void Text(f32 x, f32 y, f32 sx, f32 sy, const char16_t* text, i32 alignment, f32 width) {
   if (g_ScreenFontMgr && text) g_ScreenFontMgr->DrawFontTextFit(x, y, sx, sy, 0, kWhite, text, alignment, kMenuDepth, width);
-}
-// The level's door is a piece of the level's grid: it stands on its cell, a door two cells high
-// (about 0.14 x 0.2) whose middle is (0.06, 0.02) from its origin, higher than a row of the list.
-// As the row's icon it is drawn smaller, its middle level with the middle of the row's name (the
-// name's letters stand about 0.035 above the line it is written at) and its right edge short of
-// the name, which starts 0.05 right of the icon's point.
-constexpr f32 kIconScale = 0.45f, kIconMiddleX = 0.06f, kIconMiddleY = 0.02f, kNameMiddle = 0.035f;
-Matrix LevelIconPlacement(f32 x, f32 y) {
-  Matrix world;
-  world.SetScaling(kIconScale, kIconScale, 1);
-  world.m[3][0] = x + 0.005f - kIconMiddleX * kIconScale;
-  world.m[3][1] = y + kNameMiddle - kIconMiddleY * kIconScale;
-  return world;
 }
 void Key(u32 slot, f32 x, f32 y) {
   if (g_KeyboardPrompts) DrawKeyPrompt(0, slot, x, y, kMenuDepth, false, nullptr, 1.0f);

@@ -1,10 +1,11 @@
 // The playlist manager's edit screen, the community playhouse's feed list and the own playlists'
 // open playlist drawn by OpenGL from the generated data and read back: the names and texts land in
-// their rows. CAPERWICK_KEEP_FRAMES=1 keeps the pictures in the test's temporary folder.
+// their rows, each level's door icon beside its name. The editor's load menu's level list too.
+// CAPERWICK_KEEP_FRAMES=1 keeps the pictures in the test's temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "Nodes/CameraNode.h"
 #include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/EditorNodes/EditorLoadMenuNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
@@ -50,6 +52,31 @@ u32 White(const Image& frame, f32 x0, f32 y0, f32 x1, f32 y1) {
       n += p[0] > 200 && p[1] > 200 && p[2] > 200;
     }
   return n;
+}
+
+// A level row's door icon (brown) drawn at iconX for a name written at height y: it ends left of
+// the name's first letter and is lower than a row of the list, so it covers no name.
+void ExpectIconBesideName(const Image& frame, f32 iconX, f32 y, const char* screen) {
+  u32 iconRight = 0, iconTop = kHeight, iconBottom = 0, nameLeft = kWidth;
+  for (u32 py = Py(y + 0.15f); py < Py(y - 0.1f); ++py)
+    for (u32 px = Px(iconX - 0.1f); px < Px(iconX + 0.3f); ++px) {
+      const u8* p = frame.At(px, py);
+      const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200;
+      const bool brown = p[0] > 100 && p[0] > p[1] + 30 && p[1] > p[2] + 20;
+      const bool nameBand = px > Px(iconX + 0.005f) && py > Py(y + 0.09f) && py < Py(y - 0.02f);
+      if (white && nameBand) nameLeft = std::min(nameLeft, px);
+      if (!brown) continue;
+      iconRight = std::max(iconRight, px);
+      // The next row's icon starts about 0.035 below this row's line.
+      if (px < Px(iconX + 0.05f) && py < Py(y - 0.03f)) {
+        iconTop = std::min(iconTop, py);
+        iconBottom = std::max(iconBottom, py);
+      }
+    }
+  ASSERT_GT(iconRight, 0u) << screen << ": no icon";
+  ASSERT_LT(nameLeft, kWidth) << screen << ": no name";
+  EXPECT_LT(iconRight, nameLeft) << screen << ": the icon reaches into the name";
+  EXPECT_LT(f32(iconBottom - iconTop), 0.1f * f32(kHeight) / 2) << screen << ": the icon is taller than a row";
 }
 
 class PlaylistScreensFramebufferTest : public ::testing::Test {
@@ -151,6 +178,7 @@ TEST_F(PlaylistScreensFramebufferTest, NamesAndLevelsAreDrawnInTheirRows) {
   EXPECT_GT(White(edit, 0.2f, 0.22f, 0.6f, 0.31f), 20u) << "level 2";
   EXPECT_GT(White(edit, -0.8f, -0.1f, -0.4f, -0.01f), 20u) << "level 7 alone in the fourth row";
   EXPECT_LT(White(edit, 0.25f, -0.1f, 0.6f, -0.01f), 20u) << "nothing beside level 7";
+  ExpectIconBesideName(edit, -0.83f, 0.265f, "playlist manager");
   delete manager;
 
   // The playhouse's feed list: author and title of each entry.
@@ -201,7 +229,24 @@ TEST_F(PlaylistScreensFramebufferTest, NamesAndLevelsAreDrawnInTheirRows) {
   const Image open = Draw(mine, "own_open");
   EXPECT_GT(White(open, -0.4f, 0.33f, 0.4f, 0.42f), 50u) << "the playlist's name";
   EXPECT_GT(White(open, -0.9f, 0.22f, -0.5f, 0.31f), 20u) << "level 1";
+  ExpectIconBesideName(open, -0.92f, 0.265f, "own playlists");
   delete mine;
+
+  // The editor's load menu: the same playlist's levels.
+  auto* load = new EditorLoadMenuNode(m_Renderer, NewGameSetup(0));
+  for (int i = 0; i < 60 && load->GetState() != EditorLoadMenuNode::kList; ++i) Run(1);
+  ASSERT_EQ(load->GetState(), EditorLoadMenuNode::kList);
+  Run(14);
+  m_Input->BeginFrame();
+  m_Input->FeedRawInput(0, kRawA, 1.0f);
+  RunFrame(1.0f / 60, kFrameServices | kFrameUpdates);
+  for (int i = 0; i < 60 && load->GetState() != EditorLoadMenuNode::kLevelsBar; ++i) Run(1);
+  ASSERT_EQ(load->GetState(), EditorLoadMenuNode::kLevelsBar);
+  const Image levels = Draw(load, "editor_load");
+  EXPECT_GT(White(levels, -0.9f, 0.22f, -0.5f, 0.31f), 20u) << "level 1";
+  ExpectIconBesideName(levels, -0.92f, 0.265f, "editor load menu");
+  ExpectIconBesideName(levels, 0.11f, 0.265f, "editor load menu, second column");
+  delete load;
 }
 
 }  // namespace
