@@ -3,9 +3,9 @@
 // chapter, its title card, its lobby, and the levels behind the lobby's doors in their order, each
 // played to its exit by the autopilot, which presses the keys a person would press, and each level's
 // score screen. After the second act the autopilot climbs the lobby's stair of ledges to the upper
-// floor one ledge at a time and enters the third act's door; the run ends as the third act's first
-// level begins, whose cloud stair the autopilot does not climb yet (the code for the levels after it,
-// the boss hall and the chapter score screen is there for when it does). Keys reach the program
+// floor one ledge at a time and enters the third act's door; the run ends as the third act's second
+// level begins, on whose conveyors the autopilot does not keep its footing yet (the code for the
+// levels after it, the boss hall and the chapter score screen is there for when it does). Keys reach the program
 // as the window's own key events. The child program writes what it reached and how long each level
 // took (in seconds of game time) to its log; the test reads the log. With CAPERWICK_TEST_FRAMES set
 // to a folder the run also writes a picture of the title card, the first game's notice and each
@@ -263,7 +263,7 @@ constexpr f64 kLevelGameSeconds = 180;  // a level not finished in this much gam
 
 }  // namespace
 
-TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirstTwoActsUpToTheThirdActsDoor) {
+TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirstTwoActsAndTheThirdActsFirstLevel) {
   struct Seen {
     SteppedClock* clock = nullptr;
     Autopilot pilot;
@@ -401,10 +401,10 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
             seen->levelDone = false;
             const char16_t* name = level >= 0 ? game->GetPlaylistLevelName(level) : u"Boss Hall";
             Note("playing level " + std::to_string(level) + " (" + Narrow(name) + ")");
-            // The autopilot does not yet find its way up the clouds of the third act's first level:
-            // the run ends as it begins.
-            if (level == 6) {
-              Note("the third act begins");
+            // The autopilot does not yet keep its footing on the conveyors of the third act's second
+            // level: the run ends as it begins.
+            if (level == 7) {
+              Note("the third act's second level begins");
               return false;
             }
 
@@ -496,10 +496,10 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
       90000, &clock);
   for (const char* step : {"reached: player set-up", "reached: chapter title card", "reached: chapter -3",
                            "reached: lobby after the second act", "reached: at lobby door 6",
-                           "reached: the third act begins"})
+                           "reached: the third act's second level begins"})
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
-  // The levels of the first two acts, each played to its exit and shown on its score screen.
-  for (int level : {0, 1, 2, 3, 4, 5}) {
+  // The levels of the first two acts and the third act's first, each played to its exit and shown on its score screen.
+  for (int level : {0, 1, 2, 3, 4, 5, 6}) {
     for (const std::string& step : {"reached: level " + std::to_string(level) + " finished",
                                     "reached: score screen of level " + std::to_string(level) + " "})
       EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
