@@ -2,9 +2,10 @@
 // a small window: the main menu, Local Game, the story, the player set-up, the hub's rooms to the
 // chapter, its title card, its lobby, and the levels behind the lobby's doors in their order, each
 // played to its exit by the autopilot, which presses the keys a person would press, and each level's
-// score screen. The run ends in the lobby after the second act: the third act's door is on the upper
-// floor, reached by stairs of ledges the autopilot does not climb yet (the code for the levels after
-// it, the boss hall and the chapter score screen is there for when it does). Keys reach the program
+// score screen. After the second act the autopilot climbs the lobby's stair of ledges to the upper
+// floor one ledge at a time and enters the third act's door; the run ends as the third act's second
+// level begins, on whose conveyors the autopilot does not keep its footing yet (the code for the
+// levels after it, the boss hall and the chapter score screen is there for when it does). Keys reach the program
 // as the window's own key events. The child program writes what it reached and how long each level
 // took (in seconds of game time) to its log; the test reads the log. With CAPERWICK_TEST_FRAMES set
 // to a folder the run also writes a picture of the title card, the first game's notice and each
@@ -253,11 +254,16 @@ std::string RunProgram(std::function<bool(Drive&)> plan, u32 limit, SteppedClock
 // which runs on into levels 9 and 10 and then the chapter's end.
 const i32 kLobbyDoors[] = {0, 3, 6, 9};
 constexpr i32 kBossHall = -5;
+// The lobby's floors (the rows the body stands in on the lower floor and the row of blocks of the
+// upper one) and the cells stood in on the way up each stair of ledges at the walls, left and right:
+// three ledges, then the end of the upper floor.
+constexpr i32 kLobbyLowerFloorRow = 17, kLobbyUpperFloorRow = 10;
+const i32 kLobbyStair[2][4][2] = {{{4, 15}, {2, 13}, {5, 11}, {6, 9}}, {{34, 15}, {36, 13}, {33, 11}, {32, 9}}};
 constexpr f64 kLevelGameSeconds = 180;  // a level not finished in this much game time fails the run
 
 }  // namespace
 
-TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirstTwoActs) {
+TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirstTwoActsAndTheThirdActsFirstLevel) {
   struct Seen {
     SteppedClock* clock = nullptr;
     Autopilot pilot;
@@ -267,7 +273,8 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
     f64 lobbyStart = 0;      // game time the room (the lobby, a hub room) was entered
     bool levelDone = false;  // its exit was reached
     u32 lobbyFrames = 0;     // frames at the lobby door with the interact key pressed
-    bool card = false, notice = false, finalScore = false, stuck = false;
+    bool card = false, notice = false, finalScore = false, stuck = false, thirdActLobby = false;
+    u32 stairStep = 0;       // the ledges of the lobby's stair climbed so far
     i32 scoreShown = -99;  // the level whose score screen was last seen
     u32 scoreFrames = 0;   // frames it has been shown
     u32 cardFrames = 0;    // frames the title card has been shown
@@ -394,6 +401,12 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
             seen->levelDone = false;
             const char16_t* name = level >= 0 ? game->GetPlaylistLevelName(level) : u"Boss Hall";
             Note("playing level " + std::to_string(level) + " (" + Narrow(name) + ")");
+            // The autopilot does not yet keep its footing on the conveyors of the third act's second
+            // level: the run ends as it begins.
+            if (level == 7) {
+              Note("the third act's second level begins");
+              return false;
+            }
 
 
           } else {
@@ -434,12 +447,27 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
             }
           }
           const u32 cell = map->GetDoorCell(door), width = map->GetWidth();
-          const i32 doorColumn = i32(cell % width), doorRow = i32(cell / width);
-          // The third act's door is on the upper floor, reached only by the stairs of ledges at the
-          // walls; the autopilot does not climb them yet, so the run ends here.
-          if (doorRow < 12) {
+          i32 doorColumn = i32(cell % width), doorRow = i32(cell / width);
+          if (door == 6 && !seen->thirdActLobby) {
+            seen->thirdActLobby = true;
             Note("lobby after the second act");
-            return false;
+          }
+          // A door of the upper floor from the lower one: up the nearer stair of ledges at the walls
+          // one ledge at a time (each a short search of its own), then along the upper floor.
+          f32 x = 0, y = 0;
+          player->GetPosition(&x, &y);
+          const i32 row = i32(y - 0.3f);
+          if (row >= kLobbyLowerFloorRow) seen->stairStep = 0;  // on the lower floor: from the first ledge
+          if (doorRow < kLobbyUpperFloorRow && row > kLobbyUpperFloorRow && seen->stairStep < 4) {
+            const u32 side = doorColumn < i32(width) / 2 ? 0 : 1;
+            bool arrived = false;
+            const i32* stand = kLobbyStair[side][seen->stairStep];
+            r.Apply(seen->pilot.WalkTo(game, player, stand[0], stand[1], &arrived));
+            if (arrived) {
+              ++seen->stairStep;
+              seen->pilot.Restart();
+            }
+            return true;
           }
           bool arrived = false;
           r.Apply(seen->pilot.WalkTo(game, player, doorColumn, doorRow, &arrived));
@@ -467,10 +495,11 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
       },
       90000, &clock);
   for (const char* step : {"reached: player set-up", "reached: chapter title card", "reached: chapter -3",
-                           "reached: lobby after the second act"})
+                           "reached: lobby after the second act", "reached: at lobby door 6",
+                           "reached: the third act's second level begins"})
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
-  // The levels of the first two acts, each played to its exit and shown on its score screen.
-  for (int level : {0, 1, 2, 3, 4, 5}) {
+  // The levels of the first two acts and the third act's first, each played to its exit and shown on its score screen.
+  for (int level : {0, 1, 2, 3, 4, 5, 6}) {
     for (const std::string& step : {"reached: level " + std::to_string(level) + " finished",
                                     "reached: score screen of level " + std::to_string(level) + " "})
       EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
