@@ -343,12 +343,16 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
             seen->scoreFrames = 0;
           }
           if (seen->scoreFrames == 140) {
+            // A story sheet counts the level's gems in its steps and stamps the time bonus when the
+            // level was played under par; the rows' times and gems are the arena's and challenge's.
             const LevelScoreMenuNode::Row& row = score->GetRow(0);
             char text[160];
-            std::snprintf(text, sizeof text, "score screen of level %d (sequence %u, rows %u, time %u.%02u s, gems %u, finished %u)",
-                          int(seen->level), u32(score->GetSequence()), score->GetRowCount(), row.time / 100,
-                          row.time % 100, row.gemsWon, u32(row.finished));
+            std::snprintf(text, sizeof text, "score screen of level %d (sequence %u, rows %u, gems %u, under par %d, grade %u, finished %u)",
+                          int(seen->level), u32(score->GetSequence()), score->GetRowCount(), score->GetStepCount(),
+                          int(score->IsUnderParTime()), score->GetGrade(), u32(row.finished));
             Note(text);
+            // The sheet counts at least the three gems that opened the exit.
+            if (score->GetStepCount() < 3) Note("a story sheet short of its gems");
             r.Shot("score-level-" + std::to_string(seen->level));
             return true;
           }
@@ -505,5 +509,6 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
       EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
   }
   EXPECT_EQ(log.find("reached: stuck"), std::string::npos) << Tail(log);
+  EXPECT_EQ(log.find("a story sheet short of its gems"), std::string::npos) << Tail(log);
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
 }
