@@ -27,6 +27,11 @@ std::string ReadAll(const fs::path& p) {
 
 TEST(ProgramLoad, LoadsEveryRecordInOrderAndShutsDown) {
   ScopedTempHome home;
+  // The other programs the suite starts at the same time hold the game's own UDP ports; this one
+  // gets a range of its own, so that a taken port is not the error line the test looks for.
+  fs::create_directories(home.Path() / "config");
+  std::ofstream(home.Path() / "config" / "settings.conf")
+      << "net_port = " << 30000 + (getpid() % 2000) * 8 << "\nnet_port_count = 8\n";
   fs::path log = home.Path() / "stderr.txt";
   pid_t pid = fork();
   if (pid == 0) {
