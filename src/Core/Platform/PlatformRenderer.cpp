@@ -823,9 +823,14 @@ PlatformTexture* PlatformRenderer::CreateTextureOnDemand(u32 width, u32 height, 
 }
 
 PlatformTexture* PlatformRenderer::CreateTextureOnDemandFromMemory(const void* data, u32 size) {
+  return CreateTextureFromImageFile(data, size, true);
+}
+
+PlatformTexture* PlatformRenderer::CreateTextureFromImageFile(const void* data, u32 size, bool onDemand) {
   Image image;
   if (!data || !DecodeImage(data, size, &image)) return nullptr;
-  PlatformTexture* object = CreateTextureOnDemand(image.width, image.height, image.pixels.data());
+  PlatformTexture* object = onDemand ? CreateTextureOnDemand(image.width, image.height, image.pixels.data())
+                                     : CreateTexture(image.width, image.height, image.pixels.data());
   if (!object) return nullptr;
   if (!object->texture) {
     FreeTextureObject(object);
@@ -914,17 +919,7 @@ void PlatformRenderer::GiveBackUnusedCopies() {
 }
 
 PlatformTexture* PlatformRenderer::CreateTextureFromMemory(const void* data, u32 size) {
-  Image image;
-  if (!data || !DecodeImage(data, size, &image)) return nullptr;
-  PlatformTexture* object = CreateTexture(image.width, image.height, image.pixels.data());
-  if (!object) return nullptr;
-  if (!object->texture) {
-    FreeTextureObject(object);
-    return nullptr;
-  }
-  object->width = 0;
-  object->height = 0;
-  return object;
+  return CreateTextureFromImageFile(data, size, false);
 }
 
 PlatformTexture* PlatformRenderer::CreateTextureFromFile(const char* path) {

@@ -220,6 +220,8 @@ class PlatformRenderer : public HeapObject {
   void RunQueuedWorkIfAny();
   void DestroyTextureNow(DeviceTexture* texture);
   void AdoptOnDemand(DeviceTexture* texture);
+  // An image file decoded and made into a texture, made at once or on demand; its size reads as 0.
+  PlatformTexture* CreateTextureFromImageFile(const void* data, u32 size, bool onDemand);
   void ForgetOnDemand(DeviceTexture* texture);
   bool MakeResident(DeviceTexture* texture);
   void GiveBackCopy(DeviceTexture* texture);
