@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Core/Clock.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "HelpMenuTestSupport.h"
@@ -174,17 +175,22 @@ TEST_F(LocalPauseMenuTest, TheSessionsEndHandsOverToTheThankYouScreen) {
 }
 
 // The ending movie over an offscreen renderer (without one the movie cannot be drawn and ends at
-// once), stepped in short frames so that the movie itself runs longer than the skip delay.
+// once), stepped in short frames so that the movie itself runs longer than the skip delay. The
+// movie keeps its time by the program's clock: a stepped one, so that a slow machine does not run
+// the movie out before the delay does.
 class LocalPauseEndingMovieTest : public HelpMenuTest {
  protected:
   void SetUp() override {
+    SetClock(&m_Clock);
     HelpMenuTest::SetUp();
     ASSERT_TRUE(m_Gl.Start(320, 180)) << m_Gl.Error();
   }
   void TearDown() override {
     HelpMenuTest::TearDown();
     m_Gl.Stop();
+    SetClock(nullptr);
   }
+  SteppedClock m_Clock;
   OffscreenRenderer m_Gl;
 };
 
