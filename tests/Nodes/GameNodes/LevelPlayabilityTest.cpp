@@ -320,8 +320,8 @@ TEST_F(LevelPlayability, EveryBuiltInPlaylistHoldsPlayableLevels) {
   }
 }
 
-// The rooms walked through doors rather than played to an exit: the lobbies the game reads whole and
-// the hub's rooms. Every door (and a hub room's exit) can be walked to from a start (a hub room
+// The rooms walked through doors rather than played to an exit: the lobbies the game reads whole, the
+// hub's rooms and the boss halls (walked through to their open exit). Every door (and a hub room's exit) can be walked to from a start (a hub room
 // entered twice on the way has a floor for each visit, with its own starts and doors), and from
 // everywhere a player can get to, some door is still in reach.
 TEST_F(LevelPlayability, EveryDoorOfTheLobbiesAndTheHubCanBeReached) {
@@ -334,7 +334,8 @@ TEST_F(LevelPlayability, EveryDoorOfTheLobbiesAndTheHubCanBeReached) {
       "Levels/Hub/Home",               "Levels/Hub/FirstHub",           "Levels/Hub/SecondHub",
       "Levels/Hub/ThirdHub",           "Levels/Hub/FourthHub",          "Levels/Hub/FifthHub",
       "Levels/Hub/PlayhouseOutside",   "Levels/Hub/PlayhouseInside1",   "Levels/Hub/PlayhouseInside2",
-      "Levels/Hub/GameEndBrimsby",     "Levels/Hub/GameEndBoat"};
+      "Levels/Hub/GameEndBrimsby",     "Levels/Hub/GameEndBoat",        "Playlists/BossHalls/BossHall",
+      "Playlists/BossHalls/VaultBossHall"};
   for (const char* name : kRooms) {
     SCOPED_TRACE(name);
     std::ifstream in(DataDir() / name, std::ios::binary);
