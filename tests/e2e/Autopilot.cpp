@@ -14,6 +14,7 @@ constexpr u32 kLockOutFrames = 5;   // after pressing one way, the other way wai
 constexpr u32 kStuckFrames = 80;    // frames on one node of the path before it is dropped
 constexpr u32 kReplanFrames = 45;   // a path followed this long is planned again from the ground
 constexpr u32 kAirbornePlan = 20;   // frames off the ground (swimming, sliding) before planning there
+constexpr u32 kStallFrames = 16;    // frames walking on the ground without getting on before it jumps
 
 bool IsHolder(u8 block) { return block >= 29 && block <= 32; }
 bool IsLooseGem(u8 block) { return block == 129 || block == 131 || block == 132; }
@@ -38,7 +39,7 @@ void Autopilot::Restart() {
   m_Keys = m_Previous = PilotKeys{};
   m_LeftLockOut = m_RightLockOut = 0;
   m_Goal = m_Target = Goal{};
-  m_FramesOnGoal = m_FramesFollowing = m_FramesAirborne = 0;
+  m_FramesOnGoal = m_FramesFollowing = m_FramesAirborne = m_FramesStalled = 0;
   m_Dropped.clear();
   m_AimText.clear();
 }
@@ -138,6 +139,15 @@ PilotKeys Autopilot::Steer(Goal goal) {
     // No way is known from here (a search that failed): step towards the goal and look again.
     if (f32(goal.column) + 0.5f < m_X - 0.3f) PressLeft();
     else if (f32(goal.column) + 0.5f > m_X + 0.3f) PressRight();
+  }
+  // Walking without moving (against a conveyor, into a step the search took for a slope): a person
+  // jumps, the arrow still held.
+  if (!m_OnGround || !(m_Keys.left || m_Keys.right) || std::fabs(m_X - m_StallX) > 0.3f) {
+    m_StallX = m_X;
+    m_FramesStalled = 0;
+  } else if (++m_FramesStalled > kStallFrames) {
+    Jump();
+    m_FramesStalled = 0;
   }
   // A person does not flick from one arrow to the other within a few frames.
   if (m_LeftLockOut) {

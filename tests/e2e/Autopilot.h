@@ -71,6 +71,7 @@ class Autopilot : public PathFollower {
   MapNode* m_Map = nullptr;
   LivePlayerNode* m_Player = nullptr;
   f32 m_X = 0, m_Y = 0, m_VelX = 0, m_VelY = 0;
+  f32 m_StallX = 0;  // where the body was when the walk last got on
   u32 m_AirTime = 0;
   bool m_OnGround = false, m_WallLeft = false, m_WallRight = false;
 
@@ -78,7 +79,7 @@ class Autopilot : public PathFollower {
   u32 m_LeftLockOut = 0, m_RightLockOut = 0;
   Goal m_Goal;    // the cell walked to
   Goal m_Target;  // the pickup touched from there (none while making for an exit or a cell)
-  u32 m_FramesOnGoal = 0, m_FramesFollowing = 0, m_FramesAirborne = 0;
+  u32 m_FramesOnGoal = 0, m_FramesFollowing = 0, m_FramesAirborne = 0, m_FramesStalled = 0;
   std::set<std::pair<i32, i32>> m_Dropped;  // loose gems given up
   std::string m_AimText;
   u32 m_Plans = 0, m_GivenUp = 0;

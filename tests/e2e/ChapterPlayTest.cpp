@@ -3,13 +3,13 @@
 // chapter, its title card, its lobby, and the levels behind the lobby's doors in their order, each
 // played to its exit by the autopilot, which presses the keys a person would press, and each level's
 // score screen. After the second act the autopilot climbs the lobby's stair of ledges to the upper
-// floor one ledge at a time and enters the third act's door; the run ends as the third act's second
-// level begins, on whose conveyors the autopilot does not keep its footing yet (the code for the
-// levels after it, the boss hall and the chapter score screen is there for when it does). Keys reach the program
-// as the window's own key events. The child program writes what it reached and how long each level
-// took (in seconds of game time) to its log; the test reads the log. With CAPERWICK_TEST_FRAMES set
-// to a folder the run also writes a picture of the title card, the first game's notice and each
-// score screen there, and the run's log.
+// floor one ledge at a time for the third act's door and then the boss door; the boss hall leads
+// into the chapter's last two levels and the chapter score screen, whose tally ends the run. Keys
+// reach the program as the window's own key events. The child program writes what it reached and
+// how long each level took (in seconds of game time) to its log; the test reads the log. With
+// CAPERWICK_TEST_FRAMES set to a folder the run also writes a picture of the title card, the first
+// game's notice, each score screen and each state of the chapter score screen there, and the run's
+// log.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -263,7 +263,7 @@ constexpr f64 kLevelGameSeconds = 180;  // a level not finished in this much gam
 
 }  // namespace
 
-TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirstTwoActsAndTheThirdActsFirstLevel) {
+TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterScoreScreen) {
   struct Seen {
     SteppedClock* clock = nullptr;
     Autopilot pilot;
@@ -323,10 +323,13 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
               rows += " " + Narrow(score->GetRow(i).name) + "=" + std::to_string(score->GetRow(i).points);
             Note("chapter score (rows " + std::to_string(score->GetRowCount()) + ", points" + rows + ")");
           }
-          if (score->GetScreenState() == 5 && r.shotName.empty() && r.shots < 200) {
-            static bool taken = false;
-            if (!taken) r.Shot("chapter-score");
-            taken = true;
+          static u32 shotStates = 0, stateFrames = 0;
+          static u32 lastState = 99;
+          if (score->GetScreenState() != lastState) stateFrames = 0;
+          lastState = score->GetScreenState();
+          if (++stateFrames == 40 && r.shotName.empty() && !(shotStates & (1u << lastState))) {
+            shotStates |= 1u << lastState;
+            r.Shot("chapter-score-" + std::to_string(lastState));
           }
           if (score->IsTallyDone()) {
             Note("chapter score tallied");
@@ -405,14 +408,6 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
             seen->levelDone = false;
             const char16_t* name = level >= 0 ? game->GetPlaylistLevelName(level) : u"Boss Hall";
             Note("playing level " + std::to_string(level) + " (" + Narrow(name) + ")");
-            // The autopilot does not yet keep its footing on the conveyors of the third act's second
-            // level: the run ends as it begins.
-            if (level == 7) {
-              Note("the third act's second level begins");
-              return false;
-            }
-
-
           } else {
             seen->level = -99;
             seen->lobbyStart = now;
@@ -499,15 +494,18 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuThroughItsFirs
       },
       90000, &clock);
   for (const char* step : {"reached: player set-up", "reached: chapter title card", "reached: chapter -3",
-                           "reached: lobby after the second act", "reached: at lobby door 6",
-                           "reached: the third act's second level begins"})
+                           "reached: lobby after the second act", "reached: at lobby door 6", "reached: at lobby door 9",
+                           "reached: level -5 finished", "reached: chapter score (rows 1,", "reached: chapter score tallied"})
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
-  // The levels of the first two acts and the third act's first, each played to its exit and shown on its score screen.
-  for (int level : {0, 1, 2, 3, 4, 5, 6}) {
+  // The levels of the three acts, each played to its exit and shown on its score screen; then the
+  // boss hall's two levels, which end in the chapter score screen.
+  for (int level : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
     for (const std::string& step : {"reached: level " + std::to_string(level) + " finished",
                                     "reached: score screen of level " + std::to_string(level) + " "})
       EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
   }
+  for (int level : {9, 10})
+    EXPECT_NE(log.find("reached: level " + std::to_string(level) + " finished"), std::string::npos) << level << "\n" << Tail(log);
   EXPECT_EQ(log.find("reached: stuck"), std::string::npos) << Tail(log);
   EXPECT_EQ(log.find("a story sheet short of its gems"), std::string::npos) << Tail(log);
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
