@@ -1,9 +1,11 @@
 #include "Core/Platform/RecordingRenderDevice.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "Core/Platform/ImageCodec.h"
 
@@ -25,6 +27,23 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
   return text;
+}
+
+// "Name 12 34": the lines of the calls made many times a frame, written without the cost of a
+// formatted print.
+std::string Line(std::string_view name, std::initializer_list<u32> numbers) {
+  char text[64];
+  char* out = text;
+  char* const end = text + sizeof(text);
+  const size_t n = std::min(name.size(), sizeof(text) - 1);
+  std::memcpy(out, name.data(), n);
+  out += n;
+  for (u32 v : numbers) {
+    if (end - out < 12) break;
+    *out++ = ' ';
+    out = std::to_chars(out, end, v).ptr;
+  }
+  return std::string(text, size_t(out - text));
 }
 }  // namespace
 
@@ -141,12 +160,12 @@ void RecordingRenderDevice::BindShaders(DeviceShader* vertex, DeviceShader* pixe
 
 void RecordingRenderDevice::SetVertexConstants(u32 first, const f32* values, u32 count) {
   if (first < 16) std::memcpy(&vertexRegisters[first * 4], values, std::min(count, 16 - first) * 16);
-  calls.push_back(Format("VertexConstants %u %u", first, count));
+  calls.push_back(Line("VertexConstants", {first, count}));
 }
 
 void RecordingRenderDevice::SetPixelConstants(u32 first, const f32* values, u32 count) {
   if (first < 16) std::memcpy(&pixelRegisters[first * 4], values, std::min(count, 16 - first) * 16);
-  calls.push_back(Format("PixelConstants %u %u", first, count));
+  calls.push_back(Line("PixelConstants", {first, count}));
 }
 
 bool RecordingRenderDevice::CreateTexture(DeviceTexture* texture, const void*) {
@@ -173,7 +192,7 @@ bool RecordingRenderDevice::UploadBuffer(PlatformVertexBuffer* buffer, const voi
     buffer->name = m_NextName++;
     ++buffersAlive;
   }
-  calls.push_back(Format("UploadBuffer %u %u", buffer->name, size));
+  calls.push_back(Line("UploadBuffer", {buffer->name, size}));
   return true;
 }
 
@@ -183,15 +202,15 @@ void RecordingRenderDevice::DestroyBuffer(PlatformVertexBuffer* buffer) {
 }
 
 void RecordingRenderDevice::BindTexture(DeviceTexture* texture) {
-  calls.push_back(Format("BindTexture %u", texture ? texture->name : 0));
+  calls.push_back(Line("BindTexture", {texture ? texture->name : 0}));
 }
 
 void RecordingRenderDevice::BindStream(PlatformVertexBuffer* buffer, u32 stride) {
-  calls.push_back(Format("BindStream %u %u", buffer ? buffer->name : 0, stride));
+  calls.push_back(Line("BindStream", {buffer ? buffer->name : 0, stride}));
 }
 
 bool RecordingRenderDevice::DrawTriangleList(u32 triangles) {
-  calls.push_back(Format("Draw %u", triangles));
+  calls.push_back(Line("Draw", {triangles}));
   return true;
 }
 
