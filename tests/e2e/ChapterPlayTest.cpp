@@ -8,8 +8,8 @@
 // reach the program as the window's own key events. The child program writes what it reached and
 // how long each level took (in seconds of game time) to its log; the test reads the log. With
 // CAPERWICK_TEST_FRAMES set to a folder the run also writes a picture of the title card, the first
-// game's notice, each score screen and each state of the chapter score screen there, and the run's
-// log.
+// game's notice, each level as it is played, each score screen and each state of the chapter score
+// screen there, and the run's log.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -272,8 +272,9 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
     f64 levelStart = 0;      // game time it began
     f64 lobbyStart = 0;      // game time the room (the lobby, a hub room) was entered
     bool levelDone = false;  // its exit was reached
+    u32 levelFrames = 0;     // frames of play in it
     u32 lobbyFrames = 0;     // frames at the lobby door with the interact key pressed
-    bool card = false, notice = false, finalScore = false, stuck = false, thirdActLobby = false;
+    bool card = false, notice = false, finalScore = false, tallied = false, stuck = false, thirdActLobby = false;
     u32 stairStep = 0;       // the ledges of the lobby's stair climbed so far
     i32 scoreShown = -99;  // the level whose score screen was last seen
     u32 scoreFrames = 0;   // frames it has been shown
@@ -331,10 +332,12 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
             shotStates |= 1u << lastState;
             r.Shot("chapter-score-" + std::to_string(lastState));
           }
-          if (score->IsTallyDone()) {
+          if (score->IsTallyDone() && !seen->tallied) {
+            seen->tallied = true;
             Note("chapter score tallied");
-            return false;
           }
+          // The chapter's closing cinematic and movie: a press skips them once they may be skipped.
+          if (seen->tallied && r.frames % 120 == 0) r.Keys({SDL_SCANCODE_RETURN}, 30);
           return true;
         }
         // A level's score screen: noted once, then accepted.
@@ -406,12 +409,17 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
             seen->level = level;
             seen->levelStart = now;
             seen->levelDone = false;
+            seen->levelFrames = 0;
             const char16_t* name = level >= 0 ? game->GetPlaylistLevelName(level) : u"Boss Hall";
             Note("playing level " + std::to_string(level) + " (" + Narrow(name) + ")");
           } else {
             seen->level = -99;
             seen->lobbyStart = now;
           }
+        }
+        if (hub && seen->tallied) {
+          Note("back in the hub after the chapter");
+          return false;
         }
         if (hub) {
           // The count-in and the movie: a press skips them. Then the hub's rooms door by door.
@@ -478,6 +486,7 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
           return true;
         }
         // A level of the chapter (or the boss hall): the autopilot plays it to its exit.
+        if (++seen->levelFrames == 150) r.Shot("level-" + std::to_string(level));
         r.Apply(seen->pilot.PlayToExit(game, player));
         if (r.frames % 240 == 0) {
           f32 x = 0, y = 0;
@@ -495,7 +504,8 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
       90000, &clock);
   for (const char* step : {"reached: player set-up", "reached: chapter title card", "reached: chapter -3",
                            "reached: lobby after the second act", "reached: at lobby door 6", "reached: at lobby door 9",
-                           "reached: level -5 finished", "reached: chapter score (rows 1,", "reached: chapter score tallied"})
+                           "reached: level -5 finished", "reached: chapter score (rows 1,", "reached: chapter score tallied",
+                           "reached: back in the hub after the chapter"})
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
   // The levels of the three acts, each played to its exit and shown on its score screen; then the
   // boss hall's two levels, which end in the chapter score screen.
