@@ -25,6 +25,11 @@ namespace {
 class StoryGame : public LocalGameNode {
  public:
   using LocalGameNode::LocalGameNode;
+  // Playing the hub at one of its areas.
+  void EnterHub(i8 level) {
+    m_GameFlags |= kGameFlagHub;
+    m_LevelIndex = level;
+  }
   // Playing a chapter (not the hub) at one of its levels.
   void EnterChapter(u8 chapter, i8 level) {
     m_GameFlags &= u8(~kGameFlagHub);
@@ -86,10 +91,16 @@ class StoryLevelFlow : public bottest::BotWorld {
     delete m_Game;
     m_Game = nullptr;
     m_Data.emplace(DataDir());
-    // The special levels the flow loads from the asset set: the lobbies of the first and the last
-    // chapter, the store and the boss halls.
+    // The special levels the flow loads from the asset set: the chapters' lobbies, the store and the
+    // boss halls.
     AssetFactory* f = m_Factory.get();
     ASSERT_TRUE(AssetFactory::LoadChapter1LobbyMap(f, "Playlists\\Lobby\\LobbyChapter1"));
+    ASSERT_TRUE(AssetFactory::LoadChapter2LobbyMap(f, "Playlists\\Lobby\\LobbyChapter2"));
+    ASSERT_TRUE(AssetFactory::LoadChapter3LobbyMap(f, "Playlists\\Lobby\\LobbyChapter3"));
+    ASSERT_TRUE(AssetFactory::LoadChapter4LobbyMap(f, "Playlists\\Lobby\\LobbyChapter4"));
+    ASSERT_TRUE(AssetFactory::LoadChapter5LobbyMap(f, "Playlists\\Lobby\\LobbyChapter5"));
+    ASSERT_TRUE(AssetFactory::LoadChapter6LobbyMap(f, "Playlists\\Lobby\\LobbyChapter6"));
+    ASSERT_TRUE(AssetFactory::LoadChapter7LobbyMap(f, "Playlists\\Lobby\\LobbyChapter7"));
     ASSERT_TRUE(AssetFactory::LoadChapter8LobbyMap(f, "Playlists\\Lobby\\LobbyChapter8"));
     ASSERT_TRUE(AssetFactory::LoadStoreLobbyMap(f, "Playlists\\Lobby\\Store"));
     ASSERT_TRUE(AssetFactory::LoadBossHallMap(f, "Playlists\\BossHalls\\BossHall"));
@@ -282,6 +293,90 @@ TEST_F(StoryLevelFlow, EachLevelOfAChapterLeadsToItsNext) {
       ASSERT_NE(game->GetPlaylistRecord(), nullptr);
       EXPECT_EQ(std::u16string(game->GetPlaylistRecord()->m_Name), u"CampaignHub1") << "the hub playlist is loaded";
     }
+  }
+}
+
+// A door of a hub area leads by the hub's door table: to another area of the hub, into a chapter
+// (its playlist loaded behind the chapter's title card, then the chapter's lobby) or to the game's
+// end; a door the table does not know keeps the players where they are.
+TEST_F(StoryLevelFlow, AHubDoorLeadsToItsAreaOrChapter) {
+  struct Case {
+    const char* what;
+    i8 from;
+    i8 door;
+    std::vector<u8> states;  // empty: the area stays
+    std::vector<std::string> screens;
+    i8 next;
+    bool hub;
+    const char* playlist;
+  };
+  const Case cases[] = {
+      {"the first area's door to the second", 1, 2, {kLevelPlaying, kLevelStart, kLevelPlaying}, {}, 2, true,
+       "CampaignHub1"},
+      {"the first area's door to the first chapter", 1, 0,
+       {kLevelPlaying, kLevelLoadPlaylist, kLevelLoadPlaylistLevels, kLevelCampaignMenu, kLevelPlaying},
+       {"title card 0"}, GameNode::kLobbyLevel, false, "Campaign1"},
+      {"the second area's door to the fourth chapter", 2, 1,
+       {kLevelPlaying, kLevelLoadPlaylist, kLevelLoadPlaylistLevels, kLevelCampaignMenu, kLevelPlaying},
+       {"title card 3"}, GameNode::kLobbyLevel, false, "Campaign4"},
+      {"a door the area does not have", 1, 7, {}, {}, 1, true, "CampaignHub1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StoryGame* game = Start(0, 0, 1, kGameStyleRegular, "CampaignHub1");
+    game->EnterHub(c.from);
+    ASSERT_TRUE(Play()) << Seen();
+    ASSERT_EQ(MapLevel(), c.from);
+    m_Seen.clear();
+    m_Menus.m_Opened.clear();
+    Note();
+    LivePlayerNode* player = Humans().at(0);
+    game->SetPlayerProgress(player->Id(), i8(c.from), c.door, 1);
+    if (c.states.empty()) {
+      Step(120);
+      EXPECT_EQ(m_Seen, std::vector<u8>{kLevelPlaying}) << Seen();
+      EXPECT_EQ(MapLevel(), c.from);
+      EXPECT_EQ(game->GetLevelPlayerRecords()[0].m_Level, -1) << "the player's door is forgotten";
+      continue;
+    }
+    ASSERT_TRUE(PlayNext()) << Seen();
+    EXPECT_EQ(m_Seen, c.states) << Seen();
+    EXPECT_EQ(m_Menus.m_Opened, c.screens);
+    EXPECT_EQ(game->GetLevelIndex(), c.next);
+    EXPECT_EQ(MapLevel(), c.next);
+    EXPECT_EQ(game->IsHubPlaylist(), c.hub);
+    ASSERT_NE(game->GetPlaylistRecord(), nullptr);
+    EXPECT_EQ(std::u16string(game->GetPlaylistRecord()->m_Name), Wide(c.playlist));
+  }
+  // The door of the game's last area, and the pause menu's quit anywhere in the hub, end the session.
+  struct Ending {
+    const char* what;
+    i8 from;
+    bool quit;
+    u8 state;
+  };
+  const Ending endings[] = {
+      {"the game's end", 13, false, kLevelSessionEnding},
+      {"a quit in the hub", 2, true, kLevelSessionEnd},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.what);
+    m_Session.SetSessionOver(0);
+    StoryGame* game = Start(0, 0, 1, kGameStyleRegular, "CampaignHub1");
+    game->EnterHub(e.from);
+    ASSERT_TRUE(Play(1200, false)) << Seen();
+    ASSERT_EQ(MapLevel(), e.from);
+    m_Seen.clear();
+    Note();
+    if (e.quit)
+      game->RequestLevelQuit();
+    else
+      game->SetPlayerProgress(Humans().at(0)->Id(), e.from, 0, 1);
+    for (u32 i = 0; i < 900 && game->GetLevelState() == kLevelPlaying; ++i) Step(1);
+    Step(20);
+    EXPECT_EQ(m_Seen, (std::vector<u8>{kLevelPlaying, e.state})) << Seen();
+    EXPECT_TRUE(m_Session.IsSessionOver());
+    EXPECT_TRUE(m_Menus.m_Opened.empty());
   }
 }
 
