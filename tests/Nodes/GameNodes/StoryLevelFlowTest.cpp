@@ -47,8 +47,10 @@ class NotedMenus : public GameMenus {
     int Render(int, f32) override { return 0; }
     int OnEvent(int, u64) override { return 0; }
   };
-  ObjectNode* NewLevelScore(PlatformRenderer*, GameNode*, i32 levelId) override {
+  ObjectNode* NewLevelScore(PlatformRenderer*, GameNode* game, i32 levelId) override {
     m_Opened.push_back("level score " + std::to_string(levelId));
+    // The screen's replay answer, given as it opens.
+    if (m_Replay) game->RequestReplayLevel();
     return new Screen;
   }
   ObjectNode* NewSequenceScore(PlatformRenderer*, GameNode*, i32) override {
@@ -59,7 +61,10 @@ class NotedMenus : public GameMenus {
     m_Opened.push_back("title card " + std::to_string(chapter));
     return new Screen;
   }
-  ObjectNode* NewPlayerMenu(PlatformRenderer*, GameSetup*, GameNode*, u32) override { return nullptr; }
+  ObjectNode* NewPlayerMenu(PlatformRenderer*, GameSetup*, GameNode*, u32) override {
+    m_Opened.push_back("player set-up");
+    return new Screen;
+  }
   ObjectNode* NewLocalPauseMenu(PlatformRenderer*, SessionNode*, GameNode*, i32, bool) override { return nullptr; }
   bool IsFinished(ObjectNode*) override { return true; }
   bool PollTitleCard(ObjectNode*) override { return true; }
@@ -72,6 +77,7 @@ class NotedMenus : public GameMenus {
   void OpenPrimaryMenu(PlatformRenderer*) override {}
 
   std::vector<std::string> m_Opened;
+  bool m_Replay = false;
 };
 
 std::u16string Wide(const char* text) {
@@ -137,6 +143,7 @@ class StoryLevelFlow : public bottest::BotWorld {
     m_Flow = nullptr;
     m_Seen.clear();
     m_Menus.m_Opened.clear();
+    m_Menus.m_Replay = false;
     m_Setup = GameSetup{};
     m_Setup.m_GameType = kGameTypeMainStory;
     m_Setup.m_IsStory = 1;
@@ -486,16 +493,19 @@ TEST_F(StoryLevelFlow, TheLobbysVotesChooseTheNextLevel) {
     std::vector<i8> votes;  // one a player
     std::set<i32> next;     // the level loaded after the lobby (any of them, by the draw)
     bool hub;
+    i32 entry;  // the start the hub area is entered at; -1 any
   };
   const Case cases[] = {
-      {"one door", 0, {3}, {3}, false},
-      {"both players through one door", 0, {6, 6}, {6}, false},
-      {"a tie", 0, {1, 4}, {1, 4}, false},
-      {"the boss door", 0, {9}, {-5}, false},
-      {"the last chapter's boss door", 7, {9}, {-6}, false},
-      {"the store", 0, {-4}, {-4}, false},
-      {"the store and a level", 0, {-4, 4}, {4}, false},
-      {"a vote to leave", 0, {3, -2}, {1}, true},
+      {"one door", 0, {3}, {3}, false, -1},
+      {"both players through one door", 0, {6, 6}, {6}, false, -1},
+      {"a tie", 0, {1, 4}, {1, 4}, false, -1},
+      {"the boss door", 0, {9}, {-5}, false, -1},
+      {"the last chapter's boss door", 7, {9}, {-6}, false, -1},
+      {"the store", 0, {-4}, {-4}, false, -1},
+      {"the store and a level", 0, {-4, 4}, {4}, false, -1},
+      // Leaving a chapter returns to the hub area of its door.
+      {"a vote to leave", 0, {3, -2}, {1}, true, 1},
+      {"a vote to leave the fourth chapter", 3, {-2}, {2}, true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -513,9 +523,71 @@ TEST_F(StoryLevelFlow, TheLobbysVotesChooseTheNextLevel) {
       seen.insert(game->GetLevelIndex());
       EXPECT_EQ(MapLevel(), game->GetLevelIndex());
       EXPECT_EQ(game->IsHubPlaylist(), c.hub);
+      if (c.entry >= 0) {
+        EXPECT_EQ(game->GetEntryStartIndex(), c.entry);
+      }
       EXPECT_TRUE(m_Menus.m_Opened.empty()) << "no score screen after the lobby";
     }
     EXPECT_EQ(seen, c.next);
+  }
+}
+
+// The level score screen's replay plays the level just ended again, wherever the flow was going.
+TEST_F(StoryLevelFlow, TheScoreScreensReplayPlaysTheLevelAgain) {
+  struct Case {
+    i8 from;
+    std::vector<u8> states;
+  };
+  const Case cases[] = {
+      {1, {kLevelPlaying, kLevelEndNext, kLevelResultsNext, kLevelStart, kLevelPlaying}},
+      {5, {kLevelPlaying, kLevelEndToLobby, kLevelResultsToLobby, kLevelStart, kLevelPlaying}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.from));
+    StoryGame* game = Start(0, c.from);
+    m_Menus.m_Replay = true;
+    ASSERT_TRUE(Play()) << Seen();
+    m_Seen.clear();
+    Note();
+    EndLevel(End::Finish);
+    ASSERT_TRUE(PlayNext()) << Seen();
+    EXPECT_EQ(m_Seen, c.states) << Seen();
+    EXPECT_EQ(m_Menus.m_Opened, std::vector<std::string>{"level score " + std::to_string(c.from)});
+    EXPECT_EQ(game->GetLevelIndex(), c.from);
+    EXPECT_EQ(MapLevel(), c.from);
+    EXPECT_FALSE(game->IsQuitRequested());
+    // Played to its end again without a replay, the level leads on as before.
+    m_Menus.m_Replay = false;
+    ASSERT_TRUE(Play()) << Seen();
+    EndLevel(End::Finish);
+    ASSERT_TRUE(PlayNext()) << Seen();
+    EXPECT_EQ(game->GetLevelIndex(), c.from == 1 ? 2 : GameNode::kLobbyLevel);
+  }
+}
+
+// The store, reached from the lobby, is left once every player has left it: through the player
+// set-up when a player asked for it, else after a short wait, back into the chapter's lobby.
+TEST_F(StoryLevelFlow, TheStoreReturnsToTheLobby) {
+  for (bool setupAsked : {false, true}) {
+    SCOPED_TRACE(setupAsked ? "the player set-up asked for" : "no player set-up");
+    StoryGame* game = Start(0, GameNode::kLobbyLevel);
+    ASSERT_TRUE(Play()) << Seen();
+    game->SetPlayerProgress(Humans().at(0)->Id(), GameNode::kLobbyLevel, GameNode::kStoreLevel, 1);
+    ASSERT_TRUE(PlayNext()) << Seen();
+    ASSERT_EQ(MapLevel(), GameNode::kStoreLevel);
+    ASSERT_TRUE(Play()) << Seen();
+    if (setupAsked) game->SetPlayerMenuAllowed();
+    m_Seen.clear();
+    Note();
+    game->SetPlayerProgress(Humans().at(0)->Id(), GameNode::kStoreLevel, -1, 1);
+    ASSERT_TRUE(PlayNext()) << Seen();
+    EXPECT_EQ(m_Seen, (std::vector<u8>{kLevelPlaying, setupAsked ? kLevelPlayerMenu : kLevelPlayerMenuSkip,
+                                       kLevelStart, kLevelPlaying}))
+        << Seen();
+    EXPECT_EQ(m_Menus.m_Opened, setupAsked ? std::vector<std::string>{"player set-up"} : std::vector<std::string>{});
+    EXPECT_EQ(game->GetLevelIndex(), GameNode::kLobbyLevel);
+    EXPECT_EQ(MapLevel(), GameNode::kLobbyLevel);
+    EXPECT_EQ(game->GetPlayerMenu(), nullptr) << "the set-up is gone";
   }
 }
 
