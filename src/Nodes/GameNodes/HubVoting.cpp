@@ -127,12 +127,14 @@ void GameNode::ChooseHubReturn() {
 i32 GameNode::ChooseVotedLevel() {
   for (const auto& record : m_Records)
     if (record.IsPresent() && record.m_Finished && record.m_Mark == kVoteLeave) return kVoteLeave;
-  // Candidates without a vote take no part; a tie is settled by a draw.
+  // Candidates without a vote take no part; a tie is settled by a draw. The store is counted first and
+  // any level with a vote replaces it, so the store is chosen only when no level has a vote.
   i32 best = kStoreLevel;
   u32 bestCount = 0;
   auto offer = [&](i32 candidate, u32 count) {
     if (count == 0) return;
-    const bool better = bestCount == 0 || count > bestCount || (count == bestCount && (SharedRandom.NextU32() & 1u));
+    const bool better = bestCount == 0 || best == kStoreLevel || count > bestCount ||
+                        (count == bestCount && (SharedRandom.NextU32() & 1u));
     if (!better) return;
     best = candidate;
     bestCount = count;

@@ -1,18 +1,24 @@
 // The couch game's level flow on a stepped clock: how an arena level ends (every player at the
 // exit, the clock running out, the pause menu's quit, the last level of the playlist, the third level
 // of a match, each team's round of a challenge level) and which states and level follow, with no
-// curtains or menus to wait for; and the name a reconnected player's record gets.
+// curtains or menus to wait for; that a death ends no arena level; how the lobby's votes choose the
+// next level; and the name a reconnected player's record gets.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Core/Random.h"
 #include "Nodes/GameNodes/AI/BotFixture.h"
 #include "Nodes/GameNodes/LocalGameNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Online/PlatformContent.h"
 #include "Online/PlaylistRecord.h"
+#include "Pieces/AssetFactory.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -48,17 +54,23 @@ class LevelFlowTest : public bottest::BotWorld {
     BotWorld::SetUp();
     delete m_Game;
     m_Game = nullptr;
+    // The arena lobby, which the flow loads from the asset set.
+    m_Data.emplace(DataDir());
+    ASSERT_TRUE(AssetFactory::LoadArenaLobbyMap(m_Factory.get(), "Playlists\\Lobby\\ArenaLobby"));
   }
   void TearDown() override {
     delete m_Flow;
     m_Flow = nullptr;
     BotWorld::TearDown();
+    m_Data.reset();
   }
-  FlowGame* Start(const std::vector<std::string>& levels, u32 gameType, u8 playerMatch = 1, bool two = false) {
+  FlowGame* Start(const std::vector<std::string>& levels, u32 gameType, u8 playerMatch = 1, bool two = false,
+                  u32 style = kGameStyleVersus) {
     delete m_Flow;
+    m_Session.SetSessionOver(0);
     m_Setup = GameSetup{};
     m_Setup.m_GameType = gameType;
-    m_Setup.m_GameStyle = kGameStyleVersus;  // no computer players
+    m_Setup.m_GameStyle = style;
     m_Setup.m_PlayerMatch = playerMatch;
     m_Setup.m_Players[0].m_Present = 1;
     if (two) {
@@ -115,6 +127,7 @@ class LevelFlowTest : public bottest::BotWorld {
     }
   }
 
+  std::optional<ScopedDataFolder> m_Data;
   FlowGame* m_Flow = nullptr;
   std::vector<u8> m_Seen;
 };
@@ -220,6 +233,115 @@ TEST_F(LevelFlowTest, AChallengeLevelEndsAfterEveryTeamsRound) {
     EXPECT_EQ(m_Seen, (std::vector<u8>{kLevelPlaying, kLevelEndNext, kLevelResultsNext, kLevelStart, kLevelPlaying}))
         << Seen();
     EXPECT_EQ(game->GetLevelIndex(), 1);
+  }
+}
+
+// A death ends no arena level: the player comes back into play and the level goes on until its
+// clock runs out, then leads to the next level as ever.
+TEST_F(LevelFlowTest, ADeathEndsNoArenaLevel) {
+  struct Case {
+    const char* what;
+    u32 gameType;
+    const char* mode;
+    u32 style;
+  };
+  const Case cases[] = {
+      {"gold, versus", kGameTypeGrabGold, "gold", kGameStyleVersus},
+      {"muckle, co-operative", kGameTypeMuckle, "muckle", kGameStyleRegular},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string arena = bottest::ArenaLevel(c.mode);
+    FlowGame* game = Start({arena, arena, arena}, c.gameType, 1, false, c.style);
+    ASSERT_TRUE(Play()) << Seen();
+    LivePlayerNode* player = game->GetPlayerNode(0);
+    ASSERT_NE(player, nullptr);
+    for (u32 i = 0; i < 600 && (player->IsOutOfPlay() || player->IsDown()); ++i) Step(1);
+    m_Seen.clear();
+    // A grenade's blast at its feet.
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    player->HitByBlast(x, y - 0.5f, 0xFFFFFFFFu, 1, 1);
+    ASSERT_TRUE(player->IsDown()) << "killed";
+    Note();
+    for (u32 i = 0; i < 900; ++i) {
+      Step(1);
+      Note();
+    }
+    EXPECT_EQ(m_Seen, std::vector<u8>{kLevelPlaying}) << Seen();
+    EXPECT_EQ(game->GetMap()->GetLevelId(), 0);
+    EXPECT_FALSE(player->IsOutOfPlay()) << "back in play";
+    EXPECT_EQ(player->GetLevelReentry(), 1u) << "no campaign death";
+    EndLevel(End::Time);
+    ASSERT_TRUE(StepUntil(kLevelEndNext)) << Seen();
+    ASSERT_TRUE(StepUntil(kLevelPlaying)) << Seen();
+    EXPECT_EQ(game->GetLevelIndex(), 1);
+  }
+}
+
+// The lobby counts the players' votes once every player has gone through a door: the level with the
+// most votes is played, a tie is drawn between the levels that tie, a vote to leave ends the session,
+// and a lobby nobody voted in starts its short countdown again.
+TEST_F(LevelFlowTest, TheLobbysVotesChooseTheNextLevel) {
+  struct Case {
+    const char* what;
+    std::vector<i8> votes;  // one a player; -1: no vote
+    std::set<i32> next;     // the level played next (any of them, by the draw)
+    u8 state;               // where the flow goes
+  };
+  const Case cases[] = {
+      {"one vote", {2}, {2}, kLevelPlaying},
+      {"the same vote twice", {1, 1}, {1}, kLevelPlaying},
+      {"a tie", {0, 2}, {0, 2}, kLevelPlaying},
+      {"a vote to leave", {2, -2}, {GameNode::kLobbyLevel}, kLevelSessionEnd},
+      {"no votes", {-1, -1}, {GameNode::kLobbyLevel}, kLevelPlaying},
+  };
+  const std::string arena = bottest::ArenaLevel("gold");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::set<i32> seen;
+    for (u32 seed = 1; seed <= (c.next.size() > 1 ? 8u : 1u); ++seed) {
+      FlowGame* game = Start({arena, arena, arena}, kGameTypeGrabGold, 1, c.votes.size() > 1);
+      game->SetLevelIndex(GameNode::kLobbyLevel);
+      ASSERT_TRUE(StepUntil(kLevelPlaying));
+      Step(120);
+      ASSERT_EQ(game->GetMap()->GetLevelId(), GameNode::kLobbyLevel);
+      SharedRandom.Seed(seed);
+      m_Seen.clear();
+      for (u32 slot = 0; slot < c.votes.size(); ++slot) {
+        LivePlayerNode* player = game->GetPlayerNode(slot);
+        ASSERT_NE(player, nullptr);
+        if (c.votes[slot] == -1)
+          game->SetPlayerProgress(player->Id(), GameNode::kLobbyLevel, -1, 0);
+        else
+          game->SetPlayerProgress(player->Id(), GameNode::kLobbyLevel, c.votes[slot], 1);
+      }
+      if (c.state == kLevelPlaying && c.next.count(GameNode::kLobbyLevel)) {
+        // Nobody voted: the lobby stays, its players' levels forgotten, its countdown short.
+        Note();
+        Step(10);
+        Note();
+        EXPECT_EQ(m_Seen, std::vector<u8>{kLevelPlaying}) << Seen();
+        EXPECT_EQ(game->GetMap()->GetLevelId(), GameNode::kLobbyLevel);
+        EXPECT_EQ(game->GetLevelPlayerRecords()[0].m_Level, -1);
+        EXPECT_LE(game->GetTimeRemaining(), 0.5f);
+        seen.insert(game->GetLevelIndex());
+        continue;
+      }
+      if (c.state == kLevelSessionEnd) {
+        ASSERT_TRUE(StepUntil(kLevelSessionEnd)) << Seen();
+        Step(20);
+        EXPECT_TRUE(m_Session.IsSessionOver());
+        seen.insert(game->GetLevelIndex());
+        continue;
+      }
+      ASSERT_TRUE(StepUntil(kLevelStartClearMarks, 900)) << Seen();
+      ASSERT_TRUE(StepUntil(kLevelPlaying)) << Seen();
+      seen.insert(game->GetLevelIndex());
+      EXPECT_EQ(game->GetMap()->GetLevelId(), game->GetLevelIndex()) << "the chosen level is loaded";
+      EXPECT_EQ(game->GetLevelPlayerRecords()[0].m_Mark, -1) << "the votes are cleared";
+    }
+    EXPECT_EQ(seen, c.next);
   }
 }
 
