@@ -1,7 +1,9 @@
 // The real program played on one machine with the keyboard on a stepped clock: from the main menu
 // through the choices and the player set-up into a game, a level played to its end with scripted
-// keys, its score screen, and on; the pause menu's choices in a running level. Each run is a child
-// process that writes what it reached to its log; the test reads the log.
+// keys, its score screen, and on; the pause menu's choices in a running level. A run may also plug in
+// virtual game pads (SDL's) before the program starts, so that more players join at the set-up. Each
+// run is a child process that writes what it reached to its log; the test reads the log.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,17 +11,22 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Core/Clock.h"
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
+#include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/LocalGameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/GameNodes/MapNode.h"
@@ -69,36 +76,79 @@ T* Ready() {
 }
 
 // The run: keys queued for the coming frames (each pressed for one frame, then a pause), keys held
-// until let go, and the plan that decides each frame what to do next.
+// until let go, the same for the buttons of the virtual pads, and the plan that decides each frame
+// what to do next.
 struct Drive {
   SteppedClock* clock = nullptr;
   u32 frames = 0, lastFrames = 0, limit = 0;
   std::deque<std::pair<u32, u32>> queue;  // key, frames to wait after it
   u32 pressed = 0, wait = 0;
   u32 heldLeft = 0, heldRight = 0;
+  std::vector<SDL_Joystick*> pads;  // pad i takes controller slot i
+  std::deque<std::pair<std::pair<u32, i32>, u32>> padQueue;  // (pad, button), frames to wait after it
+  std::pair<u32, i32> padPressed{0, -1};
+  u32 padWait = 0;
   std::function<bool(Drive&)> plan;  // false ends the run
   std::chrono::steady_clock::time_point deadline;
+  fs::path framesFolder;  // pictures are kept when set
+  std::string shotName;
 
   void Keys(std::initializer_list<u32> keys, u32 gap = 20) {
     for (u32 key : keys) queue.emplace_back(key, gap);
   }
-  bool Busy() const { return !queue.empty() || pressed != 0 || wait != 0; }
-  // Holds the arrow towards x (tiles) and lets go once the player is within the tolerance.
-  bool SteerTo(f32 target, f32 tolerance = 0.25f) {
+  void PadButtons(u32 pad, std::initializer_list<i32> buttons, u32 gap = 20) {
+    for (i32 button : buttons) padQueue.push_back({{pad, button}, gap});
+  }
+  bool Busy() const {
+    return !queue.empty() || pressed != 0 || wait != 0 || !padQueue.empty() || padPressed.second >= 0 || padWait != 0;
+  }
+  void PadButton(u32 pad, i32 button, bool down) {
+    if (pad < pads.size() && pads[pad]) SDL_JoystickSetVirtualButton(pads[pad], button, down ? 1 : 0);
+  }
+  // Where the player of a controller slot stands (tiles); false when the slot has no player.
+  static bool PlayerX(u32 slot, f32* x) {
     LocalGameNode* game = Game();
-    LivePlayerNode* player = game ? game->GetPlayerNode(0) : nullptr;
+    LivePlayerNode* player = game ? game->GetPlayerNode(slot) : nullptr;
     if (!player) return false;
-    f32 x = 0, y = 0;
-    player->GetPosition(&x, &y);
+    f32 y = 0;
+    player->GetPosition(x, &y);
+    return true;
+  }
+  // Holds the arrow towards x (tiles) and lets go once the keyboard's player is within the tolerance.
+  bool SteerTo(f32 target, f32 tolerance = 0.25f) {
+    f32 x = 0;
+    if (!PlayerX(g_InputMgr->GetKeyboardSlot(), &x)) return false;
     const bool left = x > target + tolerance, right = x < target - tolerance;
     Hold(kLeft, left, &heldLeft);
     Hold(kRight, right, &heldRight);
+    return !left && !right;
+  }
+  // The same with a pad's d-pad for the pad's player.
+  bool SteerPadTo(u32 pad, f32 target, f32 tolerance = 0.25f) {
+    f32 x = 0;
+    if (!PlayerX(pad, &x)) return false;
+    const bool left = x > target + tolerance, right = x < target - tolerance;
+    PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, left);
+    PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, right);
     return !left && !right;
   }
   void Hold(u32 key, bool on, u32* held) {
     if (on && !*held) g_InputMgr->KeyDown(key);
     if (!on && *held) g_InputMgr->KeyUp(key);
     *held = on ? key : 0;
+  }
+  // A picture of the next frame, when the run keeps pictures.
+  void Shot(const std::string& name) {
+    if (framesFolder.empty() || !MainRenderer) return;
+    MainRenderer->SetFrameCapture(true);
+    shotName = name;
+  }
+  void TakeShot() {
+    if (shotName.empty() || !MainRenderer) return;
+    if (const Image* frame = MainRenderer->GetCapturedFrame())
+      if (!WritePng(framesFolder / (shotName + ".png"), *frame)) std::fprintf(stderr, "no picture of %s\n", shotName.c_str());
+    MainRenderer->SetFrameCapture(false);
+    shotName.clear();
   }
 };
 
@@ -115,6 +165,7 @@ bool Step(void* context) {
   }
   r.lastFrames = u32(FramesRun());
   ++r.frames;
+  r.TakeShot();
   if (!g_InputMgr) return true;
   if (r.frames == 1) g_InputMgr->Activate();
   if (r.frames % 120 == 0) {
@@ -132,6 +183,18 @@ bool Step(void* context) {
     g_InputMgr->KeyUp(r.pressed);
     r.pressed = 0;
   }
+  if (r.padPressed.second >= 0) {
+    r.PadButton(r.padPressed.first, r.padPressed.second, false);
+    r.padPressed.second = -1;
+  }
+  if (r.padWait > 0) {
+    --r.padWait;
+  } else if (!r.padQueue.empty()) {
+    r.padPressed = r.padQueue.front().first;
+    r.padWait = r.padQueue.front().second;
+    r.padQueue.pop_front();
+    r.PadButton(r.padPressed.first, r.padPressed.second, true);
+  }
   if (r.wait > 0) {
     --r.wait;
   } else if (!r.queue.empty()) {
@@ -139,7 +202,7 @@ bool Step(void* context) {
     r.wait = r.queue.front().second;
     r.queue.pop_front();
     g_InputMgr->KeyDown(r.pressed);
-  } else if (!r.plan(r)) {
+  } else if (r.padPressed.second < 0 && r.padWait == 0 && r.padQueue.empty() && !r.plan(r)) {
     return false;
   }
   return r.frames < r.limit && std::chrono::steady_clock::now() < r.deadline;
@@ -167,7 +230,7 @@ bool ThroughMenus(Drive& r, const std::function<bool(Drive&)>& choices) {
   return choices(r) || true;
 }
 
-int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit) {
+int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit, u32 pads) {
   setenv("CAPERWICK_HOME", home.c_str(), 1);
   setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -179,6 +242,28 @@ int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit) 
   r.limit = limit;
   r.plan = std::move(plan);
   r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(270);
+  if (const char* folder = std::getenv("CAPERWICK_TEST_FRAMES")) {
+    r.framesFolder = folder;
+    std::error_code ec;
+    fs::create_directories(r.framesFolder, ec);
+  }
+  // The pads are plugged in before the program starts, so that its input manager finds them and
+  // gives them the first controller slots; the keyboard takes the slot after them. The run holds the
+  // controller subsystem and opens each pad too (setting a virtual pad's buttons needs it open).
+  if (pads > 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "no game controllers: %s\n", SDL_GetError());
+    return 1;
+  }
+  for (u32 i = 0; i < pads; ++i) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    SDL_Joystick* pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (!pad) {
+      std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
+      return 1;
+    }
+    r.pads.push_back(pad);
+  }
   char name[] = "caperwick";
   char* argv[] = {name, nullptr};
   GameMain(1, argv, Step, &r);
@@ -186,20 +271,27 @@ int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit) 
   return 0;
 }
 
-// Runs the plan in a child program and answers its log.
-std::string RunProgram(std::function<bool(Drive&)> plan, u32 limit) {
+// Runs the plan in a child program (with that many virtual pads plugged in) and answers its log.
+std::string RunProgram(std::function<bool(Drive&)> plan, u32 limit, u32 pads = 0) {
   ScopedTempHome home;
   const fs::path log = home.Path() / "stderr.txt";
   pid_t pid = fork();
   if (pid == 0) {
     if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    _exit(RunChild(home.Path() / "profile", std::move(plan), limit));
+    _exit(RunChild(home.Path() / "profile", std::move(plan), limit, pads));
   }
   EXPECT_GT(pid, 0);
   int status = 0;
   EXPECT_EQ(waitpid(pid, &status, 0), pid);
   std::ifstream in(log);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A run that keeps its pictures keeps its log beside them.
+  if (const char* folder = std::getenv("CAPERWICK_TEST_FRAMES")) {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name)
+      if (ch == '/') ch = '-';
+    std::ofstream(fs::path(folder) / (name + ".log")) << text;
+  }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program died\n"
                                                              << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
   return text;
@@ -209,11 +301,11 @@ std::string Tail(const std::string& text) { return text.substr(text.size() > 400
 
 }  // namespace
 
-// Local Game, the arena, co-op, the first mode and one player: the arena lobby and the walk to the
+// Local Game, the arena, versus, the first mode and one player: the arena lobby and the walk to the
 // first level's door; in the level the pause menu opens and resumes, then resets the level, whose
-// clock starts again; the level played until its time is up, the score screen (a row for the player
-// and one for the computer player that filled the free slot), back to the lobby, and the pause
-// menu's exit question ends the game through the thank-you screen to the main menu.
+// clock starts again; the match's levels played until their time is up, the first score screen (a
+// row for the player and one for the computer player that filled the free slot), back to the lobby,
+// and the pause menu's exit question ends the game through the thank-you screen to the main menu.
 TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQuits) {
   struct Seen {
     u32 phase = 0;
@@ -237,7 +329,8 @@ TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQu
           return true;
         }
         if (ThroughMenus(r, [](Drive& r) {
-              // Story or arena: the arena (down from the story); co-op; the first mode.
+              // Story or arena: the arena (down from the story); versus, where the style menu opens
+              // after the arena; the first mode.
               if (Ready<CampaignArenaMenuNode>())
                 r.Keys({kUp, kDown, kEnter}, 30);
               else if (Ready<CoopVersusMenuNode>() || Ready<ModeMenuNode>())
@@ -327,6 +420,177 @@ TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQu
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
 }
+
+namespace {
+
+// Four players in an arena match: pads plugged in beside the keyboard join at the set-up, and co-op
+// adds a computer player for each player at the controllers (versus none).
+struct FourPlayerCase {
+  const char* name;
+  u32 pads;    // the pads take controller slots 0.., the keyboard the slot after them
+  u32 choice;  // the key that picks the style: up for co-op, down for versus
+  u32 humans;  // players at the controllers
+};
+
+void PrintTo(const FourPlayerCase& c, std::ostream* out) { *out << c.name; }
+
+class LocalGamePlayFourPlayers : public ::testing::TestWithParam<FourPlayerCase> {};
+
+}  // namespace
+
+// Local Game, the arena, the case's style and the first mode, with the pads' players joined at the
+// set-up beside the keyboard's. Every player walks through the lobby's first door; the match's three
+// levels are each played until their time is up with all four players in them, and each score screen
+// has a row for every player; the third level's results end the match and lead back to the lobby.
+TEST_P(LocalGamePlayFourPlayers, PlayAnArenaMatchThroughItsThreeLevelsToItsResult) {
+  const FourPlayerCase c = GetParam();
+  struct Seen {
+    i32 level = -99;  // the arena level being played
+    u32 levels = 0;   // arena levels entered
+    bool counted = false;
+    i32 scored = -99;  // the level whose score screen was noted
+    u32 scoreShots = 0;
+    u32 winsFrames = 0;  // frames of the wins tally
+  };
+  auto seen = std::make_shared<Seen>();
+  const std::string log = RunProgram(
+      [seen, c](Drive& r) {
+        if (!Game()) {
+          auto* menu = Ready<PlayerMenuNode>();
+          if (menu && menu->GetState() == PlayerMenuNode::kStateChoosing) {
+            // The pads' players first, then the keyboard's: a press joins a controller without a
+            // panel or moves its panel one row on, the last row's press marks it ready. The last to
+            // be ready starts the countdown.
+            for (u32 slot = 0; slot <= c.pads; ++slot) {
+              const u32 controller = slot < c.pads ? slot : g_InputMgr->GetKeyboardSlot();
+              const i32 panel = menu->FindPanel(controller);
+              if (panel >= 0 && menu->GetPanel(u32(panel)).ready) continue;
+              if (slot < c.pads)
+                r.PadButtons(slot, {SDL_CONTROLLER_BUTTON_A}, 15);
+              else
+                r.Keys({kEnter}, 15);
+              return true;
+            }
+            return true;
+          }
+        }
+        if (ThroughMenus(r, [c](Drive& r) {
+              // Story or arena: the arena; the style; the first mode.
+              if (Ready<CampaignArenaMenuNode>())
+                r.Keys({kUp, kDown, kEnter}, 30);
+              else if (Ready<CoopVersusMenuNode>())
+                r.Keys({c.choice, kEnter}, 30);
+              else if (Ready<ModeMenuNode>())
+                r.Keys({kEnter}, 30);
+              else
+                return false;
+              r.wait = 120;
+              return true;
+            }))
+          return true;
+        LocalGameNode* game = Game();
+        if (!game) return true;
+        MapNode* map = game->GetMap();
+        const i32 level = map && map->IsLoaded() ? map->GetLevelId() : -99;
+        if (auto* score = Find<LevelScoreMenuNode>()) {
+          if (seen->scored != seen->level) {
+            seen->scored = seen->level;
+            std::fprintf(stderr, "reached: score screen of level %d (sequence %u, rows %u, then state %u)\n",
+                         int(seen->level), u32(score->GetSequence()), score->GetRowCount(),
+                         u32(game->GetLevelState()));
+            seen->scoreShots = 0;
+            seen->winsFrames = 0;
+          }
+          // The screen runs by itself: pictures of its rows once tallied and of the teams' wins.
+          const u32 state = score->GetScreenState();
+          seen->winsFrames += state == 11 ? 1 : 0;
+          if ((state == 8 && seen->scoreShots == 0) || (seen->winsFrames == 40 && seen->scoreShots < 2)) {
+            seen->scoreShots = state == 8 ? 1 : 2;
+            char name[48];
+            std::snprintf(name, sizeof name, "%s-score-%d-%s", c.name, int(seen->level), state == 8 ? "rows" : "wins");
+            r.Shot(name);
+          }
+          return true;
+        }
+        if (game->GetLevelState() != kLevelPlaying || !CurtainMgrNode::IsOpen()) return true;
+        if (level == GameNode::kLobbyLevel) {
+          if (seen->levels > 0) {
+            Note("back in the lobby after the match");
+            return false;
+          }
+          // Every player through the first door of the lower floor: column 8.
+          bool there = r.SteerTo(8.5f);
+          for (u32 pad = 0; pad < c.pads; ++pad) there = r.SteerPadTo(pad, 8.5f) && there;
+          if (there) {
+            r.Keys({kControl}, 60);
+            for (u32 pad = 0; pad < c.pads; ++pad) r.PadButtons(pad, {SDL_CONTROLLER_BUTTON_Y}, pad + 1 < c.pads ? 0 : 60);
+          }
+          return true;
+        }
+        if (level < 0) return true;
+        r.Hold(kLeft, false, &r.heldLeft);
+        r.Hold(kRight, false, &r.heldRight);
+        for (u32 pad = 0; pad < c.pads; ++pad) {
+          r.PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+          r.PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+        }
+        if (seen->level != level) {
+          seen->level = level;
+          seen->counted = false;
+          ++seen->levels;
+        }
+        const f32 clock = game->GetLevelClock();
+        if (!seen->counted && clock > 1.5f) {
+          // Everyone in the level once it runs: the players of the registry, and those in play.
+          seen->counted = true;
+          u32 cursor = 0, players = 0, inPlay = 0, humans = 0, onTeam[2] = {0, 0};
+          GameObjNode* object = nullptr;
+          while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
+            auto* player = dynamic_cast<LivePlayerNode*>(object);
+            if (!player) continue;
+            ++players;
+            inPlay += player->IsOutOfPlay() ? 0 : 1;
+            humans += player->IsBot() ? 0 : 1;
+            ++onTeam[player->GetTeam()];
+            f32 x = 0, y = 0;
+            player->GetPosition(&x, &y);
+            std::fprintf(stderr, "level %d: %s of slot %u at %.2f %.2f, team %u%s\n", int(level),
+                         player->IsBot() ? "computer player" : "player", player->ControllerSlot(), double(x), double(y),
+                         u32(player->GetTeam()), player->IsOutOfPlay() ? ", out of play" : "");
+          }
+          std::fprintf(stderr,
+                       "reached: arena level %d with %u players (%u in play, %u at the controllers, teams %u:%u)\n",
+                       int(level), players, inPlay, humans, onTeam[0], onTeam[1]);
+          char name[48];
+          std::snprintf(name, sizeof name, "%s-level-%d", c.name, int(level));
+          r.Shot(name);
+          return true;
+        }
+        // Each level's clock is moved on to its last seconds once it runs; the levels end by themselves
+        // when their time is up.
+        if (seen->counted && clock > 2 && game->GetTimeRemaining() > 5) game->SetLevelClock(game->GetLevelEndTime() - 4);
+        return true;
+      },
+      30000, c.pads);
+  for (i32 level = 0; level < 3; ++level) {
+    char played[128], scored[128];
+    std::snprintf(played, sizeof played,
+                  "reached: arena level %d with 4 players (4 in play, %u at the controllers, teams 2:2)", int(level),
+                  c.humans);
+    // The first two levels' results lead on to the next level (state 8), the third's to the lobby (12).
+    std::snprintf(scored, sizeof scored, "reached: score screen of level %d (sequence 2, rows 4, then state %u)",
+                  int(level), level < 2 ? 8u : 12u);
+    EXPECT_NE(log.find(played), std::string::npos) << played << "\n" << Tail(log);
+    EXPECT_NE(log.find(scored), std::string::npos) << scored << "\n" << Tail(log);
+  }
+  EXPECT_NE(log.find("reached: back in the lobby after the match"), std::string::npos) << Tail(log);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arena, LocalGamePlayFourPlayers,
+                         ::testing::Values(FourPlayerCase{"CoopPadAndKeyboard", 1, kUp, 2},
+                                           FourPlayerCase{"VersusThreePadsAndKeyboard", 3, kDown, 4}),
+                         [](const ::testing::TestParamInfo<FourPlayerCase>& info) { return info.param.name; });
 
 // Local Game, the story, the regular difficulty and one player: the count-in and the opening movie
 // skipped, the hub's rooms walked through door by door to the first chapter, its lobby, its first
