@@ -289,7 +289,7 @@ void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
 // The chapter tally's pose: the figure cheers on the stage while its legs grow, the clip's frame
 // being the height reached (0 standing as usual, each frame a little longer). The piece sets the
 // frame itself, so the clip stays stopped; the head rides on top at every height.
-constexpr f32 kGrowthPerFrame = 0.004f;
+constexpr f32 kGrowthPerFrame = 0.0035f;
 
 void GrowingLegs(AnimAssetSpec* desc, const std::string& name) {
   AnimClipSpec* clip = Find(desc, name);

@@ -341,7 +341,7 @@ void DescribeTop(AnimAssetSpec* desc) {
 
 // ---- The star and the cloud on their strings ----
 
-constexpr f32 kHangY = 0.16f;  // where the star or cloud comes to hang, over its player's head
+constexpr f32 kHangY = 0.2f;  // where the star or cloud comes to hang, over its player's head
 constexpr u16 kDropFrames = 30;
 
 // From over the view, falling faster and faster, a bounce, and at rest from frame 24.
