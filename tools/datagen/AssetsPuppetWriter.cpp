@@ -57,6 +57,7 @@ struct Pose {
   f32 squash = 1;     // the body's height
   f32 spin = 0;       // the whole figure turned (tumbling)
   bool hurt = false;  // limbs slack, a small shake
+  f32 stretch = 0;    // the legs longer by this much (world units), the figure raised with them
 };
 
 struct Point {
@@ -64,7 +65,7 @@ struct Point {
 };
 Point Rotate(Point p, f32 a) { return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)}; }
 
-Point Hips(const Pose& p) { return {0, kHipY + B(p.lift)}; }
+Point Hips(const Pose& p) { return {0, kHipY + B(p.lift) + p.stretch}; }
 // The head's centre for the pose, relative to the origin.
 Point HeadOf(const Pose& p) {
   const Point hips = Hips(p);
@@ -111,7 +112,7 @@ void DrawFigure(Canvas& c, const Pose& p) {
   const Point shoulder = {hips.x + std::sin(p.lean) * bodyH * 0.85f, hips.y + std::cos(p.lean) * bodyH * 0.85f};
   const f32 limb = B(0.011f);
   // The far leg and arm first, in a shade, then the body, then the near ones.
-  Limb(c, {hips.x - B(0.008f), hips.y}, p.legBack, B(0.04f), p.kneeBack, kShadeColour, limb, true);
+  Limb(c, {hips.x - B(0.008f), hips.y}, p.legBack, B(0.04f) + p.stretch, p.kneeBack, kShadeColour, limb, true);
   Limb(c, {shoulder.x - B(0.026f), shoulder.y - B(0.004f)}, p.armBack, B(0.034f), p.hurt ? 0.3f : -0.2f, kShadeColour,
        limb * 0.9f, false);
   cairo_save(cr);
@@ -123,7 +124,7 @@ void DrawFigure(Canvas& c, const Pose& p) {
   c.RoundRect(0, B(0.008f), B(0.062f), B(0.008f), B(0.002f));
   c.FillAndStroke(0xB8B0A0, art::kInk, 0.6f);
   cairo_restore(cr);
-  Limb(c, {hips.x + B(0.008f), hips.y}, p.legFront, B(0.04f), p.kneeFront, kBodyColour, limb, true);
+  Limb(c, {hips.x + B(0.008f), hips.y}, p.legFront, B(0.04f) + p.stretch, p.kneeFront, kBodyColour, limb, true);
   Limb(c, {shoulder.x + B(0.026f), shoulder.y - B(0.004f)}, p.armFront, B(0.034f), p.hurt ? 0.3f : -0.2f, kBodyColour, limb * 0.9f,
        false);
   cairo_restore(cr);
@@ -157,7 +158,7 @@ Kind KindOf(const std::string& clip) {
       {"Duck", Kind::Crouch},      {"Slide", Kind::Crouch},      {"ReachDown", Kind::Crouch},
       {"WaterReach", Kind::Crouch}, {"RockDrop", Kind::Crouch},  {"Rider", Kind::Ride},      {"Horse", Kind::Ride},
       {"LevelEnd", Kind::Cheer},   {"YouMadeIt", Kind::Cheer},   {"HatIsFound", Kind::Cheer}, {"Dance", Kind::Cheer},
-      {"GoldenExit", Kind::Cheer}, {"BreadCaught", Kind::Cheer}, {"GrowingLegs", Kind::Cheer},
+      {"GoldenExit", Kind::Cheer}, {"BreadCaught", Kind::Cheer},
   };
   for (const auto& t : table)
     if (Has(clip, t.part)) return t.kind;
@@ -281,6 +282,47 @@ void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
     wear.shownIn.push_back(f);
     const Point h = HeadOf(poses[f]);
     wear.shownAt.emplace_back(h.x, h.y);
+  }
+  head->alsoShownBy.push_back(wear);
+}
+
+// The chapter tally's pose: the figure cheers on the stage while its legs grow, the clip's frame
+// being the height reached (0 standing as usual, each frame a little longer). The piece sets the
+// frame itself, so the clip stays stopped; the head rides on top at every height.
+constexpr f32 kGrowthPerFrame = 0.0035f;
+
+void GrowingLegs(AnimAssetSpec* desc, const std::string& name) {
+  AnimClipSpec* clip = Find(desc, name);
+  if (!clip) return;
+  const u16 frames = std::max<u16>(clip->frames, 1);
+  const f32 tallest = kGrowthPerFrame * f32(frames - 1);
+  // Tall enough for the longest legs: from a little under the soles to over the raised arms.
+  const f32 h = kPoseH / 2 + tallest + 0.04f, middle = h / 2 - 0.03f;
+  std::vector<ClipArt> art(frames);
+  std::vector<Pose> poses(frames);
+  for (u16 f = 0; f < frames; ++f) {
+    Pose p = PoseOf(Kind::Cheer, 0.25f);
+    p.lift = 0;
+    p.legFront = 0.06f, p.legBack = -0.06f;
+    p.stretch = kGrowthPerFrame * f32(f);
+    poses[f] = p;
+    // The clip (and its picture's middle) sits `middle` over the soles; the figure is drawn from them.
+    art[f] = [p, middle](Canvas& c) {
+      cairo_save(c.Cr());
+      cairo_translate(c.Cr(), 0, -middle);
+      DrawFigure(c, p);
+      cairo_restore(c.Cr());
+    };
+  }
+  look::FramePictures(desc, name, 0, middle, kPoseW, h, art);
+  AnimClipSpec* head = Find(desc, "kHeadClip");
+  if (!head) return;
+  AnimClipSpec::AlsoShown wear;
+  wear.parent = name;
+  for (u16 f = 0; f < frames; ++f) {
+    wear.shownIn.push_back(f);
+    const Point at = HeadOf(poses[f]);
+    wear.shownAt.emplace_back(at.x, at.y - middle);  // from the clip's origin, `middle` over the soles
   }
   head->alsoShownBy.push_back(wear);
 }
@@ -455,6 +497,10 @@ void DescribePuppet(AnimAssetSpec* desc) {
     if (name == "kIdleStandClip" || name == "kGrenadeSuckAnglesClip") continue;
     if (name == "kConnectStatesClip") {
       Act(desc, name, Kind::Stand);
+      continue;
+    }
+    if (name == "kGrowingLegsClip") {
+      GrowingLegs(desc, name);
       continue;
     }
     Act(desc, name, KindOf(name));

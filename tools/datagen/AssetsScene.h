@@ -24,6 +24,10 @@ bool DescribeMechanismAsset(AnimAssetSpec* desc);
 // at the mechanisms' scale.
 bool DescribeModeObjectAsset(AnimAssetSpec* desc);
 
+// Gives the chapter tally's stage, its top with the audience, the falling star and cloud and the
+// thrown roses their looks; false for any other asset (AssetsTallyWriter.cpp).
+bool DescribeTallyAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+
 // Gives a level creature (saw blade, duckling, monster, the cat's saucer, the fighter, the toast and
 // its toaster, the blob boss) its look;
 // false for any other asset (AssetsCreaturesWriter.cpp).

@@ -249,7 +249,7 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   }
   if (info.kind == AssetKind::Cinematic) {
     DescribeCinematic(desc);
-  } else if (!DescribeWorldAsset(info, desc) && !DescribeCreatureAsset(info, desc)) {
+  } else if (!DescribeTallyAsset(info, desc) && !DescribeWorldAsset(info, desc) && !DescribeCreatureAsset(info, desc)) {
     // A piece whose clips show nothing yet gets the token of its kind.
     bool anyPicture = false;
     for (const auto& clip : desc->clips) anyPicture |= !clip.bare;

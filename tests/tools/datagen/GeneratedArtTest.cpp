@@ -1,7 +1,9 @@
 // The generated art as the screens show it, drawn by OpenGL from the generated data and read back:
 // a question's dialog draws nothing outside its box (no clip of another dialog), a hidden clip draws
 // nothing, the player set-up's overlay shows its layout's booths and each panel's state, the
-// curtain's covering frames cover the whole view and its open ones nothing; and the
+// curtain's covering frames cover the whole view and its open ones nothing; the chapter tally's
+// stage fills the view, its figure stands on the stage and grows taller frame by frame, and its
+// star comes down over the tallest figure; and the
 // registry's descriptions hold no labelled placeholder (every picture is drawn art, every other
 // clip bare). The message box's and the prompt bar's lines never overlap, in every language.
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "Nodes/CameraNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Pieces/Effects/ConfettiPieces.h"
 #include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/MenuPieceOps.h"
@@ -34,6 +37,7 @@
 #include "Pieces/Menus/MenuDialogPieces.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
 #include "Pieces/Menus/PlayerSelectPieces.h"
+#include "Pieces/Player/PlayerPiece.h"
 #include "ServiceScope.h"
 #include "TestEnv.h"
 
@@ -265,6 +269,65 @@ TEST_F(GeneratedArt, CurtainsCoverTheWholeViewWhenClosedAndNothingWhenOpen) {
     }
     Keep(frame, std::string("curtain-") + step.name);
   }
+}
+
+// The chapter tally draws its pieces at scale 2 through the screen camera: the stage at the view's
+// centre, each figure with its feet at y -0.35, the star over it (here a match's row without
+// jitter, at y 0).
+TEST_F(GeneratedArt, TheTallyStageFillsTheViewItsFigureGrowsAndTheStarHangsOverIt) {
+  auto at = [](f32 x, f32 y) {
+    Matrix m;
+    m.SetScaling(2.0f, 2.0f, 1.0f);
+    m.m[3][0] = x, m.m[3][1] = y;
+    return m;
+  };
+  ConfettiPiece stage;
+  ASSERT_EQ(stage.Load(m_Renderer, "Confetti"), 0);
+  const Image stageFrame = Frame([&] { stage.Draw(at(0, 0), g_ScreenCamera, false, -910000, 0xFFFFFFFF, 0, 0); });
+  EXPECT_EQ(InkOutside(stageFrame, Rect{0, 0, 0, 0}), kWidth * kHeight);
+  Keep(stageFrame, "tally-stage");
+
+  PlayerPiece figure;
+  ASSERT_EQ(figure.Load(m_Renderer, "LittleGuyAnims"), 0);
+  figure.SetWingMode1(false);
+  figure.SetHead(0, 0);
+  // The highest and lowest inked rows of the figure, in view units.
+  auto extent = [&](u32 height, f32* top, f32* bottom) {
+    figure.SetPlayerState(PS_GrowingLegs);
+    figure.SetCurrentClipFrame(height);
+    figure.Update(1.0f / 30);  // a stopped clip: the height stays where the tally set it
+    EXPECT_EQ(figure.GetCurrentClipFrame(), height);
+    const Image frame = Frame([&] { figure.Draw(at(0, -0.35f), g_ScreenCamera, false, -920000, 0xFFFFFFFF, 0, 0); });
+    Keep(frame, "tally-figure-" + std::to_string(height));
+    *top = -2, *bottom = 2;
+    for (u32 y = 0; y < kHeight; ++y)
+      for (u32 x = 0; x < kWidth; ++x) {
+        const u8* p = frame.At(x, y);
+        if (p[0] + p[1] + p[2] <= 12) continue;
+        *top = std::max(*top, ViewY(y)), *bottom = std::min(*bottom, ViewY(y));
+      }
+  };
+  f32 top[3], bottom[3];
+  const u32 heights[3] = {0, 20, 40};
+  for (u32 i = 0; i < 3; ++i) extent(heights[i], &top[i], &bottom[i]);
+  for (u32 i = 0; i < 3; ++i) {
+    // The feet stay on the stage; the head rides up with the legs, 0.007 of the view a step.
+    EXPECT_NEAR(bottom[i], -0.36f, 0.03f) << heights[i];
+    EXPECT_NEAR(top[i] - top[0], 0.007f * f32(heights[i]), 0.03f) << heights[i];
+  }
+
+  ConfettiStarPiece star;
+  ASSERT_EQ(star.Load(m_Renderer, "confetti_stars"), 0);
+  auto drawStar = [&] { return Frame([&] { star.Draw(at(0, 0), g_ScreenCamera, false, -930000, 0xFFFFFFFF, 0, 0); }); };
+  EXPECT_EQ(InkOutside(drawStar(), Rect{0, 0, 0, 0}), 0u) << "before it drops";
+  star.PlayStarDown();
+  for (int i = 0; i < 60; ++i) star.Update(1.0f / 30);
+  const Image hanging = drawStar();
+  Keep(hanging, "tally-star");
+  // At rest the star hangs clear over the tallest figure's head, on its string to the top.
+  const Rect overHead{-0.15f, 0.15f, top[2] + 0.01f, 1.0f};
+  EXPECT_GT(InkInside(hanging, overHead), 1000u);
+  EXPECT_EQ(InkOutside(hanging, overHead), 0u);
 }
 
 TEST(GeneratedArtData, NoClipOfTheRegistryShowsAPlaceholderLabelOrAFrameMarker) {
