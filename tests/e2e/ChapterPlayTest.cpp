@@ -332,6 +332,8 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
             shotStates |= 1u << lastState;
             r.Shot("chapter-score-" + std::to_string(lastState));
           }
+          // The star drops late in the tally's last state.
+          if (lastState == 5 && stateFrames == 330 && r.shotName.empty()) r.Shot("chapter-score-5-star");
           if (score->IsTallyDone() && !seen->tallied) {
             seen->tallied = true;
             Note("chapter score tallied");
