@@ -44,6 +44,13 @@ void Faded(Canvas& c, f32 alpha, const std::function<void()>& fn) {
   cairo_paint_with_alpha(cr, std::min(alpha, 1.0f));
 }
 
+// One picture per frame of a clip, from a function of the frame.
+std::vector<ClipArt> PerFrameArt(u16 frames, std::function<void(Canvas&, u16)> draw) {
+  std::vector<ClipArt> out;
+  for (u16 f = 0; f < frames; ++f) out.push_back([f, draw](Canvas& c) { draw(c, f); });
+  return out;
+}
+
 // A four-pointed twinkle of radius r.
 void Twinkle(Canvas& c, f32 x, f32 y, f32 r, u32 colour) {
   const f32 w = r * 0.28f;
@@ -345,15 +352,287 @@ void DescribeAuras(AnimAssetSpec* d) {
   });
 }
 
+
+// ---- Pickup and game effects ----
+// The grid's cell is 0.12 x 0.10, its centre at (kCellX, kCellY) from a piece placed at the cell.
+
+constexpr f32 kCellW = 0.12f, kCellH = 0.10f;
+constexpr f32 kCellX = kCellW / 2, kCellY = -kCellH / 2;
+
+void SetWorld(AnimAssetSpec* d) {
+  d->pixelsPerUnit = kWorldPixelsPerUnit;
+  d->drawScale = kWorldDrawScale;
+}
+
+// One picture per frame of a clip over (w, h) at (x, y) of its parent, from a function of t (0..1
+// over the frames); the last frame of a clip that ends an effect shows nothing.
+void Animate(AnimAssetSpec* d, const std::string& clip, f32 x, f32 y, f32 w, f32 h, bool emptyLast,
+             std::function<void(Canvas&, f32)> draw) {
+  AnimClipSpec* c = Find(d, clip);
+  if (!c) return;
+  const u16 n = std::max<u16>(c->frames, 2);
+  c->frames = n;
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < n; ++f)
+    frames.push_back([f, n, emptyLast, draw](Canvas& cv) {
+      if (emptyLast && f + 1 >= n) return;
+      draw(cv, f32(f) / f32(n - 1));
+    });
+  look::FramePictures(d, clip, x, y, w, h, frames);
+}
+
+// The sparkles of a pick-up at its cell (Sparkle): kMainClip 0 plays kSparkleClip, a ring of
+// twinkles spreading from the pickup; 1 plays kAllGemsClip, the bigger burst of the last gem, with
+// the five pickups' colours.
+void DescribeSparkle(AnimAssetSpec* d) {
+  SetWorld(d);
+  if (AnimClipSpec* main = Find(d, "kMainClip")) {
+    main->bare = true;
+    main->frames = std::max<u16>(main->frames, 2);
+  }
+  Animate(d, "kSparkleClip", kCellX, kCellY, kCellH * 2.4f, kCellH * 2.4f, true, [](Canvas& c, f32 t) {
+    for (int k = 0; k < 6; ++k) {
+      const f32 a = f32(k) * kPi / 3 + 0.3f + t * 0.8f, r = kCellH * (0.2f + 0.75f * t);
+      Twinkle(c, r * std::cos(a), r * std::sin(a), kCellH * 0.16f * std::sin(kPi * std::min(1.0f, t * 1.2f)) + 0.001f,
+              k % 2 ? 0xFFFFFF : 0xFFE9A8);
+    }
+  });
+  Animate(d, "kAllGemsClip", kCellX, kCellY, kCellH * 4, kCellH * 4, true, [](Canvas& c, f32 t) {
+    const u32 colours[5] = {0x4FB4FF, 0xE85CA8, 0xFF5A4E, 0xFFD83A, 0x9A6CE8};
+    Faded(c, 1 - t * t, [&] {
+      c.Ellipse(0, 0, kCellH * (0.4f + 1.2f * t), kCellH * (0.4f + 1.2f * t));
+      c.Stroke(0xFFFFFF, 2.0f, 0.8f);
+      cairo_new_path(c.Cr());
+      for (int k = 0; k < 10; ++k) {
+        const f32 a = f32(k) * kPi / 5 + t, r = kCellH * (0.3f + 1.4f * t);
+        if (k % 2)
+          Twinkle(c, r * std::cos(a), r * std::sin(a), kCellH * 0.14f, 0xFFFFFF);
+        else
+          c.DrawSign(Sign::Gem, r * std::cos(a), r * std::sin(a), kCellH * 0.3f, colours[(k / 2) % 5]);
+      }
+    });
+  });
+  look::ShowOn(d, "kSparkleClip", "kMainClip", {0}, kCellX, kCellY);
+  look::ShowOn(d, "kAllGemsClip", "kMainClip", {1}, kCellX, kCellY);
+}
+
+// The score popup that floats up from a player (FX_PlusOne, in the team's colour, drawn light):
+// kMainClip's frame is the amount (1, 2, 3, 4, 5, 6, 10, 20, 25, 30), kPlusMinusClip's the sign
+// (0 plus, 1 minus), left of it.
+void DescribePlusOne(AnimAssetSpec* d) {
+  SetWorld(d);
+  static const u32 kAmounts[] = {1, 2, 3, 4, 5, 6, 10, 20, 25, 30};
+  const f32 h = kCellH * 0.8f;
+  if (AnimClipSpec* main = Find(d, "kMainClip")) {
+    main->frames = std::max<u16>(main->frames, 10);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < main->frames; ++f) {
+      const u32 v = kAmounts[std::min<u16>(f, 9)];
+      frames.push_back([v, h](Canvas& c) { c.Text(std::to_string(v), -kCellW * 0.45f, 0, h, 0xFFFFFF, art::Align::Left, 1.4f); });
+    }
+    look::FramePictures(d, "kMainClip", kCellW * 0.2f, 0, kCellW * 2.2f, kCellH * 1.6f, frames);
+  }
+  if (AnimClipSpec* sign = Find(d, "kPlusMinusClip")) {
+    sign->frames = std::max<u16>(sign->frames, 2);
+    look::FramePictures(d, "kPlusMinusClip", -kCellW * 0.42f, 0, kCellW * 0.6f, kCellH * 0.8f,
+                        PerFrameArt(sign->frames, [h](Canvas& c, u16 f) {
+                          c.RoundRect(0, 0, h * 0.55f, h * 0.16f, h * 0.05f);
+                          c.FillAndStroke(0xFFFFFF);
+                          if (f == 0) {
+                            c.RoundRect(0, 0, h * 0.16f, h * 0.55f, h * 0.05f);
+                            c.FillAndStroke(0xFFFFFF);
+                            c.RoundRect(0, 0, h * 0.5f, h * 0.11f, h * 0.04f);
+                            c.Fill(0xFFFFFF);
+                            cairo_new_path(c.Cr());
+                          }
+                        }));
+  }
+}
+
+// Stars circling the head of a player who was bumped (FX_Stars): kStarClip plays once and ends the
+// effect; kMainClip's frame (one less than the game's number) is how many stars circle, 1 to 3 and
+// more.
+void DescribeHitHead(AnimAssetSpec* d) {
+  SetWorld(d);
+  AnimClipSpec* main = Find(d, "kMainClip");
+  AnimClipSpec* star = Find(d, "kStarClip");
+  if (!main || !star) return;
+  main->bare = true;
+  const u16 kinds = std::max<u16>(main->frames, 1);
+  Animate(d, "kStarClip", 0, 0, kCellW * 2, kCellH * 1.6f, true, [](Canvas& c, f32 t) {
+    Faded(c, t < 0.8f ? 1.0f : (1 - t) / 0.2f, [&] {
+      for (int k = 0; k < 3; ++k) {
+        const f32 a = f32(k) * 2 * kPi / 3 + t * 2 * kPi * 1.5f;
+        c.DrawSign(Sign::Star, kCellW * 0.45f * std::cos(a), kCellH * 0.18f * std::sin(a), kCellH * (0.3f + 0.06f * std::sin(a)),
+                   k == 0 ? 0xFFE07A : 0xFFFFFF);
+      }
+    });
+  });
+  std::vector<u16> all;
+  for (u16 f = 0; f < kinds; ++f) all.push_back(f);
+  look::ShowOn(d, "kStarClip", "kMainClip", all, 0, kCellH * 0.5f);
+}
+
+// A teleporter's flash at its cell (TeleportFX): kMainClip's frame is the side it sends to (0 up,
+// 1 toward +x, 2 down, 3 toward -x); kTeleportClip, played once, is a ring of light bursting with
+// streaks thrown to that side.
+void DescribeTeleportFX(AnimAssetSpec* d) {
+  SetWorld(d);
+  AnimClipSpec* main = Find(d, "kMainClip");
+  if (!main || !Find(d, "kTeleportClip")) return;
+  main->bare = true;
+  main->frames = std::max<u16>(main->frames, 4);
+  Animate(d, "kTeleportClip", 0, 0, kCellW * 2.6f, kCellH * 2.6f, true, [](Canvas& c, f32 t) {
+    Faded(c, 1 - t, [&] {
+      const f32 r = kCellH * (0.3f + 0.8f * t);
+      c.Ellipse(0, 0, r * 2, r * 2);
+      c.Stroke(art::kInk, 2.4f, 0.6f);
+      cairo_new_path(c.Cr());
+      c.Ellipse(0, 0, r * 2, r * 2);
+      c.Stroke(art::Lighter(art::kTeal, 0.5f), 1.4f);
+      cairo_new_path(c.Cr());
+      c.Ellipse(0, 0, kCellH * 0.5f * (1 - t), kCellH * 0.5f * (1 - t));
+      c.Fill(0xFFFFFF, 0.8f);
+      cairo_new_path(c.Cr());
+      for (int k = 0; k < 6; ++k) Twinkle(c, r * std::cos(f32(k) * kPi / 3), r * std::sin(f32(k) * kPi / 3), kCellH * 0.1f, 0xFFFFFF);
+    });
+  });
+  AnimClipSpec* flash = Find(d, "kTeleportClip");
+  flash->parent = "kMainClip";
+  flash->shownIn = {0, 1, 2, 3};
+  const f32 s = kCellH * 0.3f;
+  flash->shownAt = {{kCellX, kCellY + s}, {kCellX + s, kCellY}, {kCellX, kCellY - s}, {kCellX - s, kCellY}};
+  flash->offsetX = flash->offsetY = 0;
+}
+
+// A lobby door unlocking at its cell (FX_doorlock): its padlock springs open, jumps and fades, with
+// a few sparkles; the last frame shows nothing.
+void DescribeUnlockDoor(AnimAssetSpec* d) {
+  SetWorld(d);
+  Animate(d, "kUnlockClip", kCellX, kCellY, kCellW * 2.4f, kCellH * 3, true, [](Canvas& c, f32 t) {
+    cairo_t* cr = c.Cr();
+    const f32 open = std::min(1.0f, t * 3), lift = t > 0.35f ? (t - 0.35f) * kCellH * 1.2f : 0;
+    Faded(c, t < 0.6f ? 1.0f : (1 - t) / 0.4f, [&] {
+      const f32 y = lift, s = kCellH * 0.7f;
+      cairo_new_path(cr);
+      cairo_arc(cr, -s * 0.2f * open, y + s * 0.25f + s * 0.25f * open, s * 0.28f, kPi, 2 * kPi);
+      c.Stroke(art::kInk, 3.4f);
+      cairo_new_path(cr);
+      cairo_arc(cr, -s * 0.2f * open, y + s * 0.25f + s * 0.25f * open, s * 0.28f, kPi, 2 * kPi);
+      c.Stroke(0xB8BDC8, 1.8f);
+      cairo_new_path(cr);
+      c.RoundRect(0, y, s * 0.8f, s * 0.6f, s * 0.1f);
+      c.FillVertical(0xFFD86A, 0xE0A526);
+      c.Stroke(art::kInk, 1);
+      cairo_new_path(cr);
+      c.Ellipse(0, y + s * 0.02f, s * 0.12f, s * 0.14f);
+      c.Fill(art::kInk);
+      cairo_new_path(cr);
+      for (int k = 0; k < 4; ++k) {
+        const f32 a = f32(k) * kPi / 2 + 0.6f, r = kCellH * (0.45f + 0.5f * t);
+        Twinkle(c, r * std::cos(a), y + r * std::sin(a), kCellH * 0.12f * std::sin(kPi * t) + 0.001f, 0xFFFFFF);
+      }
+    });
+  });
+}
+
+// A gem thrown toward a store spot (FX_GemThrown, mirrored when the thrower faces -x): the gem
+// flies forward and down in an arc, spinning, and is gone in the last frame.
+void DescribeGemThrow(AnimAssetSpec* d) {
+  SetWorld(d);
+  Animate(d, "kGemThrownClip", kCellW * 1.2f, kCellH * 0.5f, kCellW * 3, kCellH * 3, true, [](Canvas& c, f32 t) {
+    const f32 x = -kCellW * 1.2f + kCellW * 2.2f * t, y = -kCellH * 0.5f + kCellH * (1.2f * t - 1.6f * t * t) + kCellH * 0.3f;
+    cairo_t* cr = c.Cr();
+    for (int k = 1; k <= 3; ++k) {  // a short trail
+      const f32 tt = std::max(0.0f, t - 0.05f * f32(k));
+      const f32 tx = -kCellW * 1.2f + kCellW * 2.2f * tt, ty = -kCellH * 0.5f + kCellH * (1.2f * tt - 1.6f * tt * tt) + kCellH * 0.3f;
+      c.Ellipse(tx, ty, kCellH * 0.12f, kCellH * 0.12f);
+      c.Fill(0xFFFFFF, 0.5f - 0.12f * f32(k));
+    }
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -t * 6);
+    c.DrawSign(Sign::Gem, 0, 0, kCellH * 0.45f, 0x4FB4FF);
+    cairo_restore(cr);
+  });
+}
+
+// A coin of the gold game (GoldCoin): kMainCoin 0 a coin turning slowly on its edge, 1 and 2 its
+// two landings (kCoinLandingClip, kCoinLanding2Clip: a bounce with a squash and a glint).
+void Coin(Canvas& c, f32 x, f32 y, f32 w, f32 h) {
+  c.Ellipse(x, y, w, h);
+  c.FillVertical(0xFFE07A, 0xE0A526);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(c.Cr());
+  if (w > h * 0.35f) {
+    c.Ellipse(x, y, w * 0.6f, h * 0.6f);
+    c.Stroke(0xB07A10, 0.8f);
+    cairo_new_path(c.Cr());
+  }
+}
+
+void DescribeGoldCoin(AnimAssetSpec* d) {
+  SetWorld(d);
+  AnimClipSpec* main = Find(d, "kMainCoin");
+  if (!main) return;
+  main->bare = true;
+  main->frames = std::max<u16>(main->frames, 3);
+  const f32 s = kCellH * 0.55f;
+  const std::string idle = look::Add(d, "kCoinTurnClip");
+  if (AnimClipSpec* turn = Find(d, idle)) {
+    turn->frames = 24;
+    turn->playing = turn->loop = true;
+  }
+  Animate(d, idle, 0, 0, kCellW, kCellH, false, [s](Canvas& c, f32 t) {
+    Coin(c, 0, 0, s * (0.25f + 0.75f * std::fabs(std::cos(t * kPi))), s);
+  });
+  look::ShowOn(d, idle, "kMainCoin", {0}, 0, s * 0.5f);
+  for (int k = 0; k < 2; ++k) {
+    const char* name = k ? "kCoinLanding2Clip" : "kCoinLandingClip";
+    Animate(d, name, 0, 0, kCellW * 1.4f, kCellH * 1.6f, false, [s, k](Canvas& c, f32 t) {
+      const f32 bounce = std::fabs(std::sin(t * kPi * (k ? 3.0f : 2.0f))) * (1 - t) * kCellH * 0.4f;
+      const f32 squash = t < 0.12f ? 1 - 0.3f * std::sin(t / 0.12f * kPi) : 1;
+      Coin(c, 0, bounce - s * (1 - squash) * 0.5f, s * (2 - squash), s * squash);
+      if (t > 0.5f) Twinkle(c, s * 0.35f, bounce + s * 0.3f, s * 0.3f * std::sin((t - 0.5f) * 2 * kPi) + 0.001f, 0xFFFFFF);
+    });
+    look::ShowOn(d, name, "kMainCoin", {u16(k + 1)}, 0, s * 0.5f);
+  }
+}
+
+// The team start marker of an arena level (TeamBlock, a grid piece at its cell): a pad with a
+// pennant; kTeamClip's frame is the team, in the players' colours.
+void DescribeTeamStart(AnimAssetSpec* d) {
+  SetWorld(d);
+  AnimClipSpec* team = Find(d, "kTeamClip");
+  if (!team) return;
+  const u16 n = std::max<u16>(team->frames, 4);
+  team->frames = n;
+  look::FramePictures(d, "kTeamClip", kCellX, kCellY, kCellW, kCellH * 2, PerFrameArt(n, [](Canvas& c, u16 f) {
+    const u32 colour = art::kPlayerColours[f % 4];
+    c.RoundRect(0, -kCellH * 0.4f, kCellW * 0.9f, kCellH * 0.18f, kCellH * 0.06f);
+    c.FillAndStroke(art::Mix(colour, 0xFFFFFF, 0.3f));
+    c.RoundRect(-kCellW * 0.28f, -kCellH * 0.05f, kCellW * 0.05f, kCellH * 0.6f, kCellW * 0.02f);
+    c.FillAndStroke(art::kSlate);
+    c.Polygon({{-kCellW * 0.26f, kCellH * 0.22f}, {kCellW * 0.28f, kCellH * 0.1f}, {-kCellW * 0.26f, -kCellH * 0.02f}});
+    c.FillAndStroke(colour);
+  }));
+}
+
 }  // namespace
 
 bool DescribeEffectAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   const std::string n = info.name;
-  if (n == "AurasPiece") {
-    DescribeAuras(desc);
-    return true;
-  }
-  return false;
+  if (n == "AurasPiece") DescribeAuras(desc);
+  else if (n == "SparklePiece") DescribeSparkle(desc);
+  else if (n == "PlusOneFXPiece") DescribePlusOne(desc);
+  else if (n == "HitHeadFXPiece") DescribeHitHead(desc);
+  else if (n == "TeleportFXPiece") DescribeTeleportFX(desc);
+  else if (n == "UnlockDoorFXPiece") DescribeUnlockDoor(desc);
+  else if (n == "GemThrowFXPiece") DescribeGemThrow(desc);
+  else if (n == "GoldCoinPiece") DescribeGoldCoin(desc);
+  else if (n == "TeamStartPiece") DescribeTeamStart(desc);
+  else return false;
+  return true;
 }
 
 }  // namespace datagen
