@@ -13,6 +13,7 @@
 
 #include "AnimWriter.h"
 #include "AssetsAnimations.h"
+#include "AssetsEffects.h"
 #include "AssetsFrontEnd.h"
 #include "AssetsLook.h"
 #include "AssetsScene.h"
@@ -306,6 +307,7 @@ bool BuildRegistryAnimationSpecs(const std::string& dataText, std::vector<AnimAs
     DescribeEditorAsset(info, &desc);
     DescribeFrontEndAsset(info, &desc, *texts);
     DescribeFrontPageAsset(info, &desc, *texts);
+    if (!DescribeScoreAsset(info, &desc, *texts)) DescribeEffectAsset(info, &desc);
     DescribeSceneAsset(info, &desc);
     descs->push_back(std::move(desc));
     lines.erase(file);
