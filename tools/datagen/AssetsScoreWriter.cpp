@@ -117,7 +117,7 @@ void PawWithCrayon(Canvas& c, f32 x, f32 y, f32 size, f32 tilt) {
 // wiggling kCatDrawLoop there), 2 going away (kCatHandAwayClip). All drawn light: the team colour
 // tints them.
 
-constexpr f32 kBarBottom = -0.2f, kBarMax = 0.3f, kBarW = 0.05f, kTagY = 0.18f;
+constexpr f32 kBarBottom = -0.2f, kBarMax = 0.3f, kBarW = 0.05f, kTagY = 0.202f;  // the tag round the written score
 constexpr u16 kBarFrames = 101;
 constexpr f32 kSideX = 0.045f;
 
@@ -238,7 +238,7 @@ void DescribeMeter(AnimAssetSpec* d) {
 // the earlier ones, frame 1). Each gem's flash plays once when it is counted.
 
 constexpr u32 kGemColour = 0x4FB4FF;
-constexpr f32 kGem = 0.03f;
+constexpr f32 kGem = 0.026f;
 
 void Strawberry(Canvas& c, f32 x, f32 y, f32 size, u32 colour) {
   c.Polygon({{x - size * 0.45f, y + size * 0.25f}, {x + size * 0.45f, y + size * 0.25f}, {x + size * 0.3f, y - size * 0.2f},
@@ -259,7 +259,8 @@ void DescribePlayerInfo(AnimAssetSpec* d) {
   column->frames = std::max<u16>(column->frames, 3);
   look::FramePictures(d, "kColumnClip", 0, 0, 0.24f, 0.2f, PerFrame(column->frames, [](Canvas& c, u16 f) {
     if (f >= 2) return;
-    c.RoundRect(0, 0.028f, 0.2f, 0.098f, 0.01f);
+    // Round the name and the gems under it.
+    c.RoundRect(0, 0.0405f, 0.2f, 0.073f, 0.01f);
     c.Fill(0xFFFDF6, 0.85f);
     c.Stroke(0xC9B994, 1);
     cairo_new_path(c.Cr());
@@ -282,7 +283,8 @@ void DescribePlayerInfo(AnimAssetSpec* d) {
     gem = Find(d, gems[k]);
     gem->parent = "kColumnClip";
     gem->shownIn = {0, 1, 2};
-    gem->shownAt = {{-0.068f + 0.034f * f32(k), 0.0f}, {-0.068f + 0.034f * f32(k), 0.0f}, {0.01f + 0.042f * f32(k), 0.07f}};
+    // Between the slip's corners, where the heads of the row below reach up on either side.
+    gem->shownAt = {{-0.056f + 0.028f * f32(k), 0.026f}, {-0.056f + 0.028f * f32(k), 0.026f}, {0.01f + 0.042f * f32(k), 0.07f}};
     gem->offsetX = gem->offsetY = 0;
     if (AnimClipSpec* flash = Find(d, flashes[k])) {
       const u16 n = std::max<u16>(flash->frames, 2);
