@@ -196,7 +196,7 @@ TEST_F(MenuFramebufferTest, ScoreScreenPiecesDrawOnTheGeneratedData) {
     stamp->DrawAt(-0.3f, -0.6f, g_ScreenCamera, false, -950000, 0xFFFFFFFF, 0, 0);
   });
   EXPECT_GT(Inked(end, -1.3f, -0.3f, -0.5f, 0.5f), 1000u);  // the clipboard
-  EXPECT_GT(Inked(end, 0.1f, 0.0f, 0.5f, 0.4f), 500u);      // the meter
+  EXPECT_GT(Inked(end, 0.1f, 0.0f, 0.5f, 0.45f), 500u);     // the meter, its score tag on top
   EXPECT_GT(Inked(end, 1.2f, -0.8f, 1.6f, -0.4f), 200u);    // the counter
   Keep(end, "ScoreScreen");
 }
