@@ -122,7 +122,9 @@ void ScoreClipboardPiece::SetHeader(u32 act, u32 modeType, u32 brimsbyCat, u32 g
     Set(*a, kModeTypeClip, 1);
   } else if (modeType == 2) {
     Set(*a, kModeTypeClip, 2);
-    Set(*a, kGreyGemsClip, greyGems - 1);
+    // The frame is the gem count less one; a level without gems stays at frame 0 instead of
+    // wrapping round to a frame far past the clip's end.
+    Set(*a, kGreyGemsClip, greyGems > 0 ? greyGems - 1 : 0);
   } else {
     Set(*a, kModeTypeClip, 0);
   }

@@ -97,6 +97,8 @@ TEST_F(MenuPieceTest, ClipboardDoorStampsAndGemCount) {
   EXPECT_EQ(Frame(*board, "kModeTypeClip"), 2u);
   EXPECT_EQ(Frame(*board, "kGreyGemsClip"), 2u);
   EXPECT_EQ(Frame(*board, "kActNumClip"), 2u);
+  board->SetHeader(0, 2, 0, 0);  // a level without gems: the first frame, not a wrapped count
+  EXPECT_EQ(Frame(*board, "kGreyGemsClip"), 0u);
   board->SetHeader(1, 7, 0, 3);
   EXPECT_EQ(Frame(*board, "kModeTypeClip"), 0u);
 }
