@@ -1397,6 +1397,149 @@ void Underlay(AnimAssetSpec* desc, const std::string& name, f32 w, f32 h, ClipAr
   desc->clips.insert(desc->clips.begin(), keep);
 }
 
+// The header of the clipboard's sheet, a band above the players' rows (which the screen writes from
+// y 0.15 down) and clear of the board's clip in the middle: at its left the act's numeral on an ink
+// seal (kActNumClip's frame is the act less one), beside it the sheet's kind (kModeTypeClip: 0 an
+// arena level, 1 a challenge run, 2 a story level, 3 the chapter's doors page), and at its right
+// the chapter's cat, holding up the star when the story level's bonus item was found
+// (kBrimsbyCatClip frame 1) or the arena's flag (frame 2).
+constexpr f32 kHeaderY = 0.325f;
+
+void CatFace(Canvas& c, f32 x, f32 y, f32 size) {
+  constexpr u32 kFur = 0xE39A4C;
+  for (f32 side : {-1.0f, 1.0f}) {
+    c.Polygon({{x + side * size * 0.42f, y + size * 0.08f}, {x + side * size * 0.40f, y + size * 0.5f},
+               {x + side * size * 0.12f, y + size * 0.3f}});
+    c.FillAndStroke(kFur);
+  }
+  c.Ellipse(x, y, size * 0.9f, size * 0.72f);
+  c.FillAndStroke(kFur);
+  for (f32 side : {-1.0f, 1.0f}) {
+    c.Ellipse(x + side * size * 0.18f, y + size * 0.06f, size * 0.1f, size * 0.14f);
+    c.Fill(art::kInk);
+    for (f32 dy : {-0.02f, -0.1f}) {
+      cairo_move_to(c.Cr(), x + side * size * 0.2f, y - size * 0.08f);
+      cairo_line_to(c.Cr(), x + side * size * 0.52f, y + size * dy);
+      c.Stroke(art::kInk, 0.6f);
+    }
+  }
+  c.Polygon({{x - size * 0.06f, y - size * 0.04f}, {x + size * 0.06f, y - size * 0.04f}, {x, y - size * 0.12f}});
+  c.Fill(0xE86F8A);
+  cairo_new_path(c.Cr());
+}
+
+void ClipboardHeader(AnimAssetSpec* desc) {
+  constexpr u32 kSeal = 0x3C4C68;
+  if (AnimClipSpec* act = Find(desc, "kActNumClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < act->frames; ++f)
+      frames.push_back([f](Canvas& c) {
+        c.Ellipse(0, 0, 0.085f, 0.085f);
+        c.FillAndStroke(kSeal);
+        c.Ellipse(0, 0, 0.07f, 0.07f);
+        c.Stroke(art::kCream, 0.8f, 0.8f);
+        c.Text(std::to_string(f + 1), 0, 0, 0.04f, art::kCream, Align::Centre);
+      });
+    look::FramePictures(desc, "kActNumClip", -0.47f, kHeaderY, 0.1f, 0.1f, frames);
+  }
+  if (Find(desc, "kModeTypeClip")) {
+    const struct {
+      u16 frame;
+      Sign sign;
+      u32 colour;
+    } kinds[] = {{0, Sign::Sword, art::kCoral}, {1, Sign::Clock, art::kSky}, {2, Sign::Book, art::kPlum},
+                 {3, Sign::Door, art::kEarth}};
+    for (const auto& k : kinds) {
+      const Sign sign = k.sign;
+      const u32 colour = k.colour;
+      Part(desc, "kSheetKind" + std::to_string(k.frame) + "Clip", "kModeTypeClip", {k.frame}, -0.36f, kHeaderY,
+           0.12f, 0.1f, [sign, colour](Canvas& c) {
+             c.RoundRect(0, 0, 0.1f, 0.08f, 0.015f);
+             c.Fill(colour, 0.18f);
+             c.Stroke(colour, 1.0f);
+             cairo_new_path(c.Cr());
+             c.DrawSign(sign, 0, 0, 0.06f, colour);
+           });
+    }
+  }
+  if (AnimClipSpec* cat = Find(desc, "kBrimsbyCatClip")) {
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < cat->frames; ++f)
+      frames.push_back([f](Canvas& c) {
+        CatFace(c, 0.015f, -0.005f, 0.09f);
+        if (f == 1) c.DrawSign(Sign::Star, -0.05f, 0.02f, 0.045f, 0xE0A526);
+        if (f == 2) c.DrawSign(Sign::Flag, -0.05f, 0.02f, 0.045f, art::kLeaf);
+      });
+    look::FramePictures(desc, "kBrimsbyCatClip", 0.45f, kHeaderY, 0.14f, 0.1f, frames);
+  }
+}
+
+// The chapter's doors page (kModeTypeClip frame 3): one door for each of the thirteen door stamps,
+// the chapter's levels in their acts of three, the two levels that share the tenth stamp behind one
+// wide door; a door stamp at its first frame is a plain door, played it is crossed out in red (the
+// first stroke in frames 4..7, the second in 8..11, as the cat's pen draws them), and at its last
+// frame it stays crossed out: a level done.
+struct DoorSpot {
+  f32 x, y;
+  bool wide;
+};
+constexpr DoorSpot kDoorSpots[13] = {
+    {-0.44f, 0.17f, false}, {-0.31f, 0.17f, false}, {-0.18f, 0.17f, false}, {0.18f, 0.17f, false},
+    {0.31f, 0.17f, false},  {0.44f, 0.17f, false},  {-0.44f, -0.06f, false}, {-0.31f, -0.06f, false},
+    {-0.18f, -0.06f, false}, {0.31f, -0.06f, true}, {-0.13f, -0.28f, false}, {0.0f, -0.28f, false},
+    {0.13f, -0.28f, false}};
+constexpr u16 kCrossFrom = 4, kCrossStroke = 4;
+
+// The two strokes of a door's cross, from (x0, y0) to (x1, y1), relative to the door's centre.
+struct Stroke2 {
+  f32 x0, y0, x1, y1;
+};
+Stroke2 CrossStroke(int k, bool wide) {
+  const f32 w = wide ? 0.06f : 0.042f, h = 0.058f;
+  return k == 0 ? Stroke2{-w, h, w, -h} : Stroke2{w, h, -w, -h};
+}
+
+void DoorPicture(Canvas& c, u16 stamp, bool wide) {
+  const f32 w = wide ? 0.15f : 0.09f, h = 0.13f;
+  c.RoundRect(0, -0.002f, w + 0.02f, h + 0.012f, 0.01f);  // the frame
+  c.FillAndStroke(0x7A4E30);
+  c.RoundRect(0, -0.005f, w, h - 0.005f, w * 0.4f);
+  c.FillVertical(wide ? 0xE0A526 : 0xC98A52, wide ? 0xB07A1C : 0x9A6236);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(c.Cr());
+  c.Ellipse(w / 2 - 0.017f, -0.015f, 0.014f, 0.014f);  // the knob
+  c.FillAndStroke(art::kAmber);
+  c.Text(std::to_string(stamp), 0, 0.02f, 0.028f, art::kCream, Align::Centre, 0.8f);
+}
+
+void ClipboardDoors(AnimAssetSpec* desc) {
+  for (u16 n = 1; n <= 13; ++n) {
+    const std::string name = "kDoorStamp" + std::to_string(n) + "Clip";
+    AnimClipSpec* clip = Find(desc, name);
+    if (!clip) continue;
+    const DoorSpot spot = kDoorSpots[n - 1];
+    const u16 count = clip->frames;
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < count; ++f)
+      frames.push_back([n, f, count, spot](Canvas& c) {
+        DoorPicture(c, n, spot.wide);
+        // The last frame is the door of a level done, whatever the clip's length.
+        const f32 drawn = f + 1 >= count ? 2.0f : std::clamp(f32(f - kCrossFrom + 1) / kCrossStroke, 0.0f, 2.0f);
+        for (int k = 0; k < 2; ++k) {
+          const f32 t = std::clamp(drawn - f32(k), 0.0f, 1.0f);
+          if (t <= 0) continue;
+          const Stroke2 s = CrossStroke(k, spot.wide);
+          cairo_move_to(c.Cr(), s.x0, s.y0);
+          cairo_line_to(c.Cr(), s.x0 + (s.x1 - s.x0) * t, s.y0 + (s.y1 - s.y0) * t);
+          cairo_set_line_cap(c.Cr(), CAIRO_LINE_CAP_ROUND);
+          c.Stroke(0xC8202A, 3.2f, 0.9f);
+        }
+      });
+    look::FramePictures(desc, name, spot.x, spot.y, spot.wide ? 0.2f : 0.14f, 0.17f, frames);
+    look::ShowOn(desc, name, "kModeTypeClip", {3}, spot.x, spot.y);
+  }
+}
+
 // The clipboard of the score screen (score_clipboard, scale 2 at the screen's centre): a board with
 // a cream sheet under its clip, over most of the screen, on which the screen writes the players'
 // rows in dark ink; the slide, flip and fly-off clips only time the screen.
@@ -1424,6 +1567,8 @@ void DescribeClipboard(AnimAssetSpec* desc) {
     look::FramePictures(desc, "kGreyGemsClip", 0, kRowY, 1.0f, 0.12f, frames);
     look::ShowOn(desc, "kGreyGemsClip", "kModeTypeClip", {2}, 0, kRowY);
   }
+  ClipboardHeader(desc);
+  ClipboardDoors(desc);
   for (u16 n = 1; n <= 9; ++n) {
     const std::string name = "kStamped" + std::to_string(n) + "Clip";
     AnimClipSpec* clip = Find(desc, name);
@@ -1441,6 +1586,8 @@ void DescribeClipboard(AnimAssetSpec* desc) {
         c.DrawSign(sign, 0, 0, kSize * 0.7f, colour);
       });
     look::FramePictures(desc, name, x, kRowY, kSize * 1.2f, kSize * 1.2f, frames);
+    // The tally belongs to the story sheet: the doors page under it shows none of it.
+    look::ShowOn(desc, name, "kModeTypeClip", {2}, x, kRowY);
     look::Raise(desc, name);
   }
 }
@@ -1514,6 +1661,68 @@ void DescribeCatStamp(AnimAssetSpec* desc) {
     });
   look::FramePictures(desc, "kCatStampClip", 0.42f, -0.28f, 0.2f, 0.2f, frames);
   if (AnimClipSpec* hand = Find(desc, "kHandStampClip")) hand->bare = true;
+}
+
+// The cat's pen that crosses out the level's door on the clipboard's doors page (cat_doorcrossout,
+// scale 2 at the centre, over the clipboard): kCatStampClip's frame is the door's stamp (1..13; 0
+// shows nothing) and puts the paw on that door; kHandStampClip brings the paw in, draws the two
+// strokes of the cross as the door stamp shows them, and takes it away (its last frame is empty).
+void DescribeDoorCrossout(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* stamp = Find(desc, "kCatStampClip");
+  AnimClipSpec* hand = Find(desc, "kHandStampClip");
+  if (!stamp || !hand) return;
+  stamp->bare = true;
+  const u16 n = std::max<u16>(hand->frames, 2);
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < n; ++f)
+    frames.push_back([f, n](Canvas& c) {
+      if (f + 1 >= n) return;
+      // The pen's tip: in from the lower right, along the first stroke, the second, and away.
+      const Stroke2 a = CrossStroke(0, false), b = CrossStroke(1, false);
+      f32 x, y;
+      if (f < kCrossFrom) {
+        const f32 t = f32(kCrossFrom - f) / kCrossFrom;
+        x = a.x0 + 0.3f * t, y = a.y0 - 0.25f * t;
+      } else if (f < kCrossFrom + kCrossStroke) {
+        const f32 t = f32(f - kCrossFrom + 1) / kCrossStroke;
+        x = a.x0 + (a.x1 - a.x0) * t, y = a.y0 + (a.y1 - a.y0) * t;
+      } else if (f < kCrossFrom + 2 * kCrossStroke) {
+        const f32 t = f32(f - kCrossFrom - kCrossStroke + 1) / kCrossStroke;
+        x = b.x0 + (b.x1 - b.x0) * t, y = b.y0 + (b.y1 - b.y0) * t;
+      } else {
+        const f32 t = f32(f - kCrossFrom - 2 * kCrossStroke + 1) / f32(std::max<int>(n - 1 - kCrossFrom - 2 * kCrossStroke, 1));
+        x = b.x1 + 0.3f * t, y = b.y1 - 0.2f * t;
+      }
+      cairo_t* cr = c.Cr();
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_rotate(cr, 0.7);  // the pen leans back toward the lower right
+      c.RoundRect(0, -0.2f, 0.06f, 0.16f, 0.02f);  // the arm
+      c.FillAndStroke(0xE39A4C);
+      c.Polygon({{0, 0}, {0.012f, -0.02f}, {-0.012f, -0.02f}});
+      c.FillAndStroke(0xC8202A);
+      c.RoundRect(0, -0.075f, 0.026f, 0.11f, 0.008f);
+      c.FillAndStroke(0xE2574C);
+      c.Ellipse(0, -0.1f, 0.075f, 0.06f);  // the paw round it
+      c.FillAndStroke(0xE39A4C);
+      for (int k = -1; k <= 1; ++k) {
+        c.Ellipse(f32(k) * 0.018f, -0.082f, 0.014f, 0.012f);
+        c.Fill(0xF2C9A8);
+      }
+      cairo_new_path(cr);
+      cairo_restore(cr);
+    });
+  look::FramePictures(desc, "kHandStampClip", 0, 0, 0.8f, 0.8f, frames);
+  std::vector<u16> doors;
+  std::vector<std::pair<f32, f32>> spots;
+  for (u16 d = 1; d <= 13 && d < stamp->frames; ++d) {
+    doors.push_back(d);
+    spots.emplace_back(kDoorSpots[d - 1].x, kDoorSpots[d - 1].y);
+  }
+  look::ShowOn(desc, "kHandStampClip", "kCatStampClip", doors);
+  Find(desc, "kHandStampClip")->shownAt = spots;
 }
 
 // The best player's ribbon (score_mvp_ribbon, scale 2 where the screen puts it): a rosette with
@@ -1762,6 +1971,7 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "ScoreClipboardPiece") DescribeClipboard(desc);
   else if (name == "ScoreSceneFailedPiece") DescribeFailedClipboard(desc);
   else if (name == "ScoreCatStampPiece") DescribeCatStamp(desc);
+  else if (name == "ScoreDoorCrossoutPiece") DescribeDoorCrossout(desc);
   else if (name == "ScoreMeterMVPPiece") DescribeRibbon(desc);
   else if (name == "MiniTutorialGuyPiece") DescribeRulesCard(desc);
   else if (info.index <= 43 && name != "PlayerPiece" && name != "DoorPiece" && name != "SquarePiece") DescribePlainPage(desc);
