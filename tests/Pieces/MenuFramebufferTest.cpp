@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -199,6 +200,40 @@ TEST_F(MenuFramebufferTest, ScoreScreenPiecesDrawOnTheGeneratedData) {
   EXPECT_GT(Inked(end, 0.1f, 0.0f, 0.5f, 0.45f), 500u);     // the meter, its score tag on top
   EXPECT_GT(Inked(end, 1.2f, -0.8f, 1.6f, -0.4f), 200u);    // the counter
   Keep(end, "ScoreScreen");
+}
+
+// The clipboard's doors page: a done door looks crossed out, the story sheet's gem stamps stay off
+// the page, and the cat's pen is on the page while it crosses a door out and gone once it is done.
+TEST_F(MenuFramebufferTest, TheClipboardsDoorsPageCrossesOutTheDoorsDone) {
+  auto board = Load<ScoreClipboardPiece>("score_clipboard");
+  auto crossout = Load<ScoreDoorCrossoutPiece>("cat_doorcrossout");
+  auto draw = [&](BasePiece& piece) {
+    return Frame([&] { piece.DrawAt(0, 0, g_ScreenCamera, false, -950000, 0xFFFFFFFF, 0, 0); });
+  };
+  auto differing = [](const Image& a, const Image& b) {
+    u32 n = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+      for (u32 x = 0; x < kWidth; ++x) n += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0;
+    return n;
+  };
+  board->StampDoors(14, 0);
+  const Image open = draw(*board);
+  board->StampDoors(14, 1u << 3);
+  const Image done = draw(*board);
+  EXPECT_GT(differing(open, done), 50u) << "door 3 crossed out";
+  board->SetGemCount(3);
+  for (int i = 0; i < 30; ++i) board->Update(1.0f / 30);
+  board->StampDoors(14, 1u << 3);
+  EXPECT_EQ(differing(done, draw(*board)), 0u) << "a gem stamp on the doors page";
+
+  crossout->ShowHandStamp(3);
+  for (int i = 0; i < 6; ++i) crossout->Update(1.0f / 30);
+  EXPECT_GT(Inked(draw(*crossout), -1.7f, -0.95f, 1.7f, 0.95f), 200u) << "the pen while it crosses out";
+  for (int i = 0; i < 30; ++i) crossout->Update(1.0f / 30);
+  EXPECT_EQ(Inked(draw(*crossout), -1.7f, -0.95f, 1.7f, 0.95f), 0u) << "the pen once it is done";
+  crossout->ShowHandStamp(14);  // the door without a stamp
+  EXPECT_EQ(Inked(draw(*crossout), -1.7f, -0.95f, 1.7f, 0.95f), 0u);
+  Keep(done, "ClipboardDoors");
 }
 
 TEST_F(MenuFramebufferTest, SubtitlesShowUnderAGeneratedMovie) {
