@@ -205,12 +205,13 @@ TEST_F(PlatformAudioTest, AsyncSoundLoadsPlaysAndFreesItsSlot) {
 TEST_F(PlatformAudioTest, LoopedAsyncSoundPlaysOnUntilStopped) {
   i32 slot = audio->PlayAsyncSFX("music_b", 1.0f, true);
   ASSERT_TRUE(WaitState(slot, PlatformAudio::kAsyncPlaying));
-  // Rendered a little at a time, so the worker keeps the queue filled: three passes of the sound.
+  // Rendered a little at a time and no faster than it plays, so the worker (which tops the queue up
+  // at least every 100 ms) keeps a second of sound ahead even on a busy machine: three passes.
   Rendered all;
   for (int i = 0; i < 12; ++i) {
     Rendered part = Render(audio, 0.1);
     all.samples.insert(all.samples.end(), part.samples.begin(), part.samples.end());
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(State(slot), PlatformAudio::kAsyncPlaying);
   EXPECT_NEAR(all.Rms(0, all.Frames() - 4000), 0.5 / std::sqrt(2.0), 0.02);
