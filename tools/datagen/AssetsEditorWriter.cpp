@@ -35,10 +35,7 @@ using look::Find;
 using look::Part;
 using look::ToAsset;
 
-void DrawnAt(AnimAssetSpec* desc, f32 scale) {
-  desc->drawScale = scale;
-  desc->pixelsPerUnit = art::ScreenPixels(scale);
-}
+using look::DrawnAt;
 
 void Bare(AnimAssetSpec* desc, std::initializer_list<const char*> clips) {
   for (const char* name : clips)

@@ -21,8 +21,8 @@ using art::Canvas;
 using art::Sign;
 using look::Find;
 
-constexpr f32 kWorldPixelsPerUnit = 640;
-constexpr f32 kWorldDrawScale = 2.0f;
+using look::kWorldPixelsPerUnit;
+using look::kWorldDrawScale;
 constexpr f32 kPi = 3.14159265f;
 
 // A small fixed scatter: the same piece always gets the same particles.
@@ -42,13 +42,6 @@ void Faded(Canvas& c, f32 alpha, const std::function<void()>& fn) {
   fn();
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, std::min(alpha, 1.0f));
-}
-
-// One picture per frame of a clip, from a function of the frame.
-std::vector<ClipArt> PerFrameArt(u16 frames, std::function<void(Canvas&, u16)> draw) {
-  std::vector<ClipArt> out;
-  for (u16 f = 0; f < frames; ++f) out.push_back([f, draw](Canvas& c) { draw(c, f); });
-  return out;
 }
 
 // A four-pointed twinkle of radius r.
@@ -359,10 +352,7 @@ void DescribeAuras(AnimAssetSpec* d) {
 constexpr f32 kCellW = 0.12f, kCellH = 0.10f;
 constexpr f32 kCellX = kCellW / 2, kCellY = -kCellH / 2;
 
-void SetWorld(AnimAssetSpec* d) {
-  d->pixelsPerUnit = kWorldPixelsPerUnit;
-  d->drawScale = kWorldDrawScale;
-}
+using look::SetWorld;
 
 // One picture per frame of a clip over (w, h) at (x, y) of its parent, from a function of t (0..1
 // over the frames); the last frame of a clip that ends an effect shows nothing.
@@ -435,7 +425,7 @@ void DescribePlusOne(AnimAssetSpec* d) {
   if (AnimClipSpec* sign = Find(d, "kPlusMinusClip")) {
     sign->frames = std::max<u16>(sign->frames, 2);
     look::FramePictures(d, "kPlusMinusClip", -kCellW * 0.42f, 0, kCellW * 0.6f, kCellH * 0.8f,
-                        PerFrameArt(sign->frames, [h](Canvas& c, u16 f) {
+                        look::PerFrame(sign->frames, [h](Canvas& c, u16 f) {
                           c.RoundRect(0, 0, h * 0.55f, h * 0.16f, h * 0.05f);
                           c.FillAndStroke(0xFFFFFF);
                           if (f == 0) {
@@ -607,7 +597,7 @@ void DescribeTeamStart(AnimAssetSpec* d) {
   if (!team) return;
   const u16 n = std::max<u16>(team->frames, 4);
   team->frames = n;
-  look::FramePictures(d, "kTeamClip", kCellX, kCellY, kCellW, kCellH * 2, PerFrameArt(n, [](Canvas& c, u16 f) {
+  look::FramePictures(d, "kTeamClip", kCellX, kCellY, kCellW, kCellH * 2, look::PerFrame(n, [](Canvas& c, u16 f) {
     const u32 colour = art::kPlayerColours[f % 4];
     c.RoundRect(0, -kCellH * 0.4f, kCellW * 0.9f, kCellH * 0.18f, kCellH * 0.06f);
     c.FillAndStroke(art::Mix(colour, 0xFFFFFF, 0.3f));

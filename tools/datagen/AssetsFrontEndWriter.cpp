@@ -37,10 +37,7 @@ using look::ToAsset;
 Area FromRect(const FloatRect& r) { return {r.left, r.right, r.top, r.bottom}; }
 
 // The asset is drawn at `scale`: its lines and its pictures match the screen's pixels.
-void DrawnAt(AnimAssetSpec* desc, f32 scale) {
-  desc->drawScale = scale;
-  desc->pixelsPerUnit = art::ScreenPixels(scale);
-}
+using look::DrawnAt;
 
 // Every picture of a language clip: its text in that language, fitted into (w, h).
 void LanguagePictures(AnimAssetSpec* desc, const ArtTexts& texts, const std::string& clip, u32 id,

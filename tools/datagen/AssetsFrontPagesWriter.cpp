@@ -34,10 +34,7 @@ using look::ToAsset;
 
 constexpr f32 kAspect = 16.0f / 9.0f;
 
-void DrawnAt(AnimAssetSpec* desc, f32 scale) {
-  desc->drawScale = scale;
-  desc->pixelsPerUnit = art::ScreenPixels(scale);
-}
+using look::DrawnAt;
 
 // The board the set-up and option pages lie on: a dark sheet with a faint grid.
 void Board(Canvas& c, f32 w, f32 h, bool grid = true) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -54,6 +55,17 @@ void FramePictures(AnimAssetSpec* desc, const std::string& clip, f32 x, f32 y, f
 void Raise(AnimAssetSpec* desc, const std::string& clip);
 // Frames 0..n-1 as a list.
 std::vector<u16> Frames(u16 from, u16 to);
+// One picture per frame of a clip, from a function of the frame.
+std::vector<ClipArt> PerFrame(u16 frames, std::function<void(art::Canvas&, u16)> draw);
+
+// The pixel density and draw scale of the pieces drawn in a level (a level's camera shows about 1.8
+// world units across 1280 pixels).
+inline constexpr f32 kWorldPixelsPerUnit = 640;
+inline constexpr f32 kWorldDrawScale = 2.0f;
+// The asset is drawn in a level at the world's scale.
+void SetWorld(AnimAssetSpec* desc);
+// The asset is drawn on the screen at `scale`, its pixels as dense as the screen's.
+void DrawnAt(AnimAssetSpec* desc, f32 scale);
 
 // A hit area of a menu (cursor units: x -1..1 across the 16:9 view, y -1..1, y up).
 struct Area {

@@ -101,6 +101,22 @@ bool LoadArtTexts(const std::filesystem::path& source, ArtTexts* texts, std::str
 
 namespace look {
 
+std::vector<ClipArt> PerFrame(u16 frames, std::function<void(art::Canvas&, u16)> draw) {
+  std::vector<ClipArt> out;
+  for (u16 f = 0; f < frames; ++f) out.push_back([f, draw](art::Canvas& c) { draw(c, f); });
+  return out;
+}
+
+void SetWorld(AnimAssetSpec* desc) {
+  desc->pixelsPerUnit = kWorldPixelsPerUnit;
+  desc->drawScale = kWorldDrawScale;
+}
+
+void DrawnAt(AnimAssetSpec* desc, f32 scale) {
+  desc->drawScale = scale;
+  desc->pixelsPerUnit = art::ScreenPixels(scale);
+}
+
 AnimClipSpec* Find(AnimAssetSpec* desc, const std::string& name) {
   for (auto& clip : desc->clips)
     if (clip.name == name) return &clip;

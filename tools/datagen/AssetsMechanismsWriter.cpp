@@ -30,8 +30,8 @@ using art::Sign;
 using look::Find;
 
 constexpr f32 kCellW = 0.12f, kCellH = 0.10f;
-constexpr f32 kWorldPixelsPerUnit = 640;
-constexpr f32 kWorldDrawScale = 2.0f;
+using look::kWorldPixelsPerUnit;
+using look::kWorldDrawScale;
 constexpr u32 kMetal = 0xB8C2D6, kMetalDark = 0x6E7891, kMetalDeep = 0x454C63, kBody = 0xF7F3EA;
 
 AnimClipSpec* Clip(AnimAssetSpec* d, const std::string& name) {

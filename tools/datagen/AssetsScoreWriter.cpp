@@ -25,17 +25,9 @@ using look::Find;
 
 constexpr f32 kPi = 3.14159265f;
 
-void DrawnAt(AnimAssetSpec* desc, f32 scale) {
-  desc->drawScale = scale;
-  desc->pixelsPerUnit = art::ScreenPixels(scale);
-}
+using look::DrawnAt;
 
-// One picture per frame of a clip, from a function of the frame.
-std::vector<ClipArt> PerFrame(u16 frames, std::function<void(Canvas&, u16)> draw) {
-  std::vector<ClipArt> out;
-  for (u16 f = 0; f < frames; ++f) out.push_back([f, draw](Canvas& c) { draw(c, f); });
-  return out;
-}
+using look::PerFrame;
 
 // Moves a clip to the front of the list: the root draws it under the others.
 void ToBack(AnimAssetSpec* desc, const std::string& name) {

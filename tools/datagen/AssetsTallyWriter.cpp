@@ -39,8 +39,7 @@ constexpr u32 kPlank = 0xC08A55, kPlankDark = 0x8A5A3C;
 constexpr u32 kCurtainRed = 0xB8333A, kGold = 0xF2C23A;
 
 void DrawnAtScale2(AnimAssetSpec* desc, f32 w, f32 h) {
-  desc->drawScale = 2;
-  desc->pixelsPerUnit = art::ScreenPixels(2);
+  look::DrawnAt(desc, 2);
   desc->width = w, desc->height = h;
 }
 

@@ -34,9 +34,8 @@ using look::Find;
 
 constexpr f32 kCellW = 0.12f, kCellH = 0.10f;
 constexpr f32 kCellX = kCellW / 2, kCellY = -kCellH / 2;  // the cell's centre from the piece's origin
-constexpr f32 kWorldPixelsPerUnit = 640;
-// A level's camera shows about 1.8 world units across 1280 pixels.
-constexpr f32 kWorldDrawScale = 2.0f;
+using look::kWorldDrawScale;
+using look::kWorldPixelsPerUnit;
 
 // Light greys for the tinted pieces.
 constexpr u32 kTintHigh = 0xFFFFFF, kTintLight = 0xEDEDED, kTintMid = 0xC8C8C8, kTintLow = 0xA4A4A4,
@@ -1691,10 +1690,7 @@ void DescribeForegroundEdges(const AssetRecordInfo& info, AnimAssetSpec* d) {
 
 // ---- the dispatch ----
 
-void SetWorld(AnimAssetSpec* d) {
-  d->pixelsPerUnit = kWorldPixelsPerUnit;
-  d->drawScale = kWorldDrawScale;
-}
+using look::SetWorld;
 
 // The burst where a pickup was taken (FX_GemFlash, at the pickup's cell; it plays kGemFxClip once
 // and ends with it): a flash of the pickup's colour (kGemYarn1Clip and kGemYarn2Clip, whose frame
