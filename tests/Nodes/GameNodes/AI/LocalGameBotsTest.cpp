@@ -144,11 +144,15 @@ TEST_F(CouchBots, TheLevelsGameModeTheJoinedPlayersAndTheStyleSetHowManyComputer
 }
 
 TEST_F(CouchBots, OneHumanPlaysAnArenaMatchAgainstAComputerPlayerThatMovesAndScores) {
+  // What the computer player has to show for its minute: points in a muckle round; painted blocks in
+  // a colour round, whose points come only when the paint is taken off again (how much it paints by
+  // then hangs on where it starts); nothing in a gold round, which may take longer.
+  enum Shows { kPoints, kPaint, kNothing };
   struct Mode {
     const char* mode;
-    bool scores;  // a single computer player scores within the minute (a gold round may take longer)
+    Shows shows;
   };
-  for (const Mode& m : {Mode{"muckle", true}, Mode{"colour", true}, Mode{"gold", false}}) {
+  for (const Mode& m : {Mode{"muckle", kPoints}, Mode{"colour", kPaint}, Mode{"gold", kNothing}}) {
     SCOPED_TRACE(m.mode);
     Start({ArenaLevel(m.mode)}, {0})->Play(0);
     // The level load seeds the game's generator from the system time; the round is played seeded.
@@ -173,8 +177,11 @@ TEST_F(CouchBots, OneHumanPlaysAnArenaMatchAgainstAComputerPlayerThatMovesAndSco
     EXPECT_GT(bot->m_PathRequests, 0u);
     const LevelPlayerRecord* record = m_Couch->FindPlayerRecord(bot->Id());
     ASSERT_NE(record, nullptr);
-    if (m.scores) {
-      EXPECT_GT(record->m_TeamPoints + record->m_MvpPoints, 0u);
+    if (m.shows == kPoints) EXPECT_GT(record->m_TeamPoints + record->m_MvpPoints, 0u);
+    if (m.shows == kPaint) {
+      // The human stands idle: every painted block is the computer player's.
+      MapNode* map = m_Couch->GetMap();
+      EXPECT_GT(map->GetPaintedCount() + record->m_TeamPoints, 0u);
     }
     // The human and the computer player are on the two sides.
     LivePlayerNode* human = m_Couch->GetPlayerNode(0);
