@@ -96,8 +96,10 @@ TEST_F(MenuDemoTest, PlaysTheLoopingAttractMovieFirstInTheRenderList) {
 }
 
 TEST_F(MenuDemoTest, TheMoviesSoundFollowsTheMusicVolume) {
+  // The audio node makes itself g_AudioNode and clears it when it goes; the scope puts back what
+  // was there before it, not the node.
+  m_Services.Keep(g_AudioNode);
   auto audio = std::make_unique<AudioNode>();
-  m_Services.Set(g_AudioNode, audio.get());
   audio->SetMusicVolume(0.3f);
   MenuDemoNode node(m_R);
   ASSERT_NE(node.GetMovie(), nullptr);
