@@ -1352,7 +1352,7 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
       c.DrawSign(Sign::ArrowRight, 0.1f, 0, 0.035f, art::kCream);
     });
     Travel(desc, "kExitSignClip", "kExitDropClip", ys);
-    if (AnimClipSpec* lang = Find(desc, "kLangExitClip")) {
+    if (Find(desc, "kLangExitClip")) {
       std::vector<ClipArt> words;
       for (u32 l = 0; l < kArtLanguages; ++l) {
         const std::string word = texts.Word("kLangExitClip", l, word0);

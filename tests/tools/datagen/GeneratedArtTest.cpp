@@ -97,8 +97,9 @@ class GeneratedArt : public ::testing::Test {
     return m_Gl.EndFrameAndRead();
   }
   void Keep(const Image& frame, const std::string& name) {
-    if (HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
+    if (HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES")) {
       EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / ("art-" + name + ".png"), frame));
+    }
   }
 
   ScopedTempHome m_Home;
@@ -387,9 +388,10 @@ TEST(GeneratedFontLayout, MessageLinesAndPromptsNeverOverlapInAnyLanguage) {
     const PlatformScreenFont* font = fonts.GetFont(0);
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->FindGlyph(FontFormat::kScreenMissingGlyph), nullptr);
-    if (language <= 5)
+    if (language <= 5) {
       for (const char16_t* p = u"Zo\u00EB \u0141ukasz \u0218tefan \u0395\u03BB\u03AD\u03BD\u03B7 \u0418\u0432\u0430\u043D"; *p; ++p)
         EXPECT_NE(font->FindGlyph(*p), nullptr) << std::hex << u32(*p);
+    }
     // The longest lines of the notices the menus show in boxes (the item server's, a lost
     // controller's, the ranked match's).
     const i32 notices[][3] = {{1249, 1250, 1251}, {1252, 1253, 1254}, {1037, 1038, 1039}, {1244, 1245, -1}};
