@@ -429,6 +429,39 @@ std::vector<ClipArt> Faces(u32 count, bool enemy, u32 seed) {
 
 }  // namespace
 
+void DrawCheeringPuppet(Canvas& c, f32 t, u32 headShape, u32 face, u32 tint) {
+  cairo_t* cr = c.Cr();
+  const Pose pose = PoseOf(Kind::Cheer, t);
+  const Point head = HeadOf(pose);
+  cairo_push_group(cr);
+  DrawFigure(c, pose);
+  cairo_save(cr);
+  cairo_translate(cr, head.x, head.y);
+  HeadShape(c, headShape, kBodyColour);
+  cairo_restore(cr);
+  cairo_pattern_t* figure = cairo_pop_group(cr);
+  // The light figure multiplied by the tint, as the game tints the puppet, kept to the figure's own
+  // pixels; the ink and the shoes stay dark.
+  cairo_push_group(cr);
+  cairo_set_source(cr, figure);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+  cairo_set_source_rgb(cr, ((tint >> 16) & 255) / 255.0, ((tint >> 8) & 255) / 255.0, (tint & 255) / 255.0);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+  cairo_set_source(cr, figure);
+  cairo_paint(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_paint(cr);
+  cairo_pattern_destroy(figure);
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, head.x, head.y);
+  Face(c, face, false);
+  cairo_restore(cr);
+}
+
 void DescribePuppet(AnimAssetSpec* desc) {
   desc->width = kPuppetBodyWidth;
   desc->height = kPuppetBodyHeight;

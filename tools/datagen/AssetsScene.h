@@ -56,5 +56,8 @@ inline constexpr f32 kPuppetBodyHeight = 0.20f;
 u32 PuppetActionColour(u32 actionIndex);
 // The player puppet's arrangement and pictures (AssetsPuppetWriter.cpp).
 void DescribePuppet(AnimAssetSpec* desc);
+// The puppet cheering, arms up, at phase t (0..1 of one cheer), its soles on the origin, with a head
+// shape and a face of the puppet's sets, tinted as the game tints a player.
+void DrawCheeringPuppet(art::Canvas& c, f32 t, u32 headShape, u32 face, u32 tint);
 
 }  // namespace datagen

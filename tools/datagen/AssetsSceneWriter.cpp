@@ -248,7 +248,10 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     return;
   }
   if (info.kind == AssetKind::Cinematic) {
-    DescribeCinematic(desc);
+    // A cinematic with a look of its own (the chapter-complete one) keeps it.
+    bool anyPicture = false;
+    for (const auto& clip : desc->clips) anyPicture |= !clip.bare;
+    if (!anyPicture) DescribeCinematic(desc);
   } else if (!DescribeTallyAsset(info, desc) && !DescribeWorldAsset(info, desc) && !DescribeCreatureAsset(info, desc)) {
     // A piece whose clips show nothing yet gets the token of its kind.
     bool anyPicture = false;

@@ -541,7 +541,6 @@ void DescribeThankYou(AnimAssetSpec* d) {
 }  // namespace
 
 bool DescribeScoreAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, const ArtTexts& texts) {
-  (void)texts;
   const std::string n = info.name;
   if (n == "ScoreMeterPiece") DescribeMeter(desc);
   else if (n == "ScorePlayerInfoPiece") DescribePlayerInfo(desc);
@@ -551,6 +550,7 @@ bool DescribeScoreAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, const 
   else if (n == "ScoreTimeStampPiece") DescribeTimeStamp(desc);
   else if (n == "ScoreTimeCatHandPiece") DescribeTimeCatHand(desc);
   else if (n == "ThankYouPiece") DescribeThankYou(desc);
+  else if (n == "CinematicBoss1Piece") return DescribeChapterCompleteAsset(desc, texts);
   else return false;
   return true;
 }

@@ -3,13 +3,15 @@
 // nothing, the player set-up's overlay shows its layout's booths and each panel's state, the
 // curtain's covering frames cover the whole view and its open ones nothing; the chapter tally's
 // stage fills the view, its figure stands on the stage and grows taller frame by frame, and its
-// star comes down over the tallest figure; and the
+// star comes down over the tallest figure; the chapter-complete cinematic fills the view, drops its
+// ribbon and words it in the player's language; and the
 // registry's descriptions hold no labelled placeholder (every picture is drawn art, every other
 // clip bare). The message box's and the prompt bar's lines never overlap, in every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,6 +32,7 @@
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Pieces/Effects/ConfettiPieces.h"
+#include "Pieces/Effects/CinematicsPiece.h"
 #include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/MenuPieceOps.h"
@@ -329,6 +332,54 @@ TEST_F(GeneratedArt, TheTallyStageFillsTheViewItsFigureGrowsAndTheStarHangsOverI
   const Rect overHead{-0.15f, 0.15f, top[2] + 0.01f, 1.0f};
   EXPECT_GT(InkInside(hanging, overHead), 1000u);
   EXPECT_EQ(InkOutside(hanging, overHead), 0u);
+}
+
+TEST_F(GeneratedArt, TheChapterCompleteCinematicFillsTheViewAndDropsItsRibbonWithTheLanguagesWord) {
+  m_Services.Keep(LanguageIndex);
+  LanguageIndex = kLanguageEnglish;
+  CinematicBoss1Piece cinematic;
+  ASSERT_EQ(cinematic.Load(m_Renderer, "Cinematic_Boss1"), 0);
+  cinematic.Restart();
+  auto draw = [&] { return Frame([&] { cinematic.Draw(g_ScreenCamera, -975000.0f); }); };
+  // The ribbon's place at the top of the view, and how much of it is gold.
+  const Rect ribbon{-0.9f, 0.9f, 0.5f, 0.82f};
+  auto gold = [&](const Image& frame) {
+    u32 n = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+      for (u32 x = 0; x < kWidth; ++x) {
+        const u8* p = frame.At(x, y);
+        if (ribbon.Holds(ViewX(x), ViewY(y)) && p[0] > 180 && p[1] > 140 && p[2] < 120) ++n;
+      }
+    return n;
+  };
+  const Image first = draw();
+  Keep(first, "chapter-complete-0");
+  EXPECT_EQ(InkOutside(first, Rect{0, 0, 0, 0}), kWidth * kHeight) << "the hall covers the whole view";
+  EXPECT_LT(gold(first), 200u) << "the ribbon is still above the view";
+
+  for (int i = 0; i < 30; ++i) cinematic.Update(1.0f / 30);
+  const Image landed = draw();
+  Keep(landed, "chapter-complete-30");
+  EXPECT_EQ(InkOutside(landed, Rect{0, 0, 0, 0}), kWidth * kHeight);
+  EXPECT_GT(gold(landed), 5000u) << "the ribbon has come down";
+  EXPECT_FALSE(cinematic.IsFinished());
+
+  // The word is the language's own: the ribbon reads otherwise in Japanese.
+  LanguageIndex = kLanguageJapanese;
+  cinematic.Restart();
+  for (int i = 0; i < 30; ++i) cinematic.Update(1.0f / 30);
+  const Image japanese = draw();
+  Keep(japanese, "chapter-complete-30-japanese");
+  u32 differ = 0;
+  for (u32 y = 0; y < kHeight; ++y)
+    for (u32 x = 0; x < kWidth; ++x)
+      if (ribbon.Holds(ViewX(x), ViewY(y)) && std::memcmp(landed.At(x, y), japanese.At(x, y), 3) != 0) ++differ;
+  EXPECT_GT(differ, 1500u);
+
+  // Three seconds in all, then the chapter's movie follows.
+  for (int i = 0; i < 70; ++i) cinematic.Update(1.0f / 30);
+  Keep(draw(), "chapter-complete-end");
+  EXPECT_TRUE(cinematic.IsFinished());
 }
 
 TEST(GeneratedArtData, NoClipOfTheRegistryShowsAPlaceholderLabelOrAFrameMarker) {
