@@ -3,8 +3,8 @@
 // at scale 1.5, so the whole 16:9 view is 2.37 x 1.33 of its units (y up, the view's centre at the
 // origin).
 //
-// The boss hall by night, its moon in the arched window, the beaten blob boss flat on the flagstones
-// with stars going round its head; two players cheer and hop in the light from the open exit; a gold
+// The boss hall by night, its moon in the arched window, the chapter's cup on a plinth with sparkles
+// going round it; two players cheer and hop in the light from the window; a gold
 // ribbon drops in from the top with the word of kLangCompleteClip ("Complete!" in the player's
 // language, one frame per language) and confetti bursts from the two lower corners and flutters down.
 // kMainClip (90 frames, once) times it all; the cheering figures loop on their own.
@@ -30,8 +30,9 @@ using look::Find;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kScale = 1.5f;
 constexpr f32 kViewW = 32.0f / 9.0f / kScale, kViewH = 2.0f / kScale;
-constexpr f32 kFloorY = -0.36f;  // where the figures and the boss stand
-constexpr u32 kStone = 0x59608A, kGold = 0xF2C23A, kGoo = 0x6ACB5A;
+constexpr f32 kFloorY = -0.36f;  // where the figures and the cup stand
+constexpr f32 kCupX = -0.66f;
+constexpr u32 kStone = 0x59608A, kGold = 0xF2C23A;
 constexpr u16 kBurstFrame = 8;   // the confetti and the ribbon's landing
 constexpr u16 kDropFrames = 14;  // the ribbon's fall
 
@@ -143,36 +144,19 @@ void DrawHall(Canvas& c) {
   c.Fill(0xFFF4D8, 0.16f);
 }
 
-// The beaten blob boss: a puddle of goo with crossed-out eyes and its tongue out.
-void DrawBeatenBoss(Canvas& c) {
-  cairo_t* cr = c.Cr();
-  std::vector<std::pair<f32, f32>> body;
-  for (int k = 0; k <= 36; ++k) {
-    const f32 a = f32(k) * kPi / 36;
-    const f32 wob = 1.0f + 0.05f * std::sin(a * 7);
-    body.emplace_back(0.2f * wob * std::cos(a), 0.085f * wob * std::sin(a));
-  }
-  body.emplace_back(-0.24f, -0.01f);
-  body.emplace_back(0.24f, -0.01f);
-  c.Polygon(body);
-  c.FillVertical(art::Lighter(kGoo, 0.25f), art::Darker(kGoo, 0.25f));
-  c.Stroke(art::kInk, 1.2f);
-  // Drips of goo spread around it.
-  for (f32 x : {-0.27f, 0.29f, 0.2f}) {
-    c.Ellipse(x, 0.0f, 0.06f, 0.022f);
-    c.FillAndStroke(art::Darker(kGoo, 0.1f), art::kInk, 0.8f);
-  }
-  for (f32 ex : {-0.06f, 0.06f}) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, ex - 0.022f, 0.05f - 0.018f);
-    cairo_line_to(cr, ex + 0.022f, 0.05f + 0.018f);
-    cairo_move_to(cr, ex - 0.022f, 0.05f + 0.018f);
-    cairo_line_to(cr, ex + 0.022f, 0.05f - 0.018f);
-    c.Stroke(art::kInk, 1.6f);
-  }
-  cairo_new_path(cr);
-  c.Ellipse(0.015f, 0.012f, 0.035f, 0.03f);
-  c.FillAndStroke(art::kCoral, art::kInk, 0.8f);
+// The chapter's cup on a stone plinth set with the three gems of a level, its base on the origin.
+void DrawCup(Canvas& c) {
+  c.RoundRect(0, 0.06f, 0.26f, 0.12f, 0.015f);
+  c.FillVertical(art::Lighter(art::kSlate, 0.2f), art::Darker(art::kSlate, 0.3f));
+  c.Stroke(art::kInk, 1);
+  c.RoundRect(0, 0.13f, 0.3f, 0.03f, 0.01f);
+  c.FillAndStroke(art::Darker(art::kSlate, 0.15f));
+  c.DrawSign(art::Sign::Trophy, 0, 0.255f, 0.22f, kGold);
+  // A shine down the cup's bowl.
+  c.RoundRect(-0.045f, 0.29f, 0.018f, 0.07f, 0.009f);
+  c.Fill(0xFFFFFF, 0.55f);
+  const u32 gems[] = {art::kCoral, art::kSky, art::kLeaf};
+  for (int i = 0; i < 3; ++i) c.DrawSign(art::Sign::Gem, -0.075f + 0.075f * f32(i), 0.06f, 0.06f, gems[i]);
 }
 
 // ---- The parts ----
@@ -181,10 +165,10 @@ void Shine(AnimAssetSpec* desc, const std::string& name, u32 i) {
   look::Part(desc, name, "kMainClip", look::Frames(0, 90), 0, 0, 0.06f, 0.06f,
              [i](Canvas& c) { c.DrawSign(art::Sign::Star, 0, 0, 0.045f, i % 2 ? kGold : art::kCream); });
   AnimClipSpec* star = Find(desc, name);
-  // Round and round over the boss's head, on a flat ellipse.
+  // Round and round the cup, on a tilted ellipse.
   for (u16 f = 0; f < 90; ++f) {
-    const f32 a = f32(f) * 2 * kPi / 30 + f32(i) * 2 * kPi / 3;
-    star->shownAt.emplace_back(-0.72f + 0.12f * std::cos(a), kFloorY + 0.14f + 0.03f * std::sin(a));
+    const f32 a = f32(f) * 2 * kPi / 45 + f32(i) * 2 * kPi / 3;
+    star->shownAt.emplace_back(kCupX + 0.2f * std::cos(a), kFloorY + 0.27f + 0.08f * std::sin(a) + 0.04f * std::cos(a));
   }
 }
 
@@ -303,16 +287,16 @@ bool DescribeChapterCompleteAsset(AnimAssetSpec* desc, const ArtTexts& texts) {
   if (!main || main->frames < 90 || !Find(desc, lang)) return false;
   look::DrawnAt(desc, kScale);
   desc->width = kViewW, desc->height = kViewH;
-  // The hall and the boss first, under everything the main clip moves.
+  // The hall and the cup first, under everything the main clip moves.
   look::Part(desc, "kHallClip", "kMainClip", {}, 0, 0, kViewW, kViewH, DrawHall);
-  look::Part(desc, "kBeatenBossClip", "kMainClip", {}, -0.72f, kFloorY + 0.05f, 0.6f, 0.2f,
-             InView(-0.72f, kFloorY + 0.05f, [](Canvas& c) {
+  look::Part(desc, "kCupClip", "kMainClip", {}, kCupX, kFloorY + 0.2f, 0.4f, 0.44f,
+             InView(kCupX, kFloorY + 0.2f, [](Canvas& c) {
                cairo_save(c.Cr());
-               cairo_translate(c.Cr(), -0.72f, kFloorY);
-               DrawBeatenBoss(c);
+               cairo_translate(c.Cr(), kCupX, kFloorY);
+               DrawCup(c);
                cairo_restore(c.Cr());
              }));
-  for (u32 i = 0; i < 3; ++i) Shine(desc, "kDizzyStar" + std::to_string(i + 1) + "Clip", i);
+  for (u32 i = 0; i < 3; ++i) Shine(desc, "kCupSparkle" + std::to_string(i + 1) + "Clip", i);
   Hero(desc, "kHeroOneClip", -0.14f, 0, 13, 0xF08A4B, 0.0f);
   Hero(desc, "kHeroTwoClip", 0.36f, 2, 31, 0x5DA9E9, 0.5f);
   Ribbon(desc, lang, texts);
