@@ -618,6 +618,14 @@ void DescribePuppet(AnimAssetSpec* desc) {
   item("kFanVacuumClip", 4, B(0.05f), BY(0.0f), H(0.06f), H(0.05f), [](Canvas& c, u32 f) {
     c.DrawSign(f == 0 ? Sign::Gear : Sign::Refresh, 0, 0, H(0.03f), art::kSky);
   });
+  // The fan tool is in the hand only while it blows (its frame says which tool, not whether one is
+  // held): shown in every state it would sit in the hand of a player who has none.
+  if (AnimClipSpec* fan = Find(desc, "kFanVacuumClip")) {
+    if (states.count("kFanBlowClip"))
+      fan->shownIn = states["kFanBlowClip"];
+    else
+      fan->bare = true;
+  }
   item("kCrownClip", 5, 0.0f, kHeadY + H(0.05f), H(0.06f), H(0.04f), [](Canvas& c, u32 f) {
     if (f == 1) c.DrawSign(Sign::Crown, 0, 0, H(0.04f), art::kAmber);
   });

@@ -215,7 +215,8 @@ TEST_F(PlayerFramebuffer, TheStatesClipTheHeadTheWingsAndTheWeapon) {
   m_Player->m_Puppet->SetWeaponChoice(5);
   const Image fifth = Draw();
   Keep(fifth, "weapon-5");
-  EXPECT_GT(PaintedAt(grenade, weaponU, weaponV), 40u) << "the held item";
+  // (The empty hand holds nothing: no fan tool either, which is in the hand only while it blows.)
+  EXPECT_GT(PaintedAt(grenade, weaponU, weaponV), PaintedAt(idle, weaponU, weaponV) + 15) << "the held item";
   EXPECT_GT(DifferingIn(grenade, fifth, 0.0f, 0.07f, 0.015f, 0.065f), 10u) << "weapon 1 and weapon 5 look alike";
 
   // Facing left the picture is mirrored: the held item goes to the other side.
