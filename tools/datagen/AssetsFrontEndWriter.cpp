@@ -13,6 +13,7 @@
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/AssetRegistry.h"
@@ -283,7 +284,8 @@ void DescribeMainMenuBoard(AnimAssetSpec* desc) {
          b.y - h * 0.42f, 0.12f, 0.12f, [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.045f, -0.7f, 0.7f); });
   }
   // The pause pages: a board of rows (the pause menus write their entries on it).
-  for (auto [clip, frame, rows] : {std::tuple{"kPauseMenu1Clip", u16(1), 5}, std::tuple{"kPauseMenu2Clip", u16(2), 9},
+  // (The editor's test-play page has five entries over the height of ten rows, its last one low.)
+  for (auto [clip, frame, rows] : {std::tuple{"kPauseMenu1Clip", u16(1), 10}, std::tuple{"kPauseMenu2Clip", u16(2), 9},
                                    std::tuple{"kOnlineMenuClip", u16(3), 6}, std::tuple{"kOnlineMenuClip2", u16(4), 6}}) {
     AnimClipSpec* page = Find(desc, clip);
     if (!page) continue;
@@ -292,6 +294,41 @@ void DescribeMainMenuBoard(AnimAssetSpec* desc) {
     const f32 h = 0.06f * f32(rows) + 0.08f;
     Part(desc, std::string(clip) + "Board", clip, {}, 0, 0.02f, 0.7f, h,
          [h](Canvas& c) { c.Panel(0, 0, c.Width() - c.Px(10), h - c.Px(10), art::kDuskLight, art::kDusk, 0.05f); });
+  }
+  // On the local pause pages each entry is a button on its mouse area with its sign in the upper
+  // part (the menu writes the entry's name under it); the page's frame is the highlighted entry,
+  // ringed, with the hand pointing at it.
+  struct PauseEntry {
+    Sign sign;
+    u32 colour;
+  };
+  const PauseEntry kNine[9] = {{Sign::Play, art::kLeaf},     {Sign::Person, art::kSky},   {Sign::Book, art::kTeal},
+                               {Sign::Trophy, art::kAmber},  {Sign::Star, art::kPlum},    {Sign::Question, art::kTeal},
+                               {Sign::Refresh, art::kAmber}, {Sign::Door, art::kCoral},   {Sign::Cross, art::kCoral}};
+  const PauseEntry kFive[5] = {{Sign::Play, art::kLeaf},   {Sign::Trophy, art::kAmber}, {Sign::Star, art::kPlum},
+                               {Sign::Question, art::kTeal}, {Sign::Pencil, art::kAmber}};
+  for (auto [clip, areas, entries, count] :
+       {std::tuple{"kPauseMenu1Clip", LocalPauseMenuNode::kTestEntryAreas, kFive, 5},
+        std::tuple{"kPauseMenu2Clip", LocalPauseMenuNode::kEntryAreas, kNine, 9}}) {
+    AnimClipSpec* page = Find(desc, clip);
+    if (!page) continue;
+    page->frames = u16(count);
+    page->playing = page->loop = false;
+    for (u16 i = 0; i < count; ++i) {
+      const FloatRect& r = areas[i];
+      const Box b = ToAsset(Area{r.left, r.right, r.top, r.bottom}, kScale);
+      const f32 w = b.w, h = b.h;
+      const PauseEntry e = entries[i];
+      const std::string base = std::string(clip) + "Entry" + std::to_string(i + 1);
+      Part(desc, base + "Clip", clip, {}, b.x, b.y, w, h, [=](Canvas& c) {
+        c.Button(0, 0, w - c.Px(12), h - c.Px(12), art::Mix(art::kDusk, art::kDuskLight, 0.6f));
+        c.DrawSign(e.sign, 0, h * 0.2f, std::min(w, h) * 0.36f, e.colour);
+      });
+      Part(desc, base + "RingClip", clip, {i}, b.x, b.y, w + 0.03f, h + 0.03f, RingArt(w + 0.03f, h + 0.03f));
+      // The fingertip on the button's lower right corner, the hand out in the gap below it.
+      Part(desc, base + "HandClip", clip, {i}, b.x + w * 0.5f + 0.02f, b.y - h * 0.5f - 0.02f, 0.12f, 0.12f,
+           [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.04f, -0.7f, 0.7f); });
+    }
   }
   if (AnimClipSpec* hand = Find(desc, "kHandBounce")) hand->bare = true;
 }

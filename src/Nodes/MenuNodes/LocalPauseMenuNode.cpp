@@ -36,7 +36,8 @@ namespace {
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr u32 kBlack = 0x000000FFu;  // renderer layout: alpha in the low byte
 constexpr u32 kEntryColour = 0xA8B4D8FFu;  // the names of the entries not highlighted
-constexpr f32 kEntryTextRaise = 0.02f;     // text is placed by its baseline: up to the area's middle
+constexpr f32 kEntryTextRaise = 0.04f;     // an entry's name over the lower edge of its button
+constexpr f32 kViewAspect = 16.0f / 9.0f;  // view x of a mouse area's x
 constexpr i32 kAlignCentre = 2;
 constexpr f32 kTextDepth = -960000.0f;
 constexpr f32 kPieceDepth = -946000.0f;
@@ -730,18 +731,16 @@ int LocalPauseMenuNode::Render(int, f32) {
     if (MenuButtonsPiece* bar = Buttons()) bar->DrawPrompts(kPromptBack, kPromptSelect, kTextDepth);
     if (MainMenuPiece* page = Page()) page->Draw();
     DrawFitted(0, 0.4f, 1.875f, 2.5f, kWhite, CaptionOf(m_Selection), 2.4f);
-    // Every entry's name on its place of the page's board, the highlighted one brighter, so that
-    // the page shows what each direction reaches.
+    // Every entry's name in the lower part of its button on the page, the highlighted one brighter,
+    // so that the page shows what each direction reaches. The buttons stand on the mouse areas,
+    // whose x runs -1..1 across the view: in view units that is 16/9 as wide.
     const bool test = m_IsEditorTest != 0;
     const u32 count = test ? 5 : 9;
     for (u32 i = 0; i < count; ++i) {
       const FloatRect& area = test ? kTestEntryAreas[i] : kEntryAreas[i];
-      // The nine entries stand in three even columns (those of the top row), the test page's by their
-      // own areas.
-      const FloatRect& column = test ? area : kEntryAreas[i % 3];
       const u32 colour = i32(i) == m_Selection ? kWhite : kEntryColour;
-      DrawFitted((column.left + column.right) * 0.5f, (area.top + area.bottom) * 0.5f + kEntryTextRaise, 0.8f, 1.0f,
-                 colour, CaptionOf(i32(i)), (column.right - column.left) * 0.95f);
+      DrawFitted((area.left + area.right) * 0.5f * kViewAspect, area.bottom + kEntryTextRaise, 0.7f, 0.875f, colour,
+                 CaptionOf(i32(i)), (area.right - area.left) * kViewAspect * 0.85f);
     }
     if (m_Game && g_ScreenFontMgr)
       if (const char16_t* name = m_Game->GetLevelDisplayName())
