@@ -1,7 +1,8 @@
 // The generated art as the screens show it, drawn by OpenGL from the generated data and read back:
 // a question's dialog draws nothing outside its box (no clip of another dialog), a hidden clip draws
 // nothing, the player set-up's overlay shows its layout's booths and each panel's state, the
-// curtain's covering frames cover the whole view and its open ones nothing; the chapter tally's
+// curtain's covering frames cover the whole view and its open ones nothing; the pause pages ring
+// the highlighted entry on its mouse area; the chapter tally's
 // stage fills the view, its figure stands on the stage and grows taller frame by frame, and its
 // star comes down over the tallest figure; the chapter-complete cinematic fills the view, drops its
 // ribbon and words it in the player's language; and the
@@ -30,6 +31,7 @@
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Pieces/Effects/ConfettiPieces.h"
 #include "Pieces/Effects/CinematicsPiece.h"
@@ -38,6 +40,7 @@
 #include "Pieces/MenuPieceOps.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuDialogPieces.h"
+#include "Pieces/Menus/MainMenuPiece.h"
 #include "Pieces/Menus/MenuErrorPiece.h"
 #include "Pieces/Menus/PlayerSelectPieces.h"
 #include "Pieces/Player/PlayerPiece.h"
@@ -181,6 +184,49 @@ TEST_F(GeneratedArt, EachQuestionDrawsItsOwnDialogAndNothingAroundIt) {
 // The player set-up's overlay: the booths a layout cannot use are closed by a curtain, an empty
 // booth invites to join, a ready one is framed, the countdown lays a band across; a hidden panel's
 // clip draws nothing in its booth.
+TEST_F(GeneratedArt, ThePausePagesRingTheHighlightedEntryOnItsMouseArea) {
+  MainMenuPiece menu;
+  ASSERT_EQ(menu.Load(m_Renderer, "MenuMain"), 0);
+  // A mouse area (x -1..1 across the view) in view units, grown by a margin.
+  auto inView = [](const FloatRect& a, f32 margin) {
+    return Rect{a.left * 16.0f / 9.0f - margin, a.right * 16.0f / 9.0f + margin, a.bottom - margin, a.top + margin};
+  };
+  struct Page {
+    const char* name;
+    u32 main;
+    const FloatRect* areas;
+    u32 count;
+  } pages[] = {{"test-play", 1, LocalPauseMenuNode::kTestEntryAreas, 5}, {"nine", 2, LocalPauseMenuNode::kEntryAreas, 9}};
+  for (const Page& page : pages) {
+    menu.ShowMain(page.main);
+    std::vector<Image> frames;
+    for (u32 i = 0; i < page.count; ++i) {
+      if (page.main == 1)
+        menu.ShowPauseMenu1(i);
+      else
+        menu.ShowPauseMenu2(i);
+      frames.push_back(Frame([&] { menu.Draw(); }));
+      Keep(frames.back(), std::string("pause-") + page.name + "-" + std::to_string(i));
+    }
+    // Moving the highlight from one entry to the next changes the picture only about those two
+    // entries (the ring round each, the hand at its corner), and round the first a good deal.
+    for (u32 i = 0; i < page.count; ++i) {
+      const u32 j = (i + 1) % page.count;
+      const Rect at = inView(page.areas[i], 0.12f), next = inView(page.areas[j], 0.12f);
+      u32 near = 0, elsewhere = 0;
+      for (u32 y = 0; y < kHeight; ++y)
+        for (u32 x = 0; x < kWidth; ++x) {
+          if (std::memcmp(frames[i].At(x, y), frames[j].At(x, y), 3) == 0) continue;
+          const f32 vx = ViewX(x), vy = ViewY(y);
+          if (at.Holds(vx, vy)) ++near;
+          else if (!next.Holds(vx, vy)) ++elsewhere;
+        }
+      EXPECT_GT(near, 150u) << page.name << " entry " << i;
+      EXPECT_EQ(elsewhere, 0u) << page.name << " entry " << i;
+    }
+  }
+}
+
 TEST_F(GeneratedArt, PlayerSetUpOverlayShowsTheLayoutsBoothsAndEachPanelsState) {
   PlayerMenuPiece overlay;
   ASSERT_EQ(overlay.Load(m_Renderer, "playerselect"), 0);
