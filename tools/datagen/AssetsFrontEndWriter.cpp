@@ -13,6 +13,7 @@
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/LivePauseMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/StoryMenuNode.h"
@@ -286,7 +287,7 @@ void DescribeMainMenuBoard(AnimAssetSpec* desc) {
   // The pause pages: a board of rows (the pause menus write their entries on it).
   // (The editor's test-play page has five entries over the height of ten rows, its last one low.)
   for (auto [clip, frame, rows] : {std::tuple{"kPauseMenu1Clip", u16(1), 10}, std::tuple{"kPauseMenu2Clip", u16(2), 9},
-                                   std::tuple{"kOnlineMenuClip", u16(3), 6}, std::tuple{"kOnlineMenuClip2", u16(4), 6}}) {
+                                   std::tuple{"kOnlineMenuClip", u16(3), 9}, std::tuple{"kOnlineMenuClip2", u16(4), 9}}) {
     AnimClipSpec* page = Find(desc, clip);
     if (!page) continue;
     page->bare = true;
@@ -326,6 +327,35 @@ void DescribeMainMenuBoard(AnimAssetSpec* desc) {
       });
       Part(desc, base + "RingClip", clip, {i}, b.x, b.y, w + 0.03f, h + 0.03f, RingArt(w + 0.03f, h + 0.03f));
       // The fingertip on the button's lower right corner, the hand out in the gap below it.
+      Part(desc, base + "HandClip", clip, {i}, b.x + w * 0.5f + 0.02f, b.y - h * 0.5f - 0.02f, 0.12f, 0.12f,
+           [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.04f, -0.7f, 0.7f); });
+    }
+  }
+  // The online pause pages the same, their signs in the middle of the buttons (the online menu writes
+  // only the highlighted entry's name, over the page). The frame of both pages is the entry; the
+  // eight-entry page has no reset or exit level and its exit game sits in the middle of the bottom row.
+  const PauseEntry kTen[10] = {{Sign::Play, art::kLeaf},     {Sign::Person, art::kSky},   {Sign::Book, art::kTeal},
+                               {Sign::Trophy, art::kAmber},  {Sign::Star, art::kPlum},    {Sign::Question, art::kTeal},
+                               {Sign::People, art::kSky},    {Sign::Refresh, art::kAmber}, {Sign::Door, art::kCoral},
+                               {Sign::Cross, art::kCoral}};
+  for (auto [clip, eight] : {std::tuple{"kOnlineMenuClip", true}, std::tuple{"kOnlineMenuClip2", false}}) {
+    AnimClipSpec* page = Find(desc, clip);
+    if (!page) continue;
+    page->frames = 10;
+    page->playing = page->loop = false;
+    for (u16 i = 0; i < 10; ++i) {
+      if (eight && (i == LivePauseMenuNode::kResetLevel || i == LivePauseMenuNode::kExitLevel)) continue;
+      const FloatRect& r = eight && i == LivePauseMenuNode::kExitGame ? LivePauseMenuNode::kEightEntryExitArea
+                                                                       : LivePauseMenuNode::kEntryAreas[i];
+      const Box b = ToAsset(Area{r.left, r.right, r.top, r.bottom}, kScale);
+      const f32 w = b.w, h = b.h;
+      const PauseEntry e = kTen[i];
+      const std::string base = std::string(clip) + "Entry" + std::to_string(i + 1);
+      Part(desc, base + "Clip", clip, {}, b.x, b.y, w, h, [=](Canvas& c) {
+        c.Button(0, 0, w - c.Px(12), h - c.Px(12), art::Mix(art::kDusk, art::kDuskLight, 0.6f));
+        c.DrawSign(e.sign, 0, 0, std::min(w, h) * 0.5f, e.colour);
+      });
+      Part(desc, base + "RingClip", clip, {i}, b.x, b.y, w + 0.03f, h + 0.03f, RingArt(w + 0.03f, h + 0.03f));
       Part(desc, base + "HandClip", clip, {i}, b.x + w * 0.5f + 0.02f, b.y - h * 0.5f - 0.02f, 0.12f, 0.12f,
            [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.04f, -0.7f, 0.7f); });
     }

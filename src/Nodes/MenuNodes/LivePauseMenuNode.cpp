@@ -49,13 +49,6 @@ constexpr u32 kJoinNoticeNotSignedIn = 4, kJoinNoticeNoConnection = 2;
 
 constexpr i32 kCaptions[10] = {21, 26, 25, 3, 4, 5, 239, 19, 18, 17};
 
-const FloatRect kAreas[10] = {
-    {-0.33f, -0.12f, 0.31f, 0.08f},  {-0.08f, 0.13f, 0.31f, 0.09f},  {0.17f, 0.38f, 0.31f, 0.09f},
-    {-0.33f, -0.18f, 0.0f, -0.16f},  {-0.16f, 0.0f, 0.0f, -0.16f},   {0.06f, 0.21f, 0.0f, -0.16f},
-    {0.23f, 0.38f, -0.01f, -0.16f},  {-0.34f, -0.12f, -0.24f, -0.46f}, {-0.1f, 0.12f, -0.24f, -0.46f},
-    {0.15f, 0.36f, -0.23f, -0.47f},
-};
-const FloatRect kEightEntryExitArea{-0.1f, 0.12f, -0.24f, -0.46f};
 // Question buttons: the left one is selection 1 (the cancel choice), the right one selection 0.
 const FloatRect kCancelButton{-0.27f, 0.0f, 0.1f, -0.18f};
 const FloatRect kActionButton{0.06f, 0.33f, 0.1f, -0.18f};
@@ -93,6 +86,14 @@ void CopyName(char16_t* out, const char16_t* in, u32 capacity) {
 }
 
 }  // namespace
+
+const FloatRect LivePauseMenuNode::kEntryAreas[10] = {
+    {-0.33f, -0.12f, 0.31f, 0.08f},  {-0.08f, 0.13f, 0.31f, 0.09f},  {0.17f, 0.38f, 0.31f, 0.09f},
+    {-0.33f, -0.18f, 0.0f, -0.16f},  {-0.16f, 0.0f, 0.0f, -0.16f},   {0.06f, 0.21f, 0.0f, -0.16f},
+    {0.23f, 0.38f, -0.01f, -0.16f},  {-0.34f, -0.12f, -0.24f, -0.46f}, {-0.1f, 0.12f, -0.24f, -0.46f},
+    {0.15f, 0.36f, -0.23f, -0.47f},
+};
+const FloatRect LivePauseMenuNode::kEightEntryExitArea{-0.1f, 0.12f, -0.24f, -0.46f};
 
 LivePauseMenuNode::LivePauseMenuNode(PlatformRenderer* renderContext, SessionNode* session, GameNode* game,
                                      PlatformContent* playlist, i32 ownerController)
@@ -463,7 +464,7 @@ const FloatRect* LivePauseMenuNode::AreaOf(i32 entry) const {
     if (entry == kResetLevel || entry == kExitLevel) return nullptr;
     if (entry == kExitGame) return &kEightEntryExitArea;
   }
-  return &kAreas[entry];
+  return &kEntryAreas[entry];
 }
 
 void LivePauseMenuNode::UpdateMenu(f32 dt) {

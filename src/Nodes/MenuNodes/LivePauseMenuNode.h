@@ -40,6 +40,10 @@ class LivePauseMenuNode : public BaseMenuNode {
     kResume = 0, kPlayerSetup = 1, kPlayerStats = 2, kLeaderboards = 3, kAchievements = 4, kHelp = 5,
     kFriends = 6, kResetLevel = 7, kExitLevel = 8, kExitGame = 9,
   };
+  // The entries' mouse areas on the ten-entry page (the host's story game); the eight-entry page
+  // leaves out reset and exit level and has exit game in the middle of its bottom row.
+  static const FloatRect kEntryAreas[10];
+  static const FloatRect kEightEntryExitArea;
   static constexpr u32 kEndWaitFrames = 60;
   static constexpr f32 kLeaveWaitSeconds = 5.0f;
   static constexpr u32 kNoticeNameLength = 33;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AssetsAnimations.h"
 #include "Core/Language.h"
@@ -31,6 +32,7 @@
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Nodes/MenuNodes/LivePauseMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Pieces/Effects/ConfettiPieces.h"
@@ -191,28 +193,43 @@ TEST_F(GeneratedArt, ThePausePagesRingTheHighlightedEntryOnItsMouseArea) {
   auto inView = [](const FloatRect& a, f32 margin) {
     return Rect{a.left * 16.0f / 9.0f - margin, a.right * 16.0f / 9.0f + margin, a.bottom - margin, a.top + margin};
   };
+  struct Entry {
+    u32 index;  // the page clip's frame that highlights it
+    FloatRect area;
+  };
   struct Page {
-    const char* name;
+    std::string name;
     u32 main;
-    const FloatRect* areas;
-    u32 count;
-  } pages[] = {{"test-play", 1, LocalPauseMenuNode::kTestEntryAreas, 5}, {"nine", 2, LocalPauseMenuNode::kEntryAreas, 9}};
+    std::vector<Entry> entries;
+  };
+  std::vector<Page> pages = {{"test-play", 1, {}}, {"local", 2, {}}, {"online-eight", 3, {}}, {"online-ten", 4, {}}};
+  for (u32 i = 0; i < 5; ++i) pages[0].entries.push_back({i, LocalPauseMenuNode::kTestEntryAreas[i]});
+  for (u32 i = 0; i < 9; ++i) pages[1].entries.push_back({i, LocalPauseMenuNode::kEntryAreas[i]});
+  for (u32 i = 0; i < 10; ++i) {
+    pages[3].entries.push_back({i, LivePauseMenuNode::kEntryAreas[i]});
+    if (i == LivePauseMenuNode::kResetLevel || i == LivePauseMenuNode::kExitLevel) continue;
+    pages[2].entries.push_back(
+        {i, i == LivePauseMenuNode::kExitGame ? LivePauseMenuNode::kEightEntryExitArea : LivePauseMenuNode::kEntryAreas[i]});
+  }
   for (const Page& page : pages) {
     menu.ShowMain(page.main);
     std::vector<Image> frames;
-    for (u32 i = 0; i < page.count; ++i) {
+    for (const Entry& e : page.entries) {
       if (page.main == 1)
-        menu.ShowPauseMenu1(i);
+        menu.ShowPauseMenu1(e.index);
+      else if (page.main == 2)
+        menu.ShowPauseMenu2(e.index);
       else
-        menu.ShowPauseMenu2(i);
+        menu.ShowOnlineMenu(e.index);
       frames.push_back(Frame([&] { menu.Draw(); }));
-      Keep(frames.back(), std::string("pause-") + page.name + "-" + std::to_string(i));
+      Keep(frames.back(), "pause-" + page.name + "-" + std::to_string(e.index));
     }
     // Moving the highlight from one entry to the next changes the picture only about those two
     // entries (the ring round each, the hand at its corner), and round the first a good deal.
-    for (u32 i = 0; i < page.count; ++i) {
-      const u32 j = (i + 1) % page.count;
-      const Rect at = inView(page.areas[i], 0.12f), next = inView(page.areas[j], 0.12f);
+    const u32 n = u32(page.entries.size());
+    for (u32 i = 0; i < n; ++i) {
+      const u32 j = (i + 1) % n;
+      const Rect at = inView(page.entries[i].area, 0.12f), next = inView(page.entries[j].area, 0.12f);
       u32 near = 0, elsewhere = 0;
       for (u32 y = 0; y < kHeight; ++y)
         for (u32 x = 0; x < kWidth; ++x) {
@@ -221,8 +238,8 @@ TEST_F(GeneratedArt, ThePausePagesRingTheHighlightedEntryOnItsMouseArea) {
           if (at.Holds(vx, vy)) ++near;
           else if (!next.Holds(vx, vy)) ++elsewhere;
         }
-      EXPECT_GT(near, 150u) << page.name << " entry " << i;
-      EXPECT_EQ(elsewhere, 0u) << page.name << " entry " << i;
+      EXPECT_GT(near, 150u) << page.name << " entry " << page.entries[i].index;
+      EXPECT_EQ(elsewhere, 0u) << page.name << " entry " << page.entries[i].index;
     }
   }
 }
