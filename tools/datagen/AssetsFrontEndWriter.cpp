@@ -296,12 +296,33 @@ void DescribeMainMenuBoard(AnimAssetSpec* desc) {
     Part(desc, std::string(clip) + "Board", clip, {}, 0, 0.02f, 0.7f, h,
          [h](Canvas& c) { c.Panel(0, 0, c.Width() - c.Px(10), h - c.Px(10), art::kDuskLight, art::kDusk, 0.05f); });
   }
-  // On the local pause pages each entry is a button on its mouse area with its sign in the upper
-  // part (the menu writes the entry's name under it); the page's frame is the highlighted entry,
-  // ringed, with the hand pointing at it.
+  // On the pause pages each entry is a button on its mouse area with its sign; the page's frame is
+  // the highlighted entry, ringed, with the hand's fingertip on the button's lower right corner (the
+  // hand out in the gap below it). The local menus write each entry's name in the lower part of its
+  // button, so their signs sit higher; the online menu writes only the highlighted entry's name,
+  // over the page.
   struct PauseEntry {
     Sign sign;
     u32 colour;
+  };
+  auto pauseEntry = [&](const std::string& clip, u16 index, const FloatRect& r, PauseEntry e, bool named) {
+    const Box b = ToAsset(Area{r.left, r.right, r.top, r.bottom}, kScale);
+    const f32 w = b.w, h = b.h;
+    const std::string base = clip + "Entry" + std::to_string(index + 1);
+    Part(desc, base + "Clip", clip, {}, b.x, b.y, w, h, [=](Canvas& c) {
+      c.Button(0, 0, w - c.Px(12), h - c.Px(12), art::Mix(art::kDusk, art::kDuskLight, 0.6f));
+      c.DrawSign(e.sign, 0, named ? h * 0.2f : 0, std::min(w, h) * (named ? 0.36f : 0.5f), e.colour);
+    });
+    Part(desc, base + "RingClip", clip, {index}, b.x, b.y, w + 0.03f, h + 0.03f, RingArt(w + 0.03f, h + 0.03f));
+    Part(desc, base + "HandClip", clip, {index}, b.x + w * 0.5f + 0.02f, b.y - h * 0.5f - 0.02f, 0.12f, 0.12f,
+         [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.04f, -0.7f, 0.7f); });
+  };
+  auto stopped = [&](const char* clip, u16 frames) {
+    AnimClipSpec* page = Find(desc, clip);
+    if (!page) return false;
+    page->frames = frames;
+    page->playing = page->loop = false;
+    return true;
   };
   const PauseEntry kNine[9] = {{Sign::Play, art::kLeaf},     {Sign::Person, art::kSky},   {Sign::Book, art::kTeal},
                                {Sign::Trophy, art::kAmber},  {Sign::Star, art::kPlum},    {Sign::Question, art::kTeal},
@@ -311,53 +332,22 @@ void DescribeMainMenuBoard(AnimAssetSpec* desc) {
   for (auto [clip, areas, entries, count] :
        {std::tuple{"kPauseMenu1Clip", LocalPauseMenuNode::kTestEntryAreas, kFive, 5},
         std::tuple{"kPauseMenu2Clip", LocalPauseMenuNode::kEntryAreas, kNine, 9}}) {
-    AnimClipSpec* page = Find(desc, clip);
-    if (!page) continue;
-    page->frames = u16(count);
-    page->playing = page->loop = false;
-    for (u16 i = 0; i < count; ++i) {
-      const FloatRect& r = areas[i];
-      const Box b = ToAsset(Area{r.left, r.right, r.top, r.bottom}, kScale);
-      const f32 w = b.w, h = b.h;
-      const PauseEntry e = entries[i];
-      const std::string base = std::string(clip) + "Entry" + std::to_string(i + 1);
-      Part(desc, base + "Clip", clip, {}, b.x, b.y, w, h, [=](Canvas& c) {
-        c.Button(0, 0, w - c.Px(12), h - c.Px(12), art::Mix(art::kDusk, art::kDuskLight, 0.6f));
-        c.DrawSign(e.sign, 0, h * 0.2f, std::min(w, h) * 0.36f, e.colour);
-      });
-      Part(desc, base + "RingClip", clip, {i}, b.x, b.y, w + 0.03f, h + 0.03f, RingArt(w + 0.03f, h + 0.03f));
-      // The fingertip on the button's lower right corner, the hand out in the gap below it.
-      Part(desc, base + "HandClip", clip, {i}, b.x + w * 0.5f + 0.02f, b.y - h * 0.5f - 0.02f, 0.12f, 0.12f,
-           [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.04f, -0.7f, 0.7f); });
-    }
+    if (!stopped(clip, u16(count))) continue;
+    for (u16 i = 0; i < count; ++i) pauseEntry(clip, i, areas[i], entries[i], true);
   }
-  // The online pause pages the same, their signs in the middle of the buttons (the online menu writes
-  // only the highlighted entry's name, over the page). The frame of both pages is the entry; the
-  // eight-entry page has no reset or exit level and its exit game sits in the middle of the bottom row.
+  // The online pages' frame is the entry on both; the eight-entry page has no reset or exit level
+  // and its exit game sits in the middle of the bottom row.
   const PauseEntry kTen[10] = {{Sign::Play, art::kLeaf},     {Sign::Person, art::kSky},   {Sign::Book, art::kTeal},
                                {Sign::Trophy, art::kAmber},  {Sign::Star, art::kPlum},    {Sign::Question, art::kTeal},
                                {Sign::People, art::kSky},    {Sign::Refresh, art::kAmber}, {Sign::Door, art::kCoral},
                                {Sign::Cross, art::kCoral}};
   for (auto [clip, eight] : {std::tuple{"kOnlineMenuClip", true}, std::tuple{"kOnlineMenuClip2", false}}) {
-    AnimClipSpec* page = Find(desc, clip);
-    if (!page) continue;
-    page->frames = 10;
-    page->playing = page->loop = false;
+    if (!stopped(clip, 10)) continue;
     for (u16 i = 0; i < 10; ++i) {
       if (eight && (i == LivePauseMenuNode::kResetLevel || i == LivePauseMenuNode::kExitLevel)) continue;
       const FloatRect& r = eight && i == LivePauseMenuNode::kExitGame ? LivePauseMenuNode::kEightEntryExitArea
                                                                        : LivePauseMenuNode::kEntryAreas[i];
-      const Box b = ToAsset(Area{r.left, r.right, r.top, r.bottom}, kScale);
-      const f32 w = b.w, h = b.h;
-      const PauseEntry e = kTen[i];
-      const std::string base = std::string(clip) + "Entry" + std::to_string(i + 1);
-      Part(desc, base + "Clip", clip, {}, b.x, b.y, w, h, [=](Canvas& c) {
-        c.Button(0, 0, w - c.Px(12), h - c.Px(12), art::Mix(art::kDusk, art::kDuskLight, 0.6f));
-        c.DrawSign(e.sign, 0, 0, std::min(w, h) * 0.5f, e.colour);
-      });
-      Part(desc, base + "RingClip", clip, {i}, b.x, b.y, w + 0.03f, h + 0.03f, RingArt(w + 0.03f, h + 0.03f));
-      Part(desc, base + "HandClip", clip, {i}, b.x + w * 0.5f + 0.02f, b.y - h * 0.5f - 0.02f, 0.12f, 0.12f,
-           [](Canvas& c) { c.PointingHand(-0.03f, 0.03f, 0.04f, -0.7f, 0.7f); });
+      pauseEntry(clip, i, r, kTen[i], false);
     }
   }
   if (AnimClipSpec* hand = Find(desc, "kHandBounce")) hand->bare = true;
