@@ -26,6 +26,8 @@ namespace {
 
 using art::Canvas;
 using look::Find;
+using look::Hash01;
+using look::InView;
 
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kScale = 1.5f;
@@ -35,22 +37,6 @@ constexpr f32 kCupX = -0.66f;
 constexpr u32 kStone = 0x59608A, kGold = 0xF2C23A;
 constexpr u16 kBurstFrame = 8;   // the confetti and the ribbon's landing
 constexpr u16 kDropFrames = 14;  // the ribbon's fall
-
-f32 Hash01(u32 a, u32 b) {
-  u32 h = a * 2654435761u ^ (b + 0x9E3779B9u) * 40503u;
-  h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
-  return f32(h & 0xFFFF) / 65535.0f;
-}
-
-// A painter that draws in the view's units on a picture whose middle sits at (x, y) of the view.
-ClipArt InView(f32 x, f32 y, std::function<void(Canvas&)> paint) {
-  return [x, y, paint](Canvas& c) {
-    cairo_save(c.Cr());
-    cairo_translate(c.Cr(), -x, -y);
-    paint(c);
-    cairo_restore(c.Cr());
-  };
-}
 
 // ---- The hall ----
 

@@ -84,18 +84,26 @@ constexpr f32 kAuraY = 0.05f;  // the burst's centre above the point the game gi
 
 using AuraFrame = std::function<void(Canvas&, f32 t)>;  // t runs 0..1 over the frames shown
 
-void AuraClip(AnimAssetSpec* d, const std::string& clip, u16 mainFrame, AuraFrame draw) {
+// One picture per frame of a clip over (w, h) at (x, y) of its parent, from a function of t (0..1
+// over the frames); the last frame of a clip that ends an effect shows nothing.
+void Animate(AnimAssetSpec* d, const std::string& clip, f32 x, f32 y, f32 w, f32 h, bool emptyLast,
+             std::function<void(Canvas&, f32)> draw) {
   AnimClipSpec* c = Find(d, clip);
   if (!c) return;
   const u16 n = std::max<u16>(c->frames, 2);
   c->frames = n;
   std::vector<ClipArt> frames;
   for (u16 f = 0; f < n; ++f)
-    frames.push_back([f, n, draw](Canvas& cv) {
-      if (f + 1 >= n) return;
+    frames.push_back([f, n, emptyLast, draw](Canvas& cv) {
+      if (emptyLast && f + 1 >= n) return;
       draw(cv, f32(f) / f32(n - 1));
     });
-  look::FramePictures(d, clip, 0, kAuraY, kAuraW, kAuraH, frames);
+  look::FramePictures(d, clip, x, y, w, h, frames);
+}
+
+void AuraClip(AnimAssetSpec* d, const std::string& clip, u16 mainFrame, AuraFrame draw) {
+  if (!Find(d, clip)) return;
+  Animate(d, clip, 0, kAuraY, kAuraW, kAuraH, true, draw);
   look::ShowOn(d, clip, "kMainClip", {mainFrame}, 0, kAuraY);
 }
 
@@ -354,22 +362,6 @@ constexpr f32 kCellX = kCellW / 2, kCellY = -kCellH / 2;
 
 using look::SetWorld;
 
-// One picture per frame of a clip over (w, h) at (x, y) of its parent, from a function of t (0..1
-// over the frames); the last frame of a clip that ends an effect shows nothing.
-void Animate(AnimAssetSpec* d, const std::string& clip, f32 x, f32 y, f32 w, f32 h, bool emptyLast,
-             std::function<void(Canvas&, f32)> draw) {
-  AnimClipSpec* c = Find(d, clip);
-  if (!c) return;
-  const u16 n = std::max<u16>(c->frames, 2);
-  c->frames = n;
-  std::vector<ClipArt> frames;
-  for (u16 f = 0; f < n; ++f)
-    frames.push_back([f, n, emptyLast, draw](Canvas& cv) {
-      if (emptyLast && f + 1 >= n) return;
-      draw(cv, f32(f) / f32(n - 1));
-    });
-  look::FramePictures(d, clip, x, y, w, h, frames);
-}
 
 // The sparkles of a pick-up at its cell (Sparkle): kMainClip 0 plays kSparkleClip, a ring of
 // twinkles spreading from the pickup; 1 plays kAllGemsClip, the bigger burst of the last gem, with

@@ -67,11 +67,6 @@ ClipArt RingArt(f32 w, f32 h) {
   return [=](Canvas& c) { c.Ring(0, 0, w - c.Px(26), h - c.Px(26)); };
 }
 
-ClipArt HandArt(f32 size, f32 dx, f32 dy) {
-  // The fingertip at the picture's centre.
-  return [=](Canvas& c) { c.PointingHand(0, 0, size, dx, dy); };
-}
-
 // ---- The question board ----
 
 // The dialogs of MenuConfirm, drawn at scale 2.5. kMainClip's frame picks the dialog; each dialog's

@@ -53,6 +53,10 @@ void FramePictures(AnimAssetSpec* desc, const std::string& clip, f32 x, f32 y, f
 // Moves the clip to the end of the list, so it takes its parent's tracks after the others and is
 // drawn over them (the track order is the drawing order).
 void Raise(AnimAssetSpec* desc, const std::string& clip);
+// A small repeatable number 0..1 from two integers (scattering confetti, sparkles and the like).
+f32 Hash01(u32 a, u32 b);
+// A painter that draws in the view's units on a picture whose middle sits at (x, y) of the view.
+ClipArt InView(f32 x, f32 y, std::function<void(art::Canvas&)> paint);
 // Frames 0..n-1 as a list.
 std::vector<u16> Frames(u16 from, u16 to);
 // One picture per frame of a clip, from a function of the frame.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <cairo.h>
+
 #include "../stringgen/StringSource.h"
 #include "AssetsLook.h"
 
@@ -185,6 +187,21 @@ void Raise(AnimAssetSpec* desc, const std::string& name) {
       desc->clips.push_back(std::move(clip));
       return;
     }
+}
+
+f32 Hash01(u32 a, u32 b) {
+  u32 h = a * 2654435761u ^ (b + 0x9E3779B9u) * 40503u;
+  h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
+  return f32(h & 0xFFFF) / 65535.0f;
+}
+
+ClipArt InView(f32 x, f32 y, std::function<void(art::Canvas&)> paint) {
+  return [x, y, paint](art::Canvas& c) {
+    cairo_save(c.Cr());
+    cairo_translate(c.Cr(), -x, -y);
+    paint(c);
+    cairo_restore(c.Cr());
+  };
 }
 
 std::vector<u16> Frames(u16 from, u16 to) {

@@ -257,6 +257,21 @@ u32 PicturesOf(Kind kind) {
 
 constexpr f32 kPoseW = 0.24f, kPoseH = 0.30f;
 
+// The action clip wears the head clip where each frame's pose puts the head (the clip's origin
+// `raised` over the soles).
+void WearHead(AnimAssetSpec* desc, const std::string& name, const std::vector<Pose>& poses, f32 raised) {
+  AnimClipSpec* head = Find(desc, "kHeadClip");
+  if (!head) return;
+  AnimClipSpec::AlsoShown wear;
+  wear.parent = name;
+  for (u16 f = 0; f < poses.size(); ++f) {
+    wear.shownIn.push_back(f);
+    const Point at = HeadOf(poses[f]);
+    wear.shownAt.emplace_back(at.x, at.y - raised);
+  }
+  head->alsoShownBy.push_back(wear);
+}
+
 // Gives the action clip its pose pictures and wears the head over them.
 void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
   AnimClipSpec* clip = Find(desc, name);
@@ -274,16 +289,7 @@ void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
     }
   }
   look::FramePictures(desc, name, 0, 0, kPoseW, kPoseH, art);
-  AnimClipSpec* head = Find(desc, "kHeadClip");
-  if (!head) return;
-  AnimClipSpec::AlsoShown wear;
-  wear.parent = name;
-  for (u16 f = 0; f < frames; ++f) {
-    wear.shownIn.push_back(f);
-    const Point h = HeadOf(poses[f]);
-    wear.shownAt.emplace_back(h.x, h.y);
-  }
-  head->alsoShownBy.push_back(wear);
+  WearHead(desc, name, poses, 0);
 }
 
 // The chapter tally's pose: the figure cheers on the stage while its legs grow, the clip's frame
@@ -315,16 +321,7 @@ void GrowingLegs(AnimAssetSpec* desc, const std::string& name) {
     };
   }
   look::FramePictures(desc, name, 0, middle, kPoseW, h, art);
-  AnimClipSpec* head = Find(desc, "kHeadClip");
-  if (!head) return;
-  AnimClipSpec::AlsoShown wear;
-  wear.parent = name;
-  for (u16 f = 0; f < frames; ++f) {
-    wear.shownIn.push_back(f);
-    const Point at = HeadOf(poses[f]);
-    wear.shownAt.emplace_back(at.x, at.y - middle);  // from the clip's origin, `middle` over the soles
-  }
-  head->alsoShownBy.push_back(wear);
+  WearHead(desc, name, poses, middle);  // the clip's origin is `middle` over the soles
 }
 
 // ---- Heads and faces ----

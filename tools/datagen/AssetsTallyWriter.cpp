@@ -30,6 +30,8 @@ namespace {
 
 using art::Canvas;
 using look::Find;
+using look::Hash01;
+using look::InView;
 
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kViewW = 16.0f / 9.0f, kViewH = 1.0f;  // the view at scale 2
@@ -43,25 +45,8 @@ void DrawnAtScale2(AnimAssetSpec* desc, f32 w, f32 h) {
   desc->width = w, desc->height = h;
 }
 
-// A small repeatable number 0..1 from two integers.
-f32 Hash01(u32 a, u32 b) {
-  u32 h = a * 2654435761u ^ (b + 0x9E3779B9u) * 40503u;
-  h ^= h >> 15, h *= 2246822519u, h ^= h >> 13;
-  return f32(h & 0xFFFF) / 65535.0f;
-}
-
 void SetRgb(cairo_t* cr, u32 c, f32 alpha = 1) {
   cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0, alpha);
-}
-
-// A painter that draws in the view's units on a picture whose middle sits at (x, y) of the view.
-ClipArt InView(f32 x, f32 y, std::function<void(Canvas&)> paint) {
-  return [x, y, paint](Canvas& c) {
-    cairo_save(c.Cr());
-    cairo_translate(c.Cr(), -x, -y);
-    paint(c);
-    cairo_restore(c.Cr());
-  };
 }
 
 // ---- The stage ----
