@@ -177,15 +177,17 @@ struct MapPathSearch {
   }
 
   // A better visit of a cell supersedes what its earlier visit queued next door: the nodes still
-  // waiting at the four neighbours die. Waiting nodes have not been expanded, so they have no
-  // descendants yet.
-  void PruneAround(i32 column, i32 row) {
+  // waiting at the four neighbours die, that is every node there after the one being expanded (the
+  // expansion counter already points past it, so it is not the bound: the node right after the
+  // expanded one is waiting too). Waiting nodes have not been expanded, so they have no descendants
+  // yet.
+  void PruneAround(i32 column, i32 row, u32 expanding) {
     static constexpr i32 kDc[4] = {-1, 1, 0, 0}, kDr[4] = {0, 0, -1, 1};
     for (u32 k = 0; k < 4; ++k) {
       const i32 c = column + kDc[k], r = row + kDr[k];
       if (!Inside(c, r)) continue;
       // A cell's nodes are linked newest first, so the waiting ones come before the rest.
-      for (i32 j = map.m_PathCellHeads[Index(c, r)]; j > i32(current); j = map.m_PathNodes[j].nextAtCell)
+      for (i32 j = map.m_PathCellHeads[Index(c, r)]; j > i32(expanding); j = map.m_PathNodes[j].nextAtCell)
         map.m_PathNodes[j].dead = 1;
     }
   }
@@ -382,7 +384,7 @@ struct MapPathSearch {
       if (flag) {
         Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, -2);
         record.flags = flag;
-        if (revisit) PruneAround(column, row);
+        if (revisit) PruneAround(column, row, index);
         const i32 self = i32(Index(column, row));
         const i32 total = width * height;
         for (i32 i = 0; i < total; ++i) {
@@ -399,7 +401,7 @@ struct MapPathSearch {
 
     if (!Open(column, row, n.move)) return;
     Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, n.teleport);
-    if (revisit) PruneAround(column, row);
+    if (revisit) PruneAround(column, row, index);
     // A branch takes at most one teleporter.
     const i32 childTeleport = n.teleport != -2 ? -1 : -2;
 

@@ -205,6 +205,47 @@ TEST_F(MapPathSearchTest, AJetLauncherLiftsThePathThirteenCells) {
   EXPECT_EQ(Find(3, 20, 3, 3, 64, &out, 0, 1), 0u);
 }
 
+// A cell visited again with a better state prunes the nodes still waiting beside it, and only those:
+// the node queued right after the one being expanded is waiting too. Spared, it recorded a worse state
+// at its cell first, and the better visit that followed pruned the branch that was to ride the jet.
+TEST_F(MapPathSearchTest, ARevisitPrunesOnlyTheWaitingNodesBesideIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    const char* header;
+    i32 sc, sr, gc, gr;
+    Steps path;
+  };
+  const Case cases[] = {
+      {"up a jet launcher's shaft onto the ledge above",
+       {"########", "#......#", "#......#", "#...####", "#......#", "#......#", "#......#", "###J####"},
+       "",
+       6, 6, 6, 2,
+       {{5, 6, kPathOnGround}, {4, 6, kPathOnGround}, {3, 6, kPathOnJet}, {3, 5, kPathOnJet}, {3, 4, kPathOnJet},
+        {3, 3, kPathOnJet}, {3, 2, kPathOnJet}, {4, 2, kPathOnGround}, {5, 2, kPathOnGround}, {6, 2, kPathOnGround}}},
+      {"up a jet launcher to a cell in the air",
+       {"########", "#......#", "#......#", "#......#", "#......#", "#......#", "#......#", "###J####"},
+       "",
+       6, 6, 6, 2,
+       {{5, 6, kPathOnGround}, {4, 6, kPathOnGround}, {3, 6, kPathOnJet}, {3, 5, kPathOnJet}, {3, 4, kPathOnJet},
+        {3, 3, kPathOnJet}, {4, 3, 0}, {4, 2, 0}, {5, 2, 0}, {6, 2, 0}}},
+      {"into a teleporter reached a second time, by a better jump",
+       {"##########", "#....##..#", "#...#....#", "#........#", "#.......a#", "##..a....#", "#.#......#",
+        "#......#.#", "##.......#", "#.....#..#", "##########"},
+       "legend a 63",
+       1, 7, 8, 3,
+       {{3, 6, 0}, {3, 5, 0}, {2, 5, kPathOnGround}, {2, 4, 0}, {3, 4, 0}, {4, 4, 0}, {4, 5, kPathTeleportDown},
+        {8, 3, 0}}},
+  };
+  for (const Case& c : cases) {
+    Load(c.rows, c.header);
+    PathBuffer out(64);
+    const u32 length = Find(c.sc, c.sr, c.gc, c.gr, 64, &out);
+    EXPECT_EQ(out.Taken(length), c.path) << c.what;
+    EXPECT_TRUE(out.Untouched(length)) << c.what;
+  }
+}
+
 TEST_F(MapPathSearchTest, TeleportersCarryAPathIntoASealedRoom) {
   const std::vector<std::string> rows = {
       "##########",  //
