@@ -178,10 +178,10 @@ void MapNode::FreeLevelLists() {
 void MapNode::FreePathRecords() {
   if (m_PathCells) MemFree(m_PathCells);
   if (m_PathNodes) MemFree(m_PathNodes);
-  if (m_PathCellHeads) MemFree(m_PathCellHeads);
+  if (m_PathCellPruned) MemFree(m_PathCellPruned);
   m_PathCells = nullptr;
   m_PathNodes = nullptr;
-  m_PathCellHeads = nullptr;
+  m_PathCellPruned = nullptr;
   m_PathCellCount = 0;
 }
 
@@ -191,15 +191,15 @@ void MapNode::ResetPathRecords() {
   if (total == 0) return;
   m_PathCells = static_cast<PathCellRecord*>(MemAlloc(total * sizeof(PathCellRecord)));
   m_PathNodes = static_cast<PathSearchNode*>(MemAlloc(total * kPathNodesPerCell * sizeof(PathSearchNode)));
-  m_PathCellHeads = static_cast<i32*>(MemAlloc(total * sizeof(i32)));
-  if (!m_PathCells || !m_PathNodes || !m_PathCellHeads) {
+  m_PathCellPruned = static_cast<u32*>(MemAlloc(total * sizeof(u32)));
+  if (!m_PathCells || !m_PathNodes || !m_PathCellPruned) {
     FreePathRecords();
     return;
   }
   // Every search marks the records it uses; they start unvisited all the same.
   std::memset(m_PathCells, 0xFF, total * sizeof(PathCellRecord));
   std::memset(m_PathNodes, 0, total * kPathNodesPerCell * sizeof(PathSearchNode));
-  std::memset(m_PathCellHeads, 0xFF, total * sizeof(i32));
+  std::memset(m_PathCellPruned, 0, total * sizeof(u32));
   m_PathCellCount = total;
 }
 

@@ -195,16 +195,17 @@ struct PathCellRecord {
   i32 parent;  // cell to step back to, or -1 / -2: step back against the move
 };
 
-// One node of the search pool.
+// One node of the search pool, kept small: a grid has at most 40 x 30 cells and a pool four nodes a
+// cell, so a column and a row fit 8 bits and a cell, a node index and a depth 16. What is the same
+// for every node of a search (the mover's size and wall preference) is the search's, not the node's.
 struct PathSearchNode {
-  u32 column, row;
-  u32 move;
-  u32 depth;
-  i32 teleport;  // -2 may still take a teleporter, -1 may not, >= 0 the teleporter it came through
-  u32 wall;      // climbable-wall side preference (8 or 16) or 0
-  i32 parent;    // the node that pushed it, -1 for the first nodes
-  u8 jump, airSide, jet, lavaHop, extraJumps, big, dead;
-  i32 nextAtCell;  // the next node of the same cell, newest first (-1 ends)
+  u8 column, row;
+  i16 teleport;  // -2 may still take a teleporter, -1 may not, >= 0 the teleporter cell it came through
+  u16 depth;
+  i16 parent;    // the node that pushed it, -1 for the first nodes
+  u32 cost;      // of its state (depth, jump, airSide, lavaHop), worked out once at its push
+  u8 move;
+  u8 jump, airSide, jet, lavaHop, extraJumps;
 };
 
 // One entry of the level's decoration list (grass, clouds, signs moved out of the grid), as the
@@ -1115,13 +1116,13 @@ class MapNode : public GameObjNode, public MapCoordinates {
   friend struct MapSweeper;
   friend struct MapPathSearch;
   // Frees and makes again the path search's records for the grid as it is: one per cell, a pool of
-  // four nodes per cell and each cell's newest pool node. Left null when memory runs out; a search
-  // then finds nothing.
+  // four nodes per cell and each cell's pruning mark (the pool's count when the nodes waiting at the
+  // cell were last pruned). Left null when memory runs out; a search then finds nothing.
   void ResetPathRecords();
   void FreePathRecords();
   PathCellRecord* m_PathCells = nullptr;
   PathSearchNode* m_PathNodes = nullptr;
-  i32* m_PathCellHeads = nullptr;
+  u32* m_PathCellPruned = nullptr;
   u32 m_PathCellCount = 0;  // cells the path records cover
 
   // ==== drawing: the level's render (MapRender.cpp), the overlay layer (MapOverlay.cpp) and the

@@ -54,6 +54,7 @@ struct MapPathSearch {
   u32 facing = 0;
   u8 pickupFlags = 0, goalBlockFlags = 0;
   bool big = false;
+  u32 wall = 0;  // the mover's wall preference: every node of a search keeps the first one's
   PathNode* out = nullptr;
   u32 count = 0, current = 0, poolSize = 0;
   i32 found = -1;
@@ -62,6 +63,11 @@ struct MapPathSearch {
   // Paint search.
   i32 team = -1;
   u32 endSides = 0;
+
+  // The map's records and pool, read through these for the length of the search.
+  PathCellRecord* cells = nullptr;
+  PathSearchNode* nodes = nullptr;
+  u32* pruned = nullptr;
 
   // What the search asks of a cell, worked out through the map's cell tests the first time it asks.
   static constexpr u8 kInfoKnown = 0x01;
@@ -72,25 +78,83 @@ struct MapPathSearch {
   static constexpr u8 kInfoLava = 0x20;
   static constexpr u8 kInfoTeleporter = 0x40;
   u8 info[MapNode::kMaxCells];
-  // The cost of each cell's recorded visit, kept beside the record.
+  // Beside each cell's record, for the acceptance test: the cost of its recorded visit (kUnvisited
+  // while none; 0 for a closed cell, which no cost is below) and the depth up to which it is closed
+  // (4 for a cell closed to the first moves, else 0: no node has depth 0).
   u32 recordCost[MapNode::kMaxCells];
-  bool beamsOpen = false;
+  u8 closedUpTo[MapNode::kMaxCells];
+
+  // Every teleporter's exit, in cell order, gathered when a branch first takes one.
+  struct TeleportExit {
+    i32 teleporter;
+    i32 column, row;
+    u32 move;
+  };
+  TeleportExit exits[MapNode::kMaxCells];
+  i32 exitCount = -1;  // not gathered yet
 
   MapPathSearch(MapNode& m, Kind k) : map(m), kind(k), width(i32(m.GetWidth())), height(i32(m.GetHeight())) {}
 
-  u8 Info(i32 column, i32 row) {
+  // The grid's block ids, row by row.
+  const u8* grid = nullptr;
+
+  [[gnu::always_inline]] u8 Info(i32 column, i32 row) {
     u8& i = info[Index(column, row)];
     if (i & kInfoKnown) return i;
-    u8 v = kInfoKnown;
-    if (map.IsOpenForPath(column, row, kMoveLeft, big, beamsOpen)) v |= kInfoOpen;
-    const u8 id = map.GetBlock(column, row);
-    if (id == 20 || id == 23) v |= kInfoNoEntryDown;
-    if (IsTeleporterBlock(id)) v |= kInfoTeleporter;
-    bool jet = false, lava = false;
-    if (map.ProbeCell(column, row + 1, &jet, &lava, big, big)) v |= kInfoGround;
-    if (jet) v |= kInfoJet;
-    if (lava) v |= kInfoLava;
-    return i = v;
+    return i = WorkOutInfo(column, row);
+  }
+  // What the cell tests ask of a block id, gathered from the block table once: of the cell itself
+  // (its Info bits for a move down and a teleporter, and whether it is open for the path with beams
+  // closed), of the cell below it for a small and for a big mover (ground, jet and lava as
+  // MapNode::ProbeCell tells them, and whether it holds upward spikes), and of the cell above it
+  // (the table's open flag).
+  static constexpr u8 kIdPathOpen = 0x80;  // in Here
+  static constexpr u8 kIdUpSpikes = 0x80;  // in Below
+  struct IdTables {
+    u8 here[256], belowSmall[256], belowBig[256], open[256];
+  };
+  static const IdTables& Tables() {
+    static const IdTables tables = [] {
+      IdTables t{};
+      for (u32 id = 0; id < 256; ++id) {
+        const BlockInfo& b = BlockInfoOrEmpty(id);
+        const bool jet = id == 14 || id == 15, lava = id == 22, spikes = id == 47 || id == 48;
+        u8 here = 0;
+        if (id == 20 || id == 23) here |= kInfoNoEntryDown;
+        if (IsTeleporterBlock(id)) here |= kInfoTeleporter;
+        if (b.open && !IsLaserBeamBlock(id)) here |= kIdPathOpen;
+        t.here[id] = here;
+        u8 small = spikes ? kIdUpSpikes : 0, big = 0;
+        if (b.ground) {
+          small |= u8((jet ? kInfoJet : 0) | (lava ? kInfoLava : 0) | (spikes ? 0 : kInfoGround));
+          big |= u8((jet ? kInfoJet : 0) | (lava ? kInfoLava : 0) | kInfoGround);
+        }
+        if (IsWaterBlock(id)) big = kInfoGround;
+        t.belowSmall[id] = small;
+        t.belowBig[id] = big;
+        t.open[id] = b.open ? 1 : 0;
+      }
+      return t;
+    }();
+    return tables;
+  }
+
+  // MapNode::IsOpenForPath (a move other than down, beams closed) and MapNode::ProbeCell of the cell
+  // below, for a cell inside the grid, read straight from the grid.
+  u8 WorkOutInfo(i32 column, i32 row) const {
+    const IdTables& t = Tables();
+    const u32 at = Index(column, row);
+    const u8 here = t.here[grid[at]];
+    u8 v = kInfoKnown | (here & (kInfoNoEntryDown | kInfoTeleporter));
+    // Both tests need a column inside the border and a cell below inside the grid.
+    if (u32(column - 1) < u32(width - 2) && row + 1 < height) {
+      const u8 belowId = grid[at + u32(width)];
+      const u8 below = big ? t.belowBig[belowId] : t.belowSmall[belowId];
+      v |= below & (kInfoGround | kInfoJet | kInfoLava);
+      if (row >= 1 && (here & kIdPathOpen) && (big ? t.open[grid[at - u32(width)]] != 0 : !(t.belowSmall[belowId] & kIdUpSpikes)))
+        v |= kInfoOpen;
+    }
+    return v;
   }
   // IsOpenForPath for the search's own mover.
   bool Open(i32 column, i32 row, u32 move) {
@@ -100,7 +164,7 @@ struct MapPathSearch {
 
   bool Inside(i32 column, i32 row) const { return column >= 0 && row >= 0 && column < width && row < height; }
   u32 Index(i32 column, i32 row) const { return u32(row * width + column); }
-  PathCellRecord& Record(i32 column, i32 row) { return map.m_PathCells[Index(column, row)]; }
+  PathCellRecord& Record(i32 column, i32 row) { return cells[Index(column, row)]; }
 
   // False when the level build made no records for this grid (none built yet, the grid resized
   // since, or no memory): the search then finds nothing.
@@ -111,39 +175,47 @@ struct MapPathSearch {
     length = 0;
     const u32 total = u32(width * height);
     if (!map.m_PathCells || total == 0 || total > map.m_PathCellCount) return false;
+    cells = map.m_PathCells;
+    nodes = map.m_PathNodes;
+    grid = &map.m_Record.m_MapData[kMapHeaderSize];
+    pruned = map.m_PathCellPruned;
     poolSize = total * MapNode::kPathNodesPerCell;
     for (u32 i = 0; i < total; ++i) {
-      map.m_PathCells[i].depth = kUnvisited;
-      map.m_PathCells[i].mark = 0;
-      map.m_PathCellHeads[i] = -1;
+      cells[i].depth = kUnvisited;
+      cells[i].mark = 0;
+      recordCost[i] = kUnvisited;
+      closedUpTo[i] = 0;
+      pruned[i] = 0;
     }
     for (u32 i = 0; avoid && i < avoidCount; ++i)
       if (Inside(avoid[i].column, avoid[i].row)) Record(avoid[i].column, avoid[i].row).mark = avoid[i].mark;
+    // A later entry for a cell replaces an earlier one: what counts is the mark the record kept.
+    for (u32 i = 0; avoid && i < avoidCount; ++i) {
+      if (!Inside(avoid[i].column, avoid[i].row)) continue;
+      const u32 cell = Index(avoid[i].column, avoid[i].row);
+      const u32 mark = cells[cell].mark;
+      recordCost[cell] = mark == kPathMarkClosed ? 0 : kUnvisited;
+      closedUpTo[cell] = mark == kPathMarkClosedNear ? 4 : 0;
+    }
     std::memset(info, 0, total);
     return true;
   }
-  void Visit(u32 cell, u32 depth, u8 jump, u8 airSide, u8 lavaHop, u32 move, i32 parent) {
-    PathCellRecord& r = map.m_PathCells[cell];
+  void Visit(u32 cell, u32 depth, u8 jump, u8 airSide, u8 lavaHop, u32 move, i32 parent, u32 cost) {
+    PathCellRecord& r = cells[cell];
     r.depth = depth, r.jump = jump, r.airSide = airSide, r.lavaHop = lavaHop, r.move = move, r.parent = parent;
-    recordCost[cell] = StateCost(depth, jump, airSide, lavaHop);
+    recordCost[cell] = cost;
   }
 
   // ---- the breadth-first searches ----
 
-  bool IsNodeBetter(u32 cell, u32 depth, u32 jump, u32 airSide, u32 lavaHop) const {
-    // The records hold a visit only from this search on (Reset marks every cell unvisited).
-    const PathCellRecord& r = map.m_PathCells[cell];
-    if (r.mark == kPathMarkClosed) return false;
-    if (r.mark == kPathMarkClosedNear && depth <= 4) return false;
-    if (r.depth == kUnvisited) return true;
-    return StateCost(depth, jump, airSide, lavaHop) < recordCost[cell];
-  }
-  bool IsNodeBetter(const PathSearchNode& n) const {
-    return IsNodeBetter(n.row * u32(width) + n.column, n.depth, n.jump, n.airSide, n.lavaHop);
+  // A new state for a cell is taken when the cell is open to it and it costs strictly less than the
+  // recorded visit (any state does for an unvisited cell).
+  [[gnu::always_inline]] bool IsNodeBetter(u32 cell, u32 depth, u32 cost) const {
+    return depth > closedUpTo[cell] && cost < recordCost[cell];
   }
 
   // Appends a node, written field by field into its pool slot.
-  void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u32 wall, u8 jump, u8 airSide, u8 jet,
+  [[gnu::always_inline]] void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u8 jump, u8 airSide, u8 jet,
             u8 lavaHop, u8 extraJumps) {
     if (found >= 0) return;
     if (count >= poolSize) {
@@ -152,70 +224,49 @@ struct MapPathSearch {
     }
     if (!Inside(column, row)) return;
     const u32 cell = Index(column, row);
-    if (!IsNodeBetter(cell, depth, jump, airSide, lavaHop)) return;
-    PathSearchNode& node = map.m_PathNodes[count];
-    node.column = u32(column);
-    node.row = u32(row);
-    node.move = move;
-    node.depth = depth;
-    node.teleport = teleport;
-    node.wall = wall;
-    node.parent = parent;
+    const u32 cost = StateCost(depth, jump, airSide, lavaHop);
+    if (!IsNodeBetter(cell, depth, cost)) return;
+    PathSearchNode& node = nodes[count++];
+    node.cost = cost;
+    node.column = u8(column);
+    node.row = u8(row);
+    node.teleport = i16(teleport);
+    node.depth = u16(depth);
+    node.parent = i16(parent);
+    node.move = u8(move);
     node.jump = jump;
     node.airSide = airSide;
     node.jet = jet;
     node.lavaHop = lavaHop;
     node.extraJumps = extraJumps;
-    node.big = big ? 1 : 0;
-    node.dead = 0;
-    node.nextAtCell = map.m_PathCellHeads[cell];
-    map.m_PathCellHeads[cell] = i32(count);
-    ++count;
-  }
-  void Push(i32 column, i32 row, const PathSearchNode& n) {
-    Push(column, row, n.move, n.depth, n.teleport, n.parent, n.wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps);
   }
 
   // A better visit of a cell supersedes what its earlier visit queued next door: the nodes still
   // waiting at the four neighbours die, that is every node there after the one being expanded (the
   // expansion counter already points past it, so it is not the bound: the node right after the
   // expanded one is waiting too). Waiting nodes have not been expanded, so they have no descendants
-  // yet.
-  void PruneAround(i32 column, i32 row, u32 expanding) {
-    static constexpr i32 kDc[4] = {-1, 1, 0, 0}, kDr[4] = {0, 0, -1, 1};
-    for (u32 k = 0; k < 4; ++k) {
-      const i32 c = column + kDc[k], r = row + kDr[k];
-      if (!Inside(c, r)) continue;
-      // A cell's nodes are linked newest first, so the waiting ones come before the rest.
-      for (i32 j = map.m_PathCellHeads[Index(c, r)]; j > i32(expanding); j = map.m_PathNodes[j].nextAtCell)
-        map.m_PathNodes[j].dead = 1;
-    }
+  // yet. Nodes are expanded in pool order, so a cell's mark of the pool's count at the prune tells
+  // its node at index j, when j comes to be expanded, that it was waiting then: j < the mark.
+  void PruneAround(i32 column, i32 row) {
+    if (column > 0) pruned[Index(column - 1, row)] = count;
+    if (column + 1 < width) pruned[Index(column + 1, row)] = count;
+    if (row > 0) pruned[Index(column, row - 1)] = count;
+    if (row + 1 < height) pruned[Index(column, row + 1)] = count;
   }
 
   // The first nodes: depth 1, no parent, free to take a teleporter, the mover's state.
-  PathSearchNode FirstNode(u8 jump, u8 airSide, u32 wall, u8 lavaHop, u8 extraJumps) const {
-    PathSearchNode n{};
-    n.depth = 1;
-    n.parent = -1;
-    n.teleport = -2;
-    n.jump = jump;
-    n.airSide = airSide;
-    n.wall = wall;
-    n.lavaHop = lavaHop;
-    n.extraJumps = extraJumps;
-    n.big = big ? 1 : 0;
-    n.jet = 0;
-    return n;
-  }
-  void PushMove(i32 column, i32 row, u32 move, PathSearchNode n) {
-    n.move = move;
+  struct FirstState {
+    u8 jump = 0, airSide = 0, jet = 0, lavaHop = 0, extraJumps = 0;
+  };
+  void PushFirst(i32 column, i32 row, u32 move, const FirstState& n) {
     switch (move) {
-      case kMoveLeft: Push(column - 1, row, n); break;
-      case kMoveRight: Push(column + 1, row, n); break;
-      case kMoveDown: Push(column, row + 1, n); break;
-      case kMoveUp: Push(column, row - 1, n); break;
-      default: break;
+      case kMoveLeft: --column; break;
+      case kMoveRight: ++column; break;
+      case kMoveDown: ++row; break;
+      case kMoveUp: --row; break;
+      default: return;
     }
+    Push(column, row, move, 1, -2, -1, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps);
   }
 
   // What a node's expansion works out about its cell (steps 4 to 6).
@@ -227,8 +278,10 @@ struct MapPathSearch {
     u32 flags = 0;
   };
 
-  Moves Assess(i32 column, i32 row, u32 move, u32 wall, u8 jump, u8 airSide, u8 jet, u8 lavaHop, u8 extraJumps,
-               bool floaters, bool extraJumpsAllowed, bool sideOnLava) {
+  // `v` is the cell's Info.
+  [[gnu::always_inline]] Moves Assess(i32 column, i32 row, u8 v, u32 move, u32 wall, u8 jump, u8 airSide, u8 jet,
+                                      u8 lavaHop, u8 extraJumps, bool floaters, bool extraJumpsAllowed,
+                                      bool sideOnLava) {
     Moves m;
     m.jump = jump, m.airSide = airSide, m.jet = jet, m.lavaHop = lavaHop, m.extraJumps = extraJumps;
     // Ground state.
@@ -240,7 +293,6 @@ struct MapPathSearch {
       m.jump = 0;
       m.airSide = 0;
     } else {
-      const u8 v = Info(column, row);
       const bool jetBelow = (v & kInfoJet) != 0, lavaBelow = (v & kInfoLava) != 0;
       const bool ground = (v & kInfoGround) != 0;
       if (jetBelow) {
@@ -308,7 +360,7 @@ struct MapPathSearch {
 
   // The children of a node in the order its last move asks for.
   template <typename PushFn>
-  void Children(u32 move, const Moves& m, PushFn&& push) {
+  [[gnu::always_inline]] void Children(u32 move, const Moves& m, PushFn&& push) {
     if (!m.up && !m.side) {
       push(kMoveDown);
       return;
@@ -356,7 +408,7 @@ struct MapPathSearch {
   }
 
   // The state a child takes for a move.
-  void ChildState(const Moves& m, u32 move, u8* jump, u8* airSide, u8* jet) const {
+  [[gnu::always_inline]] void ChildState(const Moves& m, u32 move, u8* jump, u8* airSide, u8* jet) const {
     *jump = m.jump;
     *airSide = m.airSide;
     *jet = 0;
@@ -370,42 +422,38 @@ struct MapPathSearch {
   }
 
   void Expand(u32 index) {
-    // The pool never moves, so the node stays where it is while its children are appended.
-    const PathSearchNode& n = map.m_PathNodes[index];
-    if (n.dead || !IsNodeBetter(n)) return;
-    const i32 column = i32(n.column), row = i32(n.row);
-    PathCellRecord& record = Record(column, row);
-    const bool revisit = record.depth != kUnvisited;
+    // The node is copied: its children are appended to the same pool.
+    const PathSearchNode n = nodes[index];
+    const i32 column = n.column, row = n.row;
+    const u32 cell = Index(column, row);
+    PathCellRecord& record = cells[cell];
+    const bool revisit = recordCost[cell] != kUnvisited;
+    const u8 v = Info(column, row);
 
     // A teleporter entered through its open side spreads the branch to every other teleporter's exit.
-    const u32 cell = Index(column, row);
-    if (n.teleport == -2 && (Info(column, row) & kInfoTeleporter)) {
+    if (n.teleport == -2 && (v & kInfoTeleporter)) {
       const u32 flag = map.TeleportMoveFlag(column, row, n.move);
       if (flag) {
-        Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, -2);
+        Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, -2, n.cost);
         record.flags = flag;
-        if (revisit) PruneAround(column, row, index);
-        const i32 self = i32(Index(column, row));
-        const i32 total = width * height;
-        for (i32 i = 0; i < total; ++i) {
-          const u8 id = map.GetBlockAtIndex(i);
-          if (i == self || !IsTeleporterBlock(id)) continue;
-          i32 ec = 0, er = 0;
-          u32 exitMove = 0;
-          TeleportExitOf(id, i % width, i / width, &ec, &er, &exitMove);
-          Push(ec, er, exitMove, n.depth + 1, self, i32(index), n.wall, 0, 0, 0, 0, n.extraJumps);
+        if (revisit) PruneAround(column, row);
+        if (exitCount < 0) GatherTeleportExits();
+        for (i32 k = 0; k < exitCount; ++k) {
+          const TeleportExit& e = exits[k];
+          if (e.teleporter == i32(cell)) continue;
+          Push(e.column, e.row, e.move, n.depth + 1u, i32(cell), i32(index), 0, 0, 0, 0, n.extraJumps);
         }
         return;
       }
     }
 
-    if (!Open(column, row, n.move)) return;
-    Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, n.teleport);
-    if (revisit) PruneAround(column, row, index);
+    if (!(v & kInfoOpen) || (n.move == kMoveDown && (v & kInfoNoEntryDown))) return;
+    Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, n.teleport, n.cost);
+    if (revisit) PruneAround(column, row);
     // A branch takes at most one teleporter.
     const i32 childTeleport = n.teleport != -2 ? -1 : -2;
 
-    const Moves m = Assess(column, row, n.move, n.wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps,
+    const Moves m = Assess(column, row, v, n.move, wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps,
                            kind == kGoal, kind == kGoal, kind == kGoal);
     record.flags = m.flags;
 
@@ -437,29 +485,73 @@ struct MapPathSearch {
       // A path must fit the caller's array of maxDepth records, and a path back to the start cell
       // could not be written back (the walk back stops at the start): neither is taken.
       if (n.depth < best && n.depth <= capacity && i32(cell) != startCell) {
-        found = i32(Index(column, row));
+        found = i32(cell);
         length = best = n.depth;
         resultFlags = result;
       }
       return;
     }
     if (kind == kGoal && n.depth >= maxDepth) return;
+    // Once a goal is found nothing more is pushed; the nodes already queued are still expanded.
+    if (found >= 0) return;
 
-    const u32 depth = n.depth + 1, wall = n.wall;
-    Children(n.move, m, [&](u32 move) {
+    const u32 depth = n.depth + 1u;
+    Children(n.move, m, [&](u32 move) __attribute__((always_inline)) {
       u8 jump = 0, airSide = 0, jet = 0;
       ChildState(m, move, &jump, &airSide, &jet);
+      // The neighbour, and whether it lies inside the grid (only the side moved towards can leave it).
       i32 c = column, r = row;
-      if (move == kMoveLeft) --c;
-      else if (move == kMoveRight) ++c;
-      else if (move == kMoveDown) ++r;
-      else --r;
-      Push(c, r, move, depth, childTeleport, i32(index), wall, jump, airSide, jet, m.lavaHop, m.extraJumps);
+      u32 at = cell;
+      bool inside;
+      if (move == kMoveLeft) --c, at -= 1, inside = column > 0;
+      else if (move == kMoveRight) ++c, at += 1, inside = column + 1 < width;
+      else if (move == kMoveDown) ++r, at += u32(width), inside = row + 1 < height;
+      else --r, at -= u32(width), inside = row > 0;
+      if (count >= poolSize) {
+        LogError("Ran out of path search blocks!\n");
+        return;
+      }
+      if (!inside) return;
+      const u32 cost = StateCost(depth, jump, airSide, m.lavaHop);
+      if (!IsNodeBetter(at, depth, cost)) return;
+      PathSearchNode& node = nodes[count++];
+      node.cost = cost;
+      node.column = u8(c);
+      node.row = u8(r);
+      node.teleport = i16(childTeleport);
+      node.depth = u16(depth);
+      node.parent = i16(index);
+      node.move = u8(move);
+      node.jump = jump;
+      node.airSide = airSide;
+      node.jet = jet;
+      node.lavaHop = m.lavaHop;
+      node.extraJumps = m.extraJumps;
     });
   }
 
+  void GatherTeleportExits() {
+    exitCount = 0;
+    const i32 total = width * height;
+    for (i32 i = 0; i < total; ++i) {
+      const u8 id = map.GetBlockAtIndex(i);
+      if (!IsTeleporterBlock(id)) continue;
+      TeleportExit& e = exits[exitCount++];
+      e.teleporter = i;
+      TeleportExitOf(id, i % width, i / width, &e.column, &e.row, &e.move);
+    }
+  }
+
   void Run() {
-    while (current < count) Expand(current++);
+    while (current < count) {
+      const u32 index = current++;
+      // Skipped unexpanded: a node pruned while it waited, or one a better visit of its cell has
+      // superseded since it was pushed.
+      const PathSearchNode& n = nodes[index];
+      const u32 cell = Index(n.column, n.row);
+      if (pruned[cell] > index || !IsNodeBetter(cell, n.depth, n.cost)) continue;
+      Expand(index);
+    }
   }
 
   // The found path, written backwards from its last record; the start cell is not written.
@@ -534,7 +626,7 @@ struct MapPathSearch {
       if (!smaller) return false;
     }
     record.depth = depth, record.jump = jump, record.airSide = airSide, record.lavaHop = lavaHop, record.move = move;
-    const Moves m = Assess(column, row, move, 0, jump, airSide, jet, lavaHop, 0, false, false, true);
+    const Moves m = Assess(column, row, Info(column, row), move, 0, jump, airSide, jet, lavaHop, 0, false, false, true);
     const u32 flags = (m.risingOnJet ? kPathOnJet : (m.onGround ? kPathOnGround : 0)) | (m.inLavaHop ? kPathLavaHop : 0);
     record.flags = flags;
     const auto write = [&]() {
@@ -695,19 +787,24 @@ u32 MapNode::FindPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out
   if (!s.Reset(avoidCount, avoid)) return 0;
   if (s.Inside(startColumn, startRow)) s.startCell = i32(s.Index(startColumn, startRow));
 
-  const PathSearchNode base = s.FirstNode(jump, airSide, wall, lavaHop, extraJumps);
+  s.wall = wall;
+  MapPathSearch::FirstState base;
+  base.jump = jump;
+  base.airSide = airSide;
+  base.lavaHop = lavaHop;
+  base.extraJumps = extraJumps;
   const i32 dx = startColumn - goalColumn, dy = startRow - goalRow;
   const auto push = [&](u32 move) {
-    PathSearchNode n = base;
+    MapPathSearch::FirstState n = base;
     if (move == kMoveUp) n.jump = u8(jump + 1);
     else if (move == kMoveLeft || move == kMoveRight) n.airSide = u8(airSide + 1);
-    s.PushMove(startColumn, startRow, move, n);
+    s.PushFirst(startColumn, startRow, move, n);
   };
   if (launched) {
-    PathSearchNode up = base;
+    MapPathSearch::FirstState up = base;
     up.jump = u8(jump + 1);
     up.jet = 1;
-    s.PushMove(startColumn, startRow, kMoveUp, up);
+    s.PushFirst(startColumn, startRow, kMoveUp, up);
     const u32 towards = dx < 0 ? kMoveRight : kMoveLeft;
     push(towards);
     push(towards == kMoveRight ? kMoveLeft : kMoveRight);
@@ -750,13 +847,18 @@ u32 MapNode::FindWalkPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode*
   if (!s.Reset(avoidCount, avoid)) return 0;
   if (s.Inside(startColumn, startRow)) s.startCell = i32(s.Index(startColumn, startRow));
 
-  const PathSearchNode base = s.FirstNode(jump, airSide, wall, lavaHop, extraJumps);
+  s.wall = wall;
+  MapPathSearch::FirstState base;
+  base.jump = jump;
+  base.airSide = airSide;
+  base.lavaHop = lavaHop;
+  base.extraJumps = extraJumps;
   const auto push = [&](u32 move, u8 j, u8 a, u8 jet) {
-    PathSearchNode n = base;
+    MapPathSearch::FirstState n = base;
     n.jump = j;
     n.airSide = a;
     n.jet = jet;
-    s.PushMove(startColumn, startRow, move, n);
+    s.PushFirst(startColumn, startRow, move, n);
   };
   if (launched) {
     push(kMoveUp, 1, 0, 1);
