@@ -2,7 +2,7 @@
 // on a game-like pattern: a working set of small blocks of mixed sizes, churned in mixed order by
 // freeing a random live block and allocating a new one in its place. Both run the same pre-drawn
 // sequence. BM_Ratio reports the time per free+alloc of each and "ratio" = heap / malloc (the target
-// is at most 1.5); BM_RatioConstructed does the same when each new block is written whole, as a
+// is at most 1.2); BM_RatioConstructed does the same when each new block is written whole, as a
 // constructor would, and read before it is freed.
 //
 // Like with like: both allocators get the same pre-drawn sizes and replacement order, the same

@@ -24,15 +24,15 @@
 #endif
 
 // Every block starts with this header. The fourth field holds the block's tag (1..106) while the
-// block is in use and 0 while it is free. Free blocks are found through the arena's index, not
-// through a link in the header, so the header holds 64-bit pointers and stays 32 bytes. A header
-// starts on a 32-byte boundary, so it never straddles a cache line.
+// block is in use and 0 while it is free. A small free block's links in its size list are units
+// (32-bit), so they share the last field and the header stays 32 bytes; a free payload is never
+// written. A header starts on a 32-byte boundary, so it never straddles a cache line.
 struct HeapArena::Block {
   Block* prev;  // the physically preceding block, null for the first
   Block* next;  // the physically following block, null for the last
   i32 size;     // payload bytes after the header
   u32 tag;      // tag of a block in use; 0 for a free block
-  u64 unused;
+  u64 unused;   // a small free block's list links (next unit + 1, previous unit + 1 << 32); else 0
 };
 
 namespace {
@@ -111,6 +111,9 @@ inline u8* Bytes(void* p) { return static_cast<u8*>(p); }
 inline const u8* Bytes(const void* p) { return static_cast<const u8*>(p); }
 }  // namespace
 
+// What the first block finds in front of it and the last one behind it: a block in use.
+const HeapArena::Block HeapArena::kInUse = {nullptr, nullptr, 0, 1, 0};
+
 inline u32 HeapArena::UnitOf(const Block* b) const {
   static_assert(sizeof(Block) == kHeaderSize);
   return u32((Bytes(b) - m_Base) >> kUnitShift);
@@ -135,13 +138,13 @@ bool HeapArena::MakeIndex() {
     count = (count + kFanout - 1) / kFanout;
   }
   // The index comes from the system allocator, once, like the arena itself.
-  m_FreeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
   m_UsedBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
+  m_LargeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
   m_MaxEntries = total;
   // Groups on cache lines: one group is one 64-byte line.
   m_Max = static_cast<u32*>(std::aligned_alloc(64, (size_t(total) * sizeof(u32) + 63) / 64 * 64));
   if (m_Max) std::memset(m_Max, 0, size_t(total) * sizeof(u32));
-  return m_FreeBits && m_UsedBits && m_Max;
+  return m_UsedBits && m_LargeBits && m_Max;
 }
 
 void HeapArena::ReleaseMemory() {
@@ -152,11 +155,11 @@ void HeapArena::ReleaseMemory() {
   } else if (m_Base) {
     ARENA_UNPOISON(m_Base, m_Size);  // a caller's buffer goes back clean
   }
-  std::free(m_FreeBits);
   std::free(m_UsedBits);
+  std::free(m_LargeBits);
   std::free(m_Max);
-  m_FreeBits = nullptr;
   m_UsedBits = nullptr;
+  m_LargeBits = nullptr;
   m_Max = nullptr;
   m_Chunks = m_Levels = m_MaxEntries = 0;
 }
@@ -172,11 +175,11 @@ inline void HeapArena::Raise(u32 chunk, u32 size) {
   }
 }
 
-// A chunk's largest free block may have gone: recount the chunk from its free blocks' headers, then
-// each node above from its children, until a node keeps its value.
+// A chunk's largest free block may have gone: recount the chunk from its large free blocks' headers,
+// then each node above from its children, until a node keeps its value.
 void HeapArena::RecomputeChunk(u32 chunk) {
   u32 m = 0;
-  for (u64 bits = m_FreeBits[chunk]; bits; bits &= bits - 1) {
+  for (u64 bits = m_LargeBits[chunk]; bits; bits &= bits - 1) {
     u32 unit = (chunk << kChunkShift) + u32(__builtin_ctzll(bits));
     u32 size = u32(BlockAt(unit)->size);
     if (size > m) m = size;
@@ -204,8 +207,8 @@ void HeapArena::Lower(u32 chunk, u32 m) {
   }
 }
 
-// The lowest-addressed free block with at least `need` payload bytes: down the index to the first
-// chunk that holds one, then through that chunk's free blocks in address order.
+// The lowest-addressed large free block with at least `need` payload bytes: down the index to the
+// first chunk that holds one, then through that chunk's large free blocks in address order.
 inline HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
   // First fits lie low: start at the lowest level whose first node (the lowest addresses) holds
   // one. Each level's first node covers the first 16 of the level below, so a miss moves up one.
@@ -217,7 +220,7 @@ inline HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
     // The maxima are exact, so one child of the node qualifies: take the first.
     index = index * kFanout + GroupFirstFit(m_Max + m_LevelStart[level - 1] + index * kFanout, need);
   }
-  for (u64 bits = m_FreeBits[index]; bits; bits &= bits - 1) {
+  for (u64 bits = m_LargeBits[index]; bits; bits &= bits - 1) {
     Block* b = BlockAt((index << kChunkShift) + u32(__builtin_ctzll(bits)));
     if (u32(b->size) >= need) return b;
   }
@@ -265,12 +268,79 @@ bool HeapArena::Init(u32 size, void* buffer, u32 alignment) {
   return true;
 }
 
+// ---- the bins: a list per payload size of the small free blocks ----
+
+inline u32 HeapArena::BinOf(u32 size) { return (size >> kUnitShift) - 1; }
+
+inline void HeapArena::BinPush(Block* b) {
+  const u32 bin = BinOf(u32(b->size));
+  const u32 unit = UnitOf(b);
+  const u32 head = m_BinHead[bin];
+  // The links are units + 1, so that 0 ends a list: next in the low half, previous in the high one.
+  b->unused = head;
+  if (head) {
+    Block* h = BlockAt(head - 1);
+    h->unused = (h->unused & 0xFFFFFFFFu) | (u64(unit + 1) << 32);
+  } else {
+    m_BinBits |= u64(1) << bin;
+  }
+  m_BinHead[bin] = unit + 1;
+}
+
+// A list's first block is the one its head names; its own previous link is left as it was (a pop
+// does not touch the next block's header), so only a block further down has a previous link that
+// counts.
+inline void HeapArena::BinRemove(Block* b) {
+  const u32 bin = BinOf(u32(b->size));
+  const u32 next = u32(b->unused), prev = u32(b->unused >> 32);
+  if (m_BinHead[bin] == UnitOf(b) + 1) {
+    m_BinHead[bin] = next;
+    if (!next) m_BinBits &= ~(u64(1) << bin);
+  } else {
+    Block* p = BlockAt(prev - 1);
+    p->unused = (p->unused & ~u64(0xFFFFFFFFu)) | next;
+    if (next) {
+      Block* n = BlockAt(next - 1);
+      n->unused = (n->unused & 0xFFFFFFFFu) | (u64(prev) << 32);
+    }
+  }
+  b->unused = 0;
+}
+
+// A free block joins what finds it: its size's bin, or the index of the large ones.
+inline void HeapArena::InsertFree(Block* b) {
+  const u32 size = u32(b->size);
+  if (size <= kSmallMax) {
+    BinPush(b);
+  } else {
+    b->unused = 0;
+    const u32 unit = UnitOf(b);
+    SetBit(m_LargeBits, unit);
+    Raise(unit >> kChunkShift, size);
+  }
+}
+
+// A free block leaves what finds it (it is being taken or merged into a neighbour).
+inline void HeapArena::RemoveFree(Block* b) {
+  const u32 size = u32(b->size);
+  if (size <= kSmallMax) {
+    BinRemove(b);
+  } else {
+    const u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
+    ClearBit(m_LargeBits, unit);
+    if (size >= m_Max[chunk]) RecomputeChunk(chunk);
+  }
+}
+
 void HeapArena::Reset() {
   for (TagStats& s : m_Stats) s = TagStats{};
   m_CurrentTag = 1;
-  if (m_FreeBits) std::memset(m_FreeBits, 0, sizeof(u64) * m_Chunks);
+  m_FreeCount = 0;
   if (m_UsedBits) std::memset(m_UsedBits, 0, sizeof(u64) * m_Chunks);
+  if (m_LargeBits) std::memset(m_LargeBits, 0, sizeof(u64) * m_Chunks);
   if (m_Max) std::memset(m_Max, 0, sizeof(u32) * m_MaxEntries);
+  std::memset(m_BinHead, 0, sizeof m_BinHead);
+  m_BinBits = 0;
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return;  // no usable memory
   ARENA_UNPOISON(m_Base, m_Size);
   Block* b = reinterpret_cast<Block*>(m_Base);
@@ -278,31 +348,68 @@ void HeapArena::Reset() {
   b->size = i32(m_Size - kHeader);
   b->tag = 0;
   b->unused = 0;
-  SetBit(m_FreeBits, 0);
-  Raise(0, u32(b->size));
+  m_FreeCount = 1;
+  InsertFree(b);
   ARENA_POISON(m_Base + kHeader, m_Size - kHeader);
 }
 
 bool HeapArena::Contains(const void* pointer) const {
-  const u8* p = static_cast<const u8*>(pointer);
-  return m_Base && p > m_Base && p < m_End;
+  // base < pointer < end as one unsigned comparison (no arena: size 0, nothing inside).
+  return uintptr_t(static_cast<const u8*>(pointer) - m_Base) - 1 < uintptr_t(m_Size) - 1 && m_Base;
 }
 
-void* HeapArena::Alloc(u32 size) {
+// The common case of a request: a block of exactly the size asked for waits in its list (which
+// also means the arena is ready and the size fits it). Everything else is AllocSlow's.
+inline void* HeapArena::AllocInline(u32 size) {
+  if (size - 1 < kSmallMax) {
+    const u32 bin = (size - 1) >> kUnitShift;
+    if (const u32 head = m_BinHead[bin]) {
+      Block* b = BlockAt(head - 1);
+      const u32 next = u32(b->unused);
+      m_BinHead[bin] = next;
+      if (!next) m_BinBits &= ~(u64(1) << bin);
+      return TakeWhole(b, head - 1);
+    }
+  }
+  return AllocSlow(size);
+}
+
+// Marks a block that has left its list as in use and counts it.
+inline void* HeapArena::TakeWhole(Block* b, u32 unit) {
+  b->unused = 0;
+  --m_FreeCount;
+  SetBit(m_UsedBits, unit);
+  const u32 tag = m_CurrentTag;
+  b->tag = tag;
+  ARENA_UNPOISON(Bytes(b) + kHeader, u32(b->size));
+  TagStats& s = m_Stats[tag];
+  s.count += 1;
+  s.bytes += u32(b->size);
+  return Bytes(b) + kHeader;
+}
+
+void* HeapArena::Alloc(u32 size) { return AllocInline(size); }
+
+void* HeapArena::AllocSlow(u32 size) {
   // Checked before rounding: a size near 2^32 must not wrap to a small block.
   if (!m_Ready || m_Size < kHeader + kMinFreePayload || size > m_Size - kHeader) return nullptr;
   u32 need = size ? size : 1;
   need = (need + kAlignment - 1) & ~(kAlignment - 1);
-  Block* b = FindFirstFit(need);
-  if (!b) return nullptr;
-  u32 oldSize = u32(b->size);
-  u32 rest = oldSize - need;
-  u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
-  ClearBit(m_FreeBits, unit);
-  SetBit(m_UsedBits, unit);
-  b->tag = m_CurrentTag;
-  // Only when the taken block was its chunk's largest can the chunk's maximum change.
-  bool wasMax = oldSize >= m_Max[chunk];
+  Block* b = nullptr;
+  if (need <= kSmallMax) {
+    // The smallest list that holds the size, the newest block in it.
+    const u64 bins = m_BinBits & (~u64(0) << BinOf(need));
+    if (bins) {
+      b = BlockAt(m_BinHead[__builtin_ctzll(bins)] - 1);
+      BinRemove(b);
+    }
+  }
+  if (!b) {
+    b = FindFirstFit(need);
+    if (!b) return nullptr;
+    RemoveFree(b);
+  }
+  const u32 rest = u32(b->size) - need;
   if (rest >= kHeader + kMinFreePayload) {
     // Split: the rest becomes a free block right after the taken payload.
     Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
@@ -311,85 +418,89 @@ void* HeapArena::Alloc(u32 size) {
     nb->prev = b;
     nb->next = after;
     if (after) after->prev = nb;
-    u32 nbSize = rest - kHeader;
-    nb->size = i32(nbSize);
+    nb->size = i32(rest - kHeader);
     nb->tag = 0;
-    nb->unused = 0;
     b->size = i32(need);
     b->next = nb;
-    u32 nbUnit = UnitOf(nb), nbChunk = nbUnit >> kChunkShift;
-    SetBit(m_FreeBits, nbUnit);
-    if (nbChunk == chunk) {
-      // The rest stays in the chunk. If the chunk held no other free block, it is the new maximum.
-      if (wasMax) {
-        if ((m_FreeBits[chunk] & (m_FreeBits[chunk] - 1)) == 0) Lower(chunk, nbSize);
-        else RecomputeChunk(chunk);
-      }
-    } else {
-      if (wasMax) {
-        if (m_FreeBits[chunk] == 0) Lower(chunk, 0);
-        else RecomputeChunk(chunk);
-      }
-      Raise(nbChunk, nbSize);
-    }
-  } else if (wasMax) {
-    // Handed out whole.
-    if (m_FreeBits[chunk] == 0) Lower(chunk, 0);
-    else RecomputeChunk(chunk);
+    ++m_FreeCount;
+    InsertFree(nb);
   }
-  ARENA_UNPOISON(Bytes(b) + kHeader, u32(b->size));
-  TagStats& s = m_Stats[m_CurrentTag];
-  s.count += 1;
-  s.bytes += u32(b->size);
-  return Bytes(b) + kHeader;
+  return TakeWhole(b, UnitOf(b));
 }
 
-void HeapArena::Free(void* pointer) {
+// The checks and the common case of a free: a block whose neighbours are both in use joins its list
+// (or the index) as it is. A merge is FreeMerge's.
+inline void HeapArena::FreeInline(void* pointer) {
   if (!Contains(pointer)) return;
   u8* p = Bytes(pointer);
-  if ((p - m_Base) % kAlignment != 0) return;
+  const uintptr_t offset = uintptr_t(p - m_Base);
+  if (offset % kAlignment != 0) return;
   // Only the start of a block in use has its bit: a pointer into the middle of a payload, the
   // payload of a free block and a second free of the same block are all ignored here.
-  u32 unit = u32((p - m_Base) >> kUnitShift) - 1;
+  const u32 unit = u32(offset >> kUnitShift) - 1;
   if (!TestBit(m_UsedBits, unit)) return;
   Block* b = reinterpret_cast<Block*>(p - kHeader);
-  if (!IsTag(b->tag)) return;
+  const u32 tag = b->tag;
+  if (!IsTag(tag)) return;
   ClearBit(m_UsedBits, unit);
-
-  TagStats& s = m_Stats[b->tag];
-  u32 size = u32(b->size);
+  const u32 size = u32(b->size);
+  TagStats& s = m_Stats[tag];
   s.count -= 1;
   s.bytes -= size;
   b->tag = 0;
+  // One branch for the three reasons to merge: a missing neighbour reads as a block in use.
+  const Block* before = b->prev ? b->prev : &kInUse;
+  const Block* after = b->next ? b->next : &kInUse;
+  if ((before->tag == 0) | (after->tag == 0) | (size >= kReleaseBlockBytes)) {
+    FreeMerge(b, size);
+    return;
+  }
+  ++m_FreeCount;
+  ARENA_POISON(p, size);
+  InsertFree(b);
+}
 
-  // Whether the neighbours are free comes from the index's bits, so a neighbour's header is read
-  // only when it is merged.
+void HeapArena::Free(void* pointer) { FreeInline(pointer); }
+
+// A freed block (already uncounted, its tag cleared) with a free neighbour, or large enough to give
+// its pages back.
+void HeapArena::FreeMerge(Block* b, u32 size) {
+  u8* p = Bytes(b) + kHeader;
   Block* before = b->prev;
   Block* after = b->next;
-  bool beforeFree = before && TestBit(m_FreeBits, UnitOf(before));
-  bool afterFree = after && TestBit(m_FreeBits, UnitOf(after));
+  const bool beforeFree = before && before->tag == 0;
+  const bool afterFree = after && after->tag == 0;
 
   Block* merged = b;
   u32 mergedSize = size;
+  // A large free neighbour in front only grows: it keeps its place in the index, raised below.
+  bool stays = false;
   if (beforeFree) {
     merged = before;
     mergedSize = u32(before->size) + kHeader + size;
+    if (u32(before->size) > kSmallMax) stays = true;
+    else BinRemove(before);
     ARENA_POISON(b, kHeader + size);
   } else {
-    SetBit(m_FreeBits, unit);
+    ++m_FreeCount;
     ARENA_POISON(p, size);
   }
   Block* link = after;
-  u32 afterChunk = 0;
-  bool lowerAfter = false;
   if (afterFree) {
-    u32 afterSize = u32(after->size);
-    u32 afterUnit = UnitOf(after);
     link = after->next;
-    mergedSize += kHeader + afterSize;
-    ClearBit(m_FreeBits, afterUnit);
-    afterChunk = afterUnit >> kChunkShift;
-    lowerAfter = afterSize >= m_Max[afterChunk];
+    mergedSize += kHeader + u32(after->size);
+    const u32 afterUnit = UnitOf(after);
+    --m_FreeCount;
+    if (u32(after->size) <= kSmallMax) {
+      BinRemove(after);
+    } else {
+      // Taken out of the index; when it was its chunk's largest that chunk is counted again, unless
+      // the merged block, larger still, is raised in that same chunk below.
+      const u32 afterChunk = afterUnit >> kChunkShift;
+      ClearBit(m_LargeBits, afterUnit);
+      if (u32(after->size) >= m_Max[afterChunk] && (!stays || afterChunk != (UnitOf(merged) >> kChunkShift)))
+        RecomputeChunk(afterChunk);
+    }
     ARENA_POISON(after, kHeader);
   }
   if (merged != b || link != after) {
@@ -398,21 +509,21 @@ void HeapArena::Free(void* pointer) {
     merged->next = link;
     if (link) link->prev = merged;
   }
-  u32 mergedChunk = UnitOf(merged) >> kChunkShift;
-  Raise(mergedChunk, mergedSize);
-  // The absorbed follower was larger than anything else in its own chunk: recount that chunk (in
-  // the merged block's chunk the raise has covered it, the merged block being larger still).
-  if (lowerAfter && afterChunk != mergedChunk) RecomputeChunk(afterChunk);
+  if (stays) Raise(UnitOf(merged) >> kChunkShift, mergedSize);
+  else InsertFree(merged);
   if (size >= kReleaseBlockBytes) ReleasePages(Bytes(merged) + kHeader, mergedSize, Bytes(b), kHeader + size);
 }
 
-u32 HeapArena::FreeBlockCount() const {
-  u32 n = 0;
-  for (u32 c = 0; c < m_Chunks; ++c) n += u32(__builtin_popcountll(m_FreeBits[c]));
-  return n;
-}
+u32 HeapArena::FreeBlockCount() const { return m_FreeCount; }
 
-u32 HeapArena::LargestFreeBlock() const { return m_Levels ? m_Max[m_LevelStart[m_Levels - 1]] : 0; }
+u32 HeapArena::LargestFreeBlock() const {
+  u32 largest = m_Levels ? m_Max[m_LevelStart[m_Levels - 1]] : 0;
+  if (largest == 0 && m_BinBits) {
+    for (u32 at = m_BinHead[63 - __builtin_clzll(m_BinBits)]; at; at = u32(BlockAt(at - 1)->unused))
+      if (u32(BlockAt(at - 1)->size) > largest) largest = u32(BlockAt(at - 1)->size);
+  }
+  return largest;
+}
 
 u32 HeapArena::BlockSize(const void* pointer) const {
   if (!Contains(pointer)) return 0;
@@ -425,9 +536,10 @@ u32 HeapArena::BlockSize(const void* pointer) const {
 bool HeapArena::CheckHeap() const {
   if (!m_Ready) return true;
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return FreeBlockCount() == 0;
-  std::vector<u64> bits(m_Chunks, 0), used(m_Chunks, 0);
+  std::vector<u64> bits(m_Chunks, 0), used(m_Chunks, 0), large(m_Chunks, 0);
   std::vector<u32> maxima(m_MaxEntries, 0);
   TagStats live[kMemTagCount] = {};
+  u32 smallFree = 0;
   Block* prev = nullptr;
   u8* at = m_Base;
   for (Block* b = reinterpret_cast<Block*>(m_Base); b; b = b->next) {
@@ -439,7 +551,12 @@ bool HeapArena::CheckHeap() const {
       if (prev && prev->tag == 0) return false;  // two free neighbours
       if (u32(b->size) < kMinFreePayload) return false;
       SetBit(bits.data(), unit);
-      if (u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
+      if (u32(b->size) > kSmallMax) {
+        SetBit(large.data(), unit);
+        if (u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
+      } else {
+        ++smallFree;
+      }
     } else if (IsTag(b->tag)) {
       SetBit(used.data(), unit);
       live[b->tag].count += 1;
@@ -450,10 +567,13 @@ bool HeapArena::CheckHeap() const {
     prev = b;
   }
   if (at != m_End) return false;
+  u32 freeBlocks = 0;
+  for (u64 word : bits) freeBlocks += u32(__builtin_popcountll(word));
+  if (freeBlocks != m_FreeCount) return false;
   for (u32 t = 0; t < kMemTagCount; ++t)
     if (live[t].count != m_Stats[t].count || live[t].bytes != m_Stats[t].bytes) return false;
   for (u32 c = 0; c < m_Chunks; ++c)
-    if (bits[c] != m_FreeBits[c] || used[c] != m_UsedBits[c]) return false;
+    if (used[c] != m_UsedBits[c] || large[c] != m_LargeBits[c]) return false;
   for (u32 level = 1; level < m_Levels; ++level)
     for (u32 k = 0; k < m_LevelCount[level - 1]; ++k) {
       u32& up = maxima[m_LevelStart[level] + k / kFanout];
@@ -462,7 +582,22 @@ bool HeapArena::CheckHeap() const {
     }
   for (size_t i = 0; i < maxima.size(); ++i)
     if (maxima[i] != m_Max[i]) return false;
-  return true;
+  // Every small free block is in its size's bin once, the links run both ways, and a bin's bit says
+  // whether it holds any.
+  u32 binned = 0;
+  for (u32 bin = 0; bin < kBinCount; ++bin) {
+    if (((m_BinBits >> bin) & 1) != (m_BinHead[bin] != 0)) return false;
+    u32 prevAt = 0;
+    for (u32 at = m_BinHead[bin]; at; at = u32(BlockAt(at - 1)->unused)) {
+      if (at - 1 >= (m_Chunks << kChunkShift) || !TestBit(bits.data(), at - 1)) return false;
+      const Block* b = BlockAt(at - 1);
+      if (b->tag != 0 || u32(b->size) > kSmallMax || BinOf(u32(b->size)) != bin) return false;
+      if (prevAt && u32(b->unused >> 32) != prevAt) return false;  // the first one's is not kept
+      prevAt = at;
+      if (++binned > smallFree) return false;
+    }
+  }
+  return binned == smallFree;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -492,6 +627,7 @@ std::atomic<u32> g_SlotGeneration{1};
 thread_local u64 t_ThreadId = 0;
 thread_local u32 t_SlotGeneration = 0;  // 0: never looked up
 thread_local i32 t_Slot = -1;
+thread_local HeapArena* t_Arena = nullptr;  // the arena of t_Slot; null without a slot
 
 i32 FindSlot(u64 id) {
   for (u32 i = 0; i < kThreadSlotCount; ++i)
@@ -505,21 +641,27 @@ inline i32 CachedSlot() {
   u32 generation = g_SlotGeneration.load(std::memory_order_acquire);
   if (generation != t_SlotGeneration) [[unlikely]] {
     t_Slot = FindSlot(CurrentThreadId());
+    t_Arena = t_Slot >= 0 ? &g_Arenas[t_Slot] : nullptr;
     t_SlotGeneration = generation;
   }
   return t_Slot;
 }
 
+// The calling thread's arena, ready or not, or null when the thread has no slot.
+inline HeapArena* CachedArena() {
+  CachedSlot();
+  return t_Arena;
+}
+
 // The calling thread's arena with its memory, or null (no slot, or the system refused the memory;
 // a refused arena is tried again on the next call).
 inline HeapArena* ReadyArena() {
-  i32 slot = CachedSlot();
-  if (slot < 0) return nullptr;
-  HeapArena& arena = g_Arenas[slot];
-  if (!arena.IsReady()) [[unlikely]] {
-    if (!arena.Init(kArenaSizes[slot], nullptr, HeapArena::kAlignment)) return nullptr;
+  HeapArena* arena = CachedArena();
+  if (!arena) return nullptr;
+  if (!arena->IsReady()) [[unlikely]] {
+    if (!arena->Init(kArenaSizes[t_Slot], nullptr, HeapArena::kAlignment)) return nullptr;
   }
-  return &arena;
+  return arena;
 }
 }  // namespace
 
@@ -543,13 +685,13 @@ u32 ThreadArenaSize(u32 slot) { return slot < kThreadSlotCount ? kArenaSizes[slo
 
 void* MemAlloc(u32 size) {
   HeapArena* arena = ReadyArena();
-  return arena ? arena->Alloc(size) : nullptr;
+  return arena ? arena->AllocInline(size) : nullptr;
 }
 
 void MemFree(void* pointer) {
   if (!pointer) return;
-  i32 slot = CachedSlot();
-  if (slot >= 0) g_Arenas[slot].Free(pointer);
+  // An arena without its memory contains nothing, so a free there is ignored like any other.
+  if (HeapArena* arena = CachedArena()) arena->FreeInline(pointer);
 }
 
 void PushMemTag(u32 tag, u32 flag) {

@@ -46,13 +46,16 @@ constexpr u32 kMemTagCount = 107;
 constexpr u32 kThreadSlotCount = 8;
 constexpr u64 kNoThread = ~u64(0);  // an empty entry of the thread-slot table
 
-// One heap: a single block of memory managed as an address-ordered first-fit heap. Every block is a
-// 32-byte header followed by its payload; the blocks tile the arena without gaps, payloads are
-// 32-byte aligned. Beside the arena a small index (about 1% of its size, from the system) marks
-// where free blocks and blocks in use start and keeps the largest free block of every 2 KB of
-// address space and of every group of 16 of those, so the first fit (the lowest-addressed free
-// block that is large enough) is found in a few steps instead of a walk over every free block, and
-// a free learns whether its neighbours are free without reading their headers.
+// One heap: a single block of memory whose blocks tile it without gaps. Every block is a 32-byte
+// header followed by its payload; payloads are 32-byte aligned. A block freed merges at once with a
+// free neighbour, so no two free blocks lie side by side. Free blocks are found by size: those of up
+// to 2 KB sit in one list per payload size (32, 64, ... 2048 bytes), newest first, and a request
+// takes the newest block of the smallest list that holds its size; larger free blocks, and requests
+// no list can serve, go through an index of address space: beside the arena (about 1% of its size,
+// from the system) it marks where blocks in use and large free blocks start and keeps the largest
+// free block above 2 KB of every 2 KB of address space and of every group of 16 of those, so the
+// lowest large block that fits is found in a few steps. What is left of a block taken from a larger
+// one stays free after it.
 class HeapArena {
  public:
   static constexpr u32 kHeaderSize = 32;
@@ -100,7 +103,23 @@ class HeapArena {
 
  private:
   struct Block;
+  static const Block kInUse;
   static constexpr u32 kMaxLevels = 8;
+  static constexpr u32 kSmallMax = 2048;  // the largest payload kept in a size list
+  static constexpr u32 kBinCount = kSmallMax / kAlignment;
+  static u32 BinOf(u32 size);
+  void BinPush(Block* b);
+  void BinRemove(Block* b);
+  void InsertFree(Block* b);
+  void RemoveFree(Block* b);
+  void* TakeWhole(Block* b, u32 unit);
+  void* AllocSlow(u32 size);
+  void FreeMerge(Block* b, u32 size);
+  // Alloc and Free as MemAlloc and MemFree run them: the common case inline, the rest out of line.
+  void* AllocInline(u32 size);
+  void FreeInline(void* pointer);
+  friend void* MemAlloc(u32 size);
+  friend void MemFree(void* pointer);
   u32 UnitOf(const Block* b) const;
   Block* BlockAt(u32 unit) const;
   [[nodiscard]] bool MakeIndex();
@@ -117,11 +136,12 @@ class HeapArena {
   u32 m_Size = 0;
   u32 m_CurrentTag = 1;
   u32 m_Alignment = kAlignment;
-  // The index: one bit per 32-byte unit where a free block starts and one where a block in use
-  // starts, 64 units (2 KB) per chunk; then the largest free payload per chunk (level 0) and per 16
-  // nodes of the level below (one cache line), up to one root.
-  u64* m_FreeBits = nullptr;
+  // The index: one bit per 32-byte unit where a block in use starts (only such a pointer is freed)
+  // and one where a large free block starts, 64 units (2 KB) per chunk; then the largest free
+  // payload above 2 KB per chunk (level 0) and per 16 nodes of the level below (one cache line), up
+  // to one root.
   u64* m_UsedBits = nullptr;
+  u64* m_LargeBits = nullptr;  // where the free blocks above 2 KB start: the ones the maxima count
   u32* m_Max = nullptr;
   u32 m_Chunks = 0;
   u32 m_MaxEntries = 0;
@@ -129,6 +149,12 @@ class HeapArena {
   u32 m_LevelStart[kMaxLevels] = {};
   u32 m_LevelCount[kMaxLevels] = {};
   TagStats m_Stats[kMemTagCount] = {};
+  // The size lists: the first block's unit + 1 (0 for an empty list), and a bit for each list that
+  // holds any. A free block's links are in its header's last field: the next block's unit + 1 in
+  // the low half, the previous one's in the high half (not kept up for a list's first block).
+  u32 m_BinHead[kBinCount] = {};
+  u64 m_BinBits = 0;
+  u32 m_FreeCount = 0;
 };
 
 // The calling thread's id as the slot table stores it (never kNoThread).

@@ -1,10 +1,12 @@
-// The heap itself on small arenas laid in a test buffer: first fit, splitting, coalescing,
-// statistics, refusals and exhaustion, checked against a plain list model of the same rules.
+// The heap itself on small arenas laid in a test buffer: finding a block by its size, splitting,
+// coalescing, statistics, refusals and exhaustion, checked against a plain list model of the same
+// rules.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -70,11 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {'A', "ab", 288, 32},  // exactly the merged A+B block
                   {'F', "ab", 0, 0}, {'F', "c", 0, 0}},
                  1, kArena - 32},
-        Sequence{"first fit takes the lowest hole that fits",
+        Sequence{"a hole of the size asked for is taken again, the newest first",
                  {{'A', "a", 64, 32}, {'A', "b", 64, 128}, {'A', "c", 64, 224}, {'A', "d", 64, 320},
                   {'F', "a", 0, 0}, {'F', "c", 0, 0},
-                  {'A', "x", 64, 32}, {'A', "y", 64, 224}},
+                  {'A', "x", 64, 224}, {'A', "y", 64, 32}},
                  1, kArena - 32 - 4 * 96},
+        Sequence{"the smallest hole that holds the size is split before a larger one",
+                 {{'A', "a", 256, 32}, {'A', "b", 32, 320}, {'A', "c", 96, 384}, {'A', "d", 32, 512},
+                  {'F', "a", 0, 0}, {'F', "c", 0, 0},
+                  {'A', "x", 32, 384}, {'A', "y", 32, 448}, {'A', "z", 32, 32}},
+                 2, kArena - 576},
         Sequence{"a hole too small is skipped",
                  {{'A', "a", 32, 32}, {'A', "b", 64, 96}, {'A', "c", 128, 192}, {'A', "d", 64, 352},
                   {'F', "a", 0, 0}, {'F', "c", 0, 0},
@@ -168,38 +175,57 @@ TEST(HeapArenaTest, ResetAndReinitGiveOneFreeBlockAndClearStatistics) {
   EXPECT_EQ(own.Alloc(0), nullptr);
 }
 
-// The heap's rules written the plain way: an address-ordered list of blocks walked from the start.
+// The heap's rules written the plain way: an address-ordered list of blocks, and beside it the free
+// blocks of up to 2 KB in a list per size, newest last. A request takes the newest block of the
+// smallest size list that holds it, else the lowest-addressed larger free block that fits.
 class ListModel {
  public:
-  explicit ListModel(u32 size) { m_Blocks.push_back({0, size - 32, true}); }
+  explicit ListModel(u32 size) {
+    m_Blocks.push_back({0, size - 32, true});
+    Listed(m_Blocks[0]);
+  }
   i64 Alloc(u32 size) {
     if (size > m_Size() - 32) return -1;
     u32 need = ((size ? size : 1) + 31) & ~31u;
-    for (size_t i = 0; i < m_Blocks.size(); ++i) {
-      Blk& b = m_Blocks[i];
-      if (!b.free || b.size < need) continue;
-      if (b.size - need >= 64) {
-        Blk rest{b.at + 32 + need, b.size - need - 32, true};
-        b.size = need;
-        m_Blocks.insert(m_Blocks.begin() + i + 1, rest);
-      }
-      m_Blocks[i].free = false;
-      return m_Blocks[i].at + 32;
+    i64 at = -1;
+    if (need <= kSmallMax)
+      for (u32 bin = need / 32 - 1; bin < m_Bins.size() && at < 0; ++bin)
+        if (!m_Bins[bin].empty()) at = m_Bins[bin].back();
+    if (at < 0)
+      for (const Blk& b : m_Blocks)
+        if (b.free && b.size > kSmallMax && b.size >= need) {
+          at = b.at;
+          break;
+        }
+    if (at < 0) return -1;
+    size_t i = IndexAt(at);
+    Unlisted(m_Blocks[i]);
+    Blk& b = m_Blocks[i];
+    b.free = false;
+    if (b.size - need >= 64) {
+      Blk rest{b.at + 32 + need, b.size - need - 32, true};
+      b.size = need;
+      m_Blocks.insert(m_Blocks.begin() + i + 1, rest);
+      Listed(m_Blocks[i + 1]);
     }
-    return -1;
+    return m_Blocks[i].at + 32;
   }
   void Free(i64 offset) {
     for (size_t i = 0; i < m_Blocks.size(); ++i) {
       if (m_Blocks[i].at + 32 != offset) continue;
       m_Blocks[i].free = true;
       if (i + 1 < m_Blocks.size() && m_Blocks[i + 1].free) {
+        Unlisted(m_Blocks[i + 1]);
         m_Blocks[i].size += 32 + m_Blocks[i + 1].size;
         m_Blocks.erase(m_Blocks.begin() + i + 1);
       }
       if (i > 0 && m_Blocks[i - 1].free) {
+        Unlisted(m_Blocks[i - 1]);
         m_Blocks[i - 1].size += 32 + m_Blocks[i].size;
         m_Blocks.erase(m_Blocks.begin() + i);
+        --i;
       }
+      Listed(m_Blocks[i]);
       return;
     }
   }
@@ -210,16 +236,31 @@ class ListModel {
   }
 
  private:
+  static constexpr u32 kSmallMax = 2048;
   struct Blk {
     i64 at;
     u32 size;
     bool free;
   };
+  void Listed(const Blk& b) {
+    if (b.size <= kSmallMax) m_Bins[b.size / 32 - 1].push_back(b.at);
+  }
+  void Unlisted(const Blk& b) {
+    if (b.size > kSmallMax) return;
+    std::vector<i64>& bin = m_Bins[b.size / 32 - 1];
+    bin.erase(std::find(bin.begin(), bin.end(), b.at));
+  }
+  size_t IndexAt(i64 at) const {
+    for (size_t i = 0; i < m_Blocks.size(); ++i)
+      if (m_Blocks[i].at == at) return i;
+    return 0;
+  }
   u32 m_Size() const {
     const Blk& last = m_Blocks.back();
     return u32(last.at + 32 + last.size);
   }
   std::vector<Blk> m_Blocks;
+  std::vector<std::vector<i64>> m_Bins = std::vector<std::vector<i64>>(kSmallMax / 32);
 };
 
 // Random mixes on a small arena and on one large enough for a three-level index, with sizes from
