@@ -35,7 +35,7 @@ constexpr u32 kHeaderFrameRate = 36;    // f32, frames per second
 
 // Image record.
 constexpr u32 kImageSize = 56;
-constexpr u32 kImageKind = 0;        // u32: kImageKindPixels, kImageKindFile, else no texture
+constexpr u32 kImageKind = 0;        // u32: kImageKindPixels, kImageKindFile, kImageKindPacked, else no texture
 constexpr u32 kImageId = 4;          // u16 character id
 constexpr u32 kImageXMin = 8;        // i32, file units
 constexpr u32 kImageXMax = 12;       // i32
@@ -43,11 +43,17 @@ constexpr u32 kImageYMin = 16;       // i32
 constexpr u32 kImageYMax = 20;       // i32
 constexpr u32 kImageWidth = 32;      // u32 pixels
 constexpr u32 kImageHeight = 36;     // u32 pixels
-constexpr u32 kImageFileSize = 40;   // u32 byte size of a held image file
-constexpr u32 kImageDataOffset = 44; // u32 offset of the pixels or of the held file
+constexpr u32 kImageFileSize = 40;   // u32 byte size of a held image file or of packed pixels
+constexpr u32 kImageDataOffset = 44; // u32 offset of the pixels, the held file or the packed pixels
 constexpr u32 kImageKindPixels = 1;  // width x height x 4 bytes B, G, R, A, top row first, premultiplied
 constexpr u32 kImageKindFile = 3;    // an image file (PNG) held in memory
+// The pixels of kind 1 as one zlib stream of kImageFileSize bytes: what the renderer keeps of a
+// texture it makes on demand, so loading copies it as it is and only a bind unpacks it.
+constexpr u32 kImageKindPacked = 4;
 constexpr u32 kBytesPerPixel = 4;
+// A zlib stream unpacks to at most about this many times its size, so a packed image that claims
+// more pixels than that is damaged.
+constexpr u64 kMaxPackRatio = 1032;
 
 // Clip record.
 constexpr u32 kClipSize = 12;

@@ -213,6 +213,11 @@ bool FlashObject::Parse(const u8* data, u32 size, const char* text, u32 textSize
       if (pixels > size || !F::InRange(size, offset, pixels, F::kBytesPerPixel)) return false;
     } else if (kind == F::kImageKindFile) {
       if (!F::InRange(size, offset, F::ReadU32(rec + F::kImageFileSize), 1)) return false;
+    } else if (kind == F::kImageKindPacked) {
+      // The stream must lie in the data and be able to hold the pixels it claims.
+      const u64 packed = F::ReadU32(rec + F::kImageFileSize);
+      const u64 pixels = u64(F::ReadU32(rec + F::kImageWidth)) * F::ReadU32(rec + F::kImageHeight);
+      if (!F::InRange(size, offset, packed, 1) || pixels * F::kBytesPerPixel > packed * F::kMaxPackRatio) return false;
     }
   }
 
@@ -290,6 +295,9 @@ bool FlashObject::Parse(const u8* data, u32 size, const char* text, u32 textSize
       image.texture = m_Renderer->CreateTextureOnDemand(width, height, data + offset);
     else if (kind == F::kImageKindFile && F::ReadU32(rec + F::kImageFileSize))
       image.texture = m_Renderer->CreateTextureOnDemandFromMemory(data + offset, F::ReadU32(rec + F::kImageFileSize));
+    else if (kind == F::kImageKindPacked && width && height && width <= 0xFFFF && height <= 0xFFFF &&
+             F::ReadU32(rec + F::kImageFileSize))
+      image.texture = m_Renderer->CreateTextureOnDemandPacked(width, height, data + offset, F::ReadU32(rec + F::kImageFileSize));
     if (image.texture) {
       image.texture->width = u16(width);
       image.texture->height = u16(height);

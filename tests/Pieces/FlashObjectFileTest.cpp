@@ -293,16 +293,21 @@ TEST_F(AnimDataTest, DamagedFilesFailToLoadWithTheirLogLine) {
 }
 
 TEST_F(AnimDataTest, ImageRecordsAreCheckedAgainstTheData) {
+  constexpr u32 kKeep = ~0u;
   struct Case {
     const char* what;
     u32 kind, width, height, fileSize;
     bool loads;
   } cases[] = {
-      {"pixels fit", 1, 2, 2, 0, true},
+      {"pixels fit", 1, 1, 1, 0, true},  // in the bytes of the image the file holds (packed, a few bytes)
       {"pixels past the end", 1, 400, 400, 0, false},
       {"pixel count that wraps 32 bits", 1, 0x10000, 0x10000, 0, false},
       {"held file past the end", 3, 2, 2, 100000, false},
       {"unknown kind is not read", 7, 100000, 100000, 100000, true},
+      // The file's image is stored packed; kKeep keeps its stream's size.
+      {"packed pixels as stored", 4, 2, 2, kKeep, true},
+      {"packed stream past the end", 4, 2, 2, 100000, false},
+      {"more pixels than the stream can unpack to", 4, 4096, 4096, kKeep, false},
   };
   for (const Case& c : cases) {
     datagen::AnimFileDesc d = GappedFile();
@@ -312,7 +317,7 @@ TEST_F(AnimDataTest, ImageRecordsAreCheckedAgainstTheData) {
     F::WriteU32(rec + F::kImageKind, c.kind);
     F::WriteU32(rec + F::kImageWidth, c.width);
     F::WriteU32(rec + F::kImageHeight, c.height);
-    F::WriteU32(rec + F::kImageFileSize, c.fileSize);
+    if (c.fileSize != kKeep) F::WriteU32(rec + F::kImageFileSize, c.fileSize);
     FlashObject anim(nullptr, 5, 0);
     EXPECT_EQ(anim.Parse(bytes.data(), u32(bytes.size()), nullptr, 0), c.loads) << c.what;
   }

@@ -126,10 +126,22 @@ bool BuildAnimData(const AnimFileDesc& desc, std::vector<u8>* out) {
 
   for (size_t i = 0; i < desc.images.size(); ++i) {
     const AnimImageDesc& image = desc.images[i];
-    u32 at = Append(&data, image.data.size());
-    if (!image.data.empty()) std::memcpy(data.data() + at, image.data.data(), image.data.size());
+    // Raw pixels are stored packed, in the form the renderer keeps them until a bind needs them.
+    u32 kind = image.kind;
+    std::vector<u8> packed;
+    if (kind == F::kImageKindPixels && !image.data.empty()) {
+      uLongf room = compressBound(uLong(image.data.size()));
+      packed.resize(room);
+      if (compress2(packed.data(), &room, image.data.data(), uLong(image.data.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+      packed.resize(room);
+      kind = F::kImageKindPacked;
+    }
+    const std::vector<u8>& bytes = kind == F::kImageKindPacked ? packed : image.data;
+    u32 at = Append(&data, bytes.size());
+    if (!bytes.empty()) std::memcpy(data.data() + at, bytes.data(), bytes.size());
     u8* p = data.data() + images + i * F::kImageSize;
-    F::WriteU32(p + F::kImageKind, image.kind);
+    F::WriteU32(p + F::kImageKind, kind);
     F::WriteU16(p + F::kImageId, image.id);
     F::WriteI32(p + F::kImageXMin, image.xMin);
     F::WriteI32(p + F::kImageXMax, image.xMax);
@@ -137,7 +149,7 @@ bool BuildAnimData(const AnimFileDesc& desc, std::vector<u8>* out) {
     F::WriteI32(p + F::kImageYMax, image.yMax);
     F::WriteU32(p + F::kImageWidth, image.width);
     F::WriteU32(p + F::kImageHeight, image.height);
-    F::WriteU32(p + F::kImageFileSize, image.kind == F::kImageKindFile ? u32(image.data.size()) : 0);
+    F::WriteU32(p + F::kImageFileSize, kind == F::kImageKindPixels ? 0 : u32(bytes.size()));
     F::WriteU32(p + F::kImageDataOffset, at);
   }
   *out = std::move(data);
@@ -145,13 +157,37 @@ bool BuildAnimData(const AnimFileDesc& desc, std::vector<u8>* out) {
 }
 
 std::vector<u8> PackAnimFile(const std::vector<u8>& inflated) {
-  uLongf room = compressBound(uLong(inflated.size()));
-  std::vector<u8> file(F::kFilePrefixSize + room);
+  // The records squeeze well; the image data that follows them is packed already, so it is stored
+  // as it is, which makes the loader's inflate of it a copy. Where the image data starts comes from
+  // the image records (their data offsets); data that is not the layout's is squeezed whole.
+  size_t stored = inflated.size();
+  if (inflated.size() >= F::kHeaderSize) {
+    const u32 count = F::ReadU16(inflated.data() + F::kHeaderImageCount);
+    const u32 table = F::ReadU32(inflated.data() + F::kHeaderImageOffset);
+    if (F::InRange(inflated.size(), table, count, F::kImageSize))
+      for (u32 i = 0; i < count; ++i) {
+        const u8* rec = inflated.data() + table + i * F::kImageSize;
+        const u32 at = F::ReadU32(rec + F::kImageDataOffset);
+        if (F::ReadU32(rec + F::kImageKind) == F::kImageKindPacked && at < stored) stored = at;
+      }
+  }
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) return {};
+  std::vector<u8> file(F::kFilePrefixSize + deflateBound(&z, uLong(inflated.size())) + 64);
   F::WriteU32(file.data(), u32(inflated.size()));
-  if (compress2(file.data() + F::kFilePrefixSize, &room, inflated.data(), uLong(inflated.size()), Z_BEST_COMPRESSION) !=
-      Z_OK)
-    return {};
-  file.resize(F::kFilePrefixSize + room);
+  z.next_out = file.data() + F::kFilePrefixSize;
+  z.avail_out = uInt(file.size() - F::kFilePrefixSize);
+  z.next_in = const_cast<Bytef*>(inflated.data());
+  z.avail_in = uInt(stored);
+  bool ok = deflate(&z, Z_NO_FLUSH) == Z_OK && z.avail_in == 0;
+  ok = ok && deflateParams(&z, Z_NO_COMPRESSION, Z_DEFAULT_STRATEGY) == Z_OK;
+  z.next_in = const_cast<Bytef*>(inflated.data() + stored);
+  z.avail_in = uInt(inflated.size() - stored);
+  ok = ok && deflate(&z, Z_FINISH) == Z_STREAM_END;
+  const size_t written = file.size() - F::kFilePrefixSize - z.avail_out;
+  deflateEnd(&z);
+  if (!ok) return {};
+  file.resize(F::kFilePrefixSize + written);
   return file;
 }
 

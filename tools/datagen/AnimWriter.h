@@ -39,7 +39,8 @@
 //    Every track from the parent's own ones up to the highest one used must hold a child.
 //
 // 2. AnimFileDesc: the file's own records (file units, file y down), for tests and for assets that
-//    need exact keys. BuildAnimData gives the inflated bytes, PackAnimFile the .baf bytes.
+//    need exact keys. BuildAnimData gives the inflated bytes (raw pixels stored packed, kind 4),
+//    PackAnimFile the .baf bytes.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -78,7 +79,9 @@ struct AnimClipDesc {
 };
 
 struct AnimImageDesc {
-  u32 kind = 1;  // 1 raw pixels (B, G, R, A, top row first, premultiplied), 3 a held PNG file
+  // 1 raw pixels (B, G, R, A, top row first, premultiplied; the file holds them packed), 3 a held
+  // PNG file
+  u32 kind = 1;
   u16 id = 0;
   i32 xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // file units
   u32 width = 0, height = 0;                   // pixels
@@ -96,7 +99,8 @@ struct AnimFileDesc {
 // The inflated data: header, images, clips, tracks, keys, names, pixel data, in that order.
 // Returns false (and leaves *out empty) when a count or a name does not fit its field.
 bool BuildAnimData(const AnimFileDesc& desc, std::vector<u8>* out);
-// The .baf bytes of inflated data: u32 size, then the zlib stream (best compression).
+// The .baf bytes of inflated data: u32 size, then the zlib stream (the records at best compression,
+// the packed image data after them stored as it is).
 std::vector<u8> PackAnimFile(const std::vector<u8>& inflated);
 
 // ---- Settings texts and the pack ----

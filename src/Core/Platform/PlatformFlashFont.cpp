@@ -121,10 +121,17 @@ u32 PlatformFlashFont::LoadTexture(const char* name) {
         m_Texture = m_Renderer->CreateTextureFromMemory(inflated + dataOffset, size);
       else
         LogError("FlashFont file %s has a damaged image\n", name);
+    } else if (kind == A::kImageKindPacked) {
+      const u32 width = A::ReadU32(image + A::kImageWidth), height = A::ReadU32(image + A::kImageHeight);
+      const u32 size = A::ReadU32(image + A::kImageFileSize);
+      if (width && height && width <= 0xFFFF && height <= 0xFFFF && size && A::InRange(length, dataOffset, size, 1))
+        m_Texture = m_Renderer->CreateTexturePacked(width, height, inflated + dataOffset, size);
+      else
+        LogError("FlashFont file %s has a damaged image\n", name);
     } else {
       LogError("FlashFont file %s has an image of kind %u, which makes no texture\n", name, kind);
     }
-    if (!m_Texture && (kind == A::kImageKindPixels || kind == A::kImageKindFile))
+    if (!m_Texture && (kind == A::kImageKindPixels || kind == A::kImageKindFile || kind == A::kImageKindPacked))
       LogError("FlashFont file %s: its image could not be made into a texture\n", name);
   }
   MemFree(inflated);

@@ -826,6 +826,42 @@ PlatformTexture* PlatformRenderer::CreateTextureOnDemandFromMemory(const void* d
   return CreateTextureFromImageFile(data, size, true);
 }
 
+PlatformTexture* PlatformRenderer::CreateTextureOnDemandPacked(u32 width, u32 height, const void* packed, u32 size) {
+  PlatformTexture* object = NewTextureObject();
+  if (!object) return nullptr;
+  object->width = u16(width);
+  object->height = u16(height);
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide || !packed || size == 0)
+    return object;
+  auto* texture = new (std::nothrow) DeviceTexture();
+  if (!texture) return object;
+  texture->width = width;
+  texture->height = height;
+  texture->onDemand = true;
+  const u8* bytes = static_cast<const u8*>(packed);
+  texture->packed.assign(bytes, bytes + size);
+  if (OnMainThread()) {
+    RunQueuedWorkIfAny();
+    AdoptOnDemand(texture);
+  } else {
+    std::lock_guard<std::mutex> hold(m_Queue->lock);
+    m_Queue->items.push_back([this, texture] { AdoptOnDemand(texture); });
+    m_Queue->count.fetch_add(1, std::memory_order_release);
+  }
+  object->texture = texture;
+  return object;
+}
+
+PlatformTexture* PlatformRenderer::CreateTexturePacked(u32 width, u32 height, const void* packed, u32 size) {
+  if (!packed || width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+  std::vector<u8> pixels(size_t(width) * height * 4);
+  uLongf length = uLongf(pixels.size());
+  if (uncompress(pixels.data(), &length, static_cast<const Bytef*>(packed), uLong(size)) != Z_OK ||
+      length != pixels.size())
+    return nullptr;
+  return CreateTexture(width, height, pixels.data());
+}
+
 PlatformTexture* PlatformRenderer::CreateTextureFromImageFile(const void* data, u32 size, bool onDemand) {
   Image image;
   if (!data || !DecodeImage(data, size, &image)) return nullptr;

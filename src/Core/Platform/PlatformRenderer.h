@@ -150,6 +150,14 @@ class PlatformRenderer : public HeapObject {
   // CreateTextureFromMemory, except that a device's refusal shows only at the bind (nothing drawn).
   [[nodiscard]] PlatformTexture* CreateTextureOnDemand(u32 width, u32 height, const void* pixels);
   [[nodiscard]] PlatformTexture* CreateTextureOnDemandFromMemory(const void* data, u32 size);
+  // From packed pixels (the width x height x 4 bytes CreateTexture takes, as one zlib stream of
+  // `size` bytes, the form animation files store them in): kept as they are, so making the texture
+  // costs a copy of the stream, and unpacked at each bind that makes the device's copy. A stream
+  // that does not unpack to exactly the pixels is found out there (nothing is drawn with it).
+  [[nodiscard]] PlatformTexture* CreateTextureOnDemandPacked(u32 width, u32 height, const void* packed, u32 size);
+  // The same made at once: unpacked and given to CreateTexture; null when the stream does not unpack
+  // to exactly the pixels.
+  [[nodiscard]] PlatformTexture* CreateTexturePacked(u32 width, u32 height, const void* packed, u32 size);
   static constexpr u64 kDefaultOnDemandBudget = 48ull << 20;
   static constexpr u32 kDefaultIdleFrames = 600;  // ten seconds at 60 frames a second
   static constexpr u32 kBusyFrames = 30;

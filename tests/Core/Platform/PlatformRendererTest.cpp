@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/RecordingRenderDevice.h"
 #include "RenderTestHelpers.h"
 #include "TestEnv.h"
@@ -728,4 +729,41 @@ TEST_F(OnDemand, MadeOnTheLoaderThreadAndFromImageFiles) {
   unloader.join();
   r.FlushQueuedWork();
   EXPECT_EQ(PlatformRenderer::OnDemandTextures().count, countBefore);
+}
+
+TEST_F(OnDemand, PackedPixelsAreKeptAsGivenAndUnpackedAtTheBind) {
+  const std::vector<u8> pixels = Pattern(5);
+  std::vector<u8> packed(PlatformCompression::CompressBound(u32(pixels.size())));
+  u32 packedSize = u32(packed.size());
+  ASSERT_EQ(PlatformCompression::Compress(pixels.data(), u32(pixels.size()), packed.data(), &packedSize), 0u);
+  packed.resize(packedSize);
+  const u64 packedBefore = PlatformRenderer::OnDemandTextures().packedBytes;
+  PlatformTexture* fromLoader = nullptr;
+  std::thread loader([&] {
+    SetThreadSlot(1, CurrentThreadId());
+    fromLoader = r.CreateTextureOnDemandPacked(16, 16, packed.data(), packedSize);
+  });
+  loader.join();
+  PlatformTexture* t = r.CreateTextureOnDemandPacked(16, 16, packed.data(), packedSize);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->texture, nullptr);
+  EXPECT_EQ(t->width, 16);
+  // Each keeps the stream as given (the loader's is adopted by the main thread's call).
+  EXPECT_EQ(PlatformRenderer::OnDemandTextures().packedBytes, packedBefore + 2 * packedSize);
+  Frames(1, {t, fromLoader});
+  EXPECT_EQ(device->made[t->texture->name], pixels);
+  EXPECT_EQ(device->made[fromLoader->texture->name], pixels);
+
+  // A stream that unpacks to other than the texture's pixels is found out at the bind and never
+  // made; made at once, it gives no texture at all.
+  PlatformTexture* wrongSize = r.CreateTextureOnDemandPacked(16, 8, packed.data(), packedSize);
+  PlatformTexture* cut = r.CreateTextureOnDemandPacked(16, 16, packed.data(), packedSize / 2);
+  const u32 alive = device->texturesAlive;
+  Frames(2, {wrongSize, cut});
+  EXPECT_EQ(device->texturesAlive, alive);
+  EXPECT_EQ(r.CreateTexturePacked(16, 8, packed.data(), packedSize), nullptr);
+  PlatformTexture* atOnce = r.CreateTexturePacked(16, 16, packed.data(), packedSize);
+  ASSERT_NE(atOnce, nullptr);
+  EXPECT_EQ(device->made[atOnce->texture->name], pixels);
+  for (PlatformTexture* texture : {t, fromLoader, wrongSize, cut, atOnce}) r.ReleaseTexture(texture);
 }
