@@ -279,13 +279,11 @@ TEST_F(OnlineInstancesTest, HostMessagesForgedByAClientAreDropped) {
 }
 
 TEST_F(OnlineInstancesTest, UnderLossAndDelayJoinsCompleteAndTheLobbyStaysConsistent) {
-  // One datagram in five lost and the rest a fifth of a second late, with frames at the game's own
-  // pace (the joins' resends are counted in frames): the handshakes of the network layer and of
-  // the joins take many resends, and every member still gets in.
+  // One datagram in five lost and the rest a fifth of a second (twelve frames) late: the handshakes
+  // of the network layer and of the joins take many resends, and every member still gets in.
   m_Config.testLossPercent = 20;
   m_Config.testDelayMs = 200;
   m_Config.peerTimeoutMs = 0;  // ENet's own time-out: this test loses datagrams on purpose
-  m_FrameMs = 16;
   SessionInstance* host = Add(0x1000, u"Host");
   m_Config.testSeed = 11;
   SessionInstance* a = Add(0x2000, u"A");
@@ -293,16 +291,13 @@ TEST_F(OnlineInstancesTest, UnderLossAndDelayJoinsCompleteAndTheLobbyStaysConsis
   SessionInstance* b = Add(0x3000, u"B");
   Host(host, ArenaSetup(3));
   const u64 lobby = host->session->GetLobbyId();
-  ASSERT_TRUE(Join(a, lobby, ArenaSetup(3), 60));
-  ASSERT_TRUE(Join(b, lobby, ArenaSetup(3), 60));
-  ASSERT_TRUE(Until([&] { return InSession(host) == 3 && InSession(a) == 3 && InSession(b) == 3 && Consistent(); }, 60));
+  ASSERT_TRUE(Join(a, lobby, ArenaSetup(3), 6000));
+  ASSERT_TRUE(Join(b, lobby, ArenaSetup(3), 6000));
+  ASSERT_TRUE(Until([&] { return InSession(host) == 3 && InSession(a) == 3 && InSession(b) == 3 && Consistent(); }, 6000));
   // And it stays so for a while of lobby traffic.
-  for (int i = 0; i < 150; ++i) {
-    Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_FrameMs));
-  }
+  Frames(150);
   EXPECT_EQ(InSession(host), 3u);
-  EXPECT_TRUE(Until([&] { return Consistent(); }, 10));
+  EXPECT_TRUE(Until([&] { return Consistent(); }, 600));
 }
 
 }  // namespace

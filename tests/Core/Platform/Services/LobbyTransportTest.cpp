@@ -60,8 +60,8 @@ class LobbyTransportTest : public ::testing::Test {
   void Step() {
     for (auto& p : m_Points) p->Step();
   }
-  bool Until(const std::function<bool()>& done, double seconds = 10.0) {
-    return RunUntil([&] { Step(); }, done, seconds);
+  bool Until(const std::function<bool()>& done, u32 frames = 1000) {
+    return RunFrames(m_Clock, [&] { Step(); }, done, frames);
   }
   // A public lobby of the host with the data a session writes.
   u64 MakeLobby(Endpoint* host, u32 type = PlatformPeerNet::kLobbyPublic) {
@@ -85,6 +85,7 @@ class LobbyTransportTest : public ::testing::Test {
     return e->net->ReadP2PPacket(bytes->data(), size, &size, sender);
   }
 
+  TestNetClock m_Clock;
   PeerNetConfig m_Config = TestNetConfig(TestPortBase());
   std::vector<std::unique_ptr<Endpoint>> m_Points;
 };
@@ -145,7 +146,7 @@ TEST_F(LobbyTransportTest, EnteringALobbyThatIsNotThereFails) {
   // Nobody at that port: no answer within the time.
   guest->rec.enterFailed.clear();
   guest->net->JoinLobby(PlatformPeerNet::MakeLobbyId(0x7F000001u, u16(m_Config.portBase + 7), 5));
-  EXPECT_TRUE(Until([&] { return !guest->rec.enterFailed.empty(); }, 15));
+  EXPECT_TRUE(Until([&] { return !guest->rec.enterFailed.empty(); }));
   EXPECT_TRUE(guest->rec.entered.empty());
 }
 
@@ -250,9 +251,9 @@ TEST_F(LobbyTransportTest, AVanishedProgramIsNoticedByTheTimeOut) {
   guest->net->Vanish();
   guest->net.reset();
   // The shortened time-out: well under ENet's own several seconds.
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Until([&] { return !host->rec.connectFails.empty(); }, 5));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  const u64 start = m_Clock.NowMs();
+  ASSERT_TRUE(Until([&] { return !host->rec.connectFails.empty(); }));
+  EXPECT_LT(m_Clock.NowMs() - start, 4000u);
   EXPECT_EQ(host->net->GetNumLobbyMembers(lobby), 1);
   EXPECT_FALSE(host->net->SendP2PPacket(0x2222, "hi", 2));
 }
@@ -271,19 +272,20 @@ TEST_F(LobbyTransportTest, UnderLossAndDelayLobbiesAreStillFoundAndEntered) {
   m_Config.testLossPercent = 20;
   m_Config.testDelayMs = 200;
   m_Config.peerTimeoutMs = 3000;
-  m_Config.searchTimeMs = 900;
+  m_Config.searchTimeMs = 2000;  // a challenge and the answer: two round trips of 400 ms
   Endpoint* host = Add(0x1111);
   m_Config.testSeed = 7;
   Endpoint* guest = Add(0x2222);
   const u64 lobby = MakeLobby(host);
-  // The query goes out three times: with a fifth of the datagrams lost, one of them gets through.
+  // The query goes out three times (and to a host that sent its challenge, with the cookie): with a
+  // fifth of the datagrams lost, one of them gets through.
   guest->net->RequestLobbyList({}, 30);
   ASSERT_TRUE(Until([&] { return !guest->rec.matchLists.empty(); }));
   EXPECT_EQ(guest->rec.matchLists.back(), 1u);
-  const auto start = std::chrono::steady_clock::now();
+  const u64 start = m_Clock.NowMs();
   Enter(guest, lobby);
   // Every answer took the delay at least once each way.
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_GE(m_Clock.NowMs() - start, 400u);
   // Packets arrive late or not at all, never changed: each in a datagram of its own.
   guest->net->AcceptP2PSessionWithUser(0x1111);
   u32 arrived = 0;
@@ -298,9 +300,9 @@ TEST_F(LobbyTransportTest, UnderLossAndDelayLobbiesAreStillFoundAndEntered) {
   };
   for (int i = 0; i < 100; ++i) {
     ASSERT_TRUE(host->net->SendP2PPacket(0x2222, "abc", 3));
-    Until(take, 0.005);
+    Until(take, 1);
   }
-  Until(take, 0.5);
+  Until(take, 40);
   EXPECT_GT(arrived, 60u);
   EXPECT_LT(arrived, 96u);
 }
