@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LiveSessionTestSupport.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameMenus.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LevelFixture.h"
@@ -69,10 +70,15 @@ class HeldMenus : public GameMenus {
 
 struct Machine {
   std::unique_ptr<PlatformPeerNet> net;
-  LiveSessionNode* node = nullptr;
+  LiveSessionNode* node = nullptr;  // deletes itself once its session has ended and wound down
   bool gone = false;
 
-  LiveGameNode* Game() const { return node ? dynamic_cast<LiveGameNode*>(node->GetGameNode()) : nullptr; }
+  // The session node while it exists.
+  LiveSessionNode* Live() const { return LiveSessionNode::FindLive(node); }
+  LiveGameNode* Game() const {
+    LiveSessionNode* live = Live();
+    return live ? dynamic_cast<LiveGameNode*>(live->GetGameNode()) : nullptr;
+  }
 };
 
 class LiveGameMatch : public LiveSessionTest {
@@ -119,7 +125,7 @@ class LiveGameMatch : public LiveSessionTest {
   // A client's lobby menu starts its game once the host's start has reached it.
   void StartClientsWhenRunning() {
     for (Machine& m : m_Machines)
-      if (m.node && !m.gone && !m.Game() && m.node->IsSessionRunning()) m.node->StartGame();
+      if (LiveSessionNode* live = m.Live(); live && !m.gone && !m.Game() && live->IsSessionRunning()) live->StartGame();
   }
   bool Run(const std::function<bool()>& done, u32 frames = 6000) {
     return Until(
@@ -161,17 +167,18 @@ class LiveGameMatch : public LiveSessionTest {
     // The host leaves the lobby for the playlist's first level; the clients' maps follow.
     LiveGameNode* hostGame = m_Machines[0].Game();
     hostGame->SetLevelIndex(0);
+    CurtainMgrNode::FadeToBlack();  // as the lobby's end does (nothing where there are no curtains)
     hostGame->SetLevelState(kLevelStart);
     ASSERT_TRUE(Run([&] {
       for (Machine& m : m_Machines) {
-        MapNode* map = m.Game()->GetMap();
-        if (!map->IsLoaded() || map->GetLevelId() != 0 || m.Game()->GetLevelState() != kLevelPlaying) return false;
+        MapNode* map = m.Game() ? m.Game()->GetMap() : nullptr;
+        if (!map || !map->IsLoaded() || map->GetLevelId() != 0 || m.Game()->GetLevelState() != kLevelPlaying) return false;
       }
       return true;
     })) << Describe();
     ASSERT_TRUE(Run([&] {
       for (Machine& m : m_Machines)
-        if (CountPlayers(m.Game()) != clients + 1) return false;
+        if (!m.Game() || CountPlayers(m.Game()) != clients + 1) return false;
       return true;
     })) << "every machine sees every player; " << Describe();
   }
