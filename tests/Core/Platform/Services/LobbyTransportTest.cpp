@@ -1,15 +1,23 @@
 // The network endpoint on 127.0.0.1: lobbies made, found by the search and entered, their data and
-// members replicated, session packets labelled with the connection's user, held until accepted and
-// refused from strangers, tickets bound to connections, vanished programs noticed by the time-out,
-// and the loss and delay layer.
+// members replicated, the search's answers never larger than the query of an asker that has not
+// returned its cookie, session packets labelled with the connection's user, held until accepted and refused from
+// strangers, tickets bound to connections, vanished programs noticed by the time-out, the loss and
+// delay layer, and repeated log lines counted.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "Core/PacketReader.h"
 #include "Core/Platform/Services/PlatformPeerNet.h"
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "NetTestSupport.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -305,6 +313,141 @@ TEST_F(LobbyTransportTest, UnderLossAndDelayLobbiesAreStillFoundAndEntered) {
   Until(take, 40);
   EXPECT_GT(arrived, 60u);
   EXPECT_LT(arrived, 96u);
+}
+
+// A plain UDP socket on a loopback address: a stranger on the network.
+class Stranger {
+ public:
+  explicit Stranger(u32 address) {
+    m_Socket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(address);
+    if (bind(m_Socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      close(m_Socket);
+      m_Socket = -1;
+    }
+  }
+  ~Stranger() {
+    if (m_Socket >= 0) close(m_Socket);
+  }
+  bool Ok() const { return m_Socket >= 0; }
+  void Send(u16 port, const std::vector<u8>& bytes) const {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(0x7F000001u);
+    to.sin_port = htons(port);
+    sendto(m_Socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  // Every datagram that has come.
+  std::vector<std::vector<u8>> Take() const {
+    std::vector<std::vector<u8>> out;
+    u8 buffer[2048];
+    for (;;) {
+      const ssize_t n = recv(m_Socket, buffer, sizeof buffer, 0);
+      if (n < 0) return out;
+      out.emplace_back(buffer, buffer + n);
+    }
+  }
+
+ private:
+  int m_Socket = -1;
+};
+
+// A search query: magic, version, nonce, and (the new form) the cookie.
+std::vector<u8> Query(u8 version, u32 nonce, bool withCookie, u64 cookie = 0) {
+  std::vector<u8> q(withCookie ? 17 : 9);
+  PacketWriter w(q.data(), u32(q.size()));
+  w.Bytes(0, "CWKQ", 4);
+  w.U8(4, version);
+  w.U32(5, nonce);
+  if (withCookie) w.U64(9, cookie);
+  return q;
+}
+
+TEST_F(LobbyTransportTest, TheSearchAnswersAStrangerNoLargerThanItsQueryUntilItReturnsTheCookie) {
+  Endpoint* host = Add(0x1111);
+  MakeLobby(host);
+  Stranger stranger(0x7F000001u), elsewhere(0x7F000002u);
+  ASSERT_TRUE(stranger.Ok() && elsewhere.Ok());
+  const u16 port = host->net->GetPort();
+  auto ask = [&](const Stranger& who, const std::vector<u8>& query) {
+    who.Send(port, query);
+    std::vector<std::vector<u8>> got;
+    Until([&] {
+      for (auto& d : who.Take()) got.push_back(std::move(d));
+      return !got.empty();
+    }, 10);
+    return got;
+  };
+  auto startsWith = [](const std::vector<u8>& d, const char* magic) {
+    return d.size() >= 4 && std::memcmp(d.data(), magic, 4) == 0;
+  };
+  // The older form, a cut query and a query of a version this program does not speak: no answer.
+  EXPECT_TRUE(ask(stranger, Query(1, 7, false)).empty());
+  std::vector<u8> cut = Query(2, 7, true);
+  cut.pop_back();
+  EXPECT_TRUE(ask(stranger, cut).empty());
+  EXPECT_TRUE(ask(stranger, Query(3, 7, true)).empty());
+  // A query without a cookie, and one with a wrong cookie: a challenge no larger than the query.
+  for (u64 wrong : {u64(0), u64(0x1234)}) {
+    const std::vector<u8> query = Query(2, 42, true, wrong);
+    const auto got = ask(stranger, query);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(startsWith(got[0], "CWKC"));
+    EXPECT_LE(got[0].size(), query.size());
+  }
+  const auto challenge = ask(stranger, Query(2, 43, true));
+  ASSERT_EQ(challenge.size(), 1u);
+  PacketReader r(challenge[0].data(), u32(challenge[0].size()));
+  EXPECT_EQ(r.U32(5), 43u);
+  const u64 cookie = r.U64(9);
+  ASSERT_NE(cookie, 0u);
+  // Another address with that cookie is only challenged; the asker with it gets the lobby.
+  const auto other = ask(elsewhere, Query(2, 44, true, cookie));
+  ASSERT_EQ(other.size(), 1u);
+  EXPECT_TRUE(startsWith(other[0], "CWKC"));
+  const auto answer = ask(stranger, Query(2, 45, true, cookie));
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_TRUE(startsWith(answer[0], "CWKR"));
+  EXPECT_GT(answer[0].size(), 17u);
+  // Once the cookie's time is up it is challenged again.
+  m_Clock.Advance(11000);
+  const auto late = ask(stranger, Query(2, 46, true, cookie));
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_TRUE(startsWith(late[0], "CWKC"));
+}
+
+TEST(NetLogLimiter, ARepeatedLineIsWrittenOnceThenCountedAndSummarised) {
+  TestNetClock clock;
+  LogCapture log;
+  NetLogLimiter limiter;
+  // Lines with the text, the summaries apart.
+  auto count = [&](const char* text, bool summaries = false) {
+    u32 n = 0;
+    for (const std::string& line : log.Lines())
+      n += line.find(text) != std::string::npos && (line.find("more lines like") != std::string::npos) == summaries;
+    return n;
+  };
+  for (int i = 0; i < 375; ++i) {
+    limiter.Debug("PlayerInfo[%d] has bad network connection, dropping.\n", i % 4);
+    limiter.Error("Net: user %016llx is connected already; a second connection was refused\n", 7ull);
+    limiter.Flush();
+    clock.Advance(10);
+  }
+  EXPECT_EQ(count("has bad network connection"), 1u);
+  EXPECT_EQ(count("a second connection was refused"), 1u);
+  // A summary every five seconds while they go on.
+  clock.Advance(NetLogLimiter::kSummaryMs);
+  limiter.Flush();
+  EXPECT_EQ(count("Net: 374 more lines like \"PlayerInfo[%d] has bad network connection, dropping.\"", true), 1u);
+  EXPECT_EQ(count("Net: 374 more lines like \"Net: user %016llx", true), 1u);
+  limiter.Flush();
+  EXPECT_EQ(count("more lines like", true), 2u) << "nothing more to summarise";
+  // After a quiet while, the next one is written again.
+  clock.Advance(NetLogLimiter::kSummaryMs);
+  limiter.Debug("PlayerInfo[%d] has bad network connection, dropping.\n", 2);
+  EXPECT_EQ(count("has bad network connection"), 2u);
 }
 
 }  // namespace
