@@ -193,6 +193,20 @@ TEST_F(OnlineGameEndings, AClientLeavingOrVanishingLeavesTheHostPlayingAndAskedW
   EXPECT_TRUE(m_Machines[0].Live() && !m_Machines[0].Live()->IsEnding());
 }
 
+// The host's game reaches its end (the end of its playlist): every machine's session ends with the
+// game, and each goes to its thank-you screen, told nothing, then to the main menu.
+TEST_F(OnlineGameEndings, TheGamesEndTakesEveryMachineToItsThankYouScreen) {
+  StartMatch(2);
+  if (HasFatalFailure()) return;
+  PastTheCountIn();
+  if (HasFatalFailure()) return;
+  m_Machines[0].Game()->SetLevelState(kLevelSessionEnding);
+  ASSERT_TRUE(Run([&] { return NothingLeft(); }, 300)) << Describe();
+  EXPECT_TRUE(Listed<HostCancelledMenuNode>().empty());
+  ASSERT_TRUE(Run([&] { return Listed<PrimaryMenuNode>().size() == 3; }, 300));
+  EXPECT_TRUE(Listed<ThankYouMenuNode>().empty());
+}
+
 // With the generated pieces: the players' clips play (a death ends with its clip). The machines of
 // this program share one set of curtains, which every client's game moves as its host's records say;
 // each machine having curtains of its own is stood in for by closing them again for the host's game
