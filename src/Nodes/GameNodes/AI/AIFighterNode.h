@@ -11,7 +11,7 @@
 
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
 #include "Nodes/GameNodes/AI/PathFollower.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class BasePiece;
 

@@ -7,7 +7,7 @@
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Online/SaveDataManager.h"
 #include "Core/Math.h"

@@ -8,7 +8,7 @@
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
 #include "Nodes/GameNodes/AI/PathFollower.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/ObjectNode.h"
 
 class AISandwichPiece;

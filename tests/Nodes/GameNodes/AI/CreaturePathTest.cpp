@@ -9,8 +9,8 @@
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/AI/AISandwichNode.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
-#include "Nodes/GameNodes/Objects/BulletNode.h"
-#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/BulletNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/SideFloaterNode.h"
 
 namespace {
 using namespace creaturetest;

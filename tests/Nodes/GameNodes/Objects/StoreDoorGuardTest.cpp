@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/StoreDoorGuardNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/StoreDoorGuardNode.h"
 #include "Pieces/AssetFactory.h"
 
 namespace {
