@@ -586,6 +586,8 @@ bool GameNode::HasPlayerWithHead(u32 family, i32 index, const GameObjNode* excep
 }
 
 void GameNode::ShowScorePanel() {
+  // The new scores go out with the next send frame's game state.
+  if (IsHost()) m_StateResendCountdown = 0;
   if (m_ScorePanelTimer == 0)
     m_ScorePanelTimer = 1;
   else if (m_ScorePanelTimer >= 60 && m_ScorePanelTimer < 240)

@@ -379,7 +379,7 @@ class GameNode : public ObjectNode {
   bool IsGameplayBlocked() const;
   bool IsEditing() const { return m_Editing != 0; }
   // One bar of the boss bars this frame (at most 3); emptied at each update.
-  void PushBossBar(u32 remaining, u32 total);
+  void AddBossBar(u32 remaining, u32 total);
   u32 GetBossBarCount() const { return m_BossBarCount; }
 
   // ---- timed HUD and sounds ----
@@ -611,6 +611,7 @@ class GameNode : public ObjectNode {
   // A level was started, the curtains moved or a level ended: the game state goes out again at once.
   void MarkStateChanged() { m_StateResendCountdown = 0; }
   u32 GetStateResendCountdown() const { return m_StateResendCountdown; }
+  void SetStateResendCountdown(u32 frames) { m_StateResendCountdown = frames; }
 
   // ==== scoring, results and level end (LevelScoring.cpp) ====
 

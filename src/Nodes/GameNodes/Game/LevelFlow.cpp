@@ -586,6 +586,9 @@ void GameNode::FlowLevelComplete() {
   if (levelId == kLobbyLevel) {
     m_PresentationFlags &= u8(~kPresentLobbyFromLevel);
     const i32 vote = ChooseVotedLevel();
+    // The vote is the level index first, then its cases: a vote to leave (-2) leaves the lobby's
+    // index behind, and a stay (-3) keeps it.
+    m_LevelIndex = i8(vote);
     if (vote == kVoteLeave) {
       if (gameType == kGameTypeMainStory) {
         ChooseHubReturn();

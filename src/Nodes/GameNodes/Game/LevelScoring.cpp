@@ -11,6 +11,7 @@
 #include "Core/Platform/Services/PlatformLeaderboard.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Objects/Effects/ClipEffects.h"
 #include "Nodes/GameNodes/Objects/Modes/ModeScoring.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
@@ -120,9 +121,18 @@ u32 GameNode::CollectGem(u32 id, u32 kind, bool flag) {
 }
 
 void GameNode::SpawnSparklesAtPlayers(u32 team, bool allCollected) {
-  // The sparkle effect belongs to the effects of the object layer; the positions are those of the
-  // players that can be hit.
-  (void)team, (void)allCollected;
+  // Every player that can be hit sparkles, whichever team collected; the effect adds itself to the
+  // level's lists.
+  (void)team;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
+    auto* player = dynamic_cast<LivePlayerNode*>(object);
+    if (!player || !player->CanBeHit()) continue;
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    new SparklesFXNode(Context(), x, y, allCollected);
+  }
 }
 
 // ---- results ------------------------------------------------------------------------------------

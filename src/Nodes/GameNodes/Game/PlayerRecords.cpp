@@ -510,11 +510,13 @@ void GameNode::SetLevelOverlay(ObjectNode* node) {
   m_OverlayLevel = node ? m_LevelIndex : -1;
 }
 
-void GameNode::PushBossBar(u32 remaining, u32 total) {
+void GameNode::AddBossBar(u32 remaining, u32 total) {
   if (m_BossBarCount >= kBossBars) return;
   m_BossBarRemaining[m_BossBarCount] = remaining;
   m_BossBarTotals[m_BossBarCount] = total;
   ++m_BossBarCount;
+  // The bar is drawn on the score panel, which this keeps open while the boss is fought.
+  ShowScorePanel();
 }
 
 // ---- timed HUD and sounds -----------------------------------------------------------------------

@@ -322,15 +322,22 @@ void MapNode::SendOnlineRecords() {
     }
   }
   if (level != kLobbyLevel) return;
+  // The door list and the door levels fall due at their phases of the frame counter and stay due
+  // until a frame that sends neither the map's state nor its decorations.
   const u32 phase = m_Record.m_FrameCounter % 256;
-  const bool listDue = phase == 32;
-  const bool levelDue = phase == 96 || ((phase == 160 || phase == 224) && !m_LobbyAllDoorsSent);
+  if (phase == 32) m_LobbyListDue = 1;
+  if (phase == 96 || ((phase == 160 || phase == 224) && !m_LobbyAllDoorsSent)) m_LobbyLevelDue = 1;
   if (sent) return;
-  if (listDue && m_DoorListRecord.m_Count) {
-    const u32 length = 28 + 32 * m_DoorListRecord.m_Count;
-    m_DoorListRecord.m_Head.m_Header.SetLength(length);
-    SendRecord(&m_DoorListRecord, length);
-  } else if (levelDue && m_DoorCount) {
+  if (m_LobbyListDue) {
+    m_LobbyListDue = 0;
+    if (m_DoorListRecord.m_Count) {
+      const u32 length = 28 + 32 * m_DoorListRecord.m_Count;
+      m_DoorListRecord.m_Head.m_Header.SetLength(length);
+      SendRecord(&m_DoorListRecord, length);
+    }
+  }
+  if (m_LobbyLevelDue && m_DoorCount) {
+    m_LobbyLevelDue = 0;
     const u32 door = m_LobbyNextDoor < m_DoorCount ? m_LobbyNextDoor : 0;
     if (m_DoorPictureReady[door]) {
       const u8* copy = m_DoorLevels[door];

@@ -8,6 +8,7 @@
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Objects/Modes/GameBallNode.h"
 
 namespace {
 
@@ -518,15 +519,6 @@ bool MapNode::HasGrassInRect(i32 column0, i32 column1, i32 row0, i32 row1) const
   return false;
 }
 
-namespace {
-// The game ball's aim and flight checks for a throw at a goal are not in the game yet; until they
-// are, every spot that passes the grid's own tests is taken.
-bool IsGoalThrowAccepted(u8 goal, i32 side, i32 goalColumn, i32 goalRow, f32 x, f32 y) {
-  (void)goal, (void)side, (void)goalColumn, (void)goalRow, (void)x, (void)y;
-  return true;
-}
-}  // namespace
-
 bool MapNode::PickGoalShot(u32 team, i32* column, i32* row) {
   constexpr u32 kMaxGoalsConsidered = 16;
   constexpr u32 kTries = 20;
@@ -554,14 +546,21 @@ bool MapNode::PickGoalShot(u32 team, i32* column, i32* row) {
     i32 side = 1;
     if (id == 191) side = -1;
     else if (id == 188 || id == 189) side = (game && game->RandBool() == 1) ? 1 : -1;
+    // The side is the throw's direction: the spot lies the arc's distance behind the goal from it
+    // (a goal entered moving right, 190, is thrown at from its left).
     const i32 gc = i32(goalCell % width), gr = i32(goalCell / width);
-    const i32 c = gc + side * kGoalArc.entries[entry].dx;
+    const i32 c = gc - side * kGoalArc.entries[entry].dx;
     const i32 r = gr + kGoalArc.entries[entry].dy;
     if (c <= 0 || c >= w - 1 || r < 1 || r >= h - 1) continue;
     if (!IsOpenForPath(c, r, kMoveNone, false, false)) continue;
     bool jet = false, lava = false;
     if (!ProbeCell(c, r + 1, &jet, &lava, false, false) || jet || lava) continue;
-    if (!IsGoalThrowAccepted(id, side, gc, gr, f32(c) + 0.5f, f32(r) + 0.95f)) continue;
+    const f32 x = f32(c) + 0.5f, y = f32(r) + 0.95f;
+    u32 flags = 0;
+    f32 speed = 0;
+    if (!GameBallNode::ComputeGoalThrow(id, side, gc, gr, x, y, &flags, &speed) ||
+        !GameBallNode::IsGoalThrowClear(id, side, gc, gr, x, y, speed, flags, this))
+      continue;
     *column = c;
     *row = r;
     return true;

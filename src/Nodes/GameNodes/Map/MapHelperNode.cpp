@@ -2,6 +2,7 @@
 
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 MapHelperNode::MapHelperNode(MapNode* map, GameNode* game) : m_Map(map), m_Game(game) {
   if (m_Game) m_Game->AddNode(this, kUpdatePriority, kRenderPriority);
@@ -14,6 +15,8 @@ MapHelperNode::~MapHelperNode() {
 
 int MapHelperNode::Update(f32 dt) {
   (void)dt;
+  // The narrator's death-quip countdown and the players' per-frame depth table.
+  LivePlayerNode::TickQuipCooldown();
   if (m_Map) m_Map->ClearPieceList();
   return 0;
 }

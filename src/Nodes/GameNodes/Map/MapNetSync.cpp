@@ -355,8 +355,9 @@ void MapNode::OnRemoteBlockChange(i32 column, i32 row, u8 oldBlock, u8 newBlock)
     case 226: case 227:
       if (ReleaseButtonPiece* piece = button()) piece->Press();
       break;
-    case 198: case 199: MakeEffect<TriggerBlockFXNode>(MemTag::Default, m_Context, x, y, true); break;
-    case 228: case 229: MakeEffect<TriggerBlockFXNode>(MemTag::Default, m_Context, x, y, false); break;
+    // A trigger block back in its cell (198, 199) reappears; one that has gone (228, 229) vanishes.
+    case 198: case 199: MakeEffect<TriggerBlockFXNode>(MemTag::Default, m_Context, x, y, false); break;
+    case 228: case 229: MakeEffect<TriggerBlockFXNode>(MemTag::Default, m_Context, x, y, true); break;
     case 207: if (GetBlock(column + 1, row) == 37) sound(kPipeSound); break;
     case 211: if (GetBlock(column - 1, row) == 35) sound(kPipeSound); break;
     case 215: if (GetBlock(column, row + 1) == 38) sound(kPipeSound); break;

@@ -748,6 +748,7 @@ class MapNode : public GameObjNode, public MapCoordinates {
   CheckpointTimeRecord m_CheckpointRecord;  // kind 6
   u8 m_CheckpointPending = 0;
   u8 m_LobbyAllDoorsSent = 0;
+  u8 m_LobbyListDue = 0, m_LobbyLevelDue = 0;
   u32 m_LobbyNextDoor = 0;
   ReceiveState m_Receive[5];
   u32 m_SpeechTimers[3] = {};

@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/KeyPrompts.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/ForegroundPieces.h"
@@ -114,6 +115,18 @@ void MapNode::DrawTradingPosts() {
       if (k == 0 || k == 1) {
         if (TradingPostPiece* post = m_Art.tradingPosts[k])
           post->DrawAt(x, y, view, false, kTradingPostDepth, kWhite, 0, 0);
+        // The players in the post's two trade slots draw their sides of it: the offer and, while
+        // they choose, the trade menu.
+        if (GameNode* game = m_Context.game) {
+          for (u32 side = 0; side < 2; ++side) {
+            u32 owner = 0xFFFFFFFFu;
+            game->GetTradeSlotOwner(&owner, 2 * u32(k) + side);
+            if (owner == 0xFFFFFFFFu) continue;
+            auto* trader = dynamic_cast<LivePlayerNode*>(game->FindObjectById(owner));
+            if (trader && trader->GetTradingPost())
+              trader->GetTradingPost()->RenderTradingPost(u32(column), u32(row - 1), side == 0, m_TradingPostTVs[k]);
+          }
+        }
         // The TV shows the state of each side's trader.
         if (tv) {
           tv->SetSide(0, m_PlayerStoreBytes[2 * k], tick);

@@ -104,14 +104,6 @@ void Put(Piece* piece, f32 x, f32 y, CameraNode* view, f32 depth, u32 colour, bo
   if (piece) piece->DrawAt(x, y, view, mirror, depth, colour, 0, layer);
 }
 
-// A player keeps its owned heads per head family; a family whose mask the player does not tell
-// shows every head as not owned.
-u64 HeadUnlockMask(const LivePlayerNode* player, u32 family) {
-  (void)player;
-  (void)family;
-  return 0;
-}
-
 }  // namespace
 
 u32 MapNode::ScaleColor(u32 colour) const {
@@ -312,7 +304,7 @@ void MapNode::DrawHeadGallery(f32 x, f32 y) {
     f32 hx = x0, hy = 0.1f + 0.06f * fraction;
     u32 family = (firstRow / 8) % 5;
     u32 bit = (firstRow % 8) * 8;
-    u64 mask = HeadUnlockMask(player, family);
+    u64 mask = player->GetHeadUnlockMask(family);
     for (u32 k = 0; k < rows * 8; ++k) {
       if ((mask >> bit) & 1u) {
         if (heads) {
@@ -336,7 +328,7 @@ void MapNode::DrawHeadGallery(f32 x, f32 y) {
       if (bit == 64) {
         family = (family + 1) % 5;
         bit = 0;
-        mask = HeadUnlockMask(player, family);
+        mask = player->GetHeadUnlockMask(family);
       }
     }
   }

@@ -145,9 +145,8 @@ f32 LivePlayerNode::MapDepthAt(f32 x, f32 y) const {
   return 875000.0f - (height - y + x) * 16384.0f;
 }
 
-// MapNode::ScaleColor with the map's tint, which stays at full strength until the map's drawing
-// fades it: the colour is unchanged.
-u32 LivePlayerNode::MapScaleColor(u32 colour) const { return colour; }
+// The map's tint, so that players fade in and out with the level.
+u32 LivePlayerNode::MapScaleColor(u32 colour) const { return m_Context.map ? m_Context.map->ScaleColor(colour) : colour; }
 
 // ---- the game -----------------------------------------------------------------------------------
 

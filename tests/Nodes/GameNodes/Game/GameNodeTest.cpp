@@ -361,8 +361,8 @@ TEST_F(GameNodeTest, BaseFrameRunsTimersAndDropsAStaleOverlay) {
   Make();
   AddMap();
   m_Game->SetLevelIndex(1);
+  m_Game->AddBossBar(5, 10);
   m_Game->SetScorePanelTimer(299);
-  m_Game->PushBossBar(5, 10);
   m_Game->Update(1.0f / 60);
   EXPECT_EQ(m_Game->GetScorePanelTimer(), 300u);
   EXPECT_EQ(m_Game->GetBossBarCount(), 0u);
@@ -388,7 +388,7 @@ TEST_F(GameNodeTest, BaseFrameRunsTimersAndDropsAStaleOverlay) {
   EXPECT_EQ(m_Game->GetLevelOverlay(), nullptr);
   EXPECT_EQ(TestObj::s_Destroyed, 1);
 
-  for (u32 i = 0; i < 5; ++i) m_Game->PushBossBar(i, 10);
+  for (u32 i = 0; i < 5; ++i) m_Game->AddBossBar(i, 10);
   EXPECT_EQ(m_Game->GetBossBarCount(), 3u);
 }
 

@@ -293,7 +293,7 @@ TEST_F(LevelFlowTest, TheLobbysVotesChooseTheNextLevel) {
       {"one vote", {2}, {2}, kLevelPlaying},
       {"the same vote twice", {1, 1}, {1}, kLevelPlaying},
       {"a tie", {0, 2}, {0, 2}, kLevelPlaying},
-      {"a vote to leave", {2, -2}, {GameNode::kLobbyLevel}, kLevelSessionEnd},
+      {"a vote to leave", {2, -2}, {-2}, kLevelSessionEnd},  // the vote is the level index
       {"no votes", {-1, -1}, {GameNode::kLobbyLevel}, kLevelPlaying},
   };
   const std::string arena = bottest::ArenaLevel("gold");

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Nodes/GameNodes/LevelFixture.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Objects/Effects/ClipEffects.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/MenuNodes/LevelScoreMenuNode.h"
@@ -152,6 +154,70 @@ TEST_F(LevelScoringTest, AStoryLevelsResultsCarryTheGemsAndTheTimeToTheScoreScre
     ASSERT_EQ(screen.GetRowCount(), 1u);
     EXPECT_NE(screen.GetRow(0).finished, 0);
   }
+}
+
+// A goal is worth 10 after a pass and 7 otherwise to the team's score, and every present player of
+// that team gets the same share of it: the points divided by their number (what the division leaves
+// goes to no one). The other team's players get nothing.
+TEST_F(LevelScoringTest, AGoalIsSharedEquallyAmongTheScoringTeamsPlayers) {
+  struct Case {
+    u32 players;  // of team 0; one more player is on team 1
+    bool passed;
+    u32 share;
+  };
+  const Case cases[] = {{1, true, 10}, {2, true, 5}, {3, true, 3}, {3, false, 2}, {4, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.players << " players, passed " << c.passed);
+    // The scoring team's players, and one of the other team while a controller slot is left.
+    const u32 total = c.players < 4 ? c.players + 1 : 4;
+    m_Setup.m_GameType = kGameTypeBallGame;
+    for (u32 slot = 0; slot < 4; ++slot) m_Setup.m_Players[slot].m_Team = slot < c.players ? 0 : 1;
+    MakeGame();
+    ASSERT_EQ(Build("mode ball", {"##########", "#1......2#", "##########"}, 0), 0u);
+    std::vector<LivePlayerNode*> players;
+    for (u32 slot = 0; slot < total; ++slot) players.push_back(AddPlayer(slot, 2.0f + f32(slot), 2));
+    for (u32 slot = 0; slot < total; ++slot)
+      m_Game->FindPlayerRecord(players[slot]->NetId())->m_Team = slot < c.players ? 0 : 1;
+    EXPECT_EQ(m_Game->ScoreGoal(0, c.passed), 0u);
+    EXPECT_EQ(m_Game->GetTeamScores()[0], c.passed ? 10 : 7);
+    EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
+    for (u32 slot = 0; slot < total; ++slot)
+      EXPECT_EQ(m_Game->FindPlayerRecord(players[slot]->NetId())->m_TeamPoints, slot < c.players ? c.share : 0u) << slot;
+  }
+}
+
+// A gem or the yarn collected makes every player that can be hit sparkle where it stands.
+TEST_F(LevelScoringTest, CollectingAGemSparklesAtEveryPlayer) {
+  m_Setup.m_GameType = kGameTypeMainStory;
+  m_Setup.m_IsStory = true;
+  MakeGame();
+  ASSERT_EQ(Build("mode story", {"########", "#1.2..E#", "########"}, 2), 0u);
+  LivePlayerNode* first = AddPlayer(0, 2, 2);
+  AddPlayer(1, 4, 2);
+  const auto sparkles = [this] {
+    u32 n = 0;
+    for (ObjectNode* node : m_Game->ObjectUpdateList()) n += dynamic_cast<SparklesFXNode*>(node) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(sparkles(), 0u);
+  EXPECT_EQ(m_Game->CollectGem(first->NetId(), 0, false), 0u);
+  EXPECT_EQ(sparkles(), 2u);
+  EXPECT_EQ(m_Game->CollectGem(first->NetId(), 1, false), 0u);  // the yarn
+  EXPECT_EQ(sparkles(), 4u);
+}
+
+// The boss's health bar is drawn on the score panel: a bar pushed while the panel is hidden opens
+// it. On the host a score shown goes out with the next send frame's game state.
+TEST_F(LevelScoringTest, ABossBarOpensTheScorePanelAndAScoreShownIsSentAtOnce) {
+  MakeGame();
+  ASSERT_EQ(Build("mode story", {"######", "#1..E#", "######"}, 2), 0u);
+  m_Game->SetScorePanelTimer(0);
+  m_Game->AddBossBar(40, 50);
+  EXPECT_EQ(m_Game->GetScorePanelTimer(), 1u);
+  EXPECT_EQ(m_Game->GetBossBarCount(), 1u);
+  m_Game->SetStateResendCountdown(30);
+  m_Game->AddToTeamScore(0, 1);
+  EXPECT_EQ(m_Game->GetStateResendCountdown(), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/Random.h"
+#include "Nodes/GameNodes/AI/BlobBossNode.h"
 #include "Nodes/GameNodes/AI/BotFixture.h"
 #include "Nodes/GameNodes/Game/GameMenus.h"
 #include "Nodes/GameNodes/Game/LocalGameNode.h"
@@ -409,6 +410,51 @@ TEST_F(StoryLevelFlow, TheBossHallLeadsToTheBossLevel) {
   EXPECT_EQ(game->GetLevelIndex(), GameNode::kLobbyLevel);
   EXPECT_EQ(MapLevel(), GameNode::kLobbyLevel);
   EXPECT_TRUE(m_Menus.m_Opened.empty());
+}
+
+// The boss hall's blob boss beaten by the fire balls the player throws at it (each hit is 10 of its
+// 250 points) finishes the hall as its exit would: on to the chapter's boss level. Where the hall's
+// level holds no boss block, a boss is made where the block would stand.
+TEST_F(StoryLevelFlow, BeatingTheBlobBossFinishesTheBossHall) {
+  StoryGame* game = Start(0, -5);
+  ASSERT_TRUE(Play()) << Seen();
+  ASSERT_EQ(MapLevel(), -5);
+  BlobBossNode* boss = nullptr;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (!boss && game->NextObject(&cursor, &object, kBlobBossNodeType) == 0) boss = dynamic_cast<BlobBossNode*>(object);
+  if (!boss) boss = new BlobBossNode(game->Context(), 12, 3);
+  ASSERT_TRUE(boss->IsRegistered());
+  const u32 bossId = boss->NetId();
+  LivePlayerNode* player = Humans().at(0);
+  m_Seen.clear();
+  Note();
+  u32 frames = 0, thrown = 0;
+  bool beaten = false;
+  for (; frames < 60 * 120 && game->GetLevelState() == kLevelPlaying; ++frames) {
+    auto* b = dynamic_cast<BlobBossNode*>(game->FindObjectById(bossId));
+    beaten = beaten || !b || b->Phase() == BlobBossNode::kDying;
+    if (b && b->Phase() != BlobBossNode::kHurt && b->Phase() != BlobBossNode::kDying && frames % 20 == 0) {
+      // A fire ball of the player's, thrown from beside the boss at the height of its middle.
+      f32 bx = 0, by = 0;
+      b->GetPosition(&bx, &by);
+      GameNode::ThrowArgs a;
+      a.throwerId = player->Id();
+      a.x = bx - 1.5f;
+      a.y = by + 0.4f;
+      a.facingRight = true;
+      if (game->SpawnThrownObject(kFireballNodeType, a)) ++thrown;
+    }
+    Step(1);
+  }
+  auto* b = dynamic_cast<BlobBossNode*>(game->FindObjectById(bossId));
+  EXPECT_TRUE(beaten || !b || b->Phase() == BlobBossNode::kDying) << thrown << " fire balls, " << frames << " frames";
+  EXPECT_GE(thrown, 25u);
+  ASSERT_TRUE(PlayNext()) << Seen();
+  EXPECT_EQ(m_Seen, (std::vector<u8>{kLevelPlaying, kLevelStart, kLevelPlaying})) << Seen();
+  EXPECT_EQ(game->GetLevelIndex(), 9);
+  EXPECT_EQ(MapLevel(), 9);
+  EXPECT_EQ(game->GetResultsLevel(), -5);
 }
 
 // The pause menu's quit in a chapter level returns to the chapter's lobby with no score screen.

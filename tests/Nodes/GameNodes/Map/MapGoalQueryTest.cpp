@@ -82,6 +82,28 @@ TEST_F(MapGoalQueryTest, GoalShotsComeFromOpenCellsOnTheFloorNearTheGoal) {
   EXPECT_FALSE(m_Map->PickGoalShot(0, &column, &row));  // no goals
 }
 
+// A wall left of the goal stands in the way of every throw from that side: the shot's flight is
+// checked, so every spot found lies right of the goal, and a goal walled in on both sides has none.
+TEST_F(MapGoalQueryTest, GoalShotsAreRefusedWhereTheBallsFlightIsBlocked) {
+  std::vector<std::string> rows = GoalRoom();
+  for (u32 r = 4; r <= 10; ++r) rows[r][8] = '#';
+  Load(rows, kGoalLegend);
+  int found = 0;
+  for (int i = 0; i < 200; ++i) {
+    i32 column = -1, row = -1;
+    if (!m_Map->PickGoalShot(0, &column, &row)) continue;
+    ++found;
+    EXPECT_GT(column, 10) << column << "," << row;
+  }
+  EXPECT_GT(found, 0);
+  for (u32 r = 4; r <= 10; ++r) rows[r][12] = '#';
+  Load(rows, kGoalLegend);
+  for (int i = 0; i < 50; ++i) {
+    i32 column = -1, row = -1;
+    EXPECT_FALSE(m_Map->PickGoalShot(0, &column, &row)) << column << "," << row;
+  }
+}
+
 TEST_F(MapGoalQueryTest, GoalApproachStandsBesideTheGoalOnTheCallersSide) {
   std::vector<std::string> rows(12, "#..................#");
   rows.front() = rows.back() = std::string(20, '#');

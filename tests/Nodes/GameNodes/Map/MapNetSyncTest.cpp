@@ -3,11 +3,13 @@
 // change nothing, and the map takes the host's id in the registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Nodes/GameNodes/LevelFixture.h"
+#include "Nodes/GameNodes/Objects/Effects/ScreenEffects.h"
 
 namespace {
 using namespace leveltest;
@@ -264,3 +266,73 @@ TEST_F(MapNetSync, AWiderMapOfTheSameLevelIsBuiltAgainAtItsNewSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kind-1 record of one change: cell to block.
+std::vector<u8> OneChange(const std::vector<u8>& whole, u8 sequence, u16 cell, u8 block) {
+  std::vector<u8> r(19, 0);
+  std::memcpy(r.data(), whole.data(), 8);
+  r[0] = 19;
+  r[1] = u8(1 << 4);
+  r[3] = sequence;
+  r[10] = 1;
+  r[13] = u8(cell);
+  r[14] = u8(cell >> 8);
+  r[15] = block;
+  return r;
+}
+
+}  // namespace
+
+// A trigger block that goes on the host (198 to 228) vanishes on the client too, and one that comes
+// back (228 to 198) reappears: each form rings its own sound's cool-down.
+TEST_F(MapNetSync, AClientsTriggerBlocksVanishAndReappearAsTheHostsDo) {
+  ASSERT_EQ(Build("mode story\nlegend t 198", {"######", "#S.t.#", "######"}, 2), 0u);
+  const std::vector<u8> whole = NextSent(0);
+  Deliver(whole);
+  ASSERT_EQ(m_ClientMap->GetBlock(3, 1), 198u);
+  g_TriggerDisappearCooldown = g_TriggerAppearCooldown = 0;
+  Deliver(OneChange(whole, 150, 9, 228));
+  EXPECT_EQ(m_ClientMap->GetBlock(3, 1), 228u);
+  EXPECT_EQ(g_TriggerDisappearCooldown, TriggerBlockFXNode::kSoundCooldown);
+  EXPECT_EQ(g_TriggerAppearCooldown, 0u);
+  Deliver(OneChange(whole, 151, 9, 198));
+  EXPECT_EQ(g_TriggerAppearCooldown, TriggerBlockFXNode::kSoundCooldown);
+}
+
+// In the lobby the door list falls due at phase 32 of the frame counter. When the map's state goes
+// out on that very frame, the list goes out on the next frame that sends no state, not a whole
+// cycle of 256 frames later.
+class LobbyNetSync : public LevelArtTest {
+ protected:
+  void SetUp() override {
+    m_Session.m_Online = true;
+    LevelArtTest::SetUp();
+  }
+  void TearDown() override {
+    g_NetSendFrame = 0;
+    LevelArtTest::TearDown();
+  }
+};
+
+TEST_F(LobbyNetSync, TheLobbysDoorListWaitsOneFrameForAStateRecordThatTookItsFrame) {
+  MakeGame(MakePlaylist(3));
+  m_Map->LoadLobbyLevel(-3, -1);
+  ASSERT_TRUE(m_Map->IsLoaded());
+  ASSERT_EQ(m_Map->GetDoorList().m_Count, 3u);
+  // No send frames for long enough that the state's pacing lets it go at the first one.
+  g_NetSendFrame = 0;
+  for (u32 f = 0; f < 200 || m_Map->GetFrameCounter() % 256 != 31; ++f) Frames(1);
+  m_Session.m_Sent.clear();
+  g_NetSendFrame = 1;
+  Frames(1);
+  ASSERT_EQ(m_Map->GetFrameCounter() % 256, 32u);
+  std::vector<u32> kinds = m_Session.SentKinds();
+  ASSERT_TRUE(std::count(kinds.begin(), kinds.end(), 0u) + std::count(kinds.begin(), kinds.end(), 1u) > 0);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 3u), 0);
+  m_Session.m_Sent.clear();
+  Frames(4);
+  kinds = m_Session.SentKinds();
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 3u), 1);
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Nodes/GameNodes/MapDrawFixture.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 using namespace mapdraw;
 
@@ -193,6 +194,17 @@ TEST_F(MapRenderTest, ALevelFadesInWhileItsClockIsBelowMinusOne) {
   m_Map->UpdateTints();
   EXPECT_EQ(m_Map->ScaleColor(0x40FF80FFu), 0x207F40FFu);
   EXPECT_EQ(m_Map->ScaleColor(0x00000010u), 0x00000010u);
+  // And so do the players: their colours go through the map's tint.
+  struct FadingPlayer : LivePlayerNode {
+    using LivePlayerNode::LivePlayerNode;
+    using LivePlayerNode::MapScaleColor;
+  };
+  m_Setup.m_Players[0].m_Present = 1;
+  FadingPlayer player(m_Game->Context(), 0);
+  EXPECT_EQ(player.MapScaleColor(0x40FF80FFu), 0x207F40FFu);
+  m_Game->SetLevelClock(0);
+  m_Map->UpdateTints();
+  EXPECT_EQ(player.MapScaleColor(0x40FF80FFu), 0x40FF80FFu);
 }
 
 TEST_F(MapRenderTest, WhatIsNotDrawn) {

@@ -163,6 +163,28 @@ TEST_F(Trajectory, FireballFliesFiftyNineStepsAndFizzles) {
   EXPECT_LE(flames, 60u / 3 + 1);
 }
 
+// While the game is frozen the ball hangs where it is and its flame trail goes on at its pace.
+TEST_F(Trajectory, AFrozenGameKeepsTheFireballsTrailButNotItsFlight) {
+  m.Make(0, true, false, OpenLevel());
+  auto* f = static_cast<FireballNode*>(m.game->SpawnThrownObject(kFireballNodeType, m.Throw(0x100, 10, 20, false)));
+  ASSERT_NE(f, nullptr);
+  const u32 id = f->NetId();
+  ASSERT_TRUE(Step(m.game, id, 5));
+  f32 x0 = 0, y0 = 0;
+  f->GetPosition(&x0, &y0);
+  const u32 before = CountCues(Cue::FireTrail);
+  m_Services.Set(g_GameFrozen, u8(1));
+  ASSERT_TRUE(Step(m.game, id, 60));
+  m_Services.Set(g_GameFrozen, u8(0));
+  f32 x = 0, y = 0;
+  f->GetPosition(&x, &y);
+  EXPECT_EQ(x, x0);
+  EXPECT_FALSE(f->Record().m_Flags & FireballNode::kSpent);
+  const u32 flames = CountCues(Cue::FireTrail) - before;
+  EXPECT_GE(flames, 60u / 5);
+  EXPECT_LE(flames, 60u / 3 + 1);
+}
+
 TEST_F(Trajectory, IceBallCrumblesAfter100FramesAndGoes60Later) {
   m.Make(0, true, false, OpenLevel());
   auto* ice = static_cast<IceballNode*>(m.game->SpawnThrownObject(kIceballNodeType, m.Throw(0x100, 10, 10, true)));

@@ -68,6 +68,8 @@ StoreDoorGuardNode::~StoreDoorGuardNode() {
 
 void StoreDoorGuardNode::LookForPlayer() {
   const ObjectContext& ctx = m_Net.Context();
+  // A guard without its picture shows no bubble, so it does not speak at all.
+  if (!m_Piece) return;
   u32 cursor = 0;
   LivePlayerNode* player = nullptr;
   while (mechanism::NextHittablePlayer(ctx, &cursor, &player)) {

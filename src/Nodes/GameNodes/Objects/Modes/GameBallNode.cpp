@@ -382,6 +382,25 @@ bool GameBallNode::ComputeShotVelocity(u8 goalBlock, bool facingRight, i32 gc, i
   return SolveLaunch(std::atan(h / (0.5f * dx)), dx, dy, vx, vy);
 }
 
+bool GameBallNode::ComputeGoalThrow(u8 goalBlock, i32 side, i32 gc, i32 gr, f32 x, f32 y, u32* flags, f32* speed) {
+  f32 vx = 0, vy = 0;
+  if (!ComputeShotVelocity(goalBlock, side > 0, gc, gr, x, y, &vx, &vy)) return false;
+  if (flags) *flags = side > 0 ? 1u : 0u;
+  if (speed) *speed = std::sqrt(vx * vx + vy * vy);
+  return true;
+}
+
+bool GameBallNode::IsGoalThrowClear(u8 goalBlock, i32 side, i32 gc, i32 gr, f32 x, f32 y, f32 speed, u32 flags,
+                                    const MapNode* map) {
+  // The throw's velocities follow from the goal and the spot; the speed and flags only have to be
+  // those of that throw.
+  f32 vx = 0, vy = 0;
+  const bool facingRight = (flags & 1) != 0;
+  if (facingRight != (side > 0) || !ComputeShotVelocity(goalBlock, facingRight, gc, gr, x, y, &vx, &vy)) return false;
+  if (std::fabs(std::sqrt(vx * vx + vy * vy) - speed) > 1e-4f) return false;
+  return SimulateShot(goalBlock, facingRight, gc, gr, x, y, vx, vy, map);
+}
+
 bool GameBallNode::SimulateShot(u8 goalBlock, bool facingRight, i32 gc, i32 gr, f32 x, f32 y, f32 vx, f32 vy,
                                 const MapNode* map) {
   if (!map) return false;
@@ -653,7 +672,7 @@ int GameBallNode::OnEvent(int id, u64 param) {
       const i64 team = i64(param);
       if (owner && team >= 0 && !Has(kScoringMask)) {
         const bool passed = m_PassTime > 0;
-        modescore::ScoreBallGoal(ctx.game, u32(team), passed);
+        if (ctx.game) ctx.game->ScoreGoal(u32(team), passed);
         m_PassTime = 0;
         GameBallStateMsg& r = m_Net.Rec();
         r.m_Flags = u8((r.m_Flags & ~(kScoringMask | kPassingMask)) | (((u32(team) & 1) + 1) << 4) | kGone);

@@ -100,6 +100,12 @@ class GameBallNode : public GameObjNode {
   // Flies that shot through the map a frame at a time: true when it reaches the goal.
   static bool SimulateShot(u8 goalBlock, bool facingRight, i32 gc, i32 gr, f32 x, f32 y, f32 vx, f32 vy,
                            const MapNode* map);
+  // The same two checks in the form the map's search for a shooting spot asks them: a throw from
+  // (x, y) towards `side` (+1 to the right, -1 to the left) can be aimed at the goal (flags bit 0:
+  // thrown facing right; speed: the launch's), and its flight reaches the goal through open cells.
+  static bool ComputeGoalThrow(u8 goalBlock, i32 side, i32 gc, i32 gr, f32 x, f32 y, u32* flags, f32* speed);
+  static bool IsGoalThrowClear(u8 goalBlock, i32 side, i32 gc, i32 gr, f32 x, f32 y, f32 speed, u32 flags,
+                               const MapNode* map);
 
  protected:
   void Set(u8 bits) { m_Net.Rec().m_Flags = u8(m_Net.Rec().m_Flags | bits); }

@@ -8,25 +8,6 @@
 
 namespace modescore {
 
-void ScoreBallGoal(GameNode* game, u32 team, bool passed) {
-  if (!game || !game->IsHost() || team > 1) return;
-  const u32 points = passed ? 10 : 7;
-  LevelPlayerRecord* records = game->GetLevelPlayerRecords();
-  u32 members = 0;
-  for (u32 i = 0; i < kPlayerRecordCount; ++i)
-    if (records[i].m_PlayerId != LevelPlayerRecord::kFree && records[i].m_Team == team) ++members;
-  if (members) {
-    u32 rest = points % members;
-    for (u32 i = 0; i < kPlayerRecordCount; ++i) {
-      LevelPlayerRecord& r = records[i];
-      if (r.m_PlayerId == LevelPlayerRecord::kFree || r.m_Team != team) continue;
-      r.m_TeamPoints += points / members + rest;
-      rest = 0;
-    }
-  }
-  game->AddToTeamScore(team, points);
-}
-
 void ScoreSpikeCaptures(GameNode* game) {
   if (!game) return;
   u32 cursor = 0;

@@ -1,6 +1,5 @@
-// The scoring calls of the arena modes' objects that the game node does not keep itself: a ball goal
-// shared among the scoring team's players, the spike traps' captures and the announcer's line on a
-// score. They act on the host only, as all scoring does.
+// The scoring calls of the arena modes' objects that the game node does not keep itself: the spike
+// traps' captures and the announcer's line on a score.
 #pragma once
 #include "Core/Types.h"
 
@@ -8,9 +7,6 @@ class GameNode;
 
 namespace modescore {
 
-// Raises the team's score by 10 for a passed goal and 7 otherwise, shared equally among that team's
-// player records (the remainder to the first of them).
-void ScoreBallGoal(GameNode* game, u32 team, bool passed);
 // Every claimed spike trap turns neutral again; on the host its holder's record and its team each
 // gain a point.
 void ScoreSpikeCaptures(GameNode* game);

@@ -116,9 +116,12 @@ int FireballNode::Update(f32 dt) {
       if (m_Piece) m_Piece->Update(dt);
       m_Net.SendIfDue(this, m_X, m_Y);
     }
-    if (!m_Net.Has(kSpent)) StepTrail();
   }
-  if (!m_Net.Has(kSpent) && ctx.map) ctx.map->TouchSecretPaths(m_X, m_Y - 0.05f, 0.15f, 0.15f, 0.35f);
+  // The flame trail goes on while the game is frozen: the ball hangs in the air still burning.
+  if (!m_Net.Has(kSpent)) {
+    StepTrail();
+    if (ctx.map) ctx.map->TouchSecretPaths(m_X, m_Y - 0.05f, 0.15f, 0.15f, 0.35f);
+  }
   return 0;
 }
 
