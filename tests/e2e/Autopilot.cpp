@@ -60,7 +60,9 @@ bool Autopilot::Observe(GameNode* game, LivePlayerNode* player) {
 }
 
 bool Autopilot::IsAt(Goal goal) const {
-  return m_OnGround && i32(m_X) == goal.column && i32(m_Y - 0.3f) == goal.row && std::fabs(m_VelX) < 0.05f;
+  // Near the middle of the cell: an exit takes a player whose middle is over it.
+  const f32 across = m_X - f32(goal.column);
+  return m_OnGround && across > 0.25f && across < 0.75f && i32(m_Y - 0.3f) == goal.row && std::fabs(m_VelX) < 0.05f;
 }
 
 u32 Autopilot::Plan(Goal goal) {
@@ -136,9 +138,10 @@ PilotKeys Autopilot::Steer(Goal goal) {
     FollowStep(s);
     ++m_FramesFollowing;
   } else if (settled && !IsAt(goal)) {
-    // No way is known from here (a search that failed): step towards the goal and look again.
-    if (f32(goal.column) + 0.5f < m_X - 0.3f) PressLeft();
-    else if (f32(goal.column) + 0.5f > m_X + 0.3f) PressRight();
+    // No way is known from here (a search that failed), or the way ends a little off the goal's
+    // middle: step towards the goal and look again.
+    if (f32(goal.column) + 0.5f < m_X - 0.2f) PressLeft();
+    else if (f32(goal.column) + 0.5f > m_X + 0.2f) PressRight();
   }
   // Walking without moving (against a conveyor, into a step the search took for a slope): a person
   // jumps, the arrow still held.
@@ -184,6 +187,14 @@ PilotKeys Autopilot::WalkTo(GameNode* game, LivePlayerNode* player, i32 column, 
 
 PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
   if (!Observe(game, player)) return {};
+  // A horse met on the way is got off again (the jump): a level is played on foot.
+  if (player->IsOnHorse()) {
+    m_Keys = PilotKeys{};
+    m_Keys.jump = !m_Previous.jump;
+    m_Previous = m_Keys;
+    PathFollower::Reset();
+    return m_Keys;
+  }
   const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
   const u8 aimed = m_Target.column >= 0 ? m_Map->GetBlock(m_Target.column, m_Target.row) : 0;
   const bool aimGone = m_Target.column >= 0 && !IsHolder(aimed) && !IsLooseGem(aimed);

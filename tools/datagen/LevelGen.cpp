@@ -183,7 +183,7 @@ const ThingRule kRules[kThingCount] = {
     {"cat bomber", 'B', Place::kAir, 1, 1, false, kStepUp},
     {"PDA brawler", 'a', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a frisbee", '0', Place::kFloor, 2, 1, false, kStepUp},
-    {"PDA guy with a grenade", '3', Place::kFloor, 2, 1, false, kStepUp},
+    {"PDA guy with a grenade", '3', Place::kFloor, 1, 1, false, kStepUp},
     {"PDA guy with a boomerang", '4', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a dodgeball", '5', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a fireball", '6', Place::kFloor, 2, 1, false, kStepUp},
@@ -193,8 +193,8 @@ const ThingRule kRules[kThingCount] = {
     {"PDA guy with a force ball", 'A', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a vacuum", 'N', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a paper plane", 'P', Place::kFloor, 2, 1, false, kStepUp},
-    {"PDA guy with a wall hugger", 'V', Place::kFloor, 2, 1, false, kStepUp},
-    {"PDA guy with an acid bubble", 'O', Place::kFloor, 2, 1, false, kStepUp},
+    {"PDA guy with a wall hugger", 'V', Place::kFloor, 1, 1, false, kStepUp},
+    {"PDA guy with an acid bubble", 'O', Place::kFloor, 1, 1, false, kStepUp},
     {"turret", 't', Place::kObstacle, 2, 1, false, kStepUp},
     {"missile robot", 'r', Place::kFloor, 2, 1, false, kStepUp},
     {"laser", 'l', Place::kCeiling, 2, 1, false, kStepUp},
@@ -329,9 +329,8 @@ void StoryMaker::PlanContents() {
     return;
   }
   if (m_Level == 14) {
-    // The secret level: a gem hunt among the harmless ones, with wings to fly for the high gems.
-    add(kWozzle, 2);
-    add(kHorse, 1);
+    // The secret level: a gem hunt among the wozzles, with wings to fly for the high gems.
+    add(kWozzle, 3);
     add(kPowerUp, 2);
     return;
   }
@@ -358,7 +357,11 @@ void StoryMaker::PlanContents() {
   chosen.push_back(teach[size_t(m_Level % int(teach.size()))]);
   choose(teach, own - 1);
   choose(earlier, old);
-  for (Thing t : chosen) add(t, kRules[t].mixed + (IsCreature(t) && m_Rng.Chance(40) ? 1 : 0));
+  // Some creatures come in twos; those that throw bombs about (grenades, wall huggers, acid) alone.
+  for (Thing t : chosen) {
+    const bool bomber = t == kPdaGrenade || t == kPdaHugger || t == kPdaAcid;
+    add(t, kRules[t].mixed + (IsCreature(t) && !bomber && m_Rng.Chance(40) ? 1 : 0));
+  }
 }
 
 // ---- the ground ----
@@ -464,13 +467,15 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
     case kFloaterPit: {
       // A wide spiked pit with a cloud to stand on half way, a step up from the floor; a floater rides
       // across it at floor height.
-      const int w = 5;
+      // The cloud hop's spikes lie flush with the floor, so the first jump is taken from the edge;
+      // the floater's pit is a step deep, its walls stopping the floater at each end.
+      const int w = 5, depth = f == kFloaterPit ? kPitDepth : 0;
       const char hazard = spikes(w);
       Column(b, x, *h);
-      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, hazard);
+      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + depth, hazard);
       for (int i = 2; i <= 4; ++i) Put(Col(b, x + i), *h - 1, '-');
       Column(b, x + w + 1, *h);
-      if (f == kFloaterPit) Put(Col(b, x + 1), *h + kPitDepth - 1, '~');
+      if (f == kFloaterPit) Put(Col(b, x + 1), *h + depth - 1, '~');
       return x + w + 2;
     }
     case kCrumble: {
@@ -487,11 +492,13 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       return x + w + 2;
     }
     case kPlateBridge: {
-      // A spiked pit with a pressure plate at its near edge: the plate lays a bridge across it
-      // (towards larger x for plate 33, smaller x for 34) while something stands on it.
+      // A spiked pit with a pressure plate at its near edge and a movable cube standing on it: the
+      // weight holds the plate down, and the plate holds a bridge across the pit (towards larger x for
+      // plate 33, smaller x for 34). Take the cube off and the bridge goes.
       const int w = 3;
       const char hazard = spikes(w);
       Column(b, x, *h, b.dir > 0 ? '=' : '&');
+      Put(Col(b, x), *h - 1, 'b');
       for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, hazard);
       Column(b, x + w + 1, *h);
       return x + w + 2;
@@ -729,6 +736,9 @@ void StoryMaker::CutShaft(int k) {
 }
 
 void StoryMaker::PlaceStartsAndExit() {
+  // The ground under a shaft is kept for its steps.
+  for (size_t k = 0; k + 1 < m_Bands.size(); ++k)
+    for (int x = Length() - 7; x < Length(); ++x) m_Bands[k].used[size_t(x)] = true;
   Band& first = m_Bands.front();
   // The start pads stand on the ground.
   Put(Col(first, 1), first.floor[1] - 1, 'S');
@@ -771,15 +781,22 @@ void StoryMaker::PlaceHolders() {
   }
 }
 
-// A checkpoint half way: in the floor of the middle band's first free flat column.
+// A checkpoint in the floor of each shaft's landing, so a player who falls on a floor above comes
+// back there; a level of one floor has one half way.
 void StoryMaker::PlaceCheckpoint() {
   if (m_Chapter == 0 && m_Level == 0) return;
-  const int k = int(m_Bands.size()) / 2;
-  Band& b = m_Bands[size_t(k)];
-  int x = 0;
-  if (!PickFloor(k, 1, &x)) return;
-  Put(Col(b, x), b.floor[size_t(x)], 'C');
-  Mark(b, x, 1);
+  if (m_Bands.size() == 1) {
+    int x = 0;
+    if (!PickFloor(0, 1, &x, Length() / 3)) return;
+    Put(Col(m_Bands[0], x), m_Bands[0].floor[size_t(x)], 'C');
+    Mark(m_Bands[0], x, 1);
+    return;
+  }
+  for (size_t k = 1; k < m_Bands.size(); ++k) {
+    Band& b = m_Bands[k];
+    Put(Col(b, 8), b.floor[8], 'C');
+    Mark(b, 8, 1);
+  }
 }
 
 // Puts one thing of a kind in a band that has room for it; `relax` takes that much off the free
@@ -801,11 +818,20 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
     int x = 0;
     switch (rule.place) {
       case Place::kFloor:
-      case Place::kFloating:
         if (!PickFloor(k, margin, &x, safe)) continue;
-        Put(Col(b, x), b.floor[size_t(x)] - (rule.place == Place::kFloating ? 2 : 1), c0);
+        Put(Col(b, x), b.floor[size_t(x)] - 1, c0);
         Mark(b, x, 1);
         return true;
+      case Place::kFloating: {
+        // A pickup on a cloud ledge three rows up, out of the way of whoever walks past.
+        if (!PickFloor(k, 1, &x, safe)) continue;
+        const int r = b.floor[size_t(x)] - 3;
+        if (r - 1 < b.top || Get(Col(b, x), r - 1) != '.') continue;
+        for (int d = -1; d <= 1; ++d) Put(Col(b, x + d), r, '-');
+        Put(Col(b, x), r - 1, c0);
+        Mark(b, x, 1);
+        return true;
+      }
       case Place::kObstacle:
         // A block to jump: flat floor on both sides to take off from and land on.
         if (!PickFloor(k, wide, &x, safe)) continue;
@@ -936,8 +962,8 @@ std::string StoryMaker::Make() {
   for (int k = 0; k < int(m_Bands.size()); ++k) LayBand(k);
   for (int k = 0; k + 1 < int(m_Bands.size()); ++k) CutShaft(k);
   PlaceStartsAndExit();
-  PlaceHolders();
   PlaceCheckpoint();
+  PlaceHolders();
   PlaceThings();
   PlaceGems();
   return Text();

@@ -33,6 +33,7 @@ bool IsExit(u8 id) { return (id >= 3 && id <= 6) || id == 111; }
 bool IsGemHolder(u8 id) { return id >= 29 && id <= 32; }
 bool IsPlainStart(u8 id) { return id == 1 || id == 2; }
 bool IsTeamStart(u8 id) { return id == 192 || id == 193; }
+bool IsCube(u8 id) { return id == 9 || id == 10; }
 
 struct Spot {
   i32 column, row;
@@ -162,9 +163,10 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
       if (IsPlainStart(id) || IsTeamStart(id)) starts.push_back(above);
       else if (story && IsExit(id)) exits.push_back(above);
       else if (IsGemHolder(id)) holders.push_back({c, r});
-      // Things stood on: plates, buttons, the secret exit, crowns, stables, goals entered from above.
-      else if (id == 33 || id == 34 || id == 196 || id == 197 || id == 26 || id == 202 || id == 203 || id == 194 ||
-               id == 195 || id == 188 || id == 189)
+      // Things stood on: plates and buttons (unless a movable cube already weighs them down), the
+      // secret exit, crowns, stables, goals entered from above.
+      else if (((id == 33 || id == 34 || id == 196 || id == 197) && !IsCube(map->GetBlock(c, r - 1))) || id == 26 ||
+               id == 202 || id == 203 || id == 194 || id == 195 || id == 188 || id == 189)
         onTop.push_back(above);
       else if (id == 190) besides.push_back({c - 1, r});  // entered from smaller x
       else if (id == 191) besides.push_back({c + 1, r});
