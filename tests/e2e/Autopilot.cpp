@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/GameObjTypes.h"
 #include "Nodes/GameNodes/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
@@ -40,6 +41,7 @@ void Autopilot::Restart() {
   m_LeftLockOut = m_RightLockOut = 0;
   m_Goal = m_Target = Goal{};
   m_FramesOnGoal = m_FramesFollowing = m_FramesAirborne = m_FramesStalled = 0;
+  m_WeaponCoolDown = 0;
   m_Dropped.clear();
   m_AimText.clear();
 }
@@ -79,14 +81,29 @@ u32 Autopilot::Plan(Goal goal) {
   // (The follower drops such cells when its avoid list ages before a search, so it is kept from
   // ageing while they are there; the patience for a goal clears the list instead.)
   const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
-  bool secret = false;
+  bool kept = false;  // cells kept closed for this search, which ageing would drop
   for (i32 r = 1; r < height; ++r)
     for (i32 c = 0; c < width; ++c)
       if (m_Map->GetBlock(c, r) == 26) {
         AddTempAvoidCell(c, r - 1, kPathMarkClosed);
-        secret = true;
+        kept = true;
       }
-  if (secret) m_RequestCount = m_FailedRequests = 0;
+  // The cells the creatures stand in are jumped over, not walked into (a head is no floor to plan on).
+  if (m_Game) {
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    while (m_Game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
+      const u8 type = object->GetType();
+      if (type != kAIFighterNodeType && type != kPDAGuyNodeType && type != kGemCatNodeType &&
+          type != kAISandwichNodeType && type != kMissileRobotNodeType && type != kAIDucklingNodeType)
+        continue;
+      f32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+      if (object->GetBounds(&x0, &x1, &y0, &y1, true) == 0) continue;
+      AddTempAvoidCell(i32((x0 + x1) * 0.5f), i32(y1 - 0.5f), kPathMarkClosed);
+      kept = true;
+    }
+  }
+  if (kept) m_RequestCount = m_FailedRequests = 0;
   // The search starts from the cell the body is in; when the search takes that cell as closed (an
   // emptied gem holder or a door the body stands in) the open cell beside it, or the one above.
   i32 column = i32(m_X), row = i32(m_Y - 0.3f);
@@ -142,6 +159,7 @@ PilotKeys Autopilot::Steer(Goal goal) {
     // middle: step towards the goal and look again.
     if (f32(goal.column) + 0.5f < m_X - 0.2f) PressLeft();
     else if (f32(goal.column) + 0.5f > m_X + 0.2f) PressRight();
+
   }
   // Walking without moving (against a conveyor, into a step the search took for a slope): a person
   // jumps, the arrow still held.
@@ -270,10 +288,35 @@ PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
     ++m_FramesOnGoal;
     m_Keys = PilotKeys{};
     Touch();
-    m_Previous = m_Keys;
-    return m_Keys;
+  } else {
+    Steer(m_Goal);
   }
-  return Steer(m_Goal);
+  ShootMissiles();
+  m_Previous = m_Keys;
+  return m_Keys;
+}
+
+void Autopilot::ShootMissiles() {
+  if (m_WeaponCoolDown > 0) {
+    --m_WeaponCoolDown;
+    return;
+  }
+  if (!m_Game || !m_Player || !m_OnGround) return;
+  const bool facingRight = m_Player->IsFacingRight();
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (m_Game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
+    // The missiles in flight.
+    const u8 type = object->GetType();
+    if (type != kMissileNodeType) continue;
+    f32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (object->GetBounds(&x0, &x1, &y0, &y1, true) == 0) continue;  // a missile that stopped
+    const f32 ahead = facingRight ? (x0 + x1) * 0.5f - m_X : m_X - (x0 + x1) * 0.5f;
+    if (ahead < 0.5f || ahead > 6.0f || y1 < m_Y - 1.6f || y0 > m_Y) continue;
+    m_Keys.weapon = true;
+    m_WeaponCoolDown = 30;
+    return;
+  }
 }
 
 void Autopilot::Touch() {

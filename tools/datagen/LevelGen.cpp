@@ -125,11 +125,13 @@ constexpr Feature kChapterHazard[8] = {kSpike, kCloudHop, kCrumble, kIce, kLavaP
 int FeatureWidth(Feature f) {
   switch (f) {
     case kStepUp: case kStepDown: case kSpike: return 3;
-    case kSpikePit: case kPool: case kLavaPit: case kBoatPool: case kPlateBridge: case kSawTrench: case kMonsterDen:
-      return 5;
+    case kSpikePit: case kPool: case kLavaPit: case kBoatPool: case kPlateBridge: case kSawTrench: return 5;
+    case kMonsterDen: return 6;
     case kSawBeam: return 7;
     case kCrumble: case kConveyor: case kIce: case kTarRun: case kRiddleStep: return 6;
-    case kCloudHop: case kFloaterPit: case kFanLift: return 7;
+    case kFanLift: return 7;
+    case kCloudHop: return 9;
+    case kFloaterPit: return 11;
     case kJetSwitch: return 8;
     case kGateStep: return 12;
   }
@@ -160,6 +162,7 @@ enum class Place {
   kGround,    // laid into the ground with a feature of its own
   kShaft,     // part of a shaft between floors
   kPair,      // two of them in the floors of two bands (teleporters)
+  kLoft,      // shut in a loft in the rock ceiling, behind a riddle block (the bomb throwers)
 };
 
 struct ThingRule {
@@ -183,7 +186,7 @@ const ThingRule kRules[kThingCount] = {
     {"cat bomber", 'B', Place::kAir, 1, 1, false, kStepUp},
     {"PDA brawler", 'a', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a frisbee", '0', Place::kFloor, 2, 1, false, kStepUp},
-    {"PDA guy with a grenade", '3', Place::kFloor, 1, 1, false, kStepUp},
+    {"PDA guy with a grenade", '3', Place::kLoft, 1, 1, false, kStepUp},
     {"PDA guy with a boomerang", '4', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a dodgeball", '5', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a fireball", '6', Place::kFloor, 2, 1, false, kStepUp},
@@ -193,10 +196,10 @@ const ThingRule kRules[kThingCount] = {
     {"PDA guy with a force ball", 'A', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a vacuum", 'N', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a paper plane", 'P', Place::kFloor, 2, 1, false, kStepUp},
-    {"PDA guy with a wall hugger", 'V', Place::kFloor, 1, 1, false, kStepUp},
-    {"PDA guy with an acid bubble", 'O', Place::kFloor, 1, 1, false, kStepUp},
+    {"PDA guy with a wall hugger", 'V', Place::kLoft, 1, 1, false, kStepUp},
+    {"PDA guy with an acid bubble", 'O', Place::kLoft, 1, 1, false, kStepUp},
     {"turret", 't', Place::kObstacle, 2, 1, false, kStepUp},
-    {"missile robot", 'r', Place::kFloor, 2, 1, false, kStepUp},
+    {"missile robot", 'r', Place::kFloor, 1, 1, false, kStepUp},
     {"laser", 'l', Place::kCeiling, 2, 1, false, kStepUp},
     {"jet launcher", 'J', Place::kShaft, 1, 1, true, kStepUp},
     {"side floater", '~', Place::kGround, 2, 1, true, kFloaterPit},
@@ -233,6 +236,13 @@ const ChapterPlan kChapters[8] = {
 };
 
 bool IsCreature(Thing t) { return t <= kPdaAcid; }
+
+// A character of the grid that stands for something that hurts.
+bool IsHarmfulChar(char c) {
+  for (const ThingRule& rule : kRules)
+    if (!rule.harmless && rule.c == c && rule.place != Place::kGround) return true;
+  return c == 'x' || c == 'y' || c == 'm';
+}
 
 // How far below the floor the hazard of a pit lies.
 constexpr int kPitDepth = 1;
@@ -463,29 +473,43 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       if (f == kBoatPool) Put(Col(b, x + 1), *h + kPitDepth - 1, 'n');
       return x + w + 2;
     }
-    case kCloudHop:
-    case kFloaterPit: {
-      // A wide spiked pit with a cloud to stand on half way, a step up from the floor; a floater rides
-      // across it at floor height.
-      // The cloud hop's spikes lie flush with the floor, so the first jump is taken from the edge;
-      // the floater's pit is a step deep, its walls stopping the floater at each end.
-      const int w = 5, depth = f == kFloaterPit ? kPitDepth : 0;
-      const char hazard = spikes(w);
+    case kCloudHop: {
+      // A wide pit with an island of clouds in its middle, level with the floor: spikes flush with the
+      // floor on either side of the island, each a jump from the edge.
+      const int w = 7;
+      const char hazard = spikes(4);
       Column(b, x, *h);
-      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + depth, hazard);
-      for (int i = 2; i <= 4; ++i) Put(Col(b, x + i), *h - 1, '-');
+      for (int i = 1; i <= w; ++i) {
+        const bool island = i >= 3 && i <= 5;
+        Column(b, x + i, island ? *h + 2 : *h, island ? '#' : hazard);
+        if (island) Put(Col(b, x + i), *h, '-');
+      }
       Column(b, x + w + 1, *h);
-      if (f == kFloaterPit) Put(Col(b, x + 1), *h + depth - 1, '~');
+      return x + w + 2;
+    }
+    case kFloaterPit: {
+      // A wide spiked pit with an island of clouds in its middle, level with the floor; a floater
+      // rides across the pit at floor height, through the clouds, its walls stopping it at each end.
+      const int w = 9;
+      const char hazard = spikes(6);
+      Column(b, x, *h);
+      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, i >= 4 && i <= 6 ? '#' : hazard);
+      for (int i = 4; i <= 6; ++i) {
+        for (int r = *h; r <= *h + kPitDepth; ++r) Put(Col(b, x + i), r, '.');
+        Put(Col(b, x + i), *h, '-');
+      }
+      Column(b, x + w + 1, *h);
+      Put(Col(b, x + 1), *h, '~');
       return x + w + 2;
     }
     case kCrumble: {
-      // A bridge of crumbling blocks over spikes two rows down.
+      // A bridge of crumbling blocks over a ditch two rows deep: whoever is too slow drops in and
+      // climbs out again to wait for the bridge to grow back.
       if (*h > b.bot - 3) *h = b.bot - 3;
       const int w = rng.Range(3, 4);
-      const char hazard = spikes(w);
       Column(b, x, *h);
       for (int i = 1; i <= w; ++i) {
-        Column(b, x + i, *h + 2, hazard);
+        Column(b, x + i, *h + 2);
         Put(Col(b, x + i), *h, 'M');
       }
       Column(b, x + w + 1, *h);
@@ -531,12 +555,17 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       return x + 5;
     }
     case kMonsterDen: {
-      // A den two rows deep where a monster sleeps until someone passes over it.
-      if (*h > b.bot - 3) *h = b.bot - 3;
+      // A pit four rows deep with a monster asleep at its bottom: too deep for it to notice a player
+      // jumping over, or to climb out of; a player who falls in is eaten.
+      if (*h > b.bot - 4) {
+        *h = b.bot - 4;
+        Column(b, x, *h);
+        ++x;
+      }
       Column(b, x, *h);
-      for (int i = 1; i <= 3; ++i) Column(b, x + i, *h + 2);
+      for (int i = 1; i <= 3; ++i) Column(b, x + i, *h + 4);
       Column(b, x + 4, *h);
-      Put(Col(b, x + 2), *h + 1, 'm');
+      Put(Col(b, x + 2), *h + 3, 'm');
       return x + 5;
     }
     case kSawBeam: {
@@ -777,7 +806,7 @@ void StoryMaker::PlaceHolders() {
     if (!PickFloor(k, 1, &x) && !PickFloor(k, 0, &x)) continue;
     Band& b = m_Bands[size_t(k)];
     Put(Col(b, x), b.floor[size_t(x)] - 1, 'G');
-    Mark(b, x, 1);
+    Mark(b, x, 2);
   }
 }
 
@@ -818,9 +847,11 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
     int x = 0;
     switch (rule.place) {
       case Place::kFloor:
-        if (!PickFloor(k, margin, &x, safe)) continue;
+        // Walkers keep two columns from the holders and from each other, so that nobody stands on a
+        // head next to a holder.
+        if (!PickFloor(k, rule.harmless ? margin : wide, &x, safe)) continue;
         Put(Col(b, x), b.floor[size_t(x)] - 1, c0);
-        Mark(b, x, 1);
+        Mark(b, x, 2);
         return true;
       case Place::kFloating: {
         // A pickup on a cloud ledge three rows up, out of the way of whoever walks past.
@@ -871,18 +902,41 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
         Mark(b, x, 1);
         return true;
       }
+      case Place::kLoft: {
+        // A loft carved into the rock ceiling, two rows high and three wide, whose floor has a riddle
+        // block for a trapdoor: its thrower keeps its bombs up there until someone jumps up and
+        // turns the trapdoor open (for the yarn beside it). Needs four rows of rock overhead, away
+        // from the shafts.
+        if (!hasCeiling) continue;
+        const int roof = b.top - 4;
+        std::vector<int> spots;
+        for (int i = kSafeColumns; i < Length() - 9; ++i) {
+          const int c = Col(b, i);
+          bool rock = roof >= 1 && b.floor[size_t(i)] >= 0 && !b.used[size_t(i)];
+          for (int dc = -2; dc <= 2 && rock; ++dc)
+            for (int r = roof; r < b.top && rock; ++r) rock = Get(c + dc, r) == '#' || Get(c + dc, r) == '%';
+          if (rock) spots.push_back(i);
+        }
+        if (spots.empty()) continue;
+        x = spots[size_t(m_Rng.Range(0, int(spots.size()) - 1))];
+        const int c = Col(b, x);
+        for (int dc = -1; dc <= 1; ++dc)
+          for (int r = roof + 1; r <= roof + 2; ++r) Put(c + dc, r, '.');
+        Put(c, roof + 2, rule.c);
+        Put(c + 1, b.top - 1, '?');
+        Put(c - 1, roof + 2, m_YarnPlaced ? 'Y' : 'R');
+        m_YarnPlaced = true;
+        Mark(b, x, 2);
+        return true;
+      }
       case Place::kPair: {
-        // A teleporter in the floor of this band and one in the next: stepping into either comes out
-        // over the other.
+        // A teleporter in the corner of the floor behind the start and one in the corner behind the
+        // exit: walked into on purpose only, each comes out over the other.
         if (bands < 2) return false;
-        const int k2 = (k + 1) % bands;
-        int x2 = 0;
-        if (!PickFloor(k, margin, &x, safe) || !PickFloor(k2, margin, &x2, safe)) continue;
-        Band& b2 = m_Bands[size_t(k2)];
-        Put(Col(b, x), b.floor[size_t(x)], rule.c);
-        Put(Col(b2, x2), b2.floor[size_t(x2)], rule.c);
-        Mark(b, x, 1);
-        Mark(b2, x2, 1);
+        Band& first = m_Bands.front();
+        Band& last = m_Bands.back();
+        Put(Col(first, 0), first.floor[0], rule.c);
+        Put(Col(last, Length() - 1), last.floor[size_t(Length() - 1)], rule.c);
         return true;
       }
       case Place::kGround:
@@ -912,6 +966,16 @@ void StoryMaker::PlaceGems() {
     const int x = m_Rng.Range(8, Length() - 5);
     const int c = Col(b, x), r = b.floor[size_t(x)] - 2;
     if (!b.flat[size_t(x)] || r < b.top || Get(c, r) != '.' || Get(c, r + 1) != '.' || Get(c, r - 1) != '.') continue;
+    // Not where a jump for the gem would take a power-up on the way, nor beside a creature or a
+    // mechanism that hurts: a gem is a reason to stop, and stopping there is not to be a trap.
+    bool near = false;
+    for (int dc = -3; dc <= 3 && !near; ++dc)
+      for (int dr = -3; dr <= 3 && !near; ++dr) {
+        const int cc = c + dc, rr = r + dr;
+        if (cc <= 0 || cc >= m_Width - 1 || rr <= 0 || rr >= m_Height - 1) continue;
+        near = std::string("Ui!").find(Get(cc, rr)) != std::string::npos || IsHarmfulChar(Get(cc, rr));
+      }
+    if (near) continue;
     if (placed < gems) {
       Put(c, r, '*');
       ++placed;

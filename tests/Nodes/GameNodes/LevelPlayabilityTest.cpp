@@ -34,6 +34,7 @@ bool IsGemHolder(u8 id) { return id >= 29 && id <= 32; }
 bool IsPlainStart(u8 id) { return id == 1 || id == 2; }
 bool IsTeamStart(u8 id) { return id == 192 || id == 193; }
 bool IsCube(u8 id) { return id == 9 || id == 10; }
+constexpr u8 kMonsterBlock = 146;
 
 struct Spot {
   i32 column, row;
@@ -50,10 +51,16 @@ class LevelWalker {
     for (i32 r = 1; r < m_Height - 1 && m_Closed < 0; ++r)
       for (i32 c = 1; c < m_Width - 1 && m_Closed < 0; ++c)
         if (!m_Map->IsOpenForPath(c, r, kMoveLeft, false, false)) m_Closed = Index(c, r);
-    // Cells just above lava count as the lava: a path must not run through them.
+    // Cells just above lava count as the lava: a path must not run through them. A monster's cell
+    // and the cells beside it count as its mouth (one asleep at the bottom of a pit eats whoever
+    // falls in, which is a death, not a place to be stranded).
     for (i32 r = 0; r + 1 < m_Height; ++r)
       for (i32 c = 0; c < m_Width; ++c)
         if (m_Map->GetBlock(c, r + 1) == 22) m_Avoid.push_back({u16(c), u16(r), kPathMarkClosed, 0});
+    for (i32 r = 0; r < m_Height; ++r)
+      for (i32 c = 1; c + 1 < m_Width; ++c)
+        if (m_Map->GetBlock(c, r) == kMonsterBlock)
+          for (i32 d = -1; d <= 1; ++d) m_Avoid.push_back({u16(c + d), u16(r), kPathMarkClosed, 0});
   }
 
   i32 Index(i32 column, i32 row) const { return row * m_Width + column; }
