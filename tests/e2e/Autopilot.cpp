@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <vector>
 
 #include "Nodes/GameNodes/GameNode.h"
@@ -22,6 +23,8 @@ bool IsLooseGem(u8 block) { return block == 129 || block == 131 || block == 132;
 bool IsExit(u8 block) { return (block >= 3 && block <= 6) || block == 111; }
 bool IsDangerCeiling(u8 block) { return block == 53 || block == 54; }
 bool IsTeleporterLanding(u8 block) { return block == 14 || block == 15; }
+constexpr u32 kUnvisited = 0xFFFFFFFFu;  // a cell's search depth when no search reached it
+constexpr u32 kStuckPlanless = 1200;      // frames on the ground without a way before a stepping stone
 
 // What the screen shows a person of the body: standing, touching a wall, the jump phase. The player
 // keeps these to itself; this reads them without changing anything.
@@ -41,7 +44,7 @@ void Autopilot::Restart() {
   m_LeftLockOut = m_RightLockOut = 0;
   m_Goal = m_Target = Goal{};
   m_FramesOnGoal = m_FramesFollowing = m_FramesAirborne = m_FramesStalled = 0;
-  m_WeaponCoolDown = 0;
+  m_WeaponCoolDown = m_FramesPlanless = 0;
   m_Dropped.clear();
   m_AimText.clear();
 }
@@ -205,6 +208,7 @@ PilotKeys Autopilot::WalkTo(GameNode* game, LivePlayerNode* player, i32 column, 
 
 PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
   if (!Observe(game, player)) return {};
+  m_FramesPlanless = m_NodeCount != 0 || !m_OnGround ? 0 : m_FramesPlanless + 1;
   // A horse met on the way is got off again (the jump): a level is played on foot.
   if (player->IsOnHorse()) {
     m_Keys = PilotKeys{};
@@ -277,6 +281,21 @@ PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
       m_Target = best->target;
       m_AimText = best->text;
       if (!IsAt(m_Goal)) Plan(m_Goal);
+    } else if (!choices.empty() && m_OnGround && m_FramesPlanless > kStuckPlanless) {
+      // Long without a way to any of them (the search loses its way over more floors than one, or
+      // past a jump right after another): a stepping stone the search reaches from here and from
+      // which it reaches one of them.
+      m_FramesPlanless = 0;
+      Goal stone;
+      for (const Choice& choice : choices) {
+        if (!SteppingStone(choice.approach, &stone)) continue;
+        m_Goal = stone;
+        m_Target = Goal{};
+        m_AimText = "on the way to " + choice.text;
+        m_FramesOnGoal = 0;
+        Plan(m_Goal);
+        break;
+      }
     } else if (!choices.empty() && m_Goal.column < 0) {
       m_Goal = choices.front().approach;
       m_Target = choices.front().target;
@@ -317,6 +336,37 @@ void Autopilot::ShootMissiles() {
     m_WeaponCoolDown = 30;
     return;
   }
+}
+
+bool Autopilot::SteppingStone(Goal goal, Goal* stone) {
+  // A search with a closed cell for its goal visits everything it reaches from here.
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  i32 closed = -1;
+  for (i32 cell = width + 1; cell < width * (height - 1) && closed < 0; ++cell)
+    if (!m_Map->IsOpenForPath(cell % width, cell / width, kMoveNone, false, false)) closed = cell;
+  if (closed < 0) return false;
+  RequestPath(i32(m_X), i32(m_Y - 0.3f), kMaxNodes, closed % width, closed / width, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  std::vector<std::pair<i32, Goal>> stands;  // by the square of the distance to the goal
+  for (i32 cell = 0; cell < width * height; ++cell) {
+    u32 depth = kUnvisited, flags = 0;
+    if (!m_Map->GetCellSearchInfo(cell, &depth, &flags) || depth == kUnvisited || depth < 3 || !(flags & kPathOnGround))
+      continue;
+    const i32 dc = cell % width - goal.column, dr = cell / width - goal.row;
+    stands.push_back({dc * dc + dr * dr, {cell % width, cell / width}});
+  }
+  std::sort(stands.begin(), stands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PathNode> out(kMaxNodes);
+  bool found = false;
+  for (size_t i = 0; i < stands.size() && i < 60 && !found; ++i) {
+    const Goal& g = stands[i].second;
+    if (m_Map->FindPath(g.column, g.row, kMaxNodes, out.data(), 0, nullptr, goal.column, goal.row, 0, 0, 0, 0, 0, 0, 0, 0,
+                        0, 0, 0) != 0) {
+      *stone = g;
+      found = true;
+    }
+  }
+  PathFollower::Reset();
+  return found;
 }
 
 void Autopilot::Touch() {

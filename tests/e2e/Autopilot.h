@@ -68,6 +68,9 @@ class Autopilot : public PathFollower {
   // Standing beside (or under, or on) the pickup: the press that touches it.
   void Touch();
   bool IsAt(Goal goal) const;
+  // A cell to stand in that one search reaches from here and from which another reaches the goal,
+  // the nearest to the goal; false when there is none.
+  bool SteppingStone(Goal goal, Goal* stone);
 
   GameNode* m_Game = nullptr;
   MapNode* m_Map = nullptr;
@@ -82,7 +85,7 @@ class Autopilot : public PathFollower {
   Goal m_Goal;    // the cell walked to
   Goal m_Target;  // the pickup touched from there (none while making for an exit or a cell)
   u32 m_FramesOnGoal = 0, m_FramesFollowing = 0, m_FramesAirborne = 0, m_FramesStalled = 0;
-  u32 m_WeaponCoolDown = 0;
+  u32 m_WeaponCoolDown = 0, m_FramesPlanless = 0;
   std::set<std::pair<i32, i32>> m_Dropped;  // loose gems given up
   std::string m_AimText;
   u32 m_Plans = 0, m_GivenUp = 0;

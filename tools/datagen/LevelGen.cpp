@@ -130,7 +130,7 @@ int FeatureWidth(Feature f) {
     case kSawBeam: return 7;
     case kCrumble: case kConveyor: case kIce: case kTarRun: case kRiddleStep: return 6;
     case kFanLift: return 7;
-    case kCloudHop: return 9;
+    case kCloudHop: return 5;
     case kFloaterPit: return 11;
     case kJetSwitch: return 8;
     case kGateStep: return 12;
@@ -285,6 +285,8 @@ class StoryMaker {
   // A band's local column x (0 at the side it starts from) as a physical column.
   int Col(const Band& b, int x) const { return b.dir > 0 ? 1 + x : m_Width - 2 - x; }
   int Length() const { return m_Width - 2; }
+  // A yellow gem while the level's sixteen last, else nothing.
+  char YellowGem() { return m_Yellows < 16 ? (++m_Yellows, 'Y') : '.'; }
   // Marks a band's columns x - span .. x + span as taken.
   void Mark(Band& b, int x, int span) const {
     for (int d = -span; d <= span; ++d)
@@ -318,6 +320,7 @@ class StoryMaker {
   std::vector<std::vector<Feature>> m_GroundThings;  // per band, the features laying kGround things
   bool m_SecretPlaced = true;
   bool m_YarnPlaced = false;
+  int m_Yellows = 0;  // yellow gems placed
   int m_SpikeBudget = 56;  // spikes left before the level's limit of the kind
 };
 
@@ -474,16 +477,14 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       return x + w + 2;
     }
     case kCloudHop: {
-      // A wide pit with an island of clouds in its middle, level with the floor: spikes flush with the
-      // floor on either side of the island, each a jump from the edge.
-      const int w = 7;
-      const char hazard = spikes(4);
+      // A spiked pit three blocks wide with a cloud over it, two rows up: a jump over the pit, or a
+      // stop on the cloud half way, where a yellow gem waits.
+      const int w = 3;
+      const char hazard = spikes(w);
       Column(b, x, *h);
-      for (int i = 1; i <= w; ++i) {
-        const bool island = i >= 3 && i <= 5;
-        Column(b, x + i, island ? *h + 2 : *h, island ? '#' : hazard);
-        if (island) Put(Col(b, x + i), *h, '-');
-      }
+      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, hazard);
+      for (int i = 1; i <= w; ++i) Put(Col(b, x + i), *h - 2, '-');
+      Put(Col(b, x + 2), *h - 3, YellowGem());
       Column(b, x + w + 1, *h);
       return x + w + 2;
     }
@@ -598,7 +599,7 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       *h -= 2;
       for (int i = 0; i < 4; ++i) Column(b, x + i, *h);
       Put(Col(b, x), low - 1, f == kRiddleStep ? '?' : 'q');
-      Put(Col(b, x + 1), low - 1, m_YarnPlaced ? 'Y' : 'R');
+      Put(Col(b, x + 1), low - 1, m_YarnPlaced ? YellowGem() : 'R');
       m_YarnPlaced = true;
       return x + 4;
     }
@@ -611,8 +612,8 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       for (int i = 0; i < 5; ++i) Column(b, x + i, *h);
       Put(Col(b, x + 1), *h, '{');
       for (int i = 2; i <= 4; ++i) Put(Col(b, x + i), *h - 5, '-');
-      Put(Col(b, x + 3), *h - 6, 'Y');
-      Put(Col(b, x + 4), *h - 6, 'Y');
+      Put(Col(b, x + 3), *h - 6, YellowGem());
+      Put(Col(b, x + 4), *h - 6, YellowGem());
       for (int i = 0; i < 5; ++i) b.used[size_t(x + i)] = true;
       return x + 5;
     }
@@ -627,7 +628,7 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       Put(Col(b, x + 1), *h, 'p');
       Put(Col(b, x + 3), *h, 'k');
       for (int i = 4; i <= 5; ++i) Put(Col(b, x + i), *h - 5, '-');
-      Put(Col(b, x + 5), *h - 6, 'Y');
+      Put(Col(b, x + 5), *h - 6, YellowGem());
       for (int i = 0; i < 6; ++i) b.used[size_t(x + i)] = true;
       return x + 6;
     }
@@ -801,9 +802,12 @@ void StoryMaker::PlaceHolders() {
   const int bands = int(m_Bands.size());
   for (int n = 0; n < 3; ++n) {
     int k = bands == 1 ? 0 : bands == 2 ? (n == 0 ? 0 : 1) : n;
+    // A lower floor's holder stands in its far half, on the way to the shaft up, so that a player
+    // who turns back for it is not sent back across the floor.
+    const auto far = [&](int band) { return band + 1 < bands ? Length() / 2 : 0; };
     int x = 0;
-    for (int tries = 0; tries < bands && !PickFloor(k, 1, &x); ++tries) k = (k + 1) % bands;
-    if (!PickFloor(k, 1, &x) && !PickFloor(k, 0, &x)) continue;
+    for (int tries = 0; tries < bands && !PickFloor(k, 1, &x, far(k)); ++tries) k = (k + 1) % bands;
+    if (!PickFloor(k, 1, &x, far(k)) && !PickFloor(k, 1, &x) && !PickFloor(k, 0, &x)) continue;
     Band& b = m_Bands[size_t(k)];
     Put(Col(b, x), b.floor[size_t(x)] - 1, 'G');
     Mark(b, x, 2);
@@ -864,10 +868,11 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
         return true;
       }
       case Place::kObstacle:
-        // A block to jump: flat floor on both sides to take off from and land on.
-        if (!PickFloor(k, wide, &x, safe)) continue;
+        // A block to jump: three flat columns on both sides to take off from and land on (a pit
+        // right after the jump would take a second jump the computer players' search does not plan).
+        if (!PickFloor(k, wide + 1, &x, safe)) continue;
         Put(Col(b, x), b.floor[size_t(x)] - 1, rule.c);
-        Mark(b, x, 2);
+        Mark(b, x, 3);
         return true;
       case Place::kAir: {
         // Two by two cells of open air over flat floor, three rows up.
@@ -924,7 +929,7 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
           for (int r = roof + 1; r <= roof + 2; ++r) Put(c + dc, r, '.');
         Put(c, roof + 2, rule.c);
         Put(c + 1, b.top - 1, '?');
-        Put(c - 1, roof + 2, m_YarnPlaced ? 'Y' : 'R');
+        Put(c - 1, roof + 2, m_YarnPlaced ? YellowGem() : 'R');
         m_YarnPlaced = true;
         Mark(b, x, 2);
         return true;
@@ -980,7 +985,7 @@ void StoryMaker::PlaceGems() {
       Put(c, r, '*');
       ++placed;
     } else {
-      Put(c, r, 'Y');
+      Put(c, r, YellowGem());
       ++placedYellow;
     }
   }
