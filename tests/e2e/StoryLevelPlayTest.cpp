@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Autopilot.h"
 #include "Core/ProtectedFile.h"
@@ -50,7 +53,7 @@ bool Tracing(u32 level) {
   return t && u32(std::atoi(t)) == level;
 }
 
-class StoryLevelPlay : public leveltest::LevelArtTest, public ::testing::WithParamInterface<const char*> {
+class StoryLevelPlayWorld : public leveltest::LevelArtTest {
  protected:
   void SetUp() override {
     LevelArtTest::SetUp();
@@ -63,10 +66,13 @@ class StoryLevelPlay : public leveltest::LevelArtTest, public ::testing::WithPar
 
   // Plays one level's bytes; empty when the player went through the open exit, else where it was.
   std::string Play(const PlaylistLevelRecord& entry, i16 level, u32* frames) {
+    return Play(entry.m_Data, entry.m_Size, level, frames);
+  }
+  std::string Play(const u8* data, u32 size, i16 level, u32* frames) {
     for (GameSetupPlayer& p : m_Setup.m_Players) p = GameSetupPlayer{};
     MakeGame();
     m_Game->Random().Seed(20270101u + u32(level));
-    if (m_Map->SetMapData(entry.m_Data, entry.m_Size, level, false, nullptr) != 0) return "the map does not load it";
+    if (m_Map->SetMapData(data, size, level, false, nullptr) != 0) return "the map does not load it";
     if (m_Map->SpawnObjects() != 0) return "no objects spawned";
     m_Setup.m_Players[0].m_Present = 1;
     auto* player = new LivePlayerNode(m_Game->Context(), 0);
@@ -95,7 +101,12 @@ class StoryLevelPlay : public leveltest::LevelArtTest, public ::testing::WithPar
       m_Game->Update(1.0f / 60);
       player->GetPosition(&x, &y);
       const u32 state = player->GetState();
-      if (state == PS_LevelEnd || state == PS_GoldenExit) return "";
+      if (state == PS_LevelEnd || state == PS_GoldenExit || state == PS_BlankLevelEnd) return "";
+      // A boss beaten ends its hall for every player in it.
+      if (level < 0 && player->GetFinishedLevel() == level) {
+        m_BossBeaten = true;
+        return "";
+      }
       const bool out = player->IsOutOfPlayState();
       if (out && !wasOut)
         deaths += " " + std::to_string(int(x)) + "," + std::to_string(int(y)) + "/" + std::to_string(player->GetKillCause());
@@ -118,7 +129,7 @@ class StoryLevelPlay : public leveltest::LevelArtTest, public ::testing::WithPar
     report += "; state " + std::to_string(player->GetState()) + (player->CanBeHit() ? " hittable" : " not hittable") +
               " finished " + std::to_string(player->GetFinishedLevel());
     if (std::getenv("STORY_DUMP")) {
-      std::string grid = MapDataToText(entry.m_Data, entry.m_Size);
+      std::string grid = MapDataToText(data, size);
       const size_t start = grid.find("grid\n") + 5;
       const size_t row = size_t(y - 0.3f), column = size_t(x), width = m_Map->GetWidth() + 1;
       if (start + row * width + column < grid.size()) grid[start + row * width + column] = '@';
@@ -128,7 +139,10 @@ class StoryLevelPlay : public leveltest::LevelArtTest, public ::testing::WithPar
   }
 
   std::unique_ptr<playertest::ScriptedInput> m_Input;
+  bool m_BossBeaten = false;
 };
+
+class StoryLevelPlay : public StoryLevelPlayWorld, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(StoryLevelPlay, EveryLevelIsPlayedThroughItsOpenExit) {
   const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(GetParam());
@@ -142,6 +156,23 @@ TEST_P(StoryLevelPlay, EveryLevelIsPlayedThroughItsOpenExit) {
       EXPECT_LE(frames, seconds * 60) << GetParam() << " level " << i << " takes longer than its " << seconds << " s";
     }
     std::printf("%s level %u: %s in %u frames\n", GetParam(), i, fault.empty() ? "finished" : "stuck", frames);
+  }
+}
+
+// The boss halls, played past their blob boss (which knocks whoever it reaches about) to the exit, or
+// until the hall's lasers, turrets and missiles have beaten it.
+TEST_F(StoryLevelPlayWorld, TheBossHallsArePlayedPastTheirBossToTheExit) {
+  for (const char* hall : {"Playlists/BossHalls/BossHall", "Playlists/BossHalls/VaultBossHall"}) {
+    SCOPED_TRACE(hall);
+    std::ifstream in(DataDir() / hall, std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    u32 frames = 0;
+    m_BossBeaten = false;
+    const std::string fault = Play(bytes.data(), u32(bytes.size()), -5, &frames);
+    EXPECT_TRUE(fault.empty()) << fault;
+    std::printf("%s: %s in %u frames\n", hall, fault.empty() ? (m_BossBeaten ? "boss beaten" : "exit reached") : "stuck",
+                frames);
   }
 }
 
