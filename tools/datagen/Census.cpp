@@ -14,6 +14,7 @@
 #include "Datagen.h"
 #include "LevelCatalogue.h"
 #include "LevelGen.h"
+#include "Nodes/GameNodes/MapData.h"
 #include "Nodes/GameNodes/MapText.h"
 #include "PlaylistSources.h"
 
@@ -23,13 +24,14 @@ namespace {
 
 struct Tally {
   int levels = 0;
-  std::map<std::string, int> sizes;
+  std::map<std::string, int> sizes, looks;
   std::set<std::string> creatures, bosses, mechanisms, weapons, items, terrain, modes;
 };
 
 void Merge(const Tally& from, Tally* into) {
   into->levels += from.levels;
   for (const auto& [size, count] : from.sizes) into->sizes[size] += count;
+  for (const auto& [look, count] : from.looks) into->looks[look] += count;
   for (auto [dst, src] : {std::pair{&into->creatures, &from.creatures}, {&into->bosses, &from.bosses},
                           {&into->mechanisms, &from.mechanisms}, {&into->weapons, &from.weapons},
                           {&into->items, &from.items}, {&into->terrain, &from.terrain}, {&into->modes, &from.modes}})
@@ -69,6 +71,9 @@ void Print(FILE* out, const std::string& name, const Tally& t) {
   for (const auto& [size, count] : t.sizes)
     sizes += (sizes.empty() ? "" : ", ") + size + (count > 1 ? " x" + std::to_string(count) : "");
   std::fprintf(out, "%s: %d levels (%s)\n", name.c_str(), t.levels, sizes.c_str());
+  std::string looks;
+  for (const auto& [look, count] : t.looks) looks += (looks.empty() ? "" : "; ") + look + (count > 1 ? " x" + std::to_string(count) : "");
+  std::fprintf(out, "  looks (%zu): %s\n", t.looks.size(), looks.c_str());
   std::fprintf(out, "  creatures (%zu): %s\n", t.creatures.size(), List(t.creatures).c_str());
   if (!t.bosses.empty()) std::fprintf(out, "  bosses (%zu): %s\n", t.bosses.size(), List(t.bosses).c_str());
   std::fprintf(out, "  mechanisms (%zu): %s\n", t.mechanisms.size(), List(t.mechanisms).c_str());
@@ -88,6 +93,11 @@ bool Count(const std::string& text, const std::string& what, Tally* t) {
     return false;
   }
   Add(contents, t);
+  // The look: block style, background gradient and pattern, backdrop and foreground.
+  const std::vector<u8>& d = level.m_MapData;
+  ++t->looks["style " + std::to_string(d[kMapStyleByte]) + " gradient " + std::to_string(d[kMapGradientByte]) +
+             " pattern " + std::to_string(d[kMapPatternByte]) + " backdrop " + std::to_string(d[kMapBackdropByte]) +
+             " foreground " + std::to_string(d[kMapForegroundByte])];
   return true;
 }
 
@@ -126,12 +136,11 @@ bool RunCensus(const std::filesystem::path& source, FILE* out) {
   for (int chapter = 1; chapter <= 8; ++chapter) {
     const std::string name = "Campaign" + std::to_string(chapter);
     Tally t = tallies[name];
-    // The chapter's boss hall is part of what the chapter holds.
+    // The chapter's boss, fought in its boss hall (the halls themselves are listed below).
     const Tally& hall = halls[chapter == 8 ? 1 : 0];
     t.bosses.insert(hall.bosses.begin(), hall.bosses.end());
-    t.creatures.insert(hall.creatures.begin(), hall.creatures.end());
-    t.mechanisms.insert(hall.mechanisms.begin(), hall.mechanisms.end());
-    Print(out, name + " (chapter " + std::to_string(chapter) + ", with its boss hall)", t);
+    Print(out, name + " (chapter " + std::to_string(chapter) + ", its boss in the " +
+                   (chapter == 8 ? "vault's boss hall)" : "boss hall)"), t);
     std::set<std::string> fresh;
     for (const std::set<std::string>* s : {&t.creatures, &t.mechanisms})
       for (const std::string& n : *s)
