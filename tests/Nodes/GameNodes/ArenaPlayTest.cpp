@@ -62,8 +62,6 @@ TEST_F(ArenaPlay, AComputerPlayerReachesTheCrownsOfEveryKingLevel) {
       while (frames < kCrownFrames && !bot->StandsOnClassBlock()) {
         Frames(1);
         ++frames;
-        if (std::getenv("ARENA_TRACE") && frames % 120 == 0)
-          std::printf("  %u: %.2f %.2f goal %u fail %u req %u nodes %u/%u state %u\n", frames, double(bot->X()), double(bot->Y()), bot->m_Goal, bot->m_Failures, bot->m_PathRequests, bot->m_CurNode, bot->m_NodeCount, bot->GetState());
       }
       EXPECT_TRUE(bot->StandsOnClassBlock()) << "after " << frames << " frames the computer player is at " << bot->X()
                                              << ", " << bot->Y();
