@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "Autopilot.h"
 #include "Core/ProtectedFile.h"
 #include "Nodes/GameNodes/LevelFixture.h"
-#include "Nodes/GameNodes/MapData.h"
+#include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Player/PlayerDriveFixture.h"
 #include "Online/PlaylistRecord.h"
 #include "Pieces/Player/PlayerState.h"

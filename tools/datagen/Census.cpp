@@ -14,8 +14,8 @@
 #include "Datagen.h"
 #include "LevelCatalogue.h"
 #include "LevelGen.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 #include "PlaylistSources.h"
 
 namespace datagen {

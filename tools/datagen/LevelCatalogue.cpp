@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "Nodes/GameNodes/MapData.h"
+#include "Nodes/GameNodes/Map/MapData.h"
 
 namespace levelgen {
 

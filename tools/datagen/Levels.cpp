@@ -13,9 +13,9 @@
 
 #include "Core/ProtectedFile.h"
 #include "Datagen.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 #include "PlaylistSources.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
 #include "Online/PlaylistRecord.h"
 
 DATAGEN_STEP(Levels, 30) {
