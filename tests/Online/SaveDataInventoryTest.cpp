@@ -527,13 +527,21 @@ TEST_F(InventoryTest, AMissingOrDamagedSaveNeverPaysTheStartingGemsAgain) {
       {"missing", [&] { std::filesystem::remove(SavePath()); }},
       {"a reset asked for", [&] { WriteSaveFile(resetAsked); }},
   };
+  // Frames until the inventory is read and every request it led to answered (the service's retry
+  // waits included).
+  auto settleInventory = [](SaveDataManager* m) {
+    for (u32 i = 0; i < 1200; ++i) {
+      Settle(m, 1);
+      if (m->IsInventoryLoaded() && !m->IsItemRequestInFlight() && m->CountQueuedItemRequests() == 0) return;
+    }
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (u32 start = 0; start < 3; ++start) {
       c.damage();
       NewOverlay();
       SaveDataManager m;
-      Settle(&m);
+      settleInventory(&m);
       ASSERT_TRUE(m.IsInventoryLoaded()) << start;
       EXPECT_EQ(m.GetGems(0), 10u) << start;
       EXPECT_EQ(m.GetRecord().pendingGems, 0u) << start;
@@ -546,7 +554,7 @@ TEST_F(InventoryTest, AMissingOrDamagedSaveNeverPaysTheStartingGemsAgain) {
   NewOverlay();
   SaveDataManager m;
   m.GetRecordForTest().pendingGems += 7;
-  Settle(&m);
+  settleInventory(&m);
   ASSERT_TRUE(m.IsInventoryLoaded());
   EXPECT_EQ(m.GetGems(0), 17u);
 }
