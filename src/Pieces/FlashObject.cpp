@@ -354,8 +354,13 @@ std::string FlashObject::ApplySettings(const char* text, u32 size) {
   bool binary = false;
   for (const char* c = text; c < end && !binary; ++c)
     binary = !IsSpaceByte(*c) && (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) > 0x7E);
+  // A word as the log shows it: at most 40 characters, those that are no text as '?'.
   auto word = [](const char* from, const char* to) {
-    return (from == to) ? std::string("(nothing)") : std::string(from, size_t(std::min<ptrdiff_t>(to - from, 40)));
+    if (from == to) return std::string("(nothing)");
+    std::string shown(from, size_t(std::min<ptrdiff_t>(to - from, 40)));
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    return shown;
   };
   skipSpace();
   while (p < end) {
@@ -391,8 +396,8 @@ std::string FlashObject::ApplySettings(const char* text, u32 size) {
   auto add = [&problem](const std::string& part) { problem += (problem.empty() ? "" : "; ") + part; };
   if (binary) add("it holds bytes that are no text");
   if (unknown)
-    add(std::to_string(unknown) + " of its " + std::to_string(records) + " records name no clip of the animation (the first: " +
-        firstUnknown + ")");
+    add(std::to_string(unknown) + " of its " + std::to_string(records) +
+        " records name no clip of the animation (the first: " + firstUnknown + ")");
   if (badWords)
     add(std::to_string(badWords) + " records are not \"on\" or \"off\" then \"loop\" or \"once\" (the first: " +
         firstBadWords + ")");
@@ -717,7 +722,8 @@ u32 TextFilePack::Open(const char* fileName) {
   for (u32 i = 0; i < count; ++i) {
     const u8* n = bytes + F::kPackHeaderSize + i * F::kPackEntrySize + F::kPackEntryName;
     bool good = n[0] != 0;
-    for (u32 k = 0; good && k < F::kPackNameLength && n[k]; ++k) good = n[k] > 0x20 && n[k] < 0x7F && !(n[k] >= 'a' && n[k] <= 'z');
+    for (u32 k = 0; good && k < F::kPackNameLength && n[k]; ++k)
+      good = n[k] > 0x20 && n[k] < 0x7F && !(n[k] >= 'a' && n[k] <= 'z');
     if (!good && badNames++ == 0) firstBadName = i;
   }
   if (badNames)
