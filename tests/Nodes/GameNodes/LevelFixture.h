@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "StandInObjNode.h"
 #include "Online/PlatformContent.h"
 #include "Online/PlaylistRecord.h"
 #include "Pieces/AssetFactory.h"

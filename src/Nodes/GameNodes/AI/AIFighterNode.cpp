@@ -6,8 +6,8 @@
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/Objects/ProjectileCommon.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ProjectileCommon.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"

@@ -6,7 +6,7 @@
 // machine's player travels as a 16-byte credit record to that machine.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class BasePiece;
 

@@ -6,7 +6,7 @@
 
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/AISandwichPiece.h"

@@ -5,7 +5,7 @@
 // new one later. The owner runs it and sends a 16-byte record; copies follow it.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/ObjectNode.h"
 
 class AISandwichPiece;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/CreaturePieces.h"

@@ -5,7 +5,7 @@
 // a 16-byte record; copies follow it and replay the looks.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class CatUFOPiece;
 

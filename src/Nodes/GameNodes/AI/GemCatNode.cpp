@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Player/PlayerPiece.h"

@@ -9,7 +9,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/TradingPost.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Pieces/AssetFactory.h"

@@ -5,7 +5,7 @@
 
 #include "CreatureFixture.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
-#include "Nodes/GameNodes/Objects/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ForceballNode.h"
 
 namespace {
 using namespace creaturetest;

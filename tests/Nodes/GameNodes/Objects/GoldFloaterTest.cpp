@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
-#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
-#include "Nodes/GameNodes/Objects/GoldFloaterNode.h"
-#include "Nodes/GameNodes/Objects/GoldSafeNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldFloaterNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldSafeNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Objects/GoldFloaterPiece.h"
 #include "ProjectileFixture.h"

@@ -1,7 +1,7 @@
 // Store door guards: which side of the door greets, the greeting's reach and timing, the text chosen
 // anew and sent, the copies, and the text index of a record checked against the three texts.
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/StoreDoorGuardNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/StoreDoorGuardNode.h"
 
 namespace {
 using namespace mechtest;
