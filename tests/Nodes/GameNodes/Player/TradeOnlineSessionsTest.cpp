@@ -66,11 +66,9 @@ class TradeOnlineSessionsTest : public LiveSessionTest {
     m_Lists.Set(g_AssetFactory, s_Factory);
     m_Lists.UseOwnLists();
     m_Lists.Keep(g_PlatformPeerNet);
-    m_Lists.UseClock(&m_Clock);
     std::string error;
     ASSERT_TRUE(PlatformServices::Startup(&error)) << error;
     m_Dashboard = std::make_unique<PlatformDashboard>();
-    m_FrameMs = 2;
   }
   void TearDown() override {
     m_A.reset();
@@ -108,10 +106,10 @@ class TradeOnlineSessionsTest : public LiveSessionTest {
     m.profile->Request_GetAllItems();
     return m;
   }
-  // One frame of the program: the services, the profiles, the endpoints and the nodes, then the
-  // traders at the post and their blocks over the wire.
+  // One frame of the program (the harness's clock moves a frame after it): the services, the
+  // profiles, the endpoints and the nodes, then the traders at the post and their blocks over the
+  // wire.
   void BeforeInstances() override {
-    m_Clock.Advance(1.0 / 60);
     PlatformServices::RunCallbacks();
     for (Machine& m : m_Machines) {
       if (m.profile) m.profile->Update(1.0f / 60);
@@ -133,8 +131,8 @@ class TradeOnlineSessionsTest : public LiveSessionTest {
       m_CopyOfB->m_Post.ReceiveBlock(bytes.data(), u32(bytes.size()));
     }
   }
-  bool UntilState(FakeTrader* body, u8 state, double seconds = 20.0) {
-    return Until([&] { return body->m_Post.GetTradeState() == state; }, seconds);
+  bool UntilState(FakeTrader* body, u8 state, u32 frames = 600) {
+    return Until([&] { return body->m_Post.GetTradeState() == state; }, frames);
   }
   static PlatformItemServer::Item ItemOf(const PlatformItemServer* server, u64 user, u32 def) {
     for (const auto& item : server->ItemsOf(user))
@@ -155,7 +153,6 @@ class TradeOnlineSessionsTest : public LiveSessionTest {
   static inline AssetFactory* s_Factory = nullptr;
   static inline ScopedDataFolder* s_Data = nullptr;
   ServiceScope m_Lists;
-  SteppedClock m_Clock;
   ScopedTempHome m_Home;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::vector<Machine> m_Machines;
