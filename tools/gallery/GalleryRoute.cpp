@@ -32,7 +32,6 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/VirtualKeys.h"
 #include "Nodes/EditorNodes/EditorEntryMenus.h"
-#include "Nodes/EditorNodes/EditorGameNode.h"
 #include "Nodes/EditorNodes/EditorNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -226,15 +225,17 @@ std::function<bool()> AnsweringNotices(std::function<bool()> until) {
     return until();
   };
 }
-// The editor game of the running local session (null when there is none).
-EditorGameNode* EditorGame() {
+// The local game of the running local session (null when there is none).
+LocalGameNode* EditorGame() {
   if (!UpdateList) return nullptr;
   for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
     if (auto* session = dynamic_cast<LocalSessionNode*>(static_cast<ObjectNode*>(item)))
-      return dynamic_cast<EditorGameNode*>(session->GetGameNode());
+      return dynamic_cast<LocalGameNode*>(session->GetGameNode());
   return nullptr;
 }
-EditorPauseMenuNode* EditorPause() { return EditorGame() ? EditorGame()->GetPauseMenu() : nullptr; }
+EditorPauseMenuNode* EditorPause() {
+  return EditorGame() ? dynamic_cast<EditorPauseMenuNode*>(EditorGame()->GetEditorPauseMenu()) : nullptr;
+}
 
 TitleMenuNode* Title() { return static_cast<TitleMenuNode*>(FindNode("TitleMenuNode")); }
 PrimaryMenuNode* MainMenu() { return static_cast<PrimaryMenuNode*>(FindNode("PrimaryMenuNode")); }
@@ -513,7 +514,7 @@ std::vector<Action> BuildRoute() {
   r.Key(kEnter);
   r.WaitFor("the editor", [] { return EditorGame() && EditorGame()->GetEditor() && CurtainMgrNode::IsOpen(); });
   r.Call([] {
-    EditorGameNode* game = EditorGame();
+    LocalGameNode* game = EditorGame();
     std::ifstream in(DataFolder() / "Levels/Samples/FirstSteps", std::ios::binary);
     const std::vector<u8> level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!game || level.empty() || !game->LoadEditorLevel(0, level.data(), u32(level.size()), u"First Steps")) return;
