@@ -925,15 +925,19 @@ bool PlayerMenuNode::OpenLocalNextMenu() {
 }
 
 bool PlayerMenuNode::OpenOnlineNextMenu() {
-  // Joining (online mode 2): the lobby search. Hosting: LoadUGCMenuNode for game type 1, or 10 with
-  // a Workshop id (not part of the game yet, so refused), else LoadPlaylistMenuNode.
+  // Joining (online mode 2): the lobby search. Hosting: the Workshop loader for a featured playlist
+  // and a published community one, else the store's loader (the host's own playlists by name).
   BaseMenuNode* next = nullptr;
   if (m_Setup->m_OnlineMode == kOnlineModeJoin) {
     PushMemTag(MemTag::SearchMenuNode);
     next = new SearchMenuNode(m_RenderContext, m_Setup);
     PopMemTag();
-  } else if (m_Setup->m_GameType != kGameTypeFeatured &&
-             !(m_Setup->m_GameType == kGameTypeCommunity && m_Setup->m_PublishedFileId != 0)) {
+  } else if (m_Setup->m_GameType == kGameTypeFeatured ||
+             (m_Setup->m_GameType == kGameTypeCommunity && m_Setup->m_PublishedFileId != 0)) {
+    PushMemTag(MemTag::UGCMenuNode);
+    next = new LoadUGCMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  } else {
     PushMemTag(MemTag::PlaylistMenuNode);
     next = new LoadPlaylistMenuNode(m_RenderContext, m_Setup);
     PopMemTag();
