@@ -112,21 +112,22 @@ void DescribeConfirm(AnimAssetSpec* desc) {
   auto area = [](const ConfirmButtonArea& a) { return Area{a.left, a.right, a.top, a.bottom}; };
   const Area kLeft = area(MenuConfirmPiece::kLeft), kRight = area(MenuConfirmPiece::kRight);
   const Area kItemLeft = area(MenuConfirmPiece::kYesNoLeft), kItemRight = area(MenuConfirmPiece::kYesNoRight);
-  const Area kLowLeft = area(MenuConfirmPiece::kLowLeft), kLowMiddle = area(MenuConfirmPiece::kLowMiddle);
+  const Area kLowMiddle = area(MenuConfirmPiece::kLowMiddle), kHighMiddle = area(MenuConfirmPiece::kHighMiddle);
   struct Answers {
     const char* clip;
     std::vector<Button> buttons;  // answer 0, 1, ...
   };
   const Answers answers[] = {
-      {"kResetConfirmClip", {{kRight, Sign::Cross, art::kSlate}, {kLeft, Sign::Refresh, art::kAmber}}},
+      // The pause menus' questions: answer 1 is "Resume Game" on the left, answer 0 the action on the
+      // right (the menus show answer 1 - selection, the cancel choice being selection 0).
+      {"kResetConfirmClip", {{kRight, Sign::Refresh, art::kAmber}, {kLeft, Sign::Play, art::kLeaf}}},
       {"kExitLevelConfirmClip", {{kRight, Sign::Door, art::kCoral}, {kLeft, Sign::Play, art::kLeaf}}},
-      // The exit question: answer 1 is "Resume Game" on the left, 0 "Exit Game" on the right.
       {"kExitGameConfirmClip", {{kRight, Sign::Door, art::kCoral}, {kLeft, Sign::Play, art::kLeaf}}},
       // Save, discard, cancel: two on a row, cancel under them.
       {"kSaveDiscardClip",
        {{kLeft, Sign::Disk, art::kLeaf}, {kRight, Sign::Trash, art::kCoral}, {kLowMiddle, Sign::Cross, art::kSlate}}},
-      // Overwrite: "Yes" above "No".
-      {"kOverwriteClip", {{kLeft, Sign::Check, art::kLeaf}, {kLowLeft, Sign::Cross, art::kCoral}}},
+      // Overwrite: "Yes" above "No", on the editor's areas of the two answers.
+      {"kOverwriteClip", {{kHighMiddle, Sign::Check, art::kLeaf}, {kLowMiddle, Sign::Cross, art::kCoral}}},
       {"kTrashConfirmClip", {{kLeft, Sign::Cross, art::kSlate}, {kRight, Sign::Trash, art::kCoral}}},
       // The item server's question (and the other yes/no questions): no on the left, yes on the right.
       {"kYesNoClip", {{kItemLeft, Sign::Cross, art::kCoral}, {kItemRight, Sign::Check, art::kLeaf}}},

@@ -107,6 +107,7 @@ class LiveLobbyMenuNode : public BaseMenuNode {
   void UpdateLobbySlots();
   void UpdateHelp();
   void UpdateLeaveDialog();
+  void ShowLeaveChoice();
   void UpdateKickDialog();
   void UpdateJoinFailures();
   void UpdateStartRule();
