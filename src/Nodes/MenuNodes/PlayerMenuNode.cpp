@@ -13,6 +13,7 @@
 #include "Core/Random.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
+#include "Core/StringTable.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
@@ -57,6 +58,7 @@ constexpr u32 kSpecialShape = 4;
 constexpr f32 kOnePanelShift = 0.275f;
 
 // Text ids (string table A, B0 the header).
+constexpr i32 kTextWaitingForHost = 1360, kTextReturnToGame = 1361;
 
 // 0xRRGGBBAA to the renderer's colour word (alpha in the low byte, then red, green, blue).
 constexpr u32 FromRGBA(u32 rgba) {
@@ -127,6 +129,7 @@ u32 FaceFrameOf(const PlayerPiece* piece, u32 shape) {
 
 f32 TextScaleX() { return LanguageWidthScale[LanguageIndex]; }
 f32 TextScaleY() { return LanguageHeightScale[LanguageIndex]; }
+const char16_t* TextA(i32 id) { return g_StringTableA ? g_StringTableA->GetString(u32(id)) : u""; }
 
 Matrix ScaledAt(f32 scale, f32 x, f32 y) {
   Matrix m;
@@ -1123,10 +1126,11 @@ int PlayerMenuNode::Render(int, f32) {
     SessionNode* session = m_GameNode->GetSession();
     const f32 sx = 1.3f * TextScaleX(), sy = 1.3f * TextScaleY();
     if (session && !session->IsHost() && m_State == kStateCountdown && m_Countdown >= kCountdownFrames) {
-      g_ScreenFontMgr->DrawFontText(0.0f, -0.75f, sx, sy, 0, kWhite, u"Waiting for host!", kCentred, d - 3000.0f);
+      g_ScreenFontMgr->DrawFontText(0.0f, -0.75f, sx, sy, 0, kWhite, TextA(kTextWaitingForHost), kCentred, d - 3000.0f);
     } else if (m_GameNode->GetCountdown() == 1) {
       // The game node does not report the seconds left, so only the line itself is shown.
-      g_ScreenFontMgr->DrawFontText(0.3f, -0.75f, sx, sy, 0, kWhite, u"Return to game!", kRightAligned, d - 3000.0f);
+      g_ScreenFontMgr->DrawFontText(0.3f, -0.75f, sx, sy, 0, kWhite, TextA(kTextReturnToGame), kRightAligned,
+                                    d - 3000.0f);
     }
   }
 
