@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LevelShots.h"
+#include "LobbyGuest.h"
 #include "Pieces/AssetFactory.h"
 
 #include <set>
@@ -44,6 +45,11 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/StringTable.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
@@ -239,6 +245,9 @@ EditorPauseMenuNode* EditorPause() {
 
 TitleMenuNode* Title() { return static_cast<TitleMenuNode*>(FindNode("TitleMenuNode")); }
 PrimaryMenuNode* MainMenu() { return static_cast<PrimaryMenuNode*>(FindNode("PrimaryMenuNode")); }
+LiveLobbyMenuNode* Lobby() { return static_cast<LiveLobbyMenuNode*>(FindNode("LiveLobbyMenuNode")); }
+// The second player of the online lobby's pictures.
+std::unique_ptr<LobbyGuest> g_Guest;
 
 }  // namespace
 
@@ -278,6 +287,19 @@ std::vector<Action> BuildRoute() {
   r.Key(kEscape);
   backToList();
 
+  // Achievements: the game's own page, with a few of them held.
+  r.Call([] {
+    if (g_PlatformDashboard)
+      for (u32 held : {0u, 3u, 8u, 10u, 19u}) g_PlatformDashboard->SetAchievement(0, held);
+  });
+  r.Click(-0.125f, -0.76f);
+  open("AchievementsMenuNode");
+  r.Shot("achievements");
+  r.Key(kDown, 14).Key(kDown, 14).Key(kDown, 14).Key(kDown, kSettle).Shot("achievements-scrolled");
+  r.Key(kEscape);
+  backToList();
+  r.Move(-0.315f, -0.165f);  // the highlight back on Local Game
+
   // Local Game: story or arena, the difficulty and the player set-up of the story (one player).
   r.Key(kEnter, 30).Key(kEnter);
   open("CampaignArenaMenuNode");
@@ -312,8 +334,20 @@ std::vector<Action> BuildRoute() {
    })
       .Wait(kSettle)
       .Shot("pause-menu");
-  // Exit Game is the last of the nine entries; its question, then No (the answer first shown).
+  // Exit Game is the last of the nine entries; its question with each answer highlighted. Back
+  // leaves a question for the menu's first entry.
   r.Key(kDown).Key(kDown).Key(kRight).Key(kRight).Key(kEnter, kSettle).Shot("pause-exit-question");
+  r.Key(kRight, kSettle).Shot("pause-exit-question-exit");
+  r.Key(kEscape, 30);
+  // Reset Level (the first of the bottom row) and Exit Level (the middle one), each answer.
+  r.Key(kDown).Key(kDown).Key(kEnter, kSettle).Shot("pause-reset-question");
+  r.Key(kRight, kSettle).Shot("pause-reset-question-reset");
+  r.Key(kEscape, 30);
+  r.Key(kDown).Key(kDown).Key(kRight).Key(kEnter, kSettle).Shot("pause-exit-level-question");
+  r.Key(kRight, kSettle).Shot("pause-exit-level-question-exit");
+  r.Key(kEscape, 30);
+  // And the Exit Game question again, answered No, as the walk goes on.
+  r.Key(kDown).Key(kDown).Key(kRight).Key(kRight).Key(kEnter, kSettle);
   r.WaitFor("the game resumed", [] {
     auto* pause = static_cast<BaseMenuNode*>(FindNode("LocalPauseMenuNode"));
     LocalGameNode* game = Game();
@@ -409,6 +443,52 @@ std::vector<Action> BuildRoute() {
   });
   backToList();
 
+  // The online lobby: this program hosts an arena match (its playlist loader starts the session and
+  // the lobby, as the host's player set-up leads there), and a second player on this machine joins
+  // it and is ready. Then the lobby's help page and its leave question, each answer, and leaving.
+  r.Call([] {
+    if (GameSetup* setup = NewGameSetup(0)) {
+      setup->m_OnlineMode = kOnlineModeHost;
+      setup->m_GameType = kGameTypeGrabGold;
+      setup->m_GameStyle = kGameStyleVersus;
+      // The lobby opens a main menu of its own when it is left.
+      delete MainMenu();
+      new LoadPlaylistMenuNode(MainRenderer, setup);
+    }
+  });
+  r.WaitFor("the online lobby", [] {
+    LiveLobbyMenuNode* lobby = Lobby();
+    return lobby && lobby->GetState() == LiveLobbyMenuNode::kStateLobby && lobby->GetSession() &&
+           lobby->GetSession()->GetLobbyId() != 0 && CurtainMgrNode::IsOpen();
+  });
+  r.Call([] {
+    g_Guest = std::make_unique<LobbyGuest>();
+    if (Lobby() && !g_Guest->Join(Lobby()->GetSession()->GetLobbyId(), kGameTypeGrabGold))
+      std::fprintf(stderr, "gallery: the second player could not join the lobby\n");
+    g_EachFrame = [] {
+      if (g_Guest) g_Guest->Step();
+    };
+  });
+  r.WaitFor("the second player in the lobby", [] {
+    return g_Guest && g_Guest->IsJoined() && Lobby() && Lobby()->GetRow(2).entry >= 0;
+  });
+  r.Call([] { g_Guest->SetReady(true); });
+  r.Wait(kSettle).Shot("online-lobby");
+  r.Key(0xDB, kSettle).Shot("online-lobby-help");  // '[', the controls' key
+  r.Key(kEscape, 30);
+  r.Key(kEscape, kSettle).Shot("online-lobby-leave");
+  r.Key(kRight, kSettle).Shot("online-lobby-leave-exit");
+  r.Key(kEnter);
+  r.WaitFor("the main menu after the lobby", [] { return !Lobby() && MainMenu(); });
+  r.Call([] {
+    if (g_Guest) g_Guest->Leave();
+  });
+  r.Wait(30).Call([] {
+    g_EachFrame = nullptr;
+    g_Guest.reset();
+  });
+  backToList();
+
   // Leaderboards, and from a player's line the statistics.
   r.Click(-0.48f, -0.76f);
   open("LeaderboardMenuNode");
@@ -474,7 +554,10 @@ std::vector<Action> BuildRoute() {
   });
   backToList();
   r.Call([] {
-    if (g_UnlockedMenuNode) g_UnlockedMenuNode->QueueNotice(0, u"A new head to wear!", u"Look for it in the player set-up.");
+    // The notice's lines come from the web service; the gallery shows two of the interface's own,
+    // in the language of the walk.
+    if (g_UnlockedMenuNode && g_StringTableA)
+      g_UnlockedMenuNode->QueueNotice(0, g_StringTableA->GetString(1024), g_StringTableA->GetString(1025));
   });
   r.Wait(kSettle).Shot("unlock-popup");
 

@@ -27,6 +27,9 @@ struct Action {
 // The walk, in order; every kShot names one picture.
 std::vector<Action> BuildRoute();
 
+// Run in every frame before the walk's actions while set (a second player's machine, say).
+extern std::function<void()> g_EachFrame;
+
 // The demangled class name of a node of the render list, whether a node of that class is in the
 // render list, and the first such node (null when none).
 std::string NodeName(const void* node);
