@@ -7,29 +7,13 @@
 // take. CAPERWICK_KEEP_FRAMES=1 keeps the frames as PNG files in the test's temporary folder.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "Core/FrameTick.h"
-#include "Core/Language.h"
-#include "Core/Platform/ImageCodec.h"
-#include "Core/Platform/OffscreenRenderer.h"
-#include "Core/Platform/PlatformInputMgr.h"
-#include "Core/Platform/Services/PlatformDashboard.h"
-#include "Core/Platform/Services/PlatformPeerNet.h"
-#include "Core/Platform/Services/PlatformServices.h"
-#include "Core/ScreenFontMgr.h"
-#include "Core/StringTable.h"
+#include "MenuFramebufferSupport.h"
 #include "NetTestSupport.h"
-#include "Nodes/CameraNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
-#include "Nodes/FramePriorities.h"
-#include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
@@ -38,30 +22,11 @@
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
-#include "Nodes/PriorityList.h"
-#include "Pieces/AssetFactory.h"
-#include "Pieces/FlashObject.h"
 #include "Pieces/Menus/MenuDialogPieces.h"
-#include "ServiceScope.h"
-#include "TestEnv.h"
-#include "TextBatch.h"
 
 namespace {
 
-constexpr u32 kWidth = 1280, kHeight = 720;
-constexpr f32 kTextDepth = -960000.0f;
-
-// The colours of the question piece's signs (0xRRGGBB).
-constexpr u32 kLeaf = 0x5CBB63, kCoral = 0xE2574C, kAmber = 0xF6B73C, kSlate = 0x6A7291, kSky = 0x6C8EE6;
-
-// Pixel of a cursor point (x -1..1 across the view, y up).
-u32 PxOf(f32 cursorX) { return u32(f32(kWidth) / 2 + cursorX * 16.0f / 9.0f * f32(kHeight) / 2); }
-u32 PyOf(f32 y) { return u32(f32(kHeight) / 2 - y * f32(kHeight) / 2); }
-
-bool Near(const u8* p, u32 rgb, i32 tolerance) {
-  const i32 r = i32((rgb >> 16) & 0xFF), g = i32((rgb >> 8) & 0xFF), b = i32(rgb & 0xFF);
-  return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-}
+using namespace menufb;
 
 // Pixels of a colour inside the middle of a button's area (the sign stands there).
 u32 SignPixels(const Image& frame, const FloatRect& area, u32 rgb) {
@@ -94,88 +59,9 @@ class QuestionGame : public GameNode {
   i32 sentToExit = -1;
 };
 
-class ConfirmationsTest : public ::testing::Test {
+class ConfirmationsTest : public MenuFramebufferTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(PlatformServices::Startup(&error)) << error;
-    ASSERT_TRUE(m_Gl.Start(kWidth, kHeight)) << m_Gl.Error();
-    m_Renderer = m_Gl.Renderer();
-    m_Services.UseOwnLists();
-    m_Camera = std::make_unique<ScreenCameraNode>(m_Renderer);
-    m_Camera->Update(0);
-    m_Services.Set(g_ScreenCamera, m_Camera.get());
-    ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
-    m_Fonts = std::make_unique<ScreenFontMgr>(m_Renderer);
-    for (i32 id = 0; id < 2; ++id) {
-      const ScreenFontChoice c = ScreenFontForLanguage(LanguageIndex, id);
-      ASSERT_EQ(m_Fonts->CreateFont(id, c.name, c.vertexCapacity, c.immediateCapacity, c.pixelSize), 0u);
-    }
-    m_Services.Set(g_ScreenFontMgr, m_Fonts.get());
-    m_Input = std::make_unique<PlatformInputMgr>();
-    m_Dashboard = std::make_unique<PlatformDashboard>();
-    m_Factory = std::make_unique<AssetFactory>(m_Renderer);
-    m_Services.Set(g_AssetFactory, m_Factory.get());
-    ASSERT_TRUE(m_Factory->RequestLoad());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    m_Services.Set(g_CurtainMgrNode, new CurtainMgrNode(nullptr));
-    UpdateList->Insert(g_CurtainMgrNode, CurtainMgrNode::kUpdatePriority);
-    CurtainMgrNode::Open();
-    Step(240);
-    ASSERT_TRUE(CurtainMgrNode::IsOpen());
-  }
-  void TearDown() override {
-    m_Services.DeleteListedNodes();
-    m_Services.Restore();
-    m_Net.reset();
-    m_Factory->Shutdown();
-    m_Factory.reset();
-    m_Dashboard.reset();
-    m_Input.reset();
-    m_Fonts.reset();
-    m_Camera.reset();
-    CloseTextFilePack();
-    FlashObject::ReleaseSharedQuad();
-    m_Gl.Stop();
-    PlatformServices::RunCallbacks();
-    PlatformServices::Shutdown();
-  }
-
-  void Step(u32 frames = 1, const std::function<void()>& feed = nullptr) {
-    for (u32 i = 0; i < frames; ++i) {
-      if (m_Net) {
-        m_Net->Service();
-        m_Net->RunCallbacks();
-      }
-      m_Input->BeginFrame();
-      if (feed) feed();
-      RunFrame(1.0f / 60, kFrameServices | kFrameUpdates);
-    }
-  }
-  void Press(u32 raw) {
-    Step(1, [&] { m_Input->FeedRawInput(0, raw, 1.0f); });
-    Step(14);  // past the menu's input delay
-  }
-  // The menu's frame, and whether its batch holds the caption drawn by `caption`.
-  Image Frame(BaseMenuNode* menu, const std::function<void()>& caption, bool* captionShown) {
-    m_Fonts->Update(0);
-    EXPECT_TRUE(m_Renderer->StartFrame());
-    menu->Render(0, 0);
-    const u32 drawn = m_Fonts->GetFont(0)->GetVertexCount();
-    *captionShown = BatchHolds(m_Fonts->GetFont(0), drawn, caption);
-    m_Fonts->Update(0);  // the comparison's own text is not drawn
-    menu->Render(0, 0);
-    m_Fonts->Render();
-    return m_Gl.EndFrameAndRead();
-  }
-  void Keep(const Image& frame, const std::string& name) {
-    if (HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
-      EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / ("confirm-" + name + ".png"), frame));
-  }
+  void Keep(const Image& frame, const std::string& name) { MenuFramebufferTest::Keep(frame, "confirm-" + name); }
   // The answer on screen: the ringed button is `ringed` and not `other`, and carries the sign colour.
   void ExpectAnswerShown(const Image& frame, const FloatRect& ringed, const FloatRect& other, u32 signColour,
                          const std::string& what) {
@@ -185,22 +71,6 @@ class ConfirmationsTest : public ::testing::Test {
     EXPECT_LT(elsewhere * 3, ring) << what << ": the other button is not";
     EXPECT_GT(SignPixels(frame, ringed, signColour), 30u) << what << ": the sign of the answer";
   }
-
-  static f32 Sx() { return LanguageWidthScale[LanguageIndex]; }
-  static f32 Sy() { return LanguageHeightScale[LanguageIndex]; }
-  static const char16_t* TextA(i32 id) { return g_StringTableA->GetString(u32(id)); }
-
-  ServiceScope m_Services;
-  ScopedTempHome m_Home;
-  ScopedDataFolder m_Data{DataDir()};
-  OffscreenRenderer m_Gl;
-  PlatformRenderer* m_Renderer = nullptr;
-  std::unique_ptr<ScreenCameraNode> m_Camera;
-  std::unique_ptr<ScreenFontMgr> m_Fonts;
-  std::unique_ptr<PlatformInputMgr> m_Input;
-  std::unique_ptr<PlatformDashboard> m_Dashboard;
-  std::unique_ptr<AssetFactory> m_Factory;
-  std::unique_ptr<PlatformPeerNet> m_Net;
 };
 
 // The pause menu's questions, each with either answer highlighted: the ring, the sign and the caption
