@@ -767,7 +767,7 @@ void DescribeAchievementMedals(AnimAssetSpec* desc) {
       {Sign::Lock, art::kCoral},     {Sign::Film, art::kLeaf},    {Sign::Controller, art::kAmber},
   };
   constexpr u16 kFrames = 61;
-  constexpr f32 kSize = 0.115f;  // asset units: 0.23 of the view at the page's scale 2
+  constexpr f32 kSize = 0.065f;  // asset units: 0.13 of the view at the page's scale 2
   const std::string clip = look::Add(desc, "kAchievementIconClip");
   std::vector<ClipArt> pictures = look::PerFrame(kFrames, [](Canvas& c, u16 f) {
     if (f == 0) return;
@@ -1961,9 +1961,8 @@ void DescribeHelpIcon(AnimAssetSpec* desc) {
   });
 }
 
-// A front-end asset no menu of the game draws yet (the online lobby's panels, the editor's pause
-// menu, the user-content pages, the gift shop's pop-up, the text wheel): a board of its area on the
-// root's first track, so whatever shows it shows a page and no stray shapes.
+// A front-end asset that no describer has drawn (one with no clip a piece drives): a board of its
+// area on the root's first track, so whatever shows it shows a page and no stray shapes.
 void DescribePlainPage(AnimAssetSpec* desc) {
   bool anyPicture = false;
   for (const auto& clip : desc->clips) anyPicture |= !clip.bare;

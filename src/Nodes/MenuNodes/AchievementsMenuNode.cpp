@@ -66,7 +66,8 @@ std::u16string CountLine(u32 held, u32 all) {
 Matrix At(f32 x, f32 y) {
   Matrix m;
   m.SetScaling(2.0f, 2.0f, 1.0f);
-  m.SetTranslation(x, y, 0.0f);
+  m.m[3][0] = x;  // SetTranslation would reset the scaling
+  m.m[3][1] = y;
   return m;
 }
 
