@@ -251,6 +251,11 @@ std::unique_ptr<LobbyGuest> g_Guest;
 
 }  // namespace
 
+void EndRoute() {
+  g_EachFrame = nullptr;
+  g_Guest.reset();
+}
+
 std::vector<Action> BuildRoute() {
   Route r;
   auto atList = [] { return MainMenu() && MainMenu()->GetState() == PrimaryMenuNode::kStateList; };

@@ -238,7 +238,9 @@ bool Observe(void* context) {
       w.lastNodes = names;
     }
   }
-  return RunActions(w);
+  if (RunActions(w)) return true;
+  gallery::EndRoute();  // while the program still runs
+  return false;
 }
 
 // The `language` setting's value of a language name or code, or empty when the word names no
