@@ -2,7 +2,7 @@
 
 #include "Nodes/EditorNodes/EditorNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
-#include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 
 namespace {

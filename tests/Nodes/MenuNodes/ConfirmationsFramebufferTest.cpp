@@ -14,7 +14,7 @@
 #include "MenuFramebufferSupport.h"
 #include "NetTestSupport.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
