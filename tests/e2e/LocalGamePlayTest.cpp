@@ -155,32 +155,22 @@ TEST(LocalGamePlay, APadsPlayerJoinsARunningArenaLevel) {
     f32 clockAtJoin = 0;
   };
   auto seen = std::make_shared<Seen>();
-  const std::string log = RunProgram(
-      [seen](Drive& r) {
-        if (ThroughMenus(r, [](Drive& r) {
-              if (Ready<CampaignArenaMenuNode>())
-                r.Keys({kUp, kDown, kEnter}, 30);
-              else if (Ready<CoopVersusMenuNode>() || Ready<ModeMenuNode>())
-                r.Keys({kEnter}, 30);
-              else
-                return false;
-              r.wait = 120;
-              return true;
-            }))
-          return true;
+  const std::string log = ProgramDriver::Run(
+      [seen](ProgramDriver& r) {
+        if (ThroughMenusToArena(r, SDL_SCANCODE_UNKNOWN)) return true;
         LocalGameNode* game = Game();
-        auto* pause = Find<LocalPauseMenuNode>();
+        auto* pause = FindNode<LocalPauseMenuNode>();
         if (!game || !pause) return true;
         MapNode* map = game->GetMap();
         const i32 level = map && map->IsLoaded() ? map->GetLevelId() : -99;
         const bool playing = game->GetLevelState() == kLevelPlaying && CurtainMgrNode::IsOpen();
         if (level == GameNode::kLobbyLevel) {
-          if (playing && r.SteerTo(8.5f)) r.Keys({kControl}, 60);
+          if (playing && SteerTo(r, 8.5f)) r.Keys({kControl}, 60);
           return true;
         }
         if (level < 0) return true;
-        r.Hold(kLeft, false, &r.heldLeft);
-        r.Hold(kRight, false, &r.heldRight);
+        r.Hold(kLeft, false);
+        r.Hold(kRight, false);
         // The level's clock is held far from its end while the newcomer sets up.
         if (game->GetTimeRemaining() < 30 && game->GetLevelClock() > 1) game->SetLevelClock(2);
         switch (seen->phase) {
@@ -196,18 +186,18 @@ TEST(LocalGamePlay, APadsPlayerJoinsARunningArenaLevel) {
             }
             return true;
           case 1:  // the style: the pad accepts the one shown
-            if (auto* style = Ready<CoopVersusMenuNode>()) {
+            if (auto* style = ReadyMenu<CoopVersusMenuNode>()) {
               if (style->GetState() != CoopVersusMenuNode::kStateChoosing) return true;
               Note("co-op or versus for the newcomer");
               r.PadButtons(0, {SDL_CONTROLLER_BUTTON_A}, 60);
               seen->phase = 2;
-            } else if (pause->GetState() != LocalPauseMenuNode::kStateDropIn && !Find<CoopVersusMenuNode>()) {
+            } else if (pause->GetState() != LocalPauseMenuNode::kStateDropIn && !FindNode<CoopVersusMenuNode>()) {
               Note("no drop-in");
               return false;
             }
             return true;
           case 2:  // the player set-up: the newcomer moves row by row to ready
-            if (auto* setUp = Ready<PlayerMenuNode>()) {
+            if (auto* setUp = ReadyMenu<PlayerMenuNode>()) {
               const i32 panel = setUp->FindPanel(0);
               if (panel < 0) {
                 Note("the newcomer has no panel");
@@ -248,13 +238,13 @@ TEST(LocalGamePlay, APadsPlayerJoinsARunningArenaLevel) {
           default: return false;
         }
       },
-      12000, 1);
+      {.frameLimit = 12000, .pads = 1, .watch = Watch});
   for (const char* step : {"reached: arena level", "reached: co-op or versus for the newcomer",
                            "reached: player set-up over the game", "reached: pause menu again",
                            "reached: level 0 goes on with 2 players at the controllers (teams 2:0) and 2 computer "
                            "players"})
-    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
-  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 4000);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 4000);
 }
 
 namespace {

@@ -23,7 +23,7 @@
 #include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/LiveGameNode.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Map/MapText.h"
