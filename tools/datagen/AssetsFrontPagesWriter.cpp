@@ -1961,8 +1961,8 @@ void DescribeHelpIcon(AnimAssetSpec* desc) {
   });
 }
 
-// A front-end asset that no describer has drawn (one with no clip a piece drives): a board of its
-// area on the root's first track, so whatever shows it shows a page and no stray shapes.
+// A front-end asset that no describer draws: a board of its area on the root's first track, so
+// whatever shows it shows a page and no stray shapes.
 void DescribePlainPage(AnimAssetSpec* desc) {
   bool anyPicture = false;
   for (const auto& clip : desc->clips) anyPicture |= !clip.bare;

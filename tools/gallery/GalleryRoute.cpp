@@ -7,6 +7,7 @@
 #include <string>
 #include <memory>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -54,6 +55,10 @@
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
+#include "Nodes/MenuNodes/PlaylistMenuNode.h"
+#include "Nodes/MenuNodes/SearchMenuNode.h"
+#include "Online/PlaylistRecord.h"
+#include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Pieces/AssetFactory.h"
@@ -248,6 +253,26 @@ PrimaryMenuNode* MainMenu() { return static_cast<PrimaryMenuNode*>(FindNode("Pri
 LiveLobbyMenuNode* Lobby() { return static_cast<LiveLobbyMenuNode*>(FindNode("LiveLobbyMenuNode")); }
 // The second player of the online lobby's pictures.
 std::unique_ptr<LobbyGuest> g_Guest;
+
+// Writes a playlist of the player's own into the cloud folder: `levels` levels, each a level of
+// the mode its function gives (only the playlist manager's questions read them).
+void WriteOwnPlaylist(const char* file, const char16_t* name, u32 levels, u8 (*modeOf)(u32)) {
+  auto record = std::make_unique<PlaylistRecord>();
+  record->m_Version = kPlaylistVersion;
+  record->m_LevelCount = u8(levels);
+  for (u32 i = 0; name[i] && i + 1 < kPlaylistNameLength; ++i) record->m_Name[i] = name[i];
+  for (u32 i = 0; i < levels && i < kPlaylistMaxLevels; ++i) {
+    const std::u16string level = u"Stage " + std::u16string(1, char16_t(u'A' + i));
+    for (u32 k = 0; k < level.size() && k + 1 < kPlaylistNameLength; ++k) record->m_LevelNames[i][k] = level[k];
+    record->m_Levels[i].m_Size = 64;
+    record->m_Levels[i].m_Data[kMapWidthByte] = 20;
+    record->m_Levels[i].m_Data[kMapHeightByte] = 12;
+    record->m_Levels[i].m_Data[kMapGameModeByte] = modeOf(i);
+  }
+  std::ofstream out(CloudFolder() / file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(record.get()), std::streamsize(sizeof(PlaylistRecord)));
+}
+PlaylistMenuNode* Manager() { return static_cast<PlaylistMenuNode*>(FindNode("PlaylistMenuNode")); }
 
 }  // namespace
 
@@ -494,6 +519,43 @@ std::vector<Action> BuildRoute() {
   });
   backToList();
 
+  // The lobby search of a player joining, as the player set-up opens it, with the second player's
+  // public lobby found; its help page.
+  r.Call([] {
+    g_Guest = std::make_unique<LobbyGuest>();
+    if (!g_Guest->Host(kGameTypeGrabGold)) std::fprintf(stderr, "gallery: the second player could not host\n");
+    g_EachFrame = [] {
+      if (g_Guest) g_Guest->Step();
+    };
+  });
+  r.WaitFor("the second player's lobby", [] { return g_Guest && g_Guest->IsJoined() && g_Guest->GetLobbyId() != 0; });
+  r.Call([] {
+    if (GameSetup* setup = NewGameSetup(0)) {
+      setup->m_OnlineMode = kOnlineModeJoin;
+      setup->m_GameType = kGameTypeGrabGold;
+      setup->m_GameStyle = kGameStyleVersus;
+      delete MainMenu();
+      new SearchMenuNode(MainRenderer, setup);
+    }
+  });
+  auto search = [] { return static_cast<SearchMenuNode*>(FindNode("SearchMenuNode")); };
+  r.WaitFor("the search's list", [search] {
+    return search() && search()->GetState() == SearchMenuNode::kStateList && search()->GetInputDelay() == 0;
+  });
+  r.Wait(kSettle).Shot("online-search");
+  r.Key(0xDB, kSettle).Shot("online-search-help");  // '[', the controls' key
+  r.Key(kEscape);
+  r.Call([search] {
+    delete search();
+    if (g_Guest) g_Guest->Leave();
+    OpenPrimaryMenu(MainRenderer);
+  });
+  r.Wait(30).Call([] {
+    g_EachFrame = nullptr;
+    g_Guest.reset();
+  });
+  backToList();
+
   // Leaderboards, and from a player's line the statistics.
   r.Click(-0.48f, -0.76f);
   open("LeaderboardMenuNode");
@@ -591,6 +653,59 @@ std::vector<Action> BuildRoute() {
   r.Click(0.3f, -0.1f);
   open("EditorModeMenuNode");
   r.Shot("editor-entry");
+
+  // The playlist manager with two playlists of the player's own (an arena playlist of three levels
+  // and a story of fifteen) and its questions: deleting, uploading, the unsaved moves, and a story's
+  // solo or co-op.
+  r.Call([] {
+    WriteOwnPlaylist("robins_arena", u"Robin's Arena", 3, [](u32) { return u8(3); });
+    WriteOwnPlaylist("robins_story", u"Robin's Story", 15, [](u32 i) { return u8(i >= 9 && i < 14 ? 7 : 0); });
+  });
+  auto managerAt = [](u32 state) {
+    return [state] { return Manager() && Manager()->GetState() == state && Manager()->GetInputDelay() == 0; };
+  };
+  r.Key(kRight).Key(kRight).Key(kEnter);
+  r.WaitFor("the playlist manager's list", managerAt(PlaylistMenuNode::kList)).Wait(kSettle).Shot("playlist-manager");
+  r.Key(kEnter);
+  r.WaitFor("the playlist's levels", managerAt(PlaylistMenuNode::kEdit)).Wait(kSettle).Shot("playlist-manager-edit");
+  r.Key('T');
+  r.WaitFor("the delete question", managerAt(PlaylistMenuNode::kAskDeletePlaylist)).Wait(kSettle).Shot("question-delete");
+  r.Key(kRight, kSettle).Shot("question-delete-yes");
+  r.Key(kLeft).Key(kEscape);
+  r.WaitFor("the playlist's levels again", managerAt(PlaylistMenuNode::kEdit));
+  r.Key('U');
+  r.WaitFor("the upload question", managerAt(PlaylistMenuNode::kAskUpload)).Wait(kSettle).Shot("question-upload");
+  r.Key(kLeft, kSettle).Shot("question-upload-no");
+  r.Key(kEscape);
+  r.WaitFor("the playlist's levels after the upload question", managerAt(PlaylistMenuNode::kEdit));
+  // A level moved: leaving asks about the unsaved move.
+  r.Key(kDown).Key(kEnter);
+  r.WaitFor("a level carried", managerAt(PlaylistMenuNode::kMoving));
+  r.Key(kRight).Key(kEnter);
+  r.WaitFor("the level put down", managerAt(PlaylistMenuNode::kEdit));
+  r.Key(kEscape);
+  r.WaitFor("the save question", managerAt(PlaylistMenuNode::kAskSave)).Wait(kSettle).Shot("question-save-discard");
+  r.Key(kRight, kSettle).Shot("question-save-discard-discard");
+  r.Key(kEnter);
+  r.WaitFor("the list after the discarded move", managerAt(PlaylistMenuNode::kList));
+  r.Key(kDown).Key(kEnter);
+  r.WaitFor("the story's levels", managerAt(PlaylistMenuNode::kEdit));
+  r.Key('U');
+  r.WaitFor("the solo or co-op question", managerAt(PlaylistMenuNode::kAskSoloOrCoop)).Wait(kSettle)
+      .Shot("question-solo-or-co-op");
+  r.Key(kRight, kSettle).Shot("question-solo-or-co-op-co-op");
+  r.Key(kEscape);
+  r.WaitFor("the story's levels again", managerAt(PlaylistMenuNode::kEdit));
+  r.Key(kEscape);
+  r.WaitFor("the manager's list again", managerAt(PlaylistMenuNode::kList));
+  r.Key(kEscape);
+  open("EditorModeMenuNode");
+  // The editor's first save below asks for a new playlist: none of the player's own is left.
+  r.Call([] {
+    std::error_code ec;
+    for (const char* file : {"robins_arena", "robins_story"}) std::filesystem::remove(CloudFolder() / file, ec);
+  });
+  r.Key(kLeft).Key(kLeft);
   r.Key(kEnter);
   open("EditorParamMenuNode");
   r.Key(kRight, 30).Shot("editor-size");
@@ -648,6 +763,36 @@ std::vector<Action> BuildRoute() {
       if (g_KeyboardHelper) g_KeyboardHelper->OnChar(c);
   });
   r.Wait(30).Shot("editor-text-entry");
+
+  // The editor's questions: leaving with unsaved changes (save, discard or cancel), and saving onto
+  // a slot of a playlist that holds a level there.
+  auto editorAt = [](u32 state) {
+    return [state] { return EditorPause() && EditorPause()->GetState() == state && EditorPause()->GetInputDelay() == 0; };
+  };
+  r.Key(kEscape);
+  r.WaitFor("the editor's pause menu after the name entry", editorAt(EditorPauseMenuNode::kMain));
+  r.Call([] { g_EditorLevelDirty = 1; });
+  {
+    const FloatRect& exit = EditorPauseMenuNode::kEntryAreas[EditorPauseMenuNode::kExitEditor];
+    r.Click((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
+  }
+  r.WaitFor("the leave question", editorAt(EditorPauseMenuNode::kAskLeave)).Wait(kSettle).Shot("editor-leave-question");
+  r.Key(kRight, kSettle).Shot("editor-leave-question-discard");
+  r.Key(kEscape);
+  r.WaitFor("the editor's pause menu after the leave question", editorAt(EditorPauseMenuNode::kMain));
+  r.Call([] {
+    WriteOwnPlaylist("robins_arena", u"Robin's Arena", 3, [](u32) { return u8(3); });
+    if (EditorPause()) EditorPause()->BeginSave();
+  });
+  r.WaitFor("the save chooser", editorAt(EditorPauseMenuNode::kSaveChooser)).Wait(kSettle);
+  {
+    const FloatRect slot = EditorPauseMenuNode::SlotArea(0);
+    r.Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+  }
+  r.WaitFor("the overwrite question", editorAt(EditorPauseMenuNode::kAskOverwriteSlot)).Wait(kSettle)
+      .Shot("editor-overwrite-question");
+  r.Key(kUp, kSettle).Shot("editor-overwrite-question-yes");
+  r.Key(kEscape);
   return r.Take();
 }
 

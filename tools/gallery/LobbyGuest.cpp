@@ -37,6 +37,21 @@ bool LobbyGuest::Join(u64 lobbyId, u32 gameType) {
   return m_Session->JoinLiveSession(setup, lobbyId) == 0;
 }
 
+bool LobbyGuest::Host(u32 gameType) {
+  LiveSessionSetup setup;
+  setup.ownerSlot = 0;
+  setup.players[0].present = 1;
+  setup.players[0].headFamily = 1;
+  setup.players[0].headIndex = 3;
+  setup.gameType = gameType;
+  setup.gameStyle = 2;
+  setup.maxPlayers = 2;
+  setup.numTeams = 2;
+  return m_Session->HostSession(setup) == 0;
+}
+
+u64 LobbyGuest::GetLobbyId() const { return m_Session->GetLobbyId(); }
+
 void LobbyGuest::Step() {
   m_Net->Service();
   m_Net->RunCallbacks();

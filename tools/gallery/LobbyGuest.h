@@ -1,6 +1,7 @@
-// A second player for the gallery's online lobby: a session of its own in the gallery's program,
+// A second player for the gallery's online screens: a session of its own in the gallery's program,
 // on an endpoint of its own on this machine, that joins the lobby the program hosts and marks
-// itself ready, as a player on another machine would.
+// itself ready, or hosts a lobby for the program's search to find, as a player on another machine
+// would.
 #pragma once
 #include <memory>
 
@@ -17,6 +18,9 @@ class LobbyGuest {
   ~LobbyGuest();
   // Joins the lobby as an arena player of the game type; false when the join could not start.
   bool Join(u64 lobbyId, u32 gameType);
+  // Hosts a public lobby of the game type (two players a team) that a search of the program finds.
+  bool Host(u32 gameType);
+  u64 GetLobbyId() const;
   // The endpoint's and the session's step of one frame (the lobby state is sent every 33 frames).
   void Step();
   bool IsJoined() const;

@@ -319,7 +319,10 @@ int main(int argc, char** argv) {
   // second player takes the next one).
   const unsigned port = 40000 + unsigned(getpid() % 3000) * 8;
   std::ofstream(home / "config" / "settings.conf") << "language = " << language << "\npersona_name = Robin\n"
-                                                    << "net_port = " << port << "\nnet_port_count = 8\n";
+                                                    << "net_port = " << port << "\nnet_port_count = 8\n"
+                                                    // The walk's frames run faster than the clock they
+                                                    // step: the search waits long enough for answers.
+                                                    << "net_search_time_ms = 4000\n";
   // A damaged item store: the item service cannot answer, so Local Game asks the item-server
   // question the gallery shows.
   std::ofstream(home / "items.json") << "not a store";
@@ -332,7 +335,7 @@ int main(int argc, char** argv) {
   SetClock(&clock);
   w.clock = &clock;
   w.trace = trace;
-  w.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  w.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
   char name[] = "caperwick";
   char* args[] = {name, nullptr};
   GameMain(1, args, Observe, &w);
