@@ -746,6 +746,52 @@ void DescribeCardBackdrop(AnimAssetSpec* desc) {
   Find(desc, "kBoardClip")->pixelsPerUnit = 360;
 }
 
+// The achievements page's medals, on the player cards' asset (the page lies on the same board):
+// kAchievementIconClip, at the asset's origin, shows nothing in frame 0, achievement i's medal in
+// frame 1 + i and the same medal greyed and locked in frame 31 + i; the page draws it once per row.
+void DescribeAchievementMedals(AnimAssetSpec* desc) {
+  struct Medal {
+    Sign sign;
+    u32 colour;
+  };
+  static const Medal kMedals[30] = {
+      {Sign::Star, art::kAmber},     {Sign::Flag, art::kSky},     {Sign::Note, art::kLeaf},
+      {Sign::Person, art::kSky},     {Sign::People, art::kLeaf},  {Sign::Person, art::kCoral},
+      {Sign::People, art::kCoral},   {Sign::Heart, art::kCoral},  {Sign::Crown, art::kAmber},
+      {Sign::Crown, art::kLeaf},     {Sign::Trophy, art::kAmber}, {Sign::Gear, art::kSky},
+      {Sign::Question, art::kLeaf},  {Sign::Key, art::kAmber},    {Sign::Gem, art::kSky},
+      {Sign::Door, art::kCoral},     {Sign::Bubble, art::kSky},   {Sign::Flag, art::kLeaf},
+      {Sign::Shield, art::kSky},     {Sign::Swap, art::kLeaf},    {Sign::Globe, art::kSky},
+      {Sign::Cross, art::kCoral},    {Sign::Skull, art::kCoral},  {Sign::Hand, art::kAmber},
+      {Sign::Shield, art::kAmber},   {Sign::Sword, art::kAmber},  {Sign::Heart, art::kSky},
+      {Sign::Lock, art::kCoral},     {Sign::Film, art::kLeaf},    {Sign::Controller, art::kAmber},
+  };
+  constexpr u16 kFrames = 61;
+  constexpr f32 kSize = 0.065f;  // asset units: 0.13 of the view at the page's scale 2
+  const std::string clip = look::Add(desc, "kAchievementIconClip");
+  std::vector<ClipArt> pictures = look::PerFrame(kFrames, [](Canvas& c, u16 f) {
+    if (f == 0) return;
+    const bool held = f <= 30;
+    const Medal& m = kMedals[(f - 1) % 30];
+    const f32 r = kSize * 0.46f;
+    // A medal: a rim in the achievement's colour round a dark face with its sign; greyed with a
+    // lock while it is not held.
+    const u32 rim = held ? m.colour : art::kSlate;
+    c.Ellipse(0, 0, r * 2, r * 2);
+    c.FillAndStroke(rim);
+    c.Ellipse(0, 0, r * 1.55f, r * 1.55f);
+    c.FillVertical(art::Mix(art::kDusk, art::kSky, held ? 0.35f : 0.1f), art::kDusk);
+    c.Stroke(art::kInk, 0.8f);
+    c.DrawSign(m.sign, 0, 0, r * 1.05f, held ? m.colour : art::Mix(art::kSlate, art::kDusk, 0.3f));
+    if (!held) c.DrawSign(Sign::Lock, r * 0.62f, -r * 0.62f, r * 0.7f, art::kSlate);
+  });
+  look::FramePictures(desc, clip, 0, 0, kSize + 0.01f, kSize + 0.01f, pictures);
+  AnimClipSpec* medal = Find(desc, clip);
+  medal->frames = kFrames;
+  medal->playing = medal->loop = false;
+  look::ShowOn(desc, clip, "kMainClip");
+}
+
 // The player cards (Scorecards, scale 2), drawn over the boards' backdrop on the profile page and on
 // the statistics page alike: the other player's card (view x 0.21 to 1.2, y 0.52 to -0.85) only
 // when there is one (kNoPlayerClip 1), and the statistics' scroll bar at the right edge
@@ -787,6 +833,7 @@ void DescribeScorecards(AnimAssetSpec* desc) {
     });
     Find(desc, "kScrollThumbClip")->shownAt = at;
   }
+  DescribeAchievementMedals(desc);
 }
 
 // The list piece (MenuPlaylistChoice, scale 2.25 x 1.48 at 0.1 below the middle). kMainClip's frame
@@ -2105,9 +2152,8 @@ void DescribeHelpIcon(AnimAssetSpec* desc) {
   });
 }
 
-// A front-end asset no menu of the game draws yet (the online lobby's panels, the editor's pause
-// menu, the user-content pages, the gift shop's pop-up, the text wheel): a board of its area on the
-// root's first track, so whatever shows it shows a page and no stray shapes.
+// A front-end asset that no describer draws: a board of its area on the root's first track, so
+// whatever shows it shows a page and no stray shapes.
 void DescribePlainPage(AnimAssetSpec* desc) {
   bool anyPicture = false;
   for (const auto& clip : desc->clips) anyPicture |= !clip.bare;
