@@ -21,6 +21,7 @@
 
 #include "AnimWriter.h"
 #include "ArtKit.h"
+#include "ArtMaterials.h"
 #include "AssetsLook.h"
 #include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
@@ -120,151 +121,38 @@ void Dot(Canvas& c, f32 x, f32 y, f32 r, u32 fill, f32 alpha = 1) {
 
 // ---- the cube's twelve styles ----
 
+// A block's picture covers its cell and a little more than a line's width beyond its left and bottom edges (the bleed:
+// the same material as the block beside it, so two blocks join without a seam), and rises above the
+// cell with the material's top. The map draws the cells of a row left to right and the rows bottom
+// up, and a cell further right or higher up is nearer: the block to the right covers the outline
+// along this block's right edge with its bleed, and the block above covers the top, so the top
+// shows only on an open top and the right face's outline only on an open right side.
+constexpr f32 kCubeBleed = 1.7f * art::kLinePixels / art::ScreenPixels(kWorldDrawScale);
+constexpr f32 kCubeRise = kCellH * 0.42f;
+constexpr f32 kCubeW = kCellW + kCubeBleed, kCubeH = kCellH + kCubeBleed + kCubeRise;
+constexpr f32 kCubeDx = -kCubeBleed / 2, kCubeDy = (kCubeRise - kCubeBleed) / 2;
+
+// The styles' materials, in style order (the levels name a style by its number).
+constexpr art::Ground kStyleGround[12] = {
+    art::Ground::Meadow, art::Ground::Stone,   art::Ground::Wood,    art::Ground::Snow,
+    art::Ground::Volcanic, art::Ground::Metal, art::Ground::Sand,    art::Ground::Castle,
+    art::Ground::Candy,  art::Ground::Crystal, art::Ground::Tech,    art::Ground::Jungle};
+
+// The block of a style.
 ClipArt CubeStyle(u32 style) {
-  const f32 w = kCellW, h = kCellH;
   return [=](Canvas& c) {
-    cairo_t* cr = c.Cr();
-    const f32 l = c.Line();
-    auto clipToBlock = [&] {
-      c.RoundRect(0, 0, w - l, h - l, std::min(w, h) * 0.12f);
-      cairo_clip(cr);
-    };
-    Slab(c, w, h);
-    cairo_save(cr);
-    clipToBlock();
-    switch (style % 12) {
-      case 0:  // bricks
-        for (int r = 0; r < 3; ++r) {
-          const f32 y = h / 2 - h * f32(r + 1) / 3;
-          if (r < 2) Line(c, -w / 2, y, w / 2, y, kTintLow, 0.8f);
-          const f32 off = (r % 2) ? w / 4 : 0;
-          for (int k = 0; k < 3; ++k) {
-            const f32 x = -w / 2 + off + w * f32(k) / 2;
-            Line(c, x, y, x, y + h / 3, kTintLow, 0.8f);
-          }
-        }
-        break;
-      case 1:  // a cut stone with a bevel
-        c.RoundRect(0, 0, w * 0.62f, h * 0.56f, h * 0.06f);
-        c.FillVertical(kTintLight, kTintHigh);
-        c.Stroke(kTintLow, 0.8f);
-        cairo_new_path(cr);
-        Line(c, -w / 2, h / 2, -w * 0.31f, h * 0.28f, kTintLow, 0.7f);
-        Line(c, w / 2, h / 2, w * 0.31f, h * 0.28f, kTintLow, 0.7f);
-        Line(c, -w / 2, -h / 2, -w * 0.31f, -h * 0.28f, kTintLow, 0.7f);
-        Line(c, w / 2, -h / 2, w * 0.31f, -h * 0.28f, kTintLow, 0.7f);
-        break;
-      case 2:  // planks with nails
-        for (int r = 1; r < 3; ++r) Line(c, -w / 2, h / 2 - h * f32(r) / 3, w / 2, h / 2 - h * f32(r) / 3, kTintLow, 0.9f);
-        for (int r = 0; r < 3; ++r) {
-          const f32 y = h / 2 - h * (f32(r) + 0.5f) / 3;
-          Line(c, -w * 0.3f, y + h * 0.03f, w * 0.05f, y + h * 0.02f, kTintMid, 0.5f);
-          Dot(c, -w * 0.4f, y, l * 0.9f, kTintDeep);
-          Dot(c, w * 0.4f, y, l * 0.9f, kTintDeep);
-        }
-        break;
-      case 3:  // a riveted plate with a sheen
-        c.RoundRect(0, 0, w * 0.78f, h * 0.72f, h * 0.05f);
-        c.Stroke(kTintLow, 0.7f);
-        cairo_new_path(cr);
-        for (f32 sx : {-1.0f, 1.0f})
-          for (f32 sy : {-1.0f, 1.0f}) Dot(c, sx * w * 0.32f, sy * h * 0.28f, l * 1.1f, kTintDeep);
-        Path(c, {{-w * 0.2f, h / 2}, {-w * 0.05f, h / 2}, {-w * 0.35f, -h / 2}, {-w * 0.5f, -h / 2}});
-        c.Fill(0xFFFFFF, 0.55f);
-        cairo_new_path(cr);
-        break;
-      case 4:  // candy stripes
-        for (int k = -3; k <= 3; ++k) {
-          const f32 x = f32(k) * w / 3.5f;
-          Path(c, {{x, h / 2}, {x + w * 0.1f, h / 2}, {x + w * 0.1f - h, -h / 2}, {x - h, -h / 2}});
-          c.Fill(kTintMid, 0.8f);
-          cairo_new_path(cr);
-        }
-        break;
-      case 5:  // cobbles
-        for (const auto& s : std::vector<std::array<f32, 4>>{{-0.3f, 0.22f, 0.36f, 0.4f},
-                                                             {0.15f, 0.25f, 0.5f, 0.36f},
-                                                             {-0.22f, -0.2f, 0.5f, 0.42f},
-                                                             {0.28f, -0.22f, 0.36f, 0.4f}}) {
-          c.Ellipse(s[0] * w, s[1] * h, s[2] * w, s[3] * h);
-          c.FillVertical(kTintHigh, kTintMid);
-          c.Stroke(kTintLow, 0.8f);
-          cairo_new_path(cr);
-        }
-        break;
-      case 6:  // facets
-        Path(c, {{-w / 2, h / 2}, {0, 0}, {w / 2, h / 2}});
-        c.Fill(kTintHigh);
-        cairo_new_path(cr);
-        Path(c, {{-w / 2, -h / 2}, {0, 0}, {w / 2, -h / 2}});
-        c.Fill(kTintLow, 0.7f);
-        cairo_new_path(cr);
-        Line(c, -w / 2, h / 2, w / 2, -h / 2, kTintLow, 0.6f);
-        Line(c, w / 2, h / 2, -w / 2, -h / 2, kTintLow, 0.6f);
-        break;
-      case 7:  // soil under a rounded cap
-        Path(c, {{-w / 2, h * 0.18f}, {w / 2, h * 0.18f}, {w / 2, h / 2}, {-w / 2, h / 2}});
-        c.Fill(kTintHigh);
-        cairo_new_path(cr);
-        for (int k = 0; k < 4; ++k) {
-          c.Ellipse(-w * 0.375f + w * 0.25f * f32(k), h * 0.18f, w * 0.26f, h * 0.2f);
-          c.Fill(kTintHigh);
-          cairo_new_path(cr);
-        }
-        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.3f, -0.15f}, {0.05f, -0.3f}, {0.3f, -0.05f}})
-          Dot(c, p.first * w, p.second * h, l * 1.3f, kTintLow);
-        break;
-      case 8:  // four tiles
-        Line(c, 0, -h / 2, 0, h / 2, kTintLow, 0.9f);
-        Line(c, -w / 2, 0, w / 2, 0, kTintLow, 0.9f);
-        for (f32 sx : {-1.0f, 1.0f})
-          for (f32 sy : {-1.0f, 1.0f}) Dot(c, sx * w * 0.25f + w * 0.06f, sy * h * 0.25f + h * 0.08f, l, 0xFFFFFF);
-        break;
-      case 9:  // a quilted pad
-        for (f32 x : {-w / 4, w / 4})
-          for (f32 y : {-h / 4, h / 4}) {
-            Line(c, x - l * 1.5f, y - l * 1.5f, x + l * 1.5f, y + l * 1.5f, kTintDeep, 0.6f);
-            Line(c, x - l * 1.5f, y + l * 1.5f, x + l * 1.5f, y - l * 1.5f, kTintDeep, 0.6f);
-          }
-        c.RoundRect(0, 0, w * 0.84f, h * 0.8f, h * 0.2f);
-        c.Stroke(kTintLow, 0.6f);
-        cairo_new_path(cr);
-        break;
-      case 10:  // a circuit
-        Line(c, -w / 2, h * 0.15f, -w * 0.1f, h * 0.15f, kTintLow, 0.8f);
-        Line(c, -w * 0.1f, h * 0.15f, w * 0.1f, -h * 0.2f, kTintLow, 0.8f);
-        Line(c, w * 0.1f, -h * 0.2f, w / 2, -h * 0.2f, kTintLow, 0.8f);
-        Line(c, w * 0.2f, h / 2, w * 0.2f, h * 0.1f, kTintLow, 0.8f);
-        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.1f, 0.15f}, {0.1f, -0.2f}, {0.2f, 0.1f}})
-          Dot(c, p.first * w, p.second * h, l * 1.4f, kTintDeep);
-        break;
-      default: {  // a honeycomb
-        const f32 r = h * 0.2f;
-        for (int row = -2; row <= 2; ++row)
-          for (int col = -3; col <= 3; ++col) {
-            const f32 x = f32(col) * r * 1.75f + ((row & 1) ? r * 0.87f : 0), y = f32(row) * r * 1.5f;
-            std::vector<std::pair<f32, f32>> hex;
-            for (int k = 0; k < 6; ++k)
-              hex.emplace_back(x + r * std::cos(f32(k) * 1.0472f + 0.5236f), y + r * std::sin(f32(k) * 1.0472f + 0.5236f));
-            c.Polygon(hex);
-            c.Stroke(kTintLow, 0.6f);
-            cairo_new_path(cr);
-          }
-        break;
-      }
-    }
-    cairo_restore(cr);
-    TopLight(c, w, h);
-    c.RoundRect(0, 0, w - l, h - l, std::min(w, h) * 0.12f);
-    c.Stroke(art::kInk, 1);
-    cairo_new_path(cr);
+    cairo_translate(c.Cr(), -kCubeDx, -kCubeDy);  // the cell's centre
+    const art::Ground g = kStyleGround[style % 12];
+    art::GroundBody(c, g, kCellW, kCellH, kCubeBleed);
+    art::GroundRightFace(c, g, kCellW, kCellH, kCubeBleed);
+    art::GroundTop(c, g, kCellW, kCellH, kCubeBleed, kCubeRise);
   };
 }
 
 void DescribeCube(AnimAssetSpec* d) {
   std::vector<ClipArt> styles;
   for (u32 s = 0; s < 12; ++s) styles.push_back(CubeStyle(s));
-  OnCellFrames(d, "kCubeTypeClip", kCellW, kCellH, styles);
+  OnCellFrames(d, "kCubeTypeClip", kCubeW, kCubeH, styles, kCubeDx, kCubeDy);
 }
 
 // ---- crates, pads and plates (tinted) ----
@@ -1113,31 +1001,30 @@ ClipArt Spawner() {
 
 // ---- gem holders, gates and doors of the hubs, the store and the lobby ----
 
-// A gem holder's block: the cube of the style with a round window in its face; its front is the
-// window's glass ring (drawn over whatever the window holds).
-ClipArt HolderCube(u32 style) {
-  return [style](Canvas& c) {
-    cairo_t* cr = c.Cr();
-    cairo_push_group(cr);
-    CubeStyle(style)(c);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-  };
-}
-
+// A gem holder's front, drawn over the level's cube and what the holder holds: a gold socket ring
+// with four rivets and a glint on its glass, its middle open.
 ClipArt HolderFront() {
   return [](Canvas& c) {
     cairo_t* cr = c.Cr();
-    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
-    c.Stroke(art::kInk, 2.2f);
-    c.Stroke(kTintHigh, 1.0f);
+    const f32 r = kCellH * 0.33f;
     cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, r, 0, 6.2832);
+    cairo_arc_negative(cr, 0, 0, r * 0.66f, 6.2832, 0);
+    cairo_close_path(cr);
+    c.FillVertical(0xFFE28A, kGoldDark);
     cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, kCellH * 0.24f, 1.9, 2.9);
+    for (f32 rr : {r, r * 0.66f}) {
+      cairo_new_path(cr);
+      cairo_arc(cr, 0, 0, rr, 0, 6.2832);
+      c.Stroke(art::kInk, 1);
+    }
+    cairo_new_path(cr);
+    for (int k = 0; k < 4; ++k) {
+      const f32 a = 0.785f + 1.5708f * f32(k);
+      Dot(c, r * 0.83f * std::cos(a), r * 0.83f * std::sin(a), c.Line() * 0.9f, kGoldDark);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, r * 0.5f, 1.9, 2.9);
     c.Stroke(0xFFFFFF, 1.0f, 0.8f);
     cairo_new_path(cr);
   };
@@ -1283,409 +1170,6 @@ ClipArt NoSign() {
     cairo_new_path(cr);
     Line(c, -s * 0.32f, -s * 0.32f, s * 0.32f, s * 0.32f, art::kCoral, 2.2f);
   };
-}
-
-// ---- scenery: background patterns, backdrops and foregrounds ----
-
-u32 SceneryHash(const std::string& name) {
-  u32 h = 2166136261u;
-  for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
-  return h;
-}
-
-enum class Motif { Cross, Curve, Star, Ring, Fruit, FishDaisy, Planet, BoneCone, SkullSpike, Diamond };
-
-Motif MotifOf(const std::string& record) {
-  if (record.find("Crosses") != std::string::npos) return Motif::Cross;
-  if (record.find("Curves") != std::string::npos) return Motif::Curve;
-  if (record.find("Stars") != std::string::npos) return Motif::Star;
-  if (record.find("Circles") != std::string::npos) return Motif::Ring;
-  if (record.find("Fruits") != std::string::npos) return Motif::Fruit;
-  if (record.find("FishDaisy") != std::string::npos) return Motif::FishDaisy;
-  if (record.find("Planets") != std::string::npos) return Motif::Planet;
-  if (record.find("BonesIceCream") != std::string::npos) return Motif::BoneCone;
-  if (record.find("SpikeSkull") != std::string::npos) return Motif::SkullSpike;
-  return Motif::Diamond;
-}
-
-// One motif of a pattern, `s` across, at (x, y); `alt` picks the second shape of the pairs.
-void DrawMotif(Canvas& c, Motif motif, f32 x, f32 y, f32 s, bool alt, u32 rgb, f32 alpha) {
-  cairo_t* cr = c.Cr();
-  // The motif's parts are drawn opaque into a group laid over the picture at the motif's alpha,
-  // so where they overlap they do not grow denser.
-  cairo_push_group(cr);
-  auto fill = [&] {
-    c.Fill(rgb, 1);
-    cairo_new_path(cr);
-  };
-  switch (motif) {
-    case Motif::Cross:
-      c.RoundRect(x, y, s, s * 0.3f, s * 0.1f);
-      fill();
-      c.RoundRect(x, y, s * 0.3f, s, s * 0.1f);
-      fill();
-      break;
-    case Motif::Curve:
-      cairo_new_path(cr);
-      for (int i = 0; i <= 16; ++i) {
-        const f32 t = f32(i) / 16;
-        (i ? cairo_line_to : cairo_move_to)(cr, x - s / 2 + s * t, y + s * 0.25f * std::sin(t * 6.2832f));
-      }
-      cairo_set_line_width(cr, s * 0.12f);
-      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
-      cairo_stroke(cr);
-      break;
-    case Motif::Star: {
-      std::vector<std::pair<f32, f32>> p;
-      for (int k = 0; k < 10; ++k) {
-        const f32 a = 1.5708f + f32(k) * 0.62832f, r = (k % 2 ? 0.2f : 0.5f) * s;
-        p.emplace_back(x + r * std::cos(a), y + r * std::sin(a));
-      }
-      c.Polygon(p);
-      fill();
-      break;
-    }
-    case Motif::Ring:
-      cairo_new_path(cr);
-      cairo_arc(cr, x, y, s * 0.42f, 0, 6.2832);
-      cairo_set_line_width(cr, s * 0.14f);
-      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
-      cairo_stroke(cr);
-      break;
-    case Motif::Fruit:
-      c.Ellipse(x, y - s * 0.05f, s * 0.8f, s * 0.75f);
-      fill();
-      c.Ellipse(x + s * 0.15f, y + s * 0.38f, s * 0.3f, s * 0.14f);
-      fill();
-      break;
-    case Motif::FishDaisy:
-      if (alt) {
-        for (int k = 0; k < 6; ++k) {
-          const f32 a = f32(k) * 1.0472f;
-          c.Ellipse(x + s * 0.28f * std::cos(a), y + s * 0.28f * std::sin(a), s * 0.3f, s * 0.3f);
-          fill();
-        }
-      } else {
-        c.Ellipse(x - s * 0.08f, y, s * 0.7f, s * 0.4f);
-        fill();
-        c.Polygon({{x + s * 0.22f, y}, {x + s * 0.48f, y + s * 0.2f}, {x + s * 0.48f, y - s * 0.2f}});
-        fill();
-      }
-      break;
-    case Motif::Planet:
-      c.Ellipse(x, y, s * 0.6f, s * 0.6f);
-      fill();
-      cairo_new_path(cr);
-      cairo_save(cr);
-      cairo_translate(cr, x, y);
-      cairo_scale(cr, 1, 0.3);
-      cairo_arc(cr, 0, 0, s * 0.5f, 0, 6.2832);
-      cairo_restore(cr);
-      cairo_set_line_width(cr, s * 0.06f);
-      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
-      cairo_stroke(cr);
-      break;
-    case Motif::BoneCone:
-      if (alt) {
-        c.Polygon({{x - s * 0.22f, y + s * 0.1f}, {x + s * 0.22f, y + s * 0.1f}, {x, y - s * 0.5f}});
-        fill();
-        c.Ellipse(x, y + s * 0.2f, s * 0.46f, s * 0.4f);
-        fill();
-      } else {
-        c.RoundRect(x, y, s * 0.7f, s * 0.16f, s * 0.05f);
-        fill();
-        for (f32 sx : {-1.0f, 1.0f})
-          for (f32 sy : {-1.0f, 1.0f}) {
-            c.Ellipse(x + sx * s * 0.36f, y + sy * s * 0.1f, s * 0.2f, s * 0.2f);
-            fill();
-          }
-      }
-      break;
-    case Motif::SkullSpike:
-      if (alt) {
-        c.Polygon({{x - s * 0.3f, y - s * 0.4f}, {x, y + s * 0.5f}, {x + s * 0.3f, y - s * 0.4f}});
-        fill();
-      } else {
-        c.Ellipse(x, y + s * 0.05f, s * 0.7f, s * 0.6f);
-        fill();
-        c.RoundRect(x, y - s * 0.28f, s * 0.36f, s * 0.22f, s * 0.05f);
-        fill();
-      }
-      break;
-    case Motif::Diamond:
-      c.Polygon({{x, y + s / 2}, {x + s * 0.35f, y}, {x, y - s / 2}, {x - s * 0.35f, y}});
-      fill();
-      break;
-  }
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, alpha);
-}
-
-// The parallax layers of a pattern: each layer spreads one size of the motif over the whole area,
-// far layers small and faint, near ones larger and further apart; the gradient shows between them.
-// Every motif is a small picture of its own (a part of its layer's clip), so a layer costs the
-// screen only the motifs' area. Each layer's first motif sits at PatternMotifPoint, where a test can
-// find its colour.
-void DescribePattern(const AssetRecordInfo& info, AnimAssetSpec* d) {
-  std::vector<std::string> layers;
-  for (auto& clip : d->clips)
-    if (clip.parent.empty()) layers.push_back(clip.name);
-  const Motif motif = MotifOf(info.name);
-  const bool skulls = motif == Motif::SkullSpike;
-  for (size_t i = 0; i < layers.size(); ++i) {
-    const f32 w = kPatternLayerWidth, h = kPatternLayerHeight;
-    const f32 size = 0.08f + 0.025f * f32(i), gap = 0.42f + 0.14f * f32(i);
-    const bool tinted = i == 1 && !skulls;
-    const u32 rgb = PatternLayerColour(u32(i), tinted);
-    const f32 alpha = PatternLayerAlpha(u32(i));
-    const u32 seed = SceneryHash(info.name) + u32(i) * 977;
-    Find(d, layers[i])->bare = true;
-    f32 mx = 0, my = 0;
-    PatternMotifPoint(u32(i), &mx, &my);
-    int n = 0;
-    for (f32 y = my - gap * std::floor((my + h / 2) / gap); y < h / 2; y += gap) {
-      const f32 row = std::round((y - my) / gap);
-      const f32 shift = (i32(row) & 1) ? gap / 2 : 0;
-      for (f32 x = mx + shift - gap * std::floor((mx + shift + w / 2) / gap); x < w / 2; x += gap) {
-        // A little wobble off the grid, none at the marked motif.
-        const u32 k = seed + u32(n) * 2654435761u;
-        const bool marked = std::fabs(x - mx) < 1e-3f && std::fabs(y - my) < 1e-3f;
-        const f32 jx = marked ? 0 : (f32((k >> 8) % 100) / 100 - 0.5f) * gap * 0.3f;
-        const f32 jy = marked ? 0 : (f32((k >> 16) % 100) / 100 - 0.5f) * gap * 0.3f;
-        const bool alt = ((k >> 4) & 1) != 0;
-        const std::string part = layers[i] + "Motif" + std::to_string(n++);
-        look::Part(d, part, layers[i], {}, x + jx, y + jy, size * 1.1f, size * 1.1f,
-                   [=](Canvas& c) { DrawMotif(c, motif, 0, 0, size, alt, rgb, alpha); });
-        Find(d, part)->pixelsPerUnit = 160;
-      }
-    }
-  }
-}
-
-// A backdrop: the whole place behind a level, from its origin (one cell in from the level's
-// bottom-left corner) to the right and up over the largest level: sky, far hills and the place's
-// own props. Its main clip's frames, where a piece sets one, show the place's banner with an emblem
-// of their own.
-void DescribeBackdropPlace(AnimAssetSpec* d) {
-  const std::string name = d->name;
-  const u32 h0 = SceneryHash(name);
-  const bool hall = name.find("Boss") != std::string::npos || name.find("Jail") != std::string::npos ||
-                    name.find("cell") != std::string::npos;
-  const bool store = name.find("store") != std::string::npos;
-  // The backdrops of the levels that draw their background behind them show only the ground and
-  // the place's props; the others are the whole view, sky and all.
-  const bool open = name == "lobby_bg" || name == "mainentry_bg" || name == "BossHall_bg" || name == "Boss1A_bg";
-  const f32 w = kBackdropWidth, h = open ? kBackdropOpenHeight : kBackdropHeight;
-  const f32 cx = w / 2 - 0.3f, cy = h / 2 - 0.35f;  // the picture's centre from the origin
-  const u32 sky = art::Mix(0x5A7ED8, 0xF0A878, f32(h0 % 5) / 8.0f);
-  const u32 hills = art::Mix(0x4E8A5A, 0x6A5A9A, f32((h0 >> 4) % 5) / 5.0f);
-  look::Add(d, "kPlaceClip");
-  look::Picture(d, "kPlaceClip", cx, cy, w, h, [=](Canvas& c) {
-    cairo_t* cr = c.Cr();
-    const f32 ground = -h / 2 + 0.35f;  // the origin's height in the picture: the level's floor
-    if (!open) c.Backdrop(hall ? art::kDusk : art::Lighter(sky, 0.35f), hall ? art::kNight : sky);
-    auto hillRow = [&](f32 base, f32 amp, u32 colour, f32 phase, f32 waves) {
-      cairo_new_path(cr);
-      cairo_move_to(cr, -w / 2, -h / 2);
-      for (int i = 0; i <= 96; ++i) {
-        const f32 x = -w / 2 + w * f32(i) / 96;
-        cairo_line_to(cr, x, base + amp * std::sin(x / w * 6.2832f * waves + phase));
-      }
-      cairo_line_to(cr, w / 2, -h / 2);
-      cairo_close_path(cr);
-      c.Fill(colour);
-      cairo_new_path(cr);
-    };
-    if (hall) {
-      const f32 tall = h - 0.5f;
-      for (int i = 0; i < 9; ++i) {
-        const f32 x = -w / 2 + w * (f32(i) + 0.5f) / 9;
-        c.RoundRect(x, ground + tall / 2, 0.22f, tall, 0.02f);
-        c.FillVertical(art::Mix(art::kSlate, art::kDusk, 0.3f), art::kDusk);
-        cairo_new_path(cr);
-        c.Ellipse(x, ground + tall * 0.7f, 0.16f, 0.16f);
-        c.Fill(art::kAmber, 0.5f);
-        cairo_new_path(cr);
-      }
-      return;
-    }
-    // Sun or moon, two rows of hills, trees.
-    if (!open) {
-      c.Ellipse(w * 0.3f, h * 0.3f, 0.5f, 0.5f);
-      c.Fill(0xFFF4D0, 0.7f);
-      cairo_new_path(cr);
-    }
-    hillRow(ground + 0.9f, 0.25f, art::Mix(hills, sky, 0.55f), f32(h0 % 7), 2.5f);
-    hillRow(ground + 0.45f, 0.18f, art::Mix(hills, sky, 0.25f), f32(h0 % 11), 4.0f);
-    for (int k = 0; k < 12; ++k) {
-      const f32 x = -w / 2 + w * (f32(k) + 0.5f) / 12 + 0.1f * std::sin(f32(k) * 3.7f);
-      const f32 base = ground + 0.3f + 0.1f * std::sin(f32(k) * 1.3f);
-      c.RoundRect(x, base, 0.04f, 0.2f, 0.01f);
-      c.Fill(art::Mix(art::kEarth, sky, 0.4f));
-      cairo_new_path(cr);
-      c.Ellipse(x, base + 0.16f, 0.2f, 0.24f);
-      c.Fill(art::Mix(hills, sky, 0.15f));
-      cairo_new_path(cr);
-    }
-    if (store) {
-      c.RoundRect(0, ground + 0.9f, w * 0.5f, 0.9f, 0.04f);
-      c.Fill(art::Mix(art::kCream, sky, 0.3f));
-      cairo_new_path(cr);
-      for (int i = 0; i < 10; ++i) {
-        c.RoundRect(-w * 0.25f + w * 0.5f * (f32(i) + 0.5f) / 10, ground + 1.38f, w * 0.05f, 0.14f, 0);
-        c.Fill(i % 2 ? art::Mix(art::kCream, sky, 0.3f) : art::Mix(art::kCoral, sky, 0.3f));
-        cairo_new_path(cr);
-      }
-    }
-  });
-  Find(d, "kPlaceClip")->pixelsPerUnit = 160;
-  // First, under the backdrop's own clips.
-  AnimClipSpec keep = *Find(d, "kPlaceClip");
-  d->clips.erase(d->clips.begin() + (Find(d, "kPlaceClip") - d->clips.data()));
-  d->clips.insert(d->clips.begin(), keep);
-  if (AnimClipSpec* main = Find(d, "kMainClip")) {
-    const u16 n = std::max<u16>(main->frames, 1);
-    if (n > 1) {
-      static const Sign kEmblems[] = {Sign::Star,  Sign::Heart, Sign::Crown, Sign::Gem,   Sign::Key,
-                                      Sign::Flag,  Sign::Note,  Sign::Globe, Sign::Clock, Sign::Trophy,
-                                      Sign::Sword, Sign::Shield, Sign::Book, Sign::Bubble, Sign::Person, Sign::Skull};
-      std::vector<ClipArt> frames;
-      for (u16 f = 0; f < n; ++f)
-        frames.push_back([f](Canvas& c) {
-          const f32 bw = c.Width(), bh = c.Height();
-          Line(c, -bw * 0.42f, bh * 0.45f, -bw * 0.42f, -bh * 0.5f, art::kInk, 1.2f);
-          c.Polygon({{-bw * 0.4f, bh * 0.42f}, {bw * 0.42f, bh * 0.42f}, {bw * 0.42f, -bh * 0.1f}, {0, -bh * 0.3f},
-                     {-bw * 0.4f, -bh * 0.1f}});
-          c.FillVertical(art::Lighter(art::kPlum, 0.2f), art::Darker(art::kPlum, 0.2f));
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(c.Cr());
-          c.DrawSign(kEmblems[f % (sizeof kEmblems / sizeof kEmblems[0])], 0, bh * 0.08f, bh * 0.45f, art::kCream);
-        });
-      look::FramePictures(d, "kMainClip", kBackdropBannerX, kBackdropBannerY, 0.32f, 0.4f, frames);
-      Find(d, "kMainClip")->pixelsPerUnit = 256;
-    }
-  }
-}
-
-// What a foreground shows, by its place in the level (see MapNode's overlay).
-enum class FrontKind { BottomBand, TopCurtain, Pillar, StageFloor, Crowd };
-
-FrontKind FrontKindOf(const std::string& record) {
-  if (record == "ForegroundTopCurtainPiece") return FrontKind::TopCurtain;
-  if (record == "ForegroundPillarPiece") return FrontKind::Pillar;
-  if (record == "ForegroundStagePiece") return FrontKind::StageFloor;
-  if (record == "ForegroundCrowdPiece") return FrontKind::Crowd;
-  return FrontKind::BottomBand;
-}
-
-// A foreground stands in front of the level at its edges only, never over the middle where the
-// players are: grass, bushes and posts along the bottom below the floor, or the stage's curtain,
-// pillars, floor and crowd around the level. Six (or four) tracks of the root, one per parallax
-// layer.
-void DescribeForegroundEdges(const AssetRecordInfo& info, AnimAssetSpec* d) {
-  std::vector<std::string> layers;
-  for (auto& clip : d->clips)
-    if (clip.parent.empty()) layers.push_back(clip.name);
-  const FrontKind kind = FrontKindOf(info.name);
-  const f32 span = 6.0f;  // wider than the widest level, with room for the parallax
-  for (size_t i = 0; i < layers.size(); ++i) {
-    const u32 seed = SceneryHash(info.name) + u32(i) * 131;
-    f32 x = span / 2 - 0.6f, y = 0, w = span, h = 0.3f;
-    ClipArt art;
-    switch (kind) {
-      case FrontKind::TopCurtain:
-        if (i != 0) break;
-        // Over the level's top row (the border) and a little below it.
-        h = 0.28f, y = 0.0f;
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          cairo_t* cr = c.Cr();
-          cairo_new_path(cr);
-          cairo_move_to(cr, -cw / 2, chh / 2);
-          cairo_line_to(cr, cw / 2, chh / 2);
-          for (int k = 60; k >= 0; --k) {
-            const f32 px = -cw / 2 + cw * f32(k) / 60;
-            cairo_line_to(cr, px, -chh * 0.36f - chh * 0.12f * std::fabs(std::sin(f32(k) * 1.5708f)));
-          }
-          cairo_close_path(cr);
-          c.FillVertical(0xC8323C, 0x7A1420);
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(cr);
-          Line(c, -cw / 2, chh * 0.3f, cw / 2, chh * 0.3f, kGold, 1.6f);
-        };
-        break;
-      case FrontKind::Pillar:
-        if (i != 0) break;
-        // Over the level's border column only: the right pillar stands left of its origin, the
-        // left one is its mirror.
-        w = 0.14f, h = 3.4f, x = -0.06f, y = -1.7f;
-        art = [=](Canvas& c) {
-          const f32 pw = kCellW - c.Line(), ph = c.Height();
-          c.RoundRect(0, 0, pw, ph, 0.01f);
-          c.FillVertical(0xE8DCC8, 0xB8A888);
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(c.Cr());
-          for (int k = -1; k <= 1; ++k) Line(c, f32(k) * pw * 0.25f, ph / 2, f32(k) * pw * 0.25f, -ph / 2, 0x9A8A6A, 0.7f);
-        };
-        break;
-      case FrontKind::StageFloor:
-        if (i != 0) break;
-        h = 0.2f, y = -0.1f;
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          c.RoundRect(0, 0, cw, chh, 0.01f);
-          c.FillVertical(0x9A6A44, 0x5A3A24);
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(c.Cr());
-          for (int k = 0; k < 40; ++k) Line(c, -cw / 2 + cw * f32(k) / 40, chh / 2, -cw / 2 + cw * f32(k) / 40, -chh / 2, 0x4A2E1C, 0.6f);
-        };
-        break;
-      case FrontKind::Crowd:
-        h = 0.3f, y = -0.12f - 0.05f * f32(i);
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          const u32 tone = art::Mix(art::kNight, art::kDusk, f32(i) / 4);
-          for (int k = 0; k < 34; ++k) {
-            const u32 r = seed + u32(k) * 2654435761u;
-            const f32 px = -cw / 2 + cw * (f32(k) + 0.5f) / 34 + (f32((r >> 8) % 100) / 100 - 0.5f) * 0.06f;
-            const f32 top = chh * (0.1f + 0.2f * f32((r >> 16) % 100) / 100);
-            c.Ellipse(px, top, 0.09f, 0.1f);
-            c.Fill(tone);
-            cairo_new_path(c.Cr());
-            c.RoundRect(px, top - 0.12f, 0.14f, 0.18f, 0.05f);
-            c.Fill(tone);
-            cairo_new_path(c.Cr());
-          }
-        };
-        break;
-      case FrontKind::BottomBand:
-        h = 0.34f, y = -0.2f - 0.02f * f32(i % 2);
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          const u32 kindOfLayer = u32(i % 3);
-          for (int k = 0; k < 40; ++k) {
-            const u32 r = seed + u32(k) * 2654435761u;
-            const f32 px = -cw / 2 + cw * (f32(k) + 0.5f) / 40 + (f32((r >> 8) % 100) / 100 - 0.5f) * 0.08f;
-            const f32 base = -chh / 2;
-            if (kindOfLayer == 0) {
-              c.Polygon({{px - 0.04f, base}, {px - 0.01f, base + chh * 0.5f}, {px + 0.01f, base + chh * 0.2f},
-                         {px + 0.03f, base + chh * 0.55f}, {px + 0.05f, base}});
-              c.FillAndStroke(art::Darker(art::kGrass, 0.1f), art::kInk, 0.8f);
-            } else if (kindOfLayer == 1 && k % 2 == 0) {
-              c.Ellipse(px, base + chh * 0.2f, 0.16f, chh * 0.5f);
-              c.FillAndStroke(art::Darker(art::kGrass, 0.3f), art::kInk, 0.8f);
-            } else if (kindOfLayer == 2 && k % 5 == 0) {
-              c.RoundRect(px, base + chh * 0.3f, 0.035f, chh * 0.6f, 0.006f);
-              c.FillAndStroke(art::kEarth, art::kInk, 0.8f);
-            }
-          }
-        };
-        break;
-    }
-    if (!art) continue;
-    look::Picture(d, layers[i], x, y, w, h, art);
-    Find(d, layers[i])->pixelsPerUnit = 160;
-  }
 }
 
 // ---- the dispatch ----
@@ -2050,9 +1534,10 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "HorseStableFront") {
     OnCell(d, "kLookClip", cw, ch, Stable(true));
   } else if (n == "SecretPathFront") {
-    std::vector<ClipArt> cubes, fronts;
-    for (u32 st = 0; st < 12; ++st) cubes.push_back(HolderCube(st)), fronts.push_back(HolderFront());
-    OnCellFrames(d, "kCubeTypeClip", cw, ch, cubes);
+    // The holder's block is the level's cube (the piece draws it from the cube's own asset); this
+    // asset is only the ring drawn over it, the same for every style.
+    std::vector<ClipArt> fronts;
+    for (u32 st = 0; st < 12; ++st) fronts.push_back(HolderFront());
     OnCellFrames(d, "kFrontCubeTypeClip", cw, ch, fronts);
   } else if (n == "door_BossDoor") {
     const f32 aw = cw * 2.4f, ah = ch * 3.4f;
@@ -2123,18 +1608,7 @@ bool Describe(AnimAssetSpec* d) {
 }  // namespace
 
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
-  if (info.kind == AssetKind::Background) {
-    if (std::string(info.name) != "BackgroundNonePiece") DescribePattern(info, desc);
-    return true;
-  }
-  if (info.kind == AssetKind::Backdrop) {
-    DescribeBackdropPlace(desc);
-    return true;
-  }
-  if (std::string(info.name).rfind("Foreground", 0) == 0) {
-    DescribeForegroundEdges(info, desc);
-    return true;
-  }
+  if (DescribeSceneryAsset(info, desc)) return true;
   return Describe(desc);
 }
 

@@ -26,6 +26,9 @@ struct Action {
 
 // The walk, in order; every kShot names one picture.
 std::vector<Action> BuildRoute();
+// The level pictures alone (of the walk's last part), taken once the assets have loaded; given
+// readable level texts, the pictures of those levels instead (each whole and as it opens, in play).
+std::vector<Action> BuildLevelRoute(const std::vector<std::string>& texts);
 
 // The demangled class name of a node of the render list, whether a node of that class is in the
 // render list, and the first such node (null when none).
