@@ -73,6 +73,16 @@ void OnCellFrames(AnimAssetSpec* d, const std::string& clip, f32 w, f32 h, std::
   look::FramePictures(d, clip, kCellX + dx, kCellY + dy, w, h, std::move(frames));
 }
 
+// A painter that draws about the cell's centre on a picture whose middle is (dx, dy) from it.
+ClipArt InCellFrame(ClipArt art, f32 dx, f32 dy) {
+  return [art, dx, dy](Canvas& c) {
+    cairo_save(c.Cr());
+    cairo_translate(c.Cr(), -dx, -dy);
+    art(c);
+    cairo_restore(c.Cr());
+  };
+}
+
 void Loop(AnimAssetSpec* d, const std::string& clip, u16 frames) {
   if (AnimClipSpec* c = Find(d, clip)) {
     c->frames = frames;
@@ -611,82 +621,160 @@ ClipArt Crumbling(int state) {
 
 // ---- exits, starts, doors, checkpoints ----
 
-// The exit door rising from its cell's bottom: frames 0 to 2 open step by step, 3 fully open, 4 the
-// editor's mark of a plain-block exit, 5 of the secret exit.
+// The exit is a capsule pad a player lands on (its cell is solid): a plinth filling the cell with
+// a round pad on its top and three lamps on its front, one lit for each gem holder filled. Frames
+// 0 to 2 show it closed with 0 to 2 lamps lit, 3 open: the pad glows and a column of light rises
+// over it, where a player who stands on the pad is inside it (the column's rings and arrows run
+// down it in a loop of their own, shown only on the open frame); 4 and 5 are the editor's marks of
+// a plain block's exit and of the secret exit. Pictures are about the cell's centre.
+constexpr f32 kExitBeamHeight = kCellH * 1.9f;
+
+void ExitPlinth(Canvas& c, int lit, bool open) {
+  const f32 w = kCellW, h = kCellH;
+  cairo_t* cr = c.Cr();
+  // The plinth, wider at its foot, in dark metal with a bright rim.
+  c.Polygon({{-w * 0.5f, -h * 0.5f}, {-w * 0.44f, h * 0.3f}, {w * 0.44f, h * 0.3f}, {w * 0.5f, -h * 0.5f}});
+  c.FillVertical(0x5A6380, 0x2C3148);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  Line(c, -w * 0.42f, h * 0.22f, w * 0.42f, h * 0.22f, 0x8E98B8, 0.8f, 0.9f);
+  // The lamps.
+  for (int k = 0; k < 3; ++k) {
+    const f32 x = -w * 0.22f + w * 0.22f * f32(k), y = -h * 0.12f;
+    const bool on = open || k < lit;
+    if (on) Dot(c, x, y, h * 0.13f, art::kLeaf, 0.35f);
+    c.Ellipse(x, y, h * 0.16f, h * 0.16f);
+    c.FillAndStroke(on ? 0xA8F0A0 : 0x3A3F58, art::kInk, 0.7f);
+  }
+  // The pad on the top: a ring with its glass disc.
+  c.Ellipse(0, h * 0.34f, w * 0.98f, h * 0.34f);
+  c.FillVertical(0xC9D2EA, 0x7E89AA);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  c.Ellipse(0, h * 0.36f, w * 0.72f, h * 0.22f);
+  if (open) c.FillVertical(0xFFFFFF, 0x8CF0FF);
+  else c.FillVertical(0x5A6A8A, 0x323A56);
+  c.Stroke(art::kInk, 0.8f);
+  cairo_new_path(cr);
+  if (!open) {
+    // Shut: a glass dome over the pad with a lock on it.
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, h * 0.36f);
+    cairo_scale(cr, w * 0.4f, h * 0.95f);
+    cairo_arc(cr, 0, 0, 1, 0, 3.14159);
+    cairo_restore(cr);
+    cairo_close_path(cr);
+    c.Fill(0xDCEEFF, 0.28f);
+    c.Stroke(art::kInk, 0.9f);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, h * 0.36f);
+    cairo_scale(cr, w * 0.3f, h * 0.78f);
+    cairo_arc(cr, 0, 0, 1, 1.9, 2.7);
+    cairo_restore(cr);
+    c.Stroke(0xFFFFFF, 1.2f, 0.8f);
+    cairo_new_path(cr);
+    c.DrawSign(Sign::Lock, 0, h * 0.78f, h * 0.42f, art::kAmber);
+  } else {
+    // Open: the dome's halves folded down beside the pad.
+    for (f32 sx : {-1.0f, 1.0f}) {
+      c.Polygon({{sx * w * 0.42f, h * 0.36f}, {sx * w * 0.6f, h * 0.55f}, {sx * w * 0.66f, h * 0.4f}, {sx * w * 0.5f, h * 0.3f}});
+      c.Fill(0xDCEEFF, 0.45f);
+      c.Stroke(art::kInk, 0.8f);
+      cairo_new_path(cr);
+    }
+  }
+}
+
 ClipArt Exit(int state) {
   return [state](Canvas& c) {
-    const f32 dw = kCellW * 1.5f, dh = kCellH * 3.0f;
-    const f32 by = -c.Height() / 2 + c.Line();  // the cell's bottom edge
+    const f32 w = kCellW, h = kCellH;
     cairo_t* cr = c.Cr();
-    const bool mark = state >= 4;
-    const u32 frame = mark ? art::kSlate : art::kLeaf;
-    // The frame and its arch.
-    c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.45f);
-    c.FillVertical(art::Lighter(frame, 0.2f), art::Darker(frame, 0.2f));
-    c.Stroke(art::kInk, 1);
-    cairo_new_path(cr);
-    // The way out: warm light, brighter as it opens.
-    const f32 open = mark ? 0.0f : 0.45f + 0.55f * f32(state) / 3.0f;
-    c.RoundRect(0, by + dh * 0.42f, dw * 0.7f, dh * 0.8f, dw * 0.32f);
-    c.FillVertical(art::Mix(art::kDusk, 0xFFF6C8, open), art::Mix(art::kNight, art::kAmber, open));
-    c.Stroke(art::kInk, 0.8f);
-    cairo_new_path(cr);
-    if (!mark) {
-      // An arrow into the door.
-      const f32 ay = by + dh * 0.45f;
-      Path(c, {{-dw * 0.14f, ay - dh * 0.1f}, {dw * 0.06f, ay - dh * 0.1f}, {dw * 0.06f, ay - dh * 0.16f},
-               {dw * 0.2f, ay}, {dw * 0.06f, ay + dh * 0.16f}, {dw * 0.06f, ay + dh * 0.1f},
-               {-dw * 0.14f, ay + dh * 0.1f}});
-      c.FillAndStroke(0xFFFFFF, art::kInk, 0.8f);
-    } else {
-      c.DrawSign(state == 5 ? Sign::Question : Sign::Flag, 0, by + dh * 0.4f, dw * 0.45f, art::kCream);
+    if (state >= 4) {
+      // The editor's marks over a block: a flag on a post, or a question mark.
+      c.RoundRect(0, h * 0.9f, w * 0.8f, h * 0.7f, h * 0.16f);
+      c.FillAndStroke(state == 5 ? art::kPlum : art::kLeaf);
+      c.DrawSign(state == 5 ? Sign::Question : Sign::Flag, 0, h * 0.9f, h * 0.5f, art::kCream);
+      return;
     }
-    // A flag on top says "the goal".
-    const f32 top = by + dh;
-    Line(c, 0, top - c.Line(), 0, top + dh * 0.18f, art::kInk, 1.0f);
-    Path(c, {{0, top + dh * 0.18f}, {dw * 0.32f, top + dh * 0.12f}, {0, top + dh * 0.06f}});
-    c.FillAndStroke(state == 5 ? art::kPlum : art::kAmber, art::kInk, 0.8f);
+    const bool open = state == 3;
+    if (open) {
+      // The light over the pad, brightest at the pad.
+      cairo_pattern_t* glow = cairo_pattern_create_linear(0, h * 0.35f, 0, h * 0.35f + kExitBeamHeight);
+      cairo_pattern_add_color_stop_rgba(glow, 0, 0.6, 1.0, 1.0, 0.55);
+      cairo_pattern_add_color_stop_rgba(glow, 1, 0.6, 1.0, 1.0, 0.0);
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w * 0.36f, h * 0.36f);
+      cairo_line_to(cr, -w * 0.42f, h * 0.36f + kExitBeamHeight);
+      cairo_line_to(cr, w * 0.42f, h * 0.36f + kExitBeamHeight);
+      cairo_line_to(cr, w * 0.36f, h * 0.36f);
+      cairo_close_path(cr);
+      cairo_set_source(cr, glow);
+      cairo_fill(cr);
+      cairo_pattern_destroy(glow);
+    }
+    ExitPlinth(c, state, open);
   };
 }
 
-// The start block: a solid block the players appear on (they stand on its top), so a block of
-// the level's ground with a glowing pad on its top and the pad's light rising over it. The picture
-// is 1.6 cells high, its lowest cell the block.
+// The open exit's rings and arrows running down the column of light, frame f of n.
+ClipArt ExitBeam(u32 f, u32 n) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 t = f32(f) / f32(n);
+    for (int k = 0; k < 3; ++k) {
+      const f32 u = std::fmod(t + f32(k) / 3.0f, 1.0f);  // 0 at the top, 1 at the pad
+      const f32 y = h * 0.36f + kExitBeamHeight * (1 - u), a = std::sin(u * 3.1416f);
+      c.Ellipse(0, y, w * (0.5f + 0.25f * u), h * 0.12f);
+      c.Stroke(0xFFFFFF, 1.2f, 0.8f * a);
+      cairo_new_path(c.Cr());
+    }
+    // Arrows pointing down into the pad.
+    const f32 bob = h * 0.12f * std::sin(t * 6.2832f);
+    for (int k = 0; k < 2; ++k) {
+      const f32 y = h * 1.05f + h * 0.42f * f32(k) + bob;
+      c.Polygon({{-w * 0.22f, y + h * 0.16f}, {0, y - h * 0.08f}, {w * 0.22f, y + h * 0.16f}, {w * 0.12f, y + h * 0.16f},
+                 {0, y + h * 0.03f}, {-w * 0.12f, y + h * 0.16f}});
+      c.FillAndStroke(0xFFFFFF, art::kInk, 0.8f);
+    }
+  };
+}
+
+// The start block: a solid block the players appear on (they stand on its top): a stone plinth
+// with a glowing pad on its top and the pad's light rising over it. Pictures are about the
+// cell's centre.
 ClipArt Start() {
   return [](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    const f32 by = -c.Height() / 2;  // the block's bottom edge
     cairo_t* cr = c.Cr();
     // The light over the pad, fading upwards.
-    cairo_pattern_t* glow = cairo_pattern_create_linear(0, by + h, 0, by + h * 1.55f);
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, h * 0.4f, 0, h * 1.0f);
     cairo_pattern_add_color_stop_rgba(glow, 0, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.45);
     cairo_pattern_add_color_stop_rgba(glow, 1, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.0);
     cairo_new_path(cr);
-    cairo_move_to(cr, -w * 0.42f, by + h);
-    cairo_line_to(cr, -w * 0.3f, by + h * 1.55f);
-    cairo_line_to(cr, w * 0.3f, by + h * 1.55f);
-    cairo_line_to(cr, w * 0.42f, by + h);
+    cairo_move_to(cr, -w * 0.4f, h * 0.42f);
+    cairo_line_to(cr, -w * 0.3f, h * 1.0f);
+    cairo_line_to(cr, w * 0.3f, h * 1.0f);
+    cairo_line_to(cr, w * 0.4f, h * 0.42f);
     cairo_close_path(cr);
     cairo_set_source(cr, glow);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
-    // The block, in the light greys the level's colour tints.
-    c.RoundRect(0, by + h / 2, w - c.Line(), h - c.Line(), h * 0.1f);
-    c.FillVertical(kTintLight, kTintLow);
+    // The plinth.
+    c.Polygon({{-w * 0.5f, -h * 0.5f}, {-w * 0.44f, h * 0.32f}, {w * 0.44f, h * 0.32f}, {w * 0.5f, -h * 0.5f}});
+    c.FillVertical(0xE6DCC8, 0xA99E88);
     c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    c.RoundRect(0, by + h * 0.45f, w * 0.5f, h * 0.34f, h * 0.06f);
-    c.Fill(kTintDeep, 0.6f);
-    cairo_new_path(cr);
+    Line(c, -w * 0.44f, -h * 0.18f, w * 0.46f, -h * 0.18f, 0x8A806C, 0.8f);
+    c.DrawSign(Sign::ArrowUp, 0, h * 0.02f, h * 0.32f, art::kAmber);
     // The pad along its top.
-    c.RoundRect(0, by + h - h * 0.1f, w * 0.86f, h * 0.16f, h * 0.08f);
-    c.FillVertical(0xFFE6A0, art::kAmber);
-    c.Stroke(art::kInk, 0.8f);
+    c.Ellipse(0, h * 0.36f, w * 0.96f, h * 0.3f);
+    c.FillVertical(0xFFF0C0, art::kAmber);
+    c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    cairo_move_to(cr, -w * 0.12f, by + h * 0.3f);  // an arrow up on its face
-    cairo_line_to(cr, 0, by + h * 0.62f);
-    cairo_line_to(cr, w * 0.12f, by + h * 0.3f);
-    c.Stroke(art::kAmber, 1.6f);
+    c.Ellipse(0, h * 0.38f, w * 0.6f, h * 0.14f);
+    c.Fill(0xFFFFFF, 0.7f);
     cairo_new_path(cr);
   };
 }
@@ -1453,11 +1541,23 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "ExplodingBlock") {
     OnCellFrames(d, "kMainClip", cw, ch, {Crumbling(0), Crumbling(1), Crumbling(2)});
   } else if (n == "End") {
-    const f32 aw = cw * 1.9f, ah = ch * 3.6f;
-    OnCellFrames(d, "kExitStatusClip", aw, ah, {Exit(0), Exit(1), Exit(2), Exit(3), Exit(4), Exit(5)}, 0,
-                 ah / 2 - ch / 2);
+    // About the cell's centre, from its bottom to the top of the column of light.
+    const f32 aw = cw * 1.1f, ah = ch * 0.5f + ch * 0.45f + kExitBeamHeight;
+    const f32 dy = ah / 2 - ch * 0.5f;
+    std::vector<ClipArt> states;
+    for (int st = 0; st < 6; ++st) states.push_back(InCellFrame(Exit(st), 0, dy));
+    OnCellFrames(d, "kExitStatusClip", aw, ah, states, 0, dy);
+    constexpr u16 kBeamFrames = 30;
+    std::vector<ClipArt> beam;
+    for (u16 f = 0; f < kBeamFrames; ++f) beam.push_back(InCellFrame(ExitBeam(f, kBeamFrames), 0, dy));
+    look::Add(d, "kOpenBeamClip");
+    look::FramePictures(d, "kOpenBeamClip", 0, 0, aw, ah, beam);
+    AnimClipSpec* clip = Find(d, "kOpenBeamClip");
+    clip->frames = kBeamFrames;
+    clip->playing = clip->loop = true;
+    look::ShowOn(d, "kOpenBeamClip", "kExitStatusClip", {3}, 0, 0);
   } else if (n == "Start") {
-    OnCell(d, "kLookClip", cw * 1.1f, ch * 1.6f, Start(), 0, ch * 0.3f);
+    OnCell(d, "kLookClip", cw * 1.1f, ch * 2.0f, InCellFrame(Start(), 0, ch * 0.5f), 0, ch * 0.5f);
   } else if (n == "Door") {
     DescribeDoor(d);
   } else if (n == "checkpoint_cube") {

@@ -112,6 +112,41 @@ TEST_F(MapRenderTest, TheStylePicksTheCubesPatternAndThePaletteTintsIt) {
   EXPECT_GT(differing(styles[1], styles[2]), 30);
 }
 
+TEST_F(MapRenderTest, ABlocksTopAndItsRightFaceShowOnlyOnItsOpenSides) {
+  // Two rows of two blocks on a floor: the top rises from the upper row into the open cells above
+  // it, the outline of the right face shows on the right column only, and inside the wall the
+  // blocks join without either: each shows the same body.
+  ASSERT_EQ(Build("mode story\ncolours 25 25 3 4\n" + kPlain,
+                  {"#######", "#.....#", "#.##..#", "#.##..#", "#######"}),
+            0u);
+  Look(0, 0, 4);
+  const Image frame = Frame("open-sides");
+  // The share of samples of a part of two cells that differ plainly (a pixel's rounding moves a
+  // sharp edge of the texture by one pixel between two cells).
+  auto differing = [&](i32 c0, i32 r0, i32 c1, i32 r1, f32 x0, f32 x1, f32 y0, f32 y1) {
+    int n = 0, total = 0;
+    for (f32 fy = y0; fy < y1; fy += 0.04f)
+      for (f32 fx = x0; fx < x1; fx += 0.04f, ++total)
+        n += Distance(At(frame, f32(c0) + fx, f32(r0) + fy), At(frame, f32(c1) + fx, f32(r1) + fy)) > 80;
+    return f32(n) / f32(total);
+  };
+  // Above the blocks the top shows in the bottom of the open cell; above the open floor nothing.
+  EXPECT_GT(differing(2, 1, 4, 1, 0.1f, 0.9f, 0.86f, 0.99f), 0.5f) << "the top of an open block";
+  EXPECT_EQ(differing(2, 1, 1, 1, 0.1f, 0.9f, 0.02f, 0.5f), 0.0f) << "the top stays low";
+  // The wall's cells look alike: no top inside the wall, no outline between the columns.
+  EXPECT_LT(differing(2, 2, 2, 3, 0.02f, 0.98f, 0.02f, 0.98f), 0.05f) << "the lower row's top under the upper row";
+  EXPECT_LT(differing(2, 2, 3, 2, 0.02f, 0.9f, 0.02f, 0.98f), 0.05f) << "the columns' bodies";
+  // The right face's outline: dark along the right column's right edge, not along the left one's.
+  int dark = 0, darkInside = 0;
+  for (f32 fy = 0.1f; fy < 0.9f; fy += 0.1f) {
+    const Rgb edge = At(frame, 3.985f, 2 + fy), inside = At(frame, 2.985f, 2 + fy);
+    dark += edge.r + edge.g + edge.b < 150;
+    darkInside += inside.r + inside.g + inside.b < 150;
+  }
+  EXPECT_GE(dark, 7) << "the open right face is outlined";
+  EXPECT_EQ(darkInside, 0) << "no outline between two blocks";
+}
+
 TEST_F(MapRenderTest, ObjectsDrawBetweenTheBlocksUnderTheOverlayAndTheForeground) {
   // Foreground 0 is the stage set, whose curtain hangs over the top row.
   ASSERT_EQ(Build("mode story\ncolours 0 0 3 4\npattern 22\nbackdrop 0\nforeground 0\n",
