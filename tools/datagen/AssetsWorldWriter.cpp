@@ -247,7 +247,14 @@ ClipArt Plate(int kind) {
 // Water is drawn in two parts: its deep back behind whatever swims in it, and in front of the
 // swimmers (layer 5) a see-through veil with the bright line of its surface. Both are near white so
 // that the level's water colour tints them.
-f32 WaveY(f32 x, f32 phase) { return kCellH * 0.36f + kCellH * 0.05f * std::sin(x / kCellW * 12.566f + phase); }
+// The surfaces of liquids slosh in standing waves whose nodes are the cell's edges, so a cell's
+// surface meets its neighbour's whatever frame either shows: u runs 0..1 across the cell.
+f32 Slosh(f32 x, f32 phase, f32 amp) {
+  const f32 u = (x + kCellW / 2) / kCellW;
+  return amp * (std::sin(12.566f * u) * std::cos(phase) + 0.6f * std::sin(18.85f * u) * std::sin(phase));
+}
+
+f32 WaveY(f32 x, f32 phase) { return kCellH * 0.36f + Slosh(x, phase, kCellH * 0.045f); }
 
 void WaterShape(Canvas& c, f32 phase) {
   const f32 w = kCellW, h = kCellH;
@@ -307,89 +314,214 @@ ClipArt WaterFloor() {
   };
 }
 
+// Lava: a molten pool filling its cell to a surface that sloshes just over the cell's top, bright at
+// the top and deep red below, crusts and bright veins stirring in it, bubbles rising and bursting
+// into sparks, and a glow of heat over it. Like the blocks it bleeds past its left and bottom edges
+// and what rises over the cell is covered by lava above, so a pit of lava is one pool.
+constexpr f32 kLiquidBleed = 1.7f * art::kLinePixels / art::ScreenPixels(kWorldDrawScale);
+constexpr f32 kLavaRise = kCellH * 0.5f;
+
+f32 LavaY(f32 x, f32 phase) { return kCellH * 0.52f + Slosh(x, phase, kCellH * 0.05f); }
+
 ClipArt Lava(u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
+    const f32 w = kCellW, h = kCellH, b = kLiquidBleed;
     const f32 t = f32(frame) / f32(frames), phase = 6.2832f * t;
     cairo_t* cr = c.Cr();
+    auto surface = [&](bool close) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w / 2 - b, LavaY(-w / 2, phase));
+      for (int i = 0; i <= 32; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 32;
+        cairo_line_to(cr, x, LavaY(x, phase));
+      }
+      if (!close) return;
+      cairo_line_to(cr, w / 2, -h / 2 - b);
+      cairo_line_to(cr, -w / 2 - b, -h / 2 - b);
+      cairo_close_path(cr);
+    };
+    // The heat over the pool.
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, h * 0.5f, 0, h * 0.5f + kLavaRise);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.55, 0.15, 0.4 + 0.1 * std::sin(phase * 2));
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.55, 0.15, 0.0);
     cairo_new_path(cr);
-    cairo_move_to(cr, -w / 2, -h / 2);
-    for (int i = 0; i <= 24; ++i) {
-      const f32 x = -w / 2 + w * f32(i) / 24;
-      cairo_line_to(cr, x, h * 0.3f + h * 0.06f * std::sin(x / w * 12.566f - phase));
-    }
-    cairo_line_to(cr, w / 2, -h / 2);
-    cairo_close_path(cr);
-    c.FillVertical(0xFFD34A, 0xC8321E);
-    c.Stroke(0x7A1A10, 1);
-    cairo_new_path(cr);
-    // Bubbles rising and bursting.
+    cairo_rectangle(cr, -w / 2 - b, h * 0.45f, w + b, kLavaRise);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    // The body one colour (a pool two cells deep has no band between them), bright only in what
+    // rises over the cell.
+    surface(true);
+    cairo_pattern_t* body = cairo_pattern_create_linear(0, h * 0.57f, 0, h * 0.42f);
+    cairo_pattern_add_color_stop_rgb(body, 0, 1.0, 0.88, 0.4);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.93, 0.4, 0.13);
+    cairo_set_source(cr, body);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(body);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Crusts drifting in place and bright veins between them.
     for (int k = 0; k < 3; ++k) {
-      const f32 bt = std::fmod(t + f32(k) / 3, 1.0f);
-      const f32 x = -w * 0.3f + w * 0.3f * f32(k), y = -h * 0.4f + h * 0.7f * bt;
-      c.Ellipse(x, y, w * 0.1f * (1 - bt * 0.5f), w * 0.1f * (1 - bt * 0.5f));
-      c.Fill(0xFFF2A0, 0.9f);
-      c.Stroke(0xE0641E, 0.6f);
+      const f32 x = -w * 0.28f + w * 0.28f * f32(k) + w * 0.04f * std::sin(phase + f32(k) * 2.0f);
+      const f32 y = h * 0.05f - h * 0.14f * f32(k % 2);
+      c.Ellipse(x, y, w * 0.2f, h * 0.12f);
+      c.Fill(0x8A2A14, 0.55f);
+      cairo_new_path(cr);
+      Line(c, x - w * 0.12f, y + h * 0.09f, x + w * 0.1f, y + h * 0.07f, 0xFFF0A0, 0.7f, 0.8f);
+    }
+    // Bubbles rising to the surface.
+    for (int k = 0; k < 2; ++k) {
+      const f32 bt = std::fmod(t * 2 + f32(k) * 0.5f, 1.0f);
+      const f32 x = -w * 0.2f + w * 0.4f * f32(k), y = -h * 0.4f + h * 0.85f * bt, r = w * (0.04f + 0.04f * bt);
+      c.Ellipse(x, y, 2 * r, 2 * r);
+      c.Fill(0xFFE08A, 0.9f);
+      c.Stroke(0xC8401E, 0.6f);
       cairo_new_path(cr);
     }
-    // Heat licks above the surface.
-    for (int k = 0; k < 2; ++k) {
-      const f32 x = -w * 0.2f + w * 0.4f * f32(k), rise = std::fmod(t * 2 + f32(k) * 0.5f, 1.0f);
-      Path(c, {{x - w * 0.05f, h * 0.32f}, {x, h * (0.36f + 0.12f * (1 - rise))}, {x + w * 0.05f, h * 0.32f}});
-      c.Fill(0xFF9A2E, 0.8f);
-      cairo_new_path(cr);
+    cairo_restore(cr);
+    // The surface: a dark edge and a bright line under it.
+    surface(false);
+    c.Stroke(0x5A1408, 1.1f);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, -c.Line() * 1.2f);
+    surface(false);
+    c.Stroke(0xFFF4B0, 0.8f, 0.9f);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    // A burst at the surface and its sparks, once a loop.
+    const f32 pop = std::fmod(t * 2 + 0.85f, 1.0f);
+    if (pop < 0.3f) {
+      const f32 px = w * 0.2f, py = LavaY(px, phase), k = pop / 0.3f;
+      for (int i = 0; i < 4; ++i) {
+        const f32 a = 0.6f + 0.65f * f32(i);
+        Dot(c, px + std::cos(a) * w * 0.18f * k, py + std::sin(a) * h * 0.35f * k, c.Line() * (1.0f - 0.5f * k), 0xFFD060, 1 - k);
+      }
+    }
+    // Embers rising in the heat.
+    for (int i = 0; i < 2; ++i) {
+      const f32 et = std::fmod(t + f32(i) * 0.5f, 1.0f);
+      Dot(c, -w * 0.25f + w * 0.5f * f32(i) + w * 0.05f * std::sin(et * 9), h * 0.6f + kLavaRise * 0.7f * et, c.Line() * 0.6f,
+          0xFFB040, 1 - et);
     }
   };
 }
+
+// Tar: a sticky black pool filling its cell, glossy under a slow surface just over the cell's top, a
+// bubble swelling and bursting now and then. Bleeds like the blocks; tar above covers the surface.
+constexpr f32 kTarRise = kCellH * 0.2f;
+f32 TarY(f32 x, f32 phase) { return kCellH * 0.52f + Slosh(x, phase, kCellH * 0.018f); }
 
 ClipArt Tar(u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
-    const f32 t = f32(frame) / f32(frames);
+    const f32 w = kCellW, h = kCellH, b = kLiquidBleed;
+    const f32 t = f32(frame) / f32(frames), phase = 6.2832f * t;
     cairo_t* cr = c.Cr();
-    c.RoundRect(0, -h * 0.05f, w, h * 0.9f, h * 0.1f);
-    c.FillVertical(0x3A2E4A, 0x120E1A);
+    auto surface = [&](bool close) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w / 2 - b, TarY(-w / 2, phase));
+      for (int i = 0; i <= 32; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 32;
+        cairo_line_to(cr, x, TarY(x, phase));
+      }
+      if (!close) return;
+      cairo_line_to(cr, w / 2, -h / 2 - b);
+      cairo_line_to(cr, -w / 2 - b, -h / 2 - b);
+      cairo_close_path(cr);
+    };
+    surface(true);
+    c.FillVertical(0x3A2E4C, 0x100C16);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Slow swirls in the goo and the gloss under its surface.
+    for (int k = 0; k < 2; ++k) {
+      cairo_new_path(cr);
+      const f32 y = -h * 0.05f - h * 0.2f * f32(k);
+      for (int i = 0; i <= 16; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 16;
+        (i ? cairo_line_to : cairo_move_to)(cr, x, y + h * 0.05f * std::sin(x / w * 6.2832f + phase + f32(k)));
+      }
+      c.Stroke(0x56466E, 0.8f, 0.6f);
+    }
+    cairo_new_path(cr);
+    c.Ellipse(-w * 0.15f, h * 0.38f, w * 0.5f, h * 0.1f);
+    c.Fill(0xFFFFFF, 0.22f);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    // A bubble swelling on the surface and bursting.
+    const f32 bt = std::fmod(t + 0.3f, 1.0f);
+    if (bt < 0.8f) {
+      const f32 r = w * 0.1f * std::sqrt(bt / 0.8f), bx = w * 0.18f;
+      cairo_new_path(cr);
+      cairo_arc(cr, bx, TarY(bx, phase), r, 0, 3.1416);
+      cairo_close_path(cr);
+      c.FillVertical(0x4A3C60, 0x1A1424);
+      c.Stroke(art::kInk, 0.8f);
+      cairo_new_path(cr);
+      Dot(c, bx - r * 0.35f, TarY(bx, phase) + r * 0.5f, r * 0.2f, 0xFFFFFF, 0.6f);
+    } else {
+      const f32 k = (bt - 0.8f) / 0.2f;
+      for (int i = 0; i < 3; ++i)
+        Dot(c, w * 0.18f + (f32(i) - 1) * w * 0.12f * k, TarY(w * 0.18f, phase) + h * 0.12f * k * (i == 1 ? 1.4f : 1.0f),
+            c.Line() * 0.9f, 0x2A2238, 1 - k);
+    }
+    surface(false);
     c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    // Drips hanging from the top and a slow glossy bubble.
-    for (int k = 0; k < 3; ++k) {
-      const f32 x = -w * 0.3f + w * 0.3f * f32(k), len = h * (0.12f + 0.1f * std::fabs(std::sin(6.2832f * t + f32(k))));
-      c.Ellipse(x, h * 0.38f - len, w * 0.08f, len * 1.2f);
-      c.Fill(0x241C30);
-      cairo_new_path(cr);
-    }
-    c.Ellipse(-w * 0.22f, h * 0.22f, w * 0.3f, h * 0.12f);
-    c.Fill(0xFFFFFF, 0.35f);
-    cairo_new_path(cr);
-    const f32 b = std::fmod(t, 1.0f);
-    Dot(c, w * 0.2f, -h * 0.2f + h * 0.3f * b, w * 0.05f * (1 - b), 0x8A7AA8, 0.8f);
   };
 }
 
+// Ice: a block of clear ice, facets catching the light and a shine sweeping across now and then,
+// its top a bright glassy lip. Like the ground's blocks it bleeds past its left and bottom edges,
+// its top stands above the cell and its right face is outlined inside it, so a run of ice is one
+// slab (the block beside or above covers what would show between them).
 ClipArt Ice(u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
+    const f32 w = kCellW, h = kCellH, b = kCubeBleed;
     cairo_t* cr = c.Cr();
-    const f32 l = c.Line();
-    c.RoundRect(0, 0, w - l, h - l, h * 0.08f);
-    c.FillVertical(0xE8FBFF, 0x8CD4EE);
-    c.Stroke(0x2E6A8A, 1);
+    cairo_translate(cr, -kCubeDx, -kCubeDy);
+    cairo_save(cr);
     cairo_new_path(cr);
-    Line(c, -w * 0.35f, h * 0.3f, -w * 0.1f, -h * 0.05f, 0xFFFFFF, 0.8f, 0.9f);
-    Line(c, -w * 0.1f, -h * 0.05f, w * 0.2f, -h * 0.3f, 0xFFFFFF, 0.6f, 0.7f);
-    Line(c, w * 0.1f, h * 0.35f, w * 0.3f, h * 0.1f, 0xFFFFFF, 0.6f, 0.7f);
+    cairo_rectangle(cr, -w / 2 - b, -h / 2 - b, w + 2 * b, h + 2 * b);
+    cairo_clip(cr);
+    cairo_pattern_t* body = cairo_pattern_create_linear(0, h / 2, 0, -h / 2);
+    cairo_pattern_add_color_stop_rgb(body, 0, 0.88, 0.98, 1.0);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.55, 0.83, 0.94);
+    cairo_set_source(cr, body);
+    cairo_paint(cr);
+    cairo_pattern_destroy(body);
+    // Facets, and their copies one cell on so they cross the edges.
+    for (f32 dx : {-w, 0.0f, w}) {
+      c.Polygon({{-w * 0.5f + dx, h * 0.5f}, {-w * 0.05f + dx, h * 0.5f}, {-w * 0.3f + dx, -h * 0.05f}});
+      c.Fill(0xFFFFFF, 0.35f);
+      cairo_new_path(cr);
+      c.Polygon({{w * 0.1f + dx, -h * 0.5f}, {w * 0.45f + dx, -h * 0.5f}, {w * 0.3f + dx, h * 0.1f}});
+      c.Fill(0x4FA8D0, 0.25f);
+      cairo_new_path(cr);
+      Line(c, -w * 0.3f + dx, -h * 0.05f, w * 0.3f + dx, h * 0.1f, 0x7CC4E4, 0.6f, 0.8f);
+      Line(c, w * 0.3f + dx, h * 0.1f, w * 0.5f + dx, h * 0.3f, 0x7CC4E4, 0.6f, 0.8f);
+    }
     // A shine sweeping across now and then.
     const f32 t = f32(frame) / f32(frames);
-    if (t < 0.35f) {
-      const f32 x = -w * 0.7f + w * 1.4f * (t / 0.35f);
-      cairo_save(cr);
-      c.RoundRect(0, 0, w - l, h - l, h * 0.08f);
-      cairo_clip(cr);
-      Path(c, {{x, h / 2}, {x + w * 0.12f, h / 2}, {x - w * 0.05f, -h / 2}, {x - w * 0.17f, -h / 2}});
+    if (t < 0.3f) {
+      const f32 x = -w * 0.8f + w * 1.6f * (t / 0.3f);
+      c.Polygon({{x, h / 2}, {x + w * 0.14f, h / 2}, {x - w * 0.06f, -h / 2}, {x - w * 0.2f, -h / 2}});
       c.Fill(0xFFFFFF, 0.7f);
-      cairo_restore(cr);
       cairo_new_path(cr);
     }
+    cairo_restore(cr);
+    // The right face's outline and the glassy lip on the top.
+    const f32 l = c.Line();
+    Line(c, w / 2 - l / 2, -h / 2 - b, w / 2 - l / 2, h / 2, 0x2E6A8A, 1);
+    const f32 lip = h / 2 + h * 0.1f;
+    c.Polygon({{-w / 2 - b, h / 2 - l / 2}, {-w / 2 - b, lip}, {w / 2 - l / 2, lip}, {w / 2 - l / 2, h / 2 - l / 2}});
+    c.FillVertical(0xFFFFFF, 0xB8E8FA);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w / 2 - b, lip);
+    cairo_line_to(cr, w / 2 - l / 2, lip);
+    cairo_line_to(cr, w / 2 - l / 2, h / 2);
+    c.Stroke(0x2E6A8A, 1);
+    cairo_new_path(cr);
   };
 }
 
@@ -1493,14 +1625,25 @@ bool Describe(AnimAssetSpec* d) {
     Find(d, "kPostRenderClip")->layer = 5;
   } else if (n == "WaterBase") {
     OnCell(d, "kLookClip", cw, ch, WaterFloor());
-  } else if (n == "LavaBlock" || n == "TarCube" || n == "IceCube") {
-    constexpr u32 kFrames = 24;
-    const char* clip = n == "LavaBlock" ? "kHeatClip" : n == "TarCube" ? "kTarBlockClip" : "kIceAnimClip";
+  } else if (n == "LavaBlock" || n == "TarCube") {
+    // Long enough for every variant the map starts at (up to frame 39) to be a frame of its own.
+    constexpr u32 kFrames = 48;
+    const bool lava = n == "LavaBlock";
+    const char* clip = lava ? "kHeatClip" : "kTarBlockClip";
     std::vector<ClipArt> frames;
-    for (u32 f = 0; f < kFrames; ++f)
-      frames.push_back(n == "LavaBlock" ? Lava(f, kFrames) : n == "TarCube" ? Tar(f, kFrames) : Ice(f, kFrames));
-    OnCellFrames(d, clip, cw, ch * (n == "LavaBlock" ? 1.3f : 1.0f), frames, 0, n == "LavaBlock" ? ch * 0.15f : 0);
+    const f32 rise = lava ? kLavaRise : kTarRise;
+    const f32 pw = cw + kLiquidBleed, ph = ch + kLiquidBleed + rise;
+    const f32 dx = -kLiquidBleed / 2, dy = (rise - kLiquidBleed) / 2;
+    for (u32 f = 0; f < kFrames; ++f) frames.push_back(InCellFrame(lava ? Lava(f, kFrames) : Tar(f, kFrames), dx, dy));
+    OnCellFrames(d, clip, pw, ph, frames, dx, dy);
     Loop(d, clip, kFrames);
+  } else if (n == "IceCube") {
+    // Up to frame 74 is a variant's start.
+    constexpr u32 kFrames = 80;
+    std::vector<ClipArt> frames;
+    for (u32 f = 0; f < kFrames; ++f) frames.push_back(Ice(f, kFrames));
+    OnCellFrames(d, "kIceAnimClip", kCubeW, kCubeH, frames, kCubeDx, kCubeDy);
+    Loop(d, "kIceAnimClip", kFrames);
   } else if (n == "conveyer_block") {
     constexpr u32 kFrames = 24;
     OnCellFrames(d, "kMainClip", cw, ch, {ConveyorHousing(), ConveyorHousing()});
