@@ -529,16 +529,33 @@ ClipArt Ice(u32 frame, u32 frames) {
 
 // A conveyor: a steel block whose top is a dark belt; the belt's chevrons move the way it carries.
 ClipArt ConveyorHousing() {
+  // A steel housing that joins the next one without a seam (it bleeds past its left and bottom
+  // edges like the blocks, and its right face's outline lies inside the next one's bleed), a dark
+  // belt along its top and its rollers below.
   return [](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
-    Slab(c, w, h, kSteel, kSteelDark);
-    c.RoundRect(0, h * 0.26f, w - c.Line() * 2, h * 0.36f, h * 0.1f);
-    c.FillAndStroke(0x343A4E, art::kInk, 0.8f);
-    for (f32 x : {-w * 0.3f, 0.0f, w * 0.3f}) {
-      c.Ellipse(x, -h * 0.2f, h * 0.3f, h * 0.3f);
+    const f32 w = kCellW, h = kCellH, b = kCubeBleed, l = c.Line();
+    cairo_t* cr = c.Cr();
+    cairo_translate(cr, b / 2, b / 2);  // the cell's centre
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -w / 2 - b, -h / 2 - b, w + b, h + b);
+    c.FillVertical(kSteel, kSteelDark);
+    cairo_new_path(cr);
+    // Bolts along the bottom, their copies one cell on.
+    for (f32 x : {-w * 0.25f, w * 0.25f}) Dot(c, x, -h * 0.36f, l * 0.8f, 0x4A5068);
+    // The belt: a dark band with its top edge lit, and the rollers under it.
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -w / 2 - b, h * 0.08f, w + b, h * 0.42f - l * 0.5f);
+    c.Fill(0x343A4E);
+    cairo_new_path(cr);
+    Line(c, -w / 2 - b, h * 0.08f, w / 2, h * 0.08f, art::kInk, 0.8f);
+    Line(c, -w / 2 - b, h / 2 - l * 0.5f, w / 2, h / 2 - l * 0.5f, art::kInk, 1);
+    Line(c, -w / 2 - b, h / 2 - l * 1.4f, w / 2, h / 2 - l * 1.4f, 0x7A8298, 0.6f);
+    for (f32 x : {-w * 0.25f, w * 0.25f}) {
+      c.Ellipse(x, -h * 0.12f, h * 0.3f, h * 0.3f);
       c.FillAndStroke(0x4A5068, art::kInk, 0.6f);
-      Dot(c, x, -h * 0.2f, c.Line() * 1.1f, kSteel);
+      Dot(c, x, -h * 0.12f, l * 1.1f, kSteel);
     }
+    Line(c, w / 2 - l / 2, -h / 2 - b, w / 2 - l / 2, h / 2, art::kInk, 1);
   };
 }
 
@@ -549,12 +566,13 @@ ClipArt ConveyorBelt(f32 dir, u32 frame, u32 frames) {
     cairo_t* cr = c.Cr();
     const f32 shift = dir * w * 0.5f * f32(frame) / f32(frames);
     cairo_save(cr);
-    c.RoundRect(0, h * 0.26f, w - c.Line() * 3, h * 0.36f - c.Line() * 2, h * 0.08f);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -w / 2, h * 0.12f, w, h * 0.32f);
     cairo_clip(cr);
     for (int k = -2; k <= 2; ++k) {
       const f32 x = f32(k) * w * 0.5f + shift;
-      Path(c, {{x, h * 0.4f}, {x + dir * w * 0.12f, h * 0.26f}, {x, h * 0.12f}, {x - dir * w * 0.08f, h * 0.12f},
-               {x + dir * w * 0.04f, h * 0.26f}, {x - dir * w * 0.08f, h * 0.4f}});
+      Path(c, {{x, h * 0.42f}, {x + dir * w * 0.12f, h * 0.28f}, {x, h * 0.14f}, {x - dir * w * 0.08f, h * 0.14f},
+               {x + dir * w * 0.04f, h * 0.28f}, {x - dir * w * 0.08f, h * 0.42f}});
       c.Fill(art::kAmber);
       cairo_new_path(cr);
     }
@@ -622,19 +640,35 @@ ClipArt Spikes(int side) {
     cairo_save(cr);
     cairo_rotate(cr, -1.5708 * side);
     const f32 span = (side % 2) ? h : w;
-    std::vector<std::pair<f32, f32>> teeth;
-    teeth.emplace_back(-span / 2, -h * 0.12f);
+    // Four steel teeth, each lit on its left flank, their points darkened.
     for (int k = 0; k < 4; ++k) {
-      const f32 x0 = -span / 2 + span * f32(k) / 4;
-      teeth.emplace_back(x0 + span / 8, h * 0.42f);
-      teeth.emplace_back(x0 + span / 4, -h * 0.12f);
+      const f32 x0 = -span / 2 + span * f32(k) / 4, x1 = x0 + span / 4, xm = (x0 + x1) / 2;
+      c.Polygon({{x0, -h * 0.12f}, {xm, h * 0.44f}, {x1, -h * 0.12f}});
+      c.FillVertical(0xF4F8FF, 0x8A94B0);
+      c.Stroke(art::kInk, 1);
+      cairo_new_path(cr);
+      c.Polygon({{x0 + span * 0.03f, -h * 0.1f}, {xm, h * 0.38f}, {xm, -h * 0.1f}});
+      c.Fill(0xFFFFFF, 0.55f);
+      cairo_new_path(cr);
+      c.Polygon({{xm - span * 0.025f, h * 0.3f}, {xm, h * 0.44f}, {xm + span * 0.025f, h * 0.3f}});
+      c.Fill(0xC83A4A, 0.9f);
+      cairo_new_path(cr);
     }
-    c.Polygon(teeth);
-    c.FillVertical(0xFFFFFF, 0xA8B0C8);
+    // The base plate, striped in warning colours.
+    c.RoundRect(0, -h * 0.2f, span, h * 0.18f, h * 0.04f);
+    c.Fill(0x3A3F58);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    for (int k = -3; k < 6; ++k) {
+      const f32 x = -span / 2 + span * 0.16f * f32(k);
+      c.Polygon({{x, -h * 0.29f}, {x + span * 0.08f, -h * 0.29f}, {x + span * 0.14f, -h * 0.11f}, {x + span * 0.06f, -h * 0.11f}});
+      c.Fill(art::kAmber);
+      cairo_new_path(cr);
+    }
+    cairo_restore(cr);
+    c.RoundRect(0, -h * 0.2f, span, h * 0.18f, h * 0.04f);
     c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    c.RoundRect(0, -h * 0.2f, span, h * 0.16f, h * 0.04f);
-    c.FillAndStroke(art::kCoral);
     cairo_restore(cr);
   };
 }
@@ -978,72 +1012,178 @@ ClipArt CheckpointScreen(int rows) {
 
 // ---- pickups ----
 
+// A soft glow of a colour behind a pickup, brighter in its middle.
+void Glow(Canvas& c, f32 r, u32 rgb, f32 alpha) {
+  cairo_t* cr = c.Cr();
+  cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, r);
+  const f64 red = ((rgb >> 16) & 255) / 255.0, green = ((rgb >> 8) & 255) / 255.0, blue = (rgb & 255) / 255.0;
+  cairo_pattern_add_color_stop_rgba(p, 0, red, green, blue, alpha);
+  cairo_pattern_add_color_stop_rgba(p, 1, red, green, blue, 0);
+  cairo_new_path(cr);
+  cairo_arc(cr, 0, 0, r, 0, 6.2832);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// The pickups in their cell's middle, on a glow of their colour: 0 the gem, 1 the yarn, 2 the
+// strawberry, 3 the yellow gem, 4 the second yarn.
 ClipArt GemArt(u32 kind) {
   return [kind](Canvas& c) {
-    const f32 s = kCellH * 0.8f;
+    const f32 s = kCellH * 0.86f;
     cairo_t* cr = c.Cr();
+    const u32 glows[5] = {0x8FD8FF, 0xFF9AD0, 0xFF8A7A, 0xFFE070, 0xC8A0FF};
+    Glow(c, s * 0.62f, glows[kind % 5], 0.55f);
     switch (kind) {
       case 0:
-      case 3: {  // a cut gem, blue or the yellow gem
-        const u32 body = kind == 0 ? 0x4FB4FF : 0xFFD83A, dark = kind == 0 ? 0x1F5FB8 : 0xC08A10;
-        Path(c, {{-s * 0.45f, s * 0.15f}, {-s * 0.25f, s * 0.4f}, {s * 0.25f, s * 0.4f}, {s * 0.45f, s * 0.15f},
-                 {0, -s * 0.45f}});
-        c.FillVertical(art::Lighter(body, 0.3f), dark);
+      case 3: {  // a cut gem: a crown of facets over a pointed pavilion
+        const u32 body = kind == 0 ? 0x4FB4FF : 0xFFD83A, dark = kind == 0 ? 0x1E58B0 : 0xB8800E;
+        const u32 light = art::Lighter(body, 0.55f);
+        const f32 top = s * 0.36f, girdle = s * 0.1f, bottom = -s * 0.44f, half = s * 0.46f, table = s * 0.22f;
+        // The pavilion's facets, light to dark.
+        c.Polygon({{-half, girdle}, {half, girdle}, {0, bottom}});
+        c.FillVertical(body, dark);
+        cairo_new_path(cr);
+        c.Polygon({{-half * 0.35f, girdle}, {half * 0.35f, girdle}, {0, bottom}});
+        c.Fill(art::Lighter(body, 0.2f), 0.8f);
+        cairo_new_path(cr);
+        // The crown: the table and its side facets.
+        c.Polygon({{-half, girdle}, {-table, top}, {table, top}, {half, girdle}});
+        c.FillVertical(light, body);
+        cairo_new_path(cr);
+        c.Polygon({{-table, top}, {table, top}, {table * 0.6f, girdle}, {-table * 0.6f, girdle}});
+        c.Fill(0xFFFFFF, 0.45f);
+        cairo_new_path(cr);
+        // The outline and the facet lines.
+        c.Polygon({{-half, girdle}, {-table, top}, {table, top}, {half, girdle}, {0, bottom}});
         c.Stroke(art::kInk, 1);
         cairo_new_path(cr);
-        Line(c, -s * 0.45f, s * 0.15f, s * 0.45f, s * 0.15f, art::kInk, 0.6f);
-        Line(c, -s * 0.1f, s * 0.4f, -s * 0.15f, s * 0.15f, art::kInk, 0.5f);
-        Line(c, s * 0.1f, s * 0.4f, s * 0.15f, s * 0.15f, art::kInk, 0.5f);
-        Path(c, {{-s * 0.2f, s * 0.35f}, {-s * 0.05f, s * 0.35f}, {-s * 0.25f, s * 0.18f}});
-        c.Fill(0xFFFFFF, 0.8f);
+        Line(c, -half, girdle, half, girdle, art::kInk, 0.6f);
+        Line(c, -table * 0.6f, girdle, 0, bottom, art::kInk, 0.45f, 0.7f);
+        Line(c, table * 0.6f, girdle, 0, bottom, art::kInk, 0.45f, 0.7f);
+        Line(c, -table, top, -table * 0.6f, girdle, art::kInk, 0.45f, 0.7f);
+        Line(c, table, top, table * 0.6f, girdle, art::kInk, 0.45f, 0.7f);
+        // Light caught on the crown.
+        c.Polygon({{-table * 0.9f, top - s * 0.03f}, {-table * 0.2f, top - s * 0.03f}, {-half * 0.55f, girdle + s * 0.03f}});
+        c.Fill(0xFFFFFF, 0.9f);
         cairo_new_path(cr);
         break;
       }
       case 1:
-      case 4: {  // a ball of yarn
-        const u32 body = kind == 1 ? 0xE85CA8 : 0x9A6CE8;
-        c.Ellipse(0, 0, s * 0.8f, s * 0.8f);
-        c.FillAndStroke(body);
-        for (int k = -1; k <= 1; ++k) {
+      case 4: {  // a ball of yarn: wound threads and a loose end
+        const u32 body = kind == 1 ? 0xF06AB0 : 0x9A6CE8;
+        const f32 r = s * 0.42f;
+        c.Ellipse(0, 0, 2 * r, 2 * r);
+        c.FillVertical(art::Lighter(body, 0.25f), art::Darker(body, 0.2f));
+        cairo_new_path(cr);
+        cairo_save(cr);
+        c.Ellipse(0, 0, 2 * r, 2 * r);
+        cairo_clip(cr);
+        for (int k = -3; k <= 3; ++k) {
           cairo_new_path(cr);
-          cairo_arc(cr, s * 0.5f, f32(k) * s * 0.15f, s * 0.55f, 2.3, 3.9);
-          c.Stroke(art::Darker(body, 0.35f), 0.7f);
+          cairo_arc(cr, r * 1.1f, f32(k) * r * 0.28f, r * 1.3f, 2.2, 4.1);
+          c.Stroke(art::Darker(body, 0.3f), 0.55f);
         }
+        for (int k = -2; k <= 2; ++k) {
+          cairo_new_path(cr);
+          cairo_arc(cr, f32(k) * r * 0.3f, -r * 1.2f, r * 1.15f, 1.0, 2.1);
+          c.Stroke(art::Lighter(body, 0.35f), 0.5f);
+        }
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        c.Ellipse(0, 0, 2 * r, 2 * r);
+        c.Stroke(art::kInk, 1);
+        cairo_new_path(cr);
+        cairo_move_to(cr, r * 0.7f, -r * 0.7f);
+        cairo_curve_to(cr, r * 1.1f, -r * 0.9f, r * 1.0f, -r * 0.3f, r * 1.25f, -r * 0.5f);
+        c.Stroke(art::kInk, 1.6f);
+        c.Stroke(body, 0.8f);
+        cairo_new_path(cr);
+        c.Ellipse(-r * 0.35f, r * 0.4f, r * 0.5f, r * 0.3f);
+        c.Fill(0xFFFFFF, 0.45f);
         cairo_new_path(cr);
         break;
       }
       default: {  // a strawberry
-        c.Ellipse(0, -s * 0.05f, s * 0.7f, s * 0.78f);
+        c.Polygon({{-s * 0.36f, s * 0.18f}, {-s * 0.2f, -s * 0.32f}, {0, -s * 0.45f}, {s * 0.2f, -s * 0.32f}, {s * 0.36f, s * 0.18f},
+                   {s * 0.2f, s * 0.32f}, {-s * 0.2f, s * 0.32f}});
+        c.FillVertical(0xFF6A5A, 0xC01E2A);
+        cairo_new_path(cr);
+        c.Ellipse(0, -s * 0.02f, s * 0.72f, s * 0.68f);
         c.FillVertical(0xFF6A5A, 0xC8202A);
         c.Stroke(art::kInk, 1);
         cairo_new_path(cr);
-        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.15f, 0.05f}, {0.12f, 0.0f}, {0, -0.2f}, {-0.1f, -0.3f}, {0.15f, -0.25f}})
-          Dot(c, p.first * s, p.second * s, c.Line(), 0xFFF0A0);
-        Path(c, {{-s * 0.25f, s * 0.3f}, {0, s * 0.45f}, {s * 0.25f, s * 0.3f}, {0, s * 0.22f}});
+        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.16f, 0.05f}, {0.14f, 0.02f}, {0, -0.18f}, {-0.12f, -0.26f},
+                                                              {0.14f, -0.22f}, {0.0f, 0.12f}})
+          Dot(c, p.first * s, p.second * s, c.Line() * 0.9f, 0xFFF0A0);
+        c.Polygon({{-s * 0.28f, s * 0.26f}, {-s * 0.08f, s * 0.4f}, {0, s * 0.5f}, {s * 0.08f, s * 0.4f}, {s * 0.28f, s * 0.26f},
+                   {0, s * 0.2f}});
         c.FillAndStroke(art::kLeaf, art::kInk, 0.7f);
+        c.Ellipse(-s * 0.14f, s * 0.12f, s * 0.16f, s * 0.1f);
+        c.Fill(0xFFFFFF, 0.5f);
+        cairo_new_path(cr);
         break;
       }
     }
   };
 }
 
+// The pickups' twinkle (frame f of n; the map starts each cell at its own frame): a four-pointed
+// star flashing at the pickup's upper left and a smaller one at its lower right.
 ClipArt Glint(u32 frame, u32 frames) {
   return [=](Canvas& c) {
     const f32 t = f32(frame) / f32(frames);
-    if (t > 0.25f) return;
-    const f32 s = kCellH * 0.3f * std::sin(t / 0.25f * 3.1416f);
-    c.DrawSign(Sign::Star, kCellW * 0.22f, kCellH * 0.25f, s + 1e-4f, 0xFFFFFF);
+    auto twinkle = [&](f32 x, f32 y, f32 size) {
+      if (size <= 0) return;
+      c.Polygon({{x, y + size}, {x + size * 0.18f, y + size * 0.18f}, {x + size, y}, {x + size * 0.18f, y - size * 0.18f},
+                 {x, y - size}, {x - size * 0.18f, y - size * 0.18f}, {x - size, y}, {x - size * 0.18f, y + size * 0.18f}});
+      c.Fill(0xFFFFFF, 0.95f);
+      cairo_new_path(c.Cr());
+      Dot(c, x, y, size * 0.3f, 0xFFFFFF);
+    };
+    if (t < 0.25f) twinkle(-kCellW * 0.16f, kCellH * 0.2f, kCellH * 0.22f * std::sin(t / 0.25f * 3.1416f));
+    if (t > 0.45f && t < 0.65f) twinkle(kCellW * 0.18f, -kCellH * 0.12f, kCellH * 0.14f * std::sin((t - 0.45f) / 0.2f * 3.1416f));
   };
 }
 
-ClipArt Bubble(Sign sign, u32 colour) {
-  return [=](Canvas& c) {
-    const f32 s = kCellH * 0.9f;
+// A power-up in a glossy bubble: 0 wings, 1 golden wings, 2 a whirly propeller.
+void Wings(Canvas& c, f32 s, u32 feather) {
+  for (f32 sx : {-1.0f, 1.0f})
+    for (int k = 2; k >= 0; --k) {
+      const f32 len = s * (0.34f - 0.06f * f32(k));
+      c.Ellipse(sx * (s * 0.08f + len * 0.45f), s * 0.06f - s * 0.08f * f32(k), len, s * 0.16f);
+      c.FillAndStroke(k == 0 ? feather : art::Mix(feather, art::kSky, 0.15f * f32(k)), art::kInk, 0.7f);
+    }
+}
+
+ClipArt PowerUp(u32 kind) {
+  return [kind](Canvas& c) {
+    const f32 s = kCellH * 0.92f;
+    cairo_t* cr = c.Cr();
+    Glow(c, s * 0.6f, kind == 1 ? 0xFFE070 : kind == 2 ? 0x9AF0B0 : 0xCFE8FF, 0.5f);
     c.Ellipse(0, 0, s, s);
-    c.Fill(0xFFFFFF, 0.35f);
-    c.Stroke(0xFFFFFF, 1.2f, 0.9f);
-    cairo_new_path(c.Cr());
-    c.DrawSign(sign, 0, 0, s * 0.65f, colour);
+    c.Fill(0xFFFFFF, 0.22f);
+    cairo_new_path(cr);
+    if (kind == 2) {
+      // A propeller on a cap.
+      c.Ellipse(0, -s * 0.12f, s * 0.44f, s * 0.3f);
+      c.FillAndStroke(art::kCoral, art::kInk, 0.8f);
+      Line(c, 0, s * 0.02f, 0, s * 0.16f, art::kInk, 1.0f);
+      for (f32 sx : {-1.0f, 1.0f}) {
+        c.Ellipse(sx * s * 0.15f, s * 0.18f, s * 0.3f, s * 0.09f);
+        c.FillAndStroke(art::kLeaf, art::kInk, 0.7f);
+      }
+      Dot(c, 0, s * 0.18f, c.Line() * 1.2f, art::kAmber);
+    } else {
+      Wings(c, s, kind == 1 ? 0xFFE28A : 0xFFFFFF);
+    }
+    c.Ellipse(0, 0, s, s);
+    c.Stroke(0xFFFFFF, 1.2f, 0.95f);
+    cairo_new_path(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, s * 0.38f, 2.0, 2.9);
+    c.Stroke(0xFFFFFF, 1.4f, 0.9f);
+    cairo_new_path(cr);
   };
 }
 
@@ -1646,15 +1786,17 @@ bool Describe(AnimAssetSpec* d) {
     Loop(d, "kIceAnimClip", kFrames);
   } else if (n == "conveyer_block") {
     constexpr u32 kFrames = 24;
-    OnCellFrames(d, "kMainClip", cw, ch, {ConveyorHousing(), ConveyorHousing()});
+    OnCellFrames(d, "kMainClip", cw + kCubeBleed, ch + kCubeBleed, {ConveyorHousing(), ConveyorHousing()}, -kCubeBleed / 2,
+                 -kCubeBleed / 2);
     std::vector<ClipArt> right, left;
     for (u32 f = 0; f < kFrames; ++f) right.push_back(ConveyorBelt(1, f, kFrames)), left.push_back(ConveyorBelt(-1, f, kFrames));
     OnCellFrames(d, "kRightLoopClip", cw, ch, right);
     OnCellFrames(d, "kLeftLoopClip", cw, ch, left);
     Loop(d, "kRightLoopClip", kFrames);
     Loop(d, "kLeftLoopClip", kFrames);
-    look::ShowOn(d, "kRightLoopClip", "kMainClip", {0}, 0, 0);
-    look::ShowOn(d, "kLeftLoopClip", "kMainClip", {1}, 0, 0);
+    // At the cell's centre, which the housing's picture is a bleed's half from.
+    look::ShowOn(d, "kRightLoopClip", "kMainClip", {0}, kCubeBleed / 2, kCubeBleed / 2);
+    look::ShowOn(d, "kLeftLoopClip", "kMainClip", {1}, kCubeBleed / 2, kCubeBleed / 2);
   } else if (n == "FanBlock") {
     DescribeFan(d);
   } else if (n == "Spiketrap") {
@@ -1709,7 +1851,7 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "CheckPoint_Screens") {
     OnCellFrames(d, "kMainClip", cw, ch, {CheckpointScreen(0), CheckpointScreen(1), CheckpointScreen(2)});
   } else if (n == "Gems") {
-    OnCellFrames(d, "kGemTypeClip", cw, ch, {GemArt(0), GemArt(1), GemArt(2), GemArt(3), GemArt(4)});
+    OnCellFrames(d, "kGemTypeClip", cw * 1.2f, ch * 1.2f, {GemArt(0), GemArt(1), GemArt(2), GemArt(3), GemArt(4)});
     constexpr u32 kFrames = 36;
     std::vector<ClipArt> glints;
     for (u32 f = 0; f < kFrames; ++f) glints.push_back(Glint(f, kFrames));
@@ -1717,8 +1859,7 @@ bool Describe(AnimAssetSpec* d) {
     Loop(d, "kGem1Clip", kFrames);
     Find(d, "kGem1Clip")->playing = false;
   } else if (n == "WingPowerUp") {
-    OnCellFrames(d, "kPowerupsClip", cw, ch,
-                 {Bubble(Sign::ArrowUp, art::kSky), Bubble(Sign::Flag, art::kCoral), Bubble(Sign::Refresh, art::kLeaf)});
+    OnCellFrames(d, "kPowerupsClip", cw * 1.2f, ch * 1.2f, {PowerUp(0), PowerUp(1), PowerUp(2)});
   } else if (n == "Pickup_Hat") {
     OnCellFrames(d, "kMainClip", cw, ch, {TopHat(), Blank()});
   } else if (n == "Pickup_Key") {
