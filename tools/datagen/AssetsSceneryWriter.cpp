@@ -82,7 +82,7 @@ Place PlaceOf(const std::string& record) {
 // drawn 1.8 world units under the layer's centre at 1.5 times its size).
 constexpr f32 kLayerW = kPatternLayerWidth, kLayerH = kPatternLayerHeight;
 constexpr f32 kLayerBottom = -kLayerH / 2;
-constexpr f32 kFloorY = -0.9f;
+constexpr f32 kFloorY = -1.0f;  // the lowest floors: the props of the layer fixed in the level stand here
 // The bands start at the level's bottom edge.
 constexpr f32 kBandBottom = -1.2f;
 
@@ -645,6 +645,7 @@ struct Layer {
   std::vector<Motif> sky;             // motifs in the sky, the first one at PatternMotifPoint
   std::vector<Motif> props;           // trees, houses and the like standing on the band
   f32 propPixels = 480;               // the props' resolution
+  u32 ground = 0;                     // the near layer's ground colour
 };
 
 // The first motif of a layer (at PatternMotifPoint, in the layer's colour): a cloud for most places.
@@ -795,6 +796,7 @@ Layer NearLayer(const Profile& p, f32 top, u32 ground, std::vector<Motif> sky) {
     Ground(c, p, art::Mix(ground, 0xD8E4FF, 0.25f), 0.9f, art::kInk, 0.35f);
   };
   l.sky = std::move(sky);
+  l.ground = ground;
   return l;
 }
 
@@ -1439,9 +1441,19 @@ void DescribePattern(const AssetRecordInfo& info, AnimAssetSpec* d) {
     Find(d, layers[0] + "Wall")->pixelsPerUnit = 200;
     return;
   }
+  // The layer fixed in the level stands its props on ground of the near layer's colour, a little
+  // darker, along the lowest floors (mostly behind the level's own).
+  const u32 nearGround = LayerOf(place, 3, seed + 3 * 977).ground;
   for (size_t i = 0; i < layers.size(); ++i) {
     Find(d, layers[i])->bare = true;
-    const Layer l = LayerOf(place, u32(i), seed + u32(i) * 977);
+    Layer l = LayerOf(place, u32(i), seed + u32(i) * 977);
+    if (i == 4 && !l.band && !l.props.empty() && nearGround) {
+      const Profile p = Rolling(kFloorY, 0.012f, 5, seed + 41);
+      const u32 g = art::Darker(nearGround, 0.12f);
+      l.top = kFloorY + 0.02f;
+      l.pixelsPerUnit = 160;
+      l.band = [p, g](Canvas& c) { Ground(c, p, g, 1.0f, art::kInk, 0.5f); };
+    }
     if (l.band) {
       const f32 y0 = kBandBottom, y1 = std::min(l.top + 0.12f, kLayerH / 2), cy = (y0 + y1) / 2;
       const std::string part = layers[i] + "Band";

@@ -1241,22 +1241,53 @@ ClipArt GrassTuft(u32 kind) {
   };
 }
 
-// A cloud platform: its back puffs (behind the players) and its front puffs.
+// A cloud platform: puffs whose tops are the cell's top (where players stand), overlapping the
+// next cells' puffs. The back (drawn among the blocks) is the puffs' ink silhouette a line larger,
+// the front (drawn over the level, after every back) their white fill: the fronts cover the inner
+// edges of all the backs, so a row of clouds is one cloud bank with its outline only around it.
+void CloudPuffs(Canvas& c, f32 bob, f32 grow) {
+  const f32 w = kCellW, h = kCellH;
+  const f32 puffs[3][3] = {{-0.42f, 0.18f, 0.3f}, {0.0f, 0.2f, 0.3f}, {0.42f, 0.18f, 0.3f}};
+  cairo_t* cr = c.Cr();
+  cairo_new_path(cr);
+  for (int k = 0; k < 3; ++k) {
+    const f32 r = puffs[k][2] * h + grow;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, puffs[k][0] * w, puffs[k][1] * h + bob, r, 0, 6.2832);
+  }
+  // Rounder puffs under them.
+  for (f32 x : {-0.22f, 0.22f}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x * w, -h * 0.04f + bob, h * 0.2f + grow, 0, 6.2832);
+  }
+  for (f32 x : {-0.62f, 0.62f}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x * w, h * 0.02f + bob, h * 0.2f + grow, 0, 6.2832);
+  }
+}
+
 ClipArt CloudPart(bool front, u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
-    const f32 bob = h * 0.03f * std::sin(6.2832f * f32(frame) / f32(frames));
+    const f32 h = kCellH;
+    const f32 bob = h * 0.02f * std::sin(6.2832f * f32(frame) / f32(frames));
+    cairo_t* cr = c.Cr();
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     if (!front) {
-      for (int k = 0; k < 3; ++k) {
-        c.Ellipse(-w * 0.3f + w * 0.3f * f32(k), h * 0.22f + bob, w * 0.48f, h * 0.5f);
-        c.FillAndStroke(0xDCE6F5, art::kInk, 0.8f);
-      }
+      CloudPuffs(c, bob, c.Line());
+      c.Fill(art::kInk);
+      cairo_new_path(cr);
       return;
     }
-    c.RoundRect(0, h * 0.1f + bob, w * 1.04f, h * 0.36f, h * 0.18f);
-    c.FillVertical(0xFFFFFF, 0xD6E2F2);
-    c.Stroke(art::kInk, 0.8f);
-    cairo_new_path(c.Cr());
+    CloudPuffs(c, bob, 0);
+    c.FillVertical(0xFFFFFF, 0xC8D8F0);
+    cairo_new_path(cr);
+    // A light on the tops of the puffs.
+    for (int k = -1; k <= 1; ++k) {
+      cairo_new_path(cr);
+      cairo_arc(cr, f32(k) * 0.42f * kCellW, h * 0.19f + bob, h * 0.22f, 1.9, 2.8);
+      c.Stroke(0xFFFFFF, 1.2f, 0.9f);
+    }
+    cairo_new_path(cr);
   };
 }
 
@@ -1880,7 +1911,7 @@ bool Describe(AnimAssetSpec* d) {
     std::vector<ClipArt> frames;
     for (u32 f = 0; f < kFrames; ++f) frames.push_back(CloudPart(front, f, kFrames));
     const char* clip = front ? "kCloudClip" : "kMainClip";
-    OnCellFrames(d, clip, cw * 1.3f, ch * 1.2f, frames);
+    OnCellFrames(d, clip, cw * 1.7f, ch * 1.2f, frames);
     Loop(d, clip, kFrames);
   } else if (n == "Grass") {
     std::vector<ClipArt> kinds;
