@@ -1304,11 +1304,39 @@ ClipArt Lamp(bool lit) {
   };
 }
 
+// The crown block of the king mode: a gold block with a crown on its face, bright with rays when a
+// team holds it (frame 1), when its sparkle turns round it.
 ClipArt KingBlock(bool lit) {
   return [lit](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    Slab(c, w, h, 0xFFE6A0, kGoldDark);
-    c.DrawSign(Sign::Crown, 0, 0, h * 0.7f, lit ? 0xFFFFFF : kGold);
+    cairo_t* cr = c.Cr();
+    if (lit) Glow(c, h * 0.9f, 0xFFE070, 0.6f);
+    c.RoundRect(0, 0, w - c.Line(), h - c.Line(), h * 0.12f);
+    c.FillVertical(lit ? 0xFFF2B0 : 0xFFE08A, kGoldDark);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, 0, w * 0.8f, h * 0.74f, h * 0.08f);
+    c.Stroke(0xFFF6D0, 0.8f, 0.9f);
+    cairo_new_path(cr);
+    if (lit)
+      for (int k = 0; k < 8; ++k) {
+        const f32 a = f32(k) * 0.785f;
+        Line(c, std::cos(a) * h * 0.32f, std::sin(a) * h * 0.32f, std::cos(a) * h * 0.46f, std::sin(a) * h * 0.46f, 0xFFFFFF,
+             1.0f, 0.8f);
+      }
+    c.DrawSign(Sign::Crown, 0, 0, h * 0.66f, lit ? 0xFFFFFF : kGold);
+  };
+}
+
+// Stars twinkling round a held crown block, frame f of n.
+ClipArt KingSparkle(u32 f, u32 n) {
+  return [=](Canvas& c) {
+    const f32 h = kCellH;
+    for (int k = 0; k < 3; ++k) {
+      const f32 t = std::fmod(f32(f) / f32(n) + f32(k) / 3, 1.0f), a = f32(k) * 2.1f + t * 1.5f;
+      const f32 size = h * 0.22f * std::sin(t * 3.1416f);
+      if (size > 1e-3f) c.DrawSign(Sign::Star, std::cos(a) * h * 0.55f, std::sin(a) * h * 0.5f, size, 0xFFFFFF);
+    }
   };
 }
 
@@ -1330,32 +1358,91 @@ ClipArt CageBars() {
   };
 }
 
-ClipArt Net(bool front) {
-  return [front](Canvas& c) {
+// A goal of the ball mode, in the team's colour (its light parts take the tint): a hoop whose
+// back (the board and the net, drawn among the blocks) and front (the rim, over the level) frame
+// the open side a ball goes in through. Type 0 opens upwards; types 1 and 2 open to the left and
+// to the right, their hoop turned on its side.
+ClipArt Net(bool front, u32 type) {
+  return [front, type](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    if (type == 1) cairo_rotate(cr, 1.5708);
+    if (type == 2) cairo_rotate(cr, -1.5708);
+    const f32 span = type == 0 ? w : h;
     if (front) {
-      c.RoundRect(0, h * 0.42f, w * 1.1f, h * 0.12f, h * 0.05f);
-      c.FillAndStroke(kTintHigh);
+      // The rim across the open side.
+      c.Ellipse(0, h * 0.36f, span * 1.04f, h * 0.22f);
+      c.Stroke(art::kInk, 2.6f);
+      c.Stroke(kTintHigh, 1.3f);
+      cairo_new_path(cr);
+      cairo_restore(cr);
       return;
     }
-    for (int k = 0; k < 4; ++k) Line(c, -w * 0.45f + w * 0.3f * f32(k), h * 0.4f, -w * 0.3f + w * 0.2f * f32(k), -h * 0.4f, kTintMid, 0.7f);
-    Line(c, -w * 0.45f, h * 0.1f, w * 0.45f, h * 0.1f, kTintMid, 0.7f);
-    Line(c, -w * 0.35f, -h * 0.2f, w * 0.35f, -h * 0.2f, kTintMid, 0.7f);
+    // The board behind, and the net hanging from the rim.
+    c.RoundRect(0, h * 0.2f, span * 1.1f, h * 0.7f, h * 0.1f);
+    c.FillVertical(kTintHigh, kTintMid);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, h * 0.12f, span * 0.5f, h * 0.3f, h * 0.04f);
+    c.Stroke(art::kCoral, 1.0f);
+    cairo_new_path(cr);
+    for (int k = 0; k < 5; ++k) {
+      const f32 x0 = -span * 0.5f + span * 0.25f * f32(k), x1 = -span * 0.32f + span * 0.16f * f32(k);
+      Line(c, x0, h * 0.34f, x1, -h * 0.45f, 0xFFFFFF, 1.0f);
+    }
+    for (f32 y : {h * 0.05f, -h * 0.22f}) Line(c, -span * 0.45f, y, span * 0.45f, y, 0xFFFFFF, 0.9f);
+    c.Ellipse(0, h * 0.36f, span, h * 0.2f);
+    c.Stroke(art::kInk, 1.6f);
+    c.Stroke(kTintLow, 0.8f);
+    cairo_new_path(cr);
+    cairo_restore(cr);
   };
 }
 
+// The stable of a team in the horse mode, in the team's colour: a barn with a peaked roof, its
+// doorway dark with hay inside and a star over it (drawn among the blocks), and in front of the
+// level a gate of rails the horse goes through.
 ClipArt Stable(bool front) {
   return [front](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
     if (front) {
-      Line(c, -w * 0.48f, -h * 0.1f, w * 0.48f, -h * 0.1f, kTintHigh, 2.0f);
-      Line(c, -w * 0.48f, -h * 0.35f, w * 0.48f, -h * 0.35f, kTintHigh, 2.0f);
+      for (f32 sx : {-1.0f, 1.0f}) {
+        c.RoundRect(sx * w * 0.44f, -h * 0.2f, w * 0.1f, h * 0.62f, w * 0.02f);
+        c.FillAndStroke(kTintHigh);
+      }
+      for (f32 y : {-h * 0.05f, -h * 0.3f}) {
+        c.RoundRect(0, y, w * 0.96f, h * 0.09f, h * 0.03f);
+        c.FillAndStroke(kTintHigh);
+      }
+      Line(c, -w * 0.4f, -h * 0.3f, w * 0.4f, -h * 0.05f, art::kInk, 1.4f);
+      Line(c, -w * 0.4f, -h * 0.3f, w * 0.4f, -h * 0.05f, kTintLight, 0.7f);
       return;
     }
-    Path(c, {{-w * 0.5f, -h * 0.5f}, {-w * 0.5f, h * 0.15f}, {0, h * 0.5f}, {w * 0.5f, h * 0.15f}, {w * 0.5f, -h * 0.5f}});
+    // Walls and a roof overhanging them.
+    c.RoundRect(0, -h * 0.12f, w * 0.9f, h * 0.76f, h * 0.04f);
     c.FillVertical(kTintLight, kTintLow);
     c.Stroke(art::kInk, 1);
-    cairo_new_path(c.Cr());
+    cairo_new_path(cr);
+    for (int k = -2; k <= 2; ++k) Line(c, f32(k) * w * 0.18f, h * 0.26f, f32(k) * w * 0.18f, -h * 0.5f, kTintDeep, 0.5f, 0.7f);
+    c.Polygon({{-w * 0.56f, h * 0.22f}, {0, h * 0.62f}, {w * 0.56f, h * 0.22f}, {w * 0.5f, h * 0.14f}, {0, h * 0.52f},
+               {-w * 0.5f, h * 0.14f}});
+    c.FillVertical(kTintHigh, kTintMid);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    // The doorway, hay in it, and the star.
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w * 0.26f, -h * 0.5f);
+    cairo_line_to(cr, -w * 0.26f, -h * 0.02f);
+    cairo_arc_negative(cr, 0, -h * 0.02f, w * 0.26f, 3.1416, 0);
+    cairo_line_to(cr, w * 0.26f, -h * 0.5f);
+    cairo_close_path(cr);
+    c.Fill(0x3A2A24);
+    c.Stroke(art::kInk, 0.9f);
+    cairo_new_path(cr);
+    for (int k = 0; k < 4; ++k) Line(c, -w * 0.2f + w * 0.13f * f32(k), -h * 0.48f, -w * 0.16f + w * 0.12f * f32(k), -h * 0.32f, 0xF2D27A, 0.9f);
+    c.DrawSign(Sign::Star, 0, h * 0.32f, h * 0.2f, 0xFFFFFF);
   };
 }
 
@@ -1784,7 +1871,12 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "MoveableCube") {
     OnCell(d, "kLookClip", cw, ch, Crate());
   } else if (n == "KingCube") {
-    OnCellFrames(d, "kMainClip", cw, ch, {KingBlock(false), KingBlock(true)});
+    OnCellFrames(d, "kMainClip", cw * 1.8f, ch * 1.8f, {KingBlock(false), KingBlock(true)});
+    std::vector<ClipArt> sparkle;
+    const u16 frames = std::max<u16>(Clip(d, "kSparkleClip")->frames, 1);
+    for (u16 f = 0; f < frames; ++f) sparkle.push_back(KingSparkle(f, frames));
+    OnCellFrames(d, "kSparkleClip", cw * 1.8f, ch * 1.8f, sparkle);
+    look::ShowOn(d, "kSparkleClip", "kMainClip", {1}, 0, 0);
   } else if (n == "WaterCube") {
     constexpr u32 kFrames = 24;
     std::vector<ClipArt> body, surface;
@@ -1941,11 +2033,11 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "JailBreak_TriggerBlock") {
     OnCell(d, "kLookClip", cw, ch, CageBars());
   } else if (n == "netblock2") {
-    OnCellFrames(d, "kNetTypeClip", cw, ch, {Net(false), Net(false), Net(false)});
+    OnCellFrames(d, "kNetTypeClip", cw * 1.3f, ch * 1.3f, {Net(false, 0), Net(false, 1), Net(false, 2)});
   } else if (n == "netblock") {
-    OnCellFrames(d, "kNetTypeClip", cw * 1.2f, ch, {Net(true), Net(true), Net(true)});
+    OnCellFrames(d, "kNetTypeClip", cw * 1.3f, ch * 1.3f, {Net(true, 0), Net(true, 1), Net(true, 2)});
   } else if (n == "HorseStableBlock") {
-    OnCell(d, "kLookClip", cw, ch, Stable(false));
+    OnCell(d, "kLookClip", cw * 1.2f, ch * 1.3f, InCellFrame(Stable(false), 0, ch * 0.1f), 0, ch * 0.1f);
   } else if (n == "HorseStableFront") {
     OnCell(d, "kLookClip", cw, ch, Stable(true));
   } else if (n == "SecretPathFront") {
