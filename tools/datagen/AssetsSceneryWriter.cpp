@@ -863,8 +863,8 @@ Layer MeadowLayer(u32 i, u32 seed) {
           RoundTree(c, mx, by, ms * 0.85f, kShade, kShade, 0.32f, false);
         }));
       }
-      for (f32 x : {-1.3f, 0.9f})
-        l.props.push_back(Prop(x, p(x) - 0.01f, 0.16f, [](Canvas& c, f32 mx, f32 by, f32 ms) {
+      for (f32 x : {-1.6f, -0.2f, 1.1f})
+        l.props.push_back(Prop(x, p(x) - 0.01f, 0.2f, [](Canvas& c, f32 mx, f32 by, f32 ms) {
           cairo_push_group(c.Cr());
           Windmill(c, mx, by, ms * 0.9f, 0.4f);
           cairo_pop_group_to_source(c.Cr());
@@ -879,13 +879,9 @@ Layer MeadowLayer(u32 i, u32 seed) {
       l.pixelsPerUnit = 160;
       l.band = [=](Canvas& c) { Ground(c, p, 0x7CC06A, 0.8f, art::kInk, 0.35f); };
       l.sky = {MarkedCloud(3, false, 0.1f)};
-      for (int k = 0; k < 2; ++k) {
-        const f32 x = -1.0f + 2.1f * f32(k) + 0.2f * Rand(seed, u32(k));
-        l.props.push_back(Prop(x, p(x) - 0.01f, 0.28f, Misted([k](Canvas& c, f32 mx, f32 by, f32 ms) {
-          Windmill(c, mx, by, ms * 0.85f, 0.3f + f32(k));
-        }, 0.22f)));
-      }
-      l.props.push_back(Prop(0.1f, p(0.1f) - 0.01f, 0.14f, Misted([](Canvas& c, f32 mx, f32 by, f32 ms) { Cottage(c, mx, by, ms); }, 0.22f)));
+      // (Only what rises well over the floors stands here: the windmills' sails would stick out of
+      // the ground without their towers.)
+      l.props.push_back(Prop(0.1f, p(0.1f) - 0.01f, 0.16f, Misted([](Canvas& c, f32 mx, f32 by, f32 ms) { Cottage(c, mx, by, ms); }, 0.22f)));
       for (int k = 0; k < 9; ++k) {
         const f32 x = -2.05f + 0.5f * f32(k) + 0.12f * Rand(seed, u32(k + 20)), s = 0.15f + 0.06f * Rand(seed, u32(k + 30));
         l.props.push_back(Prop(x, p(x) - 0.01f, s * 1.1f, Misted([](Canvas& c, f32 mx, f32 by, f32 ms) {
