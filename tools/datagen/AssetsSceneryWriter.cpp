@@ -1476,79 +1476,219 @@ void DescribePattern(const AssetRecordInfo& info, AnimAssetSpec* d) {
 // bottom-left corner) to the right and up over the largest level: sky, far hills and the place's
 // own props. Its main clip's frames, where a piece sets one, show the place's banner with an emblem
 // of their own.
+// The scenery of a place laid flat into a backdrop: the pattern's five layers at the place the
+// pattern draws them when the camera looks at a level's middle (levels of forty columns: their
+// middle 2.28 right of the backdrop's origin), all at once. The tinted layer takes the colour of
+// the backdrop's own sky, as the pattern's takes the gradient's.
+void FlatScenery(AnimAssetSpec* d, const std::string& parent, Place place, u32 seed, u32 hills) {
+  constexpr f32 kScale = 1.5f, kMiddleX = 2.28f, kLift = 1.7f;
+  for (u32 i = 0; i < 5; ++i) {
+    const Layer l = LayerOf(place, i, seed + i * 977);
+    const std::string layer = parent + "Layer" + std::to_string(i);
+    auto scaled = [](std::function<void(Canvas&)> art) {
+      return [art](Canvas& c) {
+        cairo_save(c.Cr());
+        cairo_scale(c.Cr(), kScale, kScale);
+        art(c);
+        cairo_restore(c.Cr());
+      };
+    };
+    if (l.band) {
+      const f32 y0 = kBandBottom, y1 = std::min(l.top + 0.12f, kLayerH / 2), cy = (y0 + y1) / 2;
+      auto band = l.band;
+      std::function<void(Canvas&)> art = look::InView(0, cy, band);
+      if (i == 1) {
+        art = [art, hills](Canvas& c) {
+          cairo_t* cr = c.Cr();
+          cairo_push_group(cr);
+          art(c);
+          cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+          cairo_set_source_rgb(cr, ((hills >> 16) & 255) / 255.0, ((hills >> 8) & 255) / 255.0, (hills & 255) / 255.0);
+          cairo_paint(cr);
+          cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+          cairo_pop_group_to_source(cr);
+          cairo_paint(cr);
+        };
+      }
+      const std::string part = layer + "Band";
+      look::Part(d, part, parent, {}, kMiddleX, kLift + kScale * cy, kScale * kLayerW, kScale * (y1 - y0), scaled(art));
+      Find(d, part)->pixelsPerUnit = l.pixelsPerUnit / kScale;
+    }
+    auto add = [&](const std::vector<Motif>& motifs, const char* kind, f32 pixels) {
+      for (size_t k = 0; k < motifs.size(); ++k) {
+        const Motif& m = motifs[k];
+        const auto draw = m.draw;
+        const f32 size = m.size;
+        const std::string part = layer + kind + std::to_string(k);
+        look::Part(d, part, parent, {}, kMiddleX + kScale * m.x, kLift + kScale * m.y, kScale * size * 1.4f,
+                   kScale * size * 1.4f, scaled([draw, size](Canvas& c) { draw(c, 0, 0, size); }));
+        Find(d, part)->pixelsPerUnit = pixels / kScale;
+      }
+    };
+    add(l.sky, "Sky", 200);
+    add(l.props, "Prop", l.propPixels);
+  }
+}
+
+// A theatre with a marquee, the place's landmark: drawn at its foot, `s` tall.
+void Playhouse(Canvas& c, f32 x, f32 base, f32 s) {
+  cairo_t* cr = c.Cr();
+  c.RoundRect(x, base + s * 0.35f, s * 1.3f, s * 0.7f, s * 0.03f);
+  c.FillVertical(0xF2DCC0, 0xC8A888);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  c.Polygon({{x - s * 0.72f, base + s * 0.68f}, {x, base + s}, {x + s * 0.72f, base + s * 0.68f}});
+  c.FillAndStroke(0xB0415A, art::kInk, 1);
+  for (int k = -2; k <= 2; ++k) {
+    c.RoundRect(x + f32(k) * s * 0.26f, base + s * 0.3f, s * 0.08f, s * 0.56f, s * 0.02f);
+    c.FillAndStroke(0xFFF6EA, art::kInk, 0.6f);
+  }
+  c.RoundRect(x, base + s * 0.18f, s * 0.3f, s * 0.36f, s * 0.1f);
+  c.FillAndStroke(0x5A2A3A, art::kInk, 0.8f);
+  c.RoundRect(x, base + s * 0.74f, s * 0.7f, s * 0.12f, s * 0.03f);
+  c.FillAndStroke(art::kAmber, art::kInk, 0.8f);
+  for (int k = 0; k < 8; ++k) Dot(c, x - s * 0.3f + s * 0.6f * f32(k) / 7, base + s * 0.74f, s * 0.012f, 0xFFFFFF);
+}
+
+// A wall inside: stones for the cell, panels and shelves of goods for the store, columns and
+// torches for the halls; all over the backdrop's area from `bottom`.
+void Interior(Canvas& c, f32 w, f32 h, f32 ground, int kind) {
+  cairo_t* cr = c.Cr();
+  if (kind == 0) {  // the cell: stone courses and a barred window
+    c.Backdrop(0x5A5670, 0x34304A);
+    for (int r = 0; r < 24; ++r)
+      for (int k = 0; k < 30; ++k) {
+        const f32 bw = w / 14, bh = h / 24, x = -w / 2 + bw * (f32(k) + 0.5f * f32(r % 2)), y = -h / 2 + bh * (f32(r) + 0.5f);
+        c.RoundRect(x, y, bw * 0.94f, bh * 0.88f, bh * 0.15f);
+        c.Fill(art::Mix(0x6A6680, 0x4A4660, Rand(17, u32(r * 30 + k))), 0.9f);
+        cairo_new_path(cr);
+      }
+    for (f32 x : {-w * 0.25f, w * 0.2f}) {
+      c.RoundRect(x, ground + 1.2f, 0.5f, 0.45f, 0.06f);
+      c.FillVertical(0x2A3A6A, 0x5A7ABA);
+      c.Stroke(art::kInk, 1.2f);
+      cairo_new_path(cr);
+      for (int k = -2; k <= 2; ++k) Line(c, x + f32(k) * 0.08f, ground + 0.98f, x + f32(k) * 0.08f, ground + 1.42f, art::kInk, 2.2f);
+      Dot(c, x + 0.12f, ground + 1.3f, 0.05f, 0xFFF4D0, 0.8f);
+    }
+    return;
+  }
+  if (kind == 1) {  // the store: papered walls, shelves of goods, lamps
+    Wallpaper(c, w, h);
+    for (int s = 0; s < 2; ++s) {
+      const f32 y = ground + 0.7f + 0.45f * f32(s);
+      c.RoundRect(0, y, w * 0.6f, 0.05f, 0.01f);
+      c.FillAndStroke(0x8A5A36, art::kInk, 1);
+      for (int k = 0; k < 12; ++k) {
+        const f32 x = -w * 0.28f + w * 0.56f * (f32(k) + 0.5f) / 12;
+        const u32 goods[4] = {0x4FB4FF, 0xF06AB0, 0xFFD83A, 0x9A6CE8};
+        if (k % 3 == 1) {
+          c.RoundRect(x, y + 0.08f, 0.07f, 0.11f, 0.02f);
+          c.FillAndStroke(0xE8F4FF, art::kInk, 0.8f);
+          Dot(c, x, y + 0.07f, 0.022f, goods[(k + s) % 4]);
+        } else {
+          c.Ellipse(x, y + 0.06f, 0.07f, 0.07f);
+          c.FillAndStroke(goods[(k + s) % 4], art::kInk, 0.8f);
+        }
+      }
+    }
+    return;
+  }
+  // The halls: night-blue stone, columns with torches, banners between them.
+  c.Backdrop(art::kDusk, art::kNight);
+  const f32 tall = h;
+  for (int i = 0; i < 9; ++i) {
+    const f32 x = -w / 2 + w * (f32(i) + 0.5f) / 9;
+    c.RoundRect(x, ground + tall / 2 - 0.2f, 0.22f, tall, 0.02f);
+    c.FillVertical(art::Mix(art::kSlate, art::kDusk, 0.3f), art::Darker(art::kDusk, 0.3f));
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    Dot(c, x, ground + 1.0f, 0.14f, art::kAmber, 0.25f);
+    c.Polygon({{x - 0.04f, ground + 0.9f}, {x + 0.04f, ground + 0.9f}, {x + 0.025f, ground + 0.82f}, {x - 0.025f, ground + 0.82f}});
+    c.FillAndStroke(0x6A4A34, art::kInk, 0.8f);
+    c.Polygon({{x - 0.03f, ground + 0.92f}, {x, ground + 1.05f}, {x + 0.03f, ground + 0.92f}});
+    c.Fill(0xFFB040);
+    cairo_new_path(cr);
+    if (i % 2) {
+      const f32 bx = x + w / 18;
+      c.Polygon({{bx - 0.12f, ground + 1.7f}, {bx + 0.12f, ground + 1.7f}, {bx + 0.12f, ground + 1.2f}, {bx, ground + 1.1f}, {bx - 0.12f, ground + 1.2f}});
+      c.FillVertical(0xB0415A, 0x6A2236);
+      c.Stroke(art::kInk, 1);
+      cairo_new_path(cr);
+    }
+  }
+}
+
+// A backdrop: the whole place behind a level, from its origin (one cell in from the level's
+// bottom-left corner) to the right and up over the largest level. The hubs and the playhouse
+// outside are a place's scenery under their own sky; the cell, the store and the halls walls
+// inside. The levels that draw their background behind the backdrop (the lobby, the main entry
+// and the halls of the bosses) get only what stands on the ground. Its main clip's frames, where a
+// piece sets one, show the place's banner with an emblem of their own.
 void DescribeBackdropPlace(AnimAssetSpec* d) {
   const std::string name = d->name;
   const u32 h0 = SceneryHash(name);
-  const bool hall = name.find("Boss") != std::string::npos || name.find("Jail") != std::string::npos ||
-                    name.find("cell") != std::string::npos;
+  const bool hall = name.find("Boss") != std::string::npos;
+  const bool cell = name.find("Jail") != std::string::npos || name.find("cell") != std::string::npos;
   const bool store = name.find("store") != std::string::npos;
-  // The backdrops of the levels that draw their background behind them show only the ground and
-  // the place's props; the others are the whole view, sky and all.
   const bool open = name == "lobby_bg" || name == "mainentry_bg" || name == "BossHall_bg" || name == "Boss1A_bg";
   const f32 w = kBackdropWidth, h = open ? kBackdropOpenHeight : kBackdropHeight;
   const f32 cx = w / 2 - 0.3f, cy = h / 2 - 0.35f;  // the picture's centre from the origin
-  const u32 sky = art::Mix(0x5A7ED8, 0xF0A878, f32(h0 % 5) / 8.0f);
-  const u32 hills = art::Mix(0x4E8A5A, 0x6A5A9A, f32((h0 >> 4) % 5) / 5.0f);
+  const f32 ground = 0.0f;                          // the level's floor, at the origin's height
   look::Add(d, "kPlaceClip");
-  look::Picture(d, "kPlaceClip", cx, cy, w, h, [=](Canvas& c) {
-    cairo_t* cr = c.Cr();
-    const f32 ground = -h / 2 + 0.35f;  // the origin's height in the picture: the level's floor
-    if (!open) c.Backdrop(hall ? art::kDusk : art::Lighter(sky, 0.35f), hall ? art::kNight : sky);
-    auto hillRow = [&](f32 base, f32 amp, u32 colour, f32 phase, f32 waves) {
-      cairo_new_path(cr);
-      cairo_move_to(cr, -w / 2, -h / 2);
-      for (int i = 0; i <= 96; ++i) {
-        const f32 x = -w / 2 + w * f32(i) / 96;
-        cairo_line_to(cr, x, base + amp * std::sin(x / w * 6.2832f * waves + phase));
-      }
-      cairo_line_to(cr, w / 2, -h / 2);
-      cairo_close_path(cr);
-      c.Fill(colour);
-      cairo_new_path(cr);
+  d->drawScale = 1.5f * look::kWorldDrawScale;
+  if (hall || cell || store) {
+    // Inside: one picture of the wall (the halls' columns stand from the ground alone when open).
+    const int kind = cell ? 0 : store ? 1 : 2;
+    look::Part(d, "kPlaceClipWall", "kPlaceClip", {}, cx, cy, w, h,
+               look::InView(cx, cy, [=](Canvas& c) {
+                 cairo_save(c.Cr());
+                 cairo_translate(c.Cr(), cx, cy);
+                 Interior(c, w, h, ground - cy, kind);
+                 cairo_restore(c.Cr());
+               }));
+    Find(d, "kPlaceClipWall")->pixelsPerUnit = 200;
+  } else if (open) {
+    // What stands on the ground: bushes, flowers and fences along the bottom.
+    const Layer l = MeadowLayer(4, h0);
+    for (size_t k = 0; k < l.props.size(); ++k) {
+      const Motif& m = l.props[k];
+      const auto draw = m.draw;
+      const f32 size = m.size * 1.5f;
+      const std::string part = "kPlaceClipProp" + std::to_string(k);
+      look::Part(d, part, "kPlaceClip", {}, 2.28f + 1.5f * m.x, 0.06f + size / 2, size * 1.4f, size * 1.4f,
+                 [draw, size](Canvas& c) {
+                   cairo_save(c.Cr());
+                   cairo_scale(c.Cr(), 1.5, 1.5);
+                   draw(c, 0, 0, size / 1.5f);
+                   cairo_restore(c.Cr());
+                 });
+      Find(d, part)->pixelsPerUnit = 480;
+    }
+  } else {
+    // Outside: a sky of the place's own and its scenery.
+    struct Look {
+      Place place;
+      u32 top, bottom;
     };
-    if (hall) {
-      const f32 tall = h - 0.5f;
-      for (int i = 0; i < 9; ++i) {
-        const f32 x = -w / 2 + w * (f32(i) + 0.5f) / 9;
-        c.RoundRect(x, ground + tall / 2, 0.22f, tall, 0.02f);
-        c.FillVertical(art::Mix(art::kSlate, art::kDusk, 0.3f), art::kDusk);
-        cairo_new_path(cr);
-        c.Ellipse(x, ground + tall * 0.7f, 0.16f, 0.16f);
-        c.Fill(art::kAmber, 0.5f);
-        cairo_new_path(cr);
-      }
-      return;
+    Look lk = {Place::Meadow, 0x4A78D8, 0xBFE0FF};
+    if (name == "hub2_bg") lk = {Place::Seaside, 0x2E6FC0, 0xA8E8F0};
+    else if (name == "hub3_bg") lk = {Place::RoundWoods, 0x2E7A6A, 0xC8F0C0};
+    else if (name == "hub4_bg") lk = {Place::Night, 0x141840, 0x3A4A8A};
+    else if (name == "hub5_bg") lk = {Place::Orchard, 0xE0764A, 0xFFE0A0};
+    else if (name == "breezeway_bg") lk = {Place::Clouds, 0x5A8AE0, 0xE0EEFF};
+    else if (name.find("playhouse") != std::string::npos) lk = {Place::Meadow, 0x5A7ED8, 0xF0C8A0};
+    look::Part(d, "kPlaceClipSky", "kPlaceClip", {}, cx, cy, w, h, [=](Canvas& c) { c.Backdrop(lk.top, lk.bottom); });
+    Find(d, "kPlaceClipSky")->pixelsPerUnit = 24;
+    FlatScenery(d, "kPlaceClip", lk.place, h0, art::Darker(art::Mix(lk.top, lk.bottom, 0.6f), 0.1f));
+    if (name.find("playhouse") != std::string::npos) {
+      look::Part(d, "kPlaceClipPlayhouse", "kPlaceClip", {}, 3.4f, 0.45f, 1.3f, 1.3f,
+                 [](Canvas& c) { Playhouse(c, 0, -0.6f, 1.1f); });
+      Find(d, "kPlaceClipPlayhouse")->pixelsPerUnit = 300;
     }
-    // Sun or moon, two rows of hills, trees.
-    if (!open) {
-      c.Ellipse(w * 0.3f, h * 0.3f, 0.5f, 0.5f);
-      c.Fill(0xFFF4D0, 0.7f);
-      cairo_new_path(cr);
-    }
-    hillRow(ground + 0.9f, 0.25f, art::Mix(hills, sky, 0.55f), f32(h0 % 7), 2.5f);
-    hillRow(ground + 0.45f, 0.18f, art::Mix(hills, sky, 0.25f), f32(h0 % 11), 4.0f);
-    for (int k = 0; k < 12; ++k) {
-      const f32 x = -w / 2 + w * (f32(k) + 0.5f) / 12 + 0.1f * std::sin(f32(k) * 3.7f);
-      const f32 base = ground + 0.3f + 0.1f * std::sin(f32(k) * 1.3f);
-      c.RoundRect(x, base, 0.04f, 0.2f, 0.01f);
-      c.Fill(art::Mix(art::kEarth, sky, 0.4f));
-      cairo_new_path(cr);
-      c.Ellipse(x, base + 0.16f, 0.2f, 0.24f);
-      c.Fill(art::Mix(hills, sky, 0.15f));
-      cairo_new_path(cr);
-    }
-    if (store) {
-      c.RoundRect(0, ground + 0.9f, w * 0.5f, 0.9f, 0.04f);
-      c.Fill(art::Mix(art::kCream, sky, 0.3f));
-      cairo_new_path(cr);
-      for (int i = 0; i < 10; ++i) {
-        c.RoundRect(-w * 0.25f + w * 0.5f * (f32(i) + 0.5f) / 10, ground + 1.38f, w * 0.05f, 0.14f, 0);
-        c.Fill(i % 2 ? art::Mix(art::kCream, sky, 0.3f) : art::Mix(art::kCoral, sky, 0.3f));
-        cairo_new_path(cr);
-      }
-    }
-  });
-  Find(d, "kPlaceClip")->pixelsPerUnit = 160;
+  }
+  Find(d, "kPlaceClip")->bare = true;
+  (void)ground;
   // First, under the backdrop's own clips.
   AnimClipSpec keep = *Find(d, "kPlaceClip");
   d->clips.erase(d->clips.begin() + (Find(d, "kPlaceClip") - d->clips.data()));
