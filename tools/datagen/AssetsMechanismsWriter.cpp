@@ -73,13 +73,24 @@ ClipArt Burst(f32 size, f32 step) {
   return [=](Canvas& c) {
     const f32 grow = 0.35f + 0.65f * std::sqrt(step);
     const f32 fade = 1.0f - step * step;
-    c.Ellipse(0, 0, size * grow, size * grow);
-    c.Fill(0x5A5468, 0.55f * fade);
-    cairo_new_path(c.Cr());
-    c.DrawSign(Sign::Star, 0, 0, size * 0.9f * grow, art::Mix(art::kLava, art::kAmber, step));
-    c.Ellipse(0, 0, size * 0.3f * grow, size * 0.3f * grow);
+    cairo_t* cr = c.Cr();
+    // Smoke spreading, a ring of fire's rays and a white-hot middle that dies away.
+    for (int k = 0; k < 5; ++k) {
+      const f32 a = f32(k) * 1.2566f + 0.4f;
+      c.Ellipse(std::cos(a) * size * 0.22f * grow, std::sin(a) * size * 0.22f * grow, size * 0.34f * grow, size * 0.34f * grow);
+      c.Fill(0x6A6478, 0.45f * fade);
+      cairo_new_path(cr);
+    }
+    for (int k = 0; k < 8; ++k) {
+      const f32 a = f32(k) * 0.785f, r0 = size * 0.1f * grow, r1 = size * 0.48f * grow;
+      c.Polygon({{std::cos(a - 0.18f) * r0, std::sin(a - 0.18f) * r0}, {std::cos(a) * r1, std::sin(a) * r1},
+                 {std::cos(a + 0.18f) * r0, std::sin(a + 0.18f) * r0}});
+      c.Fill(art::Mix(art::kAmber, art::kLava, step), fade);
+      cairo_new_path(cr);
+    }
+    c.Ellipse(0, 0, size * 0.36f * grow, size * 0.36f * grow);
     c.Fill(0xFFF4C8, fade);
-    cairo_new_path(c.Cr());
+    cairo_new_path(cr);
   };
 }
 ClipArt Nothing() {

@@ -693,20 +693,48 @@ ClipArt LaserEmitter(int facing) {
   };
 }
 
+// A laser's beam across its cell: a red glow, a pink core and a white-hot line in it.
 ClipArt LaserBeam(bool horizontal, u32 frame, u32 frames) {
   return [=](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    const f32 pulse = 0.75f + 0.25f * std::sin(6.2832f * f32(frame) / f32(frames));
-    const f32 along = horizontal ? w : h, across = (horizontal ? h : w) * 0.28f * pulse;
+    const f32 pulse = 0.85f + 0.15f * std::sin(6.2832f * f32(frame) / f32(frames));
+    const f32 along = horizontal ? w : h, across = h * 0.34f * pulse;
     cairo_t* cr = c.Cr();
     cairo_save(cr);
     if (!horizontal) cairo_rotate(cr, 1.5708);
-    c.RoundRect(0, 0, along * 1.02f, across, across / 2);
-    c.Fill(0xFF3A60, 0.5f);
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, -across, 0, across);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.2, 0.35, 0.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.5, 1.0, 0.2, 0.35, 0.55);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.2, 0.35, 0.0);
     cairo_new_path(cr);
-    c.RoundRect(0, 0, along * 1.02f, across * 0.4f, across * 0.2f);
-    c.Fill(0xFFE6EE, 0.95f);
+    cairo_rectangle(cr, -along * 0.51f, -across, along * 1.02f, 2 * across);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
     cairo_new_path(cr);
+    cairo_rectangle(cr, -along * 0.51f, -across * 0.28f, along * 1.02f, across * 0.56f);
+    c.Fill(0xFF7A9A, 0.95f);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -along * 0.51f, -across * 0.09f, along * 1.02f, across * 0.18f);
+    c.Fill(0xFFFFFF);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+  };
+}
+
+// Sparks running along a beam (frame f of n; the map starts each cell at its own phase).
+ClipArt BeamSparks(bool horizontal, u32 f, u32 n) {
+  return [=](Canvas& c) {
+    const f32 along = horizontal ? kCellW : kCellH;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    if (!horizontal) cairo_rotate(cr, 1.5708);
+    for (int k = 0; k < 2; ++k) {
+      const f32 t = std::fmod(f32(f) / f32(n) + 0.5f * f32(k), 1.0f);
+      const f32 x = -along / 2 + along * t, y = kCellH * 0.06f * std::sin(t * 12.566f + f32(k) * 2);
+      Dot(c, x, y, c.Line() * 1.1f, 0xFFFFFF, 0.95f);
+      Dot(c, x, y, c.Line() * 2.2f, 0xFFC8D8, 0.4f);
+    }
     cairo_restore(cr);
   };
 }
@@ -1935,6 +1963,15 @@ bool Describe(AnimAssetSpec* d) {
     OnCellFrames(d, "kDirClip", cw, ch, {LaserEmitter(0), LaserEmitter(1), LaserEmitter(2), LaserEmitter(3)});
   } else if (n == "LaserBeam") {
     OnCellFrames(d, "kHorzClip", cw, ch, {LaserBeam(false, 0, 4), LaserBeam(true, 0, 4)});
+    // Sparks along the beam: the loop clip's along a beam across, the helper clip's along one down.
+    for (const auto& [clip, horizontal] : std::vector<std::pair<const char*, bool>>{{"kLaserLoopClip", true},
+                                                                                   {"kBeamHelperClip", false}}) {
+      const u16 frames = std::max<u16>(Clip(d, clip)->frames, 1);
+      std::vector<ClipArt> sparks;
+      for (u16 f = 0; f < frames; ++f) sparks.push_back(BeamSparks(horizontal, f, frames));
+      OnCellFrames(d, clip, cw, ch, sparks);
+      look::ShowOn(d, clip, "kHorzClip", {u16(horizontal ? 1 : 0)}, 0, 0);
+    }
   } else if (n == "TeleportBlock") {
     OnCellFrames(d, "kMainClip", cw * 1.6f, ch * 1.6f, {Portal(0), Portal(1), Portal(2), Portal(3)});
   } else if (n == "Monkeybars") {
