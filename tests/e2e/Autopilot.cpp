@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 namespace {

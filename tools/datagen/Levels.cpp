@@ -14,8 +14,8 @@
 #include "Core/ProtectedFile.h"
 #include "Datagen.h"
 #include "LevelGen.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 #include "Online/PlaylistRecord.h"
 
 DATAGEN_STEP(Levels, 30) {

@@ -13,10 +13,10 @@
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/ProtectedFile.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Online/PlaylistRecord.h"
 

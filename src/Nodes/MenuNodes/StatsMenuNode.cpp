@@ -14,7 +14,7 @@
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"

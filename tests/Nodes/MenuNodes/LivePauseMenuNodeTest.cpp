@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
-#include "Nodes/GameNodes/GameMenus.h"
+#include "Nodes/GameNodes/Game/GameMenus.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/LiveGameNode.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/MenuNodes/GameMenusTable.h"
 #include "Nodes/MenuNodes/LivePauseMenuNode.h"

@@ -15,7 +15,7 @@
 #include "LiveSessionTestSupport.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/LiveGameNode.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"

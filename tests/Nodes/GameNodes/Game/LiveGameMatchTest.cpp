@@ -1,0 +1,533 @@
+// Two to four online game instances in one program on 127.0.0.1, each with its own endpoint,
+// online session node and game node, stepped frame by frame: the host starts the game for every
+// member, each machine's players appear on the others, the host's level, scores and results reach
+// the clients equal (in arena and story levels), a member who joins a level under way catches up
+// and plays on, and a member who leaves mid-level is dropped while the game goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Nodes/GameNodes/LevelFixture.h"
+#include "LiveSessionTestSupport.h"
+#include "Nodes/GameNodes/Game/GameMenus.h"
+#include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/PriorityList.h"
+#include "Online/PlatformContent.h"
+#include "ServiceScope.h"
+
+namespace {
+
+// A playlist of arena levels (or of story levels); the last level ends the playlist.
+PlatformContent* ArenaPlaylist(u32 levels, const char* mode = "mode gold") {
+  auto* playlist = new PlaylistRecord();
+  playlist->m_LevelCount = u8(levels);
+  const std::vector<u8> level =
+      leveltest::CompileLevel(mode, {"##########", "#S......S#", "#..####..#", "##########"});
+  for (u32 i = 0; i < levels; ++i) {
+    PlaylistLevelRecord& entry = playlist->m_Levels[i];
+    entry.m_Size = u32(level.size());
+    std::memcpy(entry.m_Data, level.data(), level.size());
+    playlist->m_LevelNames[i][0] = char16_t(u'A' + i);
+  }
+  return leveltest::ContentOf(playlist);
+}
+
+// The score screens as the game sees them: each stays up until the test lets it finish.
+class HeldMenus : public GameMenus {
+ public:
+  struct Screen : ObjectNode {
+    int Update(f32) override { return 0; }
+    int Render(int, f32) override { return 0; }
+    int OnEvent(int, u64) override { return 0; }
+  };
+  ObjectNode* NewLevelScore(PlatformRenderer*, GameNode*, i32) override {
+    ++m_LevelScores;
+    return new Screen;
+  }
+  ObjectNode* NewSequenceScore(PlatformRenderer*, GameNode*, i32) override { return new Screen; }
+  ObjectNode* NewTitleCard(PlatformRenderer*, u32, i32) override { return nullptr; }
+  ObjectNode* NewPlayerMenu(PlatformRenderer*, GameSetup*, GameNode*, u32) override { return nullptr; }
+  ObjectNode* NewLocalPauseMenu(PlatformRenderer*, SessionNode*, GameNode*, i32, bool) override { return nullptr; }
+  bool IsFinished(ObjectNode*) override { return m_Release; }
+  bool PollTitleCard(ObjectNode*) override { return true; }
+  bool IsTallyDone(ObjectNode*) override { return true; }
+  void OpenPauseMenu(ObjectNode*, u32) override {}
+  void ClosePauseMenu(ObjectNode*) override {}
+  void HidePauseMenu(ObjectNode*) override {}
+  void AskExitDoor(ObjectNode*, i32) override {}
+  void ShowPrisonerNotice(ObjectNode*) override {}
+  void OpenPrimaryMenu(PlatformRenderer*) override {}
+  bool m_Release = false;
+  u32 m_LevelScores = 0;
+};
+
+struct Machine {
+  std::unique_ptr<PlatformPeerNet> net;
+  LiveSessionNode* node = nullptr;
+  bool gone = false;
+
+  LiveGameNode* Game() const { return node ? dynamic_cast<LiveGameNode*>(node->GetGameNode()) : nullptr; }
+};
+
+class LiveGameMatch : public LiveSessionTest {
+ public:
+  using LiveSessionTest::Frames;
+  void SetUp() override {
+    LiveSessionTest::SetUp();
+    m_Lists.UseOwnLists();
+    m_Lists.Keep(g_PlatformPeerNet);
+    m_Lists.Set(g_GameMenus, &m_Menus);
+    m_FrameMs = 2;
+    m_Machines.reserve(8);
+  }
+  void TearDown() override {
+    m_Lists.DeleteListedNodes();
+    m_Lists.Restore();
+    for (Machine& m : m_Machines) m.net.reset();
+    LiveSessionTest::TearDown();
+  }
+
+  Machine& AddMachine(u64 userId, u32 onlineMode, PlatformContent* playlist) {
+    Machine& m = m_Machines.emplace_back();
+    m.net = std::make_unique<PlatformPeerNet>(userId, m_Config);
+    GameSetup* setup = NewGameSetup(0);
+    setup->m_OnlineMode = onlineMode;
+    setup->m_GameType = m_GameType;
+    setup->m_IsStory = m_Story ? 1 : 0;
+    setup->m_GameStyle = m_Story ? kGameStyleRegular : kGameStyleVersus;
+    setup->m_MaxPlayers = 2;
+    setup->m_NumTeams = m_Story ? 1 : 2;
+    // The session takes the endpoint that is the program's when it is made.
+    g_PlatformPeerNet = m.net.get();
+    m.node = new LiveSessionNode(nullptr, playlist, setup);
+    UpdateList->Insert(m.node, LiveSessionNode::kUpdatePriority);
+    return m;
+  }
+  void BeforeInstances() override {
+    for (Machine& m : m_Machines) {
+      if (!m.net) continue;
+      m.net->Service();
+      m.net->RunCallbacks();
+    }
+    for (ObjectNode* item : *UpdateList) item->Update(1.0f / 60.0f);
+  }
+  // A client's lobby menu starts its game once the host's start has reached it.
+  void StartClientsWhenRunning() {
+    for (Machine& m : m_Machines)
+      if (m.node && !m.gone && !m.Game() && m.node->IsSessionRunning()) m.node->StartGame();
+  }
+  bool Run(const std::function<bool()>& done, double seconds = 30.0) {
+    return Until(
+        [&] {
+          StartClientsWhenRunning();
+          return done();
+        },
+        seconds);
+  }
+  static u32 CountPlayers(GameNode* game) {
+    u32 n = 0, cursor = 0;
+    GameObjNode* object = nullptr;
+    while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) ++n;
+    return n;
+  }
+  static const LevelPlayerRecord* Record(GameNode* game, u32 id) {
+    for (u32 i = 0; i < kPlayerRecordCount; ++i)
+      if (game->GetLevelPlayerRecords()[i].m_PlayerId == id) return &game->GetLevelPlayerRecords()[i];
+    return nullptr;
+  }
+  // Hosts, lets the others join, starts the game everywhere and waits until every machine sees every
+  // machine's player. The game starts in the lobby; the host leaves it for the playlist's first level.
+  void StartMatch(u32 clients) {
+    Machine& host = AddMachine(0x1000, kOnlineModeHost, m_Story ? ArenaPlaylist(2, "mode story") : ArenaPlaylist(3));
+    ASSERT_EQ(host.node->HostSession(), 0u);
+    ASSERT_TRUE(Until([&] { return host.node->GetLobbyId() != 0 && host.node->IsLocalSlotJoined(0); }));
+    for (u32 c = 0; c < clients; ++c) {
+      Machine& client = AddMachine(0x2000 + c * 0x1000, kOnlineModeJoin, nullptr);
+      ASSERT_EQ(client.node->JoinSession(m_Machines[0].node->GetLobbyId()), 0u);
+      ASSERT_TRUE(Until([&] { return client.node->IsLocalSlotJoined(0); })) << "client " << c;
+    }
+    ASSERT_TRUE(Until([&] { return m_Machines[0].node->CountRemotePlayers() == clients; }));
+    ASSERT_TRUE(m_Machines[0].node->StartGame());
+    ASSERT_TRUE(Run([&] {
+      for (Machine& m : m_Machines)
+        if (!m.Game()) return false;
+      return true;
+    })) << "every machine has its game";
+    // The host leaves the lobby for the playlist's first level; the clients' maps follow.
+    LiveGameNode* hostGame = m_Machines[0].Game();
+    hostGame->SetLevelIndex(0);
+    hostGame->SetLevelState(kLevelStart);
+    ASSERT_TRUE(Run([&] {
+      for (Machine& m : m_Machines) {
+        MapNode* map = m.Game()->GetMap();
+        if (!map->IsLoaded() || map->GetLevelId() != 0 || m.Game()->GetLevelState() != kLevelPlaying) return false;
+      }
+      return true;
+    })) << Describe();
+    ASSERT_TRUE(Run([&] {
+      for (Machine& m : m_Machines)
+        if (CountPlayers(m.Game()) != clients + 1) return false;
+      return true;
+    })) << "every machine sees every player; " << Describe();
+  }
+  // A machine that joins the session under way: its game once its map holds the host's level and
+  // its clock runs, null when that does not happen. `watch` runs on every frame meanwhile.
+  LiveGameNode* JoinUnderWay(u64 userId, const std::function<void()>& watch = [] {}) {
+    AddMachine(userId, kOnlineModeJoin, nullptr);
+    const size_t k = m_Machines.size() - 1;
+    if (m_Machines[k].node->JoinSession(m_Machines[0].node->GetLobbyId()) != 0) return nullptr;
+    if (!Until([&] {
+          watch();
+          return m_Machines[k].node->IsLocalSlotJoined(0);
+        }))
+      return nullptr;
+    const bool playing = Run([&] {
+      watch();
+      LiveGameNode* g = m_Machines[k].Game();
+      return g && g->GetMap()->IsLoaded() && g->GetMap()->GetLevelId() == m_Machines[0].Game()->GetMap()->GetLevelId() &&
+             g->GetLevelState() == kLevelPlaying && g->GetLevelClock() > 0;
+    });
+    return playing ? m_Machines[k].Game() : nullptr;
+  }
+  // Every machine still in the game shows the host's team scores and its map's cells.
+  void ExpectSameScoresAndMap() {
+    LiveGameNode* host = m_Machines[0].Game();
+    for (size_t k = 1; k < m_Machines.size(); ++k) {
+      LiveGameNode* g = m_Machines[k].Game();
+      if (!g) continue;
+      EXPECT_EQ(g->GetTeamScores()[0], host->GetTeamScores()[0]) << "machine " << k;
+      EXPECT_EQ(g->GetTeamScores()[1], host->GetTeamScores()[1]) << "machine " << k;
+      EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                            g->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                            host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
+                0)
+          << "machine " << k << "'s map";
+    }
+  }
+  std::string Describe() const {
+    std::string out;
+    for (const Machine& m : m_Machines) {
+      LiveGameNode* g = m.Game();
+      if (!g) {
+        out += "[no game] ";
+        continue;
+      }
+      out += "[host " + std::to_string(g->IsHost()) + " state " + std::to_string(g->GetLevelState()) + " clock " +
+             std::to_string(g->GetLevelClock()) + " end " + std::to_string(g->GetLevelEndTime()) + " level " + std::to_string(g->GetMap()->GetLevelId()) +
+             " loaded " + std::to_string(g->GetMap()->IsLoaded()) + " players " + std::to_string(CountPlayers(g)) +
+             " remote " + std::to_string(m.node->CountRemotePlayers()) + "] ";
+    }
+    return out;
+  }
+
+  HeldMenus m_Menus;
+  ServiceScope m_Lists;
+  std::vector<Machine> m_Machines;
+  u32 m_GameType = kGameTypeGrabGold;
+  bool m_Story = false;
+};
+
+// The scripted match of `clients` + 1 machines: every player scores on the host in each of three
+// rounds (machine k's player k + 1 points for its team and 2k + 1 MVP points), the host ends the
+// level, and every machine's results must equal the host's.
+void ExpectSameResults(std::vector<Machine>& machines, const std::vector<u32>& players);
+
+void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
+  LiveGameNode* host = machines[0].Game();
+  ASSERT_TRUE(host->IsHost());
+  std::vector<u32> players;
+  for (Machine& m : machines) {
+    ASSERT_NE(m.Game()->GetPlayerNode(0), nullptr);
+    players.push_back(m.Game()->GetPlayerNode(0)->NetId());
+  }
+  for (size_t k = 1; k < machines.size(); ++k) {
+    ASSERT_FALSE(machines[k].Game()->IsHost());
+    EXPECT_NE(NetObjectPeer(players[k]), NetObjectPeer(players[0]));
+    EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                          machines[k].Game()->GetMap()->GetMapDataBytes() + kMapHeaderSize,
+                          host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
+              0)
+        << "machine " << k << "'s map";
+  }
+  auto everyoneKnowsEveryone = [&] {
+    for (Machine& m : machines)
+      for (u32 id : players)
+        if (!LiveGameMatch::Record(m.Game(), id)) return false;
+    return true;
+  };
+  ASSERT_TRUE(test->Run(everyoneKnowsEveryone));
+  for (u32 round = 0; round < 3; ++round) {
+    for (size_t k = 0; k < players.size(); ++k) {
+      host->AddPlayerPoints(players[k], u32(2 * k + 1));
+      host->AddTeamScore(players[k], u32(k + 1));
+    }
+    test->Frames(40);
+  }
+  auto scoresAgree = [&] {
+    for (Machine& m : machines)
+      if (m.Game()->GetTeamScores()[0] != host->GetTeamScores()[0] ||
+          m.Game()->GetTeamScores()[1] != host->GetTeamScores()[1])
+        return false;
+    return true;
+  };
+  ASSERT_TRUE(test->Run(scoresAgree)) << test->Describe();
+  host->EndLevelSoon();
+  ASSERT_TRUE(test->Run([&] {
+    for (Machine& m : machines)
+      if (!m.Game()->AreResultsApplied()) return false;
+    return true;
+  }, 40.0)) << test->Describe();
+
+  ExpectSameResults(machines, players);
+  EXPECT_GT(LiveGameMatch::Record(host, players.back())->m_MvpPoints, LiveGameMatch::Record(host, players[0])->m_MvpPoints);
+}
+
+// Every client's level results equal the host's: each player's record and the result bytes.
+void ExpectSameResults(std::vector<Machine>& machines, const std::vector<u32>& players) {
+  LiveGameNode* host = machines[0].Game();
+  for (size_t k = 1; k < machines.size(); ++k) {
+    LiveGameNode* client = machines[k].Game();
+    for (u32 id : players) {
+      const LevelPlayerRecord* a = LiveGameMatch::Record(host, id);
+      const LevelPlayerRecord* b = LiveGameMatch::Record(client, id);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(a->m_Team, b->m_Team) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_TeamPoints, b->m_TeamPoints) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_MvpPoints, b->m_MvpPoints) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_RoundScore, b->m_RoundScore) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_Wins, b->m_Wins) << "machine " << k << " player " << std::hex << id;
+      EXPECT_EQ(a->m_LevelAward, b->m_LevelAward) << "machine " << k << " player " << std::hex << id;
+    }
+    EXPECT_EQ(host->GetResultByte(), client->GetResultByte()) << "machine " << k;
+    EXPECT_EQ(host->GetStoryResultByte(), client->GetStoryResultByte()) << "machine " << k;
+    EXPECT_EQ(host->GetMatchWins(0), client->GetMatchWins(0)) << "machine " << k;
+    EXPECT_EQ(host->GetMatchWins(1), client->GetMatchWins(1)) << "machine " << k;
+  }
+}
+
+TEST_F(LiveGameMatch, TwoMachinesPlayAnArenaLevelToItsResultsAndAgree) {
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  PlayScriptedMatch(this, m_Machines);
+}
+
+TEST_F(LiveGameMatch, FourMachinesPlayAnArenaLevelToItsResultsAndAgree) {
+  StartMatch(3);
+  if (HasFatalFailure()) return;
+  PlayScriptedMatch(this, m_Machines);
+}
+
+// A story level of a two-level story playlist: both players reach its end (each machine's own player,
+// as the exit does), the host ends the level when the last record says so, both machines show the
+// same results, and when the score screen is done the client's map follows the host to the next
+// level.
+TEST_F(LiveGameMatch, TwoMachinesPlayAStoryLevelToItsEndAndAgree) {
+  m_GameType = kGameTypeFeatured;
+  m_Story = true;
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  LiveGameNode* client = m_Machines[1].Game();
+  ASSERT_TRUE(host->IsStoryGame());
+  ASSERT_TRUE(client->IsStoryGame()) << "the client's set-up comes from the host's lobby";
+  const std::vector<u32> players = {host->GetPlayerNode(0)->NetId(), client->GetPlayerNode(0)->NetId()};
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      for (u32 id : players)
+        if (!Record(m.Game(), id)) return false;
+    return true;
+  }));
+  // The host's player gets some points while playing; they must reach the client's results too.
+  host->AddPlayerPoints(players[0], 4);
+  host->AddPlayerPoints(players[1], 9);
+  // Let the count-in end, so that the level is being played.
+  ASSERT_TRUE(Run([&] { return host->GetLevelClock() >= 0 && client->GetLevelClock() >= 0; })) << Describe();
+
+  host->GetPlayerNode(0)->FinishLevel();
+  Frames(60);
+  EXPECT_EQ(host->GetLevelState(), kLevelPlaying) << "one player still plays: the level goes on";
+  client->GetPlayerNode(0)->FinishLevel();
+  ASSERT_TRUE(Run([&] { return host->AreResultsApplied() && client->AreResultsApplied(); }, 40.0)) << Describe();
+  EXPECT_EQ(host->GetLevelState(), kLevelResultsNext);
+  EXPECT_EQ(client->GetLevelState(), kLevelResultsNext);
+  EXPECT_EQ(client->GetLevelIndex(), 1) << "the host chose the next level";
+  ExpectSameResults(m_Machines, players);
+  for (u32 id : players) EXPECT_EQ(Record(client, id)->m_Level, 0) << std::hex << id << " finished level 0";
+  EXPECT_GT(Record(client, players[1])->m_MvpPoints, Record(client, players[0])->m_MvpPoints);
+
+  m_Menus.m_Release = true;
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines) {
+      MapNode* map = m.Game()->GetMap();
+      if (!map->IsLoaded() || map->GetLevelId() != 1 || m.Game()->GetLevelState() != kLevelPlaying) return false;
+    }
+    return CountPlayers(host) == 2 && CountPlayers(client) == 2;
+  }, 40.0)) << "both machines play the second level; " << Describe();
+}
+
+// A machine that joins while a level is being played: the host takes it in, its game starts on its
+// own, it is sent the map, the game state and the level's information at once and builds the others'
+// players from their records; then it plays on with the others to the same results.
+TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  std::vector<u32> players = {host->GetPlayerNode(0)->NetId(), m_Machines[1].Game()->GetPlayerNode(0)->NetId()};
+  host->AddTeamScore(players[0], 2);
+  host->AddTeamScore(players[1], 5);
+  ASSERT_TRUE(Run([&] { return host->GetLevelClock() > 1.0f; })) << Describe();
+  const f32 clockBefore = host->GetLevelClock();
+
+  // What the member already playing sees meanwhile: its level must not start over.
+  LiveGameNode* first = m_Machines[1].Game();
+  f32 firstLowestClock = first->GetLevelClock();
+  auto watchFirst = [&] { firstLowestClock = std::min(firstLowestClock, first->GetLevelClock()); };
+
+  LiveGameNode* game = JoinUnderWay(0x4000, watchFirst);
+  ASSERT_NE(game, nullptr) << "the host takes a member in mid-game and its game follows; " << Describe();
+  EXPECT_GT(game->GetLevelClock(), clockBefore - 0.5f) << "the level goes on where it was, it does not start again";
+  ExpectSameScoresAndMap();
+  ASSERT_TRUE(Run([&] {
+    watchFirst();
+    for (Machine& m : m_Machines)
+      if (CountPlayers(m.Game()) != 3) return false;
+    return true;
+  })) << "every machine sees all three players; " << Describe();
+  EXPECT_GT(firstLowestClock, 0.5f) << "the host's resend for the new member sent nobody back to the count-in";
+  EXPECT_FALSE(first->IsGameplayBlocked());
+  ASSERT_NE(game->GetPlayerNode(0), nullptr);
+  players.push_back(game->GetPlayerNode(0)->NetId());
+  EXPECT_EQ(NetObjectPeer(players[2]), m_Machines[2].node->GetLocalPeerIndex());
+
+  // The late member scores like the others and the level ends with the same results everywhere.
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      for (u32 id : players)
+        if (!Record(m.Game(), id)) return false;
+    return true;
+  }));
+  host->AddPlayerPoints(players[2], 7);
+  host->AddTeamScore(players[2], 1);
+  host->EndLevelSoon();
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (!m.Game()->AreResultsApplied()) return false;
+    return true;
+  }, 40.0)) << Describe();
+  ExpectSameResults(m_Machines, players);
+  EXPECT_EQ(Record(game, players[2])->m_MvpPoints, Record(host, players[2])->m_MvpPoints);
+  EXPECT_GT(Record(game, players[2])->m_MvpPoints, 0u);
+}
+
+// A machine that takes the place of one that left, within the same level: the host's count of
+// remote machines does not rise above the level's highest, so the game's records are not all sent
+// again at once; the newcomer still catches up from the whole map (which the map sends whenever the
+// count rises) and the regular game state, and plays with the others.
+TEST_F(LiveGameMatch, AMachineTakingALeaversPlaceCatchesUpFromTheRegularSends) {
+  StartMatch(2);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  m_Machines[2].net->Vanish();
+  m_Machines[2].gone = true;
+  delete m_Machines[2].node;
+  m_Machines[2].node = nullptr;
+  ASSERT_TRUE(Run([&] { return m_Machines[0].node->CountRemotePlayers() == 1 && CountPlayers(host) == 2; }, 40.0));
+  host->AddTeamScore(host->GetPlayerNode(0)->NetId(), 4);
+  Frames(10);
+  EXPECT_FALSE(host->IsForceSendPending());
+
+  LiveGameNode* game = JoinUnderWay(0x5000);
+  ASSERT_NE(game, nullptr) << Describe();
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (m.Game() && CountPlayers(m.Game()) != 3) return false;
+    return true;
+  })) << "every machine sees the three players; " << Describe();
+  ExpectSameScoresAndMap();
+}
+
+TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {
+  StartMatch(2);
+  if (HasFatalFailure()) return;
+  LiveGameNode* host = m_Machines[0].Game();
+  // The second client's program ends without a word: the others time it out.
+  Machine& leaver = m_Machines[2];
+  const u32 leaverPlayer = leaver.Game()->GetPlayerNode(0)->NetId();
+  leaver.net->Vanish();
+  leaver.gone = true;
+  delete leaver.node;  // its game node goes with it
+  leaver.node = nullptr;
+  ASSERT_TRUE(Run([&] {
+    return m_Machines[0].node->CountRemotePlayers() == 1 && m_Machines[1].node->CountRemotePlayers() == 1 &&
+           CountPlayers(m_Machines[0].Game()) == 2 && CountPlayers(m_Machines[1].Game()) == 2;
+  }, 40.0)) << "the leaver's player is gone from the others";
+  EXPECT_EQ(host->FindObjectById(leaverPlayer), nullptr);
+  // The game goes on: the host's scores still reach the remaining client.
+  const u32 hostPlayer = host->GetPlayerNode(0)->NetId();
+  host->AddTeamScore(hostPlayer, 3);
+  LiveGameNode* client = m_Machines[1].Game();
+  ASSERT_TRUE(Run([&] { return client->GetTeamScores()[0] == host->GetTeamScores()[0] &&
+                               client->GetTeamScores()[1] == host->GetTeamScores()[1]; }));
+  EXPECT_FALSE(m_Machines[0].node->IsEnding());
+  EXPECT_FALSE(m_Machines[1].node->IsEnding());
+}
+
+}  // namespace
+
+namespace {
+
+// A long run for a soak (run with --gtest_also_run_disabled_tests): four machines, ten minutes of
+// game time with 5 % of the datagrams lost, the host scoring now and then and the level flow going
+// on through its levels and results; nothing may crash and the scores must agree at the end.
+class LiveGameSoak : public LiveGameMatch {
+ protected:
+  void SetUp() override {
+    LiveGameMatch::SetUp();
+    m_FrameMs = 1;
+    m_Menus.m_Release = true;
+  }
+};
+
+TEST_F(LiveGameSoak, DISABLED_FourMachinesTenMinutesWithLoss) {
+  StartMatch(3);
+  if (HasFatalFailure()) return;
+  // The session is made; the game is played with 5 % of the datagrams lost.
+  for (Machine& m : m_Machines) m.net->SetTestLossPercent(5);
+  LiveGameNode* host = m_Machines[0].Game();
+  const u32 frames = 60 * 60 * 10;
+  for (u32 f = 0; f < frames; ++f) {
+    if (f % 600 == 0 && host->GetLevelState() == kLevelPlaying)
+      if (LivePlayerNode* player = host->GetPlayerNode(0)) host->AddTeamScore(player->NetId(), 1);
+    Frames(1);
+    StartClientsWhenRunning();
+    for (Machine& m : m_Machines) ASSERT_NE(m.Game(), nullptr) << "frame " << f << " " << Describe();
+  }
+  ASSERT_TRUE(Run([&] {
+    for (Machine& m : m_Machines)
+      if (m.Game()->GetTeamScores()[0] != host->GetTeamScores()[0] ||
+          m.Game()->GetTeamScores()[1] != host->GetTeamScores()[1])
+        return false;
+    return true;
+  })) << Describe();
+  for (Machine& m : m_Machines) EXPECT_EQ(m.node->CountRemotePlayers(), 3u);
+  // What each machine sent to each other machine, per second of game time.
+  const f64 seconds = frames / 60.0;
+  for (size_t k = 0; k < m_Machines.size(); ++k) {
+    const GamePacketBatch& batch = m_Machines[k].node->GetBatch();
+    std::printf("machine %zu: %.0f bytes/s and %.1f packets/s to each peer\n", k, f64(batch.GetBytesSent()) / seconds,
+                f64(batch.GetPacketsSent()) / seconds);
+  }
+}
+
+}  // namespace
