@@ -1,6 +1,7 @@
 // The gallery's level pictures (see LevelShots.h).
 #include "LevelShots.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -149,7 +150,30 @@ bool DrawLevelShot(const LevelShot& shot, Image* out) {
     const u8 frozen = g_GameFrozen;
     g_GameFrozen = 0;
     const u32 frames = shot.players ? 150 : 8;
-    for (u32 frame = 0; frame < frames; ++frame) game->Update(1.0f / 60);
+    for (u32 frame = 0; frame < frames; ++frame) {
+      game->Update(1.0f / 60);
+      // Once the players have zapped in, those who share a start step aside along its floor, where
+      // the cell can be stood in, so that all four are seen.
+      if (frame != 90 || !shot.players) continue;
+      for (u32 slot = 1; slot < 4; ++slot) {
+        LivePlayerNode* player = game->GetPlayerNode(slot);
+        LivePlayerNode* first = game->GetPlayerNode(0);
+        if (!player || !first) continue;
+        f32 x = 0, y = 0, fx = 0, fy = 0;
+        player->GetPosition(&x, &y);
+        first->GetPosition(&fx, &fy);
+        if (std::fabs(x - fx) > 0.3f || std::fabs(y - fy) > 0.3f) continue;
+        // The start is a block the players stand on: its neighbours' floor may be a row lower.
+        bool placed = false;
+        for (const f32 step : {0.9f, -0.9f})
+          for (i32 row = i32(y); row <= i32(y) + 1 && !placed; ++row) {
+            const f32 nx = x + step * f32(slot);
+            if (!map->CanStandAt(i32(nx), row)) continue;
+            player->SetPositionIfLocal(nx, f32(row) + 0.998f);
+            placed = true;
+          }
+      }
+    }
     g_GameFrozen = frozen;
     if (shot.view == LevelView::kWhole) {
       FloatRect bounds;
