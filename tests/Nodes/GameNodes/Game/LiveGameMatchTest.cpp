@@ -13,229 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Nodes/GameNodes/LevelFixture.h"
-#include "LiveSessionTestSupport.h"
-#include "Nodes/GameNodes/Game/GameMenus.h"
-#include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/Game/LiveGameNode.h"
-#include "Nodes/GameNodes/LiveSessionNode.h"
-#include "Nodes/GameNodes/Map/MapNode.h"
-#include "Nodes/GameNodes/Player/LivePlayerNode.h"
-#include "Nodes/PriorityList.h"
-#include "Online/PlatformContent.h"
-#include "ServiceScope.h"
+#include "LiveGameTestSupport.h"
 
 namespace {
-
-// A playlist of arena levels (or of story levels); the last level ends the playlist.
-PlatformContent* ArenaPlaylist(u32 levels, const char* mode = "mode gold") {
-  auto* playlist = new PlaylistRecord();
-  playlist->m_LevelCount = u8(levels);
-  const std::vector<u8> level =
-      leveltest::CompileLevel(mode, {"##########", "#S......S#", "#..####..#", "##########"});
-  for (u32 i = 0; i < levels; ++i) {
-    PlaylistLevelRecord& entry = playlist->m_Levels[i];
-    entry.m_Size = u32(level.size());
-    std::memcpy(entry.m_Data, level.data(), level.size());
-    playlist->m_LevelNames[i][0] = char16_t(u'A' + i);
-  }
-  return leveltest::ContentOf(playlist);
-}
-
-// The score screens as the game sees them: each stays up until the test lets it finish.
-class HeldMenus : public GameMenus {
- public:
-  struct Screen : ObjectNode {
-    int Update(f32) override { return 0; }
-    int Render(int, f32) override { return 0; }
-    int OnEvent(int, u64) override { return 0; }
-  };
-  ObjectNode* NewLevelScore(PlatformRenderer*, GameNode*, i32) override {
-    ++m_LevelScores;
-    return new Screen;
-  }
-  ObjectNode* NewSequenceScore(PlatformRenderer*, GameNode*, i32) override { return new Screen; }
-  ObjectNode* NewTitleCard(PlatformRenderer*, u32, i32) override { return nullptr; }
-  ObjectNode* NewPlayerMenu(PlatformRenderer*, GameSetup*, GameNode*, u32) override { return nullptr; }
-  ObjectNode* NewLocalPauseMenu(PlatformRenderer*, SessionNode*, GameNode*, i32, bool) override { return nullptr; }
-  bool IsFinished(ObjectNode*) override { return m_Release; }
-  bool PollTitleCard(ObjectNode*) override { return true; }
-  bool IsTallyDone(ObjectNode*) override { return true; }
-  void OpenPauseMenu(ObjectNode*, u32) override {}
-  void ClosePauseMenu(ObjectNode*) override {}
-  void HidePauseMenu(ObjectNode*) override {}
-  void AskExitDoor(ObjectNode*, i32) override {}
-  void ShowPrisonerNotice(ObjectNode*) override {}
-  void OpenPrimaryMenu(PlatformRenderer*) override {}
-  bool m_Release = false;
-  u32 m_LevelScores = 0;
-};
-
-struct Machine {
-  std::unique_ptr<PlatformPeerNet> net;
-  LiveSessionNode* node = nullptr;
-  bool gone = false;
-
-  LiveGameNode* Game() const { return node ? dynamic_cast<LiveGameNode*>(node->GetGameNode()) : nullptr; }
-};
-
-class LiveGameMatch : public LiveSessionTest {
- public:
-  using LiveSessionTest::Frames;
-  void SetUp() override {
-    LiveSessionTest::SetUp();
-    m_Lists.UseOwnLists();
-    m_Lists.Keep(g_PlatformPeerNet);
-    m_Lists.Set(g_GameMenus, &m_Menus);
-    m_FrameMs = 2;
-    m_Machines.reserve(8);
-  }
-  void TearDown() override {
-    m_Lists.DeleteListedNodes();
-    m_Lists.Restore();
-    for (Machine& m : m_Machines) m.net.reset();
-    LiveSessionTest::TearDown();
-  }
-
-  Machine& AddMachine(u64 userId, u32 onlineMode, PlatformContent* playlist) {
-    Machine& m = m_Machines.emplace_back();
-    m.net = std::make_unique<PlatformPeerNet>(userId, m_Config);
-    GameSetup* setup = NewGameSetup(0);
-    setup->m_OnlineMode = onlineMode;
-    setup->m_GameType = m_GameType;
-    setup->m_IsStory = m_Story ? 1 : 0;
-    setup->m_GameStyle = m_Story ? kGameStyleRegular : kGameStyleVersus;
-    setup->m_MaxPlayers = 2;
-    setup->m_NumTeams = m_Story ? 1 : 2;
-    // The session takes the endpoint that is the program's when it is made.
-    g_PlatformPeerNet = m.net.get();
-    m.node = new LiveSessionNode(nullptr, playlist, setup);
-    UpdateList->Insert(m.node, LiveSessionNode::kUpdatePriority);
-    return m;
-  }
-  void BeforeInstances() override {
-    for (Machine& m : m_Machines) {
-      if (!m.net) continue;
-      m.net->Service();
-      m.net->RunCallbacks();
-    }
-    for (ObjectNode* item : *UpdateList) item->Update(1.0f / 60.0f);
-  }
-  // A client's lobby menu starts its game once the host's start has reached it.
-  void StartClientsWhenRunning() {
-    for (Machine& m : m_Machines)
-      if (m.node && !m.gone && !m.Game() && m.node->IsSessionRunning()) m.node->StartGame();
-  }
-  bool Run(const std::function<bool()>& done, double seconds = 30.0) {
-    return Until(
-        [&] {
-          StartClientsWhenRunning();
-          return done();
-        },
-        seconds);
-  }
-  static u32 CountPlayers(GameNode* game) {
-    u32 n = 0, cursor = 0;
-    GameObjNode* object = nullptr;
-    while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) ++n;
-    return n;
-  }
-  static const LevelPlayerRecord* Record(GameNode* game, u32 id) {
-    for (u32 i = 0; i < kPlayerRecordCount; ++i)
-      if (game->GetLevelPlayerRecords()[i].m_PlayerId == id) return &game->GetLevelPlayerRecords()[i];
-    return nullptr;
-  }
-  // Hosts, lets the others join, starts the game everywhere and waits until every machine sees every
-  // machine's player. The game starts in the lobby; the host leaves it for the playlist's first level.
-  void StartMatch(u32 clients) {
-    Machine& host = AddMachine(0x1000, kOnlineModeHost, m_Story ? ArenaPlaylist(2, "mode story") : ArenaPlaylist(3));
-    ASSERT_EQ(host.node->HostSession(), 0u);
-    ASSERT_TRUE(Until([&] { return host.node->GetLobbyId() != 0 && host.node->IsLocalSlotJoined(0); }));
-    for (u32 c = 0; c < clients; ++c) {
-      Machine& client = AddMachine(0x2000 + c * 0x1000, kOnlineModeJoin, nullptr);
-      ASSERT_EQ(client.node->JoinSession(m_Machines[0].node->GetLobbyId()), 0u);
-      ASSERT_TRUE(Until([&] { return client.node->IsLocalSlotJoined(0); })) << "client " << c;
-    }
-    ASSERT_TRUE(Until([&] { return m_Machines[0].node->CountRemotePlayers() == clients; }));
-    ASSERT_TRUE(m_Machines[0].node->StartGame());
-    ASSERT_TRUE(Run([&] {
-      for (Machine& m : m_Machines)
-        if (!m.Game()) return false;
-      return true;
-    })) << "every machine has its game";
-    // The host leaves the lobby for the playlist's first level; the clients' maps follow.
-    LiveGameNode* hostGame = m_Machines[0].Game();
-    hostGame->SetLevelIndex(0);
-    hostGame->SetLevelState(kLevelStart);
-    ASSERT_TRUE(Run([&] {
-      for (Machine& m : m_Machines) {
-        MapNode* map = m.Game()->GetMap();
-        if (!map->IsLoaded() || map->GetLevelId() != 0 || m.Game()->GetLevelState() != kLevelPlaying) return false;
-      }
-      return true;
-    })) << Describe();
-    ASSERT_TRUE(Run([&] {
-      for (Machine& m : m_Machines)
-        if (CountPlayers(m.Game()) != clients + 1) return false;
-      return true;
-    })) << "every machine sees every player; " << Describe();
-  }
-  // A machine that joins the session under way: its game once its map holds the host's level and
-  // its clock runs, null when that does not happen. `watch` runs on every frame meanwhile.
-  LiveGameNode* JoinUnderWay(u64 userId, const std::function<void()>& watch = [] {}) {
-    AddMachine(userId, kOnlineModeJoin, nullptr);
-    const size_t k = m_Machines.size() - 1;
-    if (m_Machines[k].node->JoinSession(m_Machines[0].node->GetLobbyId()) != 0) return nullptr;
-    if (!Until([&] {
-          watch();
-          return m_Machines[k].node->IsLocalSlotJoined(0);
-        }))
-      return nullptr;
-    const bool playing = Run([&] {
-      watch();
-      LiveGameNode* g = m_Machines[k].Game();
-      return g && g->GetMap()->IsLoaded() && g->GetMap()->GetLevelId() == m_Machines[0].Game()->GetMap()->GetLevelId() &&
-             g->GetLevelState() == kLevelPlaying && g->GetLevelClock() > 0;
-    });
-    return playing ? m_Machines[k].Game() : nullptr;
-  }
-  // Every machine still in the game shows the host's team scores and its map's cells.
-  void ExpectSameScoresAndMap() {
-    LiveGameNode* host = m_Machines[0].Game();
-    for (size_t k = 1; k < m_Machines.size(); ++k) {
-      LiveGameNode* g = m_Machines[k].Game();
-      if (!g) continue;
-      EXPECT_EQ(g->GetTeamScores()[0], host->GetTeamScores()[0]) << "machine " << k;
-      EXPECT_EQ(g->GetTeamScores()[1], host->GetTeamScores()[1]) << "machine " << k;
-      EXPECT_EQ(std::memcmp(host->GetMap()->GetMapDataBytes() + kMapHeaderSize,
-                            g->GetMap()->GetMapDataBytes() + kMapHeaderSize,
-                            host->GetMap()->GetWidth() * host->GetMap()->GetHeight()),
-                0)
-          << "machine " << k << "'s map";
-    }
-  }
-  std::string Describe() const {
-    std::string out;
-    for (const Machine& m : m_Machines) {
-      LiveGameNode* g = m.Game();
-      if (!g) {
-        out += "[no game] ";
-        continue;
-      }
-      out += "[host " + std::to_string(g->IsHost()) + " state " + std::to_string(g->GetLevelState()) + " clock " +
-             std::to_string(g->GetLevelClock()) + " end " + std::to_string(g->GetLevelEndTime()) + " level " + std::to_string(g->GetMap()->GetLevelId()) +
-             " loaded " + std::to_string(g->GetMap()->IsLoaded()) + " players " + std::to_string(CountPlayers(g)) +
-             " remote " + std::to_string(m.node->CountRemotePlayers()) + "] ";
-    }
-    return out;
-  }
-
-  HeldMenus m_Menus;
-  ServiceScope m_Lists;
-  std::vector<Machine> m_Machines;
-  u32 m_GameType = kGameTypeGrabGold;
-  bool m_Story = false;
-};
 
 // The scripted match of `clients` + 1 machines: every player scores on the host in each of three
 // rounds (machine k's player k + 1 points for its team and 2k + 1 MVP points), the host ends the
@@ -286,7 +66,7 @@ void PlayScriptedMatch(LiveGameMatch* test, std::vector<Machine>& machines) {
     for (Machine& m : machines)
       if (!m.Game()->AreResultsApplied()) return false;
     return true;
-  }, 40.0)) << test->Describe();
+  }, 8000)) << test->Describe();
 
   ExpectSameResults(machines, players);
   EXPECT_GT(LiveGameMatch::Record(host, players.back())->m_MvpPoints, LiveGameMatch::Record(host, players[0])->m_MvpPoints);
@@ -358,7 +138,7 @@ TEST_F(LiveGameMatch, TwoMachinesPlayAStoryLevelToItsEndAndAgree) {
   Frames(60);
   EXPECT_EQ(host->GetLevelState(), kLevelPlaying) << "one player still plays: the level goes on";
   client->GetPlayerNode(0)->FinishLevel();
-  ASSERT_TRUE(Run([&] { return host->AreResultsApplied() && client->AreResultsApplied(); }, 40.0)) << Describe();
+  ASSERT_TRUE(Run([&] { return host->AreResultsApplied() && client->AreResultsApplied(); }, 8000)) << Describe();
   EXPECT_EQ(host->GetLevelState(), kLevelResultsNext);
   EXPECT_EQ(client->GetLevelState(), kLevelResultsNext);
   EXPECT_EQ(client->GetLevelIndex(), 1) << "the host chose the next level";
@@ -373,7 +153,7 @@ TEST_F(LiveGameMatch, TwoMachinesPlayAStoryLevelToItsEndAndAgree) {
       if (!map->IsLoaded() || map->GetLevelId() != 1 || m.Game()->GetLevelState() != kLevelPlaying) return false;
     }
     return CountPlayers(host) == 2 && CountPlayers(client) == 2;
-  }, 40.0)) << "both machines play the second level; " << Describe();
+  }, 8000)) << "both machines play the second level; " << Describe();
 }
 
 // A machine that joins while a level is being played: the host takes it in, its game starts on its
@@ -424,7 +204,7 @@ TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
     for (Machine& m : m_Machines)
       if (!m.Game()->AreResultsApplied()) return false;
     return true;
-  }, 40.0)) << Describe();
+  }, 8000)) << Describe();
   ExpectSameResults(m_Machines, players);
   EXPECT_EQ(Record(game, players[2])->m_MvpPoints, Record(host, players[2])->m_MvpPoints);
   EXPECT_GT(Record(game, players[2])->m_MvpPoints, 0u);
@@ -442,7 +222,7 @@ TEST_F(LiveGameMatch, AMachineTakingALeaversPlaceCatchesUpFromTheRegularSends) {
   m_Machines[2].gone = true;
   delete m_Machines[2].node;
   m_Machines[2].node = nullptr;
-  ASSERT_TRUE(Run([&] { return m_Machines[0].node->CountRemotePlayers() == 1 && CountPlayers(host) == 2; }, 40.0));
+  ASSERT_TRUE(Run([&] { return m_Machines[0].node->CountRemotePlayers() == 1 && CountPlayers(host) == 2; }, 8000));
   host->AddTeamScore(host->GetPlayerNode(0)->NetId(), 4);
   Frames(10);
   EXPECT_FALSE(host->IsForceSendPending());
@@ -471,7 +251,7 @@ TEST_F(LiveGameMatch, AMemberWhoLeavesMidLevelIsDroppedAndTheGameGoesOn) {
   ASSERT_TRUE(Run([&] {
     return m_Machines[0].node->CountRemotePlayers() == 1 && m_Machines[1].node->CountRemotePlayers() == 1 &&
            CountPlayers(m_Machines[0].Game()) == 2 && CountPlayers(m_Machines[1].Game()) == 2;
-  }, 40.0)) << "the leaver's player is gone from the others";
+  }, 8000)) << "the leaver's player is gone from the others";
   EXPECT_EQ(host->FindObjectById(leaverPlayer), nullptr);
   // The game goes on: the host's scores still reach the remaining client.
   const u32 hostPlayer = host->GetPlayerNode(0)->NetId();
@@ -494,7 +274,6 @@ class LiveGameSoak : public LiveGameMatch {
  protected:
   void SetUp() override {
     LiveGameMatch::SetUp();
-    m_FrameMs = 1;
     m_Menus.m_Release = true;
   }
 };

@@ -1,7 +1,8 @@
 // Every level of every built-in playlist, loaded from the generated playlist files with the map's own
 // code and walked with the path search the computer players use: each start reaches an exit, every
 // gem holder, pressure plate and mode goal is reachable, no ground the player can reach is a dead end,
-// and no kind of block is over its limit. The playlists hold what the level flow walks through:
+// every creature is met on the way or harmless to leave, every boss can be beaten by what its hall
+// holds, and no kind of block is over its limit. The playlists hold what the level flow walks through:
 // fifteen story levels per chapter (the last one reached only by a secret exit that an earlier level
 // holds), arena playlists in rounds of three levels of their mode. Broken levels written here show
 // that the check finds each fault.
@@ -33,6 +34,8 @@ bool IsExit(u8 id) { return (id >= 3 && id <= 6) || id == 111; }
 bool IsGemHolder(u8 id) { return id >= 29 && id <= 32; }
 bool IsPlainStart(u8 id) { return id == 1 || id == 2; }
 bool IsTeamStart(u8 id) { return id == 192 || id == 193; }
+bool IsCube(u8 id) { return id == 9 || id == 10; }
+constexpr u8 kMonsterBlock = 146;
 
 struct Spot {
   i32 column, row;
@@ -49,10 +52,16 @@ class LevelWalker {
     for (i32 r = 1; r < m_Height - 1 && m_Closed < 0; ++r)
       for (i32 c = 1; c < m_Width - 1 && m_Closed < 0; ++c)
         if (!m_Map->IsOpenForPath(c, r, kMoveLeft, false, false)) m_Closed = Index(c, r);
-    // Cells just above lava count as the lava: a path must not run through them.
+    // Cells just above lava count as the lava: a path must not run through them. A monster's cell
+    // and the cells beside it count as its mouth (one asleep at the bottom of a pit eats whoever
+    // falls in, which is a death, not a place to be stranded).
     for (i32 r = 0; r + 1 < m_Height; ++r)
       for (i32 c = 0; c < m_Width; ++c)
         if (m_Map->GetBlock(c, r + 1) == 22) m_Avoid.push_back({u16(c), u16(r), kPathMarkClosed, 0});
+    for (i32 r = 0; r < m_Height; ++r)
+      for (i32 c = 1; c + 1 < m_Width; ++c)
+        if (m_Map->GetBlock(c, r) == kMonsterBlock)
+          for (i32 d = -1; d <= 1; ++d) m_Avoid.push_back({u16(c + d), u16(r), kPathMarkClosed, 0});
   }
 
   i32 Index(i32 column, i32 row) const { return row * m_Width + column; }
@@ -129,6 +138,81 @@ std::string Where(const char* what, Spot c) {
   return text;
 }
 
+// The creatures a level's blocks make: the spawner ids of the walkers, flyers and the rest. The
+// wozzle and the horse do nobody harm.
+bool IsCreatureBlock(u8 id) { return (id >= 145 && id <= 154) || (id >= 157 && id <= 170) || id == 134 || id == 135 || id == 141; }
+bool IsHarmlessCreature(u8 id) { return id == 152 || id == 141; }
+constexpr u8 kBossBlock = 204;
+
+// The cells of the open region (the cells something may move through, four-connected) of each cell:
+// its region's number, -1 for a closed cell.
+std::vector<i32> OpenRegions(MapNode* map) {
+  const i32 w = i32(map->GetWidth()), h = i32(map->GetHeight());
+  std::vector<i32> region(size_t(w * h), -1);
+  i32 next = 0;
+  for (i32 start = 0; start < w * h; ++start) {
+    if (region[size_t(start)] >= 0 || !map->IsOpenForPath(start % w, start / w, kMoveNone, false, true)) continue;
+    std::vector<i32> todo = {start};
+    region[size_t(start)] = next;
+    while (!todo.empty()) {
+      const i32 cell = todo.back();
+      todo.pop_back();
+      const i32 c = cell % w, r = cell / w;
+      for (const auto& [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const i32 n = (r + dr) * w + c + dc;
+        if (c + dc < 0 || c + dc >= w || r + dr < 0 || r + dr >= h || region[size_t(n)] >= 0) continue;
+        if (!map->IsOpenForPath(c + dc, r + dr, kMoveNone, false, true)) continue;
+        region[size_t(n)] = next;
+        todo.push_back(n);
+      }
+    }
+    ++next;
+  }
+  return region;
+}
+
+// Every creature the level makes is met by the players or is harmless to leave (harmless of its
+// kind, or walled in where nothing the players reach is open to it); every boss can be beaten: a
+// laser's beam, a turret's line of fire or a missile robot lies in the air it floats through.
+std::vector<std::string> CheckCreatures(MapNode* map, const std::set<i32>& visited) {
+  std::vector<std::string> faults;
+  const i32 w = i32(map->GetWidth()), h = i32(map->GetHeight());
+  const std::vector<i32> region = OpenRegions(map);
+  std::set<i32> playersRegions;
+  for (i32 cell : visited)
+    if (region[size_t(cell)] >= 0) playersRegions.insert(region[size_t(cell)]);
+  const auto regionAt = [&](i32 c, i32 r) { return c < 0 || r < 0 || c >= w || r >= h ? -1 : region[size_t(r * w + c)]; };
+  for (i32 r = 0; r < h; ++r) {
+    for (i32 c = 0; c < w; ++c) {
+      const u8 id = map->GetBlock(c, r);
+      if (IsCreatureBlock(id) && !IsHarmlessCreature(id)) {
+        bool met = false;
+        for (i32 dr = -1; dr <= 1 && !met; ++dr)
+          for (i32 dc = -1; dc <= 1 && !met; ++dc) met = visited.count((r + dr) * w + c + dc) != 0;
+        // A solid spawner (the toaster) opens to the cell above it.
+        const i32 own = region[size_t(r * w + c)] >= 0 ? region[size_t(r * w + c)] : regionAt(c, r - 1);
+        if (!met && own >= 0 && playersRegions.count(own))
+          faults.push_back(Where("a creature out of the players' reach that can come at them", {c, r}));
+      }
+      if (id != kBossBlock) continue;
+      const i32 own = region[size_t(r * w + c)];
+      if (!playersRegions.count(own)) faults.push_back(Where("a boss the players never meet", {c, r}));
+      bool beatable = false;
+      for (i32 rr = 0; rr < h && !beatable; ++rr) {
+        for (i32 cc = 0; cc < w && !beatable; ++cc) {
+          const u8 source = map->GetBlock(cc, rr);
+          const auto into = [&](i32 dc, i32 dr) { return regionAt(cc + dc, rr + dr) == own; };
+          beatable = (source == 36 && into(0, 1)) || (source == 38 && into(0, -1)) || (source == 35 && into(1, 0)) ||
+                     (source == 37 && into(-1, 0)) || (source == 143 && (into(-1, 0) || into(1, 0))) ||
+                     (source == 151 && region[size_t(rr * w + cc)] == own);
+        }
+      }
+      if (!beatable) faults.push_back(Where("a boss with nothing in its hall that can beat it", {c, r}));
+    }
+  }
+  return faults;
+}
+
 // The faults of one level's data, empty when it is playable.
 std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
   std::vector<std::string> faults;
@@ -162,9 +246,10 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
       if (IsPlainStart(id) || IsTeamStart(id)) starts.push_back(above);
       else if (story && IsExit(id)) exits.push_back(above);
       else if (IsGemHolder(id)) holders.push_back({c, r});
-      // Things stood on: plates, buttons, the secret exit, crowns, stables, goals entered from above.
-      else if (id == 33 || id == 34 || id == 196 || id == 197 || id == 26 || id == 202 || id == 203 || id == 194 ||
-               id == 195 || id == 188 || id == 189)
+      // Things stood on: plates and buttons (unless a movable cube already weighs them down), the
+      // secret exit, crowns, stables, goals entered from above.
+      else if (((id == 33 || id == 34 || id == 196 || id == 197) && !IsCube(map->GetBlock(c, r - 1))) || id == 26 ||
+               id == 202 || id == 203 || id == 194 || id == 195 || id == 188 || id == 189)
         onTop.push_back(above);
       else if (id == 190) besides.push_back({c - 1, r});  // entered from smaller x
       else if (id == 191) besides.push_back({c + 1, r});
@@ -229,6 +314,7 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
     if (!visited.count(walk.Index(t))) fault(Where("a switch or goal cannot be reached", t));
   for (const Spot& t : besides)
     if (!walk.Inside(t) || !visited.count(walk.Index(t))) fault(Where("a goal cannot be reached", t));
+  for (const std::string& f : CheckCreatures(map, visited)) fault(f);
   return faults;
 }
 
@@ -366,6 +452,8 @@ TEST_F(LevelPlayability, EveryDoorOfTheLobbiesAndTheHubCanBeReached) {
         EXPECT_TRUE(out.count(stand) || doorCells.count(stand)) << Where("no door in reach", one.At(stand));
     }
     for (const Spot& d : doors) EXPECT_TRUE(visited.count(walk.Index(d))) << Where("a door cannot be reached", d);
+    const std::vector<std::string> creatures = CheckCreatures(m_Map, visited);
+    EXPECT_TRUE(creatures.empty()) << Join(creatures);
   }
 }
 
@@ -392,14 +480,28 @@ TEST_F(LevelPlayability, BrokenLevelsAreFoundOut) {
        {"##############", "#............#", "#............#", "#S.GGG.....#E#", "######LLLLL###", "##############"},
        "no exit is reached"},
       {"a story level with two gems", {"##########", "#S.G.G..E#", "##########"}, "the level check answers 2"},
+      {"a fighter on a ledge nobody reaches, above the way",
+       {"############", "#...f......#", "#..###.....#", "#..........#", "#..........#", "#..........#",
+        "#S.G.G.G..E#", "############"},
+       "a creature out of the players' reach"},
+      {"a boss in a hall with nothing that hurts it",
+       {"############", "#....@.....#", "#..........#", "#S.G.G.G..E#", "############"},
+       "a boss with nothing in its hall"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> faults = Check(c.rows);
+    const std::vector<std::string> faults = Check(c.rows, "legend f 145\nlegend @ 204\n");
     EXPECT_NE(Join(faults).find(c.fault), std::string::npos) << c.what << ":\n" << Join(faults);
   }
-  // A level every way of which leads on passes.
-  const std::vector<std::string> good = Check({"############", "#..........#", "#S.G.G.G...#", "########E###"});
+  // A level every way of which leads on passes, with a creature on the way, one walled in, and a
+  // boss a laser's beam meets.
+  const std::vector<std::string> good = Check(
+      {"####l#######", "#...#####..#", "#...#.f.#..#", "#...#####..#", "#..........#", "#S.G.G.Gf..#",
+       "########E###"},
+      "legend f 145\nlegend l 36\n");
   EXPECT_TRUE(good.empty()) << Join(good);
+  const std::vector<std::string> hall = Check({"####l#######", "#.....@....#", "#S.G.G.G...#", "########E###"},
+                                              "legend l 36\nlegend @ 204\n");
+  EXPECT_TRUE(hall.empty()) << Join(hall);
   // An arena whose second start is fenced off.
   const std::vector<std::string> arena = Check(
       {"############", "#....#.....#", "#....#.....#", "#....#.....#", "#....#.....#", "#.1..#...2.#",

@@ -156,18 +156,18 @@ TEST_F(LobbyTest, PlayersComeBackAtTheDoorTheyLeftBy) {
   ASSERT_EQ(m_Map->SetMapData(level.data(), u32(level.size()), 5, false, nullptr), 0u);
   m_Map->LoadLobbyLevel(-3, -1);
   f32 x = 0, y = 0;
-  // Without the return from a level the lobby's own start is used.
+  // Without the return from a level the lobby's own start is used, by the first door.
   EXPECT_TRUE(m_Map->PickStarts(&x, &y, -1, 0));
-  EXPECT_EQ(x, 19.5f);
+  EXPECT_EQ(x, 5.5f);
   m_Game->SetPresentationFlags(kPresentLobbyFromLevel);
   EXPECT_TRUE(m_Map->PickStarts(&x, &y, -1, 0));
   EXPECT_EQ(x, f32(kOtherCells[5] % kLobbyWidth) + 0.5f);
   EXPECT_FLOAT_EQ(y, f32(kOtherCells[5] / kLobbyWidth) + 0.95f);
-  // From the store: at the store door.
+  // From the store: at the store door, at the lower floor's far right.
   m_Map->LoadLobbyLevel(-4, 0);
   m_Map->LoadLobbyLevel(-3, -1);
   EXPECT_TRUE(m_Map->GetLobbyEntryPosition(&x, &y));
-  EXPECT_EQ(x, 21.5f);
+  EXPECT_EQ(x, 35.5f);
   EXPECT_FLOAT_EQ(y, 17.95f);
 }
 

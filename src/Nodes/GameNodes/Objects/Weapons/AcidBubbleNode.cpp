@@ -134,24 +134,20 @@ void AcidBubbleNode::Move(f32 frames) {
   ax *= frames;
   ay *= frames;
 
+  // What it floats into is touched (a touch that pops it ends the step); only blocks stop it.
+  const AxisStrike touch = [this](GameObjNode* object, u32 side) { return TouchObject(object, side); };
   // Vertical first.
   {
     const f32 dy = frames * (m_VY + ay);
-    const bool down = dy >= 0;
-    const f32 front = down ? m_Y : m_Y - kHeight;
-    f32 target = front + dy;
-    const bool blocked = map->SweepVertical(m_X - 0.25f, m_X + 0.25f, front, &target, down, this, kBlockMask, -1);
-    if (target != front) {
-      GameObjNode* hit = game->SweepObjectsVertical(m_X - 0.25f, m_X + 0.25f, front, &target, down, this, kObjectMask);
-      if (hit && TouchObject(hit, VerticalSide(down, m_VX))) return;
-    }
-    if (blocked) {
+    const AxisStop stop = StepUpDown(ctx, this, m_X - 0.25f, m_X + 0.25f, m_Y, kHeight, 0, dy, dy >= 0, m_VX, touch);
+    if (stop.ended) return;
+    if (stop.block) {
       m_VY = -0.4f * (m_VY + ay);
       m_DriftVy = -0.4f * m_DriftVy;
     } else {
       m_VY = m_VY + ay;
     }
-    m_Y = down ? target : target + kHeight;
+    m_Y = stop.to;
     m_VY = (m_VY - m_DriftVy) * kRelax + m_DriftVy;
   }
 
@@ -160,15 +156,9 @@ void AcidBubbleNode::Move(f32 frames) {
   if (dx >= -kDeadZone && dx <= kDeadZone) {
     m_VX = 0;
   } else {
-    const bool right = dx > 0;
-    const f32 front = right ? m_X + kHalfWidth : m_X - kHalfWidth;
-    f32 target = front + dx;
-    const bool blocked = map->SweepHorizontal(m_Y - 0.55f, m_Y - 0.05f, front, &target, right, this, kBlockMask, -1);
-    if (target != front) {
-      GameObjNode* hit = game->SweepObjectsHorizontal(m_Y - 0.55f, m_Y - 0.05f, front, &target, right, this, kObjectMask);
-      if (hit && TouchObject(hit, HorizontalSide(right, m_VY))) return;
-    }
-    if (blocked) {
+    const AxisStop stop = StepSideways(ctx, this, m_Y - 0.55f, m_Y - 0.05f, kHalfWidth, m_X, dx, m_VY, touch);
+    if (stop.ended) return;
+    if (stop.block) {
       // Each wall turns the drift back and makes it slower.
       m_VX = 0;
       m_DriftVx = -0.5f * m_DriftVx;
@@ -177,7 +167,7 @@ void AcidBubbleNode::Move(f32 frames) {
     } else {
       m_VX = m_VX + ax;
     }
-    m_X = right ? target - kHalfWidth : target + kHalfWidth;
+    m_X = stop.to;
     m_VX = (m_VX - m_DriftVx) * kRelax + m_DriftVx;
   }
   if (m_TeleportCell >= 0) TakeTeleport();
@@ -265,11 +255,7 @@ int AcidBubbleNode::OnEvent(int id, u64 param) {
     return 0;
   }
   if (!m_Net.IsOwner() || m_Net.Has(kPopped) || id < EV_TELEPORT_DOWN || id > EV_HIT_PAPERPLANE) return 1;
-  if (id <= EV_TELEPORT_RIGHT) {
-    const i32 cell = TeleportEntry(m_Net.Context(), id, param, m_X, m_Y);
-    if (cell >= 0) m_TeleportCell = cell;
-    return 0;
-  }
+  if (TakeTeleportEvent(m_Net.Context(), id, param, m_X, m_Y, &m_TeleportCell)) return 0;
   if (id == EV_MELEE_2 || id == EV_MELEE_3 || id == EV_MELEE_4) {
     GameObjNode* attacker = EventObject<GameObjNode>(param);
     if (!attacker) return 1;
@@ -301,16 +287,7 @@ void AcidBubbleNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   if ((r.m_Flags & kPopped) && !m_Net.Has(kPopped)) {
     if (r.m_Flags & kSwallowed) {
       if (m_Piece) m_Piece->FinishPop();

@@ -150,41 +150,34 @@ void BoomerangNode::Move(f32 dt) {
   ax *= k;
   ay *= k;
 
+  const AxisStrike strike = [this](GameObjNode* object, u32 side) {
+    HitObject(object, side);
+    return false;
+  };
   // Horizontal.
   const f32 tx = m_VX + ax;
   if (tx >= -kDeadZone && tx <= kDeadZone) {
     m_VX = 0;
   } else {
-    const bool right = tx > 0;
-    const f32 front = right ? m_X + kHalfWidth : m_X - kHalfWidth;
-    f32 target = front + tx * k;
-    const bool blocked = map->SweepHorizontal(m_Y - 0.35f, m_Y - 0.05f, front, &target, right, this, kBlockMask, -1);
-    GameObjNode* hit = nullptr;
-    if (target != front) {
-      hit = game->SweepObjectsHorizontal(m_Y - 0.35f, m_Y - 0.05f, front, &target, right, this, kObjectMask);
-      if (hit) HitObject(hit, HorizontalSide(right, m_VY));
-    }
-    if (blocked || hit) {
+    const AxisStop stop = StepSideways(ctx, this, m_Y - 0.35f, m_Y - 0.05f, kHalfWidth, m_X, tx * k, m_VY, strike);
+    if (stop.Any()) {
       m_Deflected = 1;
       m_VX = -0.8f * m_VX;
       m_VY = -0.1f;
     } else {
       m_VX = tx;
     }
-    m_X = right ? target - kHalfWidth : target + kHalfWidth;
+    m_X = stop.to;
   }
 
   // Vertical.
   const f32 ty = m_VY + ay;
   const bool down = ty >= 0;
-  const f32 front = down ? m_Y : m_Y - kHeight;
-  f32 target = front + ty * k;
-  const bool blocked = map->SweepVertical(m_X - 0.25f, m_X + 0.25f, front, &target, down, this, kBlockMask, -1);
-  GameObjNode* hit = nullptr;
-  if (target != front) hit = game->SweepObjectsVertical(m_X - 0.25f, m_X + 0.25f, front, &target, down, this, kObjectMask);
+  const AxisStop stop = StepUpDown(ctx, this, m_X - 0.25f, m_X + 0.25f, m_Y, kHeight, 0, ty * k, down, m_VX, strike);
+  const bool blocked = stop.block;
+  GameObjNode* hit = stop.object;
   bool contact = false;
   if (hit) {
-    HitObject(hit, VerticalSide(down, m_VX));
     m_Deflected = 1;
     m_VY = down ? -0.15f * ty : -0.8f * ty;
     contact = true;
@@ -205,7 +198,7 @@ void BoomerangNode::Move(f32 dt) {
     // Once the timetable has run out every floor or ceiling ends the flight.
     if (m_TeleportCell < 0 && ((std::fabs(m_VY) < 0.05f && std::fabs(m_VX) < 0.1f) || m_Timer < kTimerFloor)) Finish();
   }
-  m_Y = down ? target : target + kHeight;
+  m_Y = stop.to;
 
   m_VY += kGravity;
   if (m_TeleportCell >= 0) {
@@ -317,11 +310,7 @@ int BoomerangNode::OnEvent(int id, u64 param) {
     m_Net.Set(kInWater);
     return 0;
   }
-  if (id >= EV_TELEPORT_DOWN && id <= EV_TELEPORT_RIGHT) {
-    const i32 cell = TeleportEntry(ctx, id, param, m_X, m_Y);
-    if (cell >= 0) m_TeleportCell = cell;
-    return 0;
-  }
+  if (TakeTeleportEvent(ctx, id, param, m_X, m_Y, &m_TeleportCell)) return 0;
   if (weaponHit) {
     m_Deflected = 1;
     Deflect(u32(param), &m_VX, &m_VY);
@@ -331,17 +320,10 @@ int BoomerangNode::OnEvent(int id, u64 param) {
 }
 
 void BoomerangNode::ShowHitReplay(const ProjectileRecord& record) {
-  const ObjectContext& ctx = m_Net.Context();
-  LivePlayerNode* target = FindPlayer(ctx, record.m_OtherId);
-  if (target && target->IsLocal()) {
-    if (target->HitByBoomerang((record.m_Flags & kHitLeftward) ? 1 : 0) == 1) CountStat(target, kStatHitTaken);
-  }
-  LivePlayerNode* thrower = FindPlayer(ctx, m_ThrowerId);
-  if (thrower && thrower != target) CountStat(thrower, kStatHitGiven);
-  if (target && thrower && target != thrower && m_ThrowerTeam != i32(target->GetTeam()) && target->IsKillScoringMode())
-    ShowKillScore(ctx, thrower, kKillScore);
-  PlaySound(ctx, m_X, m_Y, kSoundImpact);
-  ShowSmack(ctx, m_X, m_Y);
+  const u32 leftward = (record.m_Flags & kHitLeftward) ? 1 : 0;
+  ReplayStrike(m_Net.Context(),
+               {record.m_OtherId, m_ThrowerId, m_ThrowerTeam, true, kStatHitTaken, kStatHitGiven, kKillScore, kSoundImpact},
+               m_X, m_Y, [leftward](LivePlayerNode* victim) { return victim->HitByBoomerang(leftward); });
 }
 
 void BoomerangNode::ProcessMsg(const u8* data, u32 size) {
@@ -349,16 +331,7 @@ void BoomerangNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   if ((r.m_Flags & kHitSomeone) && (!m_Net.Has(kHitSomeone) || r.m_OtherId != m_Net.Record().m_OtherId))
     ShowHitReplay(r);
   if (!(r.m_Flags & kFinished)) {

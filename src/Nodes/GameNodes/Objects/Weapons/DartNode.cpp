@@ -150,6 +150,10 @@ void DartNode::Move(f32 dt) {
   f32 ax = 0, ay = 0;
   map->GetWindForce(m_X, m_Y, kFanRange, &ax, &ay, kFanScale);
 
+  const AxisStrike strike = [this](GameObjNode* object, u32 side) {
+    HitObject(object, side);
+    return false;
+  };
   const f32 tx = m_VX + ax;
   if (tx >= -kDeadZone && tx <= kDeadZone) {
     m_VX = 0;
@@ -158,14 +162,8 @@ void DartNode::Move(f32 dt) {
     // Leading with the tip along its facing, with the tail when it goes backward.
     const bool tipFirst = right == facingRight;
     const f32 lead = tipFirst ? m_X : TailX();
-    f32 target = lead + tx * k;
-    const bool blocked = map->SweepHorizontal(m_Y - kHalfBand, m_Y + kHalfBand, lead, &target, right, this, kBlockMask, -1);
-    GameObjNode* hit = nullptr;
-    if (target != lead) {
-      hit = game->SweepObjectsHorizontal(m_Y - kHalfBand, m_Y + kHalfBand, lead, &target, right, this, kObjectMask);
-    }
-    if (hit) {
-      HitObject(hit, HorizontalSide(right, m_VY));
+    const AxisStop stop = StepSideways(ctx, this, m_Y - kHalfBand, m_Y + kHalfBand, 0, lead, tx * k, m_VY, strike);
+    if (stop.object) {
       m_VX = -0.3f * m_VX;
       if (!m_Net.Has(kDeflected)) {
         m_VY -= 0.03f;
@@ -173,37 +171,31 @@ void DartNode::Move(f32 dt) {
         m_Net.Set(kDeflected);
         PlaySound(ctx, m_X, m_Y, kSoundDeflect);
       }
-    } else if (blocked) {
+    } else if (stop.block) {
       StickOrFall(!right);
       m_VX = -0.3f * m_VX;
     } else {
       m_VX = tx;
     }
-    m_X = tipFirst ? target : (facingRight ? target + kLength : target - kLength);
+    m_X = tipFirst ? stop.to : (facingRight ? stop.to + kLength : stop.to - kLength);
   }
 
   m_VY += m_Net.Has(kFellOff) ? kFallenGravity : kGravity;
   if (m_VY > kMaxFall) m_VY = kMaxFall;
   m_OnSlideTile = 0;
+  // Vertically the dart's band is centred on its position and runs its length behind the tip.
   const f32 ty = m_VY + ay;
   const bool down = ty > 0;
-  const f32 front = down ? m_Y + kHalfBand : m_Y - kHalfBand;
-  f32 target = front + ty * k;
   const f32 x0 = facingRight ? m_X - kLength : m_X, x1 = facingRight ? m_X : m_X + kLength;
-  const bool blocked = map->SweepVertical(x0, x1, front, &target, down, this, kBlockMask, -1);
-  GameObjNode* hit = nullptr;
-  if (target != front) {
-    hit = game->SweepObjectsVertical(x0, x1, front, &target, down, this, kObjectMask);
-    if (hit) HitObject(hit, VerticalSide(down, m_VX));
-  }
-  if (!blocked && !hit) {
+  const AxisStop stop = StepUpDown(ctx, this, x0, x1, m_Y, kHalfBand, kHalfBand, ty * k, down, m_VX, strike);
+  if (!stop.Any()) {
     m_VY = ty;
   } else {
     m_VY = down ? 0.0f : 0.02f;
-    m_VX *= (!hit && m_OnSlideTile) ? 0.97f : 0.5f;
-    if (blocked && !down) m_CeilingTime += dt;
+    m_VX *= (!stop.object && m_OnSlideTile) ? 0.97f : 0.5f;
+    if (stop.block && !down) m_CeilingTime += dt;
   }
-  m_Y = down ? target - kHalfBand : target + kHalfBand;
+  m_Y = stop.to;
   if (m_TeleportCell >= 0) TakeTeleport();
 }
 
@@ -298,11 +290,7 @@ int DartNode::OnEvent(int id, u64 param) {
     ShowWaterSplash(ctx, m_X, m_Y);
     return 0;
   }
-  if (id <= EV_TELEPORT_RIGHT) {
-    const i32 cell = TeleportEntry(ctx, id, param, m_X, m_Y);
-    if (cell >= 0) m_TeleportCell = cell;
-    return 0;
-  }
+  if (TakeTeleportEvent(ctx, id, param, m_X, m_Y, &m_TeleportCell)) return 0;
   if (IsWeaponHit(id)) {
     if (m_Net.Has(kSpent | kInWater)) return 0;
     Deflect(u32(param), &m_VX, &m_VY);
@@ -314,16 +302,10 @@ int DartNode::OnEvent(int id, u64 param) {
 }
 
 void DartNode::ShowStrikeReplay(const ProjectileRecord& record) {
-  const ObjectContext& ctx = m_Net.Context();
-  LivePlayerNode* victim = FindPlayer(ctx, record.m_OtherId);
-  if (victim && victim->HitByFrisbeeOrDart(m_X, m_Y, (record.m_Flags & kStruckLeft) ? 1 : 0) == 1)
-    CountStat(victim, kStatStruck);
-  LivePlayerNode* thrower = FindPlayer(ctx, m_ThrowerId);
-  if (thrower && thrower != victim) CountStat(thrower, kStatStruckSomeone);
-  if (victim && thrower && m_ThrowerTeam != i32(victim->GetTeam()) && victim->IsKillScoringMode())
-    ShowKillScore(ctx, thrower, kKillScore);
-  PlaySound(ctx, m_X, m_Y, kSoundImpact);
-  ShowSmack(ctx, m_X, m_Y);
+  const u32 leftward = (record.m_Flags & kStruckLeft) ? 1 : 0;
+  ReplayStrike(m_Net.Context(),
+               {record.m_OtherId, m_ThrowerId, m_ThrowerTeam, false, kStatStruck, kStatStruckSomeone, kKillScore, kSoundImpact},
+               m_X, m_Y, [this, leftward](LivePlayerNode* victim) { return victim->HitByFrisbeeOrDart(m_X, m_Y, leftward); });
 }
 
 void DartNode::ProcessMsg(const u8* data, u32 size) {
@@ -331,16 +313,7 @@ void DartNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   if ((r.m_Flags & kStruck) && (!m_Net.Has(kStruck) || r.m_OtherId != m_Net.Record().m_OtherId)) ShowStrikeReplay(r);
   const auto isNew = [&](u8 bit) { return (r.m_Flags & bit) && !m_Net.Has(bit); };
   if (isNew(kSpent)) {

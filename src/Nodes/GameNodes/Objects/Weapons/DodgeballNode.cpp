@@ -149,34 +149,22 @@ void DodgeballNode::Move(f32 dt) {
   map->GetWindForce(m_X, m_Y - 0.3f, kFanRange, &ax, &ay, kFanScale);
   m_VX *= kDrag;
 
+  const AxisStrike strike = [this](GameObjNode* object, u32 side) {
+    HitObject(object, side);
+    return false;
+  };
   const f32 tx = m_VX + ax;
   if (tx >= -kDeadZone && tx <= kDeadZone) {
     m_VX = 0;
   } else {
-    const bool right = tx > 0;
-    const f32 front = right ? m_X + kHalfWidth : m_X - kHalfWidth;
-    f32 target = front + tx * k;
-    const bool blocked = map->SweepHorizontal(m_Y - 0.55f, m_Y - 0.05f, front, &target, right, this, kBlockMask, -1);
-    GameObjNode* hit = nullptr;
-    if (target != front) {
-      hit = game->SweepObjectsHorizontal(m_Y - 0.55f, m_Y - 0.05f, front, &target, right, this, kObjectMask);
-      if (hit) HitObject(hit, HorizontalSide(right, m_VY));
-    }
-    m_VX = (blocked || hit) ? kRebound * m_VX : tx;
-    m_X = right ? target - kHalfWidth : target + kHalfWidth;
+    const AxisStop stop = StepSideways(ctx, this, m_Y - 0.55f, m_Y - 0.05f, kHalfWidth, m_X, tx * k, m_VY, strike);
+    m_VX = stop.Any() ? kRebound * m_VX : tx;
+    m_X = stop.to;
   }
 
   const f32 ty = m_VY + ay;
-  const bool down = ty >= 0;
-  const f32 front = down ? m_Y : m_Y - kHeight;
-  f32 target = front + ty * k;
-  const bool blocked = map->SweepVertical(m_X - 0.15f, m_X + 0.15f, front, &target, down, this, kBlockMask, -1);
-  GameObjNode* hit = nullptr;
-  if (target != front) {
-    hit = game->SweepObjectsVertical(m_X - 0.15f, m_X + 0.15f, front, &target, down, this, kObjectMask);
-    if (hit) HitObject(hit, VerticalSide(down, m_VX));
-  }
-  if (!blocked && !hit) {
+  const AxisStop stop = StepUpDown(ctx, this, m_X - 0.15f, m_X + 0.15f, m_Y, kHeight, 0, ty * k, ty >= 0, m_VX, strike);
+  if (!stop.Any()) {
     m_VY = ty;
   } else {
     m_VY = kRebound * m_VY;
@@ -189,7 +177,7 @@ void DodgeballNode::Move(f32 dt) {
       ++m_Bounces;
     }
   }
-  m_Y = down ? target : target + kHeight;
+  m_Y = stop.to;
 
   if (m_VY < kMaxFall) m_VY += kGravity * k;
   if (m_TeleportCell >= 0) TakeTeleport();
@@ -326,10 +314,7 @@ int DodgeballNode::OnEvent(int id, u64 param) {
     case EV_TELEPORT_UP:
     case EV_TELEPORT_LEFT:
     case EV_TELEPORT_RIGHT:
-      if (owner) {
-        const i32 cell = TeleportEntry(ctx, id, param, m_X, m_Y);
-        if (cell >= 0) m_TeleportCell = cell;
-      }
+      if (owner) TakeTeleportEvent(ctx, id, param, m_X, m_Y, &m_TeleportCell);
       return 0;
     case EV_KNOCK:
     case EV_MELEE_2:
@@ -374,17 +359,10 @@ int DodgeballNode::OnEvent(int id, u64 param) {
 }
 
 void DodgeballNode::ShowHitReplay(const ProjectileRecord& record) {
-  const ObjectContext& ctx = m_Net.Context();
-  LivePlayerNode* target = FindPlayer(ctx, record.m_OtherId);
-  if (target && target->IsLocal()) {
-    if (target->HitByDodgeball(this, (record.m_Flags & kHitLeftward) ? 1 : 0) == 1) CountStat(target, kStatHitTaken);
-  }
-  LivePlayerNode* thrower = FindPlayer(ctx, m_ThrowerId);
-  if (thrower && thrower != target) CountStat(thrower, kStatHitGiven);
-  if (target && thrower && m_ThrowerTeam != i32(target->GetTeam()) && target->IsKillScoringMode())
-    ShowKillScore(ctx, thrower, kKillScore);
-  PlaySound(ctx, m_X, m_Y, kSoundSmack);
-  ShowSmack(ctx, m_X, m_Y);
+  const u32 leftward = (record.m_Flags & kHitLeftward) ? 1 : 0;
+  ReplayStrike(m_Net.Context(),
+               {record.m_OtherId, m_ThrowerId, m_ThrowerTeam, true, kStatHitTaken, kStatHitGiven, kKillScore, kSoundSmack},
+               m_X, m_Y, [this, leftward](LivePlayerNode* victim) { return victim->HitByDodgeball(this, leftward); });
 }
 
 void DodgeballNode::ProcessMsg(const u8* data, u32 size) {
@@ -392,16 +370,7 @@ void DodgeballNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   if ((r.m_Flags & kHitSomeone) && (!m_Net.Has(kHitSomeone) || r.m_OtherId != m_Net.Record().m_OtherId))
     ShowHitReplay(r);
   if ((r.m_Flags & kPopped) && !m_Net.Has(kPopped)) {

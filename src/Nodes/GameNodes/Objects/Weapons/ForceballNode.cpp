@@ -244,11 +244,7 @@ int ForceballNode::OnEvent(int id, u64 param) {
     return 0;
   }
   if (!m_Net.IsOwner() || m_Net.Has(kSpent)) return 1;
-  if (id >= EV_TELEPORT_DOWN && id <= EV_TELEPORT_RIGHT) {
-    const i32 cell = TeleportEntry(m_Net.Context(), id, param, m_X, m_Y);
-    if (cell >= 0) m_TeleportCell = cell;
-    return 0;
-  }
+  if (TakeTeleportEvent(m_Net.Context(), id, param, m_X, m_Y, &m_TeleportCell)) return 0;
   if (id == EV_KNOCK) {
     GameObjNode* striker = EventObject<GameObjNode>(param);
     if (!striker) return 1;
@@ -271,16 +267,7 @@ void ForceballNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   const bool newlySpent = (r.m_Flags & kSpent) && !m_Net.Has(kSpent);
   m_Net.Replace(r);
   if (newlySpent) {

@@ -151,48 +151,40 @@ bool FrisbeeNode::Move(f32 dt) {
   if (tx >= -kDeadZone && tx <= kDeadZone) {
     m_VX = 0;
   } else {
-    const bool right = tx > 0;
-    const f32 front = right ? m_X + kHalfWidth : m_X - kHalfWidth;
-    f32 target = front + tx * k;
-    const bool blocked = map->SweepHorizontal(m_Y - kHalfHeight, m_Y + kHalfHeight, front, &target, right, this,
-                                              kBlockMask, -1);
-    GameObjNode* hit = nullptr;
-    if (target != front) {
-      hit = game->SweepObjectsHorizontal(m_Y - kHalfHeight, m_Y + kHalfHeight, front, &target, right, this, kObjectMask);
-      if (hit) HitObject(hit, HorizontalSide(right, m_VY));
-    }
-    if (blocked || hit) {
+    const AxisStrike strike = [this](GameObjNode* object, u32 side) {
+      HitObject(object, side);
+      return false;
+    };
+    const AxisStop stop =
+        StepSideways(ctx, this, m_Y - kHalfHeight, m_Y + kHalfHeight, kHalfWidth, m_X, tx * k, m_VY, strike);
+    if (stop.Any()) {
       met = true;
       m_VX = -0.5f * m_VX;
     } else {
       m_VX = m_VX + ax;
     }
-    m_X = right ? target - kHalfWidth : target + kHalfWidth;
+    m_X = stop.to;
   }
   m_Push = 0;
   m_OnSlippery = 0;
 
-  // Vertical.
+  // Vertical: the disc's box is centred on its position. Landing on a side floater, it rides along.
   const f32 ty = m_VY + ay;
   const bool down = ty > 0;
-  const f32 front = down ? m_Y + kHalfHeight : m_Y - kHalfHeight;
-  f32 target = front + ty * k;
-  const bool blocked = map->SweepVertical(m_X - 0.28f, m_X + 0.28f, front, &target, down, this, kBlockMask, -1);
-  GameObjNode* hit = nullptr;
-  if (target != front) {
-    hit = game->SweepObjectsVertical(m_X - 0.28f, m_X + 0.28f, front, &target, down, this, kObjectMask);
-    if (hit) {
-      HitObject(hit, VerticalSide(down, m_VX));
-      if (down && hit->GetType() == kSideFloaterNodeType) OnEvent(EV_ON_PLATFORM, SideFloaterPushDirection(hit));
-    }
-  }
-  if (blocked || hit) {
+  const AxisStrike land = [this, down](GameObjNode* object, u32 side) {
+    HitObject(object, side);
+    if (down && object->GetType() == kSideFloaterNodeType) OnEvent(EV_ON_PLATFORM, SideFloaterPushDirection(object));
+    return false;
+  };
+  const AxisStop stop =
+      StepUpDown(ctx, this, m_X - 0.28f, m_X + 0.28f, m_Y, kHalfHeight, kHalfHeight, ty * k, down, m_VX, land);
+  if (stop.Any()) {
     met = true;
     // A floor leaves the fall speed as it is: the sweep holds the disc on it while gravity adds.
     if (!down) m_VY = 0.02f;
-    m_VX *= (m_OnSlippery && !hit) ? 0.97f : 0.8f;
+    m_VX *= (m_OnSlippery && !stop.object) ? 0.97f : 0.8f;
   }
-  m_Y = down ? target - kHalfHeight : target + kHalfHeight;
+  m_Y = stop.to;
 
   m_VY += kGravity * k;
   if (m_VY > kMaxFall) m_VY = kMaxFall;
@@ -291,15 +283,12 @@ int FrisbeeNode::OnEvent(int id, u64 param) {
     case EV_TELEPORT_DOWN:
     case EV_TELEPORT_UP:
     case EV_TELEPORT_LEFT:
-    case EV_TELEPORT_RIGHT: {
-      const i32 cell = TeleportEntry(ctx, id, param, m_X, m_Y);
-      if (cell >= 0) m_TeleportCell = cell;
+    case EV_TELEPORT_RIGHT:
+      TakeTeleportEvent(ctx, id, param, m_X, m_Y, &m_TeleportCell);
       return 0;
-    }
     case EV_CONVEYOR:
     case EV_ON_PLATFORM:
-      if (param == kSideLeft && m_Push > -kPushStep) m_Push -= kPushStep;
-      else if (param == kSideRight && m_Push < kPushStep) m_Push += kPushStep;
+      StepCarry(param, kPushStep, &m_Push);
       return 0;
     case EV_MELEE_2:
     case EV_MELEE_3:
@@ -336,17 +325,11 @@ int FrisbeeNode::OnEvent(int id, u64 param) {
 }
 
 void FrisbeeNode::ShowHitReplay(const ProjectileRecord& record) {
-  const ObjectContext& ctx = m_Net.Context();
   // Every machine's copy of the struck player is told, so each keeps its hit guard.
-  LivePlayerNode* target = FindPlayer(ctx, record.m_OtherId);
-  if (target && target->HitByFrisbeeOrDart(m_X, m_Y, (record.m_Flags & kHitLeftward) ? 1 : 0) == 1)
-    CountStat(target, kStatHitTaken);
-  LivePlayerNode* thrower = FindPlayer(ctx, m_ThrowerId);
-  if (thrower && thrower != target) CountStat(thrower, kStatHitGiven);
-  if (target && thrower && m_ThrowerTeam != i32(target->GetTeam()) && target->IsKillScoringMode())
-    ShowKillScore(ctx, thrower, kKillScore);
-  PlaySound(ctx, m_X, m_Y, kSoundImpact);
-  ShowSmack(ctx, m_X, m_Y);
+  const u32 leftward = (record.m_Flags & kHitLeftward) ? 1 : 0;
+  ReplayStrike(m_Net.Context(),
+               {record.m_OtherId, m_ThrowerId, m_ThrowerTeam, false, kStatHitTaken, kStatHitGiven, kKillScore, kSoundImpact},
+               m_X, m_Y, [this, leftward](LivePlayerNode* victim) { return victim->HitByFrisbeeOrDart(m_X, m_Y, leftward); });
 }
 
 void FrisbeeNode::ProcessMsg(const u8* data, u32 size) {
@@ -354,16 +337,7 @@ void FrisbeeNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   if ((r.m_Flags & kHitSomeone) && (!m_Net.Has(kHitSomeone) || r.m_OtherId != m_Net.Record().m_OtherId))
     ShowHitReplay(r);
   if ((r.m_Flags & kArmed) && !m_Net.Has(kArmed)) {

@@ -154,39 +154,27 @@ void GrenadeNode::Move(f32 dt) {
   const f32 k = dt * 60.0f;
   map->GetWindForce(m_X, m_Y, kFanRange, &m_FanX, &m_FanY, kFanScale);
 
+  // A strike that makes the grenade go off ends its step.
+  const AxisStrike strike = [this](GameObjNode* object, u32 side) { return HitObject(object, side); };
   const f32 tx = m_VX + m_FanX;
   if (tx >= -kDeadZone && tx <= kDeadZone) {
     m_VX = 0;
   } else {
-    const bool right = tx > 0;
-    const f32 front = right ? m_X + kHalfWidth : m_X - kHalfWidth;
-    f32 target = front + tx * k;
-    const bool blocked = map->SweepHorizontal(m_Y - 0.35f, m_Y - 0.05f, front, &target, right, this, kBlockMask, -1);
-    GameObjNode* hit = nullptr;
-    if (target != front) {
-      hit = game->SweepObjectsHorizontal(m_Y - 0.35f, m_Y - 0.05f, front, &target, right, this, kObjectMask);
-      if (hit && HitObject(hit, HorizontalSide(right, m_VY))) return;
-    }
-    if (blocked || hit) {
+    const AxisStop stop = StepSideways(ctx, this, m_Y - 0.35f, m_Y - 0.05f, kHalfWidth, m_X, tx * k, m_VY, strike);
+    if (stop.ended) return;
+    if (stop.Any()) {
       m_VX = -0.5f * m_VX;
       m_Net.Put(kFacingRight, !m_Net.Has(kFacingRight));
     } else {
       m_VX = tx;
     }
-    m_X = right ? target - kHalfWidth : target + kHalfWidth;
+    m_X = stop.to;
   }
 
   const f32 ty = m_VY + m_FanY;
-  const bool down = ty >= 0;
-  const f32 front = down ? m_Y : m_Y - kHeight;
-  f32 target = front + ty * k;
-  const bool blocked = map->SweepVertical(m_X - 0.15f, m_X + 0.15f, front, &target, down, this, kBlockMask, -1);
-  GameObjNode* hit = nullptr;
-  if (target != front) {
-    hit = game->SweepObjectsVertical(m_X - 0.15f, m_X + 0.15f, front, &target, down, this, kObjectMask);
-    if (hit && HitObject(hit, VerticalSide(down, m_VX))) return;
-  }
-  if (!m_Net.Has(kInWater) && (blocked || hit)) {
+  const AxisStop stop = StepUpDown(ctx, this, m_X - 0.15f, m_X + 0.15f, m_Y, kHeight, 0, ty * k, ty >= 0, m_VX, strike);
+  if (stop.ended) return;
+  if (!m_Net.Has(kInWater) && stop.Any()) {
     m_VY = -0.4f * ty;
     m_VX *= 0.95f;
     if (m_Piece) m_Piece->Bounce();
@@ -198,7 +186,7 @@ void GrenadeNode::Move(f32 dt) {
   } else {
     m_VY = ty;
   }
-  m_Y = down ? target : target + kHeight;
+  m_Y = stop.to;
 
   if (m_VY < kMaxFall) m_VY += kGravity * k;
   if (m_TeleportCell >= 0) TakeTeleport();
@@ -281,11 +269,9 @@ int GrenadeNode::OnEvent(int id, u64 param) {
     case EV_TELEPORT_DOWN:
     case EV_TELEPORT_UP:
     case EV_TELEPORT_LEFT:
-    case EV_TELEPORT_RIGHT: {
-      const i32 cell = TeleportEntry(ctx, id, param, m_X, m_Y);
-      if (cell >= 0) m_TeleportCell = cell;
+    case EV_TELEPORT_RIGHT:
+      TakeTeleportEvent(ctx, id, param, m_X, m_Y, &m_TeleportCell);
       return 0;
-    }
     case EV_KNOCK:
     case EV_MELEE_3:
     case EV_PLAYER_STRIKE_B:
@@ -350,16 +336,7 @@ void GrenadeNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   if ((r.m_Flags & kBounced) && m_BounceClock > kBounceSoundGap) {
     m_BounceClock = 0;
     PlaySound(ctx, m_X, m_Y, kSoundBounce);

@@ -209,10 +209,7 @@ int IceballNode::OnEvent(int id, u64 param) {
     return 0;
   }
   if (id >= EV_TELEPORT_DOWN && id <= EV_TELEPORT_RIGHT) {
-    if (m_Net.IsOwner()) {
-      const i32 cell = TeleportEntry(ctx, id, param, m_X, m_Y);
-      if (cell >= 0) m_TeleportCell = cell;
-    }
+    if (m_Net.IsOwner()) TakeTeleportEvent(ctx, id, param, m_X, m_Y, &m_TeleportCell);
     return 0;
   }
   if (IsWeaponHit(id)) {
@@ -239,16 +236,7 @@ void IceballNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   if ((r.m_Flags & kFroze) && (!m_Net.Has(kFroze) || r.m_OtherId != m_Net.Record().m_OtherId)) ShowFreezeReplay(r);
   if ((r.m_Flags & kSpent) && !m_Net.Has(kSpent)) {
     if (r.m_Flags & kInWater) {

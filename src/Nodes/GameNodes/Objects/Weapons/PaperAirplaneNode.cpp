@@ -177,16 +177,12 @@ void PaperAirplaneNode::Move() {
   if (tx >= -kDeadZone && tx <= kDeadZone) {
     m_VX = 0;
   } else {
-    const bool right = tx > 0;
-    const f32 front = right ? m_X + kHalfWidth : m_X - kHalfWidth;
-    f32 target = front + tx;
-    const bool blocked = map->SweepHorizontal(m_Y - 0.35f, m_Y - 0.05f, front, &target, right, this, kBlockMask, -1);
-    GameObjNode* hit = nullptr;
-    if (target != front) {
-      hit = game->SweepObjectsHorizontal(m_Y - 0.35f, m_Y - 0.05f, front, &target, right, this, kObjectMask);
-      if (hit) HitObject(hit, HorizontalSide(right, m_VY));
-    }
-    if (!blocked && !hit) {
+    const AxisStrike strike = [this](GameObjNode* object, u32 side) {
+      HitObject(object, side);
+      return false;
+    };
+    const AxisStop stop = StepSideways(ctx, this, m_Y - 0.35f, m_Y - 0.05f, kHalfWidth, m_X, tx, m_VY, strike);
+    if (!stop.Any()) {
       m_VX += ax;
     } else {
       m_VX = -0.5f * m_VX;
@@ -196,34 +192,30 @@ void PaperAirplaneNode::Move() {
         Crumple();
       }
     }
-    m_X = right ? target - kHalfWidth : target + kHalfWidth;
+    m_X = stop.to;
   }
   m_Carry = 0;
 
+  // Landing on a side floater, it rides along.
   const f32 ty = m_VY + ay;
   const bool down = ty >= 0;
-  const f32 front = down ? m_Y : m_Y - kHeight;
-  f32 target = front + ty;
-  const bool blocked = map->SweepVertical(m_X - 0.15f, m_X + 0.15f, front, &target, down, this, kBlockMask, -1);
-  GameObjNode* hit = nullptr;
-  if (target != front) {
-    hit = game->SweepObjectsVertical(m_X - 0.15f, m_X + 0.15f, front, &target, down, this, kObjectMask);
-    if (hit) {
-      HitObject(hit, VerticalSide(down, m_VX));
-      if (down && hit->GetType() == kSideFloaterNodeType) OnEvent(EV_ON_PLATFORM, SideFloaterPushDirection(hit));
-    }
-  }
+  const AxisStrike land = [this, down](GameObjNode* object, u32 side) {
+    HitObject(object, side);
+    if (down && object->GetType() == kSideFloaterNodeType) OnEvent(EV_ON_PLATFORM, SideFloaterPushDirection(object));
+    return false;
+  };
+  const AxisStop stop = StepUpDown(ctx, this, m_X - 0.15f, m_X + 0.15f, m_Y, kHeight, 0, ty, down, m_VX, land);
   if (m_TeleportCell >= 0) {
     TakeTeleport();
     return;
   }
-  if (blocked || hit) {
+  if (stop.Any()) {
     m_Net.Set(kLanded);
     m_VX *= 0.9f;
     if (m_VX >= -0.03f && m_VX <= 0.03f) m_VX = 0;
     m_VY = 0;
   }
-  m_Y = down ? target : target + kHeight;
+  m_Y = stop.to;
 }
 
 void PaperAirplaneNode::HitObject(GameObjNode* object, u32 side) {
@@ -331,15 +323,12 @@ int PaperAirplaneNode::OnEvent(int id, u64 param) {
     case EV_TELEPORT_DOWN:
     case EV_TELEPORT_UP:
     case EV_TELEPORT_LEFT:
-    case EV_TELEPORT_RIGHT: {
-      const i32 cell = TeleportEntry(ctx, id, param, m_X, m_Y);
-      if (cell >= 0) m_TeleportCell = cell;
+    case EV_TELEPORT_RIGHT:
+      TakeTeleportEvent(ctx, id, param, m_X, m_Y, &m_TeleportCell);
       return 0;
-    }
     case EV_CONVEYOR:
     case EV_ON_PLATFORM:
-      if (param == kSideLeft && m_Carry > -kCarryStep) m_Carry -= kCarryStep;
-      else if (param == kSideRight && m_Carry < kCarryStep) m_Carry += kCarryStep;
+      StepCarry(param, kCarryStep, &m_Carry);
       return 0;
     case EV_KNOCK: {
       GameObjNode* knocker = EventObject<GameObjNode>(param);
@@ -377,16 +366,7 @@ void PaperAirplaneNode::ProcessMsg(const u8* data, u32 size) {
   ProjectileRecord r;
   if (!m_Net.TakeRecord(data, size, &r)) return;
   const ObjectContext& ctx = m_Net.Context();
-  const f32 oldX = m_X, oldY = m_Y;
-  m_X = UnpackCoord(r.m_X);
-  m_Y = UnpackCoord(r.m_Y);
-  if (r.m_Flags & kTeleported) {
-    m_VX = m_VY = 0;
-    ShowTeleportEnds(ctx, oldX, oldY, m_X, m_Y);
-  } else {
-    m_VX = (m_X - oldX) * 0.5f;
-    m_VY = (m_Y - oldY) * 0.5f;
-  }
+  FollowRecord(ctx, r, (r.m_Flags & kTeleported) != 0, &m_X, &m_Y, &m_VX, &m_VY);
   const auto isNew = [&](u8 bit) { return (r.m_Flags & bit) && !m_Net.Has(bit); };
   if (isNew(kCrumpled)) {
     if (m_Piece) m_Piece->EnsurePlaneStatesFrame();

@@ -259,51 +259,118 @@ void ShowTeleportEnds(const ObjectContext& context, f32 oldX, f32 oldY, f32 x, f
 
 // ---- the ball flight ----
 
+AxisStop StepSideways(const ObjectContext& context, GameObjNode* self, f32 top, f32 bottom, f32 halfWidth, f32 x,
+                      f32 step, f32 vy, const AxisStrike& strike, u32 objectMask) {
+  AxisStop stop;
+  stop.to = x;
+  MapNode* map = context.map;
+  GameNode* game = context.game;
+  if (!map || !game) return stop;
+  const bool right = step > 0;
+  const f32 front = right ? x + halfWidth : x - halfWidth;
+  f32 target = front + step;
+  stop.block = map->SweepHorizontal(top, bottom, front, &target, right, self, kBlockMask, -1);
+  if (target != front) {
+    stop.object = game->SweepObjectsHorizontal(top, bottom, front, &target, right, self, objectMask);
+    if (stop.object && strike(stop.object, HorizontalSide(right, vy))) {
+      stop.ended = true;
+      return stop;
+    }
+  }
+  stop.to = right ? target - halfWidth : target + halfWidth;
+  return stop;
+}
+
+AxisStop StepUpDown(const ObjectContext& context, GameObjNode* self, f32 left, f32 right, f32 y, f32 above, f32 below,
+                    f32 step, bool down, f32 vx, const AxisStrike& strike, u32 objectMask) {
+  AxisStop stop;
+  stop.to = y;
+  MapNode* map = context.map;
+  GameNode* game = context.game;
+  if (!map || !game) return stop;
+  const f32 front = down ? y + below : y - above;
+  f32 target = front + step;
+  stop.block = map->SweepVertical(left, right, front, &target, down, self, kBlockMask, -1);
+  if (target != front) {
+    stop.object = game->SweepObjectsVertical(left, right, front, &target, down, self, objectMask);
+    if (stop.object && strike(stop.object, VerticalSide(down, vx))) {
+      stop.ended = true;
+      return stop;
+    }
+  }
+  stop.to = down ? target - below : target + above;
+  return stop;
+}
+
+void FollowRecord(const ObjectContext& context, const ProjectileRecord& record, bool teleported, f32* x, f32* y,
+                  f32* vx, f32* vy) {
+  const f32 oldX = *x, oldY = *y;
+  *x = UnpackCoord(record.m_X);
+  *y = UnpackCoord(record.m_Y);
+  if (teleported) {
+    *vx = *vy = 0;
+    ShowTeleportEnds(context, oldX, oldY, *x, *y);
+  } else {
+    *vx = (*x - oldX) * 0.5f;
+    *vy = (*y - oldY) * 0.5f;
+  }
+}
+
+bool TakeTeleportEvent(const ObjectContext& context, int eventId, u64 cellParam, f32 x, f32 y, i32* cell) {
+  if (eventId < EV_TELEPORT_DOWN || eventId > EV_TELEPORT_RIGHT) return false;
+  const i32 entered = TeleportEntry(context, eventId, cellParam, x, y);
+  if (entered >= 0) *cell = entered;
+  return true;
+}
+
+void StepCarry(u64 side, f32 step, f32* carry) {
+  if (side == kSideLeft && *carry > -step) *carry -= step;
+  else if (side == kSideRight && *carry < step) *carry += step;
+}
+
+void ReplayStrike(const ObjectContext& context, const StrikeReplay& replay, f32 x, f32 y,
+                  const std::function<u32(LivePlayerNode* victim)>& hit) {
+  LivePlayerNode* victim = FindPlayer(context, replay.victimId);
+  if (victim && (!replay.localOnly || victim->IsLocal()) && hit(victim) == 1) CountStat(victim, replay.statTaken);
+  LivePlayerNode* thrower = FindPlayer(context, replay.throwerId);
+  if (thrower && thrower != victim) CountStat(thrower, replay.statGiven);
+  if (victim && thrower && victim != thrower && replay.throwerTeam != i32(victim->GetTeam()) && victim->IsKillScoringMode())
+    ShowKillScore(context, thrower, replay.killScore);
+  PlaySound(context, x, y, replay.sound);
+  ShowSmack(context, x, y);
+}
+
 bool BallFlightStep(const ObjectContext& context, GameObjNode* self, const BallShape& shape, f32 dt, f32* x, f32* y,
                     f32* vx, f32* vy, BallHit hit) {
   MapNode* map = context.map;
-  GameNode* game = context.game;
-  if (!map || !game) return false;
+  if (!map || !context.game) return false;
   const f32 k = dt * 60.0f;
   f32 ax = 0, ay = 0;
   map->GetWindForce(*x, *y, shape.fanRange, &ax, &ay, 0.1f);
+  const AxisStrike strike = [self, hit](GameObjNode* object, u32 side) { return hit(self, object, side); };
 
   const f32 tx = *vx + ax;
   if (tx >= -kDeadZone && tx <= kDeadZone) {
     *vx = 0;
   } else {
-    const bool right = tx > 0;
-    const f32 front = right ? *x + shape.halfWidth : *x - shape.halfWidth;
-    f32 target = front + tx * k;
-    const f32 top = *y - shape.bandTop, bottom = *y - shape.bandBottom;
-    const bool blocked = map->SweepHorizontal(top, bottom, front, &target, right, self, kBlockMask, -1);
-    GameObjNode* object = nullptr;
-    if (target != front) {
-      object = game->SweepObjectsHorizontal(top, bottom, front, &target, right, self, kObjectMask);
-      if (object && hit(self, object, HorizontalSide(right, *vy))) return false;
-    }
-    *vx = (blocked || object) ? shape.wallBounce * *vx : tx;
-    *x = right ? target - shape.halfWidth : target + shape.halfWidth;
+    const AxisStop stop =
+        StepSideways(context, self, *y - shape.bandTop, *y - shape.bandBottom, shape.halfWidth, *x, tx * k, *vy, strike);
+    if (stop.ended) return false;
+    *vx = stop.Any() ? shape.wallBounce * *vx : tx;
+    *x = stop.to;
   }
 
   const f32 ty = *vy + ay;
-  const bool down = ty >= 0;
-  const f32 front = down ? *y : *y - shape.height;
-  f32 target = front + ty * k;
-  const f32 left = *x - shape.halfBand, right = *x + shape.halfBand;
-  const bool blocked = map->SweepVertical(left, right, front, &target, down, self, kBlockMask, -1);
-  GameObjNode* object = nullptr;
-  if (target != front) {
-    object = game->SweepObjectsVertical(left, right, front, &target, down, self, kObjectMask);
-    if (object && hit(self, object, VerticalSide(down, *vx))) return false;
-  }
-  if (blocked || object) {
+  const AxisStop stop = StepUpDown(context, self, *x - shape.halfBand, *x + shape.halfBand, *y, shape.height, 0, ty * k,
+                                   ty >= 0, *vx, strike);
+  if (stop.ended) return false;
+  if (stop.Any()) {
     *vy = shape.floorBounce * ty;
     *vx *= shape.floorKeepX;
   } else {
     *vy = ty;
   }
-  *y = down ? target : target + shape.height;
+  *y = stop.to;
   return true;
 }
 
@@ -470,7 +537,7 @@ void ApplyBlast(const ObjectContext& context, f32 x, f32 y, u32 throwerId, i32 t
   }
 }
 
-// ---- characters and objects whose classes the game does not have yet ----
+// ---- the characters a weapon meets ----
 
 // AIFighterNode::OnSideHit and GemCatNode::OnSideHit.
 u32 CharacterSideHit(GameObjNode* character, u32 side, int hitEvent, u32 attacker) {

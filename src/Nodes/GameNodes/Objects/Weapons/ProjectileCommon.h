@@ -1,9 +1,12 @@
 // What the thrown weapons share: their 20-byte state record and the link that owns it (serial,
 // registration, the checks of a received record, the send), the thrower look-up, the teleporters,
 // the deflection by other weapons, the force-ball push and the look-ahead of computer players, the
-// blasts, the reactions of characters whose classes the game does not have yet, and every sound and
-// effect a projectile shows. Each class keeps its own numbers; only the pattern lives here.
+// blasts, the reactions of the characters a weapon meets, the two axes of a flying body's step, a
+// copy following its records, the replay of a strike on another machine, and every sound and effect a
+// projectile shows. Each class keeps its own numbers and rules; only the pattern lives here.
 #pragma once
+#include <functional>
+
 #include "Core/Types.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 
@@ -145,6 +148,59 @@ bool TakeTeleport(const ObjectContext& context, i32 cell, const TeleportExits& e
 // A copy's teleported record: an effect at the teleporters next to the old and the new position.
 void ShowTeleportEnds(const ObjectContext& context, f32 oldX, f32 oldY, f32 x, f32 y);
 
+// ---- one step of a body's flight ----
+
+// What stopped one axis of a step: a block of the level, an object (struck already), or nothing;
+// `to` is where the step takes the body on that axis (its x, or its feet's y); `ended` when the
+// strike ended the step at once.
+struct AxisStop {
+  bool block = false;
+  GameObjNode* object = nullptr;
+  bool ended = false;
+  f32 to = 0;
+  bool Any() const { return block || object; }
+};
+// The strike on the object an axis met, with the contact's side flags; true ends the step at once.
+using AxisStrike = std::function<bool(GameObjNode* object, u32 side)>;
+// The sideways axis of a step from x: the box's front edge (x + halfWidth moving right, x -
+// halfWidth moving left) moves by step through the blocks of the level in the band top .. bottom
+// and, when it moved at all, through the objects of the mask, the first of which is struck (vy gives
+// the contact's vertical side bit).
+AxisStop StepSideways(const ObjectContext& context, GameObjNode* self, f32 top, f32 bottom, f32 halfWidth, f32 x,
+                      f32 step, f32 vy, const AxisStrike& strike, u32 objectMask = kObjectMask);
+// The vertical axis from y, for a body reaching `above` over y and `below` under it (feet at y:
+// 0 below): the bottom edge moving down or the top edge moving up moves by step through the band
+// left .. right in the same way; vx gives the contact's sideways side bit.
+AxisStop StepUpDown(const ObjectContext& context, GameObjNode* self, f32 left, f32 right, f32 y, f32 above, f32 below,
+                    f32 step, bool down, f32 vx, const AxisStrike& strike, u32 objectMask = kObjectMask);
+
+// A copy's body follows a record: the record's position, and half the way from the last one as its
+// speed; after a teleport no speed, and the effect at both ends.
+void FollowRecord(const ObjectContext& context, const ProjectileRecord& record, bool teleported, f32* x, f32* y,
+                  f32* vx, f32* vy);
+
+// The teleporter events 20 to 23: true when the event was one of them; the cell the body enters this
+// step (TeleportEntry) is then remembered in *cell unless the body does not enter it.
+bool TakeTeleportEvent(const ObjectContext& context, int eventId, u64 cellParam, f32 x, f32 y, i32* cell);
+
+// A conveyor's or a platform's side push (kSideLeft or kSideRight) moves the carried speed one step
+// that way, never past one step either side.
+void StepCarry(u64 side, f32 step, f32* carry);
+
+// What every machine shows of a strike on a player that a record tells of: the struck player's own
+// reaction (hit answers 1 when it took the hit, which counts for its statistics; with localOnly only
+// a player simulated here reacts), the thrower's statistic, the kill-scoring pop-up over a thrower
+// that struck a foe, the impact's sound and the smack.
+struct StrikeReplay {
+  u32 victimId, throwerId;
+  i32 throwerTeam;
+  bool localOnly;
+  u32 statTaken, statGiven, killScore;
+  i32 sound;
+};
+void ReplayStrike(const ObjectContext& context, const StrikeReplay& replay, f32 x, f32 y,
+                  const std::function<u32(LivePlayerNode* victim)>& hit);
+
 // ---- the ball flight of the force ball and the ice ball ----
 
 // The numbers of one class: the fan's reach, the box's half width and height, the sideways sweep's
@@ -192,9 +248,9 @@ bool PredictObjectHit(GameObjNode* object, f32 qx, f32 qy, f32 reach, f32* outX,
 // thrower for each foe reached), the characters and the creatures that take blasts.
 void ApplyBlast(const ObjectContext& context, f32 x, f32 y, u32 throwerId, i32 throwerTeam, i32 weapon);
 
-// ---- characters and objects whose classes the game does not have yet ----
-// Each answers what a character that cannot be hit now answers, so every caller's rules stay whole;
-// the classes' own reactions take their place once they are in the game.
+// ---- the characters a weapon meets ----
+// Each hands the hit to the class of the character (the AI fighter and the gem cat built on it, the
+// PDA guy, the toast); any other object answers as a character that cannot be hit now.
 u32 CharacterSideHit(GameObjNode* character, u32 side, int hitEvent, u32 attacker);
 u32 CharacterClunkHit(GameObjNode* character, f32 x, f32 y, bool fromRight, u32 attacker);
 u32 PdaBoomerangHit(GameObjNode* pda, bool leftward, u32 attacker);
