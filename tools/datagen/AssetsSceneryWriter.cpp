@@ -1530,6 +1530,39 @@ void FlatScenery(AnimAssetSpec* d, const std::string& parent, Place place, u32 s
   }
 }
 
+// A place painted whole into one picture (a stage's painted flat): its sky from `top` to `bottom`
+// and its five layers laid flat as FlatScenery lays them, in backdrop units; the tinted layer in
+// `hills`.
+void PaintPlace(Canvas& c, Place place, u32 seed, u32 top, u32 bottom, u32 hills) {
+  cairo_t* cr = c.Cr();
+  c.Backdrop(top, bottom);
+  constexpr f32 kScale = 1.5f, kMiddleX = 2.28f, kLift = 1.7f;
+  for (u32 i = 0; i < 5; ++i) {
+    const Layer l = LayerOf(place, i, seed + i * 977);
+    auto inLayer = [&](f32 x, f32 y, const std::function<void()>& draw) {
+      cairo_save(cr);
+      cairo_translate(cr, kMiddleX + kScale * x, kLift + kScale * y);
+      cairo_scale(cr, kScale, kScale);
+      draw();
+      cairo_restore(cr);
+    };
+    if (l.band) {
+      cairo_push_group(cr);
+      inLayer(0, 0, [&] { l.band(c); });
+      if (i == 1) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+        cairo_set_source_rgb(cr, ((hills >> 16) & 255) / 255.0, ((hills >> 8) & 255) / 255.0, (hills & 255) / 255.0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      }
+      cairo_pop_group_to_source(cr);
+      cairo_paint(cr);
+    }
+    for (const auto* motifs : {&l.sky, &l.props})
+      for (const Motif& m : *motifs) inLayer(m.x, m.y, [&] { m.draw(c, 0, 0, m.size); });
+  }
+}
+
 // A theatre with a marquee, the place's landmark: drawn at its foot, `s` tall.
 void Playhouse(Canvas& c, f32 x, f32 base, f32 s) {
   cairo_t* cr = c.Cr();
@@ -1628,7 +1661,9 @@ void Interior(Canvas& c, f32 w, f32 h, f32 ground, int kind) {
 void DescribeBackdropPlace(AnimAssetSpec* d) {
   const std::string name = d->name;
   const u32 h0 = SceneryHash(name);
-  const bool hall = name.find("Boss") != std::string::npos;
+  const bool hall = name.find("BossHall") != std::string::npos;
+  // The bosses' stage hangs a painted flat of a place of its own in each of its main frames.
+  const bool stage = name == "Boss1A_bg";
   const bool cell = name.find("Jail") != std::string::npos || name.find("cell") != std::string::npos;
   const bool store = name.find("store") != std::string::npos;
   const bool open = name == "lobby_bg" || name == "mainentry_bg" || name == "BossHall_bg" || name == "Boss1A_bg";
@@ -1648,6 +1683,8 @@ void DescribeBackdropPlace(AnimAssetSpec* d) {
                  cairo_restore(c.Cr());
                }));
     Find(d, "kPlaceClipWall")->pixelsPerUnit = 200;
+  } else if (stage) {
+    // (The flats are the main clip's, below.)
   } else if (open) {
     // What stands on the ground: bushes, flowers and fences along the bottom.
     const Layer l = MeadowLayer(4, h0);
@@ -1713,6 +1750,39 @@ void DescribeBackdropPlace(AnimAssetSpec* d) {
         });
       look::FramePictures(d, "kMainClip", kBackdropBannerX, kBackdropBannerY, 0.32f, 0.4f, frames);
       Find(d, "kMainClip")->pixelsPerUnit = 256;
+      if (stage) {
+        // A painted flat per frame, under the banner's height: a place and a sky of its own.
+        struct Flat {
+          Place place;
+          u32 top, bottom;
+        };
+        static const Flat kFlats[10] = {{Place::Meadow, 0x4A78D8, 0xBFE0FF},   {Place::Seaside, 0x2E6FC0, 0xA8E8F0},
+                                        {Place::Night, 0x141840, 0x3A4A8A},    {Place::RoundWoods, 0x2E7A6A, 0xC8F0C0},
+                                        {Place::Orchard, 0xE0764A, 0xFFE0A0},  {Place::Clouds, 0x5A8AE0, 0xE0EEFF},
+                                        {Place::Reef, 0x1A5A8A, 0x5AC8D8},     {Place::Space, 0x0E0E2A, 0x3A2A6A},
+                                        {Place::Candy, 0xE88AC0, 0xFFE0F0},    {Place::Haunted, 0x2A1A3A, 0x8A3A4A}};
+        constexpr f32 kFlatTop = 0.95f, kFlatBottom = -0.35f;
+        const f32 fy = (kFlatTop + kFlatBottom) / 2, fh = kFlatTop - kFlatBottom;
+        // The main clip's own pictures (the banners) would be drawn under the flats: each frame's
+        // banner becomes a part drawn after that frame's flat.
+        std::vector<ClipArt> banners = Find(d, "kMainClip")->frameArt;
+        Find(d, "kMainClip")->frameArt.clear();
+        Find(d, "kMainClip")->bare = true;
+        for (u16 f = 0; f < n; ++f) {
+          const Flat flat = kFlats[f % 10];
+          const u32 seed = h0 + u32(f) * 131;
+          const std::string part = "kStageFlat" + std::to_string(f);
+          look::Part(d, part, "kMainClip", {f}, cx - kBackdropBannerX, fy - kBackdropBannerY, w, fh,
+                     look::InView(cx, fy, [flat, seed](Canvas& c) {
+                       PaintPlace(c, flat.place, seed, flat.top, flat.bottom,
+                                  art::Darker(art::Mix(flat.top, flat.bottom, 0.6f), 0.1f));
+                     }));
+          Find(d, part)->pixelsPerUnit = 128;
+          const std::string bannerPart = "kStageBanner" + std::to_string(f);
+          look::Part(d, bannerPart, "kMainClip", {f}, 0, 0, 0.32f, 0.4f, banners[f < banners.size() ? f : banners.size() - 1]);
+          Find(d, bannerPart)->pixelsPerUnit = 256;
+        }
+      }
     }
   }
 }
