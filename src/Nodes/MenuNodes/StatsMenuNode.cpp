@@ -14,7 +14,8 @@
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
@@ -176,8 +177,8 @@ int StatsMenuNode::Update(f32 dt) {
     Close();
     return 0;
   }
-  // An online session has no ending phase of its own here: a session is over when it says so.
-  if (m_Session && m_Session->IsSessionOver()) {
+  // A session that is over, or an online one that has begun to end (its node goes soon after).
+  if (m_Session && (m_Session->IsSessionOver() || (m_Session->IsOnline() && m_Session->IsEnding()))) {
     Close();
     return 0;
   }
@@ -321,8 +322,9 @@ int StatsMenuNode::Render(int, f32) {
       fonts->DrawFontTextFit(-0.45f, y, sx, sy, 0, colour, TextA(kRows[row]), kLeft, kDepth, 1.25f);
     }
     if (g_TitlePlayerPiece && g_SaveDataManager) {
-      u32 colour = kWhite;  // no team colour outside a game
-      (void)m_GameNode;     // the players of a game carry no team colour to draw with yet
+      // In a game the head wears the team colour of the slot's player; outside one it is untinted.
+      LivePlayerNode* player = m_GameNode ? m_GameNode->GetPlayerNode(slot) : nullptr;
+      const u32 colour = player ? player->GetTeamColor() : kWhite;
       g_TitlePlayerPiece->SetHead(g_SaveDataManager->GetHeadFamily(slot), g_SaveDataManager->GetHeadIndex(slot));
       g_TitlePlayerPiece->DrawHead(g_ScreenCamera, 1.5f, -0.75f, y0 + 0.022f, 0, kHeadDepth, colour);
     }
