@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -148,6 +149,7 @@ void MapRenderFrame(benchmark::State& state, bool whole) {
     }
     camera->UpdateTransform();
     u32 calls = 0, triangles = 0;
+    rusage u0{}; getrusage(RUSAGE_SELF, &u0); auto w0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
       game->Update(1.0f / 64);
       if (!r->StartFrame()) break;
@@ -157,6 +159,9 @@ void MapRenderFrame(benchmark::State& state, bool whole) {
       r->EndFrame();
       r->WaitForDevice();
     }
+    rusage u1{}; getrusage(RUSAGE_SELF, &u1);
+    double cpu = (u1.ru_utime.tv_sec - u0.ru_utime.tv_sec + u1.ru_stime.tv_sec - u0.ru_stime.tv_sec) + 1e-6 * (u1.ru_utime.tv_usec - u0.ru_utime.tv_usec + u1.ru_stime.tv_usec - u0.ru_stime.tv_usec);
+    state.counters["cpu ms/frame"] = cpu * 1000 / double(state.iterations());
     i32 c0, c1, r0, r1;
     map->GetVisibleRange(&c0, &c1, &r0, &r1);
     state.counters["DrawCalls"] = f64(calls);
@@ -185,11 +190,15 @@ void BM_EmptyFrame(benchmark::State& state) {
     return;
   }
   PlatformRenderer* r = gl.Renderer();
+  rusage u0{}; getrusage(RUSAGE_SELF, &u0);
   for (auto _ : state) {
     if (!r->StartFrame()) break;
     r->EndFrame();
     r->WaitForDevice();
   }
+  rusage u1{}; getrusage(RUSAGE_SELF, &u1);
+  double cpu = (u1.ru_utime.tv_sec - u0.ru_utime.tv_sec + u1.ru_stime.tv_sec - u0.ru_stime.tv_sec) + 1e-6 * (u1.ru_utime.tv_usec - u0.ru_utime.tv_usec + u1.ru_stime.tv_usec - u0.ru_stime.tv_usec);
+  state.counters["cpu ms/frame"] = cpu * 1000 / double(state.iterations());
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "Core/Log.h"
@@ -12,6 +14,40 @@
 #include "Core/Platform/ImageCodec.h"
 
 namespace {
+// How a vertex program places a vertex, for a retained frame's rectangle of a draw: unknown (the
+// whole screen), the projection alone, the world matrix then the projection with the draw's depth
+// for z, or the world matrix with the draw's depth added to z (the animation sprites).
+constexpr u8 kPlaceUnknown = 0, kPlaceProjected = 1, kPlaceWorldFlat = 2, kPlaceSprite = 3;
+
+u8 PlacementOf(const std::string& name) {
+  if (name.find("FlashSprite") != std::string::npos) return kPlaceSprite;
+  if (name.find("ColoredVertex") != std::string::npos || name.find("ScreenFontImmed") != std::string::npos)
+    return kPlaceWorldFlat;
+  if (name.find("DiffuseTexture") != std::string::npos || name.find("ScreenFont") != std::string::npos)
+    return kPlaceProjected;
+  return kPlaceUnknown;
+}
+
+// A fast hash of bytes (eight at a time), for telling a frame's drawing from the last one's.
+inline u64 Mix(u64 h, u64 v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+u64 HashBytes(const void* data, size_t size, u64 h) {
+  const u8* p = static_cast<const u8*>(data);
+  while (size >= 8) {
+    u64 v;
+    std::memcpy(&v, p, 8);
+    h = Mix(h, v);
+    p += 8;
+    size -= 8;
+  }
+  u64 tail = 0;
+  std::memcpy(&tail, p, size);
+  return Mix(h, tail ^ (u64(size) << 56));
+}
+
 constexpr GLuint kPositionLocation = 0;
 constexpr GLuint kTexCoordLocation = 1;
 constexpr GLuint kColourLocation = 2;
@@ -31,6 +67,7 @@ std::string InfoLog(GLuint object, bool program) {
 struct GLRenderDevice::Shader : DeviceShader {
   GLuint object = 0;
   u32 index = 0;
+  u8 transform = 0;  // a vertex program's placing of a vertex (kPlace...)
 };
 
 struct GLRenderDevice::Declaration : DeviceDeclaration {};
@@ -42,6 +79,31 @@ struct GLRenderDevice::Program {
   GLint targetFlip = -1;
   bool usesTexCoord = false, usesColour = false;
   u64 vertexGeneration = 0, pixelGeneration = 0, targetGeneration = 0;
+};
+
+// One gathered call of a retained frame.
+struct GLRenderDevice::FrameOp {
+  enum Kind : u8 { kShaders, kVertexConstants, kPixelConstants, kTexture, kDraw, kBlend, kDepth, kCull, kDefaultStates,
+                   kClear, kExternal };
+  Kind kind = kShaders;
+  bool flag = false;
+  u32 first = 0, count = 0;  // registers; triangles
+  u32 data = 0;              // where the registers' values start in m_OpFloats; the external draw's index
+  u32 name = 0;              // texture name; the buffer a draw reads
+  u32 size = 0, stride = 0;  // that buffer's size and the draw's stride
+  u32 colour = 0;
+  f32 depth = 0;
+  DeviceShader* vertex = nullptr;
+  DeviceShader* pixel = nullptr;
+  DeviceDeclaration* declaration = nullptr;
+  i32 tiles[4] = {0, 0, -1, -1};  // first and last tile column and row a draw touches (none: last < first)
+};
+
+// The bytes last uploaded into a vertex buffer, for the rectangles and hashes of the draws from it,
+// and the frame in which a gathered draw last read its device copy.
+struct GLRenderDevice::BufferShadow {
+  std::vector<u8> bytes;
+  u64 usedInFrame = 0;
 };
 
 std::unique_ptr<GLRenderDevice> GLRenderDevice::Create(SDL_Window* window, std::string* error) {
@@ -93,6 +155,10 @@ GLRenderDevice::~GLRenderDevice() {
     glDeleteFramebuffers(1, &target.framebuffer);
     glDeleteRenderbuffers(1, &target.depth);
   }
+  ReleaseDeferred();
+  if (m_FrameFramebuffer) glDeleteFramebuffers(1, &m_FrameFramebuffer);
+  if (m_FrameColour) glDeleteTextures(1, &m_FrameColour);
+  if (m_FrameDepth) glDeleteRenderbuffers(1, &m_FrameDepth);
   for (auto& [key, program] : m_Programs) glDeleteProgram(program->object);
   for (auto& shader : m_ShaderObjects) glDeleteShader(shader->object);
   if (m_FrameFence) glDeleteSync(static_cast<GLsync>(m_FrameFence));
@@ -208,6 +274,28 @@ void GLRenderDevice::ApplyViewport() {
 }
 
 void GLRenderDevice::Clear(u32 colour, f32 depth) {
+  if (m_Retained && !m_Target && !m_Replaying) {
+    if (!InRetainedFrame()) {
+      // The clear that begins a frame: done per tile, by the tiles drawn again.
+      m_PendingClear = colour;
+      m_PendingDepth = depth;
+      return;
+    }
+    // A clear part way through a frame touches every tile.
+    const f32 all[4] = {0, 0, f32(m_FrameWidth), f32(m_FrameHeight)};
+    NoteTiles(Mix(Mix(0xC1EA2ull, colour), u64(std::bit_cast<u32>(depth))), all);
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kClear;
+      op.colour = colour;
+      op.depth = depth;
+      op.tiles[0] = op.tiles[1] = 0;
+      op.tiles[2] = i32(m_TilesX) - 1;
+      op.tiles[3] = i32(m_TilesY) - 1;
+      m_Ops.push_back(op);
+      return;
+    }
+  }
   glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
                (colour >> 24) / 255.0f);
   glClearDepth(depth);
@@ -223,14 +311,23 @@ void GLRenderDevice::Clear(u32 colour, f32 depth) {
 }
 
 bool GLRenderDevice::BeginScene() {
+  if (m_Retained && !m_Target && !InRetainedFrame()) StartRetainedFrame();
   ApplyViewport();
   return true;
 }
 
-bool GLRenderDevice::EndScene() { return glGetError() != GL_OUT_OF_MEMORY; }
+bool GLRenderDevice::EndScene() {
+  if (!m_Target && InRetainedFrame()) EndRetainedFrame();
+  return glGetError() != GL_OUT_OF_MEMORY;
+}
 
 bool GLRenderDevice::Present() {
   if (faults.presentFails) return false;
+  // A retained frame that changed nothing leaves the window's picture as it is.
+  if (!m_Present) {
+    m_Present = true;
+    return true;
+  }
   // At most one finished frame waits for the device behind the one being presented. A present that
   // does not wait for the drawing (an offscreen surface, a display without vertical blank) would
   // otherwise let frames queue up without end, and a software rasteriser keeps the memory of every
@@ -248,6 +345,18 @@ bool GLRenderDevice::Present() {
 // ---- states ----
 
 void GLRenderDevice::SetDefaultStates() {
+  if (InRetainedFrame() && !m_Replaying) {
+    m_Gathered.sourceAlpha = false;
+    m_Gathered.depthOn = true;
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kDefaultStates;
+      m_Ops.push_back(op);
+      return;
+    }
+  }
+  m_SourceAlpha = false;
+  m_DepthOn = true;
   // Alpha is never written; the alpha test (reference 6, GREATER) is a discard in every program.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glEnable(GL_BLEND);
@@ -257,7 +366,9 @@ void GLRenderDevice::SetDefaultStates() {
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
+  // A retained frame drawing its tiles again keeps to them.
+  if (m_Replaying) glEnable(GL_SCISSOR_TEST);
+  else glDisable(GL_SCISSOR_TEST);
   glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -266,13 +377,43 @@ void GLRenderDevice::SetDefaultStates() {
   glBindSampler(0, m_Sampler);
 }
 
-void GLRenderDevice::SetCullNone() { glDisable(GL_CULL_FACE); }
+void GLRenderDevice::SetCullNone() {
+  if (Gathering()) {
+    FrameOp op;
+    op.kind = FrameOp::kCull;
+    m_Ops.push_back(op);
+    return;
+  }
+  glDisable(GL_CULL_FACE);
+}
 
 void GLRenderDevice::SetBlendSourceAlpha(bool sourceAlpha) {
+  if (InRetainedFrame() && !m_Replaying) {
+    m_Gathered.sourceAlpha = sourceAlpha;
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kBlend;
+      op.flag = sourceAlpha;
+      m_Ops.push_back(op);
+      return;
+    }
+  }
+  m_SourceAlpha = sourceAlpha;
   glBlendFunc(sourceAlpha ? GL_SRC_ALPHA : GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GLRenderDevice::SetDepthEnabled(bool on) {
+  if (InRetainedFrame() && !m_Replaying) {
+    m_Gathered.depthOn = on;
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kDepth;
+      op.flag = on;
+      m_Ops.push_back(op);
+      return;
+    }
+  }
+  m_DepthOn = on;
   if (on) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
   glDepthMask(on ? GL_TRUE : GL_FALSE);
@@ -303,6 +444,7 @@ DeviceShader* GLRenderDevice::CreateShader(bool vertex, const std::string& name,
   shader->vertex = vertex;
   shader->object = object;
   shader->index = u32(m_ShaderObjects.size());
+  shader->transform = vertex ? PlacementOf(name) : kPlaceUnknown;
   m_ShaderObjects.push_back(std::move(shader));
   return m_ShaderObjects.back().get();
 }
@@ -377,6 +519,21 @@ void GLRenderDevice::BindShaders(DeviceShader* vertex, DeviceShader* pixel, Devi
     if (!PreparePair(vertex, pixel, &error)) LogError("%s\n", error.c_str());
     program = FindProgram(vertex, pixel);
   }
+  if (InRetainedFrame() && !m_Replaying) {
+    m_Gathered.program = program;
+    m_Gathered.declaration = static_cast<Declaration*>(declaration);
+    m_Gathered.transform = vertex ? static_cast<Shader*>(vertex)->transform : kPlaceUnknown;
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kShaders;
+      op.vertex = vertex;
+      op.pixel = pixel;
+      op.declaration = declaration;
+      m_Ops.push_back(op);
+      return;
+    }
+  }
+  m_BoundTransform = vertex ? static_cast<Shader*>(vertex)->transform : kPlaceUnknown;
   if (program != m_Program) {
     m_Program = program;
     glUseProgram(program ? program->object : 0);
@@ -392,6 +549,19 @@ void GLRenderDevice::BindShaders(DeviceShader* vertex, DeviceShader* pixel, Devi
 void GLRenderDevice::SetVertexConstants(u32 first, const f32* values, u32 count) {
   if (first >= kRegisters) return;
   count = std::min(count, kRegisters - first);
+  if (InRetainedFrame() && !m_Replaying) {
+    std::memcpy(&m_Gathered.vertex[first * 4], values, count * 16);
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kVertexConstants;
+      op.first = first;
+      op.count = count;
+      op.data = u32(m_OpFloats.size());
+      m_OpFloats.insert(m_OpFloats.end(), values, values + count * 4);
+      m_Ops.push_back(op);
+      return;
+    }
+  }
   // Registers that keep their values need not be sent again.
   if (std::memcmp(&m_VertexRegisters[first * 4], values, count * 16) == 0) return;
   std::memcpy(&m_VertexRegisters[first * 4], values, count * 16);
@@ -401,6 +571,19 @@ void GLRenderDevice::SetVertexConstants(u32 first, const f32* values, u32 count)
 void GLRenderDevice::SetPixelConstants(u32 first, const f32* values, u32 count) {
   if (first >= kRegisters) return;
   count = std::min(count, kRegisters - first);
+  if (InRetainedFrame() && !m_Replaying) {
+    std::memcpy(&m_Gathered.pixel[first * 4], values, count * 16);
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kPixelConstants;
+      op.first = first;
+      op.count = count;
+      op.data = u32(m_OpFloats.size());
+      m_OpFloats.insert(m_OpFloats.end(), values, values + count * 4);
+      m_Ops.push_back(op);
+      return;
+    }
+  }
   if (std::memcmp(&m_PixelRegisters[first * 4], values, count * 16) == 0) return;
   std::memcpy(&m_PixelRegisters[first * 4], values, count * 16);
   ++m_PixelGeneration;
@@ -417,6 +600,7 @@ void GLRenderDevice::UploadConstants(Program* program) {
     program->pixelGeneration = m_PixelGeneration;
   }
   if (program->targetGeneration != m_TargetGeneration) {
+    // The retained picture is drawn as the screen is.
     if (program->targetFlip >= 0) glUniform1f(program->targetFlip, m_Target ? -1.0f : 1.0f);
     program->targetGeneration = m_TargetGeneration;
   }
@@ -473,6 +657,7 @@ bool GLRenderDevice::CreateTexture(DeviceTexture* texture, const void* pixels) {
     return false;
   }
   texture->name = name;
+  m_TextureSerials[name] = m_NextTextureSerial++;
   return true;
 }
 
@@ -499,7 +684,7 @@ bool GLRenderDevice::CreateRenderTarget(DeviceTexture* texture) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->name, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.depth);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, m_Target ? m_Targets[m_Target].framebuffer : 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_Target ? m_Targets[m_Target].framebuffer : ScreenFramebuffer());
   if (!complete) {
     glDeleteFramebuffers(1, &target.framebuffer);
     glDeleteRenderbuffers(1, &target.depth);
@@ -513,15 +698,24 @@ bool GLRenderDevice::CreateRenderTarget(DeviceTexture* texture) {
 }
 
 void GLRenderDevice::DestroyTexture(DeviceTexture* texture) {
+  // While a frame is gathered its draws may still read the texture: it goes once they are done.
+  const bool defer = Gathering();
   auto it = m_Targets.find(texture);
   if (it != m_Targets.end()) {
     if (m_Target == texture) SetRenderTarget(nullptr);
-    glDeleteFramebuffers(1, &it->second.framebuffer);
-    glDeleteRenderbuffers(1, &it->second.depth);
+    if (defer) {
+      m_DeferredFramebuffers.push_back(it->second.framebuffer);
+      m_DeferredRenderbuffers.push_back(it->second.depth);
+    } else {
+      glDeleteFramebuffers(1, &it->second.framebuffer);
+      glDeleteRenderbuffers(1, &it->second.depth);
+    }
     m_Targets.erase(it);
   }
   GLuint name = texture->name;
-  if (name) glDeleteTextures(1, &name);
+  if (name) m_TextureSerials.erase(name);
+  if (name && defer) m_DeferredTextures.push_back(name);
+  else if (name) glDeleteTextures(1, &name);
   // Deleting the bound texture leaves the unit with none.
   if (name && name == m_BoundTexture) m_BoundTexture = 0;
   texture->name = 0;
@@ -529,6 +723,18 @@ void GLRenderDevice::DestroyTexture(DeviceTexture* texture) {
 
 bool GLRenderDevice::UploadBuffer(PlatformVertexBuffer* buffer, const void* data, u32 size) {
   size = std::min(size, buffer->size);
+  {
+    // Kept whether or not frames are retained now, so that a buffer made before they are turned on
+    // still tells where its draws go.
+    BufferShadow& shadow = m_Shadows[buffer];
+    shadow.bytes.resize(buffer->size);
+    std::memcpy(shadow.bytes.data(), data, size);
+    // A draw gathered in this frame still reads the old bytes: the buffer takes a new device copy.
+    if (buffer->name && shadow.usedInFrame == m_FrameSerial && Gathering()) {
+      m_DeferredBuffers.push_back(buffer->name);
+      buffer->name = 0;
+    }
+  }
   if (!buffer->name) {
     GLuint name = 0;
     glGenBuffers(1, &name);
@@ -552,29 +758,63 @@ void GLRenderDevice::DestroyBuffer(PlatformVertexBuffer* buffer) {
     m_Stream = nullptr;
     m_StreamDirty = true;
   }
+  if (buffer == m_Gathered.stream) m_Gathered.stream = nullptr;
   GLuint name = buffer->name;
-  if (name) glDeleteBuffers(1, &name);
+  auto shadow = m_Shadows.find(buffer);
+  const bool used = shadow != m_Shadows.end() && shadow->second.usedInFrame == m_FrameSerial && Gathering();
+  if (shadow != m_Shadows.end()) m_Shadows.erase(shadow);
+  if (name && used) m_DeferredBuffers.push_back(name);
+  else if (name) glDeleteBuffers(1, &name);
+  if (name == m_AppliedStreamName) m_AppliedStreamName = 0;
   buffer->name = 0;
 }
 
 // ---- binding and drawing ----
 
 void GLRenderDevice::BindTexture(DeviceTexture* texture) {
-  m_BoundTexture = texture ? texture->name : 0;
+  const u32 name = texture ? texture->name : 0;
+  if (InRetainedFrame() && !m_Replaying) {
+    m_Gathered.texture = name;
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kTexture;
+      op.name = name;
+      m_Ops.push_back(op);
+      return;
+    }
+  }
+  BindTextureName(name);
+}
+
+void GLRenderDevice::BindTextureName(u32 name) {
+  m_BoundTexture = name;
   glBindTexture(GL_TEXTURE_2D, m_BoundTexture);
 }
 
 void GLRenderDevice::BindStream(PlatformVertexBuffer* buffer, u32 stride) {
+  if (InRetainedFrame() && !m_Replaying) {
+    m_Gathered.stream = buffer;
+    m_Gathered.stride = stride;
+    // A gathered draw names its buffer itself.
+    if (Gathering()) return;
+  }
   m_Stream = buffer;
   m_StreamStride = stride;
   m_StreamDirty = true;
 }
 
 bool GLRenderDevice::ApplyStream() {
-  if (!m_Stream || !m_Stream->name || !m_Declaration || !m_Program) return false;
-  if (!m_StreamDirty) return true;
+  if (!m_Stream || !m_Stream->name) return false;
+  return ApplyStreamName(m_Stream->name, m_StreamStride);
+}
+
+bool GLRenderDevice::ApplyStreamName(u32 name, u32 streamStride) {
+  if (!name || !m_Declaration || !m_Program) return false;
+  if (!m_StreamDirty && name == m_AppliedStreamName && streamStride == m_StreamStride) return true;
+  m_StreamStride = streamStride;
+  m_AppliedStreamName = name;
   const GLsizei stride = GLsizei(m_StreamStride);
-  glBindBuffer(GL_ARRAY_BUFFER, m_Stream->name);
+  glBindBuffer(GL_ARRAY_BUFFER, name);
   glEnableVertexAttribArray(kPositionLocation);
   glVertexAttribPointer(kPositionLocation, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   const VertexLayout layout = m_Declaration->layout;
@@ -604,6 +844,75 @@ bool GLRenderDevice::ApplyStream() {
 
 bool GLRenderDevice::DrawTriangleList(u32 triangles) {
   if (triangles == 0) return true;
+  if (InRetainedFrame() && !m_Replaying) {
+    // Checked as a draw is, from the state the frame's calls have set.
+    const DrawState& g = m_Gathered;
+    if (!g.stream || !g.stream->name || !g.declaration || !g.program) return false;
+    const u64 vertices = u64(triangles) * 3;
+    // The bytes of a vertex the draw reads, as ApplyStream works them out.
+    const VertexLayout layout = g.declaration->layout;
+    const bool texCoord = layout != VertexLayout::Coloured && g.program->usesTexCoord;
+    const bool colour = layout != VertexLayout::Textured && g.program->usesColour;
+    const u32 vertexBytes = colour ? (layout == VertexLayout::Coloured ? 16 : 24) : texCoord ? 20 : 12;
+    const u64 readBytes = (vertices - 1) * g.stride + vertexBytes;
+    if (g.stride == 0 || readBytes > g.stream->size) {
+      LogError("DrawTriangles: %u triangles do not fit a buffer of %u bytes\n", triangles, g.stream->size);
+      return false;
+    }
+    // The state every pixel of the draw depends on, then each quad (six vertices) on its own: a
+    // draw of many sprites gathered together changes only where one of them changed.
+    u64 state = Mix(reinterpret_cast<uintptr_t>(g.program), u64(g.declaration->layout));
+    state = Mix(state, (g.sourceAlpha ? 1 : 0) | (g.depthOn ? 2 : 0) | (u64(g.stride) << 8));
+    auto serial = m_TextureSerials.find(g.texture);
+    state = Mix(state, serial == m_TextureSerials.end() ? 0 : serial->second);
+    state = HashBytes(g.vertex, sizeof g.vertex, state);
+    state = HashBytes(g.pixel, sizeof g.pixel, state);
+    f32 box[4] = {f32(m_FrameWidth), f32(m_FrameHeight), 0, 0};
+    auto shadow = m_Shadows.find(g.stream);
+    bool placed = shadow != m_Shadows.end() && shadow->second.bytes.size() >= readBytes;
+    if (placed) {
+      shadow->second.usedInFrame = m_FrameSerial;
+      const u8* bytes = shadow->second.bytes.data();
+      for (u64 first = 0; first < vertices && placed; first += 6) {
+        const u32 count = u32(std::min<u64>(6, vertices - first));
+        f32 quad[4];
+        if (!VertexBox(bytes, first, count, quad)) {
+          placed = false;
+          break;
+        }
+        const u64 from = first * g.stride, to = std::min<u64>(readBytes, (first + count) * g.stride);
+        NoteTiles(HashBytes(bytes + from, size_t(to - from), state), quad);
+        box[0] = std::min(box[0], quad[0]), box[1] = std::min(box[1], quad[1]);
+        box[2] = std::max(box[2], quad[2]), box[3] = std::max(box[3], quad[3]);
+      }
+    }
+    if (!placed) {
+      // Where the draw goes is not known: it counts as touching every pixel, with all its bytes.
+      box[0] = box[1] = 0, box[2] = f32(m_FrameWidth), box[3] = f32(m_FrameHeight);
+      u64 h = Mix(state, u64(triangles));
+      if (shadow != m_Shadows.end())
+        h = HashBytes(shadow->second.bytes.data(), std::min<size_t>(shadow->second.bytes.size(), size_t(readBytes)), h);
+      else
+        h = Mix(h, g.stream->name);  // no bytes known: the draw is new whenever the buffer is
+      NoteTiles(h, box);
+    }
+    if (Gathering()) {
+      FrameOp op;
+      op.kind = FrameOp::kDraw;
+      op.count = triangles;
+      op.name = g.stream->name;
+      op.size = g.stream->size;
+      op.stride = g.stride;
+      const f32 tile = f32(kTileSize);
+      op.tiles[0] = std::max(0, i32(box[0] / tile));
+      op.tiles[1] = std::max(0, i32(box[1] / tile));
+      op.tiles[2] = std::min(i32(m_TilesX) - 1, i32((box[2] - 1) / tile));
+      op.tiles[3] = std::min(i32(m_TilesY) - 1, i32((box[3] - 1) / tile));
+      if (box[2] <= box[0] || box[3] <= box[1]) op.tiles[2] = op.tiles[0] - 1;
+      m_Ops.push_back(op);
+      return true;
+    }
+  }
   if (!ApplyStream()) return false;
   // Never read past the end of the buffer.
   const u64 vertices = u64(triangles) * 3;
@@ -621,9 +930,14 @@ bool GLRenderDevice::SetRenderTarget(DeviceTexture* texture) {
   if (texture) {
     auto it = m_Targets.find(texture);
     if (it == m_Targets.end()) return false;
+    // Drawing into a texture part way through a gathered frame: what was gathered reads the texture
+    // as it was, so it is drawn now, and the rest of the frame at once.
+    if (Gathering()) DrawGathered(true);
     glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
+    // What it holds changes: draws that read it are new draws.
+    if (texture->name) m_TextureSerials[texture->name] = m_NextTextureSerial++;
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
   }
   if (texture != m_Target) ++m_TargetGeneration;
   m_Target = texture;
@@ -634,6 +948,9 @@ bool GLRenderDevice::SetRenderTarget(DeviceTexture* texture) {
 void GLRenderDevice::Finish() { glFinish(); }
 
 bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
+  // The screen's picture of a retained frame is its own target's, drawn now if it was gathered.
+  if (!texture && Gathering()) DrawGathered(true);
+  const bool retainedScreen = !texture && m_Retained && m_FrameFramebuffer;
   GLuint temporary = 0;
   u32 width = 0, height = 0;
   if (texture) {
@@ -652,6 +969,11 @@ bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     width = texture->width;
     height = texture->height;
+  } else if (retainedScreen) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_FrameFramebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    width = m_FrameWidth;
+    height = m_FrameHeight;
   } else {
     i32 w = 0, h = 0;
     if (!GetDrawableSize(&w, &h)) return false;
@@ -665,7 +987,7 @@ bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
   image->pixels.assign(size_t(width) * height * 4, 0);
   glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
   bool ok = glGetError() == GL_NO_ERROR;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Target ? m_Targets[m_Target].framebuffer : 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Target ? m_Targets[m_Target].framebuffer : ScreenFramebuffer());
   if (temporary) glDeleteFramebuffers(1, &temporary);
   if (texture && texture->alphaOnly) {
     // Read back as (alpha, 0, 0, 1): the texel the swizzle makes of it.
@@ -689,4 +1011,371 @@ bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
     }
   }
   return ok;
+}
+
+// ---- retained frames ----
+
+void GLRenderDevice::SetRetainedFrames(bool on) {
+  if (on == m_Retained || InRetainedFrame()) return;
+  m_Retained = on;
+  m_PreviousValid = false;
+  if (!on) {
+    if (m_FrameFramebuffer) glDeleteFramebuffers(1, &m_FrameFramebuffer);
+    if (m_FrameColour) glDeleteTextures(1, &m_FrameColour);
+    if (m_FrameDepth) glDeleteRenderbuffers(1, &m_FrameDepth);
+    m_FrameFramebuffer = m_FrameColour = m_FrameDepth = 0;
+    m_FrameWidth = m_FrameHeight = 0;
+  }
+}
+
+u32 GLRenderDevice::ScreenFramebuffer() const { return InRetainedFrame() ? m_FrameFramebuffer : 0; }
+
+// The retained picture's target at the drawable's size (made again, and every tile new, when the
+// size changed). False when it cannot be made: the frame is then drawn as without retained frames.
+bool GLRenderDevice::EnsureFrameTarget() {
+  i32 w = 0, h = 0;
+  if (!GetDrawableSize(&w, &h) || w <= 0 || h <= 0) return false;
+  if (m_FrameFramebuffer && u32(w) == m_FrameWidth && u32(h) == m_FrameHeight) return true;
+  if (m_FrameFramebuffer) glDeleteFramebuffers(1, &m_FrameFramebuffer);
+  if (m_FrameColour) glDeleteTextures(1, &m_FrameColour);
+  if (m_FrameDepth) glDeleteRenderbuffers(1, &m_FrameDepth);
+  m_FrameFramebuffer = m_FrameColour = m_FrameDepth = 0;
+  m_PreviousValid = false;
+  GLuint colour = 0, depth = 0, framebuffer = 0;
+  glGenTextures(1, &colour);
+  glBindTexture(GL_TEXTURE_2D, colour);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, m_BoundTexture);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    return false;
+  }
+  m_FrameFramebuffer = framebuffer;
+  m_FrameColour = colour;
+  m_FrameDepth = depth;
+  m_FrameWidth = u32(w);
+  m_FrameHeight = u32(h);
+  m_TilesX = (m_FrameWidth + kTileSize - 1) / kTileSize;
+  m_TilesY = (m_FrameHeight + kTileSize - 1) / kTileSize;
+  m_Tiles.assign(size_t(m_TilesX) * m_TilesY, 0);
+  m_PreviousTiles.assign(m_Tiles.size(), 0);
+  return true;
+}
+
+void GLRenderDevice::StartRetainedFrame() {
+  if (!EnsureFrameTarget()) {
+    // Drawn as without retained frames, from the clear put off until now.
+    m_PreviousValid = false;
+    const bool retained = m_Retained;
+    m_Retained = false;
+    Clear(m_PendingClear, m_PendingDepth);
+    m_Retained = retained;
+    return;
+  }
+  ++m_FrameSerial;
+  m_FrameMode = FrameMode::kGathering;
+  m_Ops.clear();
+  m_OpFloats.clear();
+  m_Externals.clear();
+  // Every tile starts from the frame's clear and size.
+  const u64 start = Mix(Mix(Mix(0xF7A3E5ull, m_PendingClear), u64(std::bit_cast<u32>(m_PendingDepth))),
+                        (u64(m_FrameWidth) << 32) | m_FrameHeight);
+  std::fill(m_Tiles.begin(), m_Tiles.end(), start);
+  m_Gathered = DrawState{};
+  m_Gathered.program = m_Program;
+  m_Gathered.declaration = m_Declaration;
+  std::memcpy(m_Gathered.vertex, m_VertexRegisters, sizeof m_VertexRegisters);
+  std::memcpy(m_Gathered.pixel, m_PixelRegisters, sizeof m_PixelRegisters);
+  m_Gathered.texture = m_BoundTexture;
+  m_Gathered.sourceAlpha = m_SourceAlpha;
+  m_Gathered.depthOn = m_DepthOn;
+  m_Gathered.stream = m_Stream;
+  m_Gathered.stride = m_StreamStride;
+  m_Gathered.transform = m_BoundTransform;
+  m_FrameStart = m_Gathered;
+  glBindFramebuffer(GL_FRAMEBUFFER, m_FrameFramebuffer);
+}
+
+// The rectangle (x0, y0, x1, y1 in the picture's pixels from the bottom left, x1 and y1 past the
+// last) that `count` vertices from `first` of the current stream's bytes may touch, placed as the
+// bound vertex program places them; false when that cannot be worked out.
+bool GLRenderDevice::VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]) const {
+  const DrawState& g = m_Gathered;
+  if (g.transform == kPlaceUnknown || g.stride < 12) return false;
+  // Registers are columns: M * v = c0 v.x + c1 v.y + c2 v.z + c3 v.w.
+  const f32* P = g.vertex;
+  const f32* W = g.vertex + 16;
+  const f32 depth = g.vertex[32];
+  f64 minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+  for (u64 i = first; i < first + count; ++i) {
+    f32 v[3];
+    std::memcpy(v, bytes + i * g.stride, sizeof v);
+    f64 world[4] = {v[0], v[1], v[2], 1.0};
+    if (g.transform != kPlaceProjected) {
+      const f64 z = g.transform == kPlaceSprite ? f64(v[2]) + depth : f64(v[2]);
+      for (int r = 0; r < 4; ++r) world[r] = W[r] * f64(v[0]) + W[4 + r] * f64(v[1]) + W[8 + r] * z + W[12 + r];
+      if (g.transform == kPlaceWorldFlat) world[2] = depth;
+    }
+    f64 clip[4];
+    for (int r = 0; r < 4; ++r)
+      clip[r] = P[r] * world[0] + P[4 + r] * world[1] + P[8 + r] * world[2] + P[12 + r] * world[3];
+    if (!(clip[3] > 1e-9) || !std::isfinite(clip[0]) || !std::isfinite(clip[1])) return false;
+    const f64 x = (clip[0] / clip[3] * 0.5 + 0.5) * m_FrameWidth, y = (clip[1] / clip[3] * 0.5 + 0.5) * m_FrameHeight;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  // Two pixels to spare for the rasteriser's rounding.
+  box[0] = f32(std::clamp(std::floor(minX) - 2, 0.0, f64(m_FrameWidth)));
+  box[1] = f32(std::clamp(std::floor(minY) - 2, 0.0, f64(m_FrameHeight)));
+  box[2] = f32(std::clamp(std::ceil(maxX) + 2, 0.0, f64(m_FrameWidth)));
+  box[3] = f32(std::clamp(std::ceil(maxY) + 2, 0.0, f64(m_FrameHeight)));
+  return true;
+}
+
+void GLRenderDevice::NoteTiles(u64 hash, const f32 box[4]) {
+  if (m_Tiles.empty() || box[2] <= box[0] || box[3] <= box[1]) return;
+  const i32 x0 = std::max(0, i32(box[0] / kTileSize)), y0 = std::max(0, i32(box[1] / kTileSize));
+  const i32 x1 = std::min(i32(m_TilesX) - 1, i32((box[2] - 1) / kTileSize));
+  const i32 y1 = std::min(i32(m_TilesY) - 1, i32((box[3] - 1) / kTileSize));
+  for (i32 y = y0; y <= y1; ++y)
+    for (i32 x = x0; x <= x1; ++x) {
+      u64& tile = m_Tiles[size_t(y) * m_TilesX + size_t(x)];
+      tile = Mix(tile, hash);
+    }
+}
+
+void GLRenderDevice::DrawExternal(u64 contentHash, const f32 rect[4], const std::function<void()>& draw,
+                                  const PartHash& partHash) {
+  if (!InRetainedFrame() || m_Replaying || m_Target) {
+    draw();
+    return;
+  }
+  // From the window's top-left pixels to the picture's from the bottom left.
+  const f32 box[4] = {std::floor(rect[0]) - 2, f32(m_FrameHeight) - std::ceil(rect[1] + rect[3]) - 2,
+                      std::ceil(rect[0] + rect[2]) + 2, f32(m_FrameHeight) - std::floor(rect[1]) + 2};
+  const f32 clamped[4] = {std::clamp(box[0], 0.0f, f32(m_FrameWidth)), std::clamp(box[1], 0.0f, f32(m_FrameHeight)),
+                          std::clamp(box[2], 0.0f, f32(m_FrameWidth)), std::clamp(box[3], 0.0f, f32(m_FrameHeight))};
+  const u64 hash = Mix(0xE87E2ull, contentHash);
+  if (partHash && clamped[2] > clamped[0] && clamped[3] > clamped[1]) {
+    // Tile by tile, each with the hash of what is drawn into it.
+    const i32 x0 = i32(clamped[0]) / i32(kTileSize), y0 = i32(clamped[1]) / i32(kTileSize);
+    const i32 x1 = std::min(i32(m_TilesX) - 1, (i32(clamped[2]) - 1) / i32(kTileSize));
+    const i32 y1 = std::min(i32(m_TilesY) - 1, (i32(clamped[3]) - 1) / i32(kTileSize));
+    for (i32 ty = y0; ty <= y1; ++ty)
+      for (i32 tx = x0; tx <= x1; ++tx) {
+        const f32 left = f32(tx * i32(kTileSize)), bottom = f32(ty * i32(kTileSize));
+        const f32 right = std::min(left + f32(kTileSize), f32(m_FrameWidth));
+        const f32 top = std::min(bottom + f32(kTileSize), f32(m_FrameHeight));
+        const f32 part[4] = {left, f32(m_FrameHeight) - top, right - left, top - bottom};
+        const f32 tile[4] = {left, bottom, right, top};
+        NoteTiles(Mix(hash, partHash(part)), tile);
+      }
+  } else {
+    NoteTiles(hash, clamped);
+  }
+  if (!Gathering()) {
+    draw();
+    return;
+  }
+  FrameOp op;
+  op.kind = FrameOp::kExternal;
+  op.data = u32(m_Externals.size());
+  m_Externals.push_back(draw);
+  op.tiles[0] = std::max(0, i32(clamped[0] / kTileSize));
+  op.tiles[1] = std::max(0, i32(clamped[1] / kTileSize));
+  op.tiles[2] = std::min(i32(m_TilesX) - 1, i32((clamped[2] - 1) / kTileSize));
+  op.tiles[3] = std::min(i32(m_TilesY) - 1, i32((clamped[3] - 1) / kTileSize));
+  if (clamped[2] <= clamped[0] || clamped[3] <= clamped[1]) op.tiles[2] = op.tiles[0] - 1;
+  m_Ops.push_back(op);
+}
+
+// Puts the device back in the state the frame began with: what the gathered calls assume.
+void GLRenderDevice::RestoreFrameStart() {
+  const DrawState& f = m_FrameStart;
+  m_Program = f.program;
+  glUseProgram(m_Program ? m_Program->object : 0);
+  m_Declaration = f.declaration;
+  std::memcpy(m_VertexRegisters, f.vertex, sizeof m_VertexRegisters);
+  std::memcpy(m_PixelRegisters, f.pixel, sizeof m_PixelRegisters);
+  ++m_VertexGeneration;
+  ++m_PixelGeneration;
+  BindTextureName(f.texture);
+  m_SourceAlpha = f.sourceAlpha;
+  glBlendFunc(f.sourceAlpha ? GL_SRC_ALPHA : GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  m_DepthOn = f.depthOn;
+  if (f.depthOn) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  glDepthMask(f.depthOn ? GL_TRUE : GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  m_Stream = f.stream;
+  m_StreamStride = f.stride;
+  m_StreamDirty = true;
+}
+
+// The gathered calls, from the frame's start state: those that set state all, and of those that
+// draw the ones that touch the tile rectangle (all of them without one), or none.
+void GLRenderDevice::ReplayOps(const i32* tileRect, bool statesOnly) {
+  m_Replaying = true;
+  RestoreFrameStart();
+  const auto touches = [&](const FrameOp& op) {
+    if (statesOnly || op.tiles[2] < op.tiles[0] || op.tiles[3] < op.tiles[1]) return false;
+    return !tileRect || (op.tiles[0] <= tileRect[2] && op.tiles[2] >= tileRect[0] && op.tiles[1] <= tileRect[3] &&
+                         op.tiles[3] >= tileRect[1]);
+  };
+  for (const FrameOp& op : m_Ops) {
+    switch (op.kind) {
+      case FrameOp::kShaders: BindShaders(op.vertex, op.pixel, op.declaration); break;
+      case FrameOp::kVertexConstants: SetVertexConstants(op.first, &m_OpFloats[op.data], op.count); break;
+      case FrameOp::kPixelConstants: SetPixelConstants(op.first, &m_OpFloats[op.data], op.count); break;
+      case FrameOp::kTexture: BindTextureName(op.name); break;
+      case FrameOp::kBlend: SetBlendSourceAlpha(op.flag); break;
+      case FrameOp::kDepth: SetDepthEnabled(op.flag); break;
+      case FrameOp::kCull: SetCullNone(); break;
+      case FrameOp::kDefaultStates: SetDefaultStates(); break;
+      case FrameOp::kClear:
+        if (touches(op)) Clear(op.colour, op.depth);
+        break;
+      case FrameOp::kExternal:
+        if (touches(op)) m_Externals[op.data]();
+        break;
+      case FrameOp::kDraw:
+        if (touches(op) && ApplyStreamName(op.name, op.stride)) {
+          UploadConstants(m_Program);
+          glDrawArrays(GL_TRIANGLES, 0, GLsizei(u64(op.count) * 3));
+        }
+        break;
+    }
+  }
+  // The stream the renderer bound last is the one it draws from next.
+  m_Stream = m_Gathered.stream;
+  m_StreamStride = m_Gathered.stride;
+  m_StreamDirty = true;
+  m_Replaying = false;
+}
+
+// Draws the gathered calls: everywhere (wholeFrame: the frame goes on drawing at once from here), or
+// only where the tiles differ from the frame before.
+void GLRenderDevice::DrawGathered(bool wholeFrame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, m_FrameFramebuffer);
+  ApplyViewport();
+  std::vector<i32> rects;  // x0, y0, x1, y1 in tiles, inclusive
+  if (wholeFrame || !m_PreviousValid) {
+    rects = {0, 0, i32(m_TilesX) - 1, i32(m_TilesY) - 1};
+    m_LastTilesDrawn = m_TilesX * m_TilesY;
+  } else {
+    // Runs of changed tiles in each row, a run taller while the rows below have the same one.
+    m_LastTilesDrawn = 0;
+    std::vector<i32> open;  // the runs of the rows so far that may still grow
+    for (u32 y = 0; y < m_TilesY; ++y) {
+      std::vector<i32> next;
+      for (u32 x = 0; x < m_TilesX;) {
+        const size_t t = size_t(y) * m_TilesX + x;
+        if (m_Tiles[t] == m_PreviousTiles[t]) {
+          ++x;
+          continue;
+        }
+        u32 end = x;
+        while (end + 1 < m_TilesX && m_Tiles[t + (end + 1 - x)] != m_PreviousTiles[t + (end + 1 - x)]) ++end;
+        m_LastTilesDrawn += end - x + 1;
+        bool grown = false;
+        for (size_t r = 0; r < open.size(); r += 4)
+          if (open[r] == i32(x) && open[r + 2] == i32(end) && open[r + 3] == i32(y) - 1) {
+            open[r + 3] = i32(y);
+            next.insert(next.end(), open.begin() + std::ptrdiff_t(r), open.begin() + std::ptrdiff_t(r + 4));
+            open[r + 2] = -1;  // taken
+            grown = true;
+            break;
+          }
+        if (!grown) next.insert(next.end(), {i32(x), i32(y), i32(end), i32(y)});
+        x = end + 1;
+      }
+      for (size_t r = 0; r < open.size(); r += 4)
+        if (open[r + 2] >= 0) rects.insert(rects.end(), open.begin() + std::ptrdiff_t(r), open.begin() + std::ptrdiff_t(r + 4));
+      open.swap(next);
+    }
+    rects.insert(rects.end(), open.begin(), open.end());
+    // Many small rectangles cost more in calls than one around them all costs in pixels.
+    constexpr size_t kMostRects = 24;
+    if (rects.size() / 4 > kMostRects) {
+      i32 all[4] = {i32(m_TilesX), i32(m_TilesY), -1, -1};
+      for (size_t r = 0; r < rects.size(); r += 4) {
+        all[0] = std::min(all[0], rects[r]), all[1] = std::min(all[1], rects[r + 1]);
+        all[2] = std::max(all[2], rects[r + 2]), all[3] = std::max(all[3], rects[r + 3]);
+      }
+      rects.assign(all, all + 4);
+    }
+  }
+  if (rects.empty()) {
+    ReplayOps(nullptr, true);
+    glDisable(GL_SCISSOR_TEST);
+    m_Present = false;
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    for (size_t r = 0; r < rects.size(); r += 4) {
+      const i32 x = rects[r] * i32(kTileSize), y = rects[r + 1] * i32(kTileSize);
+      const i32 w = std::min(i32(m_FrameWidth), (rects[r + 2] + 1) * i32(kTileSize)) - x;
+      const i32 h = std::min(i32(m_FrameHeight), (rects[r + 3] + 1) * i32(kTileSize)) - y;
+      glScissor(x, y, w, h);
+      m_Replaying = true;
+      Clear(m_PendingClear, m_PendingDepth);
+      m_Replaying = false;
+      ReplayOps(&rects[r], false);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    m_Present = true;
+  }
+  m_Ops.clear();
+  m_OpFloats.clear();
+  m_Externals.clear();
+  if (wholeFrame) m_FrameMode = FrameMode::kDrawing;
+}
+
+void GLRenderDevice::BlitFrameToWindow() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_FrameFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, GLint(m_FrameWidth), GLint(m_FrameHeight), 0, 0, GLint(m_FrameWidth), GLint(m_FrameHeight),
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLRenderDevice::EndRetainedFrame() {
+  if (m_FrameMode == FrameMode::kGathering) DrawGathered(false);
+  else m_Present = true;
+  if (m_Present) BlitFrameToWindow();
+  else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m_PreviousTiles.swap(m_Tiles);
+  m_PreviousValid = true;
+  m_FrameMode = FrameMode::kNone;
+  ReleaseDeferred();
+}
+
+void GLRenderDevice::ReleaseDeferred() {
+  if (!m_DeferredTextures.empty()) glDeleteTextures(GLsizei(m_DeferredTextures.size()), m_DeferredTextures.data());
+  if (!m_DeferredBuffers.empty()) glDeleteBuffers(GLsizei(m_DeferredBuffers.size()), m_DeferredBuffers.data());
+  if (!m_DeferredFramebuffers.empty())
+    glDeleteFramebuffers(GLsizei(m_DeferredFramebuffers.size()), m_DeferredFramebuffers.data());
+  if (!m_DeferredRenderbuffers.empty())
+    glDeleteRenderbuffers(GLsizei(m_DeferredRenderbuffers.size()), m_DeferredRenderbuffers.data());
+  for (u32 name : m_DeferredBuffers)
+    if (name == m_AppliedStreamName) m_AppliedStreamName = 0;
+  for (u32 name : m_DeferredTextures)
+    if (name == m_BoundTexture) m_BoundTexture = 0;
+  m_DeferredTextures.clear();
+  m_DeferredBuffers.clear();
+  m_DeferredFramebuffers.clear();
+  m_DeferredRenderbuffers.clear();
 }

@@ -6,6 +6,17 @@
 // Attributes: position at location 0, texture coordinate at 1, colour at 2. Depth: the programs map the
 // [0, 1] clip depth of the renderer's matrices to OpenGL's [-1, 1]; drawing into a render target is
 // flipped vertically (uniform `u_TargetFlip`) so that row 0 of every texture is the image's top.
+//
+// Retained frames (SetRetainedFrames): the screen's picture is kept in a render target of its own,
+// drawn the way the screen is (not flipped), and copied to the window at the end of each frame. A
+// frame's calls are gathered instead of done; every draw's rectangle of pixels is worked out from
+// its vertices and matrices, and its content (program, registers, texture, vertices, blending and
+// depth states) summed up in a hash that is added to the hash of every 32 x 32 tile it touches. At
+// the frame's end the tiles whose hash differs from the frame before are drawn again, under a
+// scissor, by the gathered calls that touch them (all the calls that set state, in order, from the
+// state the frame began with); the others keep their pixels. Drawing the same calls into the same
+// pixels gives the same pixels, so the picture is the one a whole frame would have drawn. A frame
+// that draws into a texture part way, or reads the screen back, is done at once from that point.
 #pragma once
 #include <memory>
 #include <string>
@@ -66,8 +77,16 @@ class GLRenderDevice : public RenderDevice {
   bool SetRenderTarget(DeviceTexture* texture) override;
   [[nodiscard]] bool ReadPixels(DeviceTexture* texture, Image* image) override;
   void Finish() override;
+  void SetRetainedFrames(bool on) override;
+  bool RetainedFrames() const override { return m_Retained; }
+  void DrawExternal(u64 contentHash, const f32 rect[4], const std::function<void()>& draw,
+                    const PartHash& partHash = {}) override;
 
   static constexpr u32 kRegisters = 16;
+  static constexpr u32 kTileSize = 32;
+  // Of the last retained frame: the tiles it drew again and all of them (tests and benchmarks).
+  u32 LastFrameTilesDrawn() const { return m_LastTilesDrawn; }
+  u32 FrameTileCount() const { return m_TilesX * m_TilesY; }
 
  private:
   struct Shader;
@@ -82,7 +101,69 @@ class GLRenderDevice : public RenderDevice {
   Program* FindProgram(DeviceShader* vertex, DeviceShader* pixel);
   void ApplyViewport();
   bool ApplyStream();
+  bool ApplyStreamName(u32 name, u32 stride);
   void UploadConstants(Program* program);
+  void BindTextureName(u32 name);
+  // The framebuffer that stands for the screen: the retained picture's during a retained frame.
+  u32 ScreenFramebuffer() const;
+
+  // ---- retained frames ----
+  enum class FrameMode : u8 { kNone, kGathering, kDrawing };  // outside a frame; gathering; drawing at once
+  struct FrameOp;
+  struct BufferShadow;
+  // The state the drawing calls leave, as the frame's calls have set it so far.
+  struct DrawState {
+    Program* program = nullptr;
+    Declaration* declaration = nullptr;
+    u8 transform = 0;  // how the vertex program places a vertex (Shader::transform)
+    f32 vertex[kRegisters * 4] = {};
+    f32 pixel[kRegisters * 4] = {};
+    u32 texture = 0;
+    bool sourceAlpha = false;
+    bool depthOn = true;
+    PlatformVertexBuffer* stream = nullptr;
+    u32 stride = 0;
+  };
+  bool InRetainedFrame() const { return m_FrameMode != FrameMode::kNone; }
+  bool Gathering() const { return m_FrameMode == FrameMode::kGathering && !m_Replaying; }
+  bool EnsureFrameTarget();
+  void StartRetainedFrame();
+  void EndRetainedFrame();
+  void DrawGathered(bool wholeFrame);
+  void ReplayOps(const i32* tileRect, bool statesOnly);
+  void RestoreFrameStart();
+  void BlitFrameToWindow();
+  void NoteTiles(u64 hash, const f32 box[4]);
+  bool VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]) const;
+  void ReleaseDeferred();
+
+  bool m_Retained = false;
+  FrameMode m_FrameMode = FrameMode::kNone;
+  bool m_Replaying = false;
+  bool m_Present = true;  // the frame just ended changed the picture and is to be presented
+  u32 m_FrameFramebuffer = 0, m_FrameColour = 0, m_FrameDepth = 0;
+  u32 m_FrameWidth = 0, m_FrameHeight = 0;
+  u32 m_TilesX = 0, m_TilesY = 0;
+  std::vector<u64> m_Tiles, m_PreviousTiles;
+  bool m_PreviousValid = false;
+  u32 m_LastTilesDrawn = 0;
+  u64 m_FrameSerial = 1;
+  u32 m_PendingClear = 0xFF000000u;
+  f32 m_PendingDepth = 1.0f;
+  DrawState m_Gathered;    // as the gathered calls leave it
+  DrawState m_FrameStart;  // as the frame began
+  std::vector<FrameOp> m_Ops;
+  std::vector<f32> m_OpFloats;
+  std::vector<std::function<void()>> m_Externals;
+  std::unordered_map<const PlatformVertexBuffer*, BufferShadow> m_Shadows;
+  std::unordered_map<u32, u64> m_TextureSerials;  // by texture name: changes with what it holds
+  u64 m_NextTextureSerial = 1;
+  std::vector<u32> m_DeferredTextures, m_DeferredBuffers, m_DeferredFramebuffers, m_DeferredRenderbuffers;
+  // The state the device has applied, beside what it had been asked for (retained frames restore it).
+  bool m_SourceAlpha = false;
+  bool m_DepthOn = true;
+  u8 m_BoundTransform = 0;
+  u32 m_AppliedStreamName = 0;
 
   static u8 AlphaOnlyKind(const u8* pixels, size_t texels);
   SDL_Window* m_Window = nullptr;

@@ -37,6 +37,8 @@ bool OffscreenRenderer::Start(u32 width, u32 height, bool loadShaders) {
     Stop();
     return false;
   }
+  // Every frame drawn whole, as tests look at them; a caller may turn retained frames on.
+  m_Renderer->SetRetainedFrames(false);
   m_PreviousMain = MainRenderer;
   MainRenderer = m_Renderer;
   m_Renderer->SetClearColor(0, 0, 0);

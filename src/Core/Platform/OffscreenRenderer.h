@@ -24,8 +24,9 @@ class OffscreenRenderer {
   OffscreenRenderer(const OffscreenRenderer&) = delete;
   OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-  // Opens the window at the client size, makes the renderer (SetClearColor black) and, unless told
-  // not to, loads the six programs. False, with the reason in Error(), when any step fails.
+  // Opens the window at the client size, makes the renderer (SetClearColor black, every frame drawn
+  // whole: retained frames off) and, unless told not to, loads the six programs. False, with the
+  // reason in Error(), when any step fails.
   [[nodiscard]] bool Start(u32 width = 1280, u32 height = 720, bool loadShaders = true);
   void Stop();
   PlatformRenderer* Renderer() { return m_Renderer; }

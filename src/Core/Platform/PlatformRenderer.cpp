@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -128,6 +129,9 @@ u32 PlatformRenderer::Init(SDL_Window* window, bool fullScreen) {
     LogError("No OpenGL device: %s\n", error.c_str());
     return 1;
   }
+  // The window's frames are retained, so that an unchanged picture costs nothing to draw again.
+  const char* fullRedraw = std::getenv("CAPERWICK_FULL_REDRAW");
+  device->SetRetainedFrames(!(fullRedraw && std::strcmp(fullRedraw, "1") == 0));
   return InitWithDevice(std::move(device), fullScreen);
 }
 
@@ -1158,6 +1162,19 @@ void PlatformRenderer::EndRenderToTexture() {
 void PlatformRenderer::WaitForDevice() {
   FlushSpriteBatch();
   if (m_Device) m_Device->Finish();
+}
+
+void PlatformRenderer::SetRetainedFrames(bool on) {
+  if (m_Device) m_Device->SetRetainedFrames(on);
+}
+
+bool PlatformRenderer::RetainedFrames() const { return m_Device && m_Device->RetainedFrames(); }
+
+void PlatformRenderer::DrawExternal(u64 contentHash, const f32 rect[4], const std::function<void()>& draw,
+                                    const std::function<u64(const f32 part[4])>& partHash) {
+  if (!m_Device) return;
+  FlushSpriteBatch();
+  m_Device->DrawExternal(contentHash, rect, draw, partHash);
 }
 
 bool PlatformRenderer::ReadBackBuffer(Image* image) {

@@ -20,6 +20,7 @@
 // made it has returned.
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,19 @@ class PlatformRenderer : public HeapObject {
   // Returns once the device has drawn everything asked of it (timing: an offscreen present does not
   // wait for the drawing).
   void WaitForDevice();
+  // Retained frames, where the device has them (RenderDevice::SetRetainedFrames): each frame draws
+  // only where its picture differs from the last one's, and a frame that changes nothing is not
+  // presented. Init turns them on for the program's window (CAPERWICK_FULL_REDRAW=1 in the
+  // environment keeps every frame drawn whole); tests and tools that look at their frames start
+  // without them.
+  void SetRetainedFrames(bool on);
+  bool RetainedFrames() const;
+  // Drawing of the caller's own, done by the device in its place among the frame's drawing
+  // (RenderDevice::DrawExternal): `rect` the window pixels it may touch (x, y from the top left,
+  // width, height), `contentHash` what it draws there, `partHash` (may be empty) what it draws into
+  // a part of that.
+  void DrawExternal(u64 contentHash, const f32 rect[4], const std::function<void()>& draw,
+                    const std::function<u64(const f32 part[4])>& partHash = {});
   // Runs the device work queued by other threads (the renderer does it before binding, drawing and each
   // frame; callers seldom need it).
   void FlushQueuedWork();

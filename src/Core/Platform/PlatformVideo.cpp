@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -160,9 +161,61 @@ u32 PlatformVideo::Render() {
   m_Renderer->SetShader(0);
   f32 x = 0, y = 0, widthFraction = 1, heightFraction = 1;
   m_Renderer->GetViewRectangle(&x, &y, &widthFraction, &heightFraction);
-  VideoTextures::Draw(m_Textures, m_Movie->Width(), m_Movie->Height(), x, y, m_Renderer->GetHorizontalScale(),
-                      m_Renderer->GetVerticalScale(), 1.0f, false, m_Movie->Flags());
+  const f32 scaleX = m_Renderer->GetHorizontalScale(), scaleY = m_Renderer->GetVerticalScale();
+  const u32 width = m_Movie->Width(), height = m_Movie->Height(), flags = m_Movie->Flags();
+  // The picture is the one uploaded last; the device draws it in its place among the frame's drawing.
+  const f32 rect[4] = {x, y, f32(width) * scaleX, f32(height) * scaleY};
+  u64 hash = 0;
+  for (const f32 v : {x, y, scaleX, scaleY}) {
+    u32 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    hash = hash * 0x100000001B3ull ^ bits;
+  }
+  hash = hash * 0x100000001B3ull ^ (u64(width) << 40 | u64(height) << 20 | flags);
+  hash = hash * 0x100000001B3ull ^ reinterpret_cast<uintptr_t>(this);
+  const VideoTextureSet* textures = &m_Textures;
+  // The picture's serial is left out of the hash: each part's own hash tells whether it changed.
+  m_Renderer->DrawExternal(
+      hash, rect,
+      [textures, width, height, x, y, scaleX, scaleY, flags] {
+        VideoTextures::Draw(*textures, width, height, x, y, scaleX, scaleY, 1.0f, false, flags);
+      },
+      [this, x, y, scaleX, scaleY](const f32 part[4]) { return PartHash(part, x, y, scaleX, scaleY); });
   return 0;
+}
+
+// The bytes of the planes the part of the window shows (with two texels about it for the filtering
+// that reads neighbours), as the textures hold them: the decoder's planes are the uploaded picture's.
+u64 PlatformVideo::PartHash(const f32 part[4], f32 x, f32 y, f32 scaleX, f32 scaleY) {
+  if (m_PartHashSerial != m_UploadedSerial) {
+    m_PartHashes.clear();
+    m_PartHashSerial = m_UploadedSerial;
+  }
+  const u64 key = (u64(u32(part[0])) << 48) ^ (u64(u32(part[1])) << 32) ^ (u64(u32(part[2])) << 16) ^ u64(u32(part[3]));
+  auto found = m_PartHashes.find(key);
+  if (found != m_PartHashes.end()) return found->second;
+  u64 h = 0xCBF29CE484222325ull;
+  const MoviePlanes& planes = m_Movie ? m_Movie->Planes() : MoviePlanes{};
+  if (scaleX > 0 && scaleY > 0) {
+    const f64 mx0 = (part[0] - x) / scaleX, mx1 = (part[0] + part[2] - x) / scaleX;
+    const f64 my0 = (part[1] - y) / scaleY, my1 = (part[1] + part[3] - y) / scaleY;
+    for (int p = 0; p < 4; ++p) {
+      if (!planes.data[p] || !planes.width[p] || !planes.height[p] || !m_Movie->Width() || !m_Movie->Height()) continue;
+      // The plane's texels per movie pixel (chroma planes are half the size).
+      const f64 kx = f64(planes.width[p]) / m_Movie->Width(), ky = f64(planes.height[p]) / m_Movie->Height();
+      const i64 x0 = std::max<i64>(0, i64(std::floor(mx0 * kx)) - 2);
+      const i64 x1 = std::min<i64>(planes.width[p], i64(std::ceil(mx1 * kx)) + 2);
+      const i64 y0 = std::max<i64>(0, i64(std::floor(my0 * ky)) - 2);
+      const i64 y1 = std::min<i64>(planes.height[p], i64(std::ceil(my1 * ky)) + 2);
+      for (i64 row = y0; row < y1; ++row) {
+        const u8* line = planes.data[p] + size_t(row) * planes.pitch[p];
+        for (i64 col = x0; col < x1; ++col) h = (h ^ line[col]) * 0x100000001B3ull;
+      }
+      h = (h ^ u64(p)) * 0x100000001B3ull;
+    }
+  }
+  m_PartHashes.emplace(key, h);
+  return h;
 }
 
 bool PlatformVideo::IsPlaying() const {

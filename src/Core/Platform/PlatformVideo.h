@@ -9,6 +9,7 @@
 // An owner allocates one, calls Open, then each frame Update and Render, polls IsPlaying, and at the
 // end Close and frees it. Main thread only.
 #pragma once
+#include <unordered_map>
 #include "Core/Memory.h"
 #include "Core/Platform/VideoTextures.h"
 #include "Core/Types.h"
@@ -60,4 +61,9 @@ class PlatformVideo : public HeapObject {
   u8 m_HasFrame = 0;
   u32 m_UploadedSerial = 0;  // the decoder's picture the textures hold
   f32 m_Volume = 1.0f;
+  // Hashes of parts of the picture the textures hold (for a retained frame), by the part's window
+  // rectangle, worked out once per picture.
+  u64 PartHash(const f32 part[4], f32 x, f32 y, f32 scaleX, f32 scaleY);
+  std::unordered_map<u64, u64> m_PartHashes;
+  u32 m_PartHashSerial = 0;
 };

@@ -3,6 +3,7 @@
 // OpenGL (GLRenderDevice) and over the recording device that tests and tools use (RecordingRenderDevice).
 // Every call runs on the main thread.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,24 @@ class RenderDevice {
   [[nodiscard]] virtual bool ReadPixels(DeviceTexture* texture, Image* image) = 0;
   // Returns once everything asked of the device has been drawn.
   virtual void Finish() {}
+
+  // Retained frames, on a device that keeps them: what a frame draws on the screen is gathered and
+  // done at the frame's end, and only where it differs from what the frame before drew there; the
+  // rest of the picture is kept from then. A frame that changes nothing is not presented again.
+  // Off unless turned on.
+  virtual void SetRetainedFrames(bool on) { (void)on; }
+  virtual bool RetainedFrames() const { return false; }
+  // Drawing into the screen that does not go through this interface (a movie's own programs): done
+  // now, or in a retained frame in its place among the frame's drawing, where it is needed. `rect` is
+  // the pixels it may touch (x and y from the top left, width, height); `contentHash` tells what it
+  // draws there, so that a frame drawing the same is known to need nothing new. With `partHash`, a
+  // hash of what it draws into a part of that (a rectangle as `rect` is) tells the parts apart.
+  using PartHash = std::function<u64(const f32 part[4])>;
+  virtual void DrawExternal(u64 contentHash, const f32 rect[4], const std::function<void()>& draw,
+                            const PartHash& partHash = {}) {
+    (void)contentHash, (void)rect, (void)partHash;
+    draw();
+  }
 
   DeviceFaults faults;
 };
