@@ -1,0 +1,326 @@
+// The whole program as a player meets it, on this build's data set, in a child process with the
+// real clock, drawn on the display it is given (run under Xvfb, so that the drawing is Mesa's
+// llvmpipe as on a machine without a graphics card). It reports, in seconds from the exec of the
+// child:
+// - "first frame": the first frame the frame loop draws (targets: at most 1 s);
+// - "assets loaded": every asset record loaded (target: at most 0.3 s after the load pass starts;
+//   "load pass" is the pass itself);
+// - "title": the title's press-start prompt showing;
+// and then, in the idle main menu, "menu cpu %" (the process's CPU time over 5 s of wall time, all
+// its threads, the renderer's among them: target at most 60 %); the time from the last menu choice
+// (the mode of a couch arena match) to the first frame of its level drawn with the curtain open,
+// "level s" (target: at most 0.5 s); the CPU in that level idle for 5 s, "level cpu %" (target: at
+// most 60 %); and its resident memory, "level MB" (target: at most 150 MB). Without a display it
+// skips.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Core/FrameTick.h"
+#include "Core/GameMain.h"
+#include "Core/InputMgr.h"
+#include "Core/Platform/PlatformInputMgr.h"
+#include "Nodes/GameNodes/CurtainMgrNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
+#include "Nodes/GameNodes/LocalSessionNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
+#include "Nodes/MenuNodes/CoopVersusMenuNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
+#include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Nodes/MenuNodes/TitleMenuNode.h"
+#include "Nodes/ObjectNode.h"
+#include "Nodes/PriorityList.h"
+#include "Pieces/AssetFactory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr u32 kEnter = 0x0D, kUp = 0x26, kDown = 0x28;
+// The idle windows: 5 s, or CAPERWICK_WHOLE_PROGRAM_IDLE seconds (to look at or profile a phase).
+double CpuWindow() {
+  const char* text = std::getenv("CAPERWICK_WHOLE_PROGRAM_IDLE");
+  const double seconds = text ? std::atof(text) : 0;
+  return seconds > 0 ? seconds : 5.0;
+}
+
+template <class T>
+T* Find() {
+  for (NodeList* list : {RenderList, UpdateList}) {
+    if (!list) continue;
+    for (ObjectNode* item : *list)
+      if (auto* node = dynamic_cast<T*>(item)) return node;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Ready() {
+  T* menu = Find<T>();
+  return menu && CurtainMgrNode::IsOpen() && menu->GetInputDelay() == 0 ? menu : nullptr;
+}
+
+LocalGameNode* Game() {
+  auto* session = Find<LocalSessionNode>();
+  return session ? dynamic_cast<LocalGameNode*>(session->GetGameNode()) : nullptr;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds since the exec of this process, from the kernel's start time (in clock ticks).
+double SinceExec() {
+  std::ifstream in("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  // Fields after the name: state is field 3; starttime is field 22.
+  const char* p = text.c_str() + close + 2;
+  for (int field = 3; field < 22 && *p; ++field) p = std::strchr(p, ' ') ? std::strchr(p, ' ') + 1 : "";
+  const double start = std::strtod(p, nullptr) / double(sysconf(_SC_CLK_TCK));
+  std::ifstream up("/proc/uptime");
+  double uptime = 0;
+  up >> uptime;
+  return uptime - start;
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+double ResidentMB() {
+  std::ifstream in("/proc/self/statm");
+  u64 size = 0, resident = 0;
+  in >> size >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Results {
+  double firstFrame = -1, assetsLoaded = -1, title = -1, menuCpu = -1, level = -1, levelCpu = -1, levelMB = -1;
+};
+
+struct Drive {
+  enum Phase { kStart, kToMenu, kMenuIdle, kToLevel, kLevelLoading, kLevelIdle, kDone };
+  Phase phase = kStart;
+  u64 lastFrames = 0;
+  std::deque<std::pair<u32, u32>> queue;  // key, frames to wait after it
+  u32 pressed = 0, wait = 0;
+  Results results;
+  Clock::time_point deadline, windowStart, choice;
+  double windowCpu = 0;
+  bool lastChoiceQueued = false;
+
+  void Keys(std::initializer_list<u32> keys, u32 gap) {
+    for (u32 key : keys) queue.emplace_back(key, gap);
+  }
+  bool Busy() const { return !queue.empty() || pressed != 0 || wait != 0; }
+  void StartWindow() {
+    windowStart = Clock::now();
+    windowCpu = CpuSeconds();
+  }
+  // The CPU share of the window so far, or -1 while it is shorter than kCpuWindow.
+  double WindowCpu() const {
+    const double wall = std::chrono::duration<double>(Clock::now() - windowStart).count();
+    return wall < CpuWindow() ? -1 : 100.0 * (CpuSeconds() - windowCpu) / wall;
+  }
+};
+
+bool Observe(void* context) {
+  Drive& d = *static_cast<Drive*>(context);
+  if (Clock::now() > d.deadline) return false;
+  if (FramesRun() == d.lastFrames) return true;
+  d.lastFrames = FramesRun();
+  if (d.results.firstFrame < 0) d.results.firstFrame = SinceExec();
+  if (d.results.assetsLoaded < 0 && g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1))
+    d.results.assetsLoaded = SinceExec();
+  if (!g_InputMgr) return true;
+  if (d.lastFrames == 1) g_InputMgr->Activate();
+
+  // A key is held for one frame, then the run waits the frames asked for.
+  if (d.pressed) {
+    g_InputMgr->KeyUp(d.pressed);
+    d.pressed = 0;
+  }
+  if (d.wait > 0) {
+    --d.wait;
+    return true;
+  }
+  if (!d.queue.empty()) {
+    d.pressed = d.queue.front().first;
+    d.wait = d.queue.front().second;
+    d.queue.pop_front();
+    g_InputMgr->KeyDown(d.pressed);
+    if (d.queue.empty() && d.lastChoiceQueued) {
+      d.choice = Clock::now();
+      d.lastChoiceQueued = false;
+      d.phase = Drive::kLevelLoading;
+      d.wait = 0;  // the choice's frames count from here
+    }
+    return true;
+  }
+
+  switch (d.phase) {
+    case Drive::kStart:
+    case Drive::kToMenu:
+      if (auto* title = Find<TitleMenuNode>()) {
+        if (title->GetTitleState() == TitleMenuNode::kTitlePressStart) {
+          if (d.results.title < 0) d.results.title = SinceExec();
+          d.Keys({kEnter}, 60);
+        }
+      } else if (Ready<PrimaryMenuNode>() && Ready<PrimaryMenuNode>()->GetState() == PrimaryMenuNode::kStateList) {
+        d.phase = Drive::kMenuIdle;
+        d.StartWindow();
+      }
+      return true;
+    case Drive::kMenuIdle:
+      if ((d.results.menuCpu = d.WindowCpu()) >= 0) {
+        d.phase = Drive::kToLevel;
+        d.Keys({kEnter}, 40);
+      }
+      return true;
+    case Drive::kToLevel:
+    case Drive::kLevelLoading: {
+      // Every choice is timed as if it were the last; the level's first frame ends the timing.
+      if (auto* menu = Ready<PlayerMenuNode>()) {
+        if (menu->GetState() == PlayerMenuNode::kStateChoosing) d.Keys({kEnter, kEnter, kEnter, kEnter}, 15);
+        return true;
+      }
+      if (Ready<CampaignArenaMenuNode>()) {
+        d.Keys({kUp, kDown, kEnter}, 30);
+        d.lastChoiceQueued = true;
+        return true;
+      }
+      if (Ready<CoopVersusMenuNode>() || Ready<ModeMenuNode>()) {
+        d.Keys({kEnter}, 30);
+        d.lastChoiceQueued = true;
+        return true;
+      }
+      if (d.phase != Drive::kLevelLoading) return true;
+      LocalGameNode* game = Game();
+      MapNode* map = game ? game->GetMap() : nullptr;
+      if (map && map->IsLoaded() && game->GetLevelState() == kLevelPlaying && CurtainMgrNode::IsOpen()) {
+        d.results.level = std::chrono::duration<double>(Clock::now() - d.choice).count();
+        d.phase = Drive::kLevelIdle;
+        d.StartWindow();
+      }
+      return true;
+    }
+    case Drive::kLevelIdle:
+      if ((d.results.levelCpu = d.WindowCpu()) >= 0) {
+        d.results.levelMB = ResidentMB();
+        d.phase = Drive::kDone;
+        return false;
+      }
+      return true;
+    case Drive::kDone: return false;
+  }
+  return true;
+}
+
+void BM_WholeProgram(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display: run under Xvfb (xvfb-run -s '-screen 0 1280x720x24')");
+    return;
+  }
+  for (auto _ : state) {
+    const fs::path home = fs::temp_directory_path() / ("caperwick-bench-whole-" + std::to_string(getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(pipeFds[0]);
+      setenv("CAPERWICK_HOME", home.c_str(), 1);
+      setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
+      setenv("ALSOFT_DRIVERS", "null", 1);
+      const std::string log = (home / "log.txt").string();
+      if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
+      // Exec again, so that the figures count from an exec as a player's start does.
+      char self[4096];
+      const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+      if (n <= 0) _exit(125);
+      self[n] = 0;
+      const std::string fd = std::to_string(pipeFds[1]);
+      setenv("CAPERWICK_WHOLE_PROGRAM_FD", fd.c_str(), 1);
+      execl(self, self, "--benchmark_filter=BM_WholeProgramChild", nullptr);
+      _exit(124);
+    }
+    close(pipeFds[1]);
+    Results r;
+    const ssize_t got = read(pipeFds[0], &r, sizeof r);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got != ssize_t(sizeof r) || r.levelMB < 0) {
+      std::ifstream in(home / "log.txt");
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::fprintf(stderr, "%s\n", text.substr(text.size() > 3000 ? text.size() - 3000 : 0).c_str());
+      state.SkipWithError("the program did not reach the level");
+      fs::remove_all(home);
+      return;
+    }
+    fs::remove_all(home);
+    state.counters["first frame"] = r.firstFrame;
+    state.counters["assets loaded"] = r.assetsLoaded;
+    state.counters["title"] = r.title;
+    state.counters["menu cpu %"] = r.menuCpu;
+    state.counters["level s"] = r.level;
+    state.counters["level cpu %"] = r.levelCpu;
+    state.counters["level MB"] = r.levelMB;
+    // The targets, each with what was measured against it.
+    const struct {
+      const char* what;
+      double value, target;
+    } targets[] = {{"first frame s", r.firstFrame, 1.0}, {"menu cpu %", r.menuCpu, 60}, {"level s", r.level, 0.5},
+                   {"level cpu %", r.levelCpu, 60}, {"level MB", r.levelMB, 150}};
+    for (const auto& t : targets)
+      std::printf("%-14s %8.2f  target <= %6.2f  %s\n", t.what, t.value, t.target, t.value <= t.target ? "met" : "MISSED");
+  }
+}
+BENCHMARK(BM_WholeProgram)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The child's side: the program itself, driven through its frame observer; the figures go back
+// through the pipe its parent named. Run by BM_WholeProgram only.
+void BM_WholeProgramChild(benchmark::State& state) {
+  const char* fdText = std::getenv("CAPERWICK_WHOLE_PROGRAM_FD");
+  for (auto _ : state) {
+    if (!fdText) {
+      state.SkipWithError("only BM_WholeProgram runs this");
+      return;
+    }
+    Drive d;
+    d.deadline = Clock::now() + std::chrono::seconds(120);
+    char name[] = "caperwick";
+    char* argv[] = {name, nullptr};
+    GameMain(1, argv, Observe, &d);
+    std::fprintf(stderr, "whole program: ended in phase %d after %llu frames\n", int(d.phase),
+                 static_cast<unsigned long long>(FramesRun()));
+    const int fd = std::atoi(fdText);
+    if (write(fd, &d.results, sizeof d.results) != ssize_t(sizeof d.results)) std::fprintf(stderr, "no results\n");
+    close(fd);
+    std::fflush(stderr);
+    _exit(0);
+  }
+}
+BENCHMARK(BM_WholeProgramChild)->Iterations(1);
+
+}  // namespace
