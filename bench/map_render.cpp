@@ -4,17 +4,22 @@
 // every layer (background, backdrop, blocks and the objects between them, overlay, foreground).
 // "start" is the view the game opens the level with, "whole" the whole level fitted into the view
 // (every cell drawn). DrawCalls and Triangles are what the device was given in one frame; the
-// target is well under 8 ms, so that the frame of 1/64 s keeps room for the game.
+// target is well under 8 ms, so that the frame of 1/64 s keeps room for the game. "cpu ms/frame" is
+// the process's CPU per frame, the rasteriser's threads included. A run in which the renderer
+// refused any drawing (logged a draw without its program) fails.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Nodes/CameraNode.h"
@@ -28,6 +33,35 @@
 #include "Pieces/Player/PlayerPiece.h"
 
 namespace {
+
+// The process's CPU seconds, all threads (the software rasteriser's among them).
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Counts the renderer's refusals logged while it lives (a draw with no program, a matrix for the
+// wrong one): a frame that refuses part of its drawing measures less than the game draws, so a run
+// with any fails.
+class RefusedDrawing {
+ public:
+  RefusedDrawing() {
+    SetLogSink([this](const std::string& line) {
+      if (line.find("uninitialized shader") != std::string::npos ||
+          line.find("unitialized shader") != std::string::npos ||
+          line.find("shader was not flash sprite") != std::string::npos)
+        ++m_Count;
+    });
+  }
+  ~RefusedDrawing() { SetLogSink({}); }
+  void Check(benchmark::State& state) const {
+    if (m_Count.load() > 0) state.SkipWithError(("refused drawing: " + std::to_string(m_Count.load()) + " lines").c_str());
+  }
+
+ private:
+  std::atomic<u32> m_Count{0};
+};
 
 namespace fs = std::filesystem;
 
@@ -149,7 +183,8 @@ void MapRenderFrame(benchmark::State& state, bool whole) {
     }
     camera->UpdateTransform();
     u32 calls = 0, triangles = 0;
-    rusage u0{}; getrusage(RUSAGE_SELF, &u0); auto w0 = std::chrono::steady_clock::now();
+    RefusedDrawing refused;
+    const double cpu0 = CpuSeconds();
     for (auto _ : state) {
       game->Update(1.0f / 64);
       if (!r->StartFrame()) break;
@@ -159,9 +194,8 @@ void MapRenderFrame(benchmark::State& state, bool whole) {
       r->EndFrame();
       r->WaitForDevice();
     }
-    rusage u1{}; getrusage(RUSAGE_SELF, &u1);
-    double cpu = (u1.ru_utime.tv_sec - u0.ru_utime.tv_sec + u1.ru_stime.tv_sec - u0.ru_stime.tv_sec) + 1e-6 * (u1.ru_utime.tv_usec - u0.ru_utime.tv_usec + u1.ru_stime.tv_usec - u0.ru_stime.tv_usec);
-    state.counters["cpu ms/frame"] = cpu * 1000 / double(state.iterations());
+    state.counters["cpu ms/frame"] = (CpuSeconds() - cpu0) * 1000 / double(state.iterations());
+    refused.Check(state);
     i32 c0, c1, r0, r1;
     map->GetVisibleRange(&c0, &c1, &r0, &r1);
     state.counters["DrawCalls"] = f64(calls);
@@ -185,20 +219,20 @@ void MapRenderFrame(benchmark::State& state, bool whole) {
 void BM_EmptyFrame(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());
   OffscreenRenderer gl;
-  if (!gl.Start(1280, 720, false)) {
+  if (!gl.Start(1280, 720)) {
     state.SkipWithError(gl.Error().c_str());
     return;
   }
   PlatformRenderer* r = gl.Renderer();
-  rusage u0{}; getrusage(RUSAGE_SELF, &u0);
+  RefusedDrawing refused;
+  const double cpu0 = CpuSeconds();
   for (auto _ : state) {
     if (!r->StartFrame()) break;
     r->EndFrame();
     r->WaitForDevice();
   }
-  rusage u1{}; getrusage(RUSAGE_SELF, &u1);
-  double cpu = (u1.ru_utime.tv_sec - u0.ru_utime.tv_sec + u1.ru_stime.tv_sec - u0.ru_stime.tv_sec) + 1e-6 * (u1.ru_utime.tv_usec - u0.ru_utime.tv_usec + u1.ru_stime.tv_usec - u0.ru_stime.tv_usec);
-  state.counters["cpu ms/frame"] = cpu * 1000 / double(state.iterations());
+  state.counters["cpu ms/frame"] = (CpuSeconds() - cpu0) * 1000 / double(state.iterations());
+  refused.Check(state);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
