@@ -1722,28 +1722,82 @@ void DescribeDoorCrossout(AnimAssetSpec* desc) {
   Find(desc, "kHandStampClip")->shownAt = spots;
 }
 
-// The best player's ribbon (score_mvp_ribbon, scale 2 where the screen puts it): a rosette with
-// two tails; its other clips only time it.
+// The ribbon of the score sheets (score_mvp_ribbon, scale 2 where the screen puts it): a rosette
+// with two tails. kRibbonClip's frame is what it awards: 0 the arena's best player (a star), 2 to 5
+// the story level's grade (A+, A, B, C written on it, its petals and tails of the grade's colours).
+// kRibbonAppearClip brings it in: nothing shows in its first frame (the sheet before the grade is
+// given), then the rosette drops in from above with a small bounce and stays. kPlusTwoClip, played
+// with it, throws a ring of sparkles round it once.
+struct Award {
+  const char* mark;  // nullptr: the star
+  u32 petals, tails;
+};
+constexpr Award kAwards[6] = {{nullptr, art::kAmber, art::kSky},  {nullptr, art::kAmber, art::kSky},
+                              {"A+", 0xF6C83C, art::kCoral},        {"A", 0xF6B73C, art::kPlum},
+                              {"B", 0xC9D3E6, art::kSky},          {"C", 0xD99A5E, art::kLeaf}};
+constexpr f32 kRosetteY = 0.012f;
+
+void Rosette(Canvas& c, const Award& a) {
+  for (f32 side : {-1.0f, 1.0f}) {
+    c.Polygon({{side * 0.01f, -0.01f}, {side * 0.05f, -0.085f}, {side * 0.028f, -0.074f}, {side * 0.014f, -0.092f},
+               {side * -0.012f, -0.018f}});
+    c.FillAndStroke(a.tails);
+  }
+  for (int k = 0; k < 14; ++k) {
+    const f32 ang = f32(k) * 3.1416f / 7;
+    c.Ellipse(0.037f * std::cos(ang), kRosetteY + 0.037f * std::sin(ang), 0.032f, 0.032f);
+    c.FillAndStroke(k % 2 ? a.petals : art::Lighter(a.petals, 0.25f));
+  }
+  c.Ellipse(0, kRosetteY, 0.062f, 0.062f);
+  c.FillAndStroke(art::kCream);
+  c.Ellipse(0, kRosetteY, 0.052f, 0.052f);
+  c.Stroke(art::Darker(a.petals, 0.2f), 0.8f);
+  cairo_new_path(c.Cr());
+  if (a.mark)
+    c.Text(a.mark, 0, kRosetteY, std::string(a.mark).size() > 1 ? 0.03f : 0.038f, art::kInk, Align::Centre, 0, 0.054f);
+  else
+    c.DrawSign(Sign::Star, 0, kRosetteY, 0.04f, art::kAmber);
+}
+
 void DescribeRibbon(AnimAssetSpec* desc) {
   DrawnAt(desc, 2);
-  desc->width = 0.2f, desc->height = 0.2f;
-  Underlay(desc, "kRosetteClip", 0.14f, 0.16f, [](Canvas& c) {
-    for (f32 side : {-1.0f, 1.0f}) {
-      c.Polygon({{side * 0.008f, -0.01f}, {side * 0.04f, -0.07f}, {side * 0.022f, -0.06f}, {side * 0.01f, -0.075f},
-                 {side * -0.01f, -0.015f}});
-      c.FillAndStroke(art::kSky);
-    }
-    for (int k = 0; k < 12; ++k) {
-      const f32 a = f32(k) * 3.1416f / 6;
-      c.Ellipse(0.03f * std::cos(a), 0.015f + 0.03f * std::sin(a), 0.026f, 0.026f);
-      c.FillAndStroke(art::kAmber);
-    }
-    c.Ellipse(0, 0.015f, 0.045f, 0.045f);
-    c.FillAndStroke(art::kCream);
-    c.DrawSign(Sign::Star, 0, 0.015f, 0.03f, art::kAmber);
-  });
-  for (auto& clip : desc->clips)
-    if (clip.name != "kRosetteClip") clip.bare = true;
+  desc->width = 0.24f, desc->height = 0.26f;
+  for (auto& clip : desc->clips) clip.bare = true;
+  AnimClipSpec* ribbon = Find(desc, "kRibbonClip");
+  AnimClipSpec* appear = Find(desc, "kRibbonAppearClip");
+  if (!ribbon || !appear) return;
+  ribbon->frames = std::max<u16>(ribbon->frames, 6);
+  look::FramePictures(desc, "kRibbonClip", 0, 0, 0.16f, 0.2f, look::PerFrame(Find(desc, "kRibbonClip")->frames, [](Canvas& c, u16 f) {
+    Rosette(c, kAwards[std::min<u16>(f, 5)]);
+  }));
+  // Dropping in: above, falling, a bounce, then at rest from the clip's last third on.
+  const u16 n = std::max<u16>(Find(desc, "kRibbonAppearClip")->frames, 8);
+  Find(desc, "kRibbonAppearClip")->frames = n;
+  std::vector<f32> ys(n, 0.0f);
+  for (u16 f = 0; f < n; ++f) {
+    const f32 t = f32(f) / f32(n - 1);
+    if (t < 0.4f) ys[f] = 0.09f * (1 - (t / 0.4f) * (t / 0.4f));
+    else if (t < 0.65f) ys[f] = 0.014f * std::sin((t - 0.4f) / 0.25f * 3.1416f);
+  }
+  Travel(desc, "kRibbonClip", "kRibbonAppearClip", ys);
+  ribbon = Find(desc, "kRibbonClip");
+  ribbon->shownIn.erase(ribbon->shownIn.begin());  // nothing before it comes
+  ribbon->shownAt.erase(ribbon->shownAt.begin());
+  if (AnimClipSpec* plus = Find(desc, "kPlusTwoClip")) {
+    const u16 m = std::max<u16>(plus->frames, 2);
+    plus->frames = m;
+    look::FramePictures(desc, "kPlusTwoClip", 0, kRosetteY, 0.24f, 0.24f, look::PerFrame(m, [m](Canvas& c, u16 f) {
+      if (f == 0 || f + 1 >= m) return;
+      const f32 t = f32(f) / f32(m - 1);
+      for (int k = 0; k < 8; ++k) {
+        const f32 a = f32(k) * 3.1416f / 4 + t, r = 0.06f + 0.05f * t, s = 0.02f * std::sin(t * 3.1416f) + 0.002f;
+        const f32 x = r * std::cos(a), y = r * std::sin(a), w = s * 0.3f;
+        c.Polygon({{x, y + s}, {x + w, y + w}, {x + s, y}, {x + w, y - w}, {x, y - s}, {x - w, y - w}, {x - s, y}, {x - w, y + w}});
+        c.FillAndStroke(k % 2 ? 0xFFFFFF : art::kAmber, art::kInk, 0.5f);
+      }
+    }));
+    look::Raise(desc, "kPlusTwoClip");
+  }
 }
 
 // The rules card that opens an arena level (MiniTutorialGuy, scale 1 at the screen's centre):
