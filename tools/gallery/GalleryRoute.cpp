@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LevelShots.h"
+#include "ScoreSheets.h"
 #include "Pieces/AssetFactory.h"
 
 #include <set>
@@ -129,6 +130,15 @@ class Route {
     a.kind = Action::kShot;
     a.name = name;
     a.picture = [path, view](Image* out) { return DrawLevelPicture(path, view, out); };
+    m_Actions.push_back(a);
+    return *this;
+  }
+  // A picture of a score screen filled for four players, drawn offscreen.
+  Route& SheetShot(const std::string& name, ScoreSheet sheet) {
+    Action a;
+    a.kind = Action::kShot;
+    a.name = name;
+    a.picture = [sheet](Image* out) { return DrawScoreSheet(sheet, out); };
     m_Actions.push_back(a);
     return *this;
   }
@@ -559,6 +569,15 @@ std::vector<Action> BuildRoute() {
       if (g_KeyboardHelper) g_KeyboardHelper->OnChar(c);
   });
   r.Wait(30).Shot("editor-text-entry");
+
+  // The score screens filled for four players (last: a screen binds and unbinds the menus' input),
+  // drawn offscreen: a story level's sheet, an arena level's sheet and the match wins board after
+  // it, a challenge run's sheet and a match's closing tally.
+  r.SheetShot("score-sheet-story", ScoreSheet::kStory);
+  r.SheetShot("score-sheet-arena", ScoreSheet::kArena);
+  r.SheetShot("score-sheet-arena-wins", ScoreSheet::kArenaWins);
+  r.SheetShot("score-sheet-challenge", ScoreSheet::kChallenge);
+  r.SheetShot("score-sheet-tally", ScoreSheet::kTally);
   return r.Take();
 }
 
