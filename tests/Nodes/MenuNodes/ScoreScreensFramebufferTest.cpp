@@ -316,16 +316,15 @@ TEST_F(ScoreScreensTest, TheChallengeSheetShowsEveryTime) {
     SCOPED_TRACE(LanguageName(language));
     UseLanguage(language);
     MakeGame(kGameTypeChallenge, false, "mode challenge", 4, true);
+    // Three finished (the fourth's time is not counted), in hundredths.
     for (u32 slot = 0; slot < 4; ++slot) {
       LevelPlayerRecord* r = Record(slot);
       ASSERT_NE(r, nullptr);
       r->m_Finished = slot != 3;
+      r->m_TeamPoints = 4000 + 731 * slot;
     }
-    m_Game->GetTeamScores()[0] = 4123;
-    m_Game->GetTeamScores()[1] = 5290;
     m_Game->ComputeChallengeResults();
     for (u32 slot = 0; slot < 4; ++slot) {
-      Record(slot)->m_TeamPoints = 4000 + 731 * slot;
       Record(slot)->m_LevelAward = slot;
       Record(slot)->m_LevelBest = 1;
     }
