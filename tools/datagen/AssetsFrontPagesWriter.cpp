@@ -407,6 +407,11 @@ void DescribeCinema(AnimAssetSpec* desc) {
 // page (8) eight entries with the chosen one ringed (kArenaModeClip's frame); on the editor's pages
 // (18 to 33) the arrows that turn them. The menu writes each page's words over the sheet; a page's
 // sign sits where its words leave room.
+// The page each mode of the arena list opens (the list's order), and the ball game's page with the
+// page of its moves after it.
+constexpr u16 kArenaModePages[8] = {16, 13, 9, 11, 15, 17, 14, 12};
+constexpr u16 kBallGamePage = 9, kBallMovesPage = 10;
+
 void DescribeHowToPlay(AnimAssetSpec* desc) {
   DrawnAt(desc, 1);
   desc->width = 3.56f, desc->height = 2.0f;
@@ -446,7 +451,10 @@ void DescribeHowToPlay(AnimAssetSpec* desc) {
   const Area arena[8] = {{-0.51f, -0.02f, 0.23f, 0.07f},   {-0.51f, -0.02f, -0.02f, -0.18f}, {-0.51f, -0.02f, -0.28f, -0.43f},
                          {-0.51f, -0.02f, -0.52f, -0.68f}, {0.03f, 0.51f, 0.23f, 0.07f},     {0.03f, 0.51f, -0.02f, -0.18f},
                          {0.03f, 0.51f, -0.28f, -0.43f},   {0.03f, 0.51f, -0.52f, -0.68f}};
-  const Sign arenaSigns[8] = {Sign::Heart, Sign::Flag, Sign::Gem, Sign::Skull, Sign::Globe, Sign::Crown, Sign::Hand, Sign::Clock};
+  // In the list's order (Muckle, Grab the Gold, Ball Game, Color the World, King of the Hill, Soul
+  // Snatcher, Capture the Horse, Challenge), each mode's sign and colour of the mode board.
+  const Sign arenaSigns[8] = {Sign::Sword, Sign::Gem, Sign::Globe, Sign::Heart, Sign::Crown, Sign::Skull, Sign::Flag, Sign::Clock};
+  const u32 arenaColours[8] = {art::kCoral, art::kAmber, art::kSky, art::kCoral, art::kAmber, art::kPlum, art::kLeaf, art::kTeal};
   if (AnimClipSpec* modes = Find(desc, "kArenaModeClip")) {
     modes->bare = true;
     modes->frames = 8;
@@ -455,9 +463,10 @@ void DescribeHowToPlay(AnimAssetSpec* desc) {
     for (u16 i = 0; i < 8; ++i) {
       const Box b = view(arena[i]);
       const Sign sign = arenaSigns[i];
+      const u32 colour = arenaColours[i];
       Part(desc, "kArena" + std::to_string(i) + "Clip", "kArenaModeClip", {}, b.x, b.y, b.w, b.h, [=](Canvas& c) {
         c.Button(0, 0, b.w - c.Px(8), b.h - c.Px(8), art::kDuskLight);
-        c.DrawSign(sign, -b.w / 2 + b.h * 0.5f, 0, b.h * 0.55f, art::kAmber);
+        c.DrawSign(sign, -b.w / 2 + b.h * 0.5f, 0, b.h * 0.55f, colour);
       });
       Part(desc, "kArenaRing" + std::to_string(i) + "Clip", "kArenaModeClip", {i}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
            RingArt(b.w + 0.05f, b.h + 0.05f));
@@ -489,11 +498,18 @@ void DescribeHowToPlay(AnimAssetSpec* desc) {
     }
     const bool onLeft = left > -0.9f || right > 1.1f;
     const f32 x = onLeft ? -1.35f : 1.35f;
-    const Sign sign = p < 3 ? Sign::Book : p < 6 ? Sign::Gem : p < 8 ? Sign::ArrowUp : p < 18 ? Sign::Crown : Sign::Pencil;
-    Part(desc, "kPageSign" + std::to_string(p) + "Clip", "kPageClip", {p}, x, 0.05f, 0.5f, 0.5f, [sign](Canvas& c) {
+    Sign sign = p < 3 ? Sign::Book : p < 6 ? Sign::Gem : p < 8 ? Sign::ArrowUp : p < 18 ? Sign::Crown : Sign::Pencil;
+    u32 colour = art::kAmber;
+    // An arena mode's page wears its mode's sign (the ball game's moves page the ball game's).
+    for (u32 m = 0; m < 8; ++m)
+      if (p == kArenaModePages[m] || (p == kBallMovesPage && kArenaModePages[m] == kBallGamePage)) {
+        sign = arenaSigns[m];
+        colour = arenaColours[m];
+      }
+    Part(desc, "kPageSign" + std::to_string(p) + "Clip", "kPageClip", {p}, x, 0.05f, 0.5f, 0.5f, [sign, colour](Canvas& c) {
       c.Ellipse(0, 0, 0.42f, 0.42f);
       c.FillAndStroke(art::kDuskLight);
-      c.DrawSign(sign, 0, 0, 0.26f, art::kAmber);
+      c.DrawSign(sign, 0, 0, 0.26f, colour);
     });
     Find(desc, "kPageSign" + std::to_string(p) + "Clip")->track = 1;  // one track for every page's sign
   }
@@ -1819,7 +1835,7 @@ void DescribeRulesCard(AnimAssetSpec* desc) {
       {"kColorRulesClip", 0, Sign::Pencil, Sign::People, art::kLeaf},
       {"kKingRulesClip", 1, Sign::Crown, Sign::Clock, art::kAmber},
       {"kGoldRulesClip", 2, Sign::Gem, Sign::Flag, art::kAmber},
-      {"kSoulRulesClip", 3, Sign::Heart, Sign::People, art::kPlum},
+      {"kSoulRulesClip", 3, Sign::Skull, Sign::People, art::kPlum},
       {"kClassRulesClip", 4, Sign::Book, Sign::Star, art::kTeal},
       {"kMuckleRulesClip", 5, Sign::Sword, Sign::Skull, art::kCoral},
       {"kHorseRulesClip", 6, Sign::Flag, Sign::ArrowRight, art::kSky},
