@@ -167,6 +167,28 @@ TEST_F(MenuFramebufferTest, MenuPiecesDrawOnTheGeneratedData) {
   Keep(message, "MessageBox");
 }
 
+// The cinema page's header is written across the board's top (its letters between y 0.69 and 0.9):
+// no poster reaches into that band, whatever poster is chosen, so each row of it shows only the
+// board.
+TEST_F(MenuFramebufferTest, TheCinemaPostersLeaveTheHeaderItsBand) {
+  auto cinema = Load<MenuCinemaPiece>("Menu_Cinema");
+  for (u32 chosen : {0u, 1u, 5u}) {
+    SetFrame(*cinema, "kMainClip", chosen);
+    const Image page = Frame([&] { cinema->Draw(-945000); });
+    EXPECT_GT(Inked(page, -0.6f, 0.27f, 0.6f, 0.6f), 10000u) << "the two posters under the header";
+    u32 off = 0;
+    for (u32 y = Py(0.9f); y < Py(0.69f); ++y) {
+      const u8* left = page.At(Px(-0.7f), y);
+      for (u32 x = Px(-0.7f); x < Px(0.7f); ++x) {
+        const u8* p = page.At(x, y);
+        off += std::abs(p[0] - left[0]) + std::abs(p[1] - left[1]) + std::abs(p[2] - left[2]) > 12;
+      }
+    }
+    EXPECT_EQ(off, 0u) << "poster " << chosen << " chosen";
+    Keep(page, "Cinema");
+  }
+}
+
 TEST_F(MenuFramebufferTest, ScoreScreenPiecesDrawOnTheGeneratedData) {
   auto card = Load<ScorecardPiece>("Scorecards");
   auto cardBackground = Load<ScorecardBGPiece>("Scorecards_BG");

@@ -346,7 +346,7 @@ void DescribeColourSlider(AnimAssetSpec* desc) {
 
 // ---- The cinema ----
 
-// Menu_Cinema at scale 2: ten posters on their mouse areas, each locked (kUnlockNClip frame 1:
+// Menu_Cinema at scale 2: ten posters on their mouse areas (below the header), each locked (kUnlockNClip frame 1:
 // grey, with a lock) or open (frame 0: its movie's colour and a film strip); kMainClip's frame
 // rings the chosen poster. A dark strip under each poster carries its title (written by the menu).
 void DescribeCinema(AnimAssetSpec* desc) {
@@ -369,9 +369,14 @@ void DescribeCinema(AnimAssetSpec* desc) {
       {{-0.66f, -0.35f, -0.08f, -0.63f}, -0.9f, -0.633f, 0x7A3A4E}, {{-0.33f, -0.02f, -0.33f, -0.87f}, -0.31f, -0.88f, 0x4A5058},
       {{0.01f, 0.32f, -0.33f, -0.87f}, 0.3f, -0.88f, 0x6A4A2A},   {{0.35f, 0.66f, -0.08f, -0.63f}, 0.9f, -0.633f, 0x34406A},
   };
+  // The menu writes the page's header across the top (its letters reach down to y 0.69): the two
+  // posters whose mouse areas run up under it are drawn from below it, the rest of their areas bare.
+  constexpr f32 kUnderHeader = 0.64f;
   for (u16 i = 0; i < 10; ++i) {
     const Poster& p = posters[i];
-    const Box b = ToAsset(p.area, kScale);
+    Area drawn = p.area;
+    drawn.top = std::min(drawn.top, kUnderHeader);
+    const Box b = ToAsset(drawn, kScale);
     const std::string clip = "kUnlock" + std::to_string(i + 1) + "Clip";
     if (Find(desc, clip)) {
       ShowOn(desc, clip, "kMainClip", {}, b.x, b.y + 0.012f);
