@@ -1139,31 +1139,29 @@ void DescribeMoneyCounter(AnimAssetSpec* desc) {
 }
 
 // The act sign that drops in as a story level opens (ActNameSigns, scale 1 at the screen's centre):
-// a red theatre banner with the act's numeral (kActNumClip) and under it a tag with the scene's
-// stars (kSceneNumClip); the finale's banner has a crown, the encore's a heart. The down clips drop
-// a sign from over the screen to the upper middle (under the gem counter), the up clips lift it away (kMainClip: 0 and 1 the
-// act, 2 and 3 the finale, 4 and 5 the encore).
+// a red theatre banner with the act's numeral (kActNumClip) and beside it a tag with the scene's
+// stars (kSceneNumClip); the finale's banner has a crown, the encore's a heart. It hangs in the top
+// band of the screen right of the gem counter's plate, where nothing else the level shows stands
+// (the subtitles, the pause menu's level name and the lobby doors' previews are all below it). The
+// down clips drop a sign from over the screen into that band, the up clips lift it away (kMainClip:
+// 0 and 1 the act, 2 and 3 the finale, 4 and 5 the encore).
 void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
   DrawnAt(desc, 1);
   desc->width = 1.0f, desc->height = 0.6f;
   AnimClipSpec* main = Find(desc, "kMainClip");
   if (!main) return;
   main->bare = true;
+  constexpr f32 kBannerW = 0.17f, kBannerH = 0.078f;
   auto banner = [](Canvas& c, f32 w, f32 h) {
-    c.RoundRect(0, h * 0.5f + 0.05f, w * 0.9f, 0.018f, 0.009f);  // the rod it hangs from
+    c.RoundRect(0, h * 0.5f + 0.008f, w * 1.1f, 0.012f, 0.006f);  // the rod it hangs from
     c.FillAndStroke(art::kAmber);
-    c.Polygon({{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {0, -h / 2 - 0.05f}, {-w / 2, -h / 2}});
+    c.Polygon({{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {0, -h / 2 - 0.018f}, {-w / 2, -h / 2}});
     c.FillVertical(0xD8443C, 0x8E2228);
     c.Stroke(art::kInk, 1.5f);
     cairo_new_path(c.Cr());
-    for (f32 x : {-w / 2 + 0.03f, w / 2 - 0.03f}) {
-      c.RoundRect(x, 0, 0.012f, h * 0.9f, 0.006f);
+    for (f32 x : {-w / 2 + 0.02f, w / 2 - 0.02f}) {
+      c.RoundRect(x, 0, 0.01f, h * 0.85f, 0.005f);
       c.Fill(art::kAmber, 0.9f);
-    }
-    for (f32 x : {-w * 0.3f, w * 0.3f}) {  // the cords
-      cairo_move_to(c.Cr(), x, h / 2);
-      cairo_line_to(c.Cr(), x * 0.8f, h / 2 + 0.05f);
-      c.Stroke(art::kAmber, 1);
     }
   };
   const char* const numerals[3] = {"I", "II", "III"};
@@ -1171,41 +1169,42 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
     std::vector<ClipArt> frames;
     for (u16 f = 0; f < act->frames; ++f)
       frames.push_back([=](Canvas& c) {
-        banner(c, 0.34f, 0.26f);
-        c.Text(numerals[f % 3], 0, 0.01f, 0.12f, art::kCream, Align::Centre, 1.5f, 0.26f);
+        banner(c, kBannerW, kBannerH);
+        c.Text(numerals[f % 3], 0, 0.002f, 0.05f, art::kCream, Align::Centre, 1.2f, kBannerW - 0.05f);
       });
-    look::FramePictures(desc, "kActNumClip", 0, 0, 0.42f, 0.42f, frames);
+    look::FramePictures(desc, "kActNumClip", 0, 0, 0.24f, 0.14f, frames);
   }
   if (AnimClipSpec* scene = Find(desc, "kSceneNumClip")) {
     std::vector<ClipArt> frames;
     for (u16 f = 0; f < scene->frames; ++f)
       frames.push_back([=](Canvas& c) {
-        // A cream tag on two strings under the banner, with one to three stars.
-        for (f32 x : {-0.07f, 0.07f}) {
-          cairo_move_to(c.Cr(), x, 0.035f);
-          cairo_line_to(c.Cr(), x, 0.07f);
+        // A cream tag on two strings from over the screen's edge, with one to three stars.
+        for (f32 x : {-0.06f, 0.06f}) {
+          cairo_move_to(c.Cr(), x, 0.07f);
+          cairo_line_to(c.Cr(), x, 0.028f);
           c.Stroke(art::kInk, 1);
         }
-        c.RoundRect(0, 0, 0.22f, 0.075f, 0.02f);
+        c.RoundRect(0, 0, 0.17f, 0.056f, 0.016f);
         c.FillAndStroke(art::kCream);
         const u32 n = f % 3 + 1;
         for (u32 k = 0; k < n; ++k)
-          c.DrawSign(Sign::Star, (f32(k) - f32(n - 1) / 2) * 0.06f, 0, 0.05f, art::kAmber);
+          c.DrawSign(Sign::Star, (f32(k) - f32(n - 1) / 2) * 0.046f, 0, 0.038f, art::kAmber);
       });
-    look::FramePictures(desc, "kSceneNumClip", 0, 0, 0.26f, 0.16f, frames);
+    look::FramePictures(desc, "kSceneNumClip", 0, 0, 0.22f, 0.16f, frames);
   }
-  Part(desc, "kFinaleSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
-    banner(c, 0.42f, 0.26f);
-    c.DrawSign(Sign::Crown, 0, 0.02f, 0.13f, art::kAmber);
-    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kCream);
+  Part(desc, "kFinaleSignClip", "", {}, 0, 0, 0.34f, 0.14f, [=](Canvas& c) {
+    banner(c, 0.28f, kBannerH);
+    c.DrawSign(Sign::Crown, 0, 0.004f, 0.05f, art::kAmber);
+    for (f32 x : {-0.085f, 0.085f}) c.DrawSign(Sign::Star, x, -0.004f, 0.032f, art::kCream);
   });
-  Part(desc, "kEncoreSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
-    banner(c, 0.42f, 0.26f);
-    c.DrawSign(Sign::Heart, 0, 0.01f, 0.12f, art::kCream);
-    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kAmber);
+  Part(desc, "kEncoreSignClip", "", {}, 0, 0, 0.34f, 0.14f, [=](Canvas& c) {
+    banner(c, 0.28f, kBannerH);
+    c.DrawSign(Sign::Heart, 0, 0.002f, 0.048f, art::kCream);
+    for (f32 x : {-0.085f, 0.085f}) c.DrawSign(Sign::Star, x, -0.004f, 0.032f, art::kAmber);
   });
-  // The paths: from over the screen's top to the upper middle with a small bounce, and back.
-  constexpr f32 kRest = 0.44f, kAbove = 1.35f;  // resting just under the gem counter at 0.7
+  // The paths: from over the screen's top down into the top band with a small bounce, and back.
+  constexpr f32 kRest = 0.93f, kAbove = 1.15f;
+  constexpr f32 kSignX = 0.68f, kSceneX = kSignX + 0.2f, kSceneLower = 0.01f;
   auto path = [&](const char* clip, bool down, f32 lower) {
     std::vector<f32> ys;
     AnimClipSpec* c = Find(desc, clip);
@@ -1215,10 +1214,10 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
       f32 y;
       if (down) {
         const f32 e = 1 - (1 - t) * (1 - t) * (1 - t);
-        y = kAbove + (kRest - kAbove) * e - 0.03f * std::sin(t * 3.1416f) * (t > 0.6f ? 1.0f : 0.0f);
+        y = kAbove + (kRest - kAbove) * e - 0.008f * std::sin(t * 3.1416f) * (t > 0.6f ? 1.0f : 0.0f);
       } else {
         const f32 e = t * t;
-        y = kRest + (kAbove + 0.2f - kRest) * e;
+        y = kRest + (kAbove + 0.1f - kRest) * e;
       }
       ys.push_back(y - lower);
     }
@@ -1234,27 +1233,35 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
   bareChild("kSceneDownClip", 0), bareChild("kSceneUpClip", 1);
   bareChild("kFinaleDownClip", 2), bareChild("kFinaleUpClip", 3);
   bareChild("kEncoreDownClip", 4), bareChild("kEncoreUpClip", 5);
-  Travel(desc, "kActNumClip", "kActDownClip", path("kActDownClip", true, 0), "kActUpClip", path("kActUpClip", false, 0));
-  Travel(desc, "kSceneNumClip", "kSceneDownClip", path("kSceneDownClip", true, 0.23f), "kSceneUpClip",
-         path("kSceneUpClip", false, 0.23f));
-  Travel(desc, "kFinaleSignClip", "kFinaleDownClip", path("kFinaleDownClip", true, 0), "kFinaleUpClip",
-         path("kFinaleUpClip", false, 0));
-  Travel(desc, "kEncoreSignClip", "kEncoreDownClip", path("kEncoreDownClip", true, 0), "kEncoreUpClip",
-         path("kEncoreUpClip", false, 0));
+  // Along a path at the sign's x.
+  auto hang = [&](const char* clip, const char* down, const char* up, f32 x, f32 lower) {
+    Travel(desc, clip, down, path(down, true, lower), up, path(up, false, lower));
+    AnimClipSpec* c = Find(desc, clip);
+    if (!c) return;
+    for (auto& at : c->shownAt) at.first = x;
+    for (auto& more : c->alsoShownBy)
+      for (auto& at : more.shownAt) at.first = x;
+  };
+  hang("kActNumClip", "kActDownClip", "kActUpClip", kSignX, 0);
+  hang("kSceneNumClip", "kSceneDownClip", "kSceneUpClip", kSceneX, kSceneLower);
+  hang("kFinaleSignClip", "kFinaleDownClip", "kFinaleUpClip", kSignX + 0.05f, 0);
+  hang("kEncoreSignClip", "kEncoreDownClip", "kEncoreUpClip", kSignX + 0.05f, 0);
 }
 
-// The story level's gem counter (GemCounter, scale 1 at (0, 0.7) of the screen): a dark plate with
-// three sockets for the level's gems and one for the yarn. A gem's flash clip (kGemFlash1Clip..7)
+// The story level's gem counter (GemCounter, scale 1 at (0, 0.7) of the screen): a dark plate at the
+// top edge of the screen (0.225 over the point) with three sockets for the level's gems and one for
+// the yarn. A gem's flash clip (kGemFlash1Clip..7)
 // plays once when it is found and stays on its last frame: frame 0 an empty socket (the fourth to
 // seventh gems have none), then a flash and the gem, which is the gem or the strawberry by
 // kGemStrawberryClip's frame; the yarn (kYarnDrop1Clip, its colour by kYarnOrangeClip's frame) drops
-// into its socket. With three gems the exit sign drops under the plate (kExitOnOffClip 1, the sign
-// sliding down over kExitDropClip with the word of kLangExitClip, sparkles over kExitFlourishClip).
+// into its socket. With three gems the exit sign comes out beside the plate (kExitOnOffClip 1, the
+// sign sliding out over kExitDropClip with the word of kLangExitClip, sparkles over kExitFlourishClip).
 void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
   DrawnAt(desc, 1);
   desc->width = 0.8f, desc->height = 0.4f;
   if (!Find(desc, "kGemFlash1Clip")) return;
   constexpr f32 kSlot = 0.075f, kYarnX = 0.13f;
+  constexpr f32 kPlateRise = 0.225f;  // the plate's middle over the counter's point
   const f32 gemX[7] = {-0.22f, -0.12f, -0.02f, 0.23f, 0.31f, 0.39f, 0.47f};
   look::Add(desc, "kPlateClip");
   Picture(desc, "kPlateClip", 0, 0, 0.56f, 0.16f, [=](Canvas& c) {
@@ -1351,28 +1358,26 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
       }
     }
   }
-  // The exit sign under the plate.
+  // The exit sign slides out from behind the plate's left end to beside it (under the plate stand
+  // the pause menu's level name and the subtitles; the extra gems take its right).
+  constexpr f32 kExitFrom = -0.2f, kExitTo = -0.45f;
   const std::string word0 = texts.Word("kLangExitClip", 0, "Exit");
   if (Find(desc, "kExitOnOffClip") && Find(desc, "kExitDropClip")) {
     Find(desc, "kExitOnOffClip")->bare = true;
     ShowOn(desc, "kExitDropClip", "kExitOnOffClip", {1});
     Find(desc, "kExitDropClip")->bare = true;
     const u16 n = std::max<u16>(Find(desc, "kExitDropClip")->frames, 2);
-    std::vector<f32> ys;
+    std::vector<f32> xs;
     for (u16 f = 0; f < n; ++f) {
       const f32 t = std::min(1.0f, f32(f) / f32(n - 1) * 1.5f);
-      ys.push_back(-0.03f - 0.1f * (1 - (1 - t) * (1 - t)));
+      xs.push_back(kExitFrom + (kExitTo - kExitFrom) * (1 - (1 - t) * (1 - t)));
     }
     Part(desc, "kExitSignClip", "kExitDropClip", {}, 0, 0, 0.3f, 0.12f, [](Canvas& c) {
-      for (f32 x : {-0.07f, 0.07f}) {
-        cairo_move_to(c.Cr(), x, 0.045f);
-        cairo_line_to(c.Cr(), x, 0.06f);
-        c.Stroke(art::kInk, 1.2f);
-      }
       c.Button(0, 0, 0.26f, 0.075f, art::kLeaf, 0.02f);
       c.DrawSign(Sign::ArrowRight, 0.1f, 0, 0.035f, art::kCream);
     });
-    Travel(desc, "kExitSignClip", "kExitDropClip", ys);
+    Travel(desc, "kExitSignClip", "kExitDropClip", std::vector<f32>(n, 0.0f));
+    for (u16 f = 0; f < n; ++f) Find(desc, "kExitSignClip")->shownAt[f].first = xs[f];
     if (Find(desc, "kLangExitClip")) {
       std::vector<ClipArt> words;
       for (u32 l = 0; l < kArtLanguages; ++l) {
@@ -1380,10 +1385,8 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
         words.push_back([word](Canvas& c) { c.Text(word, 0, 0, 0.03f, art::kCream, Align::Centre, 0.7f, 0.16f); });
       }
       look::FramePictures(desc, "kLangExitClip", 0, 0, 0.2f, 0.07f, words);
-      ys.resize(n);
-      std::vector<f32> wordYs = ys;
-      Travel(desc, "kLangExitClip", "kExitDropClip", wordYs);
-      for (auto& at : Find(desc, "kLangExitClip")->shownAt) at.first = -0.02f;
+      Travel(desc, "kLangExitClip", "kExitDropClip", std::vector<f32>(n, 0.0f));
+      for (u16 f = 0; f < n; ++f) Find(desc, "kLangExitClip")->shownAt[f].first = xs[f] - 0.02f;
       look::Raise(desc, "kLangExitClip");
     }
   }
@@ -1399,9 +1402,13 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
           c.DrawSign(Sign::Star, x, y + (i % 2 ? 0.05f : -0.05f), 0.05f * (1 - t) + 0.012f, art::kAmber);
         }
       });
-    look::FramePictures(desc, "kExitFlourishClip", 0, -0.13f, 0.44f, 0.28f, frames);
-    ShowOn(desc, "kExitFlourishClip", "kExitOnOffClip", {1}, 0, -0.13f);
+    look::FramePictures(desc, "kExitFlourishClip", kExitTo, 0, 0.44f, 0.28f, frames);
+    ShowOn(desc, "kExitFlourishClip", "kExitOnOffClip", {1}, kExitTo, 0);
   }
+  // The whole counter stands at the top of the screen, over the subtitles' line and the pause
+  // menu's level name (both under its point) and over the lobby doors' previews.
+  for (auto& clip : desc->clips)
+    if (clip.parent.empty()) clip.offsetY += kPlateRise;
 }
 
 // ---- The story score screen ----
