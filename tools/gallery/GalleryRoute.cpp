@@ -311,7 +311,8 @@ std::vector<Action> BuildRoute() {
   // by door to the first chapter, its lobby, its first level played to the exit and the score screen;
   // the pause menu and its exit question on the way.
   r.WaitFor("the count-in", InGame(true, 6)).Wait(45).Shot("story-count-in");
-  r.WaitFor("the opening movie", SkipTo(true, 11)).Wait(120).Shot("story-opening-movie");
+  // The movie runs two seconds: the picture is taken in its first, before it ends into the hub.
+  r.WaitFor("the opening movie", SkipTo(true, 11)).Wait(40).Shot("story-opening-movie");
   r.WaitFor("outside the playhouse", SkipTo(true, 7)).Wait(60).Shot("hub-playhouse");
   r.WaitFor("the pause menu", [] {
      auto* pause = static_cast<BaseMenuNode*>(FindNode("LocalPauseMenuNode"));
@@ -335,6 +336,8 @@ std::vector<Action> BuildRoute() {
     r.WaitFor("a hub door", Through(true, level, x));
   r.WaitFor("the chapter's title card", [] { return HasNode("CampaignMenuNode"); }).Wait(40).Shot("chapter-title-card");
   r.WaitFor("the chapter's lobby", InGame(false, -3)).Wait(60).Shot("chapter-lobby");
+  // At the first level's door its preview opens over it.
+  r.WaitFor("at the first level's door", Walk(false, -3, 8.5f)).Wait(60).Shot("chapter-lobby-door");
   r.WaitFor("the first level's door", Through(false, -3, 8.5f));
   r.WaitFor("the first level", InGame(false, 0)).Wait(90).Shot("level-story-play");
   r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
