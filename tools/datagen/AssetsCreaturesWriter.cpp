@@ -12,6 +12,7 @@
 #include "AssetsLook.h"
 #include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
+#include "Pieces/Creatures/AISpammerPiece.h"
 
 namespace datagen {
 namespace {
@@ -237,45 +238,69 @@ ClipArt CatSaucer() {
   };
 }
 
-// ---- the fighter ----
+// ---- the fighter and the PDA guy ----
+// Both act out the player's states (AI_newspammer: kMainClip's frame is the state) in the puppet's
+// poses, as a salesman in a slate suit with a coral tie, a small head of his own with slicked hair,
+// a headset and a frown, holding his PDA while he walks and stands.
 
-ClipArt Brawler() {
-  return [](Canvas& c) {
-    const f32 w = kCellW * 0.85f, h = kCellH * 0.95f;
-    const u32 suit = 0x3F6FB5, skin = 0xF0C49A;
-    // Legs and feet.
-    for (f32 lx : {-0.15f, 0.15f}) {
-      c.RoundRect(w * lx, h * 0.16f, w * 0.16f, h * 0.3f, w * 0.04f);
-      c.FillAndStroke(art::Darker(suit, 0.3f), art::kInk, kLine);
-      c.RoundRect(w * lx + w * 0.04f, h * 0.03f, w * 0.24f, h * 0.07f, w * 0.03f);
-      c.FillAndStroke(art::kInk, art::kInk, kLine);
-    }
-    // Body with a belt.
-    c.RoundRect(0, h * 0.45f, w * 0.5f, h * 0.36f, w * 0.1f);
-    c.FillVertical(art::Lighter(suit, 0.15f), suit);
-    c.Stroke(art::kInk, kLine * 0.8f);
-    c.RoundRect(0, h * 0.32f, w * 0.5f, h * 0.05f, 0);
-    c.Fill(art::kInk);
-    // Fists up.
-    for (f32 fx : {0.32f, -0.28f}) {
-      c.Ellipse(w * fx, h * 0.55f, w * 0.17f, h * 0.15f);
-      c.FillAndStroke(skin, art::kInk, kLine);
-    }
-    // Head with a headband and a scowl.
-    c.Ellipse(w * 0.04f, h * 0.8f, w * 0.42f, h * 0.36f);
-    c.FillAndStroke(skin, art::kInk, kLine);
-    c.RoundRect(w * 0.04f, h * 0.88f, w * 0.44f, h * 0.06f, 0);
-    c.Fill(art::kCoral);
-    c.Polygon({{-w * 0.19f, h * 0.88f}, {-w * 0.34f, h * 0.95f}, {-w * 0.32f, h * 0.82f}});
-    c.Fill(art::kCoral);
-    for (f32 ex : {0.04f, 0.16f}) {
-      c.Ellipse(w * ex, h * 0.79f, w * 0.06f, h * 0.07f);
-      c.Fill(art::kInk);
-    }
-    c.RoundRect(w * 0.1f, h * 0.69f, w * 0.12f, h * 0.02f, 0);
-    c.Fill(art::kInk);
-    cairo_new_path(c.Cr());
+FigureCostume Salesman() {
+  FigureCostume look;
+  look.body = 0x56689A, look.shade = 0x3E4C78, look.shoes = 0x1E1A2C, look.hands = 0xF0C49A;
+  look.scale = 1.05f;
+  look.torso = [](Canvas& c, f32 w, f32 h) {
+    // The shirt's V and the tie.
+    c.Polygon({{-w * 0.22f, h * 1.02f}, {w * 0.22f, h * 1.02f}, {0, h * 0.45f}});
+    c.FillAndStroke(0xF4F0E8, art::kInk, 0.6f);
+    c.Polygon({{-w * 0.07f, h * 0.98f}, {w * 0.07f, h * 0.98f}, {w * 0.09f, h * 0.4f}, {0, h * 0.3f}, {-w * 0.09f, h * 0.4f}});
+    c.FillAndStroke(art::kCoral, art::kInk, 0.6f);
   };
+  look.head = [](Canvas& c, f32 x, f32 y, f32 tilt, bool hurt) {
+    constexpr f32 r = 0.021f;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_translate(cr, x, y - 0.008f);
+    cairo_rotate(cr, tilt);
+    c.Ellipse(0, 0, r * 2, r * 2.1f);
+    c.FillVertical(0xF6D2AE, 0xE7B286);
+    c.Stroke(art::kInk, 1);
+    // The hair, combed back over the top.
+    c.Polygon({{-r * 1.02f, r * 0.15f}, {-r * 0.8f, r * 0.85f}, {0, r * 1.12f}, {r * 0.75f, r * 0.9f}, {r * 0.95f, r * 0.45f},
+               {r * 0.3f, r * 0.62f}, {-r * 0.4f, r * 0.45f}});
+    c.FillAndStroke(0x3A2A22, art::kInk, 0.7f);
+    // The headset: a band over the ear and a microphone on a stalk.
+    c.Ellipse(-r * 0.55f, -r * 0.05f, r * 0.45f, r * 0.6f);
+    c.FillAndStroke(0x2A2438, art::kInk, 0.6f);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -r * 0.4f, -r * 0.25f);
+    cairo_line_to(cr, r * 0.55f, -r * 0.7f);
+    c.Stroke(art::kInk, 1.1f);
+    c.Ellipse(r * 0.6f, -r * 0.7f, r * 0.28f, r * 0.28f);
+    c.Fill(art::kInk);
+    // Eyes and brows: a frown, or crosses when hurt.
+    for (f32 ex : {r * 0.28f, r * 0.72f}) {
+      if (hurt) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, ex - r * 0.13f, r * 0.13f);
+        cairo_line_to(cr, ex + r * 0.13f, -r * 0.13f);
+        cairo_move_to(cr, ex - r * 0.13f, -r * 0.13f);
+        cairo_line_to(cr, ex + r * 0.13f, r * 0.13f);
+        c.Stroke(art::kInk, 0.9f);
+      } else {
+        c.Ellipse(ex, 0, r * 0.2f, r * 0.26f);
+        c.Fill(art::kInk);
+        cairo_new_path(cr);
+        cairo_move_to(cr, ex - r * 0.18f, r * 0.33f);
+        cairo_line_to(cr, ex + r * 0.16f, r * 0.24f);
+        c.Stroke(art::kInk, 0.8f);
+      }
+    }
+    cairo_new_path(cr);
+    c.RoundRect(r * 0.5f, -r * 0.5f, r * 0.4f, r * 0.08f, r * 0.04f);
+    c.Fill(0x7A2E2E);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+  };
+  return look;
 }
 
 // The pictures are drawn about the creature's origin; a picture's canvas is centred on its offset.
@@ -445,7 +470,7 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     return true;
   }
   if (name == "AI_newspammer") {
-    Look(desc, 0, kCellH * 0.5f, kCellW, kCellH * 1.1f, Brawler());
+    DescribeActingFigure(desc, Salesman(), [](u32 state) { return AISpammerPiece::StateClipName(state); });
     return true;
   }
   return false;

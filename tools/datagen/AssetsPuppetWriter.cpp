@@ -29,8 +29,6 @@ using art::Sign;
 using look::Find;
 
 constexpr u32 kBodyColour = 0xF7F3EA;   // near white, so the tint shows
-constexpr u32 kShadeColour = 0xD9D2C4;  // the far arm and leg
-constexpr u32 kShoeColour = 0x3A3350;
 // The figure stands on its origin: the soles of the standing pose touch y = 0, the point the game
 // places at the player's feet. It is about 1.2 cells of the level tall (a cell is 0.10 high), a
 // little over the player's 0.95-cell body, its head the larger part.
@@ -94,7 +92,8 @@ void InkStroke(Canvas& c, f32 width, u32 colour) {
 
 // A limb of two parts from `from`: the upper part at `angle`, the lower bent by `bend` from it. A
 // leg ends in a shoe pointing forward, an arm in a mitten (open, with its thumb up, or a fist).
-void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 bend, u32 colour, f32 width, bool foot, bool open) {
+void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 bend, u32 colour, f32 width, bool foot, bool open,
+          const FigureCostume& look) {
   cairo_t* cr = c.Cr();
   const Point mid{from.x + std::sin(angle) * length * 0.5f, from.y - std::cos(angle) * length * 0.5f};
   const f32 lower = angle - bend;
@@ -108,29 +107,34 @@ void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 bend, u32 colour, f3
     // A rounded shoe, its toe forward whatever the leg's angle, its sole a little lighter.
     const f32 sx = end.x + B(0.008f), sy = end.y - B(0.003f);
     c.RoundRect(sx, sy, B(0.032f), B(0.019f), B(0.0095f));
-    c.FillAndStroke(kShoeColour);
+    c.FillAndStroke(look.shoes);
     c.RoundRect(sx, sy - B(0.0065f), B(0.03f), B(0.0045f), B(0.002f));
-    c.Fill(0x6A6280);
+    c.Fill(art::Lighter(look.shoes, 0.3f));
     cairo_new_path(cr);
   } else {
     cairo_save(cr);
     cairo_translate(cr, end.x, end.y);
     cairo_rotate(cr, lower);
     c.Ellipse(0, -B(0.004f), B(open ? 0.024f : 0.022f), B(open ? 0.027f : 0.022f));
-    c.FillAndStroke(0xFFFFFF);
+    c.FillAndStroke(look.hands);
     if (open) {  // the thumb
       c.Ellipse(B(0.011f), B(0.002f), B(0.009f), B(0.012f));
-      c.FillAndStroke(0xFFFFFF);
+      c.FillAndStroke(look.hands);
     }
     cairo_restore(cr);
     cairo_new_path(cr);
   }
 }
 
-// The figure without its head (the head clip is worn over it).
-void DrawFigure(Canvas& c, const Pose& p) {
+// The puppet's own look.
+const FigureCostume kPuppetLook{};
+
+// The figure without its head (the puppet's head clip is worn over it; a costume's own head is drawn
+// on it).
+void DrawFigure(Canvas& c, const Pose& p, const FigureCostume& look = kPuppetLook) {
   cairo_t* cr = c.Cr();
   cairo_save(cr);
+  cairo_scale(cr, look.scale, look.scale);
   cairo_translate(cr, 0, kPivotY);
   cairo_rotate(cr, p.spin);
   cairo_translate(cr, 0, -kPivotY);
@@ -141,15 +145,15 @@ void DrawFigure(Canvas& c, const Pose& p) {
   const f32 limb = B(0.017f), legLength = B(0.04f) * LegScale(p) + p.stretch;
   const f32 elbowSlack = p.hurt ? 0.35f : 0.0f;
   // The far leg and arm first, in a shade, then the body, then the near ones.
-  Limb(c, {hips.x - B(0.009f), hips.y}, p.legBack, legLength, p.kneeBack, kShadeColour, limb, true, false);
+  Limb(c, {hips.x - B(0.009f), hips.y}, p.legBack, legLength, p.kneeBack, look.shade, limb, true, false, look);
   Limb(c, {shoulder.x - B(0.024f), shoulder.y - B(0.004f)}, p.armBack, B(0.042f), p.elbowBack + elbowSlack,
-       kShadeColour, limb * 0.9f, false, p.open);
+       look.shade, limb * 0.9f, false, p.open, look);
   cairo_save(cr);
   cairo_translate(cr, hips.x, hips.y);
   cairo_rotate(cr, -p.lean);
   // The torso: a rounded body, lit from above.
   c.RoundRect(0, bodyH / 2, bodyW, bodyH + B(0.012f), std::min(B(0.022f), bodyH * 0.45f));
-  c.FillVertical(0xFFFFFF, kBodyColour);
+  c.FillVertical(art::Lighter(look.body, 0.6f), look.body);
   c.Stroke(art::kInk, 1);
   cairo_new_path(cr);
   // A belt with its buckle, the one mark of the body that does not take the tint as a whole.
@@ -157,14 +161,25 @@ void DrawFigure(Canvas& c, const Pose& p) {
   c.FillAndStroke(0xB8B0A0, art::kInk, 0.6f);
   c.RoundRect(B(0.006f), B(0.009f), B(0.01f), B(0.009f), B(0.002f));
   c.FillAndStroke(0xE8D8A0, art::kInk, 0.5f);
-  // A patch pocket and the light down one side that rounds the body.
+  // The light down one side that rounds the body.
   c.RoundRect(-bodyW * 0.22f, bodyH * 0.55f, B(0.008f), bodyH * 0.5f, B(0.004f));
-  c.Fill(0xFFFFFF, 0.8f);
+  c.Fill(0xFFFFFF, look.head ? 0.25f : 0.8f);
   cairo_new_path(cr);
+  if (look.torso) look.torso(c, bodyW, bodyH);
   cairo_restore(cr);
-  Limb(c, {hips.x + B(0.009f), hips.y}, p.legFront, legLength, p.kneeFront, kBodyColour, limb, true, false);
+  Limb(c, {hips.x + B(0.009f), hips.y}, p.legFront, legLength, p.kneeFront, look.body, limb, true, false, look);
+  // A costume's head over the body and under the near arm (which may pass in front of it).
+  if (look.head) {
+    const Point head = HeadOf(p);
+    cairo_save(cr);
+    cairo_translate(cr, 0, kPivotY);
+    cairo_rotate(cr, -p.spin);
+    cairo_translate(cr, 0, -kPivotY);
+    look.head(c, head.x, head.y, -p.lean + p.spin, p.hurt);
+    cairo_restore(cr);
+  }
   Limb(c, {shoulder.x + B(0.024f), shoulder.y - B(0.004f)}, p.armFront, B(0.042f), p.elbowFront + elbowSlack,
-       kBodyColour, limb * 0.9f, false, p.open);
+       look.body, limb * 0.9f, false, p.open, look);
   cairo_restore(cr);
 }
 
@@ -181,7 +196,7 @@ Kind KindOf(const std::string& clip) {
     const char* part;
     Kind kind;
   } table[] = {
-      {"DblJump", Kind::Flip},     {"Jump2", Kind::Leap},        {"Climb", Kind::Climb},      {"HandHang", Kind::Hang},
+      {"StarClip", Kind::Hurt},    {"DblJump", Kind::Flip},     {"Jump2", Kind::Leap},        {"Climb", Kind::Climb},      {"HandHang", Kind::Hang},
       {"HandPull", Kind::Hang},    {"SOS", Kind::Flail},         {"Drown", Kind::Flail},      {"Walk", Kind::Walk},
       {"Slider", Kind::Walk},      {"TradingPostEnter", Kind::Walk}, {"Carry", Kind::Carry}, {"Jump", Kind::Jump},
       {"HeadBounce", Kind::Jump},  {"SkullBounce", Kind::Jump},  {"IceBounce", Kind::Jump},  {"WingFlap", Kind::Fly},
@@ -394,8 +409,9 @@ void WearHead(AnimAssetSpec* desc, const std::string& name, const std::vector<Po
 }
 
 // Gives the action clip its pose pictures and wears the head over them. A clip that plays once
-// shows its phases from start to end; a looping one spreads its cycle over its frames.
-void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
+// shows its phases from start to end; a looping one spreads its cycle over its frames. In a costume
+// with a head of its own the head is drawn into the pictures and no head clip is worn.
+void Act(AnimAssetSpec* desc, const std::string& name, Kind kind, const FigureCostume& look = kPuppetLook) {
   AnimClipSpec* clip = Find(desc, name);
   if (!clip) return;
   const u16 frames = std::max<u16>(clip->frames, 1);
@@ -409,11 +425,11 @@ void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
     poses[f] = PoseOf(kind, t);
     if (f == 0 || u32(f - 1) * pictures / frames != k) {
       const Pose pose = poses[f];
-      art[f] = [pose](Canvas& c) { DrawFigure(c, pose); };
+      art[f] = [pose, look](Canvas& c) { DrawFigure(c, pose, look); };
     }
   }
-  look::FramePictures(desc, name, 0, 0, kPoseW, kPoseH, art);
-  WearHead(desc, name, poses, 0);
+  look::FramePictures(desc, name, 0, 0, kPoseW * look.scale, kPoseH * look.scale, art);
+  if (!look.head) WearHead(desc, name, poses, 0);
 }
 
 // The chapter tally's pose: the figure cheers on the stage while its legs grow, the clip's frame
@@ -613,6 +629,28 @@ void DrawCheeringPuppet(Canvas& c, f32 t, u32 headShape, u32 face, u32 tint) {
   cairo_translate(cr, head.x, head.y);
   Face(c, face, false);
   cairo_restore(cr);
+}
+
+void DescribeActingFigure(AnimAssetSpec* desc, const FigureCostume& costume,
+                          const std::function<const char*(u32 state)>& clipOfState) {
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  std::vector<std::string> actions;
+  std::map<std::string, std::vector<u16>> states;
+  for (u32 state = 0; state < main->frames; ++state) {
+    const char* clip = clipOfState(state);
+    if (!clip || !Find(desc, clip)) continue;
+    if (!states.count(clip)) actions.push_back(clip);
+    states[clip].push_back(u16(state));
+  }
+  for (const std::string& name : actions) {
+    AnimClipSpec* clip = Find(desc, name);
+    clip->parent = "kMainClip";
+    clip->track = 0;
+    clip->shownIn = states[name];
+    Act(desc, name, KindOf(name), costume);
+  }
 }
 
 void DescribePuppet(AnimAssetSpec* desc) {
