@@ -515,7 +515,17 @@ void HeadShape(Canvas& c, u32 shape, u32 fill) {
       break;
     }
     case 5: c.RoundRect(0, 0, s * 0.95f, s * 0.95f, s * 0.2f); break;  // the player's own picture
-    default: c.Ellipse(0, 0, s * 1.05f, s * 0.9f); break;              // enemy
+    default: {  // enemy: the gem cats' head, with pointed ears and their pink insides
+      for (f32 side : {-1.0f, 1.0f}) {
+        c.Polygon({{side * s * 0.5f, s * 0.05f}, {side * s * 0.46f, s * 0.62f}, {side * s * 0.1f, s * 0.38f}});
+        c.FillAndStroke(fill);
+        c.Polygon({{side * s * 0.4f, s * 0.2f}, {side * s * 0.4f, s * 0.5f}, {side * s * 0.2f, s * 0.34f}});
+        c.Fill(0xF2A6B8);
+        cairo_new_path(c.Cr());
+      }
+      c.Ellipse(0, 0, s * 1.05f, s * 0.9f);
+      break;
+    }
   }
   c.FillAndStroke(fill);
 }
@@ -557,6 +567,16 @@ void Face(Canvas& c, u32 n, bool enemy) {
   }
   const f32 mx = s * 0.1f, my = -s * 0.32f;
   cairo_new_path(cr);
+  if (enemy) {  // a cat's nose and whiskers
+    c.Polygon({{mx - s * 0.08f, -s * 0.1f}, {mx + s * 0.08f, -s * 0.1f}, {mx, -s * 0.19f}});
+    c.FillAndStroke(0xE86F8A, art::kInk, 0.6f);
+    for (f32 side : {-1.0f, 1.0f})
+      for (f32 dy : {0.0f, -0.09f}) {
+        cairo_move_to(cr, mx + side * s * 0.2f, -s * 0.16f + dy * 0.5f);
+        cairo_line_to(cr, mx + side * s * 0.62f, -s * 0.12f + dy);
+        ink(c.Line() * 0.7f);
+      }
+  }
   switch (enemy ? 4 : mouth) {
     case 0: cairo_arc(cr, mx, my + s * 0.12f, s * 0.22f, M_PI + 0.5, 2 * M_PI - 0.5); ink(c.Line() * 1.2f); break;  // smile
     case 1:  // open, laughing
