@@ -23,6 +23,8 @@ using look::Find;
 constexpr f32 kCellW = 0.12f, kCellH = 0.10f;
 // Outlines are thin: the figures are a cell or two tall on the screen.
 constexpr f32 kLine = 0.3f;
+// The creatures are small: their pictures get a finer resolution than the asset's default.
+constexpr f32 kPixelsPerUnit = 1600;
 
 // ---- the saw blade ----
 
@@ -56,14 +58,22 @@ ClipArt SawBlade(bool hanging) {
 
 // ---- the duckling ----
 
-void DuckBody(Canvas& c, u32 state) {
+// The duckling; `step` (0..1 of a waddle, below 0 standing) lifts the feet in turn and rocks and
+// bobs the body.
+void DuckBody(Canvas& c, u32 state, f32 step = -1) {
   const f32 w = kCellW * 0.8f, h = kCellH * 0.85f;
-  // Feet (one raised while stomping).
-  const f32 lift = state == 12 ? h * 0.25f : state == 13 ? h * 0.12f : 0;
-  c.Ellipse(-w * 0.15f, h * 0.04f, w * 0.22f, h * 0.08f);
+  const f32 phase = step < 0 ? 0 : std::sin(step * 2 * 3.14159265f);
+  // Feet (one raised while stomping, each in turn while waddling).
+  const f32 lift = state == 12 ? h * 0.25f : state == 13 ? h * 0.12f : h * 0.1f * std::max(0.0f, phase);
+  const f32 backLift = h * 0.1f * std::max(0.0f, -phase);
+  c.Ellipse(-w * 0.15f, h * 0.04f + backLift, w * 0.22f, h * 0.08f);
   c.FillAndStroke(art::kAmber, art::kInk, kLine);
   c.Ellipse(w * 0.2f, h * 0.04f + lift, w * 0.22f, h * 0.08f);
   c.FillAndStroke(art::kAmber, art::kInk, kLine);
+  cairo_t* cr = c.Cr();
+  cairo_save(cr);
+  cairo_translate(cr, 0, h * (0.04f * std::fabs(phase)));
+  cairo_rotate(cr, 0.08f * phase);
   // Body and wing.
   c.Ellipse(-w * 0.05f, h * 0.35f, w * 0.8f, h * 0.55f);
   c.FillVertical(0xFFE36A, 0xF2C23A);
@@ -93,6 +103,20 @@ void DuckBody(Canvas& c, u32 state) {
       c.FillAndStroke(0xC8E6A0, art::kInk, kLine * 0.4f);
     }
   }
+  cairo_restore(cr);
+}
+
+// The walking states on their surfaces: the duckling's feet on the floor (0), on the wall ahead
+// (1, walking up it), on the ceiling (2) and on the wall behind (3, walking down it), turned about
+// the middle of its square box (the game mirrors the picture for a duckling facing -x).
+void OnSurface(Canvas& c, u32 state) {
+  cairo_t* cr = c.Cr();
+  const f32 pivot = kCellH * 0.475f;
+  cairo_translate(cr, 0, pivot);
+  // (The last transform is the first applied.) Down the wall: turned as up it, then upside down.
+  if (state == 3 || state == 2) cairo_scale(cr, 1, -1);             // upside down
+  if (state == 1 || state == 3) cairo_rotate(cr, 3.14159265f / 2);  // feet toward +x, walking up
+  cairo_translate(cr, 0, -pivot);
 }
 
 void Egg(Canvas& c, u32 state) {
@@ -138,8 +162,28 @@ ClipArt Duckling(u32 state) {
   return [state](Canvas& c) {
     if (state == 5 || state == 6 || state == 8 || state == 9) Egg(c, state);
     else if (state == 7) Burst(c);
-    else DuckBody(c, state);
+    else if (state > 3) DuckBody(c, state);
+    // The walking states waddle on clips of their own.
   };
+}
+
+// A waddle of the walking state: eight pictures looping on a clip the state shows.
+void DuckWaddles(AnimAssetSpec* desc, f32 y, f32 w, f32 h) {
+  for (u16 state = 0; state < 4; ++state) {
+    const std::string name = look::Part(desc, "kDuckWaddle" + std::to_string(state) + "Clip", "kOrientClip", {state}, 0,
+                                        y, w, h, nullptr);
+    AnimClipSpec* clip = Find(desc, name);
+    clip->frames = 8;
+    clip->playing = clip->loop = true;
+    clip->pixelsPerUnit = kPixelsPerUnit;
+    look::FramePictures(desc, name, 0, y, w, h, look::PerFrame(8, [state, y](Canvas& c, u16 f) {
+      cairo_save(c.Cr());
+      cairo_translate(c.Cr(), 0, -y);
+      OnSurface(c, state);
+      DuckBody(c, state, f32(f) / 8);
+      cairo_restore(c.Cr());
+    }));
+  }
 }
 
 // ---- the monster ----
@@ -313,8 +357,6 @@ ClipArt About(f32 y, ClipArt art) {
   };
 }
 
-// The creatures are small: their pictures get a finer resolution than the asset's default.
-constexpr f32 kPixelsPerUnit = 1600;
 
 // ---- the toast, its toaster and the blob ----
 // (the toast's pictures follow its states, the toaster's its two main frames, the blob's its body,
@@ -442,6 +484,7 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   }
   if (name == "AI_Duckling") {
     StateFrames(desc, "kOrientClip", kCellH * 0.5f, kCellW * 1.2f, kCellH * 1.2f, &Duckling);
+    DuckWaddles(desc, kCellH * 0.5f, kCellW * 1.3f, kCellH * 1.3f);
     return true;
   }
   if (name == "AI_Monster") {
