@@ -3,6 +3,7 @@
 // (the feet of the duckling, the monster and the fighter, the bottom of a saw blade, the middle of
 // the flying saucer). Pictures face toward larger x; the game mirrors them.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,16 +189,28 @@ void DuckWaddles(AnimAssetSpec* desc, f32 y, f32 w, f32 h) {
 
 // ---- the monster ----
 
-ClipArt Monster(u32 state) {
-  return [state](Canvas& c) {
+// The monster in a state; t (0..1 of its loop, below 0 still) runs its legs and bobs it (running),
+// heaves it with its tongue out (panting) or swells it as it breathes in its sleep.
+ClipArt Monster(u32 state, f32 t = -1) {
+  return [state, t](Canvas& c) {
     const bool asleep = state == 1 || state == 11;
     const bool eating = state == 8 || state == 9 || state == 10;
-    const f32 w = kCellW * 1.5f, h = asleep ? kCellH * 0.95f : kCellH * 1.3f;
+    const f32 phase = t < 0 ? 0 : std::sin(t * 2 * 3.14159265f);
+    const f32 breath = asleep ? 1 + 0.04f * phase : state == 12 ? 1 + 0.05f * phase : 1;
+    const f32 w = kCellW * 1.5f, h = (asleep ? kCellH * 0.95f : kCellH * 1.3f) * breath;
     const u32 fur = 0x8E5CC7;
-    // Legs.
-    for (f32 lx : {-0.3f, 0.25f}) {
-      c.RoundRect(w * lx, h * 0.08f, w * 0.18f, h * 0.18f, w * 0.04f);
+    cairo_t* cr = c.Cr();
+    // Legs: running, the front and back in turn step and lift.
+    for (int leg = 0; leg < 2; ++leg) {
+      const f32 lx = leg ? 0.25f : -0.3f;
+      const f32 run = state == 0 ? (leg ? phase : -phase) : 0;
+      c.RoundRect(w * lx + w * 0.08f * run, h * 0.08f + h * 0.06f * std::max(0.0f, run), w * 0.18f, h * 0.18f, w * 0.04f);
       c.FillAndStroke(art::Darker(fur, 0.25f), art::kInk, kLine);
+    }
+    cairo_save(cr);
+    if (state == 0) {  // bouncing along, leaning into the run
+      cairo_translate(cr, 0, h * 0.05f * std::fabs(phase));
+      cairo_rotate(cr, -0.06f);
     }
     // Body with a shaggy edge.
     std::vector<std::pair<f32, f32>> body;
@@ -240,6 +253,16 @@ ClipArt Monster(u32 state) {
         c.Fill(art::kInk);
       }
     }
+    if (state == 12) {  // panting: the tongue out and bobbing
+      c.RoundRect(w * 0.3f, my - h * 0.1f - h * 0.03f * std::fabs(phase), w * 0.12f, h * 0.16f, w * 0.05f);
+      c.FillAndStroke(0xE86F8A, art::kInk, kLine * 0.8f);
+    }
+    if (asleep && t >= 0) {  // the sleeper's Z rising and fading
+      const f32 rise = std::fmod(t + 0.5f, 1.0f);
+      c.Text("z", w * 0.42f + w * 0.08f * rise, h * (1.0f + 0.35f * rise), h * (0.12f + 0.08f * rise), art::kCream,
+             art::Align::Centre, 0.4f);
+    }
+    cairo_restore(cr);
     cairo_new_path(c.Cr());
   };
 }
@@ -362,9 +385,10 @@ ClipArt About(f32 y, ClipArt art) {
 // (the toast's pictures follow its states, the toaster's its two main frames, the blob's its body,
 // spinning body and trail frames)
 
-ClipArt Toast(u32 state) {
-  return [state](Canvas& c) {
+ClipArt Toast(u32 state, f32 t = -1) {
+  return [state, t](Canvas& c) {
     if (state == 0) return;  // inside the toaster
+    const f32 phase = t < 0 ? 0 : std::sin(t * 2 * 3.14159265f);
     const f32 w = kCellW * 0.75f, h = kCellH * 0.85f;
     const bool burnt = state == 8;
     const bool apart = state == 12;
@@ -377,11 +401,16 @@ ClipArt Toast(u32 state) {
       }
       return;
     }
-    // Legs, then the slice: a rounded top over a square bottom.
-    for (f32 lx : {-0.2f, 0.2f}) {
-      c.RoundRect(w * lx, h * 0.08f - sink, w * 0.1f, h * 0.16f, w * 0.03f);
+    // Legs (stepping in turn while it runs or climbs), then the slice: a rounded top over a square
+    // bottom, bobbing with the steps.
+    for (int leg = 0; leg < 2; ++leg) {
+      const f32 lx = leg ? 0.2f : -0.2f, step = leg ? phase : -phase;
+      c.RoundRect(w * lx + w * 0.06f * step, h * 0.08f - sink + h * 0.06f * std::max(0.0f, step), w * 0.1f, h * 0.16f,
+                  w * 0.03f);
       c.FillAndStroke(art::kInk, art::kInk, kLine);
     }
+    cairo_save(c.Cr());
+    cairo_translate(c.Cr(), 0, h * 0.04f * std::fabs(phase));
     c.RoundRect(0, h * 0.5f - sink, w, h * 0.75f, w * 0.2f);
     c.FillAndStroke(crust, art::kInk, kLine);
     c.RoundRect(0, h * 0.5f - sink, w * 0.78f, h * 0.6f, w * 0.15f);
@@ -395,6 +424,7 @@ ClipArt Toast(u32 state) {
     c.RoundRect(w * 0.15f, h * 0.4f - sink, w * 0.25f, mouth, mouth * 0.4f);
     c.Fill(0x7A2E2E);
     cairo_new_path(c.Cr());
+    cairo_restore(c.Cr());
   };
 }
 
@@ -457,13 +487,29 @@ void Look(AnimAssetSpec* desc, f32 x, f32 y, f32 w, f32 h, ClipArt art) {
 }
 
 // One picture per frame of a state clip; its pictures show the state the class selects.
-void StateFrames(AnimAssetSpec* desc, const char* clip, f32 y, f32 w, f32 h, ClipArt (*state)(u32)) {
+void StateFrames(AnimAssetSpec* desc, const char* clip, f32 y, f32 w, f32 h, const std::function<ClipArt(u32)>& state) {
   AnimClipSpec* main = Find(desc, clip);
   if (!main) return;
   std::vector<ClipArt> frames;
   for (u32 s = 0; s < main->frames; ++s) frames.push_back(About(y, state(s)));
   look::FramePictures(desc, clip, 0, y, w, h, frames);
   Find(desc, clip)->pixelsPerUnit = kPixelsPerUnit;
+}
+
+// The states of a state clip that move: each shows a looping clip of its own, `frames` pictures
+// of the creature at its phase (the state's own frame is then drawn empty by its state picture).
+void StateLoops(AnimAssetSpec* desc, const char* clip, const std::vector<u16>& moving, u16 frames, f32 y, f32 w, f32 h,
+                const std::function<ClipArt(u32, f32)>& state) {
+  for (u16 s : moving) {
+    const std::string name = look::Part(desc, std::string(clip) + "Loop" + std::to_string(s), clip, {s}, 0, y, w, h, nullptr);
+    AnimClipSpec* loop = Find(desc, name);
+    loop->frames = frames;
+    loop->playing = loop->loop = true;
+    loop->pixelsPerUnit = kPixelsPerUnit;
+    look::FramePictures(desc, name, 0, y, w, h, look::PerFrame(frames, [=](Canvas& c, u16 f) {
+      About(y, state(s, f32(f) / f32(frames)))(c);
+    }));
+  }
 }
 
 }  // namespace
@@ -488,7 +534,11 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     return true;
   }
   if (name == "AI_Monster") {
-    StateFrames(desc, "kMainClip", kCellH * 0.7f, kCellW * 1.8f, kCellH * 1.45f, &Monster);
+    StateFrames(desc, "kMainClip", kCellH * 0.7f, kCellW * 1.8f, kCellH * 1.45f,
+                [](u32 s) { return s == 0 || s == 1 || s == 12 ? ClipArt([](Canvas&) {}) : Monster(s); });
+    // Running, asleep and panting move on loops of their own.
+    StateLoops(desc, "kMainClip", {0, 1, 12}, 8, kCellH * 0.75f, kCellW * 1.9f, kCellH * 1.7f,
+               [](u32 s, f32 t) { return Monster(s, t); });
     return true;
   }
   if (name == "catUFO") {
@@ -496,7 +546,11 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     return true;
   }
   if (name == "AI_sandwich") {
-    StateFrames(desc, "kMainClip", kCellH * 0.5f, kCellW, kCellH * 1.1f, &Toast);
+    StateFrames(desc, "kMainClip", kCellH * 0.5f, kCellW, kCellH * 1.1f,
+                [](u32 s) { return s == 2 || s == 10 || s == 11 ? ClipArt([](Canvas&) {}) : Toast(s); });
+    // Running and climbing step on loops of their own.
+    StateLoops(desc, "kMainClip", {2, 10, 11}, 8, kCellH * 0.5f, kCellW * 1.1f, kCellH * 1.2f,
+               [](u32 s, f32 t) { return Toast(s, t); });
     return true;
   }
   if (name == "Toaster") {
