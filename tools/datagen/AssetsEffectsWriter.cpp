@@ -566,7 +566,24 @@ void DescribeGoldCoin(AnimAssetSpec* d) {
     turn->playing = turn->loop = true;
   }
   Animate(d, idle, 0, 0, kCellW, kCellH, false, [s](Canvas& c, f32 t) {
-    Coin(c, 0, 0, s * (0.25f + 0.75f * std::fabs(std::cos(t * kPi))), s);
+    const f32 face = std::fabs(std::cos(t * kPi));
+    Coin(c, 0, 0, s * (0.25f + 0.75f * face), s);
+    // A glint crosses the face as it turns to the light, and a star winks off its rim.
+    if (face > 0.6f) {
+      Faded(c, (face - 0.6f) / 0.4f * 0.8f, [&] {
+        cairo_save(c.Cr());
+        c.Ellipse(0, 0, s * face * 0.95f, s * 0.95f);
+        cairo_clip(c.Cr());
+        cairo_new_path(c.Cr());
+        const f32 x = s * (std::sin(t * kPi * 2) * 0.4f);
+        c.Polygon({{x - s * 0.3f, -s * 0.6f}, {x - s * 0.1f, -s * 0.6f}, {x + s * 0.3f, s * 0.6f}, {x + s * 0.1f, s * 0.6f}});
+        c.Fill(0xFFFFFF, 0.8f);
+        cairo_restore(c.Cr());
+        cairo_new_path(c.Cr());
+      });
+    }
+    const f32 wink = std::sin(std::fmod(t * 2, 1.0f) * kPi);
+    if (wink > 0.3f) Twinkle(c, s * 0.42f, s * 0.4f, s * 0.32f * wink, 0xFFFFFF);
   });
   look::ShowOn(d, idle, "kMainCoin", {0}, 0, s * 0.5f);
   for (int k = 0; k < 2; ++k) {
