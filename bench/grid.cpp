@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 
 namespace {
 

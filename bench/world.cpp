@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "StandInObjNode.h"
 
 namespace {
 

@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the sanitizer build.
-set -euo pipefail
+# Sets up, builds and runs every test: the normal build, then the sanitizer build. Both builds run
+# even when the first one's tests fail, so that a red run shows every fault at once; the script
+# fails when either did.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh || exit 1
 JOBS="$(nproc)"
+failed=()
 
-BUILD_DIR=build scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$JOBS"
+if BUILD_DIR=build scripts/build.sh; then
+  ctest --test-dir build --output-on-failure -j "$JOBS" || failed+=("normal build's tests")
+else
+  failed+=("normal build")
+fi
 
 if [ "${CAPERWICK_SKIP_SANITIZE:-0}" != "1" ]; then
-  BUILD_DIR=build-asan scripts/build.sh -DCAPERWICK_SANITIZE=ON -DCAPERWICK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  # Leaks fail the tests; what the system libraries keep until exit is suppressed by library.
-  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+  if BUILD_DIR=build-asan scripts/build.sh -DCAPERWICK_SANITIZE=ON -DCAPERWICK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug; then
+    # Leaks fail the tests; what the system libraries keep until exit is suppressed by library.
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS" || failed+=("sanitizer build's tests")
+  else
+    failed+=("sanitizer build")
+  fi
 fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "All tests passed."

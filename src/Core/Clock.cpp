@@ -17,6 +17,24 @@ IClock* g_Clock = &g_RealClock;
 }  // namespace
 
 IClock& GetClock() { return *g_Clock; }
+
+namespace {
+bool g_TimePinned = false;
+u32 g_TimeSeed = 0;
+f64 g_TimeBase = 0;
+}  // namespace
+
+void PinSystemTime(u32 seed) {
+  g_TimePinned = true;
+  g_TimeSeed = seed;
+  g_TimeBase = GetClock().Now();
+}
+
+bool PinnedSystemTime(u32* time) {
+  if (!g_TimePinned) return false;
+  *time = g_TimeSeed + u32(u64((GetClock().Now() - g_TimeBase) * 1e7));
+  return true;
+}
 void SetClock(IClock* clock) { g_Clock = clock ? clock : &g_RealClock; }
 
 void Stopwatch::Start() {

@@ -27,6 +27,13 @@ class SteppedClock : public IClock {
   u64 m_Slept = 0;
 };
 
+// The system time the program seeds its random numbers from (GetSystemTimeLow). Pinned, it reads as
+// `seed` plus the clock's time since the pinning, so a run on a stepped clock seeds the same numbers
+// every time (the tests' stepped-frame mode).
+void PinSystemTime(u32 seed);
+// The pinned time in 100-nanosecond units; false when the time is not pinned.
+bool PinnedSystemTime(u32* time);
+
 class Stopwatch {
  public:
   Stopwatch() = default;

@@ -23,7 +23,16 @@ u64 g_Frames = 0;
 // A tick that is not due sleeps only while more than this remains, then spins to start on time.
 constexpr f32 kSleepThreshold = 0.003f;
 constexpr u32 kSleepMs = 2;
+bool g_Stepping = false;
+SteppedClock g_FrameClock;
 }  // namespace
+
+void StepFrames() {
+  g_Stepping = true;
+  SetClock(&g_FrameClock);
+}
+
+bool IsSteppingFrames() { return g_Stepping; }
 
 void ResetFrameTick() {
   delete g_FrameWatch;
@@ -47,7 +56,9 @@ void FrameTick() {
     g_FirstTick = 0;
   }
 
-  f32 elapsed = f32(g_FrameWatch->Elapsed());
+  // Stepping, the frame is due as soon as the last one ended: its period passes on the clock now.
+  if (g_Stepping) g_FrameClock.Advance(FramePeriod);
+  f32 elapsed = g_Stepping ? FramePeriod : f32(g_FrameWatch->Elapsed());
   if (elapsed < FramePeriod) {
     if (FramePeriod - elapsed > kSleepThreshold) GetClock().SleepMs(kSleepMs);
     g_TickInProgress = 0;

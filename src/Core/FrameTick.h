@@ -20,6 +20,11 @@ enum FramePart : u32 {
 void RunFrame(f32 dt, u32 parts = kWholeFrame);
 // Forgets the frame stopwatch so the next tick is a first tick again (tests).
 void ResetFrameTick();
+// The stepped-frame mode of the whole-program tests: every tick runs the next frame at once, and
+// the program's clock (GetClock) moves by exactly one frame period a frame, so a run's frames and
+// their steps depend only on its input, never on how busy the machine is.
+void StepFrames();
+bool IsSteppingFrames();
 // The dt of the last frame that ran, and how many frames have run.
 f32 LastFrameStep();
 u64 FramesRun();

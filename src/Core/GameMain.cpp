@@ -1,8 +1,13 @@
 #include "Core/GameMain.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 
+#include "Core/Clock.h"
 #include "Core/FlashFontMgr.h"
 #include "Core/FrameTick.h"
 #include "Core/Language.h"
@@ -10,6 +15,7 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Random.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/PlatformWindow.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
@@ -70,6 +76,23 @@ std::u16string JoinCommandLine(int argc, char** argv) {
     for (const char* p = argv[i]; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
   }
   return text;
+}
+
+// The tests' stepped-frame mode, asked for by "-testframes SEED" on the real command line (never
+// from the stored configuration): frames run back to back on a clock that moves one frame period a
+// frame, and the time the game seeds its random numbers from counts from SEED on that clock.
+bool TestFramesOption(int argc, char** argv, u32* seed) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-testframes") != 0) continue;
+    *seed = 1;
+    if (i + 1 < argc) {
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(argv[i + 1], &end, 10);
+      if (end != argv[i + 1] && *end == 0) *seed = u32(value);
+    }
+    return true;
+  }
+  return false;
 }
 
 // Stores the launch configuration. A write that fails is logged by Save and only means that the next
@@ -247,6 +270,12 @@ int GameMain(int argc, char** argv) { return GameMain(argc, argv, nullptr, nullp
 
 int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   SetThreadSlot(0, CurrentThreadId());
+  if (u32 seed = 0; TestFramesOption(argc, argv, &seed)) {
+    StepFrames();
+    PinSystemTime(seed);
+    SharedRandom.Seed(seed);
+    LogDebug("Stepping frames for tests, seed %u\n", seed);
+  }
 
   if (!InitPlatformWindowing()) return kExitStartFailed;
   PlatformServices::StartupFailure servicesFailure = PlatformServices::StartupFailure::None;
@@ -280,7 +309,15 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   WindowMessage message;
   while (message.type != WindowMessageType::Quit) {
     if (g_PlatformDashboard && g_PlatformDashboard->IsQuitRequested()) break;
-    if (PeekWindowMessage(&message)) MainWndProc(message);
+    if (IsSteppingFrames()) {
+      // Every tick is a frame here, so what arrived since the last one is all taken now, as the
+      // turns between two frames take it in real time; and a frame waits for an asset pass it asked
+      // for, so that the frame an asset first shows in is the same on every run.
+      while (message.type != WindowMessageType::Quit && PeekWindowMessage(&message)) MainWndProc(message);
+      while (g_AssetFactory && g_AssetFactory->IsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else if (PeekWindowMessage(&message)) {
+      MainWndProc(message);
+    }
     FrameTick();
     if (observer && !observer(context)) break;
   }

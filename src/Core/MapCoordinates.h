@@ -1,6 +1,6 @@
 // What code below the game world needs of a level's map: where its cells lie in the world. Map units
 // are cells (column, row; fractions allowed) with y growing down from the top row; world units have
-// y growing upward. The map node (Nodes/GameNodes/MapNode.h) provides it.
+// y growing upward. The map node (Nodes/GameNodes/Map/MapNode.h) provides it.
 #pragma once
 #include "Core/Types.h"
 

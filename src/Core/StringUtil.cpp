@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "Core/Clock.h"
+
 u32 WideToNarrow(char* destination, const char16_t* source, u32 limit) {
   if (limit == 0 || !destination) return 0;
   u32 n = 0;
@@ -23,6 +25,7 @@ u32 NarrowToWide(char16_t* destination, const char* source, u32 limit) {
 bool IsSpace(u8 c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 
 u32 GetSystemTimeLow() {
+  if (u32 pinned = 0; PinnedSystemTime(&pinned)) return pinned;
   // 100-nanosecond units since 1601-01-01; the Unix epoch lies 11644473600 seconds later.
   using namespace std::chrono;
   i64 ticks = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;

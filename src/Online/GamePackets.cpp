@@ -32,13 +32,28 @@ u32 GamePacketBatch::Queue(u8* record, u32 length, GamePacketSink* sink) {
   return 0;
 }
 
+void GamePacketBatch::ToLanes(const u8* in, u32 length, u8* out) {
+  const u32 fields = length / 4;
+  for (u32 k = 0; k < 4; ++k)
+    for (u32 i = 0; i < fields; ++i) out[k * fields + i] = in[4 * i + k];
+  std::memcpy(out + 4 * fields, in + 4 * fields, length - 4 * fields);
+}
+
+void GamePacketBatch::FromLanes(const u8* in, u32 length, u8* out) {
+  const u32 fields = length / 4;
+  for (u32 k = 0; k < 4; ++k)
+    for (u32 i = 0; i < fields; ++i) out[4 * i + k] = in[k * fields + i];
+  std::memcpy(out + 4 * fields, in + 4 * fields, length - 4 * fields);
+}
+
 bool GamePacketBatch::SendRun(u32 begin, u32 end, GamePacketSink* sink) {
   const u32 length = end - begin;
   const u8* data = m_Buffer + begin;
   u32 sendLength = length;
   if (length > kCompressThreshold) {
     u32 packed = kCompressedBufferSize;
-    if (m_Compressor.CompressBlock(data, length, m_Compressed, &packed) == 0 && packed < length) {
+    ToLanes(data, length, m_Lanes);
+    if (m_Compressor.CompressBlock(m_Lanes, length, m_Compressed, &packed) == 0 && packed < length) {
       data = m_Compressed;
       sendLength = packed;
     }
@@ -74,13 +89,14 @@ u32 GamePacketBatch::Flush(GamePacketSink* sink) {
 u32 GamePacketBatch::Unpack(const u8* payload, u32 payloadLength, u32 uncompressedLength, u8* out, u32* length) {
   const u32 capacity = *length;
   if (uncompressedLength > payloadLength) {
-    u32 inflated = capacity;
-    if (uncompressedLength > capacity ||
-        m_Compressor.UncompressBlock(payload, payloadLength, out, &inflated) != 0 || inflated != uncompressedLength) {
+    u32 inflated = kSendBufferSize;
+    if (uncompressedLength > capacity || uncompressedLength > kSendBufferSize ||
+        m_Compressor.UncompressBlock(payload, payloadLength, m_Lanes, &inflated) != 0 || inflated != uncompressedLength) {
       *length = 0;
-      LogError("Failed to decompress message data.\n");
+      m_Log.Error("Failed to decompress message data.\n");
       return 1;
     }
+    FromLanes(m_Lanes, inflated, out);
   } else {
     if (payloadLength > capacity) {
       *length = 0;
@@ -111,10 +127,7 @@ bool GamePacketRing::Write(const u8* message, u32 length, GamePacketSender sende
   if (!r.Ok() || !r.Has(GamePacketMsg::kLength, payload + 4)) return false;
   const u32 size = payload + kRecordHeadSize;
   const i64 room = m_Write < m_Read ? i64(m_Read) - m_Write - 4 : i64(kRingSize) - m_Write + (i64(m_Read) - 4);
-  if (i64(size) > room) {
-    LogError("PacketBuffer is overflowing!!!! This packet size %u\n", size);
-    return false;
-  }
+  if (i64(size) > room) return false;
   const u8 head[kRecordHeadSize] = {message[GamePacketMsg::kLength], message[GamePacketMsg::kLength + 1],
                                     message[GamePacketMsg::kUncompressed], message[GamePacketMsg::kUncompressed + 1],
                                     sender.peer, u8(sender.fromHost ? 1 : 0), 0, 0};

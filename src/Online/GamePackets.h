@@ -2,10 +2,15 @@
 // bytes in a 4,096-byte buffer, zlib-compressed when the batch is over 64 bytes and that is
 // smaller), and the 20,000-byte ring where arriving batches wait until the game takes them.
 //
+// The records are runs of 4-byte fields (ids, positions, counters) whose high bytes change little:
+// a batch is compressed with its bytes grouped by their place in the field (every field's first
+// byte, then every second byte, ...), which zlib packs far tighter, and regrouped when inflated.
+//
 // A flushed batch is never larger than one packet may carry: a batch whose best form is over
 // kMaxGamePayload bytes is sent as several packets, each a run of whole records.
 #pragma once
 #include "Core/Platform/PlatformCompression.h"
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "Core/Types.h"
 #include "Online/SessionMessages.h"
 
@@ -48,6 +53,10 @@ class GamePacketBatch {
  private:
   // The run of bytes begin..end in its best form, when that fits one packet.
   bool SendRun(u32 begin, u32 end, GamePacketSink* sink);
+  // Byte k of every 4-byte field to lane k (the bytes past the last whole field stay at the end),
+  // and back.
+  static void ToLanes(const u8* in, u32 length, u8* out);
+  static void FromLanes(const u8* in, u32 length, u8* out);
 
   u8 m_Buffer[kSendBufferSize];
   u32 m_Fill = 0;
@@ -55,7 +64,9 @@ class GamePacketBatch {
   u16 m_RecordEnds[kSendBufferSize / 4];
   u32 m_RecordCount = 0;
   u8 m_Compressed[kCompressedBufferSize];
+  u8 m_Lanes[kSendBufferSize];
   PlatformCompression m_Compressor;  // zlib's streams, kept between batches
+  NetLogLimiter m_Log;  // a peer's undecodable batches are counted, not each logged
   u32 m_PacketsSent = 0;
   u64 m_BytesSent = 0;
   u32 m_LargestPayload = 0;
@@ -78,8 +89,8 @@ class GamePacketRing {
   static constexpr u32 kRecordHeadSize = 8;
 
   void Reset() { m_Write = m_Read = 0; }
-  // Stores a GamePacketMessage of `length` bytes (checked before) with its sender. False, logged,
-  // when the ring has no room or the message claims more bytes than it has.
+  // Stores a GamePacketMessage of `length` bytes (checked before) with its sender. False when the
+  // ring has no room or the message claims more bytes than it has.
   bool Write(const u8* message, u32 length, GamePacketSender sender = {});
   // 0 with the payload copied and its lengths (and the sender, when asked) set; 4 when empty; 1
   // when the payload is larger than *length (the record is skipped).

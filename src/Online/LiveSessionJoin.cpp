@@ -12,10 +12,10 @@
 #include "Online/PlatformLiveSession.h"
 
 namespace {
-// The ticket's bytes summed as signed 8-bit values (the log's check sum).
-i32 CheckSum(const u8* ticket, u32 length) {
-  i32 sum = 0;
-  for (u32 i = 0; i < length; ++i) sum += i8(ticket[i]);
+// The ticket's bytes summed (the log's check sum).
+u32 CheckSum(const u8* ticket, u32 length) {
+  u32 sum = 0;
+  for (u32 i = 0; i < length; ++i) sum += ticket[i];
   return sum;
 }
 
@@ -100,7 +100,7 @@ void PlatformLiveSession::SendJoinRequest(const JoinParams& p) {
   if (p.kind != 2) {
     if (!m_OwnTicketHandle && m_Net) {
       m_OwnTicketHandle = m_Net->GetAuthSessionTicket(m_OwnTicket, kMaxTicketBytes, &m_OwnTicketLength);
-      LogDebug("Created an authentication token to send to host: len %d with checkSum %d for user %llx\n",
+      LogDebug("Created an authentication token to send to host: len %d with checkSum %u for user %llx\n",
                i32(m_OwnTicketLength), CheckSum(m_OwnTicket, m_OwnTicketLength),
                static_cast<unsigned long long>(GetOwnUserId()));
     }
@@ -298,7 +298,7 @@ void PlatformLiveSession::OnJoinRequest(const u8* m, u64 sender) {
   if (team < 0) return reject(0);
   const u32 ticketLength = r.U32(JoinRequestMsg::kTicketLength);
   const u8* ticket = m + JoinRequestMsg::kTicket;
-  LogDebug("Checking authentication token sent by client: len %d with checkSum %d for user %llx\n", i32(ticketLength),
+  LogDebug("Checking authentication token sent by client: len %d with checkSum %u for user %llx\n", i32(ticketLength),
            CheckSum(ticket, ticketLength), static_cast<unsigned long long>(user));
   const u32 auth = m_Net ? m_Net->BeginAuthSession(ticket, ticketLength, user) : PlatformPeerNet::kAuthInvalidTicket;
   if (auth != PlatformPeerNet::kAuthOk) {
@@ -485,7 +485,7 @@ void PlatformLiveSession::OnJoinApproved(const u8* m) {
   }
   const u32 ticketLength = r.U32(JoinApprovedMsg::kTicketLength);
   const u8* ticket = m + JoinApprovedMsg::kTicket;
-  LogDebug("Client received authenication token from host: len %d with checksum %d for user %llx\n",
+  LogDebug("Client received authenication token from host: len %d with checksum %u for user %llx\n",
            i32(ticketLength), CheckSum(ticket, ticketLength), static_cast<unsigned long long>(m_HostUserId));
   const u32 auth = m_Net ? m_Net->BeginAuthSession(ticket, ticketLength, m_HostUserId) : PlatformPeerNet::kAuthInvalidTicket;
   if (auth != PlatformPeerNet::kAuthOk) {

@@ -114,10 +114,10 @@ void PlatformLiveSession::OnLobbyButtons(const u8* m, u64 sender) {
     }
     for (u32 i = 0; i < kSessionEntries; ++i)
       if (m_PlayerInfos[i].state == kPlayerInSession && !seen[i])
-        LogDebug("LobbyButtonMsg - We have a player the host does not have\n");
+        m_Log.Debug("LobbyButtonMsg - We have a player the host does not have\n");
     if (r.U8(LobbyButtonsMsg::kState) == kSessionRunning) {
       if (m_SessionState == kSessionLobby) m_SessionState = kSessionRunning;
-      else if (m_SessionState != kSessionRunning) LogDebug("HEY! Host started but I haven't even created my Session\n");
+      else if (m_SessionState != kSessionRunning) m_Log.Debug("HEY! Host started but I haven't even created my Session\n");
     }
     return;
   }
@@ -145,7 +145,7 @@ void PlatformLiveSession::OnLobbyButtons(const u8* m, u64 sender) {
       found = true;
       break;
     }
-    if (!found) LogDebug("ImDaHost, and a client sent a LobbyButtonMessage, but he's not in the game!!!!\n");
+    if (!found) m_Log.Debug("ImDaHost, and a client sent a LobbyButtonMessage, but he's not in the game!!!!\n");
     if (state == kAskTeam0) wanted = 0;
     if (state == kAskTeam1) wanted = 1;
   }

@@ -57,7 +57,7 @@ void PlatformLiveSession::ProcessPlayerInfoMessage(u8* m, u64 sender) {
       SendPacket(m, PlayerInfoMsg::kSize + 2, sender);
       return;
     }
-    LogDebug("    Hmmmm... client is requesting info on a player that I don't have....\n");
+    m_Log.Debug("    Hmmmm... client is requesting info on a player that I don't have....\n");
     return;
   }
   const u32 index = r.U8(PlayerInfoMsg::kPlayerIndex);
@@ -278,7 +278,7 @@ void PlatformLiveSession::StartGame() {
 
 void PlatformLiveSession::OnStartGame(const u8* m) {
   if (m_ImDaHost) {
-    LogDebug("Host received a StartGameMessage, this shouldn't happen\n");
+    m_Log.Debug("Host received a StartGameMessage, this shouldn't happen\n");
     return;
   }
   m_TeamColour[0] = m[StartGameMsg::kColour0];

@@ -53,6 +53,7 @@ void PlatformLiveSession::Update(f32 seconds) {
   if (m_Voice) m_Voice->Update(seconds);
   RunFrontTask();
   if (m_Net) m_Net->Flush();
+  m_Log.Flush();
 }
 
 // ---- tasks ----
@@ -307,7 +308,7 @@ void PlatformLiveSession::ReceiveMessages() {
     u64 sender = 0;
     if (!m_Net->ReadP2PPacket(m_Buffer, kSessionReceiveBuffer, &size, &sender)) {
       // Longer than any message: dropped, and the next one is read.
-      LogDebug("Dropped a session packet of %u bytes from %016llx\n", size, static_cast<unsigned long long>(sender));
+      m_Log.Debug("Dropped a session packet of %u bytes from %016llx\n", size, static_cast<unsigned long long>(sender));
       continue;
     }
     DispatchPacket(m_Buffer, size, sender);
@@ -359,20 +360,25 @@ bool PlatformLiveSession::IsFromRightSender(u8 id, const u8* m, u64 sender) cons
 void PlatformLiveSession::DispatchPacket(const u8* packet, u32 length, u64 sender) {
   const MessageFault fault = CheckSessionMessage(packet, length);
   if (fault == MessageFault::UnknownId) {
-    LogDebug("Got a message I don't recognize %d\n", length > kMsgIdField ? i32(packet[kMsgIdField]) : -1);
+    m_Log.Debug("Got a message I don't recognize %d\n", length > kMsgIdField ? i32(packet[kMsgIdField]) : -1);
     return;
   }
   if (fault != MessageFault::None) {
-    LogDebug("Dropped session message %d from %016llx: %s\n", length > kMsgIdField ? i32(packet[kMsgIdField]) : -1,
-             static_cast<unsigned long long>(sender), MessageFaultName(fault));
+    m_Log.Debug("Dropped session message %d from %016llx: %s\n", length > kMsgIdField ? i32(packet[kMsgIdField]) : -1,
+                static_cast<unsigned long long>(sender), MessageFaultName(fault));
     return;
   }
   u8* m = m_Buffer;
   if (packet != m_Buffer) std::memcpy(m_Buffer, packet, length);
   const u8 id = m[kMsgIdField];
   if (!IsFromRightSender(id, m, sender)) {
-    LogDebug("Dropped session message %u from %016llx: it may not come from that machine\n", id,
-             static_cast<unsigned long long>(sender));
+    m_Log.Debug("Dropped session message %u from %016llx: it may not come from that machine\n", id,
+                static_cast<unsigned long long>(sender));
+    return;
+  }
+  if (!IsHandledInState(id)) {
+    m_Log.Debug("Dropped session message %u from %016llx: the session is %s\n", id,
+                static_cast<unsigned long long>(sender), m_SessionState == kSessionIdle ? "idle" : "ending");
     return;
   }
   switch (id) {
@@ -428,14 +434,45 @@ void PlatformLiveSession::ReceiveGamePacket(const u8* m, u32 length, u64 sender)
   for (const PlayerInfoRecord& e : m_PlayerInfos)
     if (e.state == kPlayerInSession && e.userId == sender && e.consoleId != m_ConsoleId) from.peer = e.consoleId;
   if (from.peer == 0xFF) {
-    LogDebug("Dropped a game packet from %016llx: no player of the session plays there\n",
-             static_cast<unsigned long long>(sender));
+    m_Log.Debug("Dropped a game packet from %016llx: no player of the session plays there\n",
+                static_cast<unsigned long long>(sender));
     return;
   }
   from.fromHost = m_HostUserId != 0 && sender == m_HostUserId;
-  // The first game packet means the game has started.
-  if (m_SessionState == kSessionLobby) m_SessionState = kSessionRunning;
-  if (!m_Ring.Write(m, length, from)) LogDebug("A game packet was lost: the ring is full\n");
+  if (m_SessionState == kSessionLobby) {
+    // Before the start nobody plays: only the host's first game packet means the game has started
+    // (its start message may have been lost); the host starts only by its own StartGame.
+    if (m_ImDaHost || !from.fromHost) {
+      m_Log.Debug("Dropped a game packet from %016llx: the game has not started\n",
+                  static_cast<unsigned long long>(sender));
+      return;
+    }
+    m_SessionState = kSessionRunning;
+  }
+  if (m_SessionState != kSessionRunning) return;
+  if (!m_Ring.Write(m, length, from))
+    m_Log.Error("PacketBuffer is overflowing!!!! This packet size %u\n",
+                u32(m[GamePacketMsg::kLength] | (m[GamePacketMsg::kLength + 1] << 8)) + GamePacketRing::kRecordHeadSize);
+}
+
+bool PlatformLiveSession::IsHandledInState(u8 id) const {
+  if (m_SessionState == kSessionLobby || m_SessionState == kSessionRunning) return true;
+  return id == kMsgJoinRequest || id == kMsgPing || id == kMsgPingReply;
+}
+
+void PlatformLiveSession::OnP2PSessionConnectFail(u64 userId) {
+  if (m_SessionState != kSessionLobby && m_SessionState != kSessionRunning) return;
+  for (u32 i = 0; i < kSessionEntries; ++i) {
+    const PlayerInfoRecord& e = m_PlayerInfos[i];
+    if ((e.state != kEntryJoining && e.state != kPlayerInSession) || e.userId != userId || e.consoleId == m_ConsoleId ||
+        e.guest)
+      continue;
+    // A client speaks for the host alone; the host is authoritative for every other machine.
+    if (!m_ImDaHost && !e.isHostPlayer) continue;
+    LogDebug("The connection to user %016llx was lost: dropping PlayerInfo[%d]\n", static_cast<unsigned long long>(userId),
+             i32(i));
+    DropPlayer(i, 1);
+  }
 }
 
 // ---- sending ----
@@ -458,7 +495,7 @@ u32 PlatformLiveSession::SendGamePacket(const u8* data, u32 length, u32 uncompre
   for (u32 i = 0; i < kSessionEntries; ++i) {
     const PlayerInfoRecord& e = m_PlayerInfos[i];
     if (e.state != kPlayerInSession || e.consoleId == m_ConsoleId || e.guest) continue;
-    if (SendPacket(m, bytes, e.userId) != 0) LogDebug("PlayerInfo[%d] has bad network connection, dropping.\n", i32(i));
+    if (SendPacket(m, bytes, e.userId) != 0) m_Log.Debug("PlayerInfo[%d] has bad network connection, dropping.\n", i32(i));
   }
   return 0;
 }

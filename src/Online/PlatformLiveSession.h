@@ -6,8 +6,9 @@
 //
 // Whatever comes from another machine is checked before it is used: every packet against its
 // message's layout (CheckSessionMessage); messages only the host sends are taken only from the host;
-// and what the host takes from a client must name that client (the packet's sender, set by the
-// endpoint) as the player it is about.
+// what the host takes from a client must name that client (the packet's sender, set by the endpoint)
+// as the player it is about; and a message must fit the session's state (a game packet before the
+// game has started is taken only by a client, only from its host, and starts its game).
 #pragma once
 #include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformPeerNet.h"
@@ -261,7 +262,9 @@ class PlatformLiveSession : public PeerNetListener, public VoiceSink, public Gam
   void OnLobbyDataUpdate(u64 lobbyId, bool success) override;
   void OnLobbyChatUpdate(u64 lobbyId) override;
   void OnP2PSessionRequest(u64 userId) override;
-  void OnP2PSessionConnectFail(u64 userId) override {}
+  // The endpoint lost its connection to that machine: the host drops its players, a client whose
+  // host it was drops the host (and so ends its session) at once instead of waiting for the time-outs.
+  void OnP2PSessionConnectFail(u64 userId) override;
   void OnValidateAuthTicketResponse(u64 userId, u32 response) override;
 
   // Tests and the benchmark: hands a received packet to the checks and the dispatch as if it had
@@ -272,6 +275,9 @@ class PlatformLiveSession : public PeerNetListener, public VoiceSink, public Gam
   // Messages.
   void ReceiveMessages();
   bool IsFromRightSender(u8 id, const u8* packet, u64 sender) const;
+  // Whether a message of this id has a meaning in the session's state: an idle or ending session
+  // answers join requests and pings only.
+  bool IsHandledInState(u8 id) const;
   void OnJoinRequest(const u8* m, u64 sender);
   void OnJoinReject(const u8* m);
   void OnJoinApproved(const u8* m);
@@ -368,4 +374,6 @@ class PlatformLiveSession : public PeerNetListener, public VoiceSink, public Gam
   u32 m_ConfirmGuestIndex = 0xFF;
   GamePacketRing m_Ring;
   u8 m_Buffer[kSessionReceiveBuffer] = {};
+  // What other machines can make this one log again and again is counted, not repeated.
+  NetLogLimiter m_Log;
 };

@@ -148,7 +148,12 @@ void AssetFactory::Resume() {
   if (m_Running) m_Thread.Resume();
 }
 
-bool AssetFactory::RequestLoad() { return m_RequestSemaphore.Release(1); }
+bool AssetFactory::RequestLoad() {
+  ++m_LoadRequests;
+  if (m_RequestSemaphore.Release(1)) return true;
+  --m_LoadRequests;
+  return false;
+}
 
 bool AssetFactory::IsAssetLoaded(u32 variant, u32 index) const {
   if (variant > kVariantOverride || index >= kRecordCount) return false;
@@ -238,6 +243,7 @@ void AssetFactory::LoadPass() {
   }
   LogPassTime("All Assets loaded at %f secs\n");
   CloseTextFilePack();
+  ++m_LoadPassesDone;
 }
 
 void AssetFactory::UnloadPass() {

@@ -82,6 +82,8 @@ class AssetFactory {
   u32 GetVariant() const { return m_Variant; }
   // How many load passes have started (tests).
   u32 LoadPassCount() const;
+  // True from a load request until the pass it asked for has ended.
+  bool IsLoading() const { return m_LoadPassesDone < m_LoadRequests; }
   // The record's name once the loader has reached it ("" before, and for a bad index).
   const char* GetRecordName(u32 index) const;
   // The template Get would return for the record, whatever its accessors (null before it loads).
@@ -120,6 +122,8 @@ class AssetFactory {
   std::atomic<bool> m_Quit{false};  // only the destructor sets it
   bool m_Running = false;
   std::atomic<u32> m_LoadPasses{0};
+  std::atomic<u32> m_LoadRequests{0};
+  std::atomic<u32> m_LoadPassesDone{0};
   Stopwatch m_OwnClock;  // times the passes when the program's clock does not exist (tests)
   PlatformSemaphore m_RequestSemaphore;
   PlatformSemaphore m_DoneSemaphore;

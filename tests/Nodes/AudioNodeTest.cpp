@@ -5,7 +5,7 @@
 #include "Core/FrameTick.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/PriorityList.h"
 #include "Online/SaveDataManager.h"

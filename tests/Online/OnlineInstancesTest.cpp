@@ -1,8 +1,9 @@
 // Two and four session instances on 127.0.0.1 in one program: a host makes its lobby, the others
 // find it with the search and join through the handshake; ready states, team changes and colours
 // travel; players leave, vanished programs are dropped by the time-outs, every end reason reaches
-// the clients; a host's message forged by a client is dropped; and with a fifth of the datagrams lost
-// and the rest 200 ms late the joins still complete and every instance sees the same lobby.
+// the clients; a host's message forged by a client is dropped; a game packet before the start
+// starts nothing but a client whose start was lost; and with a fifth of the datagrams lost and the
+// rest 200 ms late the joins still complete and every instance sees the same lobby.
 #include <gtest/gtest.h>
 
 #include "Core/Platform/Services/PlatformSearch.h"
@@ -279,13 +280,11 @@ TEST_F(OnlineInstancesTest, HostMessagesForgedByAClientAreDropped) {
 }
 
 TEST_F(OnlineInstancesTest, UnderLossAndDelayJoinsCompleteAndTheLobbyStaysConsistent) {
-  // One datagram in five lost and the rest a fifth of a second late, with frames at the game's own
-  // pace (the joins' resends are counted in frames): the handshakes of the network layer and of
-  // the joins take many resends, and every member still gets in.
+  // One datagram in five lost and the rest a fifth of a second (twelve frames) late: the handshakes
+  // of the network layer and of the joins take many resends, and every member still gets in.
   m_Config.testLossPercent = 20;
   m_Config.testDelayMs = 200;
   m_Config.peerTimeoutMs = 0;  // ENet's own time-out: this test loses datagrams on purpose
-  m_FrameMs = 16;
   SessionInstance* host = Add(0x1000, u"Host");
   m_Config.testSeed = 11;
   SessionInstance* a = Add(0x2000, u"A");
@@ -293,16 +292,96 @@ TEST_F(OnlineInstancesTest, UnderLossAndDelayJoinsCompleteAndTheLobbyStaysConsis
   SessionInstance* b = Add(0x3000, u"B");
   Host(host, ArenaSetup(3));
   const u64 lobby = host->session->GetLobbyId();
-  ASSERT_TRUE(Join(a, lobby, ArenaSetup(3), 60));
-  ASSERT_TRUE(Join(b, lobby, ArenaSetup(3), 60));
-  ASSERT_TRUE(Until([&] { return InSession(host) == 3 && InSession(a) == 3 && InSession(b) == 3 && Consistent(); }, 60));
+  ASSERT_TRUE(Join(a, lobby, ArenaSetup(3), 6000));
+  ASSERT_TRUE(Join(b, lobby, ArenaSetup(3), 6000));
+  ASSERT_TRUE(Until([&] { return InSession(host) == 3 && InSession(a) == 3 && InSession(b) == 3 && Consistent(); }, 6000));
   // And it stays so for a while of lobby traffic.
-  for (int i = 0; i < 150; ++i) {
-    Step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_FrameMs));
-  }
+  Frames(150);
   EXPECT_EQ(InSession(host), 3u);
-  EXPECT_TRUE(Until([&] { return Consistent(); }, 10));
+  EXPECT_TRUE(Until([&] { return Consistent(); }, 600));
+}
+
+}  // namespace
+
+namespace {
+
+using S = PlatformLiveSession;
+
+class OnlineInstancesLobbyTest : public LiveSessionTest {};
+
+// A well-formed game packet, as a session sends it.
+std::vector<u8> GamePacket(u32 payload = 8) {
+  std::vector<u8> m(GamePacketMsg::kData + payload, 0x11);
+  m[kMsgIdField] = kMsgGamePacket;
+  PacketWriter w(m.data(), u32(m.size()));
+  w.U16(GamePacketMsg::kLength, u16(payload));
+  w.U16(GamePacketMsg::kUncompressed, u16(payload));
+  EXPECT_NE(FinishSessionMessage(m.data(), u32(m.size())), 0u);
+  return m;
+}
+
+TEST_F(OnlineInstancesLobbyTest, AGamePacketBeforeTheStartChangesNothingAndALaterJoinerJoins) {
+  SessionInstance* host = Add(0x1000, u"Host");
+  Host(host, ArenaSetup(3));
+  SessionInstance* member = Add(0x2000, u"Member");
+  SessionInstance* other = Add(0x3000, u"Other");
+  LiveSessionSetup setup = ArenaSetup(3);
+  ASSERT_TRUE(Join(member, host->session->GetLobbyId(), setup));
+  ASSERT_TRUE(Join(other, host->session->GetLobbyId(), setup));
+  ASSERT_TRUE(Until([&] { return InSession(host) == 3 && Consistent(); }));
+  LogCapture log;
+  // The member sends game packets to the host and to the other member, the game not started.
+  const std::vector<u8> packet = GamePacket();
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(member->net->SendP2PPacket(host->UserId(), packet.data(), u32(packet.size())));
+    ASSERT_TRUE(member->net->SendP2PPacket(other->UserId(), packet.data(), u32(packet.size())));
+  }
+  Frames(60);
+  EXPECT_EQ(host->session->GetSessionState(), S::kSessionLobby);
+  EXPECT_EQ(other->session->GetSessionState(), S::kSessionLobby);
+  u8 payload[2048];
+  u32 length = sizeof payload, uncompressed = 0;
+  EXPECT_EQ(host->session->ReadGamePacket(payload, &length, &uncompressed), 4u);
+  EXPECT_EQ(other->session->ReadGamePacket(payload, &length, &uncompressed), 4u);
+  // Each refusal is logged, and a hundred of them as one line (the rest are counted).
+  u32 lines = 0;
+  for (const std::string& line : log.Lines()) lines += line.find("the game has not started") != std::string::npos;
+  EXPECT_GE(lines, 1u);
+  EXPECT_LE(lines, 2u);
+  // The lobby is still open: it answers the search, and one more joiner joins.
+  EXPECT_EQ(host->net->GetLobbyData(host->session->GetLobbyId(), "OpenSlots1Team"), "1");
+  SessionInstance* late = Add(0x4000, u"Late");
+  ASSERT_TRUE(Join(late, host->session->GetLobbyId(), setup));
+  ASSERT_TRUE(Until([&] { return InSession(host) == 4 && Consistent(); }));
+  // The host's start is what starts the game; then game packets flow.
+  host->session->StartGame();
+  ASSERT_TRUE(Until([&] {
+    return member->session->GetSessionState() == S::kSessionRunning &&
+           late->session->GetSessionState() == S::kSessionRunning;
+  }));
+  ASSERT_TRUE(member->net->SendP2PPacket(host->UserId(), packet.data(), u32(packet.size())));
+  ASSERT_TRUE(Until([&] {
+    length = sizeof payload;
+    return host->session->ReadGamePacket(payload, &length, &uncompressed) == 0;
+  }));
+}
+
+TEST_F(OnlineInstancesLobbyTest, TheHostsFirstGamePacketStartsAClientWhoseStartWasLost) {
+  SessionInstance* host = Add(0x1000, u"Host");
+  Host(host, ArenaSetup(3));
+  SessionInstance* guest = Add(0x2000, u"Guest");
+  ASSERT_TRUE(Join(guest, host->session->GetLobbyId(), ArenaSetup(3)));
+  ASSERT_TRUE(Until([&] { return InSession(host) == 2 && Consistent(); }));
+  // As if the start message had been lost: the host's game packet alone.
+  const std::vector<u8> packet = GamePacket();
+  guest->session->DispatchPacket(packet.data(), u32(packet.size()), host->UserId());
+  EXPECT_EQ(guest->session->GetSessionState(), S::kSessionRunning);
+  u8 payload[2048];
+  u32 length = sizeof payload, uncompressed = 0;
+  EXPECT_EQ(guest->session->ReadGamePacket(payload, &length, &uncompressed), 0u);
+  // A host never starts on a packet.
+  host->session->DispatchPacket(packet.data(), u32(packet.size()), guest->UserId());
+  EXPECT_EQ(host->session->GetSessionState(), S::kSessionLobby);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "LoaderTestSupport.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 using namespace loadertest;
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 // without animation and after a failed load: each operation called once, and the answers of a
 // piece without animation checked.
 #include "Core/Random.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "PieceDataTestSupport.h"
 #include "Pieces/Effects/FXPieces.h"
 #include "Pieces/Effects/ScreenEffectPieces.h"

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <vector>
 
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/GameObjTypes.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 namespace {
@@ -21,6 +23,8 @@ bool IsLooseGem(u8 block) { return block == 129 || block == 131 || block == 132;
 bool IsExit(u8 block) { return (block >= 3 && block <= 6) || block == 111; }
 bool IsDangerCeiling(u8 block) { return block == 53 || block == 54; }
 bool IsTeleporterLanding(u8 block) { return block == 14 || block == 15; }
+constexpr u32 kUnvisited = 0xFFFFFFFFu;  // a cell's search depth when no search reached it
+constexpr u32 kStuckPlanless = 1200;      // frames on the ground without a way before a stepping stone
 
 // What the screen shows a person of the body: standing, touching a wall, the jump phase. The player
 // keeps these to itself; this reads them without changing anything.
@@ -40,6 +44,7 @@ void Autopilot::Restart() {
   m_LeftLockOut = m_RightLockOut = 0;
   m_Goal = m_Target = Goal{};
   m_FramesOnGoal = m_FramesFollowing = m_FramesAirborne = m_FramesStalled = 0;
+  m_WeaponCoolDown = m_FramesPlanless = 0;
   m_Dropped.clear();
   m_AimText.clear();
 }
@@ -60,7 +65,9 @@ bool Autopilot::Observe(GameNode* game, LivePlayerNode* player) {
 }
 
 bool Autopilot::IsAt(Goal goal) const {
-  return m_OnGround && i32(m_X) == goal.column && i32(m_Y - 0.3f) == goal.row && std::fabs(m_VelX) < 0.05f;
+  // Near the middle of the cell: an exit takes a player whose middle is over it.
+  const f32 across = m_X - f32(goal.column);
+  return m_OnGround && across > 0.25f && across < 0.75f && i32(m_Y - 0.3f) == goal.row && std::fabs(m_VelX) < 0.05f;
 }
 
 u32 Autopilot::Plan(Goal goal) {
@@ -77,14 +84,29 @@ u32 Autopilot::Plan(Goal goal) {
   // (The follower drops such cells when its avoid list ages before a search, so it is kept from
   // ageing while they are there; the patience for a goal clears the list instead.)
   const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
-  bool secret = false;
+  bool kept = false;  // cells kept closed for this search, which ageing would drop
   for (i32 r = 1; r < height; ++r)
     for (i32 c = 0; c < width; ++c)
       if (m_Map->GetBlock(c, r) == 26) {
         AddTempAvoidCell(c, r - 1, kPathMarkClosed);
-        secret = true;
+        kept = true;
       }
-  if (secret) m_RequestCount = m_FailedRequests = 0;
+  // The cells the creatures stand in are jumped over, not walked into (a head is no floor to plan on).
+  if (m_Game) {
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    while (m_Game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
+      const u8 type = object->GetType();
+      if (type != kAIFighterNodeType && type != kPDAGuyNodeType && type != kGemCatNodeType &&
+          type != kAISandwichNodeType && type != kMissileRobotNodeType && type != kAIDucklingNodeType)
+        continue;
+      f32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+      if (object->GetBounds(&x0, &x1, &y0, &y1, true) == 0) continue;
+      AddTempAvoidCell(i32((x0 + x1) * 0.5f), i32(y1 - 0.5f), kPathMarkClosed);
+      kept = true;
+    }
+  }
+  if (kept) m_RequestCount = m_FailedRequests = 0;
   // The search starts from the cell the body is in; when the search takes that cell as closed (an
   // emptied gem holder or a door the body stands in) the open cell beside it, or the one above.
   i32 column = i32(m_X), row = i32(m_Y - 0.3f);
@@ -136,9 +158,11 @@ PilotKeys Autopilot::Steer(Goal goal) {
     FollowStep(s);
     ++m_FramesFollowing;
   } else if (settled && !IsAt(goal)) {
-    // No way is known from here (a search that failed): step towards the goal and look again.
-    if (f32(goal.column) + 0.5f < m_X - 0.3f) PressLeft();
-    else if (f32(goal.column) + 0.5f > m_X + 0.3f) PressRight();
+    // No way is known from here (a search that failed), or the way ends a little off the goal's
+    // middle: step towards the goal and look again.
+    if (f32(goal.column) + 0.5f < m_X - 0.2f) PressLeft();
+    else if (f32(goal.column) + 0.5f > m_X + 0.2f) PressRight();
+
   }
   // Walking without moving (against a conveyor, into a step the search took for a slope): a person
   // jumps, the arrow still held.
@@ -184,6 +208,15 @@ PilotKeys Autopilot::WalkTo(GameNode* game, LivePlayerNode* player, i32 column, 
 
 PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
   if (!Observe(game, player)) return {};
+  m_FramesPlanless = m_NodeCount != 0 || !m_OnGround ? 0 : m_FramesPlanless + 1;
+  // A horse met on the way is got off again (the jump): a level is played on foot.
+  if (player->IsOnHorse()) {
+    m_Keys = PilotKeys{};
+    m_Keys.jump = !m_Previous.jump;
+    m_Previous = m_Keys;
+    PathFollower::Reset();
+    return m_Keys;
+  }
   const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
   const u8 aimed = m_Target.column >= 0 ? m_Map->GetBlock(m_Target.column, m_Target.row) : 0;
   const bool aimGone = m_Target.column >= 0 && !IsHolder(aimed) && !IsLooseGem(aimed);
@@ -248,6 +281,21 @@ PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
       m_Target = best->target;
       m_AimText = best->text;
       if (!IsAt(m_Goal)) Plan(m_Goal);
+    } else if (!choices.empty() && m_OnGround && m_FramesPlanless > kStuckPlanless) {
+      // Long without a way to any of them (the search loses its way over more floors than one, or
+      // past a jump right after another): a stepping stone the search reaches from here and from
+      // which it reaches one of them.
+      m_FramesPlanless = 0;
+      Goal stone;
+      for (const Choice& choice : choices) {
+        if (!SteppingStone(choice.approach, &stone)) continue;
+        m_Goal = stone;
+        m_Target = Goal{};
+        m_AimText = "on the way to " + choice.text;
+        m_FramesOnGoal = 0;
+        Plan(m_Goal);
+        break;
+      }
     } else if (!choices.empty() && m_Goal.column < 0) {
       m_Goal = choices.front().approach;
       m_Target = choices.front().target;
@@ -259,10 +307,66 @@ PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
     ++m_FramesOnGoal;
     m_Keys = PilotKeys{};
     Touch();
-    m_Previous = m_Keys;
-    return m_Keys;
+  } else {
+    Steer(m_Goal);
   }
-  return Steer(m_Goal);
+  ShootMissiles();
+  m_Previous = m_Keys;
+  return m_Keys;
+}
+
+void Autopilot::ShootMissiles() {
+  if (m_WeaponCoolDown > 0) {
+    --m_WeaponCoolDown;
+    return;
+  }
+  if (!m_Game || !m_Player || !m_OnGround) return;
+  const bool facingRight = m_Player->IsFacingRight();
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (m_Game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
+    // The missiles in flight.
+    const u8 type = object->GetType();
+    if (type != kMissileNodeType) continue;
+    f32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (object->GetBounds(&x0, &x1, &y0, &y1, true) == 0) continue;  // a missile that stopped
+    const f32 ahead = facingRight ? (x0 + x1) * 0.5f - m_X : m_X - (x0 + x1) * 0.5f;
+    if (ahead < 0.5f || ahead > 6.0f || y1 < m_Y - 1.6f || y0 > m_Y) continue;
+    m_Keys.weapon = true;
+    m_WeaponCoolDown = 30;
+    return;
+  }
+}
+
+bool Autopilot::SteppingStone(Goal goal, Goal* stone) {
+  // A search with a closed cell for its goal visits everything it reaches from here.
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  i32 closed = -1;
+  for (i32 cell = width + 1; cell < width * (height - 1) && closed < 0; ++cell)
+    if (!m_Map->IsOpenForPath(cell % width, cell / width, kMoveNone, false, false)) closed = cell;
+  if (closed < 0) return false;
+  RequestPath(i32(m_X), i32(m_Y - 0.3f), kMaxNodes, closed % width, closed / width, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  std::vector<std::pair<i32, Goal>> stands;  // by the square of the distance to the goal
+  for (i32 cell = 0; cell < width * height; ++cell) {
+    u32 depth = kUnvisited, flags = 0;
+    if (!m_Map->GetCellSearchInfo(cell, &depth, &flags) || depth == kUnvisited || depth < 3 || !(flags & kPathOnGround))
+      continue;
+    const i32 dc = cell % width - goal.column, dr = cell / width - goal.row;
+    stands.push_back({dc * dc + dr * dr, {cell % width, cell / width}});
+  }
+  std::sort(stands.begin(), stands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<PathNode> out(kMaxNodes);
+  bool found = false;
+  for (size_t i = 0; i < stands.size() && i < 60 && !found; ++i) {
+    const Goal& g = stands[i].second;
+    if (m_Map->FindPath(g.column, g.row, kMaxNodes, out.data(), 0, nullptr, goal.column, goal.row, 0, 0, 0, 0, 0, 0, 0, 0,
+                        0, 0, 0) != 0) {
+      *stone = g;
+      found = true;
+    }
+  }
+  PathFollower::Reset();
+  return found;
 }
 
 void Autopilot::Touch() {

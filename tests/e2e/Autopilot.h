@@ -1,7 +1,7 @@
 // A player at the keyboard for the tests of the whole program: each frame it reads the level's map
 // and where the player is, plans a way with the map's own path search (the one the computer players
 // follow) and answers the keys a person would hold for the next frame: left, right, jump, grab and
-// interact. It never moves the player itself. In a story level it makes for the gem holders (and the
+// interact, and the weapon at a missile coming at it. It never moves the player itself. In a story level it makes for the gem holders (and the
 // loose gems on the way) and then the exit; elsewhere it walks to a cell it is given.
 #pragma once
 #include <set>
@@ -16,7 +16,7 @@ class MapNode;
 
 // The keys held during one frame.
 struct PilotKeys {
-  bool left = false, right = false, jump = false, grab = false, interact = false;
+  bool left = false, right = false, jump = false, grab = false, interact = false, weapon = false;
   bool operator==(const PilotKeys&) const = default;
 };
 
@@ -63,9 +63,14 @@ class Autopilot : public PathFollower {
   // Follows the plan (made afresh when needed) and answers the frame's keys.
   PilotKeys Steer(Goal goal);
   void Jump();
+  // A missile homing in from the front is shot down with the weapon.
+  void ShootMissiles();
   // Standing beside (or under, or on) the pickup: the press that touches it.
   void Touch();
   bool IsAt(Goal goal) const;
+  // A cell to stand in that one search reaches from here and from which another reaches the goal,
+  // the nearest to the goal; false when there is none.
+  bool SteppingStone(Goal goal, Goal* stone);
 
   GameNode* m_Game = nullptr;
   MapNode* m_Map = nullptr;
@@ -80,6 +85,7 @@ class Autopilot : public PathFollower {
   Goal m_Goal;    // the cell walked to
   Goal m_Target;  // the pickup touched from there (none while making for an exit or a cell)
   u32 m_FramesOnGoal = 0, m_FramesFollowing = 0, m_FramesAirborne = 0, m_FramesStalled = 0;
+  u32 m_WeaponCoolDown = 0, m_FramesPlanless = 0;
   std::set<std::pair<i32, i32>> m_Dropped;  // loose gems given up
   std::string m_AimText;
   u32 m_Plans = 0, m_GivenUp = 0;

@@ -12,36 +12,21 @@
 // screen there, and the run's log.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Autopilot.h"
-#include "Core/Clock.h"
-#include "Core/FrameTick.h"
-#include "Core/GameMain.h"
-#include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
-#include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
-#include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/LevelScoreMenuNode.h"
@@ -51,42 +36,16 @@
 #include "Nodes/MenuNodes/SequenceScoreMenuNode.h"
 #include "Nodes/MenuNodes/ThankYouMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
-#include "Nodes/ObjectNode.h"
-#include "Nodes/PriorityList.h"
-#include "TestEnv.h"
-
-namespace fs = std::filesystem;
+#include "ProgramDriver.h"
 
 namespace {
 
-template <class T>
-T* Find() {
-  for (NodeList* list : {RenderList, UpdateList}) {
-    if (!list) continue;
-    for (ObjectNode* item : *list)
-      if (auto* node = dynamic_cast<T*>(item)) return node;
-  }
-  return nullptr;
-}
-
-// A menu of the class that is drawn and takes input behind an open curtain.
-template <class T>
-T* Ready() {
-  T* menu = Find<T>();
-  return menu && CurtainMgrNode::IsOpen() && menu->GetInputDelay() == 0 ? menu : nullptr;
-}
-
 LocalGameNode* Game() {
-  auto* session = Find<LocalSessionNode>();
+  auto* session = FindNode<LocalSessionNode>();
   return session ? dynamic_cast<LocalGameNode*>(session->GetGameNode()) : nullptr;
 }
 
-void Note(const std::string& what) {
-  static const auto start = std::chrono::steady_clock::now();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "reached: %s [%.0f s]\n", what.c_str(), wall);
-  std::fflush(stderr);
-}
+void Note(const std::string& what) { ProgramDriver::Note(what); }
 
 std::string Narrow(const char16_t* text) {
   std::string out;
@@ -94,159 +53,24 @@ std::string Narrow(const char16_t* text) {
   return out;
 }
 
-// Keys as the window gets them: SDL key events, pumped by the program's own loop on the next frame.
-void PushKey(SDL_Scancode key, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = key;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(key);
-  SDL_PushEvent(&e);
+// The autopilot's keys for the next frame: arrows, space to jump, W to grab, control to interact.
+void Apply(ProgramDriver& r, const PilotKeys& k) {
+  r.Hold(SDL_SCANCODE_LEFT, k.left);
+  r.Hold(SDL_SCANCODE_RIGHT, k.right);
+  r.Hold(SDL_SCANCODE_SPACE, k.jump);
+  r.Hold(SDL_SCANCODE_W, k.grab);
+  r.Hold(SDL_SCANCODE_LCTRL, k.interact);
 }
 
-// The run: single presses queued for the coming frames (down one frame, then a pause), keys held
-// from frame to frame, and the plan that decides each frame what to do next.
-struct Drive {
-  SteppedClock* clock = nullptr;
-  u32 frames = 0, lastFrames = 0, limit = 0;
-  struct Press {
-    SDL_Scancode key;
-    u32 gap;
-  };
-  std::deque<Press> queue;
-  SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN;
-  u32 wait = 0;
-  std::vector<SDL_Scancode> held;
-  std::function<bool(Drive&)> plan;  // false ends the run
-  std::chrono::steady_clock::time_point deadline;
-  fs::path framesFolder;
-  std::string shotName;
-  u32 shots = 0;
-
-  void Keys(std::initializer_list<SDL_Scancode> keys, u32 gap = 20) {
-    for (SDL_Scancode key : keys) queue.push_back({key, gap});
-  }
-  bool IsHeld(SDL_Scancode key) const { return std::find(held.begin(), held.end(), key) != held.end(); }
-  void Hold(SDL_Scancode key, bool on) {
-    if (on == IsHeld(key)) return;
-    PushKey(key, on);
-    if (on) held.push_back(key);
-    else held.erase(std::find(held.begin(), held.end(), key));
-  }
-  void LetGoAll() {
-    while (!held.empty()) Hold(held.back(), false);
-  }
-  // The autopilot's keys for the next frame: arrows, space to jump, W to grab, control to interact.
-  void Apply(const PilotKeys& k) {
-    Hold(SDL_SCANCODE_LEFT, k.left);
-    Hold(SDL_SCANCODE_RIGHT, k.right);
-    Hold(SDL_SCANCODE_SPACE, k.jump);
-    Hold(SDL_SCANCODE_W, k.grab);
-    Hold(SDL_SCANCODE_LCTRL, k.interact);
-  }
-  // Holds the arrow towards column x and lets go once the player is within the tolerance.
-  bool SteerTo(LivePlayerNode* player, f32 target, f32 tolerance = 0.25f) {
-    if (!player) return false;
-    f32 x = 0, y = 0;
-    player->GetPosition(&x, &y);
-    const bool left = x > target + tolerance, right = x < target - tolerance;
-    Hold(SDL_SCANCODE_LEFT, left);
-    Hold(SDL_SCANCODE_RIGHT, right);
-    return !left && !right;
-  }
-  // A picture of the next frame, when the run keeps pictures.
-  void Shot(const std::string& name) {
-    if (framesFolder.empty() || !MainRenderer) return;
-    MainRenderer->SetFrameCapture(true);
-    shotName = name;
-  }
-  void TakeShot() {
-    if (shotName.empty() || !MainRenderer) return;
-    if (const Image* frame = MainRenderer->GetCapturedFrame()) {
-      char number[8];
-      std::snprintf(number, sizeof number, "%02u-", ++shots);
-      if (!WritePng(framesFolder / (number + shotName + ".png"), *frame)) Note("no picture of " + shotName);
-    }
-    MainRenderer->SetFrameCapture(false);
-    shotName.clear();
-  }
-};
-
-bool Step(void* context) {
-  Drive& r = *static_cast<Drive*>(context);
-  if (FramesRun() == r.lastFrames) {
-    r.clock->Advance(0.001);
-    return std::chrono::steady_clock::now() < r.deadline;
-  }
-  r.lastFrames = u32(FramesRun());
-  ++r.frames;
-  r.TakeShot();
-  if (!g_InputMgr) return true;
-  if (r.frames == 1) g_InputMgr->Activate();
-  if (r.pressed != SDL_SCANCODE_UNKNOWN) {
-    PushKey(r.pressed, false);
-    r.pressed = SDL_SCANCODE_UNKNOWN;
-  }
-  if (r.wait > 0) {
-    --r.wait;
-  } else if (!r.queue.empty()) {
-    r.pressed = r.queue.front().key;
-    r.wait = r.queue.front().gap;
-    r.queue.pop_front();
-    PushKey(r.pressed, true);
-  } else if (!r.plan(r)) {
-    return false;
-  }
-  return r.frames < r.limit && std::chrono::steady_clock::now() < r.deadline;
-}
-
-int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit, SteppedClock* clock) {
-  setenv("CAPERWICK_HOME", home.c_str(), 1);
-  setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  SetClock(clock);
-  Drive r;
-  r.clock = clock;
-  r.limit = limit;
-  r.plan = std::move(plan);
-  r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(280);
-  if (const char* folder = std::getenv("CAPERWICK_TEST_FRAMES")) {
-    r.framesFolder = folder;
-    std::error_code ec;
-    fs::create_directories(r.framesFolder, ec);
-  }
-  char name[] = "caperwick", w[] = "-width", wv[] = "640", h[] = "-height", hv[] = "360", win[] = "-windowed";
-  char* argv[] = {name, w, wv, h, hv, win, nullptr};
-  GameMain(6, argv, Step, &r);
-  std::fprintf(stderr, "frames: %u\n", r.frames);
-  return 0;
-}
-
-std::string Tail(const std::string& text) { return text.substr(text.size() > 6000 ? text.size() - 6000 : 0); }
-
-// Runs the plan in a child program and answers its log.
-std::string RunProgram(std::function<bool(Drive&)> plan, u32 limit, SteppedClock* clock) {
-  ScopedTempHome home;
-  // A run that keeps its pictures keeps its log beside them.
-  const char* folder = std::getenv("CAPERWICK_TEST_FRAMES");
-  const fs::path log = folder ? fs::path(folder) / "log.txt" : home.Path() / "stderr.txt";
-  if (folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    _exit(RunChild(home.Path() / "profile", std::move(plan), limit, clock));
-  }
-  EXPECT_GT(pid, 0);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program died\n" << Tail(text);
-  return text;
+// Holds the arrow towards column x and lets go once the player is within the tolerance.
+bool SteerTo(ProgramDriver& r, LivePlayerNode* player, f32 target, f32 tolerance = 0.25f) {
+  if (!player) return false;
+  f32 x = 0, y = 0;
+  player->GetPosition(&x, &y);
+  const bool left = x > target + tolerance, right = x < target - tolerance;
+  r.Hold(SDL_SCANCODE_LEFT, left);
+  r.Hold(SDL_SCANCODE_RIGHT, right);
+  return !left && !right;
 }
 
 // The levels of the chapter as the lobby's doors lead through them: door 0 opens the first act
@@ -265,7 +89,6 @@ constexpr f64 kLevelGameSeconds = 180;  // a level not finished in this much gam
 
 TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterScoreScreen) {
   struct Seen {
-    SteppedClock* clock = nullptr;
     Autopilot pilot;
     std::string where;       // the room or level last seen playing
     i32 level = -99;         // the level being played, -99 while none
@@ -281,24 +104,22 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
     u32 cardFrames = 0;    // frames the title card has been shown
     std::vector<i32> finished;
   };
-  static SteppedClock clock;
   auto seen = std::make_shared<Seen>();
-  seen->clock = &clock;
-  const std::string log = RunProgram(
-      [seen](Drive& r) {
+  const std::string log = ProgramDriver::Run(
+      [seen](ProgramDriver& r) {
         // The front end: the title, the main menu's Local Game, the story and its regular
         // difficulty, the player set-up's ready.
         if (!Game()) {
-          if (auto* title = Find<TitleMenuNode>()) {
+          if (auto* title = FindNode<TitleMenuNode>()) {
             if (title->GetTitleState() == TitleMenuNode::kTitlePressStart) r.Keys({SDL_SCANCODE_RETURN}, 60);
-          } else if (auto* menu = Ready<PrimaryMenuNode>()) {
+          } else if (auto* menu = ReadyMenu<PrimaryMenuNode>()) {
             if (menu->GetState() == PrimaryMenuNode::kStateList) r.Keys({SDL_SCANCODE_RETURN}, 40);
-          } else if (auto* players = Ready<PlayerMenuNode>()) {
+          } else if (auto* players = ReadyMenu<PlayerMenuNode>()) {
             if (players->GetState() == PlayerMenuNode::kStateChoosing) {
               Note("player set-up");
               r.Keys({SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN}, 15);
             }
-          } else if (Ready<CampaignArenaMenuNode>() || Ready<DifficultyMenuNode>()) {
+          } else if (ReadyMenu<CampaignArenaMenuNode>() || ReadyMenu<DifficultyMenuNode>()) {
             r.Keys({SDL_SCANCODE_RETURN}, 120);
           }
           return true;
@@ -306,16 +127,16 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
         LocalGameNode* game = Game();
         MapNode* map = game->GetMap();
         LivePlayerNode* player = game->GetPlayerNode(0);
-        const f64 now = seen->clock->Now();
+        const f64 now = ProgramDriver::GameTime();
 
         // The chapter's title card, once.
-        if (Find<CampaignMenuNode>()) {
+        if (FindNode<CampaignMenuNode>()) {
           if (!seen->card) Note("chapter title card");
           seen->card = true;
           if (++seen->cardFrames == 8) r.Shot("title-card");
         }
         // The end of the chapter: the tally of the chapter score screen.
-        if (auto* score = Find<SequenceScoreMenuNode>()) {
+        if (auto* score = FindNode<SequenceScoreMenuNode>()) {
           r.LetGoAll();
           if (!seen->finalScore && score->GetScreenState() >= 1) {
             seen->finalScore = true;
@@ -328,22 +149,22 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
           static u32 lastState = 99;
           if (score->GetScreenState() != lastState) stateFrames = 0;
           lastState = score->GetScreenState();
-          if (++stateFrames == 40 && r.shotName.empty() && !(shotStates & (1u << lastState))) {
+          if (++stateFrames == 40 && !r.ShotPending() && !(shotStates & (1u << lastState))) {
             shotStates |= 1u << lastState;
             r.Shot("chapter-score-" + std::to_string(lastState));
           }
           // The star drops late in the tally's last state.
-          if (lastState == 5 && stateFrames == 330 && r.shotName.empty()) r.Shot("chapter-score-5-star");
+          if (lastState == 5 && stateFrames == 330 && !r.ShotPending()) r.Shot("chapter-score-5-star");
           if (score->IsTallyDone() && !seen->tallied) {
             seen->tallied = true;
             Note("chapter score tallied");
           }
           // The chapter's closing cinematic and movie: a press skips them once they may be skipped.
-          if (seen->tallied && r.frames % 120 == 0) r.Keys({SDL_SCANCODE_RETURN}, 30);
+          if (seen->tallied && r.Frames() % 120 == 0) r.Keys({SDL_SCANCODE_RETURN}, 30);
           return true;
         }
         // A level's score screen: noted once, then accepted.
-        if (auto* score = Find<LevelScoreMenuNode>()) {
+        if (auto* score = FindNode<LevelScoreMenuNode>()) {
           r.LetGoAll();
           ++seen->scoreFrames;
           if (seen->scoreShown != seen->level) {
@@ -370,7 +191,7 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
         if (!map || !map->IsLoaded() || !player || game->GetLevelState() != kLevelPlaying || !CurtainMgrNode::IsOpen() ||
             game->IsGameplayBlocked()) {
           // The notice the first game shows over the level: read, and dismissed with accept.
-          auto* pause = Find<LocalPauseMenuNode>();
+          auto* pause = FindNode<LocalPauseMenuNode>();
           if (pause && pause->GetState() == LocalPauseMenuNode::kStateNoticeIn) {
             if (!seen->notice) {
               seen->notice = true;
@@ -381,8 +202,8 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
             r.Keys({SDL_SCANCODE_RETURN}, 90);
             return true;
           }
-          if (r.frames % 1200 == 0)
-            std::fprintf(stderr, "  frame %u: waiting, level state %u paused %d blocked %d curtain open %d map %d\n", r.frames,
+          if (r.Frames() % 1200 == 0)
+            std::fprintf(stderr, "  frame %u: waiting, level state %u paused %d blocked %d curtain open %d map %d\n", r.Frames(),
                          u32(game->GetLevelState()), int(game->IsPaused()), int(game->IsGameplayBlocked()),
                          int(CurtainMgrNode::IsOpen()), map && map->IsLoaded() ? map->GetLevelId() : -99);
 
@@ -430,13 +251,13 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
             return true;
           }
           const f32 hubDoor[] = {13.5f, 12.5f, -1, -1, -1, -1, -1, 38.5f, 27.5f, 2.5f, 8.5f};
-          if (level >= 0 && level < 11 && hubDoor[level] >= 0 && r.SteerTo(player, hubDoor[level]))
+          if (level >= 0 && level < 11 && hubDoor[level] >= 0 && SteerTo(r, player, hubDoor[level]))
             r.Keys({SDL_SCANCODE_LCTRL}, 90);
           return true;
         }
         if (level == GameNode::kLobbyLevel) {
           // The next door in the lobby's order; stand in it and press interact.
-          if (r.frames % 240 == 0) {
+          if (r.Frames() % 240 == 0) {
             f32 x = 0, y = 0;
             player->GetPosition(&x, &y);
             std::fprintf(stderr, "  lobby at %.2f %.2f aiming at %s (plans %u)\n", double(x), double(y),
@@ -471,7 +292,7 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
             const u32 side = doorColumn < i32(width) / 2 ? 0 : 1;
             bool arrived = false;
             const i32* stand = kLobbyStair[side][seen->stairStep];
-            r.Apply(seen->pilot.WalkTo(game, player, stand[0], stand[1], &arrived));
+            Apply(r, seen->pilot.WalkTo(game, player, stand[0], stand[1], &arrived));
             if (arrived) {
               ++seen->stairStep;
               seen->pilot.Restart();
@@ -479,7 +300,7 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
             return true;
           }
           bool arrived = false;
-          r.Apply(seen->pilot.WalkTo(game, player, doorColumn, doorRow, &arrived));
+          Apply(r, seen->pilot.WalkTo(game, player, doorColumn, doorRow, &arrived));
           if (arrived && ++seen->lobbyFrames % 120 == 1) {
             Note("at lobby door " + std::to_string(door));
             r.Keys({SDL_SCANCODE_LCTRL}, 30);
@@ -489,8 +310,8 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
         }
         // A level of the chapter (or the boss hall): the autopilot plays it to its exit.
         if (++seen->levelFrames == 150) r.Shot("level-" + std::to_string(level));
-        r.Apply(seen->pilot.PlayToExit(game, player));
-        if (r.frames % 240 == 0) {
+        Apply(r, seen->pilot.PlayToExit(game, player));
+        if (r.Frames() % 240 == 0) {
           f32 x = 0, y = 0;
           player->GetPosition(&x, &y);
           std::fprintf(stderr, "  level %d at %.2f %.2f aiming at %s (plans %u)\n", int(level), double(x), double(y),
@@ -503,22 +324,22 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
         }
         return true;
       },
-      90000, &clock);
+      {.frameLimit = 90000, .args = {"-width", "640", "-height", "360", "-windowed"}});
   for (const char* step : {"reached: player set-up", "reached: chapter title card", "reached: chapter -3",
                            "reached: lobby after the second act", "reached: at lobby door 6", "reached: at lobby door 9",
                            "reached: level -5 finished", "reached: chapter score (rows 1,", "reached: chapter score tallied",
                            "reached: back in the hub after the chapter"})
-    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 6000);
   // The levels of the three acts, each played to its exit and shown on its score screen; then the
   // boss hall's two levels, which end in the chapter score screen.
   for (int level : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
     for (const std::string& step : {"reached: level " + std::to_string(level) + " finished",
                                     "reached: score screen of level " + std::to_string(level) + " "})
-      EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
+      EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 6000);
   }
   for (int level : {9, 10})
-    EXPECT_NE(log.find("reached: level " + std::to_string(level) + " finished"), std::string::npos) << level << "\n" << Tail(log);
-  EXPECT_EQ(log.find("reached: stuck"), std::string::npos) << Tail(log);
-  EXPECT_EQ(log.find("a story sheet short of its gems"), std::string::npos) << Tail(log);
-  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("reached: level " + std::to_string(level) + " finished"), std::string::npos) << level << "\n" << LogTail(log, 6000);
+  EXPECT_EQ(log.find("reached: stuck"), std::string::npos) << LogTail(log, 6000);
+  EXPECT_EQ(log.find("a story sheet short of its gems"), std::string::npos) << LogTail(log, 6000);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 6000);
 }

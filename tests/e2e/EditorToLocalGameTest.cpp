@@ -1,4 +1,4 @@
-// The real program on a stepped clock, driven through the window's own key and text events: a level
+// The real program in its stepped-frame mode, driven through the window's own key and text events: a level
 // built in the level editor from the main menu (a start, three strawberries and an exit placed with
 // the palette and the cursor), saved into a new playlist whose name is typed, then played from Local
 // Game through the player's own playlists until its exit ends it. The child program writes what it
@@ -6,38 +6,24 @@
 // also writes a picture of each step there.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Core/Clock.h"
-#include "Core/FrameTick.h"
-#include "Core/GameMain.h"
-#include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
-#include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/EditorNodes/EditorEntryMenus.h"
 #include "Nodes/EditorNodes/EditorGameNode.h"
 #include "Nodes/EditorNodes/EditorNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
-#include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/KeyboardHelper.h"
@@ -50,181 +36,18 @@
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/MenuNodes/UserLevelsMenuNode.h"
-#include "Nodes/ObjectNode.h"
-#include "Nodes/PriorityList.h"
-#include "TestEnv.h"
-
-namespace fs = std::filesystem;
+#include "ProgramDriver.h"
 
 namespace {
 
-template <class T>
-T* Find() {
-  for (NodeList* list : {RenderList, UpdateList}) {
-    if (!list) continue;
-    for (ObjectNode* item : *list)
-      if (auto* node = dynamic_cast<T*>(item)) return node;
-  }
-  return nullptr;
-}
-
-// A menu of the class that is drawn and takes input behind an open curtain.
-template <class T>
-T* Ready() {
-  T* menu = Find<T>();
-  return menu && CurtainMgrNode::IsOpen() && menu->GetInputDelay() == 0 ? menu : nullptr;
-}
-
 GameNode* SessionGame() {
-  auto* session = Find<LocalSessionNode>();
+  auto* session = FindNode<LocalSessionNode>();
   return session ? session->GetGameNode() : nullptr;
 }
 EditorGameNode* Editing() { return dynamic_cast<EditorGameNode*>(SessionGame()); }
 LocalGameNode* Playing() { return dynamic_cast<LocalGameNode*>(SessionGame()); }
 
-void Note(const std::string& what) {
-  std::fprintf(stderr, "reached: %s\n", what.c_str());
-  std::fflush(stderr);
-}
-
-// Keys as the window gets them: SDL key events (and text events for typing), pumped by the
-// program's own loop on the next frame.
-void PushKey(SDL_Scancode key, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = key;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(key);
-  SDL_PushEvent(&e);
-}
-void PushText(const char* utf8) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
-  SDL_PushEvent(&e);
-}
-
-// The run: single presses queued for the coming frames (down one frame, then a pause), keys held
-// until let go, and the plan that decides each frame what to do next.
-struct Drive {
-  SteppedClock* clock = nullptr;
-  u32 frames = 0, lastFrames = 0, limit = 0;
-  struct Press {
-    SDL_Scancode key;
-    u32 gap;
-  };
-  std::deque<Press> queue;
-  SDL_Scancode pressed = SDL_SCANCODE_UNKNOWN;
-  u32 wait = 0;
-  std::vector<SDL_Scancode> held;
-  std::function<bool(Drive&)> plan;  // false ends the run
-  std::chrono::steady_clock::time_point deadline;
-  fs::path framesFolder;
-  std::string shotName;
-  u32 shots = 0;
-
-  void Keys(std::initializer_list<SDL_Scancode> keys, u32 gap = 20) {
-    for (SDL_Scancode key : keys) queue.push_back({key, gap});
-  }
-  bool IsHeld(SDL_Scancode key) const { return std::find(held.begin(), held.end(), key) != held.end(); }
-  void Hold(SDL_Scancode key, bool on) {
-    if (on == IsHeld(key)) return;
-    PushKey(key, on);
-    if (on) held.push_back(key);
-    else held.erase(std::find(held.begin(), held.end(), key));
-  }
-  void LetGoAll() {
-    while (!held.empty()) Hold(held.back(), false);
-  }
-  // A picture of the next frame, when the run keeps pictures.
-  void Shot(const std::string& name) {
-    if (framesFolder.empty() || !MainRenderer) return;
-    MainRenderer->SetFrameCapture(true);
-    shotName = name;
-  }
-  void TakeShot() {
-    if (shotName.empty() || !MainRenderer) return;
-    if (const Image* frame = MainRenderer->GetCapturedFrame()) {
-      char number[8];
-      std::snprintf(number, sizeof number, "%02u-", ++shots);
-      if (!WritePng(framesFolder / (number + shotName + ".png"), *frame)) Note("no picture of " + shotName);
-    }
-    MainRenderer->SetFrameCapture(false);
-    shotName.clear();
-  }
-};
-
-bool Step(void* context) {
-  Drive& r = *static_cast<Drive*>(context);
-  if (FramesRun() == r.lastFrames) {
-    r.clock->Advance(0.001);
-    return std::chrono::steady_clock::now() < r.deadline;
-  }
-  r.lastFrames = u32(FramesRun());
-  ++r.frames;
-  r.TakeShot();
-  if (!g_InputMgr) return true;
-  if (r.frames == 1) g_InputMgr->Activate();
-  if (r.pressed != SDL_SCANCODE_UNKNOWN) {
-    PushKey(r.pressed, false);
-    r.pressed = SDL_SCANCODE_UNKNOWN;
-  }
-  if (r.wait > 0) {
-    --r.wait;
-  } else if (!r.queue.empty()) {
-    r.pressed = r.queue.front().key;
-    r.wait = r.queue.front().gap;
-    r.queue.pop_front();
-    PushKey(r.pressed, true);
-  } else if (!r.plan(r)) {
-    return false;
-  }
-  return r.frames < r.limit && std::chrono::steady_clock::now() < r.deadline;
-}
-
-int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit) {
-  setenv("CAPERWICK_HOME", home.c_str(), 1);
-  setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  static SteppedClock clock;
-  SetClock(&clock);
-  Drive r;
-  r.clock = &clock;
-  r.limit = limit;
-  r.plan = std::move(plan);
-  r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(270);
-  if (const char* folder = std::getenv("CAPERWICK_TEST_FRAMES")) {
-    r.framesFolder = folder;
-    std::error_code ec;
-    fs::create_directories(r.framesFolder, ec);
-  }
-  char name[] = "caperwick";
-  char* argv[] = {name, nullptr};
-  GameMain(1, argv, Step, &r);
-  std::fprintf(stderr, "frames: %u\n", r.frames);
-  return 0;
-}
-
-std::string Tail(const std::string& text) { return text.substr(text.size() > 5000 ? text.size() - 5000 : 0); }
-
-// Runs the plan in a child program and answers its log.
-std::string RunProgram(std::function<bool(Drive&)> plan, u32 limit) {
-  ScopedTempHome home;
-  const fs::path log = home.Path() / "stderr.txt";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    _exit(RunChild(home.Path() / "profile", std::move(plan), limit));
-  }
-  EXPECT_GT(pid, 0);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program died\n" << Tail(text);
-  return text;
-}
+void Note(const std::string& what) { ProgramDriver::Note(what); }
 
 // A block to put into the new level: found on the palette by its category, placed at a cell.
 struct Placement {
@@ -248,7 +71,7 @@ bool PaletteSpot(u8 sameCategoryAs, u32* page, u32* entry) {
 
 // Moves the editor pause menu's selection one step towards the entry; true once it is there. The
 // entries by row: the top row 0 1, the middle row 2 3 4 5, the bottom row 6 9.
-bool SelectPauseEntry(Drive& r, EditorPauseMenuNode* pause, i32 entry) {
+bool SelectPauseEntry(ProgramDriver& r, EditorPauseMenuNode* pause, i32 entry) {
   const i32 at = pause->GetSelection();
   if (at == entry) return true;
   const auto rowOf = [](i32 e) { return e <= 1 ? 0 : e <= 5 ? 1 : 2; };
@@ -277,8 +100,8 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
   auto seen = std::make_shared<Seen>();
   // The floor is the new level's bottom border (row 19 of 30 x 20): everything stands on row 18.
   const std::vector<Placement> level = {{1, 4, 18}, {129, 9, 18}, {129, 12, 18}, {129, 15, 18}, {3, 22, 18}};
-  const std::string log = RunProgram(
-      [seen, level](Drive& r) {
+  const std::string log = ProgramDriver::Run(
+      [seen, level](ProgramDriver& r) {
         const auto once = [&](const std::string& what) {
           if (seen->last == what) return;
           seen->last = what;
@@ -287,11 +110,11 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
         };
         switch (seen->phase) {
           case 0: {  // the title, then the main menu's Level Editor
-            if (auto* title = Find<TitleMenuNode>()) {
+            if (auto* title = FindNode<TitleMenuNode>()) {
               if (title->GetTitleState() == TitleMenuNode::kTitlePressStart) r.Keys({SDL_SCANCODE_RETURN}, 60);
               return true;
             }
-            auto* menu = Ready<PrimaryMenuNode>();
+            auto* menu = ReadyMenu<PrimaryMenuNode>();
             if (!menu || menu->GetState() != PrimaryMenuNode::kStateList) return true;
             once("main menu");
             if (menu->GetSelection() != PrimaryMenuNode::kLevelEditor) {
@@ -303,17 +126,17 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
             return true;
           }
           case 1:  // the entry menu's Create New Level, the size menu's first size
-            if (Ready<EditorModeMenuNode>()) {
+            if (ReadyMenu<EditorModeMenuNode>()) {
               once("editor entry menu");
               r.Keys({SDL_SCANCODE_RETURN}, 60);
-            } else if (Ready<EditorParamMenuNode>()) {
+            } else if (ReadyMenu<EditorParamMenuNode>()) {
               once("level size menu");
               r.Keys({SDL_SCANCODE_RETURN}, 60);
             } else if (Editing() && Editing()->GetEditor() && Editing()->GetPauseMenu() && CurtainMgrNode::IsOpen()) {
               once("editor");
               seen->player = u32(Editing()->GetPauseMenu()->GetController());
               seen->phase = 2;
-              r.wait = 60;
+              r.Wait(60);
             }
             return true;
           case 2: {  // the level: each block chosen on the palette, the cursor moved there, placed
@@ -349,7 +172,7 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
               r.Hold(SDL_SCANCODE_UP, column == page && row > entry);
               if (column == page && row == entry) {
                 r.LetGoAll();
-                r.wait = 10;
+                r.Wait(10);
               }
               return true;
             }
@@ -396,8 +219,8 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
                 g_KeyboardHelper && seen->steps != state) {
               const bool playlist = state == EditorPauseMenuNode::kPlaylistNameEntry;
               once(playlist ? "playlist name entry" : "level name entry");
-              PushText(playlist ? "My Levels" : "Meadow Walk");
-              r.wait = 30;
+              ProgramDriver::Type(playlist ? "My Levels" : "Meadow Walk");
+              r.Wait(30);
               seen->steps = state;
               return true;
             }
@@ -421,7 +244,7 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
             return true;
           }
           case 5: {  // Exit Level Editor, back to the main menu
-            if (Ready<PrimaryMenuNode>() && !Editing()) {
+            if (ReadyMenu<PrimaryMenuNode>() && !Editing()) {
               seen->phase = 6;
               return true;
             }
@@ -438,29 +261,29 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
             return true;
           }
           case 6: {  // Local Game: the arena, co-op, the community playlists
-            if (auto* menu = Ready<PrimaryMenuNode>()) {
+            if (auto* menu = ReadyMenu<PrimaryMenuNode>()) {
               if (menu->GetState() != PrimaryMenuNode::kStateList) return true;
               once("main menu again");
               if (menu->GetSelection() != PrimaryMenuNode::kLocalGame) r.Keys({SDL_SCANCODE_LEFT}, 20);
               else r.Keys({SDL_SCANCODE_RETURN}, 60);
-            } else if (Ready<CampaignArenaMenuNode>()) {
+            } else if (ReadyMenu<CampaignArenaMenuNode>()) {
               once("story or arena");
               r.Keys({SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}, 30);
-            } else if (Ready<CoopVersusMenuNode>()) {
+            } else if (ReadyMenu<CoopVersusMenuNode>()) {
               once("co-op or versus");
               r.Keys({SDL_SCANCODE_RETURN}, 30);
-            } else if (auto* modes = Ready<ModeMenuNode>()) {
+            } else if (auto* modes = ReadyMenu<ModeMenuNode>()) {
               if (modes->GetState() != ModeMenuNode::kStateBoard) return true;
               once("mode board");
               // The hand starts top right; the community playlists are bottom right.
               if (modes->GetSelection() != ModeMenuNode::kModeCommunity) r.Keys({SDL_SCANCODE_DOWN}, 20);
               else r.Keys({SDL_SCANCODE_RETURN}, 60);
-            } else if (auto* ugc = Ready<UGCMenuNode>()) {
+            } else if (auto* ugc = ReadyMenu<UGCMenuNode>()) {
               if (ugc->GetState() != UGCMenuNode::kTopMenu) return true;
               once("community playlists");
               if (ugc->GetSelection() != i32(UGCMenuNode::kOptionOwn)) r.Keys({SDL_SCANCODE_RIGHT}, 20);
               else r.Keys({SDL_SCANCODE_RETURN}, 60);
-            } else if (auto* own = Ready<UserLevelsMenuNode>()) {
+            } else if (auto* own = ReadyMenu<UserLevelsMenuNode>()) {
               if (own->GetState() == 1) {
                 once("own playlists");
                 r.Keys({SDL_SCANCODE_RETURN}, 30);
@@ -471,11 +294,11 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
                 Note("the own playlists show notice " + std::to_string(own->GetState()));
                 return false;
               }
-            } else if (auto* players = Ready<PlayerMenuNode>()) {
+            } else if (auto* players = ReadyMenu<PlayerMenuNode>()) {
               if (players->GetState() != PlayerMenuNode::kStateChoosing) return true;
               once("player set-up");
               r.Keys({SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN, SDL_SCANCODE_RETURN}, 15);
-            } else if (auto* loader = Find<LoadPlaylistMenuNode>()) {
+            } else if (auto* loader = FindNode<LoadPlaylistMenuNode>()) {
               if (loader->GetState() >= LoadPlaylistMenuNode::kNoticeDamaged &&
                   loader->GetState() <= LoadPlaylistMenuNode::kNoticeUnusable) {
                 Note("the playlist loader shows notice " + std::to_string(loader->GetState()));
@@ -490,7 +313,7 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
             LocalGameNode* game = Playing();
             if (!game) return true;
             MapNode* map = game->GetMap();
-            if (auto* score = Find<LevelScoreMenuNode>()) {
+            if (auto* score = FindNode<LevelScoreMenuNode>()) {
               r.LetGoAll();
               once("score screen");
               seen->steps = 1;
@@ -550,16 +373,16 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
               r.Hold(SDL_SCANCODE_SPACE, true);
               return true;
             }
-            r.Hold(SDL_SCANCODE_SPACE, !onFloor || r.frames % 30 < 15);
+            r.Hold(SDL_SCANCODE_SPACE, !onFloor || r.Frames() % 30 < 15);
             r.Hold(SDL_SCANCODE_RIGHT, x < exitX - 0.15f);
             r.Hold(SDL_SCANCODE_LEFT, x > exitX + 0.15f);
             return true;
           }
           case 8:  // the game ends through the thank-you screen
-            if (Find<ThankYouMenuNode>()) {
+            if (FindNode<ThankYouMenuNode>()) {
               once("thank-you screen");
               r.Keys({SDL_SCANCODE_RETURN}, 60);
-            } else if (!Playing() && Ready<PrimaryMenuNode>()) {
+            } else if (!Playing() && ReadyMenu<PrimaryMenuNode>()) {
               once("main menu at the end");
               return false;
             }
@@ -568,14 +391,14 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
             return false;
         }
       },
-      40000);
+      {.frameLimit = 40000});
   for (const char* step :
        {"reached: editor entry menu", "reached: level size menu", "reached: editor", "reached: level built",
         "reached: playlist name typed", "reached: level name typed", "reached: level saved",
         "reached: main menu again", "reached: community playlists", "reached: own playlists",
         "reached: own playlist opened", "reached: player set-up", "reached: lobby", "reached: the saved level",
         "reached: score screen", "reached: back in the lobby", "reached: main menu at the end"})
-    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
-  EXPECT_EQ(log.find("reached: another level"), std::string::npos) << Tail(log);
-  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log);
+  EXPECT_EQ(log.find("reached: another level"), std::string::npos) << LogTail(log);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log);
 }

@@ -1,19 +1,15 @@
 // The whole program, started with each of the ten language settings on the generated data, run on a
-// stepped clock with scripted clicks through the splash and the title to the main menu: the main
+// stepped frames with scripted clicks through the splash and the title to the main menu: the main
 // menu draws its highlighted entry's name in that language.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "Core/Clock.h"
 #include "Core/FrameTick.h"
-#include "Core/GameMain.h"
 #include "Core/Language.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
@@ -21,6 +17,7 @@
 #include "Core/Platform/PlatformScreenFont.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
+#include "ProgramDriver.h"
 #include "TestEnv.h"
 #include "TextBatch.h"
 
@@ -41,13 +38,11 @@ const LanguageCase kLanguages[] = {
 
 // What the observer of the running program keeps between frames.
 struct Run {
-  SteppedClock* clock = nullptr;
   bool keepPicture = false;
   fs::path picture;
   u32 frames = 0;
   bool found = false;
   bool wrongLanguage = false;
-  std::chrono::steady_clock::time_point deadline;
 };
 
 // True when the batch of screen font 0 holds the main menu's entry name "Local Game" in the
@@ -65,12 +60,7 @@ bool MainMenuNameShown() {
 
 bool Observe(void* context) {
   Run& run = *static_cast<Run*>(context);
-  // The frame tick sleeps while a frame is far from due and spins when it is close; on the stepped
-  // clock the spinning is a small step of time.
-  if (FramesRun() == run.frames) {
-    run.clock->Advance(0.001);
-    return std::chrono::steady_clock::now() < run.deadline;
-  }
+  if (FramesRun() == run.frames) return true;
   run.frames = u32(FramesRun());
   if (run.keepPicture && MainRenderer) MainRenderer->SetFrameCapture(true);
   if (MainMenuNameShown()) {
@@ -87,28 +77,19 @@ bool Observe(void* context) {
     if (run.frames % 30 == 0) g_InputMgr->LeftButtonDown(0.0f, 0.6f);
     if (run.frames % 30 == 1) g_InputMgr->LeftButtonUp();
   }
-  return run.frames < 20000 && std::chrono::steady_clock::now() < run.deadline;
+  return run.frames < 20000;
 }
 
 // The child process: the program with the language setting, to the main menu. Exit code 0 when the
 // name was shown, 2 when the program never showed it, 3 when the language in use is not the one set.
 int RunChild(const LanguageCase& c, const fs::path& home) {
-  fs::create_directories(home / "config");
-  std::ofstream(home / "config" / "settings.conf") << "language = " << c.setting << "\n";
-  setenv("CAPERWICK_HOME", home.c_str(), 1);
-  setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  static SteppedClock clock;
-  SetClock(&clock);
   Run run;
-  run.clock = &clock;
   run.keepPicture = std::getenv("CAPERWICK_KEEP_FRAMES") != nullptr;
   run.picture = fs::path(::testing::TempDir()) / (std::string("main_menu_") + c.setting + ".png");
-  run.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  char name[] = "caperwick";
-  char* argv[] = {name, nullptr};
-  GameMain(1, argv, Observe, &run);
+  StartSteppedProgram(home, Observe, &run, {.prepare = [&c](const fs::path& home) {
+                        fs::create_directories(home / "config");
+                        std::ofstream(home / "config" / "settings.conf") << "language = " << c.setting << "\n";
+                      }});
   std::fprintf(stderr, "frames run: %u\n", run.frames);
   std::fflush(stderr);
   if (LanguageIndex != c.language) return 3;
@@ -124,17 +105,9 @@ class LanguageStart : public ::testing::TestWithParam<LanguageCase> {};
 TEST_P(LanguageStart, MainMenuShowsItsTextsInTheLanguageSet) {
   const LanguageCase& c = GetParam();
   ScopedTempHome home;
-  const fs::path log = home.Path() / "stderr.txt";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    _exit(RunChild(c, home.Path() / "profile"));
-  }
-  ASSERT_GT(pid, 0);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text =
+      RunInChildProcess([&] { return RunChild(c, home.Path() / "profile"); }, home.Path() / "stderr.txt", &status);
   ASSERT_TRUE(WIFEXITED(status)) << text;
   EXPECT_EQ(WEXITSTATUS(status), 0) << c.setting << "\n" << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
 }

@@ -1,305 +1,38 @@
-// The real program played on one machine with the keyboard on a stepped clock: from the main menu
+// The real program played on one machine with the keyboard in its stepped-frame mode: from the main menu
 // through the choices and the player set-up into a game, a level played to its end with scripted
 // keys, its score screen, and on; the pause menu's choices in a running level. A run may also plug in
 // virtual game pads (SDL's) before the program starts, so that more players join at the set-up. Each
 // run is a child process that writes what it reached to its log; the test reads the log.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "Core/Clock.h"
-#include "Core/FrameTick.h"
-#include "Core/GameMain.h"
-#include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
-#include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
-#include "Nodes/GameNodes/LocalGameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
-#include "Nodes/MenuNodes/BaseMenuNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
-#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/LevelScoreMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
+#include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/ThankYouMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
-#include "Nodes/ObjectNode.h"
-#include "Nodes/PriorityList.h"
-#include "TestEnv.h"
+#include "LocalPlayWalk.h"
+#include "ProgramDriver.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-constexpr u32 kEnter = 0x0D, kEscape = 0x1B, kSpace = 0x20, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
-              kControl = 0x11;
-
-template <class T>
-T* Find() {
-  for (NodeList* list : {RenderList, UpdateList}) {
-    if (!list) continue;
-    for (ObjectNode* item : *list)
-      if (auto* node = dynamic_cast<T*>(item)) return node;
-  }
-  return nullptr;
-}
-
-LocalGameNode* Game() {
-  auto* session = Find<LocalSessionNode>();
-  return session ? dynamic_cast<LocalGameNode*>(session->GetGameNode()) : nullptr;
-}
-
-// A menu of the class that is drawn and takes input behind an open curtain.
-template <class T>
-T* Ready() {
-  T* menu = Find<T>();
-  return menu && CurtainMgrNode::IsOpen() && menu->GetInputDelay() == 0 ? menu : nullptr;
-}
-
-// The run: keys queued for the coming frames (each pressed for one frame, then a pause), keys held
-// until let go, the same for the buttons of the virtual pads, and the plan that decides each frame
-// what to do next.
-struct Drive {
-  SteppedClock* clock = nullptr;
-  u32 frames = 0, lastFrames = 0, limit = 0;
-  std::deque<std::pair<u32, u32>> queue;  // key, frames to wait after it
-  u32 pressed = 0, wait = 0;
-  u32 heldLeft = 0, heldRight = 0;
-  std::vector<SDL_Joystick*> pads;  // pad i takes controller slot i
-  std::deque<std::pair<std::pair<u32, i32>, u32>> padQueue;  // (pad, button), frames to wait after it
-  std::pair<u32, i32> padPressed{0, -1};
-  u32 padWait = 0;
-  std::function<bool(Drive&)> plan;  // false ends the run
-  std::chrono::steady_clock::time_point deadline;
-  fs::path framesFolder;  // pictures are kept when set
-  std::string shotName;
-
-  void Keys(std::initializer_list<u32> keys, u32 gap = 20) {
-    for (u32 key : keys) queue.emplace_back(key, gap);
-  }
-  void PadButtons(u32 pad, std::initializer_list<i32> buttons, u32 gap = 20) {
-    for (i32 button : buttons) padQueue.push_back({{pad, button}, gap});
-  }
-  bool Busy() const {
-    return !queue.empty() || pressed != 0 || wait != 0 || !padQueue.empty() || padPressed.second >= 0 || padWait != 0;
-  }
-  void PadButton(u32 pad, i32 button, bool down) {
-    if (pad < pads.size() && pads[pad]) SDL_JoystickSetVirtualButton(pads[pad], button, down ? 1 : 0);
-  }
-  // Where the player of a controller slot stands (tiles); false when the slot has no player.
-  static bool PlayerX(u32 slot, f32* x) {
-    LocalGameNode* game = Game();
-    LivePlayerNode* player = game ? game->GetPlayerNode(slot) : nullptr;
-    if (!player) return false;
-    f32 y = 0;
-    player->GetPosition(x, &y);
-    return true;
-  }
-  // Holds the arrow towards x (tiles) and lets go once the keyboard's player is within the tolerance.
-  bool SteerTo(f32 target, f32 tolerance = 0.25f) {
-    f32 x = 0;
-    if (!PlayerX(g_InputMgr->GetKeyboardSlot(), &x)) return false;
-    const bool left = x > target + tolerance, right = x < target - tolerance;
-    Hold(kLeft, left, &heldLeft);
-    Hold(kRight, right, &heldRight);
-    return !left && !right;
-  }
-  // The same with a pad's d-pad for the pad's player.
-  bool SteerPadTo(u32 pad, f32 target, f32 tolerance = 0.25f) {
-    f32 x = 0;
-    if (!PlayerX(pad, &x)) return false;
-    const bool left = x > target + tolerance, right = x < target - tolerance;
-    PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, left);
-    PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, right);
-    return !left && !right;
-  }
-  void Hold(u32 key, bool on, u32* held) {
-    if (on && !*held) g_InputMgr->KeyDown(key);
-    if (!on && *held) g_InputMgr->KeyUp(key);
-    *held = on ? key : 0;
-  }
-  // A picture of the next frame, when the run keeps pictures.
-  void Shot(const std::string& name) {
-    if (framesFolder.empty() || !MainRenderer) return;
-    MainRenderer->SetFrameCapture(true);
-    shotName = name;
-  }
-  void TakeShot() {
-    if (shotName.empty() || !MainRenderer) return;
-    if (const Image* frame = MainRenderer->GetCapturedFrame())
-      if (!WritePng(framesFolder / (shotName + ".png"), *frame)) std::fprintf(stderr, "no picture of %s\n", shotName.c_str());
-    MainRenderer->SetFrameCapture(false);
-    shotName.clear();
-  }
-};
-
-void Note(const char* what) {
-  std::fprintf(stderr, "reached: %s\n", what);
-  std::fflush(stderr);
-}
-
-bool Step(void* context) {
-  Drive& r = *static_cast<Drive*>(context);
-  if (FramesRun() == r.lastFrames) {
-    r.clock->Advance(0.001);
-    return std::chrono::steady_clock::now() < r.deadline;
-  }
-  r.lastFrames = u32(FramesRun());
-  ++r.frames;
-  r.TakeShot();
-  if (!g_InputMgr) return true;
-  if (r.frames == 1) g_InputMgr->Activate();
-  if (r.frames % 120 == 0) {
-    LocalGameNode* game = Game();
-    MapNode* map = game ? game->GetMap() : nullptr;
-    LivePlayerNode* player = game ? game->GetPlayerNode(0) : nullptr;
-    f32 x = 0, y = 0;
-    if (player) player->GetPosition(&x, &y);
-    std::fprintf(stderr, "frame %u: level %d state %u clock %.2f end %.2f player %.2f %.2f state %u\n", r.frames,
-                 map && map->IsLoaded() ? map->GetLevelId() : -99, game ? u32(game->GetLevelState()) : 99u,
-                 game ? double(game->GetLevelClock()) : 0.0, game ? double(game->GetLevelEndTime()) : 0.0, double(x),
-                 double(y), player ? player->GetState() : 0u);
-  }
-  if (r.pressed) {
-    g_InputMgr->KeyUp(r.pressed);
-    r.pressed = 0;
-  }
-  if (r.padPressed.second >= 0) {
-    r.PadButton(r.padPressed.first, r.padPressed.second, false);
-    r.padPressed.second = -1;
-  }
-  if (r.padWait > 0) {
-    --r.padWait;
-  } else if (!r.padQueue.empty()) {
-    r.padPressed = r.padQueue.front().first;
-    r.padWait = r.padQueue.front().second;
-    r.padQueue.pop_front();
-    r.PadButton(r.padPressed.first, r.padPressed.second, true);
-  }
-  if (r.wait > 0) {
-    --r.wait;
-  } else if (!r.queue.empty()) {
-    r.pressed = r.queue.front().first;
-    r.wait = r.queue.front().second;
-    r.queue.pop_front();
-    g_InputMgr->KeyDown(r.pressed);
-  } else if (r.padPressed.second < 0 && r.padWait == 0 && r.padQueue.empty() && !r.plan(r)) {
-    return false;
-  }
-  return r.frames < r.limit && std::chrono::steady_clock::now() < r.deadline;
-}
-
-// The front end up to the player set-up's ready countdown; the choices after the main menu differ.
-// Answers true while it still has something to do.
-bool ThroughMenus(Drive& r, const std::function<bool(Drive&)>& choices) {
-  if (Game()) return false;
-  if (auto* title = Find<TitleMenuNode>()) {
-    if (title->GetTitleState() == TitleMenuNode::kTitlePressStart) r.Keys({kEnter}, 60);
-    return true;
-  }
-  if (auto* menu = Ready<PrimaryMenuNode>()) {
-    if (menu->GetState() == PrimaryMenuNode::kStateList) r.Keys({kEnter}, 40);
-    return true;
-  }
-  if (auto* menu = Ready<PlayerMenuNode>()) {
-    if (menu->GetState() == PlayerMenuNode::kStateChoosing) {
-      Note("player set-up");
-      r.Keys({kEnter, kEnter, kEnter, kEnter}, 15);
-    }
-    return true;
-  }
-  return choices(r) || true;
-}
-
-int RunChild(const fs::path& home, std::function<bool(Drive&)> plan, u32 limit, u32 pads) {
-  setenv("CAPERWICK_HOME", home.c_str(), 1);
-  setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  static SteppedClock clock;
-  SetClock(&clock);
-  Drive r;
-  r.clock = &clock;
-  r.limit = limit;
-  r.plan = std::move(plan);
-  r.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(270);
-  if (const char* folder = std::getenv("CAPERWICK_TEST_FRAMES")) {
-    r.framesFolder = folder;
-    std::error_code ec;
-    fs::create_directories(r.framesFolder, ec);
-  }
-  // The pads are plugged in before the program starts, so that its input manager finds them and
-  // gives them the first controller slots; the keyboard takes the slot after them. The run holds the
-  // controller subsystem and opens each pad too (setting a virtual pad's buttons needs it open).
-  if (pads > 0 && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    std::fprintf(stderr, "no game controllers: %s\n", SDL_GetError());
-    return 1;
-  }
-  for (u32 i = 0; i < pads; ++i) {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                SDL_CONTROLLER_BUTTON_MAX, 0);
-    SDL_Joystick* pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-    if (!pad) {
-      std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
-      return 1;
-    }
-    r.pads.push_back(pad);
-  }
-  char name[] = "caperwick";
-  char* argv[] = {name, nullptr};
-  GameMain(1, argv, Step, &r);
-  std::fprintf(stderr, "frames: %u\n", r.frames);
-  return 0;
-}
-
-// Runs the plan in a child program (with that many virtual pads plugged in) and answers its log.
-std::string RunProgram(std::function<bool(Drive&)> plan, u32 limit, u32 pads = 0) {
-  ScopedTempHome home;
-  const fs::path log = home.Path() / "stderr.txt";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    _exit(RunChild(home.Path() / "profile", std::move(plan), limit, pads));
-  }
-  EXPECT_GT(pid, 0);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A run that keeps its pictures keeps its log beside them.
-  if (const char* folder = std::getenv("CAPERWICK_TEST_FRAMES")) {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '-';
-    std::ofstream(fs::path(folder) / (name + ".log")) << text;
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program died\n"
-                                                             << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
-  return text;
-}
-
-std::string Tail(const std::string& text) { return text.substr(text.size() > 4000 ? text.size() - 4000 : 0); }
-
-}  // namespace
+using namespace localplay;
 
 // Local Game, the arena, versus, the first mode and one player: the arena lobby and the walk to the
 // first level's door; in the level the pause menu opens and resumes, then resets the level, whose
@@ -313,39 +46,28 @@ TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQu
     f32 clockBeforeReset = 0;
   };
   auto seen = std::make_shared<Seen>();
-  const std::string log = RunProgram(
-      [seen](Drive& r) {
-        auto* pause = Find<LocalPauseMenuNode>();
+  const std::string log = ProgramDriver::Run(
+      [seen](ProgramDriver& r) {
+        auto* pause = FindNode<LocalPauseMenuNode>();
         if (seen->phase == 9) {
           if (Game()) {
-            if (Find<ThankYouMenuNode>()) r.Keys({kEnter}, 60);
+            if (FindNode<ThankYouMenuNode>()) r.Keys({kEnter}, 60);
             return true;
           }
-          if (Ready<PrimaryMenuNode>()) {
+          if (ReadyMenu<PrimaryMenuNode>()) {
             Note("main menu again");
             return false;
           }
-          if (Find<ThankYouMenuNode>()) r.Keys({kEnter}, 60);
+          if (FindNode<ThankYouMenuNode>()) r.Keys({kEnter}, 60);
           return true;
         }
-        if (ThroughMenus(r, [](Drive& r) {
-              // Story or arena: the arena (down from the story); versus, where the style menu opens
-              // after the arena; the first mode.
-              if (Ready<CampaignArenaMenuNode>())
-                r.Keys({kUp, kDown, kEnter}, 30);
-              else if (Ready<CoopVersusMenuNode>() || Ready<ModeMenuNode>())
-                r.Keys({kEnter}, 30);
-              else
-                return false;
-              r.wait = 120;
-              return true;
-            }))
-          return true;
+        // The arena, the style the menu starts on, the first mode.
+        if (ThroughMenusToArena(r, SDL_SCANCODE_UNKNOWN)) return true;
         LocalGameNode* game = Game();
         if (!game || !pause) return true;
         MapNode* map = game->GetMap();
         const i32 level = map && map->IsLoaded() ? map->GetLevelId() : -99;
-        if (auto* score = Find<LevelScoreMenuNode>()) {
+        if (auto* score = FindNode<LevelScoreMenuNode>()) {
           if (!seen->score) {
             seen->score = true;
             std::fprintf(stderr, "reached: score screen (sequence %u, rows %u)\n", u32(score->GetSequence()),
@@ -367,14 +89,14 @@ TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQu
             return true;
           }
           // The first door of the lower floor: column 8.
-          if (r.SteerTo(8.5f)) r.Keys({kControl}, 60);
+          if (SteerTo(r, 8.5f)) r.Keys({kControl}, 60);
           return true;
         }
         if (level < 0 || !playing) return true;
         if (!seen->level) Note("arena level");
         seen->level = true;
-        r.Hold(kLeft, false, &r.heldLeft);
-        r.Hold(kRight, false, &r.heldRight);
+        r.Hold(kLeft, false);
+        r.Hold(kRight, false);
         const f32 clock = game->GetLevelClock();
         switch (seen->phase) {
           case 0:  // pause once the clock runs
@@ -413,12 +135,12 @@ TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQu
             return true;
         }
       },
-      30000);
+      {.frameLimit = 30000, .watch = Watch});
   for (const char* step : {"reached: player set-up", "reached: arena level", "reached: paused", "reached: resumed",
                            "reached: reset", "reached: score screen (sequence 2, rows 2)", "reached: back in the lobby",
                            "reached: main menu again"})
-    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
-  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 4000);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 4000);
 }
 
 namespace {
@@ -428,7 +150,7 @@ namespace {
 struct FourPlayerCase {
   const char* name;
   u32 pads;    // the pads take controller slots 0.., the keyboard the slot after them
-  u32 choice;  // the key that picks the style: up for co-op, down for versus
+  SDL_Scancode choice;  // the key that picks the style: up for co-op, down for versus
   u32 humans;  // players at the controllers
 };
 
@@ -453,10 +175,10 @@ TEST_P(LocalGamePlayFourPlayers, PlayAnArenaMatchThroughItsThreeLevelsToItsResul
     u32 winsFrames = 0;  // frames of the wins tally
   };
   auto seen = std::make_shared<Seen>();
-  const std::string log = RunProgram(
-      [seen, c](Drive& r) {
+  const std::string log = ProgramDriver::Run(
+      [seen, c](ProgramDriver& r) {
         if (!Game()) {
-          auto* menu = Ready<PlayerMenuNode>();
+          auto* menu = ReadyMenu<PlayerMenuNode>();
           if (menu && menu->GetState() == PlayerMenuNode::kStateChoosing) {
             // The pads' players first, then the keyboard's: a press joins a controller without a
             // panel or moves its panel one row on, the last row's press marks it ready. The last to
@@ -474,25 +196,12 @@ TEST_P(LocalGamePlayFourPlayers, PlayAnArenaMatchThroughItsThreeLevelsToItsResul
             return true;
           }
         }
-        if (ThroughMenus(r, [c](Drive& r) {
-              // Story or arena: the arena; the style; the first mode.
-              if (Ready<CampaignArenaMenuNode>())
-                r.Keys({kUp, kDown, kEnter}, 30);
-              else if (Ready<CoopVersusMenuNode>())
-                r.Keys({c.choice, kEnter}, 30);
-              else if (Ready<ModeMenuNode>())
-                r.Keys({kEnter}, 30);
-              else
-                return false;
-              r.wait = 120;
-              return true;
-            }))
-          return true;
+        if (ThroughMenusToArena(r, c.choice)) return true;
         LocalGameNode* game = Game();
         if (!game) return true;
         MapNode* map = game->GetMap();
         const i32 level = map && map->IsLoaded() ? map->GetLevelId() : -99;
-        if (auto* score = Find<LevelScoreMenuNode>()) {
+        if (auto* score = FindNode<LevelScoreMenuNode>()) {
           if (seen->scored != seen->level) {
             seen->scored = seen->level;
             std::fprintf(stderr, "reached: score screen of level %d (sequence %u, rows %u, then state %u)\n",
@@ -519,8 +228,8 @@ TEST_P(LocalGamePlayFourPlayers, PlayAnArenaMatchThroughItsThreeLevelsToItsResul
             return false;
           }
           // Every player through the first door of the lower floor: column 8.
-          bool there = r.SteerTo(8.5f);
-          for (u32 pad = 0; pad < c.pads; ++pad) there = r.SteerPadTo(pad, 8.5f) && there;
+          bool there = SteerTo(r, 8.5f);
+          for (u32 pad = 0; pad < c.pads; ++pad) there = SteerPadTo(r, pad, 8.5f) && there;
           if (there) {
             r.Keys({kControl}, 60);
             for (u32 pad = 0; pad < c.pads; ++pad) r.PadButtons(pad, {SDL_CONTROLLER_BUTTON_Y}, pad + 1 < c.pads ? 0 : 60);
@@ -528,8 +237,8 @@ TEST_P(LocalGamePlayFourPlayers, PlayAnArenaMatchThroughItsThreeLevelsToItsResul
           return true;
         }
         if (level < 0) return true;
-        r.Hold(kLeft, false, &r.heldLeft);
-        r.Hold(kRight, false, &r.heldRight);
+        r.Hold(kLeft, false);
+        r.Hold(kRight, false);
         for (u32 pad = 0; pad < c.pads; ++pad) {
           r.PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
           r.PadButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
@@ -571,7 +280,7 @@ TEST_P(LocalGamePlayFourPlayers, PlayAnArenaMatchThroughItsThreeLevelsToItsResul
         if (seen->counted && clock > 2 && game->GetTimeRemaining() > 5) game->SetLevelClock(game->GetLevelEndTime() - 4);
         return true;
       },
-      30000, c.pads);
+      {.frameLimit = 30000, .pads = c.pads, .watch = Watch});
   for (i32 level = 0; level < 3; ++level) {
     char played[128], scored[128];
     std::snprintf(played, sizeof played,
@@ -580,11 +289,11 @@ TEST_P(LocalGamePlayFourPlayers, PlayAnArenaMatchThroughItsThreeLevelsToItsResul
     // The first two levels' results lead on to the next level (state 8), the third's to the lobby (12).
     std::snprintf(scored, sizeof scored, "reached: score screen of level %d (sequence 2, rows 4, then state %u)",
                   int(level), level < 2 ? 8u : 12u);
-    EXPECT_NE(log.find(played), std::string::npos) << played << "\n" << Tail(log);
-    EXPECT_NE(log.find(scored), std::string::npos) << scored << "\n" << Tail(log);
+    EXPECT_NE(log.find(played), std::string::npos) << played << "\n" << LogTail(log, 4000);
+    EXPECT_NE(log.find(scored), std::string::npos) << scored << "\n" << LogTail(log, 4000);
   }
-  EXPECT_NE(log.find("reached: back in the lobby after the match"), std::string::npos) << Tail(log);
-  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+  EXPECT_NE(log.find("reached: back in the lobby after the match"), std::string::npos) << LogTail(log, 4000);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 4000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arena, LocalGamePlayFourPlayers,
@@ -603,11 +312,11 @@ TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapter
     u32 levelsStarted = 0;
   };
   auto seen = std::make_shared<Seen>();
-  const std::string log = RunProgram(
-      [seen](Drive& r) {
-        if (ThroughMenus(r, [](Drive& r) {
+  const std::string log = ProgramDriver::Run(
+      [seen](ProgramDriver& r) {
+        if (ThroughMenus(r, [](ProgramDriver& r) {
               // The story and its regular difficulty are the first choices.
-              if (!Ready<CampaignArenaMenuNode>() && !Ready<DifficultyMenuNode>()) return false;
+              if (!ReadyMenu<CampaignArenaMenuNode>() && !ReadyMenu<DifficultyMenuNode>()) return false;
               r.Keys({kEnter}, 120);
               return true;
             }))
@@ -615,13 +324,13 @@ TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapter
         LocalGameNode* game = Game();
         if (!game) return true;
         MapNode* map = game->GetMap();
-        if (auto* score = Find<LevelScoreMenuNode>()) {
+        if (auto* score = FindNode<LevelScoreMenuNode>()) {
           if (!seen->score) {
             std::fprintf(stderr, "reached: score screen (sequence %u, rows %u)\n", u32(score->GetSequence()),
                          score->GetRowCount());
             seen->score = true;
           }
-          r.Hold(kRight, false, &r.heldRight);
+          r.Hold(kRight, false);
           if (score->GetInputDelay() == 0) r.Keys({kEnter}, 30);
           return true;
         }
@@ -648,17 +357,18 @@ TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapter
         // The chapter's lobby: the first door, then the second.
         if (!hub && level == GameNode::kLobbyLevel) target = seen->score ? 11.5f : 8.5f;
         if (target >= 0) {
-          if (r.SteerTo(target)) r.Keys({kControl}, 90);
+          if (SteerTo(r, target)) r.Keys({kControl}, 90);
           return true;
         }
         // A chapter level: on to the exit on the right.
-        if (!hub && level >= 0) r.Hold(kRight, true, &r.heldRight);
+        if (!hub && level >= 0) r.Hold(kRight, true);
         return true;
       },
-      40000);
+      {.frameLimit = 40000, .watch = Watch});
   for (const char* step : {"reached: player set-up", "reached: hub 7", "reached: hub 8", "reached: hub 9",
                            "reached: hub 10", "reached: hub 0", "reached: hub 1", "reached: chapter -3",
                            "reached: chapter 0", "reached: score screen (sequence 0, rows 1)", "reached: chapter 1"})
-    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << Tail(log);
-  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 4000);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 4000);
 }
+

@@ -1,32 +1,27 @@
 // The real program driven through its menus by seeded random presses, clicks and mouse moves on a
-// stepped clock: every screen the front end reaches must keep running (no crash, no sanitizer
+// stepped frames: every screen the front end reaches must keep running (no crash, no sanitizer
 // report) until the program quits by itself or the presses run out, and then shut down cleanly.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <random>
 #include <string>
 
-#include "Core/Clock.h"
 #include "Core/FrameTick.h"
-#include "Core/GameMain.h"
 #include "Core/Platform/PlatformInputMgr.h"
+#include "ProgramDriver.h"
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 struct Monkey {
-  SteppedClock* clock = nullptr;
   u32 heldKey = 0;
   std::mt19937 random;
   u32 frames = 0;
   u32 lastFrames = 0;
   u32 limit = 0;
-  std::chrono::steady_clock::time_point deadline;
 };
 
 // Keys of the keyboard's pad (its menu bindings: accept, back, the arrows and more), each held for
@@ -35,10 +30,7 @@ constexpr u32 kKeys[] = {0x0D, 0x1B, 0x20, 0x25, 0x26, 0x27, 0x28, 0x08, 'X', 'Z
 
 bool Step(void* context) {
   Monkey& m = *static_cast<Monkey*>(context);
-  if (FramesRun() == m.lastFrames) {
-    m.clock->Advance(0.001);
-    return std::chrono::steady_clock::now() < m.deadline;
-  }
+  if (FramesRun() == m.lastFrames) return true;
   m.lastFrames = u32(FramesRun());
   ++m.frames;
   // Input for the next frame: the feeds stand for the devices, read on the next update.
@@ -66,24 +58,14 @@ bool Step(void* context) {
       g_InputMgr->RightButtonUp();
     }
   }
-  return m.frames < m.limit && std::chrono::steady_clock::now() < m.deadline;
+  return m.frames < m.limit;
 }
 
 int RunChild(u32 seed, const fs::path& home) {
-  setenv("CAPERWICK_HOME", home.c_str(), 1);
-  setenv("CAPERWICK_DATA", DataDir().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  static SteppedClock clock;
-  SetClock(&clock);
   Monkey m;
-  m.clock = &clock;
   m.random.seed(seed);
   m.limit = 4000;  // about a minute of program time
-  m.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  char name[] = "caperwick";
-  char* argv[] = {name, nullptr};
-  GameMain(1, argv, Step, &m);
+  StartSteppedProgram(home, Step, &m, {.seed = seed});
   std::fprintf(stderr, "monkey frames: %u\n", m.frames);
   std::fflush(stderr);
   return 0;
@@ -94,17 +76,9 @@ class MenuMonkey : public ::testing::TestWithParam<u32> {};
 
 TEST_P(MenuMonkey, RandomInputNeverBreaksTheFrontEnd) {
   ScopedTempHome home;
-  const fs::path log = home.Path() / "stderr.txt";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    _exit(RunChild(GetParam(), home.Path() / "profile"));
-  }
-  ASSERT_GT(pid, 0);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text =
+      RunInChildProcess([&] { return RunChild(GetParam(), home.Path() / "profile"); }, home.Path() / "stderr.txt", &status);
   const std::string tail = text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
   ASSERT_TRUE(WIFEXITED(status)) << "the program died (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
                                  << ")\n" << tail;

@@ -1,6 +1,7 @@
 // Several online session instances in one test program: each an endpoint on 127.0.0.1 (a user of
-// its own) with a live session, stepped together frame by frame; the host's lobby menu's periodic
-// lobby broadcast is stood in for by a broadcast every 33 frames.
+// its own) with a live session, stepped together frame by frame on the network's test clock (every
+// limit counts frames); the host's lobby menu's periodic lobby broadcast is stood in for by a
+// broadcast every 33 frames.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -100,20 +101,13 @@ class LiveSessionTest : public ::testing::Test {
   // Runs in every frame before the instances are stepped (a test that also runs this program's own
   // endpoint and nodes steps them here).
   virtual void BeforeInstances() {}
-  // Steps (each frame at least m_FrameMs long) until done or the time-out.
-  bool Until(const std::function<bool()>& done, double seconds = 20.0) {
-    return RunUntil(
-        [&] {
-          Step();
-          if (m_FrameMs > 1) std::this_thread::sleep_for(std::chrono::milliseconds(m_FrameMs - 1));
-        },
-        done, seconds);
+  // Steps frame by frame (each m_FrameMs of the network's clock) until done or `frames` frames.
+  bool Until(const std::function<bool()>& done, u32 frames = kUntilFrames) {
+    return RunFrames(m_Clock, [&] { Step(); }, done, frames, m_FrameMs);
   }
   void Frames(u32 n) {
-    for (u32 i = 0; i < n; ++i) {
-      Step();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    u32 i = 0;
+    Until([&] { return i++ >= n; }, n + 1);
   }
   // Hosts and waits for the lobby to be made and entered.
   void Host(SessionInstance* host, const LiveSessionSetup& setup) {
@@ -121,10 +115,10 @@ class LiveSessionTest : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return host->session->IsLocalJoined(setup.ownerSlot) && host->session->GetLobbyId() != 0; }));
   }
   // Joins the lobby and waits until the join has finished one way or the other.
-  bool Join(SessionInstance* who, u64 lobby, const LiveSessionSetup& setup, double seconds = 20.0) {
+  bool Join(SessionInstance* who, u64 lobby, const LiveSessionSetup& setup, u32 frames = kUntilFrames) {
     if (who->session->JoinLiveSession(setup, lobby) != 0) return false;
     Until([&] { return who->session->IsLocalJoined(setup.ownerSlot) || who->session->IsLocalJoinFailed(setup.ownerSlot); },
-          seconds);
+          frames);
     return who->session->IsLocalJoined(setup.ownerSlot);
   }
   // True when every instance sees the same players in session: the same user, local index, team,
@@ -152,10 +146,14 @@ class LiveSessionTest : public ::testing::Test {
     return n;
   }
 
+  // Enough for a join that needs all its resends (five requests 501 frames apart).
+  static constexpr u32 kUntilFrames = 3000;
+
+  // Made first and gone last: every endpoint runs on it.
+  TestNetClock m_Clock;
   PeerNetConfig m_Config = TestNetConfig(TestPortBase());
   std::vector<std::unique_ptr<SessionInstance>> m_Instances;
   u32 m_Frame = 0;
-  // The game counts its time-outs and resends in frames; a test that delays the network steps its
-  // frames at a pace that keeps the delay a similar number of frames.
-  u32 m_FrameMs = 1;
+  // The network's time per frame: a game frame.
+  u32 m_FrameMs = TestNetClock::kFrameMs;
 };

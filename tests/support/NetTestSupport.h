@@ -1,6 +1,6 @@
 // Shared by the network tests: endpoints on 127.0.0.1 only, on a port range of this test process's
-// own (so that test programs running at once never hear each other), and a loop that services
-// endpoints until a condition holds or a time-out passes.
+// own (so that test programs running at once never hear each other), the network's clock stepped by
+// the test, and a loop that services endpoints frame by frame until a condition holds.
 #pragma once
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/Clock.h"
 #include "Core/Platform/Services/PlatformPeerNet.h"
 
 // A port range no other test process of this machine uses at the same time (a new one per call, so
@@ -39,13 +40,43 @@ inline PeerNetConfig TestNetConfig(u16 portBase) {
   return c;
 }
 
-// Runs step (which services the endpoints) until done() or the time-out; returns done().
-inline bool RunUntil(const std::function<void()>& step, const std::function<bool()>& done, double seconds = 10.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return done();
+// The program's clock for a network test (the endpoints and ENet's timers read it): it stands still
+// until the test advances it, so a test steps its endpoints a frame at a time and counts its limits
+// in frames, and a busy machine stretches the frames and the network's time-outs alike.
+class TestNetClock {
+ public:
+  static constexpr u64 kFrameMs = 16;
+  TestNetClock() : m_Previous(&GetClock()) { SetClock(&m_Clock); }
+  ~TestNetClock() { SetClock(m_Previous); }
+  TestNetClock(const TestNetClock&) = delete;
+  TestNetClock& operator=(const TestNetClock&) = delete;
+  u64 NowMs() const { return PlatformPeerNet::NowMs(); }
+  void Advance(u64 ms = kFrameMs) { m_Clock.Advance(f64(ms) / 1000.0); }
+  // For a test that plays with another program, whose network runs on real time: the program's
+  // clock is the real one again, and Advance changes nothing.
+  void FollowSteadyClock() {
+    SetClock(m_Previous);
+    m_Steady = true;
+  }
+  bool IsSteady() const { return m_Steady; }
+
+ private:
+  SteppedClock m_Clock;
+  IClock* m_Previous;
+  bool m_Steady = false;
+};
+
+// Runs step (which services the endpoints), each time followed by a frame of the clock, until done()
+// or `frames` frames have run; returns done(). The short pause lets the system hand over the
+// datagrams sent meanwhile; on the steady clock each frame takes its time.
+inline bool RunFrames(TestNetClock& clock, const std::function<void()>& step, const std::function<bool()>& done,
+                      u32 frames = 2000, u64 frameMs = TestNetClock::kFrameMs) {
+  for (u32 i = 0; !done(); ++i) {
+    if (i >= frames) return false;
     step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    clock.Advance(frameMs);
+    if (clock.IsSteady()) std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
+    else std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   return true;
 }

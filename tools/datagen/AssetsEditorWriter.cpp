@@ -20,7 +20,7 @@
 
 #include "AssetsLook.h"
 #include "AssetsScene.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Pieces/AssetRegistry.h"
 
 namespace datagen {

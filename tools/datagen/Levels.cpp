@@ -13,9 +13,9 @@
 
 #include "Core/ProtectedFile.h"
 #include "Datagen.h"
-#include "LevelGen.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
+#include "PlaylistSources.h"
 #include "Online/PlaylistRecord.h"
 
 DATAGEN_STEP(Levels, 30) {
@@ -58,70 +58,6 @@ DATAGEN_STEP(Levels, 30) {
   return true;
 }
 
-namespace {
-
-struct PlaylistSource {
-  std::string name;
-  std::vector<std::string> levels;  // paths under data/levels without ".txt", or "@" and a generate line
-  std::string script;
-  int line = 0;
-};
-
-bool ReadPlaylistList(const std::string& text, const std::string& shown, std::vector<PlaylistSource>* out) {
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    const size_t space = line.find(' ');
-    const std::string key = line.substr(0, space);
-    const std::string value = space == std::string::npos ? std::string() : line.substr(space + 1);
-    if (key == "playlist" && !value.empty()) {
-      out->push_back({value, {}, {}, number});
-    } else if ((key == "level" || key == "generate" || key == "script") && !out->empty() && !value.empty()) {
-      if (key == "level") out->back().levels.push_back(value);
-      else if (key == "generate") out->back().levels.push_back("@" + value);
-      else out->back().script = value;
-    } else {
-      std::fprintf(stderr, "datagen: %s: line %d: expected playlist, level, generate or script\n", shown.c_str(), number);
-      return false;
-    }
-  }
-  return true;
-}
-
-// The text of a "generate" line's level: "story CHAPTER LEVEL [coop] [challenge]" (chapter 1..8,
-// level 0..14) or "arena MODE VARIANT". False for anything else.
-bool GeneratedLevelText(const std::string& args, std::string* text) {
-  std::istringstream in(args);
-  std::string kind, word;
-  in >> kind;
-  if (kind == "story") {
-    int chapter = 0, level = -1;
-    if (!(in >> chapter >> level) || chapter < 1 || chapter > 8 || level < 0 || level > 14) return false;
-    bool coop = false, challenge = false;
-    while (in >> word) {
-      if (word == "coop") coop = true;
-      else if (word == "challenge") challenge = true;
-      else return false;
-    }
-    *text = levelgen::StoryLevel(chapter - 1, level, coop, challenge);
-    return true;
-  }
-  if (kind == "arena") {
-    std::string mode;
-    int variant = -1;
-    if (!(in >> mode >> variant) || variant < 0 || variant > 14 || (in >> word)) return false;
-    *text = levelgen::ArenaLevel(mode, variant);
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 DATAGEN_STEP(Playlists, 31) {
   namespace fs = std::filesystem;
   const fs::path from = ctx.source / "data" / "levels";
@@ -129,11 +65,11 @@ DATAGEN_STEP(Playlists, 31) {
   const std::string shown = fs::relative(listFile, ctx.source).generic_string();
   std::string text;
   if (!datagen::ReadFile(listFile, &text)) return false;
-  std::vector<PlaylistSource> lists;
-  if (!ReadPlaylistList(text, shown, &lists)) return false;
+  std::vector<datagen::PlaylistSource> lists;
+  if (!datagen::ReadPlaylistList(text, shown, &lists)) return false;
 
-  std::map<std::string, const PlaylistSource*> byName;
-  for (const PlaylistSource& list : lists) {
+  std::map<std::string, const datagen::PlaylistSource*> byName;
+  for (const datagen::PlaylistSource& list : lists) {
     if (!byName.emplace(list.name, &list).second) {
       std::fprintf(stderr, "datagen: %s: line %d: playlist %s given twice\n", shown.c_str(), list.line, list.name.c_str());
       return false;
@@ -145,7 +81,7 @@ DATAGEN_STEP(Playlists, 31) {
       std::fprintf(stderr, "datagen: %s: the built-in playlist %s is missing\n", shown.c_str(), name);
       return false;
     }
-    const PlaylistSource& list = *found->second;
+    const datagen::PlaylistSource& list = *found->second;
     if (list.levels.empty() || list.levels.size() > kPlaylistMaxLevels || list.script.size() >= kPlaylistScriptSize) {
       std::fprintf(stderr, "datagen: %s: line %d: a playlist holds 1 to 15 levels and a short script\n",
                    shown.c_str(), list.line);
@@ -158,13 +94,9 @@ DATAGEN_STEP(Playlists, 31) {
     std::memcpy(record->m_Script, list.script.data(), list.script.size());
     for (size_t i = 0; i < list.levels.size(); ++i) {
       std::string levelText, error;
-      if (list.levels[i][0] == '@') {
-        if (!GeneratedLevelText(list.levels[i].substr(1), &levelText)) {
-          std::fprintf(stderr, "datagen: %s: playlist %s: cannot generate \"%s\"\n", shown.c_str(), name,
-                       list.levels[i].c_str() + 1);
-          return false;
-        }
-      } else if (!datagen::ReadFile(from / (list.levels[i] + ".txt"), &levelText)) {
+      if (!datagen::PlaylistLevelText(from, list.levels[i], &levelText)) {
+        std::fprintf(stderr, "datagen: %s: playlist %s: cannot read or generate \"%s\"\n", shown.c_str(), name,
+                     list.levels[i].c_str());
         return false;
       }
       MapTextLevel level;

@@ -1,9 +1,13 @@
 // datagen OUTDIR [SOURCEDIR]: writes the GameData folder. Deterministic: the same sources give the same bytes.
+// datagen --census [SOURCEDIR]: prints what the built-in playlists hold (exit code 1 when a chapter
+// falls short); datagen --level WORDS: prints a generated level's text (WORDS as a "generate" line).
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
+#include "Census.h"
 #include "Datagen.h"
 
 namespace datagen {
@@ -38,10 +42,17 @@ bool ReadFile(const std::filesystem::path& path, std::string* bytes) {
 }  // namespace datagen
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--census")
+    return datagen::RunCensus(argc > 2 ? argv[2] : CAPERWICK_SOURCE_DIR, stdout) ? 0 : 1;
+  if (argc >= 3 && std::string(argv[1]) == "--level") {
+    std::string words;
+    for (int i = 2; i < argc; ++i) words += std::string(i > 2 ? " " : "") + argv[i];
+    return datagen::PrintGeneratedLevel(words, stdout) ? 0 : 1;
+  }
   // An option such as --help is not a folder to fill: writing the whole data set under it would
   // only leave a stray folder behind.
   if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc > 2 && argv[2][0] == '-')) {
-    std::fprintf(stderr, "usage: datagen OUTDIR [SOURCEDIR]\n");
+    std::fprintf(stderr, "usage: datagen OUTDIR [SOURCEDIR] | --census [SOURCEDIR] | --level WORDS\n");
     return 2;
   }
   datagen::Context ctx;

@@ -19,11 +19,11 @@
 #include <set>
 
 #include "Nodes/GameNodes/CurtainMgrNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/LocalGameNode.h"
-#include "Nodes/GameNodes/GameMenus.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
+#include "Nodes/GameNodes/Game/GameMenus.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Nodes/PriorityList.h"

@@ -10,9 +10,9 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 namespace gallery {
 

@@ -11,7 +11,7 @@
 // through StartEditorSession.
 #pragma once
 #include "Core/Types.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 
 class EditorCameraNode;
 class EditorNode;

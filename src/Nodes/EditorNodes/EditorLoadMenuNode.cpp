@@ -16,7 +16,7 @@
 #include "Nodes/CameraNode.h"
 #include "Nodes/EditorNodes/EditorEntryMenus.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/EditorMenuEntry.h"
 #include "Nodes/PriorityList.h"

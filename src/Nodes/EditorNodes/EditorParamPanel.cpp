@@ -8,8 +8,8 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/EditorNodes/EditorNode.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Pieces/World/CubePieces.h"
 #include "Pieces/World/EditorPieces.h"
 

@@ -10,7 +10,7 @@
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/KeyboardHelper.h"
 #include "Online/PlatformContent.h"

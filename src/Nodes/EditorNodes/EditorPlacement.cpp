@@ -6,7 +6,7 @@
 #include "Nodes/EditorNodes/EditorNode.h"
 
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 #include "Nodes/GameNodes/LiveSessionNode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Core/Log.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/Platform/Services/PlatformVoice.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/LiveGameNode.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Online/SaveDataManager.h"
@@ -16,7 +18,7 @@
 #include "Pieces/UserFaces.h"
 
 namespace {
-u32 g_ActiveNodes = 0;
+std::vector<LiveSessionNode*> g_LiveNodes;
 GameNode* NewLiveGameNode(PlatformRenderer* renderer, LiveSessionNode* session, GameSetup* setup,
                           PlatformContent* playlist) {
   return MakeLiveGameNode(renderer, session, setup, playlist);
@@ -35,13 +37,13 @@ LiveSessionNode::LiveSessionNode(PlatformRenderer* renderContext, PlatformConten
     : SessionNode(setup), m_RenderContext(renderContext), m_Playlist(playlist) {
   for (auto& tags : m_ChunkTag)
     for (i32& t : tags) t = -1;
-  ++g_ActiveNodes;
+  g_LiveNodes.push_back(this);
 }
 
 LiveSessionNode::~LiveSessionNode() {
   delete m_Session;
   m_Session = nullptr;
-  if (g_ActiveNodes > 0) --g_ActiveNodes;
+  g_LiveNodes.erase(std::remove(g_LiveNodes.begin(), g_LiveNodes.end(), this), g_LiveNodes.end());
   if (::UpdateList) ::UpdateList->Remove(this);
   delete m_GameNode;
   m_GameNode = nullptr;
@@ -49,7 +51,13 @@ LiveSessionNode::~LiveSessionNode() {
   m_Playlist = nullptr;
 }
 
-bool LiveSessionNode::IsLiveSessionActive() { return g_ActiveNodes > 0; }
+bool LiveSessionNode::IsLiveSessionActive() { return !g_LiveNodes.empty(); }
+
+LiveSessionNode* LiveSessionNode::FindLive(SessionNode* session) {
+  for (LiveSessionNode* node : g_LiveNodes)
+    if (static_cast<SessionNode*>(node) == session) return node;
+  return nullptr;
+}
 
 bool LiveSessionNode::IsHost() { return m_GameSetup && m_GameSetup->m_OnlineMode == kOnlineModeHost; }
 
@@ -158,6 +166,13 @@ bool LiveSessionNode::IsGameSessionOver() const {
   return (m_GameNode && m_GameNode->IsSessionOverState()) || IsSessionOver();
 }
 
+bool LiveSessionNode::IsGameHostEnded() const { return m_GameNode && m_GameNode->GetLevelState() == kLevelSessionEnd; }
+
+u32 LiveSessionNode::GameEndReason() const {
+  if (IsGameHostEnded()) return 1;
+  return IsGameSessionOver() ? 2 : 0;
+}
+
 void LiveSessionNode::NotifyGameEnd(u32 reason) {
   m_GameEndReason = reason;
   if (m_GameNode) m_GameNode->SetEndReason(reason);
@@ -167,8 +182,14 @@ void LiveSessionNode::EndSession(u32 reason) {
   if (m_Ending) return;
   m_WindDown = 0;
   m_Ending = 1;
-  if (IsGameSessionOver()) reason = 2;
+  if (IsGameSessionOver() && !IsGameHostEnded()) reason = 2;
   if (m_Session) m_Session->EndLiveSession(reason);
+}
+
+void LiveSessionNode::EndGame() {
+  if (!m_Ending) EndSession(GameEndReason());
+  delete m_GameNode;
+  m_GameNode = nullptr;
 }
 
 bool LiveSessionNode::StartGame() {
@@ -260,11 +281,16 @@ int LiveSessionNode::Update(f32 seconds) {
       delete m_GameNode;
       m_GameNode = nullptr;
     }
-    if (m_Session->GetSessionState() != PlatformLiveSession::kSessionIdle) return 0;
+    if (m_Session->GetSessionState() != PlatformLiveSession::kSessionIdle || m_GameNode) return 0;
     delete this;
     return 0;
   }
   if (!m_Session) return 0;
+  // The game ended the session: the host left (every machine is told) or the game's end was reached.
+  if (m_GameNode && (IsSessionOver() || (IsHost() && IsGameHostEnded()))) {
+    EndSession(GameEndReason());
+    return 0;
+  }
   for (u32 slot = 0; slot < 4; ++slot) {
     if (m_SlotState[slot] != kSlotJoining || !m_Session->IsLocalJoined(slot)) continue;
     m_SlotState[slot] = kSlotJoined;

@@ -1,7 +1,14 @@
 // The online session as the menus and the game see it: it owns the machine's live session (hosting,
 // joining, leaving), forwards the session look-ups, batches and receives the game packets, and
-// carries custom face pictures between the machines. It deletes itself once the session has wound
-// down after it began to end. StartGame makes the online game node (LiveGameNode) on every machine.
+// carries custom face pictures between the machines. StartGame makes the online game node
+// (LiveGameNode) on every machine.
+//
+// The session ends by a menu's EndSession, a local player's departure, the session's own end (the
+// host's end message, a lost host) or the game: a host's game that ends the session (the host left,
+// level state 24) or reaches its end tells every machine so. Once ending, the node keeps the game
+// for the menus that follow it (the pause menu shows why the game ended, then ends the game with
+// EndGame) or for the wind-down's five seconds, and deletes itself when the session has returned to
+// idle and the game is gone.
 #pragma once
 #include "Core/Memory.h"
 #include "Core/Types.h"
@@ -37,6 +44,9 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
 
   // True while any online session node exists.
   static bool IsLiveSessionActive();
+  // The session as an online session node while that node exists, else null (a menu that outlives
+  // its session asks this rather than keep a pointer it cannot check).
+  static LiveSessionNode* FindLive(SessionNode* session);
 
   int Update(f32 seconds) override;
 
@@ -78,10 +88,17 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   u32 JoinPendingLobby(u32 ownerSlot, const i32 slots[4]);
   u32 AddLocalPlayer(u32 slot);
   void EndSession(u32 reason);
+  // The screens after the game have taken over: the game goes now (and the session ends, if it had
+  // not, with the reason the game gives).
+  void EndGame();
   // Starts the session's game once, sets the talkers' channels and makes the game node; false when
   // no game node could be made.
   bool StartGame();
   bool IsGameStarted() const { return !m_Ending && m_GameStarted; }
+  // Ending, and the session's leave tasks have returned it to idle.
+  bool IsWoundDown() const {
+    return m_Ending && (!m_Session || m_Session->GetSessionState() == PlatformLiveSession::kSessionIdle);
+  }
   bool IsSessionRunning() const { return m_Session && m_Session->GetSessionState() == PlatformLiveSession::kSessionRunning; }
   bool IsLocalSlotJoined(u32 slot) const { return slot < 4 && m_SlotState[slot] == kSlotJoined; }
   bool TakeJoinFailed(u32 slot);
@@ -163,6 +180,10 @@ class LiveSessionNode : public SessionNode, public LiveSessionOwner {
   bool MakeSession();
   // The game reports its session-over state, or the level flow marked the session over.
   bool IsGameSessionOver() const;
+  // The host's game ended the session (level state 24).
+  bool IsGameHostEnded() const;
+  // The end reason the game gives: 1 the host ended it, 2 the game reached its end, else 0.
+  u32 GameEndReason() const;
   void UpdateFaces();
 
   PlatformLiveSession* m_Session = nullptr;

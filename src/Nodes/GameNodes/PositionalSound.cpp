@@ -2,7 +2,7 @@
 
 #include "Nodes/AudioNode.h"
 #include "Nodes/CameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 f32 PositionalVolume(f32 x, f32 y, const CameraNode* view) {
   if (!view) return 0;

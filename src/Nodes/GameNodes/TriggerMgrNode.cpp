@@ -6,7 +6,7 @@
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/PriorityList.h"
 
 TriggerMgrNode* g_TriggerMgrNode = nullptr;

@@ -1,6 +1,6 @@
 #include "Nodes/MenuNodes/GameMenusTable.h"
 
-#include "Nodes/GameNodes/GameMenus.h"
+#include "Nodes/GameNodes/Game/GameMenus.h"
 #include "Nodes/MenuNodes/LevelScoreMenuNode.h"
 #include "Nodes/MenuNodes/LivePauseMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"

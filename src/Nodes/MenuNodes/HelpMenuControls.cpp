@@ -3,7 +3,7 @@
 // rebinds by selecting one and pressing a key, with a way back to the default keys.
 #include "Core/FlashFontMgr.h"
 #include "Core/StringIds.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
 #include "Pieces/KeyPrompts.h"

@@ -6,7 +6,7 @@
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"

@@ -1,10 +1,13 @@
 #include "Nodes/MenuNodes/HostCancelledMenuNode.h"
 
+#include "Core/Log.h"
+#include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/StringIds.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/MenuNodes/MenuDemoNode.h"
+#include "Nodes/MenuNodes/ThankYouMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
@@ -72,7 +75,16 @@ void HostCancelledMenuNode::LinesFor(i32 reason, i32 team, i32* line1, i32* line
 
 void HostCancelledMenuNode::Leave() {
   DisableInput();
-  OpenPrimaryMenu(m_RenderContext);
+  PushMemTag(MemTag::ScoreboardMenuNode);
+  BaseMenuNode* next = new ThankYouMenuNode(m_RenderContext, false, m_Playlist, true, m_PublishedFileId, m_AuthorUserId,
+                                            m_PlaylistName, m_AuthorName, m_Owner, nullptr);
+  PopMemTag();
+  if (next) {
+    m_Playlist = nullptr;  // the thank-you screen owns it now
+  } else {
+    LogError("HostCancelledMenuNode: the thank-you screen could not be made; the main menu opens\n");
+    OpenPrimaryMenu(m_RenderContext);
+  }
   delete this;
 }
 

@@ -1,6 +1,8 @@
 // The notice shown when an online game ended for another reason than the end of play: the host left,
 // the connection to the host or to the other players was lost, or a player may not use
-// player-created content. Any button (or a click on "Continue") dismisses it.
+// player-created content. Any button (or a click on "Continue") dismisses it, and the thank-you screen
+// follows (which marks a Workshop playlist played, opens its page and leads on to the ending
+// sequence or the main menu).
 #pragma once
 #include "Core/Types.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
@@ -28,7 +30,7 @@ class HostCancelledMenuNode : public BaseMenuNode {
   i32 GetEndReason() const { return m_EndReason; }
 
  private:
-  // The screen that follows the notice; this build has no thank-you screen yet, so the main menu.
+  // Hands the playlist store on to the thank-you screen and deletes itself.
   void Leave();
 
   i32 m_EndReason;

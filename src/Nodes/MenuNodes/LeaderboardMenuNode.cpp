@@ -310,8 +310,8 @@ int LeaderboardMenuNode::Update(f32 dt) {
     if (m_HeadScroll >= 80.0f) m_HeadScroll = 0;
   }
   if (m_InputDelay > 0) --m_InputDelay;
-  // An online session has no ending phase of its own here: a session is over when it says so.
-  if (m_Session && m_Session->IsSessionOver()) {
+  // A session that is over, or an online one that has begun to end (its node goes soon after).
+  if (m_Session && (m_Session->IsSessionOver() || (m_Session->IsOnline() && m_Session->IsEnding()))) {
     m_CloseRequested = true;
     m_Session = nullptr;
   }

@@ -8,7 +8,7 @@
 #include "Nodes/CameraNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
-#include "Nodes/GameNodes/PlayerRecords.h"
+#include "Nodes/GameNodes/Game/PlayerRecords.h"
 #include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Pieces/Menus/MenuDialogPieces.h"

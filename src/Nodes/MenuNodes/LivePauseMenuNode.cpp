@@ -10,11 +10,11 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HostCancelledMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
@@ -124,8 +124,8 @@ LivePauseMenuNode::~LivePauseMenuNode() {
 }
 
 LiveSessionNode* LivePauseMenuNode::Live() const {
-  // The session node deletes itself once it has wound down; until then it is the only one.
-  return LiveSessionNode::IsLiveSessionActive() ? dynamic_cast<LiveSessionNode*>(m_Session) : nullptr;
+  // The session node deletes itself once it has wound down.
+  return LiveSessionNode::FindLive(m_Session);
 }
 
 bool LivePauseMenuNode::IsHostSession() const { return m_IsHost != 0; }
@@ -240,6 +240,15 @@ void LivePauseMenuNode::EndOnlineGame() {
 
 void LivePauseMenuNode::HandOver() { HandOverTo(m_EndReason == 6 || m_EndReason == 7); }
 
+bool LivePauseMenuNode::IsNoticeReason(i32 r) { return r == 1 || r == 3 || r == 5 || r == 6 || r == 7; }
+
+bool LivePauseMenuNode::NoteSessionEnd(LiveSessionNode* live) {
+  if (m_EndWaitFrames != 0 || !live || !live->IsEnding()) return false;
+  m_EndWaitFrames = 1;
+  m_EndReason = i32(live->GetEndReason());
+  return true;
+}
+
 void LivePauseMenuNode::HandOverTo(bool endedNotice) {
   DisableInput();
   if (m_State == kStateHidden) UnbindAccept(-1);
@@ -249,8 +258,8 @@ void LivePauseMenuNode::HandOverTo(bool endedNotice) {
   // The playlist goes on to the next screen only when this menu can take it from a game that still
   // exists; otherwise the game keeps it and frees it with itself.
   PlatformContent* playlist = nullptr;
-  if (LiveSessionNode* live = Live())
-    if (live->GetGameNode() && live->GetGameNode() == m_Game) playlist = m_Game->TakePlaylist();
+  LiveSessionNode* live = Live();
+  if (live && live->GetGameNode() && live->GetGameNode() == m_Game) playlist = m_Game->TakePlaylist();
   PushMemTag(MemTag::ScoreboardMenuNode);
   BaseMenuNode* next = nullptr;
   if (endedNotice)
@@ -265,6 +274,8 @@ void LivePauseMenuNode::HandOverTo(bool endedNotice) {
     delete playlist;
     OpenPrimaryMenu(m_RenderContext);
   }
+  // Nothing of the game stays behind the screens that follow it.
+  if (live) live->EndGame();
   delete this;
 }
 
@@ -272,7 +283,9 @@ void LivePauseMenuNode::HandOverTo(bool endedNotice) {
 
 int LivePauseMenuNode::Update(f32 dt) {
   if (m_State == kStateLeaving) {
-    if (LiveSessionNode::IsLiveSessionActive() && m_LeaveTimer <= kLeaveWaitSeconds) {
+    // Until the session has shut down (its leave tasks have run), at most five seconds.
+    LiveSessionNode* leaving = Live();
+    if (leaving && !leaving->IsWoundDown() && m_LeaveTimer <= kLeaveWaitSeconds) {
       m_LeaveTimer += dt;
       if (MenuSearchingPiece* searching = Searching()) searching->Update(dt);
     } else {
@@ -282,12 +295,22 @@ int LivePauseMenuNode::Update(f32 dt) {
   }
   if (m_State == kStateChild || m_State == kStateLeaderboard) return 0;
   LiveSessionNode* live = Live();
-  // Nothing reacts before the level's count-in has ended or in the store's player set-up.
-  if (!live || !m_Game || live->GetGameNode() != m_Game) {
-    if (!live) HandOver();
+  // The session node has gone (its game with it): the screen the session's end asks for, if this
+  // menu saw it begin.
+  if (!live) {
+    HandOverTo(m_EndWaitFrames > 0 && IsNoticeReason(m_EndReason));
     return 0;
   }
-  if (m_Game->GetCountdown() != 2) return 0;
+  if (!m_Game || live->GetGameNode() != m_Game) {
+    NoteSessionEnd(live);
+    return 0;
+  }
+  // Nothing reacts before the level's count-in has ended or in the store's player set-up; a session
+  // that ends meanwhile is noted, and its screen follows when the count-in ends or the node goes.
+  if (m_Game->GetCountdown() != 2) {
+    NoteSessionEnd(live);
+    return 0;
+  }
   if (m_Session->IsSessionOver()) {
     HandOver();
     return 0;
@@ -336,17 +359,12 @@ int LivePauseMenuNode::Update(f32 dt) {
   }
 
   if (m_EndWaitFrames == 0) {
-    if (live->IsEnding()) {
-      m_EndWaitFrames = 1;
-      m_EndReason = i32(live->GetEndReason());
-      return 0;
-    }
+    if (NoteSessionEnd(live)) return 0;
   } else if (m_EndWaitFrames < kEndWaitFrames) {
     ++m_EndWaitFrames;
     return 0;
   } else {
-    const i32 r = m_EndReason;
-    HandOverTo(r == 1 || r == 3 || r == 5 || r == 6 || r == 7);
+    HandOverTo(IsNoticeReason(m_EndReason));
     return 0;
   }
 

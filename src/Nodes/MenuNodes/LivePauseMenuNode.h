@@ -66,10 +66,12 @@ class LivePauseMenuNode : public BaseMenuNode {
   // Ends this machine's part: the host ends the session for all, a client leaves it.
   void EndOnlineGame();
   // Leaves both lists and opens the session-ended notice (end reasons 6 and 7) or the thank-you
-  // screen; then deletes itself.
+  // screen, ends the online game (its session node keeps it until then); then deletes itself.
   void HandOver();
   // The same with the screen chosen by the caller: the session-ended notice or the thank-you screen.
   void HandOverTo(bool endedNotice);
+  // The end reasons for which the session's own end shows the session-ended notice (1, 3, 5, 6, 7).
+  static bool IsNoticeReason(i32 endReason);
 
   // The direction tables (new selection by the current one) of the ten- and eight-entry pages.
   static i32 NextEntry(bool tenEntries, u32 action, i32 selection);
@@ -94,6 +96,8 @@ class LivePauseMenuNode : public BaseMenuNode {
   // A join notice for a controller's player: the menu opens on it.
   void RaiseJoinNotice(u32 controller, u32 code);
   void BackToGame();
+  // Takes the end reason when the session has begun to end (the 60-frame wait then counts).
+  bool NoteSessionEnd(LiveSessionNode* live);
   bool IsHostSession() const;
   LiveSessionNode* Live() const;
   u32 EntryCount() const { return m_IsHostStory ? 10 : 8; }

@@ -9,7 +9,7 @@
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Nodes/MenuNodes/KeyboardHelper.h"

@@ -9,7 +9,7 @@
 #include "Core/Settings.h"
 #include "Core/StringTable.h"
 #include "Core/StringUtil.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Nodes/MenuNodes/PlaylistTags.h"
 #include "Nodes/MenuNodes/KeyboardHelper.h"

@@ -13,7 +13,7 @@
 #include "Core/Platform/ShaderIds.h"
 #include "Core/ScreenFontMgr.h"
 #include "Nodes/CameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/PlaylistMenuNode.h"
 #include "Online/PlatformContent.h"

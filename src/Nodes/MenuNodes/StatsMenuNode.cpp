@@ -14,7 +14,7 @@
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
@@ -176,8 +176,8 @@ int StatsMenuNode::Update(f32 dt) {
     Close();
     return 0;
   }
-  // An online session has no ending phase of its own here: a session is over when it says so.
-  if (m_Session && m_Session->IsSessionOver()) {
+  // A session that is over, or an online one that has begun to end (its node goes soon after).
+  if (m_Session && (m_Session->IsSessionOver() || (m_Session->IsOnline() && m_Session->IsEnding()))) {
     Close();
     return 0;
   }

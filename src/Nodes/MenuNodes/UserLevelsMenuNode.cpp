@@ -16,7 +16,7 @@
 #include "Nodes/CameraNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/LevelIconPlacement.h"

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "StandInObjNode.h"
 #include "Online/PlatformContent.h"
 #include "Online/PlaylistRecord.h"
 #include "Pieces/AssetFactory.h"
@@ -170,6 +170,21 @@ class LevelTest : public ::testing::Test {
       if (auto* s = dynamic_cast<StandInObjNode*>(object)) out.push_back(s);
     return out;
   }
+  // A playlist of n copies of a small arena level, named "Level 0" and on.
+  static PlaylistRecord* MakePlaylist(u32 n) {
+    auto* playlist = new PlaylistRecord();
+    playlist->m_LevelCount = u8(n);
+    const std::vector<u8> level = CompileLevel("mode gold", {"######", "#S..E#", "######"});
+    for (u32 i = 0; i < n; ++i) {
+      PlaylistLevelRecord& entry = playlist->m_Levels[i];
+      entry.m_Size = u32(level.size());
+      std::memcpy(entry.m_Data, level.data(), level.size());
+      const std::string name = "Level " + std::to_string(i);
+      for (u32 c = 0; c < name.size(); ++c) playlist->m_LevelNames[i][c] = char16_t(name[c]);
+    }
+    return playlist;
+  }
+
   void Frames(u32 n) {
     for (u32 i = 0; i < n; ++i) m_Map->Update(1.0f / 60);
   }
@@ -209,21 +224,6 @@ class LevelArtTest : public LevelTest {
   void TearDown() override {
     LevelTest::TearDown();
     g_AssetFactory = m_PrevFactory;
-  }
-
-  // A playlist of n copies of a small arena level, named "Level 0" and on.
-  static PlaylistRecord* MakePlaylist(u32 n) {
-    auto* playlist = new PlaylistRecord();
-    playlist->m_LevelCount = u8(n);
-    const std::vector<u8> level = CompileLevel("mode gold", {"######", "#S..E#", "######"});
-    for (u32 i = 0; i < n; ++i) {
-      PlaylistLevelRecord& entry = playlist->m_Levels[i];
-      entry.m_Size = u32(level.size());
-      std::memcpy(entry.m_Data, level.data(), level.size());
-      const std::string name = "Level " + std::to_string(i);
-      for (u32 c = 0; c < name.size(); ++c) playlist->m_LevelNames[i][c] = char16_t(name[c]);
-    }
-    return playlist;
   }
 
   static inline AssetFactory* s_Factory = nullptr;

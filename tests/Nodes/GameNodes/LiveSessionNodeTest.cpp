@@ -46,7 +46,7 @@ class LiveSessionNodeTest : public LiveSessionTest {
     for (ObjectNode* item : *UpdateList) item->Update(1.0f / 64.0f);
   }
   void StepAll() { Step(); }
-  bool UntilAll(const std::function<bool()>& done, double seconds = 20.0) { return Until(done, seconds); }
+  bool UntilAll(const std::function<bool()>& done, u32 frames = kUntilFrames) { return Until(done, frames); }
 
   std::unique_ptr<PlatformPeerNet> m_Net;
   PlatformPeerNet* m_PrevNet = nullptr;

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "Nodes/GameNodes/MapData.h"
+#include "Nodes/GameNodes/Map/MapData.h"
 
 // The version-0 header fields a test asks for (bytes 3 to 14).
 struct WantedHeader {

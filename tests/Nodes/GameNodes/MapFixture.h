@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Online/PlatformContent.h"
-#include "Nodes/GameNodes/MapText.h"
+#include "Nodes/GameNodes/Map/MapText.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "StandInObjNode.h"
 #include "TestEnv.h"
 
 namespace maptest {

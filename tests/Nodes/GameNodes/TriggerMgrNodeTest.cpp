@@ -11,7 +11,7 @@
 #include "Core/Memory.h"
 #include "Core/Random.h"
 #include "CurtainTestSupport.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "TestEnv.h"
 

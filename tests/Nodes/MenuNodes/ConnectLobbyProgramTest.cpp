@@ -76,13 +76,15 @@ class ConnectLobbyProgramTest : public LiveSessionTest {
 };
 
 TEST_F(ConnectLobbyProgramTest, TheProgramJoinsTheLobbyNamedOnItsCommandLine) {
+  // The program runs on real time: so does this side.
+  m_Clock.FollowSteadyClock();
   m_FrameMs = 5;
   SessionInstance* host = Add(0x1000, u"Host");
   Host(host, ArenaSetup(3));
   const u64 lobby = host->session->GetLobbyId();
   Start({"+connect_lobby", std::to_string(lobby)});
   // Title, main menu (once every asset has loaded), the join: well within a minute.
-  ASSERT_TRUE(Until([&] { return InSession(host) == 2; }, 90)) << ReadAll(m_Log);
+  ASSERT_TRUE(Until([&] { return InSession(host) == 2; }, 18000)) << ReadAll(m_Log);
   const PlayerInfoRecord& joiner = host->session->GetEntry(1);
   EXPECT_EQ(std::u16string(joiner.name), u"Joiner");
   EXPECT_EQ(joiner.consoleId, 1);
@@ -90,7 +92,7 @@ TEST_F(ConnectLobbyProgramTest, TheProgramJoinsTheLobbyNamedOnItsCommandLine) {
   // The host ends the session: the program shows the notice, and still quits cleanly.
   host->session->StartGame();
   host->session->EndLiveSession(1);
-  ASSERT_TRUE(Until([&] { return LogHas("EndLiveSession() called reason 1"); }, 20)) << ReadAll(m_Log);
+  ASSERT_TRUE(Until([&] { return LogHas("EndLiveSession() called reason 1"); }, 4000)) << ReadAll(m_Log);
   kill(m_Pid, SIGTERM);
   int status = 0;
   waitpid(m_Pid, &status, 0);

@@ -8,7 +8,7 @@
 
 #include "Core/InputActions.h"
 #include "Core/StringIds.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "OverlayTestSupport.h"
 
 using namespace overlaytest;

@@ -6,7 +6,7 @@
 
 #include "FrontEndTestSupport.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Online/SaveDataManager.h"
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
-#include "Nodes/GameNodes/GameMenus.h"
+#include "Nodes/GameNodes/Game/GameMenus.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/LiveGameNode.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/MenuNodes/GameMenusTable.h"
 #include "Nodes/MenuNodes/LivePauseMenuNode.h"
@@ -27,6 +27,7 @@ class CountedSession : public LiveSessionNode {
 class LivePauseMenuTest : public FrontEndTest {
  protected:
   virtual u32 Mode() const { return kOnlineModeHost; }
+  virtual u32 GameType() const { return 3; }
   void SetUp() override {
     FrontEndTest::SetUp();
     m_Services.Keep(g_GameMenus);
@@ -34,7 +35,7 @@ class LivePauseMenuTest : public FrontEndTest {
     InstallGameMenus();
     GameSetup* setup = NewGameSetup(0);
     setup->m_OnlineMode = Mode();
-    setup->m_GameType = 3;
+    setup->m_GameType = GameType();
     m_Session = new CountedSession(nullptr, nullptr, setup);
     ASSERT_TRUE(m_Session->StartGame());
     m_Game = dynamic_cast<LiveGameNode*>(m_Session->GetGameNode());
@@ -55,6 +56,12 @@ class LivePauseMenuTest : public FrontEndTest {
   CountedSession* m_Session = nullptr;
   LiveGameNode* m_Game = nullptr;
   LivePauseMenuNode* m_Menu = nullptr;
+};
+
+// The host of a main-story game: the ten-entry page.
+class LivePauseMenuStoryHostTest : public LivePauseMenuTest {
+ protected:
+  u32 GameType() const override { return 0; }
 };
 
 // A client's game: the host's player set-up of the store holds it in state 21 and counts it in.
@@ -149,6 +156,30 @@ TEST_F(LivePauseMenuTest, TheSessionsEndHandsOverToTheThankYouScreen) {
   bool thanks = false;
   for (ObjectNode* node : *UpdateList) thanks = thanks || dynamic_cast<ThankYouMenuNode*>(node) != nullptr;
   EXPECT_TRUE(thanks);
+}
+
+// Exit Level on the story host's page, confirmed: the level is abandoned inside the online game (the
+// game goes on; its level flow takes every machine back to the lobby level) and the menu hides.
+TEST_F(LivePauseMenuStoryHostTest, ExitLevelAbandonsTheLevelAndTheGameGoesOn) {
+  ASSERT_TRUE(m_Menu->IsTenEntryPage());
+  m_Menu->Open(0);
+  Step(kMenuInputDelay);
+  for (u32 raw : {kRawDpadDown, kRawDpadDown, kRawDpadRight}) {
+    Press(0, raw);
+    Step(2);
+  }
+  ASSERT_EQ(m_Menu->GetSelection(), LivePauseMenuNode::kExitLevel);
+  Press(0, kRawA);
+  ASSERT_EQ(State(), u32(LivePauseMenuNode::kStateExitLevel));
+  EXPECT_EQ(m_Menu->GetSelection(), 1) << "the question opens on its cancel choice";
+  Step(kMenuInputDelay);
+  Press(0, kRawDpadRight);
+  Step(2);
+  Press(0, kRawA);
+  Step(2);
+  EXPECT_TRUE(m_Game->IsLevelAbandoned());
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden));
+  EXPECT_FALSE(m_Session->IsEnding());
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
-#include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Online/PlatformContent.h"
 #include "FrontEndTestSupport.h"
 

@@ -11,11 +11,14 @@
 
 #include "Core/Platform/Services/PlatformPeerNet.h"
 #include "Core/Platform/Services/PlatformSearch.h"
+#include "Core/Platform/Services/PlatformServices.h"
+#include "Core/Platform/Services/PlatformUGCMgr.h"
+#include "Core/Platform/Services/WorkshopCatalogue.h"
 #include "FrontEndTestSupport.h"
 #include "LiveSessionTestSupport.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/LiveGameNode.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
@@ -27,6 +30,8 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/SearchMenuNode.h"
+#include "Nodes/MenuNodes/ThankYouMenuNode.h"
+#include "Online/PlatformContent.h"
 
 namespace {
 
@@ -52,7 +57,8 @@ class OnlineMenusTest : public FrontEndTest {
     m_Net->Service();
     m_Net->RunCallbacks();
     for (auto& r : m_Remote) r->Step(m_Frame);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    m_Clock.Advance();
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   SessionInstance* Remote(u64 id, const std::u16string& name) {
     m_Remote.push_back(std::make_unique<SessionInstance>(id, name, m_Config));
@@ -101,6 +107,7 @@ class OnlineMenusTest : public FrontEndTest {
   }
   bool Alive(const ObjectNode* node) const { return InUpdateList(node); }
 
+  TestNetClock m_Clock;
   PeerNetConfig m_Config = TestNetConfig(TestPortBase());
   std::unique_ptr<PlatformPeerNet> m_Net;
   PlatformPeerNet* m_PrevNet = nullptr;
@@ -216,13 +223,30 @@ TEST_F(OnlineMenusTest, TheSessionEndedNoticeNamesTheReasonAndLeadsOn) {
     EXPECT_EQ(a, c.line1) << c.reason << " " << c.team;
     EXPECT_EQ(b, c.line2) << c.reason << " " << c.team;
   }
-  auto* notice = new HostCancelledMenuNode(nullptr, 3, nullptr, 0, 0, u"", u"", 0, 0);
+  // The game came from a community playlist of the Workshop: the thank-you screen that follows the
+  // notice marks it played, then the main menu opens.
+  LocalWorkshop workshop;
+  ASSERT_TRUE(workshop.Open(m_Home.Path() / "workshop"));
+  const u8 bytes[4] = {1, 2, 3, 4};
+  const u64 author = 0x77;
+  const u64 item = workshop.Publish(author, "Author", workshop.ShareFile(author, bytes, 4),
+                                    workshop.ShareFile(author, bytes, 4), "Title", "", {"Arena"});
+  ASSERT_NE(item, 0u);
+  auto ugc = std::make_unique<PlatformUGCMgr>(&workshop, nullptr);
+  m_Services.Set(g_PlatformUGCMgr, ugc.get());
+  auto* notice = new HostCancelledMenuNode(nullptr, 3, new PlatformContent(), item, author, u"Title", u"Author", 0, 0);
   Press(1, kRawA);  // within the first 12 frames: ignored
   EXPECT_TRUE(Alive(notice));
   Step(kMenuInputDelay);
   Press(2, kRawB);  // any controller
   EXPECT_FALSE(Alive(notice));
-  EXPECT_NE(Find<PrimaryMenuNode>(), nullptr);
+  EXPECT_NE(Find<ThankYouMenuNode>(), nullptr);
+  std::vector<u64> played;
+  ASSERT_TRUE(workshop.QueryPlayed(PlatformServices::GetUserId(), 0, 10, &played));
+  EXPECT_EQ(played, std::vector<u64>{item});
+  ASSERT_TRUE(StepUntil([&] { return Find<PrimaryMenuNode>() != nullptr; }));
+  EXPECT_EQ(Find<ThankYouMenuNode>(), nullptr);
+  m_Services.Set(g_PlatformUGCMgr, nullptr);
 }
 
 TEST_F(OnlineMenusTest, TheSearchListsAFoundLobbyAndJoiningItOpensTheLobby) {

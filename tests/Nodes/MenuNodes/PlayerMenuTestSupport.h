@@ -4,7 +4,7 @@
 #pragma once
 #include "Core/Platform/Services/PlatformServices.h"
 #include "FrontEndTestSupport.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"

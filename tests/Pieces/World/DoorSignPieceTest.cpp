@@ -10,7 +10,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "FontTestSupport.h"
 #include "FontsWriter.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "PieceDataTestSupport.h"
 #include "Pieces/World/DoorSignPiece.h"
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "Core/Clock.h"
 #include "Core/Log.h"
 #include "Core/PacketReader.h"
 #include "Core/Settings.h"
@@ -18,8 +19,6 @@
 PlatformPeerNet* g_PlatformPeerNet = nullptr;
 
 namespace {
-using Clock = std::chrono::steady_clock;
-using Ms = std::chrono::milliseconds;
 
 // ENet channels: the session's packets, and the endpoint's own control messages.
 constexpr u8 kSessionChannel = 0;
@@ -37,13 +36,25 @@ constexpr u8 kClosed = 6;
 constexpr u32 kHelloMagic = 0x314B5743;  // "CWK1"
 constexpr u16 kProtocolVersion = 1;
 
-// Datagrams outside ENet, on the same socket: the search query and its answer, and the loss layer's
-// wake-up that this program sends itself.
+// Datagrams outside ENet, on the same socket: the search query, the host's challenge and its answer,
+// and the loss layer's wake-up that this program sends itself.
+//
+// The socket hears every interface (broadcast queries come that way), so an answer must never be a
+// way to send a stranger more bytes than the query that asked: a query without a cookie gets only a
+// challenge of the query's own size, carrying a cookie for the asker's address; only a query that
+// brings that cookie back (the asker showed it receives at its address) gets the lobby state.
 constexpr u8 kQueryMagic[4] = {'C', 'W', 'K', 'Q'};
+constexpr u8 kChallengeMagic[4] = {'C', 'W', 'K', 'C'};
 constexpr u8 kReplyMagic[4] = {'C', 'W', 'K', 'R'};
 constexpr u8 kTriggerMagic[4] = {'C', 'W', 'K', 'T'};
-constexpr u32 kQuerySize = 9;  // magic, version, nonce
+constexpr u8 kSearchVersion = 2;
+constexpr u32 kQuerySize = 17;      // magic, version, nonce, cookie (0: none yet)
+constexpr u32 kChallengeSize = 17;  // magic, version, nonce, cookie; never larger than the query
 constexpr u32 kMaxReply = 1200;
+// A cookie is good for this long (an asker that lost an answer asks again with it); a host keeps
+// this many.
+constexpr u64 kCookieMs = 10000;
+constexpr size_t kMaxCookies = 64;
 
 // Limits of the lobby state a peer may send.
 constexpr u32 kMaxMembers = 16;
@@ -51,23 +62,27 @@ constexpr u32 kMaxDataEntries = 32;
 constexpr u32 kMaxText = 255;
 
 // Packets of a user that has not been accepted wait this long, at most this many.
-constexpr auto kHeldTime = Ms(4000);
+constexpr u64 kHeldMs = 4000;
 constexpr size_t kMaxHeld = 16;
 // Packets for a user whose connection is being made.
 constexpr size_t kMaxQueued = 32;
 // A connection another program made to this one is dropped when its hello has not come after this
 // (a stranger that never says who it is).
-constexpr auto kHelloTime = Ms(10000);
+constexpr u64 kHelloMs = 10000;
 // A connection this program made waits longer for the other's hello: on a poor link the network
 // layer's handshake and the hello, each resent with growing gaps, can take many seconds, and a
 // joiner that dropped its own connection would then wait for the network layer to end it before
 // it could try again. This is as long as the network layer keeps trying a silent peer.
-constexpr auto kOwnHelloTime = Ms(30000);
+constexpr u64 kOwnHelloMs = 30000;
 
 constexpr u8 kTicketMagic[4] = {'C', 'W', 'A', 'T'};
 constexpr u8 kTicketVersion = 1;
 
 thread_local PlatformPeerNet* s_Servicing = nullptr;
+
+// ENet keeps a clock of its own for the program: it is set to the program's clock before every call
+// that reads it.
+void SyncEnetTime() { enet_time_set(enet_uint32(PlatformPeerNet::NowMs())); }
 
 bool StartsWith(const u8* data, u32 size, const u8 magic[4]) { return size >= 4 && std::memcmp(data, magic, 4) == 0; }
 
@@ -217,9 +232,11 @@ struct PlatformPeerNet::Connection {
   bool closing = false;
   bool enterPending = false;
   u16 enterSerial = 0;
-  Clock::time_point created = Clock::now();
+  u64 createdMs = PlatformPeerNet::NowMs();
   std::deque<std::vector<u8>> queued;  // session packets waiting for the hello
 };
+
+u64 PlatformPeerNet::NowMs() { return u64(GetClock().Now() * 1000.0); }
 
 PeerNetConfig PeerNetConfig::FromSettings() {
   PeerNetConfig c;
@@ -247,6 +264,7 @@ PlatformPeerNet::PlatformPeerNet(u64 userId, const PeerNetConfig& config) : m_Us
   m_LossState = (z ^ (z >> 31)) | 1;
   std::random_device rd;
   m_NextSerial = u16((rd() % 0xFFFE) + 1);
+  m_CookieRandom.seed((u64(rd()) << 32) ^ rd());
   if (!EnetAcquire()) {
     LogError("Net: ENet could not start\n");
     return;
@@ -280,6 +298,7 @@ PlatformPeerNet::~PlatformPeerNet() {
   if (g_PlatformPeerNet == this) g_PlatformPeerNet = nullptr;
   if (!m_Host) return;
   if (m_Lobby) LeaveLobby(m_Lobby->id);
+  SyncEnetTime();
   for (auto& c : m_Connections)
     if (c->peer) enet_peer_disconnect(c->peer, 0);
   enet_host_flush(m_Host);
@@ -302,7 +321,7 @@ int PlatformPeerNet::Intercept(_ENetHost* host, _ENetEvent*) {
 int PlatformPeerNet::OnDatagram(const u8* data, u32 size, u32 address, u16 port) {
   if (StartsWith(data, size, kTriggerMagic)) {
     // The wake-up of the delay layer: the earliest datagram that is due takes its place.
-    if (size != 4 || m_Delayed.empty() || m_Delayed.front().due > Clock::now()) return 1;
+    if (size != 4 || m_Delayed.empty() || m_Delayed.front().dueMs > NowMs()) return 1;
     Delayed d = std::move(m_Delayed.front());
     m_Delayed.pop_front();
     if (HandleDiscovery(d.bytes.data(), u32(d.bytes.size()), d.address, d.port)) return 1;
@@ -320,7 +339,7 @@ int PlatformPeerNet::OnDatagram(const u8* data, u32 size, u32 address, u16 port)
     m_LossState ^= m_LossState << 17;
     if (m_LossState % 100 < m_Config.testLossPercent) return 1;
     if (m_Config.testDelayMs) {
-      m_Delayed.push_back({Clock::now() + Ms(m_Config.testDelayMs), address, port, std::vector<u8>(data, data + size)});
+      m_Delayed.push_back({NowMs() + m_Config.testDelayMs, address, port, std::vector<u8>(data, data + size)});
       return 1;
     }
   }
@@ -342,6 +361,7 @@ void PlatformPeerNet::PumpHost() {
   s_Servicing = this;
   ENetEvent e;
   for (int pass = 0; pass < 2; ++pass) {
+    SyncEnetTime();
     while (m_Host && enet_host_service(m_Host, &e, 0) > 0) {
       switch (e.type) {
         case ENET_EVENT_TYPE_CONNECT: OnConnected(e.peer); break;
@@ -355,10 +375,10 @@ void PlatformPeerNet::PumpHost() {
     }
     if (pass == 1) break;
     // Delayed datagrams that are due: one wake-up each, read by the second pass.
-    const auto now = Clock::now();
+    const u64 now = NowMs();
     u32 due = 0;
     for (const Delayed& d : m_Delayed) {
-      if (d.due > now) break;
+      if (d.dueMs > now) break;
       ++due;
     }
     if (due == 0) break;
@@ -370,30 +390,31 @@ void PlatformPeerNet::PumpHost() {
 void PlatformPeerNet::Service() {
   if (!m_Host) return;
   PumpHost();
-  const auto now = Clock::now();
+  const u64 now = NowMs();
 
   // Connections that never said who they are.
   for (auto& c : m_Connections)
-    if (c->peer && !c->ready && !c->closing && now - c->created > (c->outgoing ? kOwnHelloTime : kHelloTime)) {
+    if (c->peer && !c->ready && !c->closing && now - c->createdMs > (c->outgoing ? kOwnHelloMs : kHelloMs)) {
       c->closing = true;
       enet_peer_disconnect(c->peer, 0);
     }
-  if (m_JoiningLobby && now > m_JoinDeadline) FailJoin(kEnterError);
+  if (m_JoiningLobby && now > m_JoinDeadlineMs) FailJoin(kEnterError);
   ExpireHeld();
 
   // The search: the query goes out three times within its time, then the answers are counted.
   if (m_Searching) {
-    const auto elapsed = std::chrono::duration_cast<Ms>(now - m_SearchStart).count();
+    const u64 elapsed = now - m_SearchStartMs;
     const u32 wanted = std::min<u32>(3, 1 + u32(elapsed * 3 / std::max<u32>(1, m_Config.searchTimeMs)));
     while (m_SearchSends < wanted) {
       for (const NetAddress& t : m_Config.broadcastTargets) SendQuery(m_SearchNonce, t);
       for (const NetAddress& t : m_Config.searchAddresses) SendQuery(m_SearchNonce, t);
+      for (const auto& [where, cookie] : m_SearchCookies) SendQuery(m_SearchNonce, {where.first, where.second}, cookie);
       ++m_SearchSends;
     }
     if (elapsed >= m_Config.searchTimeMs) FinishSearch();
   }
   for (size_t i = 0; i < m_DataRequests.size();) {
-    if (now > m_DataRequests[i].deadline) {
+    if (now > m_DataRequests[i].deadlineMs) {
       const u64 id = m_DataRequests[i].lobbyId;
       m_DataRequests.erase(m_DataRequests.begin() + i);
       Post([id](PeerNetListener* l) { l->OnLobbyDataUpdate(id, false); });
@@ -403,6 +424,7 @@ void PlatformPeerNet::Service() {
   }
 
   if (m_Lobby && m_Lobby->owner == m_UserId && m_Lobby->dirty) ReplicateLobby();
+  m_Log.Flush();
   // Connections gone from the list are freed (their peers were reset or disconnected).
   m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
                                      [](const std::unique_ptr<Connection>& c) { return c->peer == nullptr; }),
@@ -411,7 +433,9 @@ void PlatformPeerNet::Service() {
 }
 
 void PlatformPeerNet::Flush() {
-  if (m_Host) enet_host_flush(m_Host);
+  if (!m_Host) return;
+  SyncEnetTime();
+  enet_host_flush(m_Host);
 }
 
 // ---- callbacks ----
@@ -510,7 +534,7 @@ void PlatformPeerNet::OnDisconnected(ENetPeer* peer) {
     // A connection lost while entering is made again until the entry's time is up.
     m_JoinConnection = nullptr;
     Connection* again =
-        Clock::now() < m_JoinDeadline ? ConnectTo(LobbyAddress(m_JoiningLobby), LobbyPort(m_JoiningLobby)) : nullptr;
+        NowMs() < m_JoinDeadlineMs ? ConnectTo(LobbyAddress(m_JoiningLobby), LobbyPort(m_JoiningLobby)) : nullptr;
     if (again && again != c) {
       m_JoinConnection = again;
       again->enterPending = true;
@@ -520,7 +544,7 @@ void PlatformPeerNet::OnDisconnected(ENetPeer* peer) {
     }
   }
   if (user && !FindConnection(user)) {
-    LogDebug("Net: connection to user %016llx ended\n", static_cast<unsigned long long>(user));
+    m_Log.Debug("Net: connection to user %016llx ended\n", static_cast<unsigned long long>(user));
     if (m_Lobby) {
       if (m_Lobby->owner == m_UserId) {
         RemoveMember(user);
@@ -559,12 +583,28 @@ void PlatformPeerNet::OnReceive(ENetPeer* peer, u8 channel, const u8* data, u32 
 
 void PlatformPeerNet::OnHello(Connection* c, u64 userId) {
   if (userId == 0 || userId == m_UserId) {
-    LogError("Net: a connection claimed the user id %016llx; closed\n", static_cast<unsigned long long>(userId));
+    m_Log.Error("Net: a connection claimed the user id %016llx; closed\n", static_cast<unsigned long long>(userId));
     c->closing = true;
     enet_peer_disconnect(c->peer, 0);
     return;
   }
   if (Connection* other = FindConnection(userId); other && other != c) {
+    if (c == m_JoinConnection && other->address != c->address) {
+      // The lobby's host, reached at another of its addresses than the connection there is: the
+      // entry is asked on that connection (the host takes one connection per user).
+      LogDebug("Net: user %016llx is reached already; the lobby is entered on that connection\n",
+               static_cast<unsigned long long>(userId));
+      const u16 serial = c->enterPending ? c->enterSerial : LobbySerial(m_JoiningLobby);
+      c->enterPending = false;
+      c->closing = true;
+      enet_peer_disconnect(c->peer, 0);
+      m_JoinConnection = other;
+      std::vector<u8> req;
+      AppendU8(req, kEnterRequest);
+      AppendU16(req, serial);
+      SendControl(other, req);
+      return;
+    }
     if (other->address == c->address && other->port == c->port) {
       // Both ends connected at once: the connection made by the smaller id stays.
       const u64 cMaker = c->outgoing ? m_UserId : userId;
@@ -579,7 +619,7 @@ void PlatformPeerNet::OnHello(Connection* c, u64 userId) {
       enet_peer_disconnect(other->peer, 0);
     } else {
       // One id, one connection.
-      LogError("Net: user %016llx is connected already; a second connection was refused\n",
+      m_Log.Error("Net: user %016llx is connected already; a second connection was refused\n",
                static_cast<unsigned long long>(userId));
       c->closing = true;
       enet_peer_disconnect(c->peer, 0);
@@ -620,7 +660,7 @@ void PlatformPeerNet::OnControl(Connection* c, const u8* data, u32 size) {
     const u16 version = r.U16(5);
     const u64 id = r.U64(7);
     if (!r.Ok() || size != 15 || magic != kHelloMagic || version != kProtocolVersion) {
-      LogError("Net: a connection spoke another protocol; closed\n");
+      m_Log.Error("Net: a connection spoke another protocol; closed\n");
       c->closing = true;
       enet_peer_disconnect(c->peer, 0);
       return;
@@ -725,7 +765,7 @@ void PlatformPeerNet::DeliverSession(u64 sender, const u8* data, u32 size) {
     return;
   }
   if (u.held.size() >= kMaxHeld) u.held.pop_front();
-  u.held.push_back({std::vector<u8>(data, data + size), Clock::now()});
+  u.held.push_back({std::vector<u8>(data, data + size), NowMs()});
   if (!u.requestQueued) {
     u.requestQueued = true;
     Post([this, sender](PeerNetListener* l) {
@@ -744,9 +784,9 @@ void PlatformPeerNet::ReleaseHeld(u64 userId) {
 }
 
 void PlatformPeerNet::ExpireHeld() {
-  const auto now = Clock::now();
+  const u64 now = NowMs();
   for (auto& [id, u] : m_Users)
-    while (!u.held.empty() && now - u.held.front().arrived > kHeldTime) u.held.pop_front();
+    while (!u.held.empty() && now - u.held.front().arrivedMs > kHeldMs) u.held.pop_front();
 }
 
 bool PlatformPeerNet::IsP2PPacketAvailable(u32* size) const {
@@ -826,7 +866,11 @@ void PlatformPeerNet::JoinLobby(u64 lobbyId) {
   if (m_JoiningLobby) FailJoin(kEnterError);
   const u32 address = LobbyAddress(lobbyId);
   const u16 port = LobbyPort(lobbyId);
-  Connection* c = (m_Host && address && port && LobbySerial(lobbyId)) ? ConnectTo(address, port) : nullptr;
+  // A host this program is connected to already (its lobby found at another of its addresses) is
+  // asked on that connection.
+  Connection* c = nullptr;
+  if (auto known = m_Known.find(lobbyId); known != m_Known.end() && LobbySerial(lobbyId)) c = FindConnection(known->second.owner);
+  if (!c) c = (m_Host && address && port && LobbySerial(lobbyId)) ? ConnectTo(address, port) : nullptr;
   if (!c) {
     const u32 response = m_Host ? kEnterDoesntExist : kEnterError;
     Post([lobbyId, response](PeerNetListener* l) { l->OnLobbyEnter(lobbyId, response); });
@@ -838,7 +882,7 @@ void PlatformPeerNet::JoinLobby(u64 lobbyId) {
   // time-out of our own it waits as long as ENet keeps trying a silent peer (30 s at most), so that a
   // poor link still gets in.
   const u32 wait = m_Config.peerTimeoutMs ? std::max<u32>(2000, 4 * m_Config.peerTimeoutMs) : 30000;
-  m_JoinDeadline = Clock::now() + Ms(wait);
+  m_JoinDeadlineMs = NowMs() + wait;
   if (c->ready) {
     std::vector<u8> req;
     AppendU8(req, kEnterRequest);
@@ -977,7 +1021,7 @@ void PlatformPeerNet::OnLobbyState(Connection* c, const u8* data, u32 size, bool
   }
   ParsedState s;
   if (!ParseState(r, offset, &s) || s.owner != c->userId) {
-    LogError("Net: a lobby state from user %016llx was refused\n", static_cast<unsigned long long>(c->userId));
+    m_Log.Error("Net: a lobby state from user %016llx was refused\n", static_cast<unsigned long long>(c->userId));
     if (enterAnswer) FailJoin(kEnterError);
     return;
   }
@@ -1038,11 +1082,13 @@ void PlatformPeerNet::RemoveMember(u64 userId) {
 
 // ---- the search ----
 
-void PlatformPeerNet::SendQuery(u32 nonce, const NetAddress& target) {
+void PlatformPeerNet::SendQuery(u32 nonce, const NetAddress& target, u64 cookie) {
   u8 q[kQuerySize];
-  std::memcpy(q, kQueryMagic, 4);
-  q[4] = u8(kProtocolVersion);
-  for (int i = 0; i < 4; ++i) q[5 + i] = u8(nonce >> (8 * i));
+  PacketWriter w(q, sizeof q);
+  w.Bytes(0, kQueryMagic, 4);
+  w.U8(4, kSearchVersion);
+  w.U32(5, nonce);
+  w.U64(9, cookie);
   if (target.port) {
     SendDatagram(target.address, target.port, q, kQuerySize);
     return;
@@ -1059,16 +1105,43 @@ bool PlatformPeerNet::HandleDiscovery(const u8* data, u32 size, u32 address, u16
     PacketReader r(data, size);
     const u8 version = r.U8(4);
     const u32 nonce = r.U32(5);
+    const u64 cookie = r.U64(9);
     // Only public lobbies answer a search; private and friends-only ones are joined by their id.
-    if (!r.Ok() || size != kQuerySize || version != kProtocolVersion || !m_Lobby || m_Lobby->owner != m_UserId ||
+    if (!r.Ok() || size != kQuerySize || version != kSearchVersion || !m_Lobby || m_Lobby->owner != m_UserId ||
         m_Lobby->type != kLobbyPublic)
       return true;
+    if (!TakeCookie(address, port, cookie)) {
+      u8 challenge[kChallengeSize];
+      PacketWriter w(challenge, sizeof challenge);
+      w.Bytes(0, kChallengeMagic, 4);
+      w.U8(4, kSearchVersion);
+      w.U32(5, nonce);
+      w.U64(9, MakeCookie(address, port));
+      SendDatagram(address, port, challenge, kChallengeSize);
+      return true;
+    }
     std::vector<u8> reply(kReplyMagic, kReplyMagic + 4);
-    reply.push_back(u8(kProtocolVersion));
+    reply.push_back(kSearchVersion);
     AppendU32(reply, nonce);
     std::vector<u8> state = LobbyStateBytes(kLobbyState);
     reply.insert(reply.end(), state.begin() + 1, state.end());
     if (reply.size() <= kMaxReply) SendDatagram(address, port, reply.data(), u32(reply.size()));
+    return true;
+  }
+  if (StartsWith(data, size, kChallengeMagic)) {
+    // A host asks this program to show it receives: the query goes again, with the cookie.
+    PacketReader r(data, size);
+    const u8 version = r.U8(4);
+    const u32 nonce = r.U32(5);
+    const u64 cookie = r.U64(9);
+    if (!r.Ok() || size != kChallengeSize || version != kSearchVersion || cookie == 0) return true;
+    const bool searched = m_Searching && nonce == m_SearchNonce;
+    const bool asked = searched || std::any_of(m_DataRequests.begin(), m_DataRequests.end(),
+                                               [&](const DataRequest& d) { return d.nonce == nonce; });
+    if (!asked) return true;
+    // The search's later rounds ask this host directly with the cookie (an answer may be lost).
+    if (searched && m_SearchCookies.size() < kMaxCookies) m_SearchCookies[{address, port}] = cookie;
+    SendQuery(nonce, {address, port}, cookie);
     return true;
   }
   if (!StartsWith(data, size, kReplyMagic)) return false;
@@ -1076,7 +1149,7 @@ bool PlatformPeerNet::HandleDiscovery(const u8* data, u32 size, u32 address, u16
   const u8 version = r.U8(4);
   const u32 nonce = r.U32(5);
   ParsedState s;
-  if (!r.Ok() || version != kProtocolVersion || !ParseState(r, 9, &s)) return true;
+  if (!r.Ok() || version != kSearchVersion || !ParseState(r, 9, &s)) return true;
   if (s.owner == m_UserId || s.owner == 0) return true;
   // The lobby is reached where the answer came from.
   FoundLobby f;
@@ -1105,9 +1178,31 @@ bool PlatformPeerNet::HandleDiscovery(const u8* data, u32 size, u32 address, u16
   return true;
 }
 
+u64 PlatformPeerNet::MakeCookie(u32 address, u16 port) {
+  const u64 now = NowMs();
+  m_Cookies.erase(std::remove_if(m_Cookies.begin(), m_Cookies.end(), [&](const Cookie& c) { return c.expiresMs <= now; }),
+                  m_Cookies.end());
+  for (const Cookie& c : m_Cookies)
+    if (c.address == address && c.port == port) return c.value;
+  if (m_Cookies.size() >= kMaxCookies) m_Cookies.erase(m_Cookies.begin());  // the oldest
+  u64 value = 0;
+  while (value == 0) value = m_CookieRandom();
+  m_Cookies.push_back({address, port, value, now + kCookieMs});
+  return value;
+}
+
+bool PlatformPeerNet::TakeCookie(u32 address, u16 port, u64 value) {
+  if (value == 0) return false;
+  const u64 now = NowMs();
+  return std::any_of(m_Cookies.begin(), m_Cookies.end(), [&](const Cookie& c) {
+    return c.address == address && c.port == port && c.value == value && c.expiresMs > now;
+  });
+}
+
 void PlatformPeerNet::RequestLobbyList(const std::vector<LobbyListFilter>& filters, u32 maxResults) {
   m_Results.clear();
   m_Candidates.clear();
+  m_SearchCookies.clear();
   m_Filters = filters;
   m_SearchMax = maxResults;
   if (!m_Host) {
@@ -1118,7 +1213,7 @@ void PlatformPeerNet::RequestLobbyList(const std::vector<LobbyListFilter>& filte
   std::random_device rd;
   m_SearchNonce = rd();
   m_SearchSends = 0;
-  m_SearchStart = Clock::now();
+  m_SearchStartMs = NowMs();
   m_Searching = true;
 }
 
@@ -1165,7 +1260,7 @@ u64 PlatformPeerNet::GetLobbyByIndex(u32 index) const { return index < m_Results
 bool PlatformPeerNet::RequestLobbyData(u64 lobbyId) {
   if (!m_Host || !LobbyAddress(lobbyId) || !LobbyPort(lobbyId)) return false;
   std::random_device rd;
-  DataRequest req{lobbyId, rd(), Clock::now() + Ms(std::max<u32>(m_Config.searchTimeMs, 200))};
+  DataRequest req{lobbyId, rd(), NowMs() + std::max<u32>(m_Config.searchTimeMs, 200)};
   SendQuery(req.nonce, {LobbyAddress(lobbyId), LobbyPort(lobbyId)});
   m_DataRequests.push_back(req);
   return true;

@@ -2,22 +2,27 @@
 // connection bound to the user id the other end announced. Over it run the lobbies (the machine that
 // makes one keeps its data and members and replicates them to the members), the lobby search (a UDP
 // query sent by broadcast and to a configured list of addresses, answered by the hosts with their
-// lobby data), the session packets between members (unreliable; the sender id is the connection's
+// lobby data once the asker has returned a challenge's cookie), the session packets between members (unreliable; the sender id is the connection's
 // user id, never read from the payload; packets of a user wait until the receiver accepts that user)
 // and the authentication tickets (a ticket binds a user id to the connection it arrives on).
 //
 // Everything runs on the main thread. Service() reads the socket and is called once per frame;
 // the listeners' callbacks are queued and delivered by RunCallbacks(), so a call made during a frame
 // is answered on a later frame.
+//
+// Every timer of the endpoint, and of ENet below it (its resends, pings and time-outs), reads the
+// program's clock (GetClock): a test that steps that clock frame by frame steps the network's time
+// with it, so that a busy machine stretches the frames it counts and the network's time-outs alike.
 #pragma once
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "Core/Types.h"
 
 struct _ENetHost;
@@ -108,6 +113,9 @@ class PlatformPeerNet {
   ~PlatformPeerNet();
   PlatformPeerNet(const PlatformPeerNet&) = delete;
   PlatformPeerNet& operator=(const PlatformPeerNet&) = delete;
+
+  // The program's clock in milliseconds, which every endpoint and ENet's timers read.
+  static u64 NowMs();
 
   bool IsOpen() const { return m_Host != nullptr; }
   u64 GetUserId() const { return m_UserId; }
@@ -210,7 +218,7 @@ class PlatformPeerNet {
   };
   struct HeldPacket {
     std::vector<u8> bytes;
-    std::chrono::steady_clock::time_point arrived;
+    u64 arrivedMs;
   };
   struct User {
     bool accepted = false;
@@ -232,10 +240,10 @@ class PlatformPeerNet {
   struct DataRequest {
     u64 lobbyId;
     u32 nonce;
-    std::chrono::steady_clock::time_point deadline;
+    u64 deadlineMs;
   };
   struct Delayed {
-    std::chrono::steady_clock::time_point due;
+    u64 dueMs;
     u32 address;
     u16 port;
     std::vector<u8> bytes;
@@ -245,7 +253,11 @@ class PlatformPeerNet {
   int OnDatagram(const u8* data, u32 size, u32 address, u16 port);
   bool HandleDiscovery(const u8* data, u32 size, u32 address, u16 port);
   void SendDatagram(u32 address, u16 port, const void* data, u32 size);
-  void SendQuery(u32 nonce, const NetAddress& target);
+  void SendQuery(u32 nonce, const NetAddress& target, u64 cookie = 0);
+  // The cookie for an asker's address (the same one while it lives), and whether a query brought
+  // back a live one.
+  u64 MakeCookie(u32 address, u16 port);
+  bool TakeCookie(u32 address, u16 port, u64 value);
   void PumpHost();
 
   Connection* ConnectTo(u32 address, u16 port);
@@ -289,19 +301,30 @@ class PlatformPeerNet {
   // A lobby entry being made: the id asked for, the connection to its host, the deadline.
   u64 m_JoiningLobby = 0;
   Connection* m_JoinConnection = nullptr;
-  std::chrono::steady_clock::time_point m_JoinDeadline;
+  u64 m_JoinDeadlineMs = 0;
 
   // The running search and the lobbies it (and RequestLobbyData) found.
   bool m_Searching = false;
   u32 m_SearchNonce = 0;
   u32 m_SearchSends = 0;
   u32 m_SearchMax = 0;
-  std::chrono::steady_clock::time_point m_SearchStart;
+  u64 m_SearchStartMs = 0;
   std::vector<LobbyListFilter> m_Filters;
   std::vector<FoundLobby> m_Candidates;
   std::vector<u64> m_Results;
   std::map<u64, FoundLobby> m_Known;
   std::vector<DataRequest> m_DataRequests;
+  // The search's cookies this program handed out as a host.
+  struct Cookie {
+    u32 address;
+    u16 port;
+    u64 value;
+    u64 expiresMs;
+  };
+  std::vector<Cookie> m_Cookies;
+  // The cookies the running search was given, by the host's address and port.
+  std::map<std::pair<u32, u16>, u64> m_SearchCookies;
+  std::mt19937_64 m_CookieRandom;
 
   // Tickets: this program's handles, and the users whose tickets were checked.
   u32 m_NextTicket = 1;
@@ -315,6 +338,7 @@ class PlatformPeerNet {
 
   std::vector<PeerNetListener*> m_Listeners;
   std::vector<std::function<void(PeerNetListener*)>> m_Queued;
+  NetLogLimiter m_Log;
 };
 
 // The program's own endpoint, made at start-up (null before, or when the services did not start).

@@ -4,7 +4,7 @@
 // record; copies follow the record, swallow and let out their own players and replay the blast.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class AIDucklingPiece;
 class LivePlayerNode;

@@ -6,8 +6,8 @@
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/Objects/ProjectileCommon.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ProjectileCommon.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
@@ -76,6 +76,7 @@ AIFighterNode::AIFighterNode(u8 type) : m_Type(type) {}
 
 bool AIFighterNode::InitOwner(const ObjectContext& context, i32 column, i32 row, f32 feet) {
   if (!m_Link.StartOwner(context, m_Type, &m_StateMsg.m_Head, sizeof m_StateMsg)) return false;
+  m_RepathDelay = IdleRepath();
   m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, m_Type);
   m_CreditMsg.m_Head.m_NetId = m_StateMsg.m_Head.m_NetId;
   m_X = f32(column) + 0.5f;
@@ -89,6 +90,7 @@ bool AIFighterNode::InitOwner(const ObjectContext& context, i32 column, i32 row,
 
 bool AIFighterNode::InitCopy(const ObjectContext& context, const u8* record, u32 size) {
   if (!m_Link.StartCopy(context, m_Type, &m_StateMsg.m_Head, sizeof m_StateMsg, record, size)) return false;
+  m_RepathDelay = IdleRepath();
   FromWire(&m_StateMsg);
   m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, m_Type);
   m_CreditMsg.m_Head.m_NetId = m_StateMsg.m_Head.m_NetId;
@@ -177,7 +179,7 @@ void AIFighterNode::Recover() { SetState(m_OnGround ? kIdle : kJump); }
 void AIFighterNode::RecoverOrDie() {
   if (m_HitCount > 2) {
     Die();
-    m_RepathDelay = 100;
+    m_RepathDelay = IdleRepath();
   } else {
     Recover();
     m_RepathDelay = 12;
@@ -201,7 +203,7 @@ void AIFighterNode::ResetTarget() {
   m_CombatTime = 0;
   m_NodeCount = 0;
   m_TargetSide = 0;
-  m_RepathDelay = 100;
+  m_RepathDelay = IdleRepath();
   m_TargetId = kNoId;
 }
 
@@ -267,12 +269,15 @@ void AIFighterNode::StepOwner(f32 dt, f32 f) {
   if (m_AttackCooldown > 0) m_AttackCooldown -= f;
   if (m_BurnTime > 0) m_BurnTime -= f;
   if (m_MomentumTime > 0) m_MomentumTime -= f;
-  if (m_RepathDelay > 0 && m_RepathDelay < 100) m_RepathDelay -= f;
+  // The idle mark (the fighter's 100, the gem cat's -1) never counts down: only the idle search
+  // starts a new path then.
+  const f32 idleMark = IdleRepath();
+  if (m_RepathDelay > 0 && m_RepathDelay != idleMark) m_RepathDelay -= f;
   const bool dead = IsDead();
-  if ((!Has(kBurning) || m_BurnTime > 0) && !dead && !IsBusy()) {
+  if ((!Has(kBurning) || m_BurnTime > 0) && !dead && (StepsWhenBusy() || !IsBusy())) {
     if (m_CombatTime <= 0) {
       if (m_NodeCount == 0) {
-        if (m_RepathDelay <= 0) FindTarget();
+        if (m_RepathDelay <= 0 && m_RepathDelay != idleMark) FindTarget();
       } else {
         PathStep();
       }
@@ -305,6 +310,7 @@ void AIFighterNode::Physics(f32 f) {
   if (!map || !game) return;
   Clear(kTarred);
   m_Drift = 0;
+  m_HoldOnConveyor = 0;
   m_WallLeft = m_WallRight = m_HeadBump = m_OnGround = 0;
   m_LavaContact = 0;
   m_Slippery = 0;
@@ -362,8 +368,8 @@ void AIFighterNode::Physics(f32 f) {
   m_LavaContact = 0;
   if (Has(kTarred)) m_VelX = std::clamp(m_VelX, -0.03f, 0.03f);
 
-  // Horizontal.
-  const f32 dx = (m_VelX + px + m_Drift) * f;
+  // Horizontal: held by a conveyor against its facing, only the air pushes it.
+  const f32 dx = m_HoldOnConveyor ? px * f : (m_VelX + px + m_Drift) * f;
   if (dx != 0) {
     const bool right = dx > 0;
     const f32 hEdge = right ? m_X + kHalfWidth : m_X - kHalfWidth;
@@ -388,7 +394,8 @@ void AIFighterNode::Physics(f32 f) {
         PlaySound(ctx, m_X, m_Y, kSoundLava);
       }
       if (hMet) {
-        if (hMet->GetType() == kAISawbladeNodeType) OnEvent(EV_SAW, EventParam(hMet));
+        if (hMet->GetType() == kAISawbladeNodeType && (SawCutsWhileBurning() || !Has(kBurning)))
+          OnEvent(EV_SAW, EventParam(hMet));
         if (!Has(kBurning)) {
           if (m_StateMsg.m_State == kSlide) {
             if (hMet->OnEvent(EV_KNOCK, EventParam(this)) != 0) CheckThrown(hMet);
@@ -462,6 +469,7 @@ void AIFighterNode::StateHandler(f32 dt, f32 f) {
     case kKnockedOut:
       if (m_OnGround) SetState(kSmashDead);
       break;
+    case kZapped: ZapHandler(); break;
     case kWallSpikeLeft:
     case kWallSpikeRight:
     case kSpikeTop:
@@ -496,10 +504,10 @@ void AIFighterNode::StateHandler(f32 dt, f32 f) {
         else m_VelX = 0;
       } else if (m_HitCount > 2) {
         Die();
-        m_RepathDelay = 100;
+        m_RepathDelay = IdleRepath();
       } else {
         m_VelX = 0;
-        SetState(kSmashed);
+        SetState(m_OnGround ? u32(kSmashed) : CrazySpinEndInAir());
         m_RepathDelay = 12;
       }
       break;
@@ -610,6 +618,8 @@ void AIFighterNode::MeleeStep() {
   const u32 hitFrame = s == kKarate ? 3 : s == kUppercut ? 8 : 7;
   const int event = s == kKarate ? EV_MELEE_1 : s == kUppercut ? EV_MELEE_2 : EV_MELEE_3;
   if (!m_HitPending || ClipFrame() < hitFrame) return;
+  const i32 strike = StrikeSound(s);
+  if (strike >= 0) PlaySound(m_Link.Context(), m_X, m_Y, strike);
   const f32 top = s == kKarate ? m_Y - 1.0f : s == kUppercut ? m_Y - 1.5f : m_Y - 0.5f;
   const f32 bottom = s == kTripKick ? m_Y + 0.1f : m_Y - 0.5f;
   const f32 x0 = FacingRight() ? m_X : m_X - 0.9f, x1 = FacingRight() ? m_X + 0.9f : m_X;
@@ -630,7 +640,7 @@ void AIFighterNode::MeleeStep() {
 
 void AIFighterNode::FlyingSmashStep() {
   if (!m_HitPending || ClipFrame() < 6) return;
-  PlaySound(m_Link.Context(), m_X, m_Y, kSoundSlide);
+  PlaySound(m_Link.Context(), m_X, m_Y, FlyingSmashSound());
   const f32 x0 = FacingRight() ? m_X : m_X - 1.5f, x1 = FacingRight() ? m_X + 1.5f : m_X;
   const f32 top = m_Y - 0.8f, bottom = m_Y + 0.1f;
   if (GameNode* game = m_Link.Context().game) {
@@ -697,56 +707,30 @@ void AIFighterNode::BiteStep() {
 
 // ---- decisions ----
 
-void AIFighterNode::RequestPath(i32 column, i32 row, i32 goalColumn, i32 goalRow) {
-  MapNode* map = m_Link.Context().map;
-  ResetPath();
-  if (!map) return;
-  m_NodeCount = map->FindPath(column, row, kPathLimit, m_Path, 0, nullptr, goalColumn, goalRow, 0, 0, 0, 0, 0, 0, 0, 0,
-                              0, 0, 0);
-  if (m_NodeCount == 0) ++m_FailedRequests;
-  else m_FailedRequests = 0;
-}
-
-void AIFighterNode::RequestWalkPath(u32 direction, u32 minNodes, u32 maxNodes) {
-  MapNode* map = m_Link.Context().map;
-  ResetPath();
-  if (!map) return;
-  const u32 limit = std::min<u32>(maxNodes, kPathLimit);
-  m_NodeCount = map->FindWalkPath(i32(m_X), i32(std::floor(m_Y - 0.05f)), limit, m_Path, 0, nullptr, direction,
-                                  minNodes, m_Jumps == 0 ? 0 : u8(m_Jumps), 0, 0, 0, 0, 0, 0, 0, 0);
-  if (m_NodeCount == 0) ++m_FailedRequests;
-  else m_FailedRequests = 0;
-}
-
-// The path step: a plain walker's follower over the map's nodes. It walks toward the current node's
-// column, jumps toward a node above, holds a climbing wall the node marks, and drops a path on which
-// it stays stuck.
+// The path step: one frame of the follower along the path, with the body's contacts of the last
+// physics step. A climb the follower no longer holds lets go of the wall. On the way to a side
+// floater a walker the follower pressed neither way stands and waits for the floater to come,
+// instead of walking on into the gap the floater crosses.
 void AIFighterNode::PathStep() {
   m_Grabbed = 0;
+  m_Steered = 0;
   const u32 before = m_StateMsg.m_State;
-  const i32 column = i32(m_X), row = i32(std::floor(m_Y - 0.05f));
-  while (m_CurNode < m_NodeCount && m_Path[m_CurNode].column == column && m_Path[m_CurNode].row == row) {
-    ++m_CurNode;
-    m_NodeFrames = 0;
-  }
-  if (m_CurNode >= m_NodeCount) {
-    ResetPath();
-  } else {
-    const PathNode& node = m_Path[m_CurNode];
-    if (node.flags & kPathWallLeft) HoldGrab(4);
-    else if (node.flags & kPathWallRight) HoldGrab(8);
-    if (node.column > column) PressRight();
-    else if (node.column < column) PressLeft();
-    if (node.row < row) RequestJump(node.column, node.row, node.column > column ? 9 : node.column < column ? 5 : 1);
-    m_NodeFrames += 1;
-    if (m_NodeFrames > (m_Slippery ? 100 : 50)) {
-      ResetPath();
-      ++m_FailedRequests;
-    }
-  }
+  PathMoverStatus status;
+  status.x = m_X;
+  status.y = m_Y;
+  status.map = m_Link.Context().map;
+  status.stuckLimit = m_Slippery ? 100 : 50;
+  status.wallLeft = m_WallLeft;
+  status.wallRight = m_WallRight;
+  status.onGround = m_OnGround;
+  FollowStep(status);
   const u32 s = m_StateMsg.m_State;
   if ((before == kClimbRight || before == kClimbLeft) && !m_Grabbed && (s == kClimbRight || s == kClimbLeft))
     SetState(kJump);
+  if (!m_Steered && m_OnGround && s == kWalk && m_NodeCount != 0 && (m_Path[m_CurNode].flags & kPathOnFloater)) {
+    Glide();
+    SetState(kIdle);
+  }
 }
 
 bool AIFighterNode::FindTarget() {
@@ -799,8 +783,9 @@ bool AIFighterNode::Approach(LivePlayerNode* best, f32 bx, f32 by, u32 side) {
     m_TargetId = best->NetId();
     return true;
   }
-  // The map's path cells are the cells the body stands in: the row above its feet.
-  RequestPath(i32(m_X), i32(std::floor(m_Y - 0.05f)), i32(gx), i32(std::floor(gy - 0.05f)));
+  // A plain walker's search (all mover words 0), from the cell the body stands in to the one beside
+  // the target.
+  RequestPath(i32(m_X), BodyRow(m_Y), kPathLimit, i32(gx), BodyRow(gy), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   if (m_NodeCount == 0 && m_LavaContact) {
     m_VelX = gx > m_X ? 0.06f : -0.06f;
     return false;
@@ -835,7 +820,9 @@ bool AIFighterNode::IsPathClearTo(f32 x, f32 y) {
   return clear;
 }
 
-void AIFighterNode::Decide() {
+void AIFighterNode::Decide() { Combat({true, kSoundChop, kSoundUppercut, kSoundChop, kSoundSlide}); }
+
+void AIFighterNode::Combat(const CombatRules& rules) {
   GameNode* game = m_Link.Context().game;
   LivePlayerNode* target = FindPlayer(m_TargetId);
   auto endChase = [&] {
@@ -843,7 +830,7 @@ void AIFighterNode::Decide() {
     m_TargetSide = 0;
     m_TargetId = kNoId;
     m_CombatTime = 0;
-    m_RepathDelay = 100;
+    m_RepathDelay = IdleRepath();
   };
   if (!target || !target->CanBeHit() || IsDead()) {
     endChase();
@@ -871,7 +858,7 @@ void AIFighterNode::Decide() {
     return;
   }
   if (dy < -0.2f && m_OnGround) {
-    if (!inPosition) return;
+    if (!inPosition || !rules.sidesAbove) return;
     const u32 other = m_TargetSide == 1 ? 2 : 1;
     auto* below = m_SweepHit && m_SweepHit->GetType() == kAIFighterNodeType ? dynamic_cast<AIFighterNode*>(m_SweepHit) : nullptr;
     if (!below) {
@@ -908,24 +895,27 @@ void AIFighterNode::Decide() {
   }
   if (m_AttackCooldown > 0 || !game) return;
   const ObjectContext& ctx = m_Link.Context();
+  auto sound = [&](i32 id) {
+    if (id >= 0) PlaySound(ctx, m_X, m_Y, id);
+  };
   if (target->IsWalkingToward(FacingRight() ? 4 : 8) && game->RandInt(0, 4) == 0) {
     SetState(kGrab);
   } else if (target->GetState() == 2) {
     SetState(kTripKick);
     m_HitPending = 1;
-    PlaySound(ctx, m_X, m_Y, kSoundChop);
+    sound(rules.trip);
   } else {
     const i32 r = game->RandInt(0, 4);
     if (r <= 1) {
       SetState(kKarate);
-      PlaySound(ctx, m_X, m_Y, kSoundChop);
+      sound(rules.chop);
     } else if (r <= 3) {
       SetState(kUppercut);
       m_HitPending = 1;
-      PlaySound(ctx, m_X, m_Y, kSoundUppercut);
+      sound(rules.uppercut);
     } else {
       SetState(kSlide);
-      PlaySound(ctx, m_X, m_Y, kSoundSlide);
+      sound(rules.slide);
     }
   }
   ResetTarget();
@@ -955,7 +945,7 @@ bool AIFighterNode::TryFlyingSmash() {
       m_CombatTime = 0;
       m_HitPending = 1;
       ResetPath();
-      m_RepathDelay = 100;
+      m_RepathDelay = IdleRepath();
       m_TargetSide = 0;
       m_AttackCooldown = 100;
       m_TargetId = kNoId;
@@ -987,7 +977,8 @@ void AIFighterNode::WalkHandler() {
 }
 
 void AIFighterNode::JumpHandler() {
-  const bool landed = (m_OnGround && m_ThrownTime <= 0 && !m_LavaBounced) || (m_LavaBounced && m_VelY > 0 && m_OnGround);
+  // After a lava bounce it counts as landed as soon as it falls again.
+  const bool landed = (m_OnGround && m_ThrownTime <= 0 && !m_LavaBounced) || (m_LavaBounced && m_VelY > 0);
   if (landed) {
     if (m_NodeCount == 0) {
       if (m_CombatTime <= 0 && !FindTarget()) SetState(kIdle);
@@ -1035,6 +1026,7 @@ void AIFighterNode::PressLeft() {
     Face(false);
     m_FramesSinceTurn = 0;
   }
+  m_Steered = 1;
   if (!m_OnGround) {
     if (m_VelX > -0.06f) m_VelX = -0.06f;
     if (s != kJump && s != kClimbLeft) SetState(kJump);
@@ -1053,6 +1045,7 @@ void AIFighterNode::PressRight() {
     Face(true);
     m_FramesSinceTurn = 0;
   }
+  m_Steered = 1;
   if (!m_OnGround) {
     if (m_VelX < 0.06f) m_VelX = 0.06f;
     if (s != kJump && s != kClimbRight) SetState(kJump);

@@ -1,12 +1,17 @@
-// The AI fighter (type 3): a computer-controlled brawler of the story levels. It walks, jumps and
-// climbs along map paths to a point beside the nearest human player, fights with chops, uppercuts,
-// trip kicks, slides, grabs and a flying smash, and reacts to every weapon, hazard and tile that
-// hurts a player; three solid hits or one deadly weapon defeat it, and the player who defeated it is
-// credited. The owner simulates it and sends a 16-byte state record; a defeat credited to another
-// machine's player travels as a 16-byte credit record to that machine.
+// The AI fighter (type 3): a computer-controlled brawler of the story levels. It walks, jumps,
+// climbs and rides side floaters along map paths to a point beside the nearest human player (its
+// path follower steers it round the cells bullets, missiles and floaters will cross and remembers
+// where it got stuck), fights with chops, uppercuts, trip kicks, slides, grabs and a flying smash,
+// and reacts to every weapon, hazard and tile that hurts a player; three solid hits or one deadly
+// weapon defeat it, and the player who defeated it is credited. The owner simulates it and sends a
+// 16-byte state record; a defeat credited to another machine's player travels as a 16-byte credit
+// record to that machine.
 #pragma once
+#include <cmath>
+
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/AI/PathFollower.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class BasePiece;
 
@@ -57,7 +62,7 @@ bool IsLastingDeadState(u32 state);
 bool IsBusyState(u32 state);
 }  // namespace fighter
 
-class AIFighterNode : public GameObjNode {
+class AIFighterNode : public GameObjNode, public PathFollower {
  public:
   static constexpr u32 kPathLimit = 48;
   static constexpr i32 kSoundLava = 48, kSoundCrush = 57, kSoundDrown = 42, kSoundZap = 104, kSoundChop = 100,
@@ -111,6 +116,7 @@ class AIFighterNode : public GameObjNode {
   u32 TargetId() const { return m_TargetId; }
   f32 CombatTime() const { return m_CombatTime; }
   u32 NodeCount() const { return m_NodeCount; }
+  f32 RepathDelay() const { return m_RepathDelay; }
   const FighterCreditMsg& CreditMsg() const { return m_CreditMsg; }
   bool IsCreditPending() const { return m_CreditPending != 0; }
   void GetVelocity(f32* vx, f32* vy) const {
@@ -123,13 +129,23 @@ class AIFighterNode : public GameObjNode {
   u32 ChooseSide(u32 targetId, f32 dx) const;
   bool IsPathClearTo(f32 x, f32 y);
   void ResetTarget();
-  void Decide();
+  // One frame of close combat while the combat time lasts.
+  virtual void Decide();
   bool TryFlyingSmash();
-  // The moves a path follower (or the combat decision) asks of the body.
-  void PressLeft();
-  void PressRight();
-  void RequestJump(i32 column, i32 row, u32 kind);
-  void HoldGrab(u32 direction);
+
+  // ---- the path follower's side: the moves it (or the combat decision) asks of the body ----
+  void PressLeft() override;
+  void PressRight() override;
+  void RequestJump(i32 column, i32 row, u32 kind) override;
+  void HoldGrab(u32 direction) override;
+  void PressJump() override {}
+  // The follower drops the finished path itself.
+  void OnPathFinished() override {}
+  MapNode* GetMap() override { return m_Link.Context().map; }
+  PlatformRenderer* GetRenderer() override { return m_Link.Context().renderer; }
+  SessionNode* GetSession() override { return m_Link.Context().session; }
+  GameCameraNode* GetView() override { return m_Link.Context().camera; }
+  GameNode* GetGame() override { return m_Link.Context().game; }
 
   void SetState(u32 state, bool iceCheck = true);
   void Die();
@@ -184,6 +200,37 @@ class AIFighterNode : public GameObjNode {
   // Frames a call counts for (dt x 60 for the fighter).
   virtual f32 FrameScale(f32 dt) const { return dt * 60.0f; }
   virtual u32 LineOfWayDepth(bool first) const { return first ? 6 : 18; }
+  // The repath delay that means "wait for the idle search": it never counts down.
+  virtual f32 IdleRepath() const { return 100; }
+  // Whether the path step and the combat countdown go on in the busy states.
+  virtual bool StepsWhenBusy() const { return false; }
+  // Sounds that differ by creature: the strike of a melee state (-1 none), the flying smash's
+  // strike, the owner's sound for a hit event (53 to 57, 85, 86), the stun of a side hit, and what a
+  // copy plays on entering a state.
+  virtual i32 StrikeSound(u32 state) const {
+    (void)state;
+    return -1;
+  }
+  virtual i32 FlyingSmashSound() const { return kSoundSlide; }
+  virtual i32 HitSound(int event) const {
+    (void)event;
+    return kSoundHit;
+  }
+  virtual i32 StunSound() const { return kSoundStun; }
+  virtual i32 CopyStateSound(u32 state) const;
+  // A saw blade met sideways cuts a burning body too.
+  virtual bool SawCutsWhileBurning() const { return true; }
+  // State handlers a derived class changes: the end of the electric zap (none for the fighter, for
+  // which it is a lasting death) and the state a crazy spin ends in when it ends in the air.
+  virtual void ZapHandler() {}
+  virtual u32 CrazySpinEndInAir() const { return fighter::kSmashed; }
+  // The combat frame with a class's own rules: whether it takes the other side (or swaps with the
+  // one it stands on) when above its target, and the sounds its attack choices play (-1 none).
+  struct CombatRules {
+    bool sidesAbove;
+    i32 chop, uppercut, trip, slide;
+  };
+  void Combat(const CombatRules& rules);
   void SendState();
   bool ClipDone() const;
   u32 ClipFrame() const;
@@ -191,7 +238,8 @@ class AIFighterNode : public GameObjNode {
   LivePlayerNode* NearestTarget(f32* px, f32* py);
   // Combat when the goal beside the target on that side is near, else a path toward it.
   bool Approach(LivePlayerNode* target, f32 px, f32 py, u32 side);
-  void RequestWalkPath(u32 direction, u32 minNodes, u32 maxNodes);
+  // The map cell of a body point (its feet): the cell it stands in, the row above its feet.
+  static i32 BodyRow(f32 y) { return i32(std::floor(y - 0.05f)); }
   f32 X() const { return m_X; }
   f32 Y() const { return m_Y; }
   bool FacingRightFlag() const { return (m_StateMsg.m_Flags & fighter::kFacingRight) != 0; }
@@ -200,7 +248,7 @@ class AIFighterNode : public GameObjNode {
   creature::CreatureLink& Link() { return m_Link; }
   const ObjectContext& Ctx() const { return m_Link.Context(); }
 
- private:
+ protected:
   void StepOwner(f32 dt, f32 f);
   void Physics(f32 f);
   void RemoteStep(f32 f);
@@ -214,12 +262,8 @@ class AIFighterNode : public GameObjNode {
   void WalkHandler();
   void JumpHandler();
   void ClimbHandler();
-  void RequestPath(i32 column, i32 row, i32 goalColumn, i32 goalRow);
-  void ResetPath() {
-    m_NodeCount = 0;
-    m_CurNode = 0;
-    m_NodeFrames = 0;
-  }
+  // The path emptied; nothing else of the follower changes.
+  void ResetPath() { m_NodeCount = 0; }
   void Recover();
   void RecoverOrDie();
   void Glide();
@@ -235,6 +279,9 @@ class AIFighterNode : public GameObjNode {
   void Dissolve();
   void Credit(u32 playerId, u8 cause);
   void BlowBack(f32 dx);
+  void PlayHitSound(int event);
+  // The facing flag of a player or a character of types 3 to 5; false for any other object.
+  static bool FacingFlagOf(GameObjNode* object, u32* flag);
   bool FacingRight() const { return (m_StateMsg.m_Flags & fighter::kFacingRight) != 0; }
   bool Has(u8 flag) const { return (m_StateMsg.m_Flags & flag) != 0; }
   void Set(u8 flag) { m_StateMsg.m_Flags |= flag; }
@@ -262,6 +309,7 @@ class AIFighterNode : public GameObjNode {
   u8 m_WallLeft = 0, m_WallRight = 0, m_HeadBump = 0, m_OnGround = 0;
   GameObjNode* m_SweepHit = nullptr;
   f32 m_Drift = 0;
+  u8 m_HoldOnConveyor = 0;  // a conveyor against the facing holds the body this step (gem cat)
   u8 m_HitPending = 0;
   f32 m_AttackCooldown = 0;
   u32 m_HitCount = 0;
@@ -275,6 +323,7 @@ class AIFighterNode : public GameObjNode {
   u8 m_HasCredit = 0;
   u32 m_ClimbSoundDelay = 0;
   u8 m_Grabbed = 0;
+  u8 m_Steered = 0;  // a press moved the body during this frame's path step
   u32 m_TarTrailDelay = 0;
   u8 m_LavaContact = 0;
   u8 m_LavaBounced = 0;
@@ -289,8 +338,4 @@ class AIFighterNode : public GameObjNode {
   u32 m_StateFrames = 0;
   u8 m_Drawn = 0;
   f32 m_GoalX = 0, m_GoalY = 0;
-  // The path: the map's walker path to the goal, followed node by node.
-  PathNode m_Path[kPathLimit] = {};
-  u32 m_NodeCount = 0, m_CurNode = 0, m_FailedRequests = 0;
-  f32 m_NodeFrames = 0;
 };

@@ -5,8 +5,9 @@
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Online/SaveDataManager.h"
 #include "Core/Math.h"
@@ -22,8 +23,9 @@ u32 SpikeSide(GameObjNode* spike) {
   (void)spike;
   return 0;
 }
-// A facing flag read from a player or a character of types 3 to 5.
-bool FacingFlagOf(GameObjNode* object, u32* flag) {
+}  // namespace
+
+bool AIFighterNode::FacingFlagOf(GameObjNode* object, u32* flag) {
   if (!object) return false;
   if (LivePlayerNode* player = AsPlayer(object)) {
     *flag = player->IsFacingRight() ? 1 : 0;
@@ -33,9 +35,12 @@ bool FacingFlagOf(GameObjNode* object, u32* flag) {
     *flag = f->GetFacingFlag();
     return true;
   }
+  if (auto* guy = dynamic_cast<PDAGuyNode*>(object)) {
+    *flag = guy->GetFacingFlag();
+    return true;
+  }
   return false;
 }
-}  // namespace
 
 // ---- hits and credit ----
 
@@ -273,7 +278,7 @@ u32 AIFighterNode::OnSideHit(u32 direction, int kind, u32 attacker) {
     SetState(kClunked);
   } else if (kind == EV_HIT_BOOMERANG || kind == EV_HIT_DODGEBALL) {
     SetState(kStunMove);
-    PlaySound(m_Link.Context(), m_X, m_Y, kSoundStun);
+    if (StunSound() >= 0) PlaySound(m_Link.Context(), m_X, m_Y, StunSound());
     m_VelX = right ? 0.025f : -0.025f;
     m_StunTime = 60;
   }
@@ -283,6 +288,11 @@ u32 AIFighterNode::OnSideHit(u32 direction, int kind, u32 attacker) {
 }
 
 // ---- events ----
+
+void AIFighterNode::PlayHitSound(int event) {
+  const i32 sound = HitSound(event);
+  if (sound >= 0) PlaySound(m_Link.Context(), m_X, m_Y, sound);
+}
 
 int AIFighterNode::OnEvent(int id, u64 param) {
   const bool owner = m_Link.IsOwner();
@@ -354,7 +364,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
       auto isWater = [&](i32 c) { return map && (map->GetBlock(c, i32(m_Y)) == 11 || map->GetBlock(c, i32(m_Y)) == 12); };
       if (f32(column) > m_X && !isWater(column - 1)) m_X = f32(column);
       else if (f32(column + 1) < m_X && !isWater(column + 1)) m_X = f32(column) + 0.95f;
-      ResetPath();
+      PathFollower::Reset();
       MakeSplash(ctx, m_X, m_Y);
       SetState(kDrowning);
       PlaySound(ctx, m_X, m_Y, kSoundDrown);
@@ -424,7 +434,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
         m_VelX = facing ? 0.12f : -0.12f;
         m_VelY = -0.07f;
         m_FramesSinceTurn = 0;
-        PlaySound(ctx, m_X, m_Y, kSoundHit);
+        PlayHitSound(id);
         SetState(kCrazySpin);
         ResetTarget();
         CountHit(source);
@@ -442,7 +452,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
         m_VelX = ax >= m_X ? -0.15f : 0.15f;
         m_VelY = -0.36f;
         SetState(kRagDoll);
-        PlaySound(ctx, m_X, m_Y, kSoundHit);
+        PlayHitSound(id);
         ResetTarget();
         CountHit(source);
       }
@@ -455,7 +465,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
         m_VelX = 0;
         m_FramesSinceTurn = 0;
         SetState(kTripped2);
-        PlaySound(ctx, m_X, m_Y, kSoundHit);
+        PlayHitSound(id);
         ResetTarget();
         CountHit(source);
       }
@@ -464,7 +474,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
       if (dead) return 1;
       u32 facing = 0;
       FacingFlagOf(source, &facing);
-      PlaySound(ctx, m_X, m_Y, kSoundHit);
+      PlayHitSound(id);
       if (owner) {
         m_VelX = facing ? 0.05f : -0.05f;
         m_VelY = 0.15f;
@@ -521,7 +531,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
         m_VelX = facing ? -0.18f : 0.18f;
         m_VelY = -0.22f;
         SetState(kRagDoll);
-        PlaySound(ctx, m_X, m_Y, kSoundHit);
+        PlayHitSound(id);
         ResetTarget();
         CountHit(source);
       }
@@ -537,7 +547,7 @@ int AIFighterNode::OnEvent(int id, u64 param) {
         m_VelX = facing ? 0.04f : -0.04f;
         m_VelY = 0;
         SetState(kClunked);
-        PlaySound(ctx, m_X, m_Y, kSoundHit);
+        PlayHitSound(id);
         ResetTarget();
         CountHit(source);
       }
@@ -580,34 +590,18 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
     if ((old == kIceBlock || old == kIceBounce) && s != kIceBlock && s != kIceBounce) MakeIceBreak(ctx, m_X, m_Y);
     if (s != old) m_StateFrames = 0;
     PieceShow(s);
+    const i32 sound = CopyStateSound(s);
+    if (sound >= 0) PlaySound(ctx, m_X, m_Y, sound);
     switch (s) {
-      case kCrushed: PlaySound(ctx, m_X, m_Y, kSoundCrush); break;
-      case kDrowning: PlaySound(ctx, m_X, m_Y, kSoundDrown); break;
-      case kZapped: PlaySound(ctx, m_X, m_Y, kSoundZap); break;
       case kKarate:
-      case kTripKick: PlaySound(ctx, m_X, m_Y, kSoundChop); m_HitPending = 1; break;
-      case kUppercut: PlaySound(ctx, m_X, m_Y, kSoundUppercut); m_HitPending = 1; break;
+      case kTripKick:
+      case kUppercut:
       case kFlyingSmash: m_HitPending = 1; break;
-      case kCrazySpin:
-      case kRagDoll:
-      case kTripped1:
-      case kTripped2:
-      case kFlyingSmashed: PlaySound(ctx, m_X, m_Y, kSoundHit); break;
-      case kStunMove:
-      case 46: PlaySound(ctx, m_X, m_Y, kSoundStun); break;
-      case kIceBlock: PlaySound(ctx, m_X, m_Y, kSoundFreeze); break;
-      case kIceBounce: PlaySound(ctx, m_X, m_Y, kSoundIceHop); break;
-      case kSlide: PlaySound(ctx, m_X, m_Y, kSoundSlide); break;
-      case kThrownBy:
-      case kJudoThrown: PlaySound(ctx, m_X, m_Y, kSoundThrown); break;
       case kHeadBounce:
         if (r.m_Flags & kSawDeath) MakeSawDebris(ctx, m_X, m_Y, 0, kDebrisColour, nullptr);
         else MakeDebris(ctx, m_X, m_Y, 1, kDebrisColour);
         break;
-      case kSkullBounce:
-        MakeAcidDebris(ctx, m_X, m_Y, m_VelX, m_VelY, kDebrisColour);
-        PlaySound(ctx, m_X, m_Y, kSoundDissolve);
-        break;
+      case kSkullBounce: MakeAcidDebris(ctx, m_X, m_Y, m_VelX, m_VelY, kDebrisColour); break;
       default: break;
     }
   }
@@ -616,6 +610,31 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
     PlaySound(ctx, m_X, m_Y, kSoundLava);
   }
   m_StateMsg = r;
+}
+
+i32 AIFighterNode::CopyStateSound(u32 state) const {
+  switch (state) {
+    case kCrushed: return kSoundCrush;
+    case kDrowning: return kSoundDrown;
+    case kZapped: return kSoundZap;
+    case kKarate:
+    case kTripKick: return kSoundChop;
+    case kUppercut: return kSoundUppercut;
+    case kCrazySpin:
+    case kRagDoll:
+    case kTripped1:
+    case kTripped2:
+    case kFlyingSmashed: return kSoundHit;
+    case kStunMove:
+    case 46: return kSoundStun;
+    case kIceBlock: return kSoundFreeze;
+    case kIceBounce: return kSoundIceHop;
+    case kSlide: return kSoundSlide;
+    case kThrownBy:
+    case kJudoThrown: return kSoundThrown;
+    case kSkullBounce: return kSoundDissolve;
+    default: return -1;
+  }
 }
 
 u32 AIFighterNode::BodyTint(u32 tint) const {

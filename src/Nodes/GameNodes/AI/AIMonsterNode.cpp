@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/Objects/ProjectileCommon.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ProjectileCommon.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/AIMonsterPiece.h"

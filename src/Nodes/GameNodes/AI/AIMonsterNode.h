@@ -5,7 +5,7 @@
 // machine's players and answers with a 16-byte record of its own kind.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class AIMonsterPiece;
 class LivePlayerNode;

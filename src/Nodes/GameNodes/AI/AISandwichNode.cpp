@@ -6,7 +6,7 @@
 
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/AISandwichPiece.h"
@@ -135,7 +135,6 @@ void AISandwichNode::ResetTarget() {
   m_TargetHold = 0;
   m_Role = 0;
   m_NodeCount = 0;
-  m_CurNode = 0;
 }
 
 // ---- the frame ----
@@ -635,38 +634,24 @@ bool AISandwichNode::ChooseTarget() {
     m_Target = best->NetId();
     return true;
   }
-  m_NodeCount = ctx.map->FindPath(i32(m_X), i32(std::floor(m_Y - 0.05f)), kPathLimit, m_Path, 0, nullptr, i32(sx),
-                                  i32(std::floor(by - 0.05f)), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  m_CurNode = 0;
-  m_NodeFrames = 0;
-  if (m_NodeCount == 0) ++m_FailedRequests;
-  else m_FailedRequests = 0;
+  // A plain walker's search, from the cell the toast stands in (the row above its feet) to the one
+  // beside the player.
+  RequestPath(i32(m_X), i32(std::floor(m_Y - 0.05f)), kPathLimit, i32(sx), i32(std::floor(by - 0.05f)), 0, 0, 0, 0,
+              0, 0, 0, 0, 0, 0, 0);
   return true;
 }
 
-// The path step: the walker's follower over the map's nodes, as the fighter's.
+// The path step: one frame of the follower with the contacts of the last move.
 void AISandwichNode::PathStep() {
-  const i32 column = i32(m_X), row = i32(std::floor(m_Y - 0.05f));
-  while (m_CurNode < m_NodeCount && m_Path[m_CurNode].column == column && m_Path[m_CurNode].row == row) {
-    ++m_CurNode;
-    m_NodeFrames = 0;
-  }
-  if (m_CurNode >= m_NodeCount) {
-    m_NodeCount = 0;
-    m_CurNode = 0;
-    return;
-  }
-  const PathNode& node = m_Path[m_CurNode];
-  if (node.flags & kPathWallLeft) HoldGrab(4);
-  else if (node.flags & kPathWallRight) HoldGrab(8);
-  if (node.column > column) PressRight();
-  else if (node.column < column) PressLeft();
-  if (node.row < row) RequestJump(node.column, node.row, node.column > column ? 9 : node.column < column ? 5 : 1);
-  if (++m_NodeFrames > 45) {
-    m_NodeCount = 0;
-    m_CurNode = 0;
-    ++m_FailedRequests;
-  }
+  PathMoverStatus status;
+  status.x = m_X;
+  status.y = m_Y;
+  status.map = m_Link.Context().map;
+  status.stuckLimit = kStuckFrames;
+  status.wallLeft = m_WallLeft;
+  status.wallRight = m_WallRight;
+  status.onGround = m_OnGround;
+  FollowStep(status);
 }
 
 void AISandwichNode::ApproachTarget() {

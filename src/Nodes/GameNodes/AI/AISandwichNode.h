@@ -1,11 +1,14 @@
 // The toast (type 6) and its toaster. While the cell above the toaster is free and a human player
 // can be reached from it, the toaster pops and a toast jumps out; the toast takes one side of the
 // nearest reachable player, walks there, turns to face him and attacks, and two toasts holding both
-// sides of one player smash together. A toast that dies goes back into its toaster, which pops a
-// new one later. The owner runs it and sends a 16-byte record; copies follow it.
+// sides of one player smash together. It walks, jumps and climbs there with its path follower, which
+// keeps it off the cells moving hazards will cross and out of cells where it got stuck. A toast that
+// dies goes back into its toaster, which pops a new one later. The owner runs it and sends a 16-byte
+// record; copies follow it.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/AI/PathFollower.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/ObjectNode.h"
 
 class AISandwichPiece;
@@ -41,7 +44,7 @@ class ToasterRenderNode : public ObjectNode {
   ToasterPiece* m_Piece = nullptr;
 };
 
-class AISandwichNode : public GameObjNode {
+class AISandwichNode : public GameObjNode, public PathFollower {
  public:
   enum State : u8 {
     kInToaster = 0, kWait = 1, kRun = 2, kAir = 3, kTurn = 4, kAttack = 5, kKnocked = 6, kFlung = 7, kBurntOut = 8,
@@ -50,6 +53,7 @@ class AISandwichNode : public GameObjNode {
   static constexpr u8 kPopping = 0x01, kBurnt = 0x02, kFacingRight = 0x04, kOnTar = 0x08, kStateChanged = 0x10,
                       kBurnFlash = 0x20;
   static constexpr u32 kPathLimit = 48;
+  static constexpr u32 kStuckFrames = 45;  // frames on one path node before the follower gives it up
   static constexpr i32 kSoundPop = 91, kSoundStep = 92, kSoundLava = 48, kSoundHit = 43;
   static constexpr u32 kStandInClipFrames = 24;
 
@@ -76,10 +80,18 @@ class AISandwichNode : public GameObjNode {
   bool ChooseTarget();
   u32 ChooseRole(u32 targetId, f32 dx) const;
   void ApproachTarget();
-  void PressLeft();
-  void PressRight();
-  void RequestJump(i32 column, i32 row, u32 steer);
-  void HoldGrab(u32 direction);
+  // The path follower's side.
+  void PressLeft() override;
+  void PressRight() override;
+  void RequestJump(i32 column, i32 row, u32 steer) override;
+  void HoldGrab(u32 direction) override;
+  void PressJump() override {}
+  void OnPathFinished() override {}
+  MapNode* GetMap() override { return m_Link.Context().map; }
+  PlatformRenderer* GetRenderer() override { return m_Link.Context().renderer; }
+  SessionNode* GetSession() override { return m_Link.Context().session; }
+  GameCameraNode* GetView() override { return m_Link.Context().camera; }
+  GameNode* GetGame() override { return m_Link.Context().game; }
   void ResetTarget();
 
   bool IsRegistered() const { return m_Link.IsRegistered(); }
@@ -163,7 +175,4 @@ class AISandwichNode : public GameObjNode {
   u8 m_InPosition = 0;
   u8 m_WasInPosition = 0;
   u32 m_StateFrames = 0;
-  PathNode m_Path[kPathLimit] = {};
-  u32 m_NodeCount = 0, m_CurNode = 0, m_FailedRequests = 0;
-  f32 m_NodeFrames = 0;
 };

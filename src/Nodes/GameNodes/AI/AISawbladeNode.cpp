@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Nodes/GameNodes/BlockTable.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Map/BlockTable.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/CreaturePieces.h"

@@ -5,7 +5,7 @@
 // own machine's players.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class AISawbladePiece;
 

@@ -4,9 +4,9 @@
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/AI/BadGuyNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 namespace {
 

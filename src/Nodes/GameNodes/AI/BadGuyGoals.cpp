@@ -6,10 +6,10 @@
 #include "Core/Log.h"
 #include "Nodes/GameNodes/AI/BadGuyNode.h"
 #include "Nodes/GameNodes/AI/PathHazards.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/Objects/ProjectileCommon.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ProjectileCommon.h"
 
 u8 g_BallShotFlag = 0;
 

@@ -3,16 +3,14 @@
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/AI/BadGuyNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 namespace {
 
 constexpr u8 kHorseTable[] = {11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 12, 12, 12, 12, 5, 5, 16, 16, 17, 17, 17, 17};
 static_assert(sizeof(kHorseTable) == 23);
-
-bool IsArrowBlock(u8 b) { return b >= 188 && b <= 191; }
 
 }  // namespace
 
@@ -102,33 +100,34 @@ void BadGuyNode::ChooseBallGoal() {
         if (!PickAttackTarget()) m_Goal = kGoalApproach;
     }
   } else {
-    // Carrying it: an arrow block in line on the facing side, else behind (turning), else walk to
-    // the nearest one.
-    const i32 row = i32(m_CurY - 0.5f), w = i32(map->GetWidth()), h = i32(map->GetHeight());
-    auto inLine = [&](bool right) {
-      for (i32 c = i32(m_CurX); c >= 0 && c < w; c += right ? 1 : -1) {
-        const u8 b = map->GetBlock(c, row);
-        if (IsArrowBlock(b)) return true;
-        if (!map->IsPassable(c, row, true)) return false;
-      }
-      return false;
+    // Carrying it: a goal of the team to shoot at on the facing side (from the ground the arc of
+    // spots in front, in the air one in sight), else on the other side (turning); else, on the
+    // ground, a spot to jump in from beside a goal; else a spot the ball's flight reaches a goal from.
+    const u32 team = GetTeam();
+    const bool ground = IsOnGround();
+    auto goalAt = [&](bool right) {
+      i32 gc = -1, gr = -1;
+      return ground ? map->FindGoalInArc(i32(m_CurX), i32(m_CurY), team, right, &gc, &gr) != 0
+                    : map->FindGoalInSight(m_CurX, m_CurY, team, right, &gc, &gr) != 0;
     };
-    if (inLine(IsFacingRight())) {
+    i32 column = -1, row = -1;
+    if (goalAt(IsFacingRight())) {
       m_Goal = kGoalShoot;
-    } else if (inLine(!IsFacingRight())) {
+    } else if (goalAt(!IsFacingRight())) {
       SetFacingRight(!IsFacingRight());
       m_Goal = kGoalShoot;
     } else {
-      f32 best = 1e9f;
       bool found = false;
-      for (i32 r = 0; r < h; ++r)
-        for (i32 c = 0; c < w; ++c) {
-          if (!IsArrowBlock(map->GetBlock(c, r))) continue;
-          const f32 d = (f32(c) - m_CurX) * (f32(c) - m_CurX) + (f32(r) - m_CurY) * (f32(r) - m_CurY);
-          if (d < best) best = d, m_AimX = f32(c) + 0.5f, m_AimY = f32(r) + 0.95f, found = true;
-        }
+      if (ground && map->PickGoalApproach(team, i32(m_CurX), &column, &row)) {
+        m_Goal = kGoalBallLaunch;
+        found = true;
+      } else if (map->PickGoalShot(team, &column, &row)) {
+        m_Goal = kGoalBallShot;
+        found = true;
+      }
       if (found) {
-        m_Goal = IsOnGround() ? kGoalBallLaunch : kGoalBallShot;
+        m_AimX = f32(column) + 0.5f;
+        m_AimY = f32(row) + 0.95f;
         if (BallAimGoal()) GoToGoal();
       }
     }

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Core/Platform/PlatformInputMgr.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapData.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/CreaturePieces.h"
@@ -136,7 +136,7 @@ bool BlobBossNode::StartFlood(i32 column, i32 row, u32 capacity) {
 
 int BlobBossNode::Update(f32 dt) {
   const ObjectContext& ctx = m_Link.Context();
-  if (ctx.game) ctx.game->PushBossBar(kMaxDamage - std::min<u32>(kMaxDamage, m_Record.m_Damage), kMaxDamage);
+  if (ctx.game) ctx.game->AddBossBar(kMaxDamage - std::min<u32>(kMaxDamage, m_Record.m_Damage), kMaxDamage);
   if (g_GameFrozen) return 0;
   if (!m_Link.IsOwner() && Phase() == kDying) {
     if (m_DeathCountdown > 0 && --m_DeathCountdown == 0) {

@@ -6,7 +6,7 @@
 // record; copies follow it, replay the looks and strike their own players.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/ObjectNode.h"
 
 class BlobPiece;

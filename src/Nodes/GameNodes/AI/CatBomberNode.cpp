@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Creatures/CreaturePieces.h"
@@ -99,7 +99,7 @@ int CatBomberNode::Update(f32 dt) {
     if (m_StateTimer > 1.0f) m_Recovering = 0;
     bool changed = true;
     switch (GetState()) {
-      case kChoose: Choose(); changed = m_Target != kNoId && GetState() == kFly; break;
+      case kChoose: changed = Choose(); break;
       case kWander: Wander(); break;
       case kFly:
         if (!m_Wandering && !TargetAlive()) SetState(kChoose);
@@ -182,9 +182,9 @@ bool CatBomberNode::TargetAlive() const {
   return player && player->CanBeHit();
 }
 
-void CatBomberNode::Choose() {
+bool CatBomberNode::Choose() {
   const ObjectContext& ctx = m_Link.Context();
-  if (!ctx.game || !ctx.map) return;
+  if (!ctx.game || !ctx.map) return false;
   const f32 rowLimit = f32(ctx.map->GetHeight()) * 0.75f;
   f32 best = 1000000.0f;
   i32 goalColumn = 0, goalRow = 0;
@@ -209,10 +209,11 @@ void CatBomberNode::Choose() {
   m_Target = target;
   if (target == kNoId || goalColumn == 0 || goalRow == 0) {
     SetState(kWander);
-    return;
+    return false;
   }
   m_Wandering = 0;
   if (StartPath(goalColumn, goalRow)) SetState(kFly);
+  return true;
 }
 
 void CatBomberNode::Wander() {

@@ -5,7 +5,7 @@
 // a 16-byte record; copies follow it and replay the looks.
 #pragma once
 #include "Nodes/GameNodes/AI/CreatureCommon.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class CatUFOPiece;
 
@@ -98,7 +98,9 @@ class CatBomberNode : public GameObjNode {
 
  private:
   void ApplyDamageLevel();
-  void Choose();
+  // The target's goal cell and a flood to it; true when a goal cell was found (the record then
+  // counts as changed, whether or not the flood reached it).
+  bool Choose();
   void Wander();
   bool StartPath(i32 column, i32 row);
   void FollowPath(f32 dt);

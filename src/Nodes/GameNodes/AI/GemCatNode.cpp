@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Player/PlayerPiece.h"
@@ -105,19 +106,89 @@ int GemCatNode::Update(f32 dt) {
 }
 
 bool GemCatNode::FindTarget() {
-  if (HitsTaken() > 2 || IsDead()) return false;
+  if (m_HitCount > 2 || IsDead()) return false;
   f32 px = 0, py = 0;
   LivePlayerNode* best = NearestTarget(&px, &py);
   if (!best) return false;
-  const f32 d2 = (X() - px) * (X() - px) + (Y() - py) * (Y() - py);
+  const f32 d2 = (m_X - px) * (m_X - px) + (m_Y - py) * (m_Y - py);
   if (d2 >= kFleeDistance2 || m_FleeCount <= 2) {
-    // Flight: a short walk away from the player.
+    // Flight: the stuck cells are forgotten, and the cells about the player are closed to this one
+    // search, but for those about the cat itself.
     ++m_FleeCount;
-    RequestWalkPath(px <= X() ? 8 : 4, 2, 6);
-    return NodeCount() != 0;
+    m_AvoidCount = m_AvoidTotal = 0;
+    const i32 c0 = i32(px - 1.0f), r0 = i32(py - 1.5f);
+    const i32 ownC = i32(m_X - 1.0f), ownR = i32(m_Y - 1.5f);
+    for (i32 r = r0; r < r0 + 2; ++r) {
+      for (i32 c = c0; c < c0 + 2; ++c) {
+        if (c >= ownC && c < ownC + 4 && r >= ownR && r < ownR + 4) continue;
+        AddTempAvoidCell(c, r, kPathMarkClosed);
+      }
+    }
+    return RequestFleePath(px <= m_X ? 8 : 4, kFleeGoalKind, kFleeNodes);
   }
   m_FleeCount = 0;
-  return Approach(best, px, py, X() - px < 0 ? 2 : 1);
+  return Approach(best, px, py, m_X - px < 0 ? 2 : 1);
+}
+
+bool GemCatNode::RequestFleePath(u32 direction, u32 goalKind, u32 maxNodes) {
+  // The jump ability pair by the jumps taken and whether it is falling fast.
+  const bool falling = m_VelY >= 0.05f;
+  u32 jump = 0, air = 0;
+  if (m_Jumps == 1) {
+    jump = falling ? 2 : 1;
+    air = 1;
+  } else if (m_Jumps == 2) {
+    jump = air = falling ? 3 : 2;
+  }
+  const u32 s = m_StateMsg.m_State;
+  const u32 climb = s == kClimbRight ? kPathWallRight : s == kClimbLeft ? kPathWallLeft : 0;
+  return RequestPathTo(i32(m_X), BodyRow(m_Y), maxNodes, direction, goalKind, jump, air, climb, 0,
+                       m_MomentumTime != 0 ? 1 : 0, 0, 0, 0, 0);
+}
+
+void GemCatNode::Decide() { Combat({false, -1, -1, -1, kSoundTackle}); }
+
+// ---- what differs from the fighter ----
+
+i32 GemCatNode::StrikeSound(u32 state) const {
+  if (state == kKarate || state == kUppercut) return kSoundUppercutHit;
+  if (state == kTripKick) return kSoundKick;
+  return -1;
+}
+
+i32 GemCatNode::HitSound(int event) const {
+  switch (event) {
+    case EV_MELEE_1:
+    case EV_MELEE_3:
+    case EV_MELEE_4: return kSoundSmacked;
+    case EV_MELEE_2:
+    case EV_MELEE_5: return -1;
+    default: return AIFighterNode::HitSound(event);
+  }
+}
+
+i32 GemCatNode::CopyStateSound(u32 state) const {
+  switch (state) {
+    case kZapped: return kSoundZapDeath;
+    case kCrazySpin:
+    case kTripped1:
+    case kTripped2:
+    case kFlyingSmashed: return kSoundSmacked;
+    case kStunMove:
+    case 46: return kSoundStunned;
+    case kSlide: return kSoundTackle;
+    case kRagDoll:
+    case kKarate:
+    case kUppercut:
+    case kTripKick:
+    case kFlyingSmash: return -1;
+    default: return AIFighterNode::CopyStateSound(state);
+  }
+}
+
+// Electrocuted, it ends like the spike deaths: on the ground or falling once the clip is done.
+void GemCatNode::ZapHandler() {
+  if (ClipDone()) SetState(m_OnGround ? kSmashDead : kKnockedOut);
 }
 
 u32 GemCatNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) {
@@ -127,13 +198,38 @@ u32 GemCatNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) {
 }
 
 int GemCatNode::OnEvent(int id, u64 param) {
+  const bool owner = IsOwner();
   switch (id) {
     case EV_PLAYER_STRIKE_A:
     case EV_PLAYER_STRIKE_B: return 0;  // the players' strikes do not reach the cat
     case EV_WATER:
       // No fire-out: a burning cat drowns like any other.
-      if (IsOwner() && (Flags() & kBurning)) FlagsRef() &= u8(~kBurning);
+      if (owner && (Flags() & kBurning)) FlagsRef() &= u8(~kBurning);
       return AIFighterNode::OnEvent(id, param);
+    case EV_CONVEYOR:
+      // A belt running against its facing holds it where it stands.
+      if ((param == 8 && !FacingRight()) || (param == 4 && FacingRight())) {
+        m_HoldOnConveyor = 1;
+        return 0;
+      }
+      return AIFighterNode::OnEvent(id, param);
+    case EV_MELEE_3: {
+      // Tripped the way the attacker faces, by a player or another character only.
+      GameObjNode* source = EventObject<GameObjNode>(param);
+      u32 facing = 0;
+      if (IsBusy() || IsDead() || !FacingFlagOf(source, &facing)) return 1;
+      if (Has(kBurning)) SpreadFire(source);
+      if (owner) {
+        Face(facing == 0);
+        m_VelX = facing ? 0.15f : -0.15f;
+        m_FramesSinceTurn = 0;
+        SetState(kTripped2);
+        PlaySound(Ctx(), m_X, m_Y, kSoundSmacked);
+        ResetTarget();
+        CountHit(source);
+      }
+      return 0;
+    }
     default: return AIFighterNode::OnEvent(id, param);
   }
 }

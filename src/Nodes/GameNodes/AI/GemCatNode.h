@@ -1,8 +1,9 @@
 // The gem cat (type 5): a blue-tinted figure drawn with the player's own animation wearing an enemy
-// head, with a gem in its backpack. It runs away from the players and turns to fight only when one
-// has been near for a while; defeated, it drops its gem into the map. It is the fighter's body,
-// reactions and records with its own record layout, counters per update call, its flight and its
-// gem.
+// head, with a gem in its backpack. It runs away from the players along short paths that keep off
+// the cells about them, and turns to fight only when one has been near for a while; defeated, it
+// drops its gem into the map. It is the fighter's body, reactions and records with its own record
+// layout, counters per update call, its flight, its combat and sounds, a conveyor running against
+// its facing that holds it, and its gem.
 #pragma once
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 
@@ -16,6 +17,10 @@ class GemCatNode : public AIFighterNode {
   static constexpr u8 kWireBurning = 0x01, kWireTarred = 0x02, kWireBitten = 0x04, kWireSawDeath = 0x08,
                       kWireLavaBurn = 0x10, kWireGemReleased = 0x20;
   static constexpr f32 kFleeDistance2 = 6.0f;
+  // Flight: the directed search's goal kind and node limit.
+  static constexpr u32 kFleeGoalKind = 2, kFleeNodes = 6;
+  static constexpr i32 kSoundSmacked = 43, kSoundStunned = 44, kSoundTackle = 47, kSoundKick = 51,
+                       kSoundUppercutHit = 52, kSoundZapDeath = 76;
 
   GemCatNode(const ObjectContext& context, i32 column, i32 row, u32 gemKind);
   GemCatNode(const ObjectContext& context, const u8* record, u32 size);
@@ -26,6 +31,12 @@ class GemCatNode : public AIFighterNode {
   // The fighter's box; among the dead states only drowning counts, while its clip frame is 50 or less.
   u32 GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) override;
   bool FindTarget() override;
+  // Combat as the fighter's, but above its target it only waits, and its attacks are silent but the
+  // slide.
+  void Decide() override;
+  // A short directed path away from the players (direction 4 left, 8 right) with the body's jump,
+  // climb and momentum words; true when one was found.
+  bool RequestFleePath(u32 direction, u32 goalKind, u32 maxNodes);
 
   bool IsDeadState() const { return IsDead(); }
   bool IsGemReleased() const { return m_GemReleased != 0; }
@@ -47,6 +58,16 @@ class GemCatNode : public AIFighterNode {
     return 1.0f;
   }
   u32 LineOfWayDepth(bool first) const override { return first ? 2 : 4; }
+  f32 IdleRepath() const override { return -1; }
+  bool StepsWhenBusy() const override { return true; }
+  i32 StrikeSound(u32 state) const override;
+  i32 FlyingSmashSound() const override { return kSoundKick; }
+  i32 HitSound(int event) const override;
+  i32 StunSound() const override { return kSoundStunned; }
+  i32 CopyStateSound(u32 state) const override;
+  bool SawCutsWhileBurning() const override { return false; }
+  void ZapHandler() override;
+  u32 CrazySpinEndInAir() const override { return fighter::kJump; }
 
  private:
   void ShowGem();

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
-#include "Nodes/GameNodes/MapData.h"
+#include "Nodes/GameNodes/Map/MapData.h"
 
 namespace {
 

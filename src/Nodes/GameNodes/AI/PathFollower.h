@@ -6,7 +6,7 @@
 #pragma once
 #include "Core/Types.h"
 #include "Nodes/GameNodes/AI/PathHazards.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class GameNode;
 class GameObjNode;

@@ -1,9 +1,9 @@
 #include "Nodes/GameNodes/AI/PathHazards.h"
 
 #include "Nodes/GameNodes/GameObjNode.h"
-#include "Nodes/GameNodes/Objects/BulletNode.h"
-#include "Nodes/GameNodes/Objects/MissileNode.h"
-#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/BulletNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/MissileNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/SideFloaterNode.h"
 
 u32 HazardCellsOnPath(GameObjNode* object, PathAvoidCell* out, u32 max) {
   if (!object || max == 0) return 0;

@@ -5,7 +5,7 @@
 // implements none adds no cells, is never ridden and has no flags.
 #pragma once
 #include "Core/Types.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 
 class GameObjNode;
 

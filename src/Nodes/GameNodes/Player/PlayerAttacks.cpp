@@ -3,8 +3,8 @@
 // ahead of the slide and flying-smash attacks. The state updates call them at their clip frames.
 #include <cmath>
 
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/Player/PlayerPiece.h"
 

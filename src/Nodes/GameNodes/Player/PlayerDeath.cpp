@@ -3,8 +3,8 @@
 // SpawnDeathEffects, the blast that can take other players and characters with it. The random
 // draws of a tumble come from the game's generator in a fixed order, so machines that share its
 // state draw the same tumble.
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 void LivePlayerNode::Die() {

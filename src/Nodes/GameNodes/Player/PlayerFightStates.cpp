@@ -5,7 +5,7 @@
 // delivers the blows, and each struck object's own answer decides whether a blow counts.
 #include <algorithm>
 
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/Player/PlayerPiece.h"
 

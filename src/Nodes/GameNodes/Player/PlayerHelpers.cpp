@@ -4,7 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Nodes/AudioNode.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/Player/StorePurchases.h"

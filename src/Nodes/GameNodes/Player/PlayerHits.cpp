@@ -3,8 +3,8 @@
 // answer are the same on every copy of the player; only the local node changes the player.
 #include <cmath>
 
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
 namespace {

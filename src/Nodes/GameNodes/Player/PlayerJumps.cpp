@@ -2,7 +2,7 @@
 // to block 13 at the side); in the air a second jump, a wing flap, a jet-pack burst or a whirly
 // spin, by the jump phase and the power-ups the player has. Also the choice of the jump state and
 // the whirly flight's lift. Velocities are in tiles per 1/60 s, y down.
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Pieces/Player/PlayerPiece.h"
 

@@ -10,25 +10,25 @@
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/Objects/BoatNode.h"
-#include "Nodes/GameNodes/Objects/ClipEffects.h"
-#include "Nodes/GameNodes/Objects/DebrisBursts.h"
-#include "Nodes/GameNodes/Objects/DodgeballNode.h"
-#include "Nodes/GameNodes/Objects/FlyingGemNode.h"
-#include "Nodes/GameNodes/Objects/GameBallNode.h"
-#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
-#include "Nodes/GameNodes/Objects/HorseNode.h"
-#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
-#include "Nodes/GameNodes/Objects/MovingEffects.h"
-#include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
-#include "Nodes/GameNodes/Objects/RollingRockNode.h"
-#include "Nodes/GameNodes/Objects/ScreenEffects.h"
-#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
-#include "Nodes/GameNodes/Objects/SoulNode.h"
-#include "Nodes/GameNodes/Objects/SpikeNode.h"
-#include "Nodes/GameNodes/Objects/TrailEffects.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/BoatNode.h"
+#include "Nodes/GameNodes/Objects/Effects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/DebrisBursts.h"
+#include "Nodes/GameNodes/Objects/Weapons/DodgeballNode.h"
+#include "Nodes/GameNodes/Objects/Gold/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/Modes/GameBallNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/Modes/HorseNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/Effects/MovingEffects.h"
+#include "Nodes/GameNodes/Objects/Weapons/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/RollingRockNode.h"
+#include "Nodes/GameNodes/Objects/Effects/ScreenEffects.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/Modes/SoulNode.h"
+#include "Nodes/GameNodes/Objects/Modes/SpikeNode.h"
+#include "Nodes/GameNodes/Objects/Effects/TrailEffects.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/Player/StorePurchases.h"
 #include "Nodes/GameNodes/SessionNode.h"
@@ -145,9 +145,8 @@ f32 LivePlayerNode::MapDepthAt(f32 x, f32 y) const {
   return 875000.0f - (height - y + x) * 16384.0f;
 }
 
-// MapNode::ScaleColor with the map's tint, which stays at full strength until the map's drawing
-// fades it: the colour is unchanged.
-u32 LivePlayerNode::MapScaleColor(u32 colour) const { return colour; }
+// The map's tint, so that players fade in and out with the level.
+u32 LivePlayerNode::MapScaleColor(u32 colour) const { return m_Context.map ? m_Context.map->ScaleColor(colour) : colour; }
 
 // ---- the game -----------------------------------------------------------------------------------
 

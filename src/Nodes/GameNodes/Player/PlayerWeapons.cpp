@@ -3,8 +3,8 @@
 // wall stance of the fan and the vacuum, held while the weapon action stays down.
 #include <cmath>
 
-#include "Nodes/GameNodes/GameNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/Player/PlayerPiece.h"

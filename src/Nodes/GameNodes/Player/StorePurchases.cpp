@@ -1,6 +1,6 @@
 #include "Nodes/GameNodes/Player/StorePurchases.h"
 
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Online/SaveDataManager.h"
 
 bool StoreHeadOffer(const SaveDataManager* profile, u32 controllerSlot, u32 family, u32* price) {

@@ -9,7 +9,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/TradingPost.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Pieces/AssetFactory.h"
@@ -398,7 +398,7 @@ void PlayerTradingPost::RenderTradingPost(u32 column, u32 row, bool leftSide, Ba
         }
       }
     }
-    if (question && cell.marked && cell.available && !cell.hidden) {
+    if (question && cell.marked && !cell.hidden) {
       question->SetHeadFrameFrame(kMarkOwned);
       question->Draw(ScaledAt(cell.x, cell.y, cellScale, cellScale), screen, false, -890000.0f, kWhite, 0, 0);
     }

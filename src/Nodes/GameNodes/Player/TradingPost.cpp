@@ -8,9 +8,9 @@
 
 #include "Core/Log.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
-#include "Nodes/GameNodes/MapNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Online/SaveDataManager.h"
 

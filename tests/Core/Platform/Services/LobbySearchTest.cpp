@@ -42,7 +42,7 @@ class LobbySearchTest : public ::testing::Test {
     } created;
     m_Host->AddListener(&created);
     m_Host->CreateLobby(PlatformPeerNet::kLobbyPublic, 4);
-    ASSERT_TRUE(RunUntil([&] { Step(); }, [&] { return created.id != 0; }));
+    ASSERT_TRUE(RunFrames(m_Clock, [&] { Step(); }, [&] { return created.id != 0; }));
     m_Host->RemoveListener(&created);
     std::map<std::string, std::string> all = {{"HostName", "Hosty"}, {"GamePlayMode", "3"}, {"NumTeams", "2"},
                                               {"MaxPlayers", "2"},   {"CoopVersus", "2"},   {"OpenSlots1Team", "1"}};
@@ -54,10 +54,11 @@ class LobbySearchTest : public ::testing::Test {
   const LobbySearchResult* SearchOne() {
     m_Search->StartSearch(0, nullptr);
     EXPECT_EQ(m_Search->GetResult(0), nullptr) << "nothing is readable before the search is complete";
-    EXPECT_TRUE(RunUntil([&] { Step(); }, [&] { return m_Search->GetState() == PlatformSearch::kComplete; }));
+    EXPECT_TRUE(RunFrames(m_Clock, [&] { Step(); }, [&] { return m_Search->GetState() == PlatformSearch::kComplete; }));
     return m_Search->GetResultCount() == 1 ? m_Search->GetResult(0) : nullptr;
   }
 
+  TestNetClock m_Clock;
   PeerNetConfig m_Config = TestNetConfig(TestPortBase());
   std::unique_ptr<PlatformPeerNet> m_Host, m_Guest;
   std::unique_ptr<PlatformSearch> m_Search;
@@ -97,7 +98,7 @@ TEST_F(LobbySearchTest, ALobbyWithoutAHostNameIsListedByItsNumberAndWaits) {
   EXPECT_EQ(std::u16string(r->hostName), std::u16string(expected.begin(), expected.end()));
   EXPECT_EQ(r->state, PlatformSearch::kResultWaiting);
   // Asked again, the host still has no name: the lobby's data stays incomplete, so it cannot be used.
-  EXPECT_TRUE(RunUntil([&] { Step(); }, [&] { return r->state != PlatformSearch::kResultWaiting; }));
+  EXPECT_TRUE(RunFrames(m_Clock, [&] { Step(); }, [&] { return r->state != PlatformSearch::kResultWaiting; }));
   EXPECT_EQ(r->state, PlatformSearch::kResultUnusable);
 }
 

@@ -1,15 +1,23 @@
 // The network endpoint on 127.0.0.1: lobbies made, found by the search and entered, their data and
-// members replicated, session packets labelled with the connection's user, held until accepted and
-// refused from strangers, tickets bound to connections, vanished programs noticed by the time-out,
-// and the loss and delay layer.
+// members replicated, the search's answers never larger than the query of an asker that has not
+// returned its cookie, session packets labelled with the connection's user, held until accepted and refused from
+// strangers, tickets bound to connections, vanished programs noticed by the time-out, the loss and
+// delay layer, and repeated log lines counted.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "Core/PacketReader.h"
 #include "Core/Platform/Services/PlatformPeerNet.h"
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "NetTestSupport.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -60,8 +68,8 @@ class LobbyTransportTest : public ::testing::Test {
   void Step() {
     for (auto& p : m_Points) p->Step();
   }
-  bool Until(const std::function<bool()>& done, double seconds = 10.0) {
-    return RunUntil([&] { Step(); }, done, seconds);
+  bool Until(const std::function<bool()>& done, u32 frames = 1000) {
+    return RunFrames(m_Clock, [&] { Step(); }, done, frames);
   }
   // A public lobby of the host with the data a session writes.
   u64 MakeLobby(Endpoint* host, u32 type = PlatformPeerNet::kLobbyPublic) {
@@ -85,6 +93,7 @@ class LobbyTransportTest : public ::testing::Test {
     return e->net->ReadP2PPacket(bytes->data(), size, &size, sender);
   }
 
+  TestNetClock m_Clock;
   PeerNetConfig m_Config = TestNetConfig(TestPortBase());
   std::vector<std::unique_ptr<Endpoint>> m_Points;
 };
@@ -145,7 +154,7 @@ TEST_F(LobbyTransportTest, EnteringALobbyThatIsNotThereFails) {
   // Nobody at that port: no answer within the time.
   guest->rec.enterFailed.clear();
   guest->net->JoinLobby(PlatformPeerNet::MakeLobbyId(0x7F000001u, u16(m_Config.portBase + 7), 5));
-  EXPECT_TRUE(Until([&] { return !guest->rec.enterFailed.empty(); }, 15));
+  EXPECT_TRUE(Until([&] { return !guest->rec.enterFailed.empty(); }));
   EXPECT_TRUE(guest->rec.entered.empty());
 }
 
@@ -250,9 +259,9 @@ TEST_F(LobbyTransportTest, AVanishedProgramIsNoticedByTheTimeOut) {
   guest->net->Vanish();
   guest->net.reset();
   // The shortened time-out: well under ENet's own several seconds.
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Until([&] { return !host->rec.connectFails.empty(); }, 5));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  const u64 start = m_Clock.NowMs();
+  ASSERT_TRUE(Until([&] { return !host->rec.connectFails.empty(); }));
+  EXPECT_LT(m_Clock.NowMs() - start, 4000u);
   EXPECT_EQ(host->net->GetNumLobbyMembers(lobby), 1);
   EXPECT_FALSE(host->net->SendP2PPacket(0x2222, "hi", 2));
 }
@@ -271,19 +280,20 @@ TEST_F(LobbyTransportTest, UnderLossAndDelayLobbiesAreStillFoundAndEntered) {
   m_Config.testLossPercent = 20;
   m_Config.testDelayMs = 200;
   m_Config.peerTimeoutMs = 3000;
-  m_Config.searchTimeMs = 900;
+  m_Config.searchTimeMs = 2000;  // a challenge and the answer: two round trips of 400 ms
   Endpoint* host = Add(0x1111);
   m_Config.testSeed = 7;
   Endpoint* guest = Add(0x2222);
   const u64 lobby = MakeLobby(host);
-  // The query goes out three times: with a fifth of the datagrams lost, one of them gets through.
+  // The query goes out three times (and to a host that sent its challenge, with the cookie): with a
+  // fifth of the datagrams lost, one of them gets through.
   guest->net->RequestLobbyList({}, 30);
   ASSERT_TRUE(Until([&] { return !guest->rec.matchLists.empty(); }));
   EXPECT_EQ(guest->rec.matchLists.back(), 1u);
-  const auto start = std::chrono::steady_clock::now();
+  const u64 start = m_Clock.NowMs();
   Enter(guest, lobby);
   // Every answer took the delay at least once each way.
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_GE(m_Clock.NowMs() - start, 400u);
   // Packets arrive late or not at all, never changed: each in a datagram of its own.
   guest->net->AcceptP2PSessionWithUser(0x1111);
   u32 arrived = 0;
@@ -298,11 +308,146 @@ TEST_F(LobbyTransportTest, UnderLossAndDelayLobbiesAreStillFoundAndEntered) {
   };
   for (int i = 0; i < 100; ++i) {
     ASSERT_TRUE(host->net->SendP2PPacket(0x2222, "abc", 3));
-    Until(take, 0.005);
+    Until(take, 1);
   }
-  Until(take, 0.5);
+  Until(take, 40);
   EXPECT_GT(arrived, 60u);
   EXPECT_LT(arrived, 96u);
+}
+
+// A plain UDP socket on a loopback address: a stranger on the network.
+class Stranger {
+ public:
+  explicit Stranger(u32 address) {
+    m_Socket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(address);
+    if (bind(m_Socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      close(m_Socket);
+      m_Socket = -1;
+    }
+  }
+  ~Stranger() {
+    if (m_Socket >= 0) close(m_Socket);
+  }
+  bool Ok() const { return m_Socket >= 0; }
+  void Send(u16 port, const std::vector<u8>& bytes) const {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(0x7F000001u);
+    to.sin_port = htons(port);
+    sendto(m_Socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  // Every datagram that has come.
+  std::vector<std::vector<u8>> Take() const {
+    std::vector<std::vector<u8>> out;
+    u8 buffer[2048];
+    for (;;) {
+      const ssize_t n = recv(m_Socket, buffer, sizeof buffer, 0);
+      if (n < 0) return out;
+      out.emplace_back(buffer, buffer + n);
+    }
+  }
+
+ private:
+  int m_Socket = -1;
+};
+
+// A search query: magic, version, nonce, and (the new form) the cookie.
+std::vector<u8> Query(u8 version, u32 nonce, bool withCookie, u64 cookie = 0) {
+  std::vector<u8> q(withCookie ? 17 : 9);
+  PacketWriter w(q.data(), u32(q.size()));
+  w.Bytes(0, "CWKQ", 4);
+  w.U8(4, version);
+  w.U32(5, nonce);
+  if (withCookie) w.U64(9, cookie);
+  return q;
+}
+
+TEST_F(LobbyTransportTest, TheSearchAnswersAStrangerNoLargerThanItsQueryUntilItReturnsTheCookie) {
+  Endpoint* host = Add(0x1111);
+  MakeLobby(host);
+  Stranger stranger(0x7F000001u), elsewhere(0x7F000002u);
+  ASSERT_TRUE(stranger.Ok() && elsewhere.Ok());
+  const u16 port = host->net->GetPort();
+  auto ask = [&](const Stranger& who, const std::vector<u8>& query) {
+    who.Send(port, query);
+    std::vector<std::vector<u8>> got;
+    Until([&] {
+      for (auto& d : who.Take()) got.push_back(std::move(d));
+      return !got.empty();
+    }, 10);
+    return got;
+  };
+  auto startsWith = [](const std::vector<u8>& d, const char* magic) {
+    return d.size() >= 4 && std::memcmp(d.data(), magic, 4) == 0;
+  };
+  // The older form, a cut query and a query of a version this program does not speak: no answer.
+  EXPECT_TRUE(ask(stranger, Query(1, 7, false)).empty());
+  std::vector<u8> cut = Query(2, 7, true);
+  cut.pop_back();
+  EXPECT_TRUE(ask(stranger, cut).empty());
+  EXPECT_TRUE(ask(stranger, Query(3, 7, true)).empty());
+  // A query without a cookie, and one with a wrong cookie: a challenge no larger than the query.
+  for (u64 wrong : {u64(0), u64(0x1234)}) {
+    const std::vector<u8> query = Query(2, 42, true, wrong);
+    const auto got = ask(stranger, query);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(startsWith(got[0], "CWKC"));
+    EXPECT_LE(got[0].size(), query.size());
+  }
+  const auto challenge = ask(stranger, Query(2, 43, true));
+  ASSERT_EQ(challenge.size(), 1u);
+  PacketReader r(challenge[0].data(), u32(challenge[0].size()));
+  EXPECT_EQ(r.U32(5), 43u);
+  const u64 cookie = r.U64(9);
+  ASSERT_NE(cookie, 0u);
+  // Another address with that cookie is only challenged; the asker with it gets the lobby.
+  const auto other = ask(elsewhere, Query(2, 44, true, cookie));
+  ASSERT_EQ(other.size(), 1u);
+  EXPECT_TRUE(startsWith(other[0], "CWKC"));
+  const auto answer = ask(stranger, Query(2, 45, true, cookie));
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_TRUE(startsWith(answer[0], "CWKR"));
+  EXPECT_GT(answer[0].size(), 17u);
+  // Once the cookie's time is up it is challenged again.
+  m_Clock.Advance(11000);
+  const auto late = ask(stranger, Query(2, 46, true, cookie));
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_TRUE(startsWith(late[0], "CWKC"));
+}
+
+TEST(NetLogLimiter, ARepeatedLineIsWrittenOnceThenCountedAndSummarised) {
+  TestNetClock clock;
+  LogCapture log;
+  NetLogLimiter limiter;
+  // Lines with the text, the summaries apart.
+  auto count = [&](const char* text, bool summaries = false) {
+    u32 n = 0;
+    for (const std::string& line : log.Lines())
+      n += line.find(text) != std::string::npos && (line.find("more lines like") != std::string::npos) == summaries;
+    return n;
+  };
+  for (int i = 0; i < 375; ++i) {
+    limiter.Debug("PlayerInfo[%d] has bad network connection, dropping.\n", i % 4);
+    limiter.Error("Net: user %016llx is connected already; a second connection was refused\n", 7ull);
+    limiter.Flush();
+    clock.Advance(10);
+  }
+  EXPECT_EQ(count("has bad network connection"), 1u);
+  EXPECT_EQ(count("a second connection was refused"), 1u);
+  // A summary every five seconds while they go on.
+  clock.Advance(NetLogLimiter::kSummaryMs);
+  limiter.Flush();
+  EXPECT_EQ(count("Net: 374 more lines like \"PlayerInfo[%d] has bad network connection, dropping.\"", true), 1u);
+  EXPECT_EQ(count("Net: 374 more lines like \"Net: user %016llx", true), 1u);
+  limiter.Flush();
+  EXPECT_EQ(count("more lines like", true), 2u) << "nothing more to summarise";
+  // After a quiet while, the next one is written again.
+  clock.Advance(NetLogLimiter::kSummaryMs);
+  limiter.Debug("PlayerInfo[%d] has bad network connection, dropping.\n", 2);
+  EXPECT_EQ(count("has bad network connection"), 2u);
 }
 
 }  // namespace

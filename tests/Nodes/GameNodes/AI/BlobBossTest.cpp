@@ -1,6 +1,7 @@
 // The blob boss: its meter on the HUD every frame, the damage of bullets, missiles, fire and
 // electric tiles with the hurt pause each starts, the death after 250 points, the players it strikes
-// within reach, the chase toward the nearest player, and its copies.
+// within reach, the chase toward the nearest player, and its copies: the damage and the hurt its
+// records carry, the players of their own machine they strike, and their end with the owner's.
 #include <cmath>
 
 #include "CreatureFixture.h"
@@ -106,6 +107,55 @@ TEST_F(BlobBoss, ChasesTheNearestPlayerAndItsCopyFollows) {
   b.game->SetRecordSender(0, true);
   copy->ProcessMsg(Bytes(r).data(), sizeof r);
   EXPECT_EQ(copy->Phase(), B::kDying);
+  const u32 id = copy->NetId();
+  EXPECT_TRUE(Step(b.game, id, 29));
+  EXPECT_FALSE(Step(b.game, id, 1));
+}
+
+// Online: a copy shows the owner's damage on its machine's meter, rests while the record says hurt,
+// strikes its own machine's players otherwise, and goes 30 updates after the record of the death.
+TEST_F(BlobBoss, ItsCopyCarriesTheFightToTheOtherMachine) {
+  Machine a, b;
+  a.Make(0, true, true, Level(Hall()));
+  b.Make(1, false, true, Level(Hall()));
+  b.game->SetRecordSender(0, true);
+  B* boss = Spawn(a, 11, 5);
+  a.Player(0, 3.5f, 11.0f);  // the owner's machine's player, far away
+  auto* copy = dynamic_cast<B*>(b.Deliver(NextRecord(a, boss)));
+  ASSERT_NE(copy, nullptr);
+  for (int i = 0; i < 3; ++i) boss->OnEvent(EV_BULLET_HIT, 0);
+  b.Deliver(NextRecord(a, boss));
+  EXPECT_EQ(copy->Damage(), 30u);
+  EXPECT_EQ(copy->Phase(), B::kHurt);
+  copy->Update(1.0f / 60);
+  EXPECT_EQ(b.game->GetBossBarCount(), 1u);
+  // A player of the client's beside the copy: not struck while it is hurt, struck once it is not.
+  f32 cx = 0, cy = 0;
+  copy->GetPosition(&cx, &cy);
+  TestPlayer* mine = b.Player(0, cx + 1.0f, cy + 0.5f);
+  auto struck = [&] {
+    mine->MakeReady();
+    f32 vx0, vy0, vx, vy;
+    mine->GetVelocity(&vx0, &vy0);
+    copy->Update(1.0f / 60);
+    mine->GetVelocity(&vx, &vy);
+    return vx != vx0;
+  };
+  EXPECT_FALSE(struck());
+  for (int i = 0; i < 200 && boss->Phase() == B::kHurt; ++i) boss->Update(1.0f / 60);
+  ASSERT_NE(boss->Phase(), B::kHurt);
+  b.Deliver(NextRecord(a, boss));
+  ASSERT_NE(copy->Phase(), B::kHurt);
+  copy->GetPosition(&cx, &cy);
+  mine->Place(cx + 1.0f, cy + 0.5f);
+  EXPECT_TRUE(struck());
+  // Beaten on the owner's machine, it is gone on both.
+  for (int i = 0; i < 25; ++i) boss->OnEvent(EV_MISSILE_HIT, 0);
+  boss->Update(1.0f / 60);
+  ASSERT_EQ(boss->Phase(), B::kDying);
+  b.Deliver(NextRecord(a, boss));
+  EXPECT_EQ(copy->Phase(), B::kDying);
+  EXPECT_EQ(copy->Damage(), 250u);
   const u32 id = copy->NetId();
   EXPECT_TRUE(Step(b.game, id, 29));
   EXPECT_FALSE(Step(b.game, id, 1));

@@ -5,7 +5,7 @@
 
 #include "CreatureFixture.h"
 #include "Nodes/GameNodes/AI/CatBomberNode.h"
-#include "Nodes/GameNodes/Objects/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ForceballNode.h"
 
 namespace {
 using namespace creaturetest;
@@ -97,6 +97,20 @@ TEST_F(CatBomber, FliesToAPointBesideAndAboveTheNearestPlayer) {
     best = std::min(best, std::hypot(x - 17.5f, y - 10.5f));
   }
   EXPECT_LT(best, 8.0f);
+}
+
+// Choosing, it marks its record changed once it has a goal cell, even when the flood to that cell
+// finds no way: its records keep going out at the fastest pace while it waits.
+TEST_F(CatBomber, AGoalCellFoundMarksTheRecordChangedWhenTheFloodFails) {
+  Machine m;
+  m.Make(0, true, false, HoverLevel());
+  C* bomber = Spawn(m, 10.0f, 5.0f);
+  m.Player(0, 13.5f, 9.0f);  // its goal cell is the closed (10, 7)
+  for (int i = 0; i < 100; ++i) {
+    bomber->Update(1.0f / 60);
+    ASSERT_EQ(bomber->GetState(), C::kChoose) << i;
+    ASSERT_LE(bomber->FramesSinceChange(), 1u) << i;
+  }
 }
 
 TEST_F(CatBomber, OnlyAPlayerFacingItKnocksItAndHitsCoolDown) {

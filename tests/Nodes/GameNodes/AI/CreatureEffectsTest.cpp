@@ -9,9 +9,9 @@
 #include "Nodes/GameNodes/AI/AISandwichNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
-#include "Nodes/GameNodes/Objects/ClipEffects.h"
-#include "Nodes/GameNodes/Objects/DebrisBursts.h"
-#include "Nodes/GameNodes/Objects/TrailEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/DebrisBursts.h"
+#include "Nodes/GameNodes/Objects/Effects/TrailEffects.h"
 #include "Nodes/PriorityList.h"
 
 namespace {

@@ -130,10 +130,12 @@ TEST_F(Fighter, WeaponDefeatsCreditTheirCauseAndLaterHitsNobody) {
 TEST_F(Fighter, LavaBouncesItWithFewHitsAndKillsItWithThree) {
   for (u32 hits : {0u, 3u}) {
     Machine m;
-    std::vector<std::string> rows = Floor();
+    // Tall enough that the bounce does not reach the ceiling.
+    std::vector<std::string> rows(12, "#" + std::string(22, '.') + "#");
+    rows.front() = std::string(24, '#');
     rows.back() = std::string(24, 'L');
     m.Make(0, true, false, Level(rows));
-    F* f = Spawn(m, 5, 5);
+    F* f = Spawn(m, 5, 9);
     f->SetHitCount(hits);
     for (int i = 0; i < 40 && !(f->Flags() & fs::kLavaBurn) && !f->IsDead(); ++i) f->Update(1.0f / 60);
     if (hits == 0) {
@@ -143,6 +145,15 @@ TEST_F(Fighter, LavaBouncesItWithFewHitsAndKillsItWithThree) {
       f->GetVelocity(&vx, &vy);
       EXPECT_LT(vy, 0.0f);
       EXPECT_EQ(SoundCount(F::kSoundLava), 1u);
+      // Bounced, it counts as landed once it falls again: with nobody to hunt it goes idle in the
+      // air before the next frame has it falling.
+      bool idleInAir = false;
+      for (int i = 0; i < 40 && !idleInAir; ++i) {
+        f->Update(1.0f / 60);
+        f->GetVelocity(&vx, &vy);
+        idleInAir = f->GetState() == fs::kIdle && !f->OnGround() && vy > 0;
+      }
+      EXPECT_TRUE(idleInAir);
     } else {
       EXPECT_EQ(f->GetState(), fs::kSmashDead);
     }

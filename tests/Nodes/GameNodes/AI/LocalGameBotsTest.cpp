@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "BotFixture.h"
-#include "Nodes/GameNodes/LocalGameNode.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Online/PlatformContent.h"
 #include "Online/PlaylistRecord.h"
 

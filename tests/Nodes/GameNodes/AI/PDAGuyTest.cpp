@@ -6,7 +6,7 @@
 
 #include "CreatureFixture.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
-#include "Nodes/GameNodes/Objects/IceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/IceballNode.h"
 
 namespace {
 using namespace creaturetest;

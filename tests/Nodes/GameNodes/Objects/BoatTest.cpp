@@ -1,6 +1,6 @@
 // The boat: boarding answers and seats, sinking on the third rider and resurfacing, riders who leave
 // the game while seated, speed decay, the teleporter band and the copy that runs a record behind.
-#include "Nodes/GameNodes/Objects/BoatNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/BoatNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // copy sees them.
 #include <cmath>
 
-#include "Nodes/GameNodes/Objects/BoomerangNode.h"
-#include "Nodes/GameNodes/Objects/DartNode.h"
-#include "Nodes/GameNodes/Objects/DodgeballNode.h"
-#include "Nodes/GameNodes/Objects/ForceballNode.h"
-#include "Nodes/GameNodes/Objects/FrisbeeNode.h"
-#include "Nodes/GameNodes/Objects/GrenadeNode.h"
-#include "Nodes/GameNodes/Objects/IceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/BoomerangNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/DartNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/DodgeballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/GrenadeNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/IceballNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <thread>
 
-#include "Nodes/GameNodes/Objects/ClipEffects.h"
-#include "Nodes/GameNodes/Objects/DebrisBursts.h"
-#include "Nodes/GameNodes/Objects/MovingEffects.h"
-#include "Nodes/GameNodes/Objects/ScreenEffects.h"
-#include "Nodes/GameNodes/Objects/TrailEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/ClipEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/DebrisBursts.h"
+#include "Nodes/GameNodes/Objects/Effects/MovingEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/ScreenEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/TrailEffects.h"
 #include "Nodes/PriorityList.h"
 #include "ProjectileFixture.h"
 

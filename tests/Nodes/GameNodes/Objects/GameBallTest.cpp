@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Nodes/GameNodes/Objects/GameBallNode.h"
+#include "Nodes/GameNodes/Objects/Modes/GameBallNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // homing coin and its safe, and their copies on another machine.
 #include <cmath>
 
-#include "Nodes/GameNodes/Objects/FlyingGemNode.h"
-#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/Gold/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldCoinNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

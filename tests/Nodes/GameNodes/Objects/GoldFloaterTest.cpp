@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
-#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
-#include "Nodes/GameNodes/Objects/GoldFloaterNode.h"
-#include "Nodes/GameNodes/Objects/GoldSafeNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldFloaterNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldSafeNode.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Objects/GoldFloaterPiece.h"
 #include "ProjectileFixture.h"
@@ -369,6 +369,47 @@ TEST_F(GoldFloater, TheSafeTakesOneCoinEvery125SecondsFromAPlayerBesideIt) {
   EXPECT_TRUE(coins[0]->Has(GoldCoinNode::kHoming));
   EXPECT_EQ(coins[0]->CreditId(), player->NetId());
   delete player;
+}
+
+// A player of another machine hands its coin in at the host's safe once: the host's copy of it gives
+// the coin (the host decides what a player carries and tells that player's machine), and the records
+// the player's own machine sends afterwards bring back no coin to give again.
+TEST_F(GoldFloater, ARemotePlayersCoinIsHandedInOnceAtTheHostsSafe) {
+  Machine host, client;
+  host.Make(0, true, true, StartRoom(30, 20, 12, 10), 3);
+  client.Make(1, false, true, StartRoom(30, 20, 12, 10), 3);
+  ASSERT_NE(Spawn(host), nullptr);
+  GoldSafeNode* safe = All<GoldSafeNode>(host.game, kGoldSafeNodeType).at(0);
+  for (u32 i = 0; i < 20 && safe->GetState() == GoldSafeNode::kSettling; ++i) safe->Update(kDt);
+  ASSERT_EQ(safe->GetState(), GoldSafeNode::kFloating);
+  GoldPlayer* own = Player(client, 0, safe->Record().m_X, safe->Record().m_Y);
+  const PlayerStateMsg& state = own->GetStateMsg();
+  auto* copy = new GoldPlayer(host.game->Context(), reinterpret_cast<const u8*>(&state), u32(sizeof state));
+  ASSERT_TRUE(copy->IsRegistered());
+  own->m_GoldMsg.m_Gold = 1;
+  copy->m_GoldMsg.m_Gold = 1;
+  m_Services.Set(g_NetSendFrame, u8(1));
+  for (u32 frame = 0; frame < 400; ++frame) {
+    copy->Place(safe->Record().m_X, safe->Record().m_Y);
+    safe->Update(kDt);
+    copy->Update(kDt);
+    client.game->SetRecordSender(0, true);
+    for (const auto& record : host.session.SentBy(copy->NetId())) client.Deliver(record);
+    host.session.m_Sent.clear();
+    own->Place(safe->Record().m_X, safe->Record().m_Y);
+    own->Update(kDt);
+    host.game->SetRecordSender(1, false);
+    for (const auto& record : client.session.SentBy(own->NetId())) host.Deliver(record);
+    client.session.m_Sent.clear();
+  }
+  m_Services.Set(g_NetSendFrame, u8(0));
+  u32 handedIn = 0;
+  for (GoldCoinNode* coin : All<GoldCoinNode>(host.game, kGoldCoinNodeType)) handedIn += coin->CreditId() == copy->NetId();
+  EXPECT_EQ(handedIn, 1u);
+  EXPECT_EQ(copy->GetGold(), 0u);
+  EXPECT_EQ(own->GetGold(), 0u);
+  delete copy;
+  delete own;
 }
 
 // ---- serials ----

@@ -2,7 +2,7 @@
 // the rider's team, the return home, conveyor pushes and copies.
 #include <string>
 
-#include "Nodes/GameNodes/Objects/HorseNode.h"
+#include "Nodes/GameNodes/Objects/Modes/HorseNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

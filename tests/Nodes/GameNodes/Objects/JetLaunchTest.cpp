@@ -1,7 +1,7 @@
 // Jet launchers: the rest without riders, the bump, the fuel of 300 frames and its return near rest,
 // what stops a rise, the rider seats, the fall hit and its replay, and the copies' jitter buffer.
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/JetLaunchNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/JetLaunchNode.h"
 
 namespace {
 using namespace mechtest;

@@ -2,8 +2,8 @@
 // a wall at the emitter, the cuts by a block and by an object, the switches only a downward beam
 // turns, and the marker's records and copies.
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/BlockTable.h"
-#include "Nodes/GameNodes/Objects/LaserNode.h"
+#include "Nodes/GameNodes/Map/BlockTable.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/LaserNode.h"
 
 namespace {
 using namespace mechtest;

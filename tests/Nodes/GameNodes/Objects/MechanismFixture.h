@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Nodes/GameNodes/Objects/MechanismCommon.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/MechanismCommon.h"
 #include "ProjectileFixture.h"
 
 namespace mechtest {

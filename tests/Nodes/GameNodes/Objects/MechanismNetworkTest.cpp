@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/BulletNode.h"
-#include "Nodes/GameNodes/Objects/LaserNode.h"
-#include "Nodes/GameNodes/Objects/MissileNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/BulletNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/LaserNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/MissileNode.h"
 
 namespace {
 using namespace mechtest;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/MissileNode.h"
-#include "Nodes/GameNodes/Objects/MissileRobotNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/MissileNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/MissileRobotNode.h"
 
 namespace {
 using namespace mechtest;

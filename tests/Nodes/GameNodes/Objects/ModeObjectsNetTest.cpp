@@ -2,14 +2,14 @@
 // short, foreign-kind or short-claiming record, and no object at all once the serials run out.
 #include <cstring>
 
-#include "Nodes/GameNodes/Objects/BoatNode.h"
-#include "Nodes/GameNodes/Objects/FlyingGemNode.h"
-#include "Nodes/GameNodes/Objects/GameBallNode.h"
-#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
-#include "Nodes/GameNodes/Objects/HorseNode.h"
-#include "Nodes/GameNodes/Objects/RollingRockNode.h"
-#include "Nodes/GameNodes/Objects/SoulNode.h"
-#include "Nodes/GameNodes/Objects/SpikeNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/BoatNode.h"
+#include "Nodes/GameNodes/Objects/Gold/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/Modes/GameBallNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/Modes/HorseNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/RollingRockNode.h"
+#include "Nodes/GameNodes/Objects/Modes/SoulNode.h"
+#include "Nodes/GameNodes/Objects/Modes/SpikeNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

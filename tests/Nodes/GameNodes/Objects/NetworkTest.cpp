@@ -6,16 +6,16 @@
 #include <string>
 
 #include "Core/Log.h"
-#include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
-#include "Nodes/GameNodes/Objects/BoomerangNode.h"
-#include "Nodes/GameNodes/Objects/DartNode.h"
-#include "Nodes/GameNodes/Objects/DodgeballNode.h"
-#include "Nodes/GameNodes/Objects/FireballNode.h"
-#include "Nodes/GameNodes/Objects/ForceballNode.h"
-#include "Nodes/GameNodes/Objects/FrisbeeNode.h"
-#include "Nodes/GameNodes/Objects/GrenadeNode.h"
-#include "Nodes/GameNodes/Objects/IceballNode.h"
-#include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/AcidBubbleNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/BoomerangNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/DartNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/DodgeballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/FireballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/GrenadeNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/IceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/PaperAirplaneNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

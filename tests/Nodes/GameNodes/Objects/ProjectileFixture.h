@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "Core/Memory.h"
-#include "Nodes/GameNodes/GameNode.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/MapNode.h"
-#include "Nodes/GameNodes/MapText.h"
-#include "Nodes/GameNodes/Objects/ProjectileCommon.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Map/MapText.h"
+#include "Nodes/GameNodes/Objects/Weapons/ProjectileCommon.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "ServiceScope.h"

@@ -2,7 +2,7 @@
 // the animation frame, carrying, and the copy that crushes what it falls on.
 #include <cmath>
 
-#include "Nodes/GameNodes/Objects/RollingRockNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/RollingRockNode.h"
 #include "ProjectileFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // it.
 #include <vector>
 
-#include "Nodes/GameNodes/Objects/ScreenEffects.h"
+#include "Nodes/GameNodes/Objects/Effects/ScreenEffects.h"
 #include "Nodes/PriorityList.h"
 #include "ProjectileFixture.h"
 

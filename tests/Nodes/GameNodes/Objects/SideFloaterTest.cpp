@@ -1,7 +1,7 @@
 // Side floaters: the shuttle between walls with its pauses, the speed and its frame scaling, a body
 // in the way, the push movers ride by, the path planner's cells, and the copies one record behind.
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/SideFloaterNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/SideFloaterNode.h"
 
 namespace {
 using namespace mechtest;

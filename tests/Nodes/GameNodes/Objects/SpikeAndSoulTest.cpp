@@ -4,9 +4,9 @@
 #include <cmath>
 #include <thread>
 
-#include "Nodes/GameNodes/Objects/ModeScoring.h"
-#include "Nodes/GameNodes/Objects/SoulNode.h"
-#include "Nodes/GameNodes/Objects/SpikeNode.h"
+#include "Nodes/GameNodes/Objects/Modes/ModeScoring.h"
+#include "Nodes/GameNodes/Objects/Modes/SoulNode.h"
+#include "Nodes/GameNodes/Objects/Modes/SpikeNode.h"
 #include "Pieces/AssetFactory.h"
 #include "ProjectileFixture.h"
 

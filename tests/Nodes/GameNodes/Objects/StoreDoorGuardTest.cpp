@@ -1,15 +1,39 @@
 // Store door guards: which side of the door greets, the greeting's reach and timing, the text chosen
-// anew and sent, the copies, and the text index of a record checked against the three texts.
+// anew and sent, the copies, the text index of a record checked against the three texts, and the
+// guard without its picture that never speaks.
+#include <chrono>
+#include <thread>
+
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/StoreDoorGuardNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/StoreDoorGuardNode.h"
+#include "Pieces/AssetFactory.h"
 
 namespace {
 using namespace mechtest;
 
 class StoreDoorGuardTest : public MechanismTest {
  protected:
+  // The generated asset set (a guard speaks only with its picture), loaded once for the suite.
+  static void SetUpTestSuite() {
+    SetThreadSlot(0, CurrentThreadId());
+    s_Data = new ScopedDataFolder(DataDir());
+    s_Factory = new AssetFactory(nullptr);
+    s_Factory->RequestLoad();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  static void TearDownTestSuite() {
+    s_Factory->Shutdown();
+    delete s_Factory;
+    s_Factory = nullptr;
+    delete s_Data;
+    s_Data = nullptr;
+  }
   void SetUp() override {
     MechanismTest::SetUp();
+    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
+    m_Services.Set(g_AssetFactory, s_Factory);
     m_A.Make(0, true, true,
              "mode story\nlegend D 113\ngrid\n"
              "####################\n"
@@ -28,6 +52,8 @@ class StoreDoorGuardTest : public MechanismTest {
   Machine m_A;
   StoreDoorGuardNode* m_Left = nullptr;
   StoreDoorGuardNode* m_Right = nullptr;
+  static inline AssetFactory* s_Factory = nullptr;
+  static inline ScopedDataFolder* s_Data = nullptr;
 };
 
 TEST_F(StoreDoorGuardTest, TheRightGuardGreetsForFourSecondsAndAgainTenLater) {
@@ -69,6 +95,21 @@ TEST_F(StoreDoorGuardTest, TheGreetingsReach) {
     delete p;
     delete g;
   }
+}
+
+// A right guard whose picture could not be made never speaks: its record never says so either.
+TEST_F(StoreDoorGuardTest, AGuardWithoutItsPictureNeverSpeaks) {
+  g_AssetFactory = nullptr;
+  auto* g = Guard(12, 3);
+  g_AssetFactory = s_Factory;
+  ASSERT_TRUE(g->IsRightGuard());
+  TestPlayer* p = m_A.Player(0, 13.0f, 4.0f);
+  for (u32 f = 0; f < 60 * 15; ++f) {
+    g->Update(1.0f / 60);
+    ASSERT_FALSE(g->IsSpeaking()) << f;
+  }
+  delete p;
+  delete g;
 }
 
 TEST_F(StoreDoorGuardTest, TheTextIsChosenAtEachGreetingAndSent) {

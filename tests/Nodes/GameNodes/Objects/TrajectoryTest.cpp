@@ -5,16 +5,16 @@
 #include <cmath>
 
 #include "Core/Math.h"
-#include "Nodes/GameNodes/Objects/AcidBubbleNode.h"
-#include "Nodes/GameNodes/Objects/BoomerangNode.h"
-#include "Nodes/GameNodes/Objects/DartNode.h"
-#include "Nodes/GameNodes/Objects/DodgeballNode.h"
-#include "Nodes/GameNodes/Objects/FireballNode.h"
-#include "Nodes/GameNodes/Objects/ForceballNode.h"
-#include "Nodes/GameNodes/Objects/FrisbeeNode.h"
-#include "Nodes/GameNodes/Objects/GrenadeNode.h"
-#include "Nodes/GameNodes/Objects/IceballNode.h"
-#include "Nodes/GameNodes/Objects/PaperAirplaneNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/AcidBubbleNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/BoomerangNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/DartNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/DodgeballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/FireballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/ForceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/FrisbeeNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/GrenadeNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/IceballNode.h"
+#include "Nodes/GameNodes/Objects/Weapons/PaperAirplaneNode.h"
 #include "ProjectileFixture.h"
 
 namespace {
@@ -160,6 +160,28 @@ TEST_F(Trajectory, FireballFliesFiftyNineStepsAndFizzles) {
   // A flame at most every third frame, at least every fifth.
   const u32 flames = CountCues(Cue::FireTrail);
   EXPECT_GE(flames, 59u / 5);
+  EXPECT_LE(flames, 60u / 3 + 1);
+}
+
+// While the game is frozen the ball hangs where it is and its flame trail goes on at its pace.
+TEST_F(Trajectory, AFrozenGameKeepsTheFireballsTrailButNotItsFlight) {
+  m.Make(0, true, false, OpenLevel());
+  auto* f = static_cast<FireballNode*>(m.game->SpawnThrownObject(kFireballNodeType, m.Throw(0x100, 10, 20, false)));
+  ASSERT_NE(f, nullptr);
+  const u32 id = f->NetId();
+  ASSERT_TRUE(Step(m.game, id, 5));
+  f32 x0 = 0, y0 = 0;
+  f->GetPosition(&x0, &y0);
+  const u32 before = CountCues(Cue::FireTrail);
+  m_Services.Set(g_GameFrozen, u8(1));
+  ASSERT_TRUE(Step(m.game, id, 60));
+  m_Services.Set(g_GameFrozen, u8(0));
+  f32 x = 0, y = 0;
+  f->GetPosition(&x, &y);
+  EXPECT_EQ(x, x0);
+  EXPECT_FALSE(f->Record().m_Flags & FireballNode::kSpent);
+  const u32 flames = CountCues(Cue::FireTrail) - before;
+  EXPECT_GE(flames, 60u / 5);
   EXPECT_LE(flames, 60u / 3 + 1);
 }
 

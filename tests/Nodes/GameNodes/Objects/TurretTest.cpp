@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/BulletNode.h"
-#include "Nodes/GameNodes/Objects/TurretNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/BulletNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/TurretNode.h"
 
 namespace {
 using namespace mechtest;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/MissileRobotNode.h"
-#include "Nodes/GameNodes/Objects/WallHuggerNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/MissileRobotNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/WallHuggerNode.h"
 
 namespace {
 using namespace mechtest;

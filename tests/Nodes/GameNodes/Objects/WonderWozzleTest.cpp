@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "MechanismFixture.h"
-#include "Nodes/GameNodes/Objects/WonderWozzleNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/WonderWozzleNode.h"
 
 namespace {
 using namespace mechtest;

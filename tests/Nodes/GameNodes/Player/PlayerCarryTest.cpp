@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "Nodes/GameNodes/Objects/FlyingGemNode.h"
-#include "Nodes/GameNodes/Objects/GoldCoinNode.h"
-#include "Nodes/GameNodes/Objects/SoulNode.h"
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "Nodes/GameNodes/Objects/Gold/FlyingGemNode.h"
+#include "Nodes/GameNodes/Objects/Gold/GoldCoinNode.h"
+#include "Nodes/GameNodes/Objects/Modes/SoulNode.h"
+#include "StandInObjNode.h"
 #include "PlayerFixture.h"
 
 namespace {

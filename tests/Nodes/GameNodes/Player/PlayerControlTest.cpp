@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Nodes/GameNodes/Objects/WallHuggerNode.h"
+#include "Nodes/GameNodes/Objects/Mechanisms/WallHuggerNode.h"
 #include "PlayerDriveFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // frame from which the player can no longer be hit.
 #include <cmath>
 
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "StandInObjNode.h"
 #include "PlayerFixture.h"
 
 namespace {

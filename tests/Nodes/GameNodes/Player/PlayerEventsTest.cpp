@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Nodes/GameNodes/StandInObjNode.h"
+#include "StandInObjNode.h"
 #include "PlayerFixture.h"
 
 namespace {

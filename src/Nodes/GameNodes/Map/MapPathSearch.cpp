@@ -1,0 +1,825 @@
+// Paths through the block grid for computer players and creatures: a breadth-first goal search and
+// walk search that model a platformer's movement cell by cell (walking, jumps of limited rise and
+// reach, falling, clinging to climbable walls, jet launchers, lava hops, extra jumps, floaters and
+// teleporters), a depth-first search for a spot beside a paintable block, and a flood for flyers.
+#include <algorithm>
+#include <cstring>
+
+#include "Core/Log.h"
+#include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Map/MapNode.h"
+
+namespace {
+
+constexpr u32 kUnvisited = 0xFFFFFFFFu;
+
+bool IsTeleporterBlock(u32 id) { return id >= 63 && id <= 70; }
+
+// A teleporter's exit cell (the neighbour on its open side) and the move that leaves through it.
+void TeleportExitOf(u32 id, i32 column, i32 row, i32* exitColumn, i32* exitRow, u32* move) {
+  *exitColumn = column;
+  *exitRow = row;
+  if (id <= 64) {
+    --*exitRow;
+    *move = kMoveUp;
+  } else if (id <= 66) {
+    ++*exitRow;
+    *move = kMoveDown;
+  } else if (id <= 68) {
+    --*exitColumn;
+    *move = kMoveLeft;
+  } else {
+    ++*exitColumn;
+    *move = kMoveRight;
+  }
+}
+
+// The cost of a search state, 2.0 x depth + 1.6 x jump + 1.4 x airSide + (lavaHop, or 4.0 without a
+// hop), counted in tenths so that equal costs compare equal.
+u32 StateCost(u32 depth, u32 jump, u32 airSide, u32 lavaHop) {
+  return 20 * depth + 16 * jump + 14 * airSide + (lavaHop ? 10 * lavaHop : 40);
+}
+
+}  // namespace
+
+// One search in progress: its run parameters and the map's records and pool.
+struct MapPathSearch {
+  enum Kind { kGoal, kWalk, kPaint };
+
+  MapNode& map;
+  Kind kind;
+  i32 width = 0, height = 0;
+  u32 maxDepth = 0, minDepth = 0, capacity = 0;
+  i32 goalColumn = -1, goalRow = -1;
+  u32 facing = 0;
+  u8 pickupFlags = 0, goalBlockFlags = 0;
+  bool big = false;
+  PathNode* out = nullptr;
+  u32 count = 0, current = 0, poolSize = 0;
+  i32 found = -1;
+  i32 startCell = -1;
+  u32 best = kUnvisited, length = 0, resultFlags = 0;
+  // Paint search.
+  i32 team = -1;
+  u32 endSides = 0;
+
+  // What the search asks of a cell, worked out through the map's cell tests the first time it asks.
+  static constexpr u8 kInfoKnown = 0x01;
+  static constexpr u8 kInfoOpen = 0x02;        // open for the path but to a move down
+  static constexpr u8 kInfoNoEntryDown = 0x04;  // 20 or 23: closed to a move down
+  static constexpr u8 kInfoGround = 0x08;       // ProbeCell of the cell below
+  static constexpr u8 kInfoJet = 0x10;
+  static constexpr u8 kInfoLava = 0x20;
+  static constexpr u8 kInfoTeleporter = 0x40;
+  u8 info[MapNode::kMaxCells];
+  // The cost of each cell's recorded visit, kept beside the record.
+  u32 recordCost[MapNode::kMaxCells];
+  bool beamsOpen = false;
+
+  MapPathSearch(MapNode& m, Kind k) : map(m), kind(k), width(i32(m.GetWidth())), height(i32(m.GetHeight())) {}
+
+  u8 Info(i32 column, i32 row) {
+    u8& i = info[Index(column, row)];
+    if (i & kInfoKnown) return i;
+    u8 v = kInfoKnown;
+    if (map.IsOpenForPath(column, row, kMoveLeft, big, beamsOpen)) v |= kInfoOpen;
+    const u8 id = map.GetBlock(column, row);
+    if (id == 20 || id == 23) v |= kInfoNoEntryDown;
+    if (IsTeleporterBlock(id)) v |= kInfoTeleporter;
+    bool jet = false, lava = false;
+    if (map.ProbeCell(column, row + 1, &jet, &lava, big, big)) v |= kInfoGround;
+    if (jet) v |= kInfoJet;
+    if (lava) v |= kInfoLava;
+    return i = v;
+  }
+  // IsOpenForPath for the search's own mover.
+  bool Open(i32 column, i32 row, u32 move) {
+    const u8 v = Info(column, row);
+    return (v & kInfoOpen) && !(move == kMoveDown && (v & kInfoNoEntryDown));
+  }
+
+  bool Inside(i32 column, i32 row) const { return column >= 0 && row >= 0 && column < width && row < height; }
+  u32 Index(i32 column, i32 row) const { return u32(row * width + column); }
+  PathCellRecord& Record(i32 column, i32 row) { return map.m_PathCells[Index(column, row)]; }
+
+  // False when the level build made no records for this grid (none built yet, the grid resized
+  // since, or no memory): the search then finds nothing.
+  bool Reset(u32 avoidCount, const PathAvoidCell* avoid) {
+    count = current = 0;
+    found = -1;
+    best = kUnvisited;
+    length = 0;
+    const u32 total = u32(width * height);
+    if (!map.m_PathCells || total == 0 || total > map.m_PathCellCount) return false;
+    poolSize = total * MapNode::kPathNodesPerCell;
+    for (u32 i = 0; i < total; ++i) {
+      map.m_PathCells[i].depth = kUnvisited;
+      map.m_PathCells[i].mark = 0;
+      map.m_PathCellHeads[i] = -1;
+    }
+    for (u32 i = 0; avoid && i < avoidCount; ++i)
+      if (Inside(avoid[i].column, avoid[i].row)) Record(avoid[i].column, avoid[i].row).mark = avoid[i].mark;
+    std::memset(info, 0, total);
+    return true;
+  }
+  void Visit(u32 cell, u32 depth, u8 jump, u8 airSide, u8 lavaHop, u32 move, i32 parent) {
+    PathCellRecord& r = map.m_PathCells[cell];
+    r.depth = depth, r.jump = jump, r.airSide = airSide, r.lavaHop = lavaHop, r.move = move, r.parent = parent;
+    recordCost[cell] = StateCost(depth, jump, airSide, lavaHop);
+  }
+
+  // ---- the breadth-first searches ----
+
+  bool IsNodeBetter(u32 cell, u32 depth, u32 jump, u32 airSide, u32 lavaHop) const {
+    // The records hold a visit only from this search on (Reset marks every cell unvisited).
+    const PathCellRecord& r = map.m_PathCells[cell];
+    if (r.mark == kPathMarkClosed) return false;
+    if (r.mark == kPathMarkClosedNear && depth <= 4) return false;
+    if (r.depth == kUnvisited) return true;
+    return StateCost(depth, jump, airSide, lavaHop) < recordCost[cell];
+  }
+  bool IsNodeBetter(const PathSearchNode& n) const {
+    return IsNodeBetter(n.row * u32(width) + n.column, n.depth, n.jump, n.airSide, n.lavaHop);
+  }
+
+  // Appends a node, written field by field into its pool slot.
+  void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u32 wall, u8 jump, u8 airSide, u8 jet,
+            u8 lavaHop, u8 extraJumps) {
+    if (found >= 0) return;
+    if (count >= poolSize) {
+      LogError("Ran out of path search blocks!\n");
+      return;
+    }
+    if (!Inside(column, row)) return;
+    const u32 cell = Index(column, row);
+    if (!IsNodeBetter(cell, depth, jump, airSide, lavaHop)) return;
+    PathSearchNode& node = map.m_PathNodes[count];
+    node.column = u32(column);
+    node.row = u32(row);
+    node.move = move;
+    node.depth = depth;
+    node.teleport = teleport;
+    node.wall = wall;
+    node.parent = parent;
+    node.jump = jump;
+    node.airSide = airSide;
+    node.jet = jet;
+    node.lavaHop = lavaHop;
+    node.extraJumps = extraJumps;
+    node.big = big ? 1 : 0;
+    node.dead = 0;
+    node.nextAtCell = map.m_PathCellHeads[cell];
+    map.m_PathCellHeads[cell] = i32(count);
+    ++count;
+  }
+  void Push(i32 column, i32 row, const PathSearchNode& n) {
+    Push(column, row, n.move, n.depth, n.teleport, n.parent, n.wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps);
+  }
+
+  // A better visit of a cell supersedes what its earlier visit queued next door: the nodes still
+  // waiting at the four neighbours die. Waiting nodes have not been expanded, so they have no
+  // descendants yet.
+  void PruneAround(i32 column, i32 row) {
+    static constexpr i32 kDc[4] = {-1, 1, 0, 0}, kDr[4] = {0, 0, -1, 1};
+    for (u32 k = 0; k < 4; ++k) {
+      const i32 c = column + kDc[k], r = row + kDr[k];
+      if (!Inside(c, r)) continue;
+      // A cell's nodes are linked newest first, so the waiting ones come before the rest.
+      for (i32 j = map.m_PathCellHeads[Index(c, r)]; j > i32(current); j = map.m_PathNodes[j].nextAtCell)
+        map.m_PathNodes[j].dead = 1;
+    }
+  }
+
+  // The first nodes: depth 1, no parent, free to take a teleporter, the mover's state.
+  PathSearchNode FirstNode(u8 jump, u8 airSide, u32 wall, u8 lavaHop, u8 extraJumps) const {
+    PathSearchNode n{};
+    n.depth = 1;
+    n.parent = -1;
+    n.teleport = -2;
+    n.jump = jump;
+    n.airSide = airSide;
+    n.wall = wall;
+    n.lavaHop = lavaHop;
+    n.extraJumps = extraJumps;
+    n.big = big ? 1 : 0;
+    n.jet = 0;
+    return n;
+  }
+  void PushMove(i32 column, i32 row, u32 move, PathSearchNode n) {
+    n.move = move;
+    switch (move) {
+      case kMoveLeft: Push(column - 1, row, n); break;
+      case kMoveRight: Push(column + 1, row, n); break;
+      case kMoveDown: Push(column, row + 1, n); break;
+      case kMoveUp: Push(column, row - 1, n); break;
+      default: break;
+    }
+  }
+
+  // What a node's expansion works out about its cell (steps 4 to 6).
+  struct Moves {
+    bool risingOnJet = false, onGround = false, onFloater = false, onLava = false, inLavaHop = false;
+    u32 wallFlag = 0;
+    bool up = false, side = false;
+    u8 jump = 0, airSide = 0, jet = 0, lavaHop = 0, extraJumps = 0;
+    u32 flags = 0;
+  };
+
+  Moves Assess(i32 column, i32 row, u32 move, u32 wall, u8 jump, u8 airSide, u8 jet, u8 lavaHop, u8 extraJumps,
+               bool floaters, bool extraJumpsAllowed, bool sideOnLava) {
+    Moves m;
+    m.jump = jump, m.airSide = airSide, m.jet = jet, m.lavaHop = lavaHop, m.extraJumps = extraJumps;
+    // Ground state.
+    if (m.jet >= 14) {
+      m.jet = 0;
+      m.jump = 1;
+    } else if (m.jet >= 1) {
+      m.risingOnJet = true;
+      m.jump = 0;
+      m.airSide = 0;
+    } else {
+      const u8 v = Info(column, row);
+      const bool jetBelow = (v & kInfoJet) != 0, lavaBelow = (v & kInfoLava) != 0;
+      const bool ground = (v & kInfoGround) != 0;
+      if (jetBelow) {
+        // Standing on a jet launcher: the jet carries the node up from here.
+        m.jet = 1;
+        m.risingOnJet = true;
+        m.jump = 0;
+        m.airSide = 0;
+      } else if (ground) {
+        m.onGround = true;
+        m.onLava = lavaBelow;
+        m.jump = 0;
+        m.airSide = 0;
+        m.lavaHop = lavaBelow ? 1 : 0;
+      } else if (floaters && Inside(column, row + 1) && Record(column, row + 1).mark == kPathMarkFloater) {
+        m.onFloater = true;
+        m.jump = 0;
+        m.airSide = 0;
+      } else if (move != kMoveDown && (wall != 0 || m.jump + m.airSide > 2)) {
+        const u32 cling = map.WallClimbFlags(column, row, wall);
+        if (cling) {
+          m.jump = 0;
+          m.airSide = 0;
+          m.wallFlag = cling;
+        }
+      }
+    }
+    m.inLavaHop = m.lavaHop >= 1;
+    m.flags = (m.risingOnJet ? kPathOnJet : (m.onGround ? kPathOnGround : 0)) | (m.inLavaHop ? kPathLavaHop : 0) |
+              (m.onFloater ? kPathOnFloater : 0) | m.wallFlag;
+
+    // Which moves are allowed.
+    if (m.lavaHop >= 1) {
+      const u8 before = m.lavaHop;
+      if (before < 6) {
+        m.up = true;
+        if (!m.onLava) ++m.lavaHop;
+      } else {
+        m.lavaHop = 0;  // the hop ends at 6
+      }
+      m.jump = 1;
+      const bool passedFive = before >= 6 || m.lavaHop > 5;
+      m.side = (passedFive && m.airSide == 0) || (sideOnLava && m.onLava);
+    } else if (m.risingOnJet) {
+      m.up = m.side = true;
+      m.jump = 0;
+      m.airSide = 0;
+    } else if (big) {
+      m.up = m.jump == 0;
+      m.side = m.airSide == 0;
+    } else {
+      if (extraJumpsAllowed && m.jump == 1 && m.extraJumps > 0) {
+        --m.extraJumps;
+        m.jump = 0;
+        m.airSide = 0;
+        m.up = true;
+      } else {
+        m.up = ((m.jump == 0 || m.jump == 2) && m.airSide < 3) || (m.jump == 1 && m.airSide < 4);
+      }
+      m.side = (m.airSide <= 2 && m.jump < 4) || (m.airSide == 3 && (m.jump == 1 || m.jump == 2)) ||
+               (m.airSide == 4 && m.jump == 1);
+    }
+    return m;
+  }
+
+  // The children of a node in the order its last move asks for.
+  template <typename PushFn>
+  void Children(u32 move, const Moves& m, PushFn&& push) {
+    if (!m.up && !m.side) {
+      push(kMoveDown);
+      return;
+    }
+    const bool goalOrder = kind != kWalk;
+    switch (move) {
+      case kMoveLeft:
+      case kMoveRight:
+        if (goalOrder && m.jump < m.airSide) {
+          if (m.up) push(kMoveUp);
+          if (m.side) push(move);
+        } else {
+          if (m.side) push(move);
+          if (m.up) push(kMoveUp);
+        }
+        if (!m.onGround) push(kMoveDown);
+        break;
+      case kMoveDown:
+        push(kMoveDown);
+        if (m.side) {
+          if (goalOrder) {
+            push(kMoveRight);
+            push(kMoveLeft);
+          } else {
+            push(facing == 8 ? kMoveLeft : kMoveRight);
+          }
+        }
+        break;
+      case kMoveUp: {
+        const bool carried = m.risingOnJet || m.wallFlag != 0;
+        if (carried && m.up) push(kMoveUp);
+        if (m.side) {
+          if (goalOrder) {
+            push(kMoveLeft);
+            push(kMoveRight);
+          } else {
+            push(facing == 8 ? kMoveRight : kMoveLeft);
+          }
+        }
+        if (!carried && m.up) push(kMoveUp);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The state a child takes for a move.
+  void ChildState(const Moves& m, u32 move, u8* jump, u8* airSide, u8* jet) const {
+    *jump = m.jump;
+    *airSide = m.airSide;
+    *jet = 0;
+    if (move == kMoveUp) {
+      if (m.risingOnJet || m.wallFlag) *jump = 0;
+      else if (!m.inLavaHop) *jump = u8(m.jump + 1);
+      *jet = m.risingOnJet ? u8(m.jet + 1) : 0;
+    } else if (move == kMoveLeft || move == kMoveRight) {
+      *airSide = u8(m.airSide + 1);
+    }
+  }
+
+  void Expand(u32 index) {
+    // The pool never moves, so the node stays where it is while its children are appended.
+    const PathSearchNode& n = map.m_PathNodes[index];
+    if (n.dead || !IsNodeBetter(n)) return;
+    const i32 column = i32(n.column), row = i32(n.row);
+    PathCellRecord& record = Record(column, row);
+    const bool revisit = record.depth != kUnvisited;
+
+    // A teleporter entered through its open side spreads the branch to every other teleporter's exit.
+    const u32 cell = Index(column, row);
+    if (n.teleport == -2 && (Info(column, row) & kInfoTeleporter)) {
+      const u32 flag = map.TeleportMoveFlag(column, row, n.move);
+      if (flag) {
+        Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, -2);
+        record.flags = flag;
+        if (revisit) PruneAround(column, row);
+        const i32 self = i32(Index(column, row));
+        const i32 total = width * height;
+        for (i32 i = 0; i < total; ++i) {
+          const u8 id = map.GetBlockAtIndex(i);
+          if (i == self || !IsTeleporterBlock(id)) continue;
+          i32 ec = 0, er = 0;
+          u32 exitMove = 0;
+          TeleportExitOf(id, i % width, i / width, &ec, &er, &exitMove);
+          Push(ec, er, exitMove, n.depth + 1, self, i32(index), n.wall, 0, 0, 0, 0, n.extraJumps);
+        }
+        return;
+      }
+    }
+
+    if (!Open(column, row, n.move)) return;
+    Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, n.teleport);
+    if (revisit) PruneAround(column, row);
+    // A branch takes at most one teleporter.
+    const i32 childTeleport = n.teleport != -2 ? -1 : -2;
+
+    const Moves m = Assess(column, row, n.move, n.wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps,
+                           kind == kGoal, kind == kGoal, kind == kGoal);
+    record.flags = m.flags;
+
+    // The end test.
+    bool end = false;
+    u32 result = 1;
+    if (kind == kGoal) {
+      end = column == goalColumn && row == goalRow;
+      if (!end && m.onGround && goalBlockFlags) {
+        const u8 below = map.GetBlock(column, row + 1);
+        end = ((goalBlockFlags & 1) && IsCrownBlockId(below)) || ((goalBlockFlags & 2) && below == 194) ||
+              ((goalBlockFlags & 4) && below == 195);
+      }
+      if (pickupFlags) {
+        const u8 here = map.GetBlock(column, row);
+        u32 pickup = 0;
+        if ((pickupFlags & 1) && here == 138) pickup = 0x20;
+        if ((pickupFlags & 2) && here == 139) pickup = 0x40;
+        if ((pickupFlags & 4) && here == 140) pickup = 0x80;
+        if (pickup) {
+          end = true;
+          result = pickup;
+        }
+      }
+    } else {
+      end = n.depth >= maxDepth || (n.depth >= minDepth && m.onGround);
+    }
+    if (end) {
+      // A path must fit the caller's array of maxDepth records, and a path back to the start cell
+      // could not be written back (the walk back stops at the start): neither is taken.
+      if (n.depth < best && n.depth <= capacity && i32(cell) != startCell) {
+        found = i32(Index(column, row));
+        length = best = n.depth;
+        resultFlags = result;
+      }
+      return;
+    }
+    if (kind == kGoal && n.depth >= maxDepth) return;
+
+    const u32 depth = n.depth + 1, wall = n.wall;
+    Children(n.move, m, [&](u32 move) {
+      u8 jump = 0, airSide = 0, jet = 0;
+      ChildState(m, move, &jump, &airSide, &jet);
+      i32 c = column, r = row;
+      if (move == kMoveLeft) --c;
+      else if (move == kMoveRight) ++c;
+      else if (move == kMoveDown) ++r;
+      else --r;
+      Push(c, r, move, depth, childTeleport, i32(index), wall, jump, airSide, jet, m.lavaHop, m.extraJumps);
+    });
+  }
+
+  void Run() {
+    while (current < count) Expand(current++);
+  }
+
+  // The found path, written backwards from its last record; the start cell is not written.
+  void WriteBack(i32 startColumn, i32 startRow) {
+    const i32 start = Inside(startColumn, startRow) ? i32(Index(startColumn, startRow)) : -1;
+    const i32 total = width * height;
+    i32 cell = found;
+    for (i32 i = i32(length) - 1; i >= 0 && cell != start; --i) {
+      if (cell < 0 || cell >= total) break;
+      const PathCellRecord& r = map.m_PathCells[cell];
+      if (u32(i) < capacity) {
+        out[i].column = u16(cell % width);
+        out[i].row = u16(cell / width);
+        out[i].flags = r.flags;
+      }
+      if (r.parent >= 0) cell = r.parent;
+      else if (r.move == kMoveLeft) cell += 1;
+      else if (r.move == kMoveRight) cell -= 1;
+      else if (r.move == kMoveDown) cell -= width;
+      else if (r.move == kMoveUp) cell += width;
+      else break;
+    }
+  }
+
+  // A climb followed by two sideways steps turns one cell earlier.
+  void Smooth() {
+    for (u32 i = 0; i + 5 < length; ++i) {
+      const PathNode* p = out + i;
+      bool climb = true;
+      for (u32 k = 1; k <= 3 && climb; ++k)
+        climb = p[k].column == p[0].column && p[k].row + 1 == p[k - 1].row && p[k].flags == 0;
+      if (!climb) continue;
+      const i32 d = i32(p[4].column) - i32(p[3].column);
+      if ((d != 1 && d != -1) || i32(p[5].column) - i32(p[4].column) != d) continue;
+      if (p[4].row != p[3].row || p[5].row != p[3].row || p[4].flags != 0 || p[5].flags != 0) continue;
+      const i32 c = p[4].column, r = p[2].row;
+      if (!map.IsOpenForPath(c, r, d > 0 ? kMoveRight : kMoveLeft, big, false)) continue;
+      out[i + 3].column = u16(c);
+      out[i + 3].row = u16(r);
+    }
+  }
+
+  // ---- the paint-spot search ----
+
+  // Sides of the cell that face a block the team can paint: 2 above, 4 below, 8 left, 16 right.
+  u32 PaintableNeighbours(i32 column, i32 row) const {
+    const auto paintable = [&](i32 c, i32 r) {
+      const u8 id = map.GetBlock(c, r);
+      if (id == kBlockPlain0 || id == kBlockPlain1) return true;
+      if ((id != 223 && id != 224) || i32(id) == 223 + team) return false;
+      const MapNode::ColourCell* paint = map.GetColourCell(map.CellIndex(c, r));
+      return !paint || paint->timer < MapNode::kPaintDone;
+    };
+    u32 sides = 0;
+    if (paintable(column, row - 1)) sides |= 2;
+    if (paintable(column, row + 1)) sides |= 4;
+    if (paintable(column - 1, row)) sides |= 8;
+    if (paintable(column + 1, row)) sides |= 16;
+    return sides;
+  }
+
+  bool PaintStep(i32 column, i32 row, u32 move, u32 depth, u8 jump, u8 airSide, u8 jet, u8 lavaHop) {
+    if (!Inside(column, row)) return false;
+    PathCellRecord& record = Record(column, row);
+    if (record.mark == kPathMarkClosed || (record.mark == kPathMarkClosedNear && depth <= 4)) return false;
+    if (!map.IsOpenForPath(column, row, move, false, false)) return false;
+    // A cell is entered again only with a smaller state: depth, then jump, then lava hop.
+    if (record.depth != kUnvisited) {
+      const bool smaller = depth != record.depth  ? depth < record.depth
+                           : jump != record.jump  ? jump < record.jump
+                                                  : lavaHop < record.lavaHop;
+      if (!smaller) return false;
+    }
+    record.depth = depth, record.jump = jump, record.airSide = airSide, record.lavaHop = lavaHop, record.move = move;
+    const Moves m = Assess(column, row, move, 0, jump, airSide, jet, lavaHop, 0, false, false, true);
+    const u32 flags = (m.risingOnJet ? kPathOnJet : (m.onGround ? kPathOnGround : 0)) | (m.inLavaHop ? kPathLavaHop : 0);
+    record.flags = flags;
+    const auto write = [&]() {
+      if (depth >= 1 && depth <= capacity) {
+        out[depth - 1].column = u16(column);
+        out[depth - 1].row = u16(row);
+        out[depth - 1].flags = flags;
+      }
+    };
+
+    const u32 sides = PaintableNeighbours(column, row);
+    if (sides) {
+      GameNode* game = map.m_Context.game;
+      if (depth < best) {
+        best = depth;
+      } else if (!(depth == best && game && game->RandBool() == 1)) {
+        return false;
+      }
+      endSides = sides;
+      maxDepth = best - 1;
+      write();
+      return true;
+    }
+    if (depth >= maxDepth) return false;
+    bool success = false;
+    Children(move, m, [&](u32 next) {
+      u8 cj = 0, ca = 0, cjet = 0;
+      ChildState(m, next, &cj, &ca, &cjet);
+      i32 c = column, r = row;
+      if (next == kMoveLeft) --c;
+      else if (next == kMoveRight) ++c;
+      else if (next == kMoveDown) ++r;
+      else --r;
+      if (PaintStep(c, r, next, depth + 1, cj, ca, cjet, m.lavaHop)) success = true;
+    });
+    if (success) write();
+    return success;
+  }
+
+  // ---- the flying search ----
+
+  bool FlyStep(i32 column, i32 row, u32 move, u32 depth) {
+    if (!Inside(column, row)) return false;
+    PathCellRecord& record = Record(column, row);
+    if (record.mark == kPathMarkClosed || !(depth < record.depth)) return false;
+    if (!map.IsOpenForPath(column, row, move, false, true)) return false;
+    record.depth = depth;
+    const auto write = [&]() {
+      if (depth >= 1 && depth <= capacity) {
+        out[depth - 1].column = u16(column);
+        out[depth - 1].row = u16(row);
+      }
+    };
+    if (column == goalColumn && row == goalRow) {
+      if (depth >= best) return false;
+      best = length = depth;
+      maxDepth = depth - 1;
+      write();
+      return true;
+    }
+    if (depth >= maxDepth) return false;
+    bool success = false;
+    if (FlyStep(column, row + 1, kMoveDown, depth + 1)) success = true;
+    if (FlyStep(column, row - 1, kMoveUp, depth + 1)) success = true;
+    if (FlyStep(column - 1, row, kMoveLeft, depth + 1)) success = true;
+    if (FlyStep(column + 1, row, kMoveRight, depth + 1)) success = true;
+    if (success) write();
+    return success;
+  }
+};
+
+// ---- cell tests ----
+
+bool MapNode::IsOpenForPath(i32 column, i32 row, u32 move, bool big, bool beamsOpen) const {
+  const i32 width = i32(GetWidth()), height = i32(GetHeight());
+  if (column < 1 || column > width - 2 || row < 1 || row > height - 2) return false;
+  const u8 id = GetBlock(column, row);
+  const bool open = IsLaserBeamBlock(id) ? beamsOpen : BlockInfoOrEmpty(id).open != 0;
+  if (!open) return false;
+  if ((id == 20 || id == 23) && move == kMoveDown) return false;
+  const u8 below = GetBlock(column, row + 1);
+  if (!big) return below != 47 && below != 48;
+  return BlockInfoOrEmpty(GetBlock(column, row - 1)).open != 0;
+}
+
+u32 MapNode::WallClimbFlags(i32 column, i32 row, u32 preference) const {
+  const u8 left = GetBlock(column - 1, row), right = GetBlock(column + 1, row);
+  const u32 leftFlag = (left == 57 || left == 58) ? kPathWallLeft : 0;
+  const u32 rightFlag = (right == 59 || right == 60) ? kPathWallRight : 0;
+  const bool leftFirst = preference == 0 || (preference & 8) != 0;
+  if (leftFirst) return leftFlag ? leftFlag : rightFlag;
+  return rightFlag ? rightFlag : leftFlag;
+}
+
+u32 MapNode::TeleportMoveFlag(i32 column, i32 row, u32 move) const {
+  const u8 id = GetBlock(column, row);
+  if ((id == 63 || id == 64) && move == kMoveDown) return kPathTeleportDown;
+  if ((id == 65 || id == 66) && move == kMoveUp) return kPathTeleportUp;
+  if ((id == 67 || id == 68) && move == kMoveRight) return kPathTeleportRight;
+  if ((id == 69 || id == 70) && move == kMoveLeft) return kPathTeleportLeft;
+  return 0;
+}
+
+bool MapNode::IsPathClear(i32 column, i32 row, i32 column2, i32 row2, u32 depth) const {
+  const i32 width = i32(GetWidth()), height = i32(GetHeight());
+  // Every monotone route reaches a cell with the same depth left, so a cell that failed once fails
+  // again; remembering it keeps the walk linear instead of doubling per step.
+  bool failed[kMaxCells] = {};
+  const auto clear = [&](const auto& self, i32 c, i32 r, u32 d) -> bool {
+    if (c == column2 && r == row2) return true;
+    if (d == 0) return false;
+    if (c < 0 || r < 0 || c >= width || r >= height) return false;
+    const u32 cell = u32(r * width + c);
+    if (failed[cell]) return false;
+    const u8 id = GetBlock(c, r);
+    bool ok = false;
+    if (IsPassableBlock(id, false) || id == 20 || id == 23) {
+      if (c != column2 && self(self, c + (column2 > c ? 1 : -1), r, d - 1)) ok = true;
+      else if (r != row2 && self(self, c, r + (row2 > r ? 1 : -1), d - 1)) ok = true;
+    }
+    if (!ok) failed[cell] = true;
+    return ok;
+  };
+  return clear(clear, column, row, depth);
+}
+
+bool MapNode::IsCellClosed(i32 column, i32 row) const {
+  if (column < 0 || row < 0 || u32(column) >= GetWidth() || u32(row) >= GetHeight()) return false;
+  if (!m_PathCells || CellIndex(column, row) >= m_PathCellCount) return false;
+  return m_PathCells[CellIndex(column, row)].mark == kPathMarkFloater;
+}
+
+bool MapNode::GetCellSearchInfo(i32 cell, u32* depth, u32* flags) const {
+  if (cell < 0 || u32(cell) >= CellCount() || !m_PathCells || u32(cell) >= m_PathCellCount) return false;
+  if (depth) *depth = m_PathCells[cell].depth;
+  if (flags) *flags = m_PathCells[cell].flags;
+  return true;
+}
+
+// ---- the searches ----
+
+u32 MapNode::FindPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount,
+                      const PathAvoidCell* avoid, i32 goalColumn, i32 goalRow, u8 jump, u8 airSide, u32 wall,
+                      u8 launched, u8 lavaHop, u8 big, u8 pickupFlags, u8 extraJumps, u8 carry1, u8 carry2,
+                      u8 goalBlockFlags) {
+  (void)carry1, (void)carry2;
+  const i32 width = i32(GetWidth()), height = i32(GetHeight());
+  if (!out || maxDepth == 0 || goalColumn < 1 || goalColumn > width - 2 || goalRow < 1 || goalRow > height - 2)
+    return 0;
+  MapPathSearch s(*this, MapPathSearch::kGoal);
+  s.maxDepth = s.capacity = maxDepth;
+  s.out = out;
+  s.goalColumn = goalColumn;
+  s.goalRow = goalRow;
+  s.big = big != 0;
+  s.pickupFlags = pickupFlags;
+  s.goalBlockFlags = goalBlockFlags;
+  if (!s.Reset(avoidCount, avoid)) return 0;
+  if (s.Inside(startColumn, startRow)) s.startCell = i32(s.Index(startColumn, startRow));
+
+  const PathSearchNode base = s.FirstNode(jump, airSide, wall, lavaHop, extraJumps);
+  const i32 dx = startColumn - goalColumn, dy = startRow - goalRow;
+  const auto push = [&](u32 move) {
+    PathSearchNode n = base;
+    if (move == kMoveUp) n.jump = u8(jump + 1);
+    else if (move == kMoveLeft || move == kMoveRight) n.airSide = u8(airSide + 1);
+    s.PushMove(startColumn, startRow, move, n);
+  };
+  if (launched) {
+    PathSearchNode up = base;
+    up.jump = u8(jump + 1);
+    up.jet = 1;
+    s.PushMove(startColumn, startRow, kMoveUp, up);
+    const u32 towards = dx < 0 ? kMoveRight : kMoveLeft;
+    push(towards);
+    push(towards == kMoveRight ? kMoveLeft : kMoveRight);
+  } else {
+    // The first steps lean towards the goal.
+    u32 order[4];
+    if (dy >= 0 && dx < 0) {
+      if (-dx >= dy) order[0] = kMoveRight, order[1] = kMoveUp, order[2] = kMoveDown, order[3] = kMoveLeft;
+      else order[0] = kMoveUp, order[1] = kMoveRight, order[2] = kMoveLeft, order[3] = kMoveDown;
+    } else if (dy >= 0) {
+      if (dy > dx) order[0] = kMoveUp, order[1] = kMoveLeft, order[2] = kMoveRight, order[3] = kMoveDown;
+      else order[0] = kMoveLeft, order[1] = kMoveUp, order[2] = kMoveDown, order[3] = kMoveRight;
+    } else if (dx >= 0) {
+      if (dx < -dy) order[0] = kMoveDown, order[1] = kMoveLeft, order[2] = kMoveRight, order[3] = kMoveUp;
+      else order[0] = kMoveLeft, order[1] = kMoveDown, order[2] = kMoveUp, order[3] = kMoveRight;
+    } else {
+      if (-dx > -dy) order[0] = kMoveRight, order[1] = kMoveDown, order[2] = kMoveUp, order[3] = kMoveLeft;
+      else order[0] = kMoveDown, order[1] = kMoveRight, order[2] = kMoveLeft, order[3] = kMoveUp;
+    }
+    for (u32 move : order) push(move);
+  }
+  s.Run();
+  if (s.found < 0) return 0;
+  s.WriteBack(startColumn, startRow);
+  s.Smooth();
+  return s.length;
+}
+
+u32 MapNode::FindWalkPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount,
+                          const PathAvoidCell* avoid, u32 facing, u32 minDepth, u8 jump, u8 airSide, u32 wall,
+                          u8 launched, u8 lavaHop, u8 big, u8 extraJumps, u8 carry1, u8 carry2) {
+  (void)carry1, (void)carry2;
+  if (!out || maxDepth == 0 || CellCount() == 0) return 0;
+  MapPathSearch s(*this, MapPathSearch::kWalk);
+  s.maxDepth = s.capacity = maxDepth;
+  s.minDepth = minDepth;
+  s.out = out;
+  s.facing = facing;
+  s.big = big != 0;
+  if (!s.Reset(avoidCount, avoid)) return 0;
+  if (s.Inside(startColumn, startRow)) s.startCell = i32(s.Index(startColumn, startRow));
+
+  const PathSearchNode base = s.FirstNode(jump, airSide, wall, lavaHop, extraJumps);
+  const auto push = [&](u32 move, u8 j, u8 a, u8 jet) {
+    PathSearchNode n = base;
+    n.jump = j;
+    n.airSide = a;
+    n.jet = jet;
+    s.PushMove(startColumn, startRow, move, n);
+  };
+  if (launched) {
+    push(kMoveUp, 1, 0, 1);
+    if (facing == 8) push(kMoveRight, 0, 0, 0);
+    else if (facing == 4) push(kMoveLeft, 0, 0, 0);
+  } else {
+    const u8 up = u8(jump + 1), side = u8(airSide + 1);
+    switch (facing) {
+      case 1: push(kMoveUp, up, airSide, 0); break;
+      case 2: push(kMoveDown, up, airSide, 0); break;
+      case 4:
+        push(kMoveLeft, jump, side, 0);
+        push(kMoveUp, up, airSide, 0);
+        push(kMoveDown, jump, airSide, 0);
+        break;
+      case 8:
+        push(kMoveRight, jump, side, 0);
+        push(kMoveUp, up, airSide, 0);
+        push(kMoveDown, jump, airSide, 0);
+        break;
+      default: break;
+    }
+  }
+  s.Run();
+  if (s.found < 0) return 0;
+  s.WriteBack(startColumn, startRow);
+  return s.length;
+}
+
+u32 MapNode::FindPaintSpot(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, u32 avoidCount,
+                           const PathAvoidCell* avoid, i32 team, u32* sides, u8 launched, u8 lavaHop) {
+  if (sides) *sides = 0;
+  if (!out || maxDepth == 0 || CellCount() == 0) return 0;
+  MapPathSearch s(*this, MapPathSearch::kPaint);
+  s.maxDepth = s.capacity = maxDepth;
+  s.out = out;
+  s.team = team;
+  if (!s.Reset(avoidCount, avoid)) return 0;
+  if (s.PaintableNeighbours(startColumn, startRow)) return 0;
+  if (launched) {
+    s.PaintStep(startColumn, startRow - 1, kMoveUp, 1, 1, 0, 1, lavaHop);
+    s.PaintStep(startColumn - 1, startRow, kMoveLeft, 1, 0, 1, 0, lavaHop);
+    s.PaintStep(startColumn + 1, startRow, kMoveRight, 1, 0, 1, 0, lavaHop);
+  } else {
+    s.PaintStep(startColumn - 1, startRow, kMoveLeft, 1, 0, 1, 0, lavaHop);
+    s.PaintStep(startColumn + 1, startRow, kMoveRight, 1, 0, 1, 0, lavaHop);
+    s.PaintStep(startColumn, startRow + 1, kMoveDown, 1, 0, 0, 0, lavaHop);
+    s.PaintStep(startColumn, startRow - 1, kMoveUp, 1, 1, 0, 0, lavaHop);
+  }
+  if (s.best == kUnvisited) return 0;
+  if (sides) *sides = s.endSides;
+  return s.best;
+}
+
+u32 MapNode::FindFlyPath(i32 startColumn, i32 startRow, u32 maxDepth, PathNode* out, i32 goalColumn, i32 goalRow) {
+  if (!out || maxDepth == 0 || CellCount() == 0) return 0;
+  MapPathSearch s(*this, MapPathSearch::kWalk);
+  s.maxDepth = s.capacity = maxDepth;
+  s.out = out;
+  s.goalColumn = goalColumn;
+  s.goalRow = goalRow;
+  if (!s.Reset(0, nullptr)) return 0;
+  s.FlyStep(startColumn, startRow - 1, kMoveUp, 1);
+  s.FlyStep(startColumn, startRow + 1, kMoveDown, 1);
+  s.FlyStep(startColumn - 1, startRow, kMoveLeft, 1);
+  s.FlyStep(startColumn + 1, startRow, kMoveRight, 1);
+  return s.best == kUnvisited ? 0 : s.best;
+}

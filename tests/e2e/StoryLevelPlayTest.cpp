@@ -1,0 +1,186 @@
+// Every level of every built-in story, co-op and challenge playlist played to its end the way a
+// person plays it: the level built by the game with its creatures and mechanisms running and the
+// generated art loaded, a player at the start, and the autopilot pressing the pad's keys (it takes
+// the gem holders, which open the exit, then the exit) on a seeded game clock until the player
+// stands in the open exit, within a frame limit (game frames, never wall time). A level that holds a
+// creature, a laser or a pit nobody gets past, or an exit behind it, stops the player here; a timed
+// challenge level must be finished within its own time. STORY_TRACE=N prints the play of level N of
+// each playlist, STORY_DUMP=1 the grid of a level not finished, with the player's cell.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Autopilot.h"
+#include "Core/ProtectedFile.h"
+#include "Nodes/GameNodes/LevelFixture.h"
+#include "Nodes/GameNodes/Map/MapData.h"
+#include "Nodes/GameNodes/Player/PlayerDriveFixture.h"
+#include "Online/PlaylistRecord.h"
+#include "Pieces/Player/PlayerState.h"
+
+namespace {
+
+// Game frames a level is given: three minutes of play at sixty frames a second.
+constexpr u32 kFrameLimit = 180 * 60;
+
+std::unique_ptr<PlaylistRecord> LoadPlaylist(const char* name) {
+  char path[64];
+  std::snprintf(path, sizeof path, kBuiltInPlaylistFormat, kBuiltInPlaylistFolder, name);
+  u8 key[kProtectedKeySize];
+  BuildPlaylistKey(name, key);
+  ProtectedFileData file;
+  if (!ReadProtectedFile(path, key, kPlaylistChecksumMessage, &file)) return nullptr;
+  std::unique_ptr<PlaylistRecord> record;
+  if (file.digestMatches && file.BodyAvailable() >= kPlaylistRecordSize) {
+    record = std::make_unique<PlaylistRecord>();
+    std::memcpy(record.get(), file.Body(), kPlaylistRecordSize);
+  }
+  ReleaseProtectedFile(&file);
+  return record;
+}
+
+bool Tracing(u32 level) {
+  const char* t = std::getenv("STORY_TRACE");
+  return t && u32(std::atoi(t)) == level;
+}
+
+class StoryLevelPlayWorld : public leveltest::LevelArtTest {
+ protected:
+  void SetUp() override {
+    LevelArtTest::SetUp();
+    m_Input = std::make_unique<playertest::ScriptedInput>();
+  }
+  void TearDown() override {
+    LevelArtTest::TearDown();
+    m_Input.reset();
+  }
+
+  // Plays one level's bytes; empty when the player went through the open exit, else where it was.
+  std::string Play(const PlaylistLevelRecord& entry, i16 level, u32* frames) {
+    return Play(entry.m_Data, entry.m_Size, level, frames);
+  }
+  std::string Play(const u8* data, u32 size, i16 level, u32* frames) {
+    for (GameSetupPlayer& p : m_Setup.m_Players) p = GameSetupPlayer{};
+    MakeGame();
+    m_Game->Random().Seed(20270101u + u32(level));
+    if (m_Map->SetMapData(data, size, level, false, nullptr) != 0) return "the map does not load it";
+    if (m_Map->SpawnObjects() != 0) return "no objects spawned";
+    m_Setup.m_Players[0].m_Present = 1;
+    auto* player = new LivePlayerNode(m_Game->Context(), 0);
+    player->SetToTeamStart();
+    if (m_Map->GetGameMode() == kGameModeChallenge) {
+      // A challenge starts its players out of play until the round's count-in has run; the player
+      // here starts at once.
+      player->SetState(PS_IdleStand);
+      player->SetOutOfPlay(0);
+    }
+    Autopilot pilot;
+    std::set<u32> held[4];
+    f32 x = 0, y = 0;
+    std::string deaths;
+    bool wasOut = true;
+    for (*frames = 0; *frames < kFrameLimit; ++*frames) {
+      const PilotKeys keys = pilot.PlayToExit(m_Game, player);
+      held[0].clear();
+      if (keys.left) held[0].insert(playertest::kPadLeft);
+      if (keys.right) held[0].insert(playertest::kPadRight);
+      if (keys.jump) held[0].insert(playertest::kPadJump);
+      if (keys.grab) held[0].insert(playertest::kPadGrab);
+      if (keys.interact) held[0].insert(playertest::kPadInteract);
+      if (keys.weapon) held[0].insert(playertest::kPadWeapon);
+      m_Input->Feed(held);
+      m_Game->Update(1.0f / 60);
+      player->GetPosition(&x, &y);
+      const u32 state = player->GetState();
+      if (state == PS_LevelEnd || state == PS_GoldenExit || state == PS_BlankLevelEnd) return "";
+      // A boss beaten ends its hall for every player in it.
+      if (level < 0 && player->GetFinishedLevel() == level) {
+        m_BossBeaten = true;
+        return "";
+      }
+      const bool out = player->IsOutOfPlayState();
+      if (out && !wasOut)
+        deaths += " " + std::to_string(int(x)) + "," + std::to_string(int(y)) + "/" + std::to_string(player->GetKillCause());
+      wasOut = out;
+      if (Tracing(level) && *frames % 60 == 0)
+        std::printf("  %u: %.2f %.2f state %u aim %s keys %d%d%d plans %u nodes %u/%u\n", *frames, double(x), double(y), state,
+                    pilot.Aim().c_str(), int(keys.left), int(keys.right), int(keys.jump), pilot.Plans(), pilot.m_CurNode, pilot.m_NodeCount);
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "after %u frames the player is at %.1f, %.1f aiming at %s", *frames, double(x),
+                  double(y), pilot.Aim().c_str());
+    std::string report = std::string(text) + "; out of play at" + (deaths.empty() ? " none" : deaths);
+    f32 ex = 0, ey = 0;
+    if (m_Map->GetExitPosition(&ex, &ey)) report += "; the exit holds block " + std::to_string(m_Map->GetBlock(i32(ex), i32(ey)));
+    report += "; around it";
+    for (i32 r = i32(y) - 2; r <= i32(y) + 1; ++r) {
+      report += " |";
+      for (i32 c = i32(x) - 2; c <= i32(x) + 2; ++c) report += std::to_string(m_Map->GetBlock(c, r)) + ",";
+    }
+    report += "; state " + std::to_string(player->GetState()) + (player->CanBeHit() ? " hittable" : " not hittable") +
+              " finished " + std::to_string(player->GetFinishedLevel());
+    if (std::getenv("STORY_DUMP")) {
+      std::string grid = MapDataToText(data, size);
+      const size_t start = grid.find("grid\n") + 5;
+      const size_t row = size_t(y - 0.3f), column = size_t(x), width = m_Map->GetWidth() + 1;
+      if (start + row * width + column < grid.size()) grid[start + row * width + column] = '@';
+      report += "\n" + grid;
+    }
+    return report;
+  }
+
+  std::unique_ptr<playertest::ScriptedInput> m_Input;
+  bool m_BossBeaten = false;
+};
+
+class StoryLevelPlay : public StoryLevelPlayWorld, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StoryLevelPlay, EveryLevelIsPlayedThroughItsOpenExit) {
+  const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(GetParam());
+  ASSERT_NE(playlist, nullptr);
+  for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
+    u32 frames = 0;
+    const std::string fault = Play(playlist->m_Levels[i], i16(i), &frames);
+    EXPECT_TRUE(fault.empty()) << GetParam() << " level " << i << ": " << fault;
+    if (playlist->m_Levels[i].m_Data[kMapGameModeByte] == kGameModeChallenge) {
+      const u32 seconds = playlist->m_Levels[i].m_Data[kMapLevelTimeByte];
+      EXPECT_LE(frames, seconds * 60) << GetParam() << " level " << i << " takes longer than its " << seconds << " s";
+    }
+    std::printf("%s level %u: %s in %u frames\n", GetParam(), i, fault.empty() ? "finished" : "stuck", frames);
+  }
+}
+
+// The boss halls, played past their blob boss (which knocks whoever it reaches about) to the exit, or
+// until the hall's lasers, turrets and missiles have beaten it.
+TEST_F(StoryLevelPlayWorld, TheBossHallsArePlayedPastTheirBossToTheExit) {
+  for (const char* hall : {"Playlists/BossHalls/BossHall", "Playlists/BossHalls/VaultBossHall"}) {
+    SCOPED_TRACE(hall);
+    std::ifstream in(DataDir() / hall, std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    u32 frames = 0;
+    m_BossBeaten = false;
+    const std::string fault = Play(bytes.data(), u32(bytes.size()), -5, &frames);
+    EXPECT_TRUE(fault.empty()) << fault;
+    std::printf("%s: %s in %u frames\n", hall, fault.empty() ? (m_BossBeaten ? "boss beaten" : "exit reached") : "stuck",
+                frames);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, StoryLevelPlay,
+                         ::testing::Values("Campaign1", "Campaign2", "Campaign3", "Campaign4", "Campaign5",
+                                           "Campaign6", "Campaign7", "Campaign8", "CampaignCoOp1", "CampaignCoOp2",
+                                           "CampaignCoOp3", "CampaignCoOp4", "CampaignCoOp5", "CampaignCoOp6",
+                                           "CampaignCoOp7", "CampaignCoOp8", "ChallengeSolo", "ChallengeCoop"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
