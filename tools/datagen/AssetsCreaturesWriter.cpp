@@ -446,15 +446,23 @@ ClipArt Toaster(bool popping) {
   };
 }
 
+// The blob boss: kMainClip 0 its body, 1 the body spinning (swirled), 2 one small blob of its trail.
+// On the body kFaceStates shows its face: frame 0 the face that looks where kFaceBob's frame says
+// (0 ahead, 1 to 8 round from up-right clockwise to up), frame 1 the face of a hit (shut eyes, a
+// wail).
+constexpr u32 kGoo = 0x6ACB5A;
+constexpr f32 kBlobR = kCellH * 0.45f;
+
 ClipArt Blob(u32 frame) {
   return [frame](Canvas& c) {
-    const u32 goo = 0x6ACB5A;
     if (frame == 2) {
       c.Ellipse(0, 0, kCellW * 0.22f, kCellH * 0.22f);
-      c.FillAndStroke(goo, art::kInk, kLine);
+      c.FillAndStroke(kGoo, art::kInk, kLine);
+      c.Ellipse(-kCellW * 0.03f, kCellH * 0.03f, kCellW * 0.06f, kCellH * 0.05f);
+      c.Fill(0xFFFFFF, 0.7f);
       return;
     }
-    const f32 r = kCellH * 0.45f;
+    const f32 r = kBlobR;
     std::vector<std::pair<f32, f32>> body;
     for (int k = 0; k < 36; ++k) {
       const f32 a = f32(k) * 3.14159265f / 18;
@@ -462,18 +470,90 @@ ClipArt Blob(u32 frame) {
       body.emplace_back(r * 1.1f * wob * std::cos(a), r * wob * std::sin(a));
     }
     c.Polygon(body);
-    c.FillVertical(art::Lighter(goo, 0.25f), art::Darker(goo, 0.2f));
+    c.FillVertical(art::Lighter(kGoo, 0.25f), art::Darker(kGoo, 0.2f));
     c.Stroke(art::kInk, kLine);
-    for (f32 ex : {-0.3f, 0.3f}) {
-      c.Ellipse(r * ex, r * 0.2f, r * 0.4f, r * 0.45f);
-      c.FillAndStroke(0xFFFFFF, art::kInk, kLine);
-      c.Ellipse(r * ex, r * 0.15f, r * 0.18f, r * 0.22f);
-      c.Fill(art::kInk);
+    // The shine of goo, and drips hanging from its lower edge.
+    c.Ellipse(-r * 0.45f, r * 0.5f, r * 0.45f, r * 0.25f);
+    c.Fill(0xFFFFFF, 0.55f);
+    for (f32 dx : {-0.5f, 0.15f, 0.6f}) {
+      c.Ellipse(r * dx, -r * 0.92f, r * 0.16f, r * 0.3f);
+      c.FillAndStroke(art::Darker(kGoo, 0.15f), art::kInk, kLine * 0.6f);
     }
-    c.RoundRect(0, -r * 0.4f, r * 0.7f, r * 0.12f, r * 0.05f);
-    c.Fill(0x2E6B2A);
-    cairo_new_path(c.Cr());
+    if (frame == 1) {  // spinning: swirl lines round it
+      cairo_t* cr = c.Cr();
+      for (int k = 0; k < 3; ++k) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, r * (0.45f + 0.2f * f32(k)), 0.4 + k * 2.1, 1.9 + k * 2.1);
+        c.Stroke(art::Lighter(kGoo, 0.5f), 1.2f);
+      }
+      cairo_new_path(cr);
+    }
   };
+}
+
+// A face of the blob looking toward (dx, dy) (a unit direction, or none), or its hurt face.
+void BlobFace(Canvas& c, f32 dx, f32 dy, bool hurt) {
+  const f32 r = kBlobR;
+  cairo_t* cr = c.Cr();
+  const f32 fx = dx * r * 0.25f, fy = dy * r * 0.2f;
+  for (f32 ex : {-0.3f, 0.3f}) {
+    const f32 x = fx + r * ex, y = fy + r * 0.2f;
+    if (hurt) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, x - r * 0.16f, y + r * 0.08f);
+      cairo_line_to(cr, x, y - r * 0.04f);
+      cairo_line_to(cr, x + r * 0.16f, y + r * 0.08f);
+      c.Stroke(art::kInk, 1.2f);
+      continue;
+    }
+    c.Ellipse(x, y, r * 0.4f, r * 0.46f);
+    c.FillAndStroke(0xFFFFFF, art::kInk, kLine);
+    c.Ellipse(x + dx * r * 0.1f, y + dy * r * 0.12f, r * 0.2f, r * 0.24f);
+    c.Fill(art::kInk);
+    // An angry brow over each eye.
+    cairo_new_path(cr);
+    const f32 out = ex < 0 ? -1.0f : 1.0f;  // high at the outer end, low over the nose
+    cairo_move_to(cr, x + out * r * 0.2f, y + r * 0.36f);
+    cairo_line_to(cr, x - out * r * 0.16f, y + r * 0.22f);
+    c.Stroke(art::kInk, 1.2f);
+  }
+  cairo_new_path(cr);
+  if (hurt) {  // a wailing mouth
+    c.Ellipse(fx, fy - r * 0.35f, r * 0.35f, r * 0.3f);
+    c.FillAndStroke(0x2E6B2A, art::kInk, kLine);
+  } else {  // a toothy grin
+    c.RoundRect(fx, fy - r * 0.38f, r * 0.75f, r * 0.18f, r * 0.08f);
+    c.FillAndStroke(0x2E6B2A, art::kInk, kLine);
+    for (int k = -2; k <= 2; ++k) {
+      c.Polygon({{fx + r * 0.13f * f32(k) - r * 0.05f, fy - r * 0.29f}, {fx + r * 0.13f * f32(k) + r * 0.05f, fy - r * 0.29f},
+                 {fx + r * 0.13f * f32(k), fy - r * 0.39f}});
+      c.Fill(0xFFFFFF);
+    }
+  }
+  cairo_new_path(cr);
+}
+
+void DescribeBlob(AnimAssetSpec* desc) {
+  AnimClipSpec* states = Find(desc, "kFaceStates");
+  AnimClipSpec* bob = Find(desc, "kFaceBob");
+  if (!states || !bob) return;
+  states->frames = std::max<u16>(states->frames, 2);
+  states->bare = true;
+  look::ShowOn(desc, "kFaceStates", "kMainClip", {0});
+  const u16 faces = std::max<u16>(bob->frames, 9);
+  bob->frames = faces;
+  // The directions of frames 1 to 8, from up-right round clockwise to up (y up).
+  const f32 kAngles[9] = {0, 45, 0, -45, -90, -135, 180, 135, 90};
+  look::FramePictures(desc, "kFaceBob", 0, 0, kCellW * 1.2f, kCellH * 1.1f, look::PerFrame(faces, [kAngles](Canvas& c, u16 f) {
+    if (f == 0 || f > 8) return BlobFace(c, 0, 0, false);
+    const f32 a = kAngles[f] * 3.14159265f / 180;
+    BlobFace(c, std::cos(a), std::sin(a), false);
+  }));
+  look::ShowOn(desc, "kFaceBob", "kFaceStates", {0});
+  Find(desc, "kFaceBob")->pixelsPerUnit = kPixelsPerUnit;
+  look::Part(desc, "kHurtFaceClip", "kFaceStates", {1}, 0, 0, kCellW * 1.2f, kCellH * 1.1f,
+             [](Canvas& c) { BlobFace(c, 0, 0, true); });
+  Find(desc, "kHurtFaceClip")->pixelsPerUnit = kPixelsPerUnit;
 }
 
 // A look part on the root, drawn over every frame, first under the class's own clips.
@@ -563,7 +643,8 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     return true;
   }
   if (name == "blobparts") {
-    StateFrames(desc, "kMainClip", 0, kCellW * 1.1f, kCellH * 1.1f, &Blob);
+    StateFrames(desc, "kMainClip", 0, kCellW * 1.2f, kCellH * 1.3f, &Blob);
+    DescribeBlob(desc);
     return true;
   }
   if (name == "AI_newspammer") {
