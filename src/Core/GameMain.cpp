@@ -100,11 +100,11 @@ bool TestFramesOption(int argc, char** argv, u32* seed) {
 void StoreLaunchConfig() { (void)LaunchConfig::Save(); }
 
 bool ServicesStartup(PlatformServices::StartupFailure* failure) {
-  std::string folder;
-  if (!PlatformServices::Startup(&folder, failure)) {
+  std::string folder, cause;
+  if (!PlatformServices::Startup(&folder, failure, &cause)) {
     std::string text = *failure == PlatformServices::StartupFailure::FolderInUse
                            ? "Caperwick is already running with the player's folder " + folder + ".\n"
-                           : "Caperwick could not use the player's folder " + folder + " (service start-up failed).\n";
+                           : "Caperwick could not use the player's folder " + folder + ": " + cause + ".\n";
     ShowMessageBox(text.c_str(), "Fatal Error");
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Core/FrameTick.h"
@@ -37,18 +38,42 @@ size_t StartsWith(const char16_t* text, const char* name) {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// The window side a size option gives: the number ParseUInt64 read (ending at `end`), when its digits
-// end at a blank or the end of the text and it has not wrapped, and it is a size a window can have.
-// Anything else gives 0 and is not applied: "1e3" is no width of 1, and 2^32 + 1 is no width of 1.
+// Whether an option's value, read by ParseUInt64 from `start` (just after the option's name) to
+// `end`, is a plain decimal number: its digits end at a blank or the end of the text, start right
+// after the name or a blank, and no other digit comes before them. "0x900" (read as 900), "1e3"
+// (read as 1) and "0 900" are not.
+bool IsPlainNumber(const char16_t* start, const char16_t* end) {
+  if (*end && !IsBlank(*end)) return false;
+  const char16_t* first = end;
+  while (first > start && first[-1] >= u'0' && first[-1] <= u'9') --first;
+  if (first == end) return false;
+  if (first > start && !IsBlank(first[-1])) return false;
+  for (const char16_t* p = start; p < first; ++p)
+    if (*p >= u'0' && *p <= u'9') return false;
+  return true;
+}
+
+// The window side a size option gives: the number ParseUInt64 read (ending at `end`), when it is a
+// plain number that has not wrapped and a size a window can have. Anything else gives 0 and is not
+// applied: "1e3" is no width of 1, and 2^32 + 1 is no width of 1.
 u32 WindowSideOption(const char16_t* start, const char16_t* end, u64 value) {
-  if (*end && !IsBlank(*end)) return 0;
-  // The value is that of the last run of digits (earlier runs were all zeros); more significant
-  // digits than the largest side has mean it is too large, however it wrapped.
+  if (!IsPlainNumber(start, end)) return 0;
+  // More significant digits than the largest side has mean it is too large, however it wrapped.
   const char16_t* first = end;
   while (first > start && first[-1] >= u'0' && first[-1] <= u'9') --first;
   while (first < end && *first == u'0') ++first;
   if (end - first > 5) return 0;
   return IsWindowSide(value) ? u32(value) : 0;
+}
+
+// An option's value as the log shows it: from the first non-blank after the name to the next blank
+// (at most 40 characters; characters past ASCII as '?').
+std::string OptionValueText(const char16_t* start) {
+  while (*start && IsBlank(*start)) ++start;
+  std::string text;
+  for (const char16_t* p = start; *p && !IsBlank(*p) && text.size() < 40; ++p)
+    text += (*p >= 0x20 && *p < 0x7F) ? char(*p) : '?';
+  return text;
 }
 }  // namespace
 
@@ -92,15 +117,14 @@ bool LaunchConfig::ParseCommandLine(const char16_t* text) {
       // A size no window can have (0, as from a width option followed directly by a height option,
       // one too large, or text that is no plain number) is never applied: it would be saved at once
       // and the window refused on every later run.
-      if ((n = StartsWith(name, "width"))) {
+      if ((n = StartsWith(name, "width")) || (n = StartsWith(name, "height"))) {
+        const bool isWidth = name[0] == u'w' || name[0] == u'W';
         p = ParseUInt64(name + n, &number);
-        if (u32 side = WindowSideOption(name + n, p, number)) width = side;
-        display = true;
-        continue;
-      }
-      if ((n = StartsWith(name, "height"))) {
-        p = ParseUInt64(name + n, &number);
-        if (u32 side = WindowSideOption(name + n, p, number)) height = side;
+        if (u32 side = WindowSideOption(name + n, p, number))
+          (isWidth ? width : height) = side;
+        else
+          LogError("The option -%s takes a plain number from 1 to %u; \"%s\" is ignored\n", isWidth ? "width" : "height",
+                   kMaxWindowSide, OptionValueText(name + n).c_str());
         display = true;
         continue;
       }
@@ -123,12 +147,35 @@ bool LaunchConfig::ParseCommandLine(const char16_t* text) {
       }
       if ((n = StartsWith(name, "framerate"))) {
         p = ParseUInt64(name + n, &number);
-        if (number >= 20 && number <= 60) FramePeriod = 1.0f / f32(number);
+        if (IsPlainNumber(name + n, p) && number >= 20 && number <= 60)
+          FramePeriod = 1.0f / f32(number);
+        else
+          LogError("The option -framerate takes a plain number from 20 to 60; \"%s\" is ignored\n",
+                   OptionValueText(name + n).c_str());
         continue;
       }
     } else if ((n = StartsWith(name, "connect_lobby"))) {
+      // A lobby id is a plain number other than 0 (0 is no lobby); anything else joins none.
       p = ParseUInt64(name + n, &number);
-      lobbyId = number;
+      const char16_t* digits = p;
+      while (digits > name + n && digits[-1] >= u'0' && digits[-1] <= u'9') --digits;
+      while (digits < p && *digits == u'0') ++digits;
+      // Past 2^64 - 1 the reading wrapped and would name another lobby.
+      const char16_t* kLargest = u"18446744073709551615";
+      bool wrapped = p - digits > 20;
+      if (p - digits == 20)
+        for (u32 i = 0; i < 20 && !wrapped; ++i) {
+          if (digits[i] != kLargest[i]) {
+            wrapped = digits[i] > kLargest[i];
+            break;
+          }
+        }
+      const bool plain = IsPlainNumber(name + n, p) && number != 0 && !wrapped;
+      if (!plain)
+        LogError("The option +connect_lobby takes a lobby id (a plain number other than 0); \"%s\" is no lobby id, "
+                 "so no lobby is joined\n",
+                 OptionValueText(name + n).c_str());
+      lobbyId = plain ? number : 0;
       continue;
     }
     ++p;

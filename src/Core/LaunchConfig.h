@@ -22,7 +22,9 @@ struct LaunchConfig {
 };
 
 // The largest width or height the window system makes a window of. A size option is applied only
-// when it is a plain number (digits ending at a blank or the end of the text) from 1 to this.
+// when it is a plain decimal number (digits alone, after the option's name or a blank and ending at
+// a blank or the end of the text: not "0x900", "1e3" or "+5") from 1 to this; anything else is
+// ignored with a log line. -framerate and +connect_lobby take plain numbers too.
 inline constexpr u32 kMaxWindowSide = 16384;
 bool IsWindowSide(u64 value);
 

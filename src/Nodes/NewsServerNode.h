@@ -16,6 +16,8 @@ class NewsServerNode : public ObjectNode {
 
   // The news once it has arrived, else null.
   const char16_t* GetNewsText() const { return m_NewsServer.GetNewsText(); }
+  // No news is coming this run (see PlatformNewsServer::IsUnavailable).
+  bool IsNewsUnavailable() const { return m_NewsServer.IsUnavailable(); }
   const PlatformNewsServer& GetNewsServer() const { return m_NewsServer; }
 
  private:

@@ -540,6 +540,19 @@ void SaveDataManager::OnGetAllItems(const ItemAnswer& answer, const char* text, 
     return;
   }
   if (count > 0) {
+    // The account exists already: a new profile's starting currency was paid to it when it was made.
+    if (m_StartingGems || m_StartingYarn) {
+      const u32 gemsDropped = std::min(m_Record.pendingGems, m_StartingGems);
+      const u32 yarnDropped = std::min(m_Record.pendingYarn > 0 ? u32(m_Record.pendingYarn) : 0u, m_StartingYarn);
+      m_Record.pendingGems -= gemsDropped;
+      m_Record.pendingYarn -= i32(yarnDropped);
+      m_StartingGems = m_StartingYarn = 0;
+      if (gemsDropped || yarnDropped) {
+        LogDebug("The item account exists already: the new profile's starting %u gems and %u yarn are not paid again\n",
+                 gemsDropped, yarnDropped);
+        MarkDirty();
+      }
+    }
     const u32 pendingGems = m_Record.pendingGems;
     const u32 pendingYarn = m_Record.pendingYarn > 0 ? u32(m_Record.pendingYarn) : 0;
     if (pendingGems || pendingYarn) {
@@ -555,7 +568,8 @@ void SaveDataManager::OnGetAllItems(const ItemAnswer& answer, const char* text, 
     (void)SaveIfDirty(m_PrimarySlot);  // a failed write is reported by the save file store
   } else {
     // A new item account: everything the profile holds is asked for (currency beyond what one call
-    // carries stays pending for the next answer).
+    // carries stays pending for the next answer). The starting currency is among it.
+    m_StartingGems = m_StartingYarn = 0;
     std::vector<u32> list;
     const u32 pendingGems = std::min(m_Record.pendingGems, kMaxGeneratedCurrency);
     const u32 pendingYarn =

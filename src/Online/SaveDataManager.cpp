@@ -73,6 +73,7 @@ void SaveDataManager::SetDefaults(SaveDataRecord* r) {
 
 void SaveDataManager::Reset() {
   SetDefaults(&m_Record);
+  KeepStartingCurrency();
   for (GuestLookRecord& guest : m_Guests) {
     guest = GuestLookRecord{};
     guest.headFamily = static_cast<u8>(SharedRandom.RandomInt(0, 3));
@@ -88,15 +89,27 @@ int SaveDataManager::Update(f32 dt) {
   if (status == PlatformSaveGame::kStatusOk) {
     FinishLoad();
   } else if (status == PlatformSaveGame::kStatusFailed) {
+    // The game goes on with the record it holds; the item account is read at once, so that what the
+    // account holds is known (and the new profile's starting currency settled) before any save.
     m_Loading = false;
+    Request_GetAllItems();
   }
   return 0;
+}
+
+void SaveDataManager::KeepStartingCurrency() {
+  m_StartingGems = m_Record.pendingGems;
+  m_StartingYarn = m_Record.pendingYarn > 0 ? u32(m_Record.pendingYarn) : 0;
 }
 
 void SaveDataManager::FinishLoad() {
   if (m_Record.flags & kSaveFlagResetRequest) {
     LogDebug("Save record asked for a reset: defaults restored\n");
     SetDefaults(&m_Record);
+    KeepStartingCurrency();
+  } else if (m_Store && m_Store->IsLoadedOk()) {
+    // A record read from the save: its pending currency was earned, and is paid whatever the account.
+    m_StartingGems = m_StartingYarn = 0;
   }
   for (u32 i = 0; i < kAchievementCount; ++i)
     m_AchievementCache[i] = (g_PlatformDashboard && g_PlatformDashboard->GetAchievement(i)) ? 1 : 0;

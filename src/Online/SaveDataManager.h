@@ -284,6 +284,9 @@ class SaveDataManager {
   void MarkDirty() { m_Record.flags |= kSaveFlagDirty; }
   [[nodiscard]] bool WriteRecord();
   void FinishLoad();
+  // Notes the pending currency of a record just set to the defaults as the new profile's starting
+  // currency, which only a new item account is given.
+  void KeepStartingCurrency();
   u8* ResultByte(u32 block, u32 level, u32 kind, u32 difficulty);
   void CheckPlaylist(u32 kind, u64 playlistId);
   bool SetGrade(u32 block, u32 level, u32 grade, u32 kind, u32 difficulty, bool story);
@@ -329,6 +332,12 @@ class SaveDataManager {
   u32 m_InFlightYarn = 0;
   u32 m_TradeState = 0;
   std::deque<ItemRequest> m_QueuedRequests;
+  // The part of the pending currency that is a new profile's starting currency (the defaults' own,
+  // while the record did not come from a save that read): paid to a new item account, and dropped
+  // when the service already holds an account for the user, so that a missing or damaged save never
+  // pays it out again.
+  u32 m_StartingGems = 0;
+  u32 m_StartingYarn = 0;
 
   SaveDataRecord m_Record{};
   GuestLookRecord m_Guests[kProfileSlots]{};

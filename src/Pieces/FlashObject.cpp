@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Core/FlashFormat.h"
 #include "Core/Log.h"
@@ -24,6 +25,11 @@ namespace {
 
 // The renderer SharedQuad was made with.
 PlatformRenderer* g_SharedQuadOwner = nullptr;
+
+// Deflate makes at most 1032 bytes of each compressed byte; with room for the stream's own header,
+// no undamaged animation file says its data inflates to more.
+constexpr u64 kMaxInflateRatio = 1032;
+constexpr u64 kInflateSlack = 1024;
 
 const f32 kQuad[6][5] = {
     {-1, -1, 0, 0, 1}, {-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}, {-1, -1, 0, 0, 1},
@@ -114,15 +120,32 @@ bool FlashObject::Load(const char* name) {
   if (std::snprintf(path, sizeof path, "AnimFiles\\%s.baf", name) >= int(sizeof path)) return false;
   void* file = nullptr;
   u32 fileSize = 0;
-  if (PlatformFileIO::ReadWholeFileA(path, &file, &fileSize, u32(MemTag::FlashObject)) != 0) return false;
+  if (PlatformFileIO::ReadWholeFileA(path, &file, &fileSize, u32(MemTag::FlashObject)) != 0) {
+    // A missing file is the caller's to tell (some animations are looked for without being needed);
+    // one that is there but cannot be read (empty, a folder, not readable) is a damaged data set.
+    if (!PlatformFileIO::LastReadWasNotFound())
+      LogError("Animation file %s could not be read: %s\n", path, PlatformFileIO::LastReadFailure().c_str());
+    return false;
+  }
   const u8* bytes = static_cast<const u8*>(file);
   if (fileSize <= F::kFilePrefixSize) {
-    LogError("Unsuccessful inflate of %s\n", name);
+    LogError("Unsuccessful inflate of %s: the animation file %s is damaged (%u bytes, too short for its data)\n",
+             name, path, fileSize);
     PlatformFileIO::FreeFileData(file);
     return false;
   }
+  // The stored size of the inflated data is checked against what the compressed bytes can hold
+  // before anything is allocated: a damaged size field must not ask for gigabytes.
   u32 inflatedSize = F::ReadU32(bytes);
-  u8* inflated = inflatedSize ? static_cast<u8*>(MemAlloc(inflatedSize)) : nullptr;
+  const u64 largestInflate = u64(fileSize - F::kFilePrefixSize) * kMaxInflateRatio + kInflateSlack;
+  if (inflatedSize == 0 || inflatedSize > largestInflate) {
+    LogError("Unsuccessful inflate of %s: the animation file %s is damaged (its data is said to inflate to %u bytes "
+             "from %u)\n",
+             name, path, inflatedSize, fileSize - F::kFilePrefixSize);
+    PlatformFileIO::FreeFileData(file);
+    return false;
+  }
+  u8* inflated = static_cast<u8*>(MemAlloc(inflatedSize));
   if (!inflated) {
     LogError("Could not allocate buffer for %s\n", name);
     PlatformFileIO::FreeFileData(file);
@@ -155,14 +178,20 @@ bool FlashObject::Load(const char* name) {
   if (textSize == 0) text = nullptr;
 
   // Only the bytes the stream really produced are parsed.
-  bool parsed = Parse(inflated, length, text, text ? textSize : 0);
+  std::string settingsProblem;
+  bool parsed = Parse(inflated, length, text, text ? textSize : 0, &settingsProblem);
   if (!parsed) LogError("Malformed animation file %s\n", name);
+  if (parsed && !settingsProblem.empty())
+    LogError("The clip settings %s%s.txt%s of %s are damaged: %s\n", g_TextFilePack ? "" : "AnimFiles\\", name,
+             g_TextFilePack ? " in the text pack" : "", path, settingsProblem.c_str());
+  if (parsed && g_TextFilePack && !text)
+    LogDebug("The text pack holds no clip settings for %s; its clips start stopped\n", name);
   if (looseText) PlatformFileIO::FreeFileData(looseText);
   MemFree(inflated);
   return parsed;
 }
 
-bool FlashObject::Parse(const u8* data, u32 size, const char* text, u32 textSize) {
+bool FlashObject::Parse(const u8* data, u32 size, const char* text, u32 textSize, std::string* settingsProblem) {
   // A clone plays its template's data; only an object of its own loads.
   if (m_Clone || !data || size < F::kHeaderSize) return false;
   const u32 imageCount = F::ReadU16(data + F::kHeaderImageCount);
@@ -302,11 +331,14 @@ bool FlashObject::Parse(const u8* data, u32 size, const char* text, u32 textSize
   m_Data = std::move(d);
   m_Clips.assign(m_Data->clips.size(), FlashClipState{});
   m_Loaded = true;
-  if (text && textSize) ApplySettings(text, textSize);
+  if (text && textSize) {
+    std::string problem = ApplySettings(text, textSize);
+    if (settingsProblem) *settingsProblem = std::move(problem);
+  }
   return true;
 }
 
-void FlashObject::ApplySettings(const char* text, u32 size) {
+std::string FlashObject::ApplySettings(const char* text, u32 size) {
   const char* p = text;
   const char* end = text + size;
   auto skipSpace = [&] {
@@ -315,6 +347,21 @@ void FlashObject::ApplySettings(const char* text, u32 size) {
   auto skipWord = [&] {
     while (p < end && !IsSpaceByte(*p)) ++p;
   };
+  // What does not read as settings, for the loader's one line: bytes that are no text, records that
+  // name no clip, and records whose words are none of on / off and loop / once.
+  u32 records = 0, unknown = 0, badWords = 0;
+  std::string firstUnknown, firstBadWords;
+  bool binary = false;
+  for (const char* c = text; c < end && !binary; ++c)
+    binary = !IsSpaceByte(*c) && (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) > 0x7E);
+  // A word as the log shows it: at most 40 characters, those that are no text as '?'.
+  auto word = [](const char* from, const char* to) {
+    if (from == to) return std::string("(nothing)");
+    std::string shown(from, size_t(std::min<ptrdiff_t>(to - from, 40)));
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    return shown;
+  };
   skipSpace();
   while (p < end) {
     char name[F::kSettingsMaxName + 1];
@@ -322,18 +369,39 @@ void FlashObject::ApplySettings(const char* text, u32 size) {
     while (p < end && !IsSpaceByte(*p) && length < F::kSettingsMaxName) name[length++] = *p++;
     name[length] = 0;
     skipSpace();
+    const char* playWord = p;
     const bool playing = StartsWith(p, end, "on");
     skipWord();
+    const char* playEnd = p;
     skipSpace();
+    const char* loopWord = p;
     const bool loop = StartsWith(p, end, "loop");
     skipWord();
+    const char* loopEnd = p;
+    ++records;
     const i32 id = FindClip(name);
     if (IsValidClip(id)) {
       m_Clips[size_t(id)].playing = playing;
       m_Clips[size_t(id)].loop = loop;
+    } else if (unknown++ == 0) {
+      firstUnknown = word(name, name + length);
+    }
+    const std::string play = word(playWord, playEnd), repeat = word(loopWord, loopEnd);
+    if ((play != "on" && play != "off") || (repeat != "loop" && repeat != "once")) {
+      if (badWords++ == 0) firstBadWords = "\"" + play + " " + repeat + "\" after " + word(name, name + length);
     }
     skipSpace();
   }
+  std::string problem;
+  auto add = [&problem](const std::string& part) { problem += (problem.empty() ? "" : "; ") + part; };
+  if (binary) add("it holds bytes that are no text");
+  if (unknown)
+    add(std::to_string(unknown) + " of its " + std::to_string(records) +
+        " records name no clip of the animation (the first: " + firstUnknown + ")");
+  if (badWords)
+    add(std::to_string(badWords) + " records are not \"on\" or \"off\" then \"loop\" or \"once\" (the first: " +
+        firstBadWords + ")");
+  return problem;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -648,6 +716,20 @@ u32 TextFilePack::Open(const char* fileName) {
     PlatformFileIO::FreeFileData(data);
     return 1;
   }
+  // Names are stored upper case (a lookup upper-cases the name it asks for): an entry whose name is
+  // not upper-case text is never found, which a damaged pack shows as settings that never apply.
+  u32 badNames = 0, firstBadName = 0;
+  for (u32 i = 0; i < count; ++i) {
+    const u8* n = bytes + F::kPackHeaderSize + i * F::kPackEntrySize + F::kPackEntryName;
+    bool good = n[0] != 0;
+    for (u32 k = 0; good && k < F::kPackNameLength && n[k]; ++k)
+      good = n[k] > 0x20 && n[k] < 0x7F && !(n[k] >= 'a' && n[k] <= 'z');
+    if (!good && badNames++ == 0) firstBadName = i;
+  }
+  if (badNames)
+    LogError("Text pack %s: %u of its %u entries have names that are not upper-case text and are never found (the "
+             "first: entry %u)\n",
+             fileName, badNames, count, firstBadName);
   // Into the machine's order in place, as lookups read them.
   F::WriteU32(bytes, count);
   for (u32 i = 0; i < count; ++i) {

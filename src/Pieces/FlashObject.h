@@ -95,11 +95,15 @@ class FlashObject : public HeapObject {
   ~FlashObject();
 
   // Reads "AnimFiles\<name>.baf" and its settings text. True when the file was read, inflated and
-  // well formed; false otherwise (nothing logged for a missing or empty file).
+  // well formed; false otherwise (nothing logged for a missing file; a line naming the file for any
+  // other failure). A settings text that does not read as settings logs a line naming it.
   [[nodiscard]] bool Load(const char* name);
   // Builds the tables from inflated data and applies the settings text (text may be null). False,
-  // with the object left as it was, when a count, offset or size does not fit the data.
-  [[nodiscard]] bool Parse(const u8* data, u32 size, const char* text, u32 textSize);
+  // with the object left as it was, when a count, offset or size does not fit the data. What of the
+  // text does not read as settings (records naming no clip, unknown words, bytes that are no text)
+  // goes to settingsProblem when given, empty when all of it reads.
+  [[nodiscard]] bool Parse(const u8* data, u32 size, const char* text, u32 textSize,
+                           std::string* settingsProblem = nullptr);
 
   // Clip operations; every one ignores an invalid id (an unbound -1 included).
   i32 FindClip(const char* name) const;
@@ -152,7 +156,8 @@ class FlashObject : public HeapObject {
   void AdvanceClip(u32 id, f32 dt, u32 nesting);
   void DrawClip(DrawPass& pass, u32 id, const Matrix& parent, u32 composition, u32 colour, bool drawImages,
                 u32 nesting);
-  void ApplySettings(const char* text, u32 size);
+  // Applies the records it can; returns what did not read (empty when all of it did).
+  std::string ApplySettings(const char* text, u32 size);
   const FlashKey* KeyAt(i32 id, i32 track, u32 frame) const;
   FlashImage* FindImage(u32 character) const;
 

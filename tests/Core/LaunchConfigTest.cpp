@@ -74,6 +74,21 @@ TEST_F(LaunchConfigTest, CommandLineTable) {
       // Sizes that are no plain number, or no window's, are not applied (more in the table below).
       {"-width   007x", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-width 4294967296", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width 0x900 -height 600", {1280, 600, 0, 0, 0, 1 / 64.f, true}},
+      {"-width 0 900", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width +900", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width x900", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width640", {640, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-framerate 0x30", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      // A lobby id is a plain number other than 0, and one that does not wrap past 64 bits.
+      {"+connect_lobby garbage", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"+connect_lobby 0", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"+connect_lobby 12abc", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"+connect_lobby 0x12", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"+connect_lobby 18446744073709551615", {1280, 720, 0, 0, 18446744073709551615ull, 1 / 64.f, false}},
+      {"+connect_lobby 18446744073709551617", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"+connect_lobby 28446744073709551616", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"+connect_lobby 000000000000000000000042", {1280, 720, 0, 0, 42, 1 / 64.f, false}},
   };
   for (const Case& c : cases) {
     LaunchConfig::Reset();
@@ -88,6 +103,31 @@ TEST_F(LaunchConfigTest, CommandLineTable) {
     EXPECT_EQ(LaunchConfig::lobbyId, c.e.lobby) << c.text;
     EXPECT_FLOAT_EQ(FramePeriod, c.e.period) << c.text;
   }
+}
+
+// An option value that is not applied says so in the log, with the text it was given.
+TEST_F(LaunchConfigTest, IgnoredValuesAreLogged) {
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"-width 0x900", "The option -width takes a plain number from 1 to 16384; \"0x900\" is ignored\n"},
+      {"-height", "The option -height takes a plain number from 1 to 16384; \"\" is ignored\n"},
+      {"-framerate 75", "The option -framerate takes a plain number from 20 to 60; \"75\" is ignored\n"},
+      {"+connect_lobby garbage", "The option +connect_lobby takes a lobby id (a plain number other than 0); "
+                                 "\"garbage\" is no lobby id, so no lobby is joined\n"},
+      {"+connect_lobby 0", "\"0\" is no lobby id, so no lobby is joined\n"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    std::u16string t = U(c.text);
+    (void)LaunchConfig::ParseCommandLine(t.c_str());
+    EXPECT_TRUE(log.Contains(c.line)) << c.text;
+  }
+  LogCapture quiet;
+  (void)LaunchConfig::ParseCommandLine(U("-width 800 -height 600 -fullscreen -framerate 30 +connect_lobby 5").c_str());
+  EXPECT_TRUE(quiet.Lines().empty());
 }
 
 TEST_F(LaunchConfigTest, ParseUInt64Rules) {
@@ -363,6 +403,111 @@ TEST(Services, AUserIdThatCannotBeKeptFailsTheStart) {
     EXPECT_EQ(error, home.Path().string());
     EXPECT_FALSE(PlatformServices::IsRunning());
     EXPECT_TRUE(log.Contains("user id")) << c.name;
+    PlatformServices::Shutdown();
+  }
+}
+
+// A user id file that holds no whole id is never replaced: the save data and the item account are
+// keyed to the id it held, so a new id would strand them. The start fails naming the file, the
+// file stays as it was, and a whole id (with or without its line end) is read as it stands.
+TEST(Services, ADamagedUserIdFailsTheStartAndIsLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* why;
+  };
+  std::string noise;
+  for (u32 i = 0; i < 16; ++i) noise += char(0x80 + i * 7);
+  const Case cases[] = {
+      {"empty", "", "it is empty"},
+      {"random bytes", noise, "not an id of 16 hexadecimal digits"},
+      {"text", "my id\n", "not an id of 16 hexadecimal digits"},
+      {"NULs", std::string(17, '\0'), "not an id of 16 hexadecimal digits"},
+      {"half an id", "0123abcd\n", "it holds 9 bytes, not an id of 16 hexadecimal digits"},
+      {"a digit too many", "0123456789abcdef0\n", "not an id of 16 hexadecimal digits"},
+      {"text after the id", "0123456789abcdef\nmore\n", "not an id of 16 hexadecimal digits"},
+      {"blanks before the id", " 0123456789abcdef\n", "not an id of 16 hexadecimal digits"},
+      {"zero", "0000000000000000\n", "its id is zero"},
+      {"longer than any id", std::string(200, 'a'), "it is longer than an id"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempHome home;
+    const std::filesystem::path file = home.Path() / "user_id";
+    std::ofstream(file, std::ios::binary) << c.text;
+    LogCapture log;
+    std::string folder, cause;
+    PlatformServices::StartupFailure failure = PlatformServices::StartupFailure::None;
+    EXPECT_FALSE(PlatformServices::Startup(&folder, &failure, &cause));
+    EXPECT_EQ(failure, PlatformServices::StartupFailure::FolderUnusable);
+    EXPECT_FALSE(PlatformServices::IsRunning());
+    EXPECT_EQ(PlatformServices::GetUserId(), 0u);
+    EXPECT_EQ(cause.rfind("the user id in " + file.string() + " is damaged (", 0), 0u) << cause;
+    EXPECT_NE(cause.find(c.why), std::string::npos) << cause;
+    EXPECT_TRUE(log.Contains("The user id in " + file.string() + " is damaged (")) << c.what;
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text) << "the file is left as it was";
+    PlatformServices::Shutdown();
+  }
+  // Whole ids, as written or without the line end, in either case of the digits.
+  for (const char* text : {"00c0ffee12345678\n", "00C0FFEE12345678", "00c0ffee12345678\r\n"}) {
+    ScopedTempHome home;
+    std::ofstream(home.Path() / "user_id", std::ios::binary) << text;
+    ASSERT_TRUE(PlatformServices::Startup(nullptr)) << text;
+    EXPECT_EQ(PlatformServices::GetUserId(), 0x00c0ffee12345678ull) << text;
+    PlatformServices::Shutdown();
+  }
+}
+
+// A player's folder that cannot be used says which path is at fault and why.
+TEST(Services, AnUnusableFolderNamesThePathAndTheCause) {
+  struct Case {
+    const char* what;
+    std::function<std::filesystem::path(const std::filesystem::path& root)> make;  // the player's folder
+    std::string cause;  // with {} for the player's folder
+  };
+  const Case cases[] = {
+      {"the folder is a file",
+       [](const std::filesystem::path& root) {
+         std::ofstream(root / "home") << "x";
+         return root / "home";
+       },
+       "{} is a file, not a folder"},
+      {"a file on its path",
+       [](const std::filesystem::path& root) {
+         std::ofstream(root / "file") << "x";
+         return root / "file" / "home";
+       },
+       "{} cannot be made: a folder on its path is a file"},
+      {"cloud is a file",
+       [](const std::filesystem::path& root) {
+         std::filesystem::create_directories(root / "home");
+         std::ofstream(root / "home" / "cloud") << "x";
+         return root / "home";
+       },
+       "{}/cloud is a file, not a folder"},
+      {"the lock file is a folder",
+       [](const std::filesystem::path& root) {
+         std::filesystem::create_directories(root / "home" / "instance.lock");
+         return root / "home";
+       },
+       "{}/instance.lock cannot be opened: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempHome root;
+    const std::filesystem::path home = c.make(root.Path());
+    setenv("CAPERWICK_HOME", home.c_str(), 1);
+    std::string folder, cause;
+    PlatformServices::StartupFailure failure = PlatformServices::StartupFailure::None;
+    LogCapture log;
+    EXPECT_FALSE(PlatformServices::Startup(&folder, &failure, &cause));
+    EXPECT_EQ(failure, PlatformServices::StartupFailure::FolderUnusable);
+    EXPECT_EQ(folder, home.string());
+    std::string want = c.cause;
+    want.replace(want.find("{}"), 2, home.string());
+    EXPECT_EQ(cause, want);
+    EXPECT_TRUE(log.Contains("The player's folder cannot be used: " + want)) << c.what;
     PlatformServices::Shutdown();
   }
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <thread>
 
 #include "Core/Platform/Services/PlatformItemServer.h"
@@ -470,4 +471,90 @@ TEST_F(InventoryTest, AKillDuringTheStoresWritesLeavesAWholeStore) {
     ASSERT_TRUE(m.IsInventoryLoaded()) << round;
     EXPECT_EQ(m.GetGems(0), gemsInStore()) << round;
   }
+}
+
+// A new profile's starting gems are paid once per item account: a save that is missing, damaged in
+// any way, or asks for a reset gives a record of the defaults again, and its starting gems must not
+// reach an account that the service holds already, however often the game starts so. Earned currency
+// still waiting in such a record is paid.
+TEST_F(InventoryTest, AMissingOrDamagedSaveNeverPaysTheStartingGemsAgain) {
+  const std::string storePath = (m_Home.Path() / PlatformItemServer::kStoreFileName).string();
+  auto readStore = [&] {
+    std::ifstream in(storePath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // The first start makes the account with the starting gems, and saves.
+  std::vector<u8> good;
+  {
+    SaveDataManager m;
+    Settle(&m);
+    ASSERT_TRUE(m.IsInventoryLoaded());
+    ASSERT_EQ(m.GetGems(0), 10u);
+    ASSERT_TRUE(m.Save());
+    good = ReadSaveFile();
+  }
+  const std::string store = readStore();
+  ASSERT_FALSE(store.empty());
+
+  std::vector<u8> flipped = good;
+  flipped[good.size() / 2] ^= 0x40;
+  std::vector<u8> resetAsked;
+  {
+    SaveDataManager m;
+    Settle(&m);
+    m.GetRecordForTest().flags |= kSaveFlagResetRequest;
+    ASSERT_TRUE(m.Save());
+    // Save clears the request; write the record with it by hand through the store.
+    SaveDataRecord r = m.GetRecord();
+    r.flags |= kSaveFlagResetRequest;
+    m.GetStore()->Write(&r, kSaveRecordSize);
+    resetAsked = ReadSaveFile();
+  }
+  ASSERT_EQ(readStore(), store);
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"empty", [&] { WriteSaveFile({}); }},
+      {"truncated", [&] { WriteSaveFile(std::vector<u8>(good.begin(), good.begin() + 100)); }},
+      {"a flipped byte", [&] { WriteSaveFile(flipped); }},
+      {"random bytes", [&] {
+         std::vector<u8> noise(good.size());
+         for (size_t i = 0; i < noise.size(); ++i) noise[i] = u8(i * 131 + 7);
+         WriteSaveFile(noise);
+       }},
+      {"missing", [&] { std::filesystem::remove(SavePath()); }},
+      {"a reset asked for", [&] { WriteSaveFile(resetAsked); }},
+  };
+  // Frames until the inventory is read and every request it led to answered (the service's retry
+  // waits included).
+  auto settleInventory = [](SaveDataManager* m) {
+    for (u32 i = 0; i < 1200; ++i) {
+      Settle(m, 1);
+      if (m->IsInventoryLoaded() && !m->IsItemRequestInFlight() && m->CountQueuedItemRequests() == 0) return;
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (u32 start = 0; start < 3; ++start) {
+      c.damage();
+      NewOverlay();
+      SaveDataManager m;
+      settleInventory(&m);
+      ASSERT_TRUE(m.IsInventoryLoaded()) << start;
+      EXPECT_EQ(m.GetGems(0), 10u) << start;
+      EXPECT_EQ(m.GetRecord().pendingGems, 0u) << start;
+      EXPECT_EQ(readStore(), store) << "start " << start;
+    }
+  }
+
+  // Gems earned while such a record waits for the service are paid; only the starting ones are not.
+  WriteSaveFile({});
+  NewOverlay();
+  SaveDataManager m;
+  m.GetRecordForTest().pendingGems += 7;
+  settleInventory(&m);
+  ASSERT_TRUE(m.IsInventoryLoaded());
+  EXPECT_EQ(m.GetGems(0), 17u);
 }

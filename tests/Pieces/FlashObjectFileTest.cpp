@@ -162,6 +162,68 @@ TEST_F(AnimDataTest, SettingsTextComesFromThePackWhileItIsOpen) {
   EXPECT_EQ(g_TextFilePack, nullptr);
 }
 
+// A settings text that does not read as settings (damaged, or another file's) says so in one line
+// naming it, loose or in the pack; one that reads logs nothing.
+TEST_F(AnimDataTest, DamagedSettingsTextsSayWhichFile) {
+  WriteAnim("hub1_bg", GappedFile());
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* line;  // null: nothing logged
+  };
+  std::string flipped = "kThreeClip on loop\nkSevenClip off once\n";
+  flipped[3] ^= 0x80;
+  const Case cases[] = {
+      {"good", "kThreeClip on loop\nkSevenClip off once\n", nullptr},
+      {"garbage", "the quick brown fox jumps over",
+       "2 of its 2 records name no clip of the animation (the first: the)"},
+      {"a flipped bit", flipped, "it holds bytes that are no text; 1 of its 2 records name no clip"},
+      {"unknown words", "kThreeClip yes loop\n", "1 records are not \"on\" or \"off\" then \"loop\" or \"once\" "
+                                               "(the first: \"yes loop\" after kThreeClip)"},
+  };
+  for (bool packed : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (packed ? " in the pack" : " loose"));
+      if (packed) {
+        datagen::TextPackWriter pack;
+        ASSERT_TRUE(pack.Add("hub1_bg.txt", c.text));
+        WriteBytes("txtfiles.pak", pack.Build());
+        OpenTextFilePack();
+        ASSERT_NE(g_TextFilePack, nullptr);
+      } else {
+        WriteText("AnimFiles/hub1_bg.txt", c.text);
+      }
+      LogCapture log;
+      FlashObject anim(nullptr, 5, 0);
+      ASSERT_TRUE(anim.Load("hub1_bg"));
+      CloseTextFilePack();
+      if (!c.line) {
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+        continue;
+      }
+      const std::string file = packed ? "The clip settings hub1_bg.txt in the text pack of AnimFiles\\hub1_bg.baf are damaged: "
+                                       : "The clip settings AnimFiles\\hub1_bg.txt of AnimFiles\\hub1_bg.baf are damaged: ";
+      ASSERT_EQ(log.Lines().size(), 1u);
+      EXPECT_NE(log.Lines()[0].find(file), std::string::npos) << log.Lines()[0];
+      EXPECT_NE(log.Lines()[0].find(c.line), std::string::npos) << log.Lines()[0];
+    }
+  }
+  // An animation the open pack holds no settings for says so (a damaged entry name is one way).
+  datagen::TextPackWriter pack;
+  ASSERT_TRUE(pack.Add("hub1_bh.txt", "kThreeClip on loop\n"));
+  std::vector<u8> bytes = pack.Build();
+  bytes[F::kPackHeaderSize + F::kPackEntryName + 3] ^= 0x20;  // "HUB1_BH" -> "HUB\x11..." is no name
+  WriteBytes("txtfiles.pak", bytes);
+  LogCapture log;
+  OpenTextFilePack();
+  ASSERT_NE(g_TextFilePack, nullptr);
+  EXPECT_TRUE(log.Contains("Text pack txtfiles.pak: 1 of its 1 entries have names that are not upper-case text and "
+                           "are never found (the first: entry 0)"));
+  FlashObject anim(nullptr, 5, 0);
+  ASSERT_TRUE(anim.Load("hub1_bg"));
+  EXPECT_TRUE(log.Contains("The text pack holds no clip settings for hub1_bg; its clips start stopped"));
+}
+
 TEST_F(AnimDataTest, PackLookupIsUpperCaseAndBoundedTo64Bytes) {
   // Two entries written by hand: a lower-case name, and a 64-byte name with no NUL after it.
   std::vector<u8> pack(F::kPackHeaderSize + 2 * F::kPackEntrySize);
@@ -263,13 +325,18 @@ TEST_F(AnimDataTest, DamagedFilesFailToLoadWithTheirLogLine) {
     std::vector<u8> bytes;
     const char* logLine;  // null: nothing logged
   } cases[] = {
-      {"empty", {}, nullptr},
-      {"three bytes", {1, 2, 3}, "Unsuccessful inflate of Damaged"},
+      {"empty", {}, "Animation file AnimFiles\\Damaged.baf could not be read: empty"},
+      {"three bytes", {1, 2, 3}, "Unsuccessful inflate of Damaged: the animation file AnimFiles\\Damaged.baf is damaged"},
       {"truncated stream", truncated, "Unsuccessful inflate of Damaged"},
       {"corrupt stream", corrupt, "Unsuccessful inflate of Damaged"},
       {"size too small for the stream", withSize(u32(inflated.size()) - 1), "Unsuccessful inflate of Damaged"},
-      {"size beyond any buffer", withSize(0xFFFFFFF0u), "Could not allocate buffer for Damaged"},
-      {"size zero", withSize(0), "Could not allocate buffer for Damaged"},
+      // A size no stream of the file's length can inflate to is damage, refused before any allocation.
+      {"size of 4 GB", withSize(0xFFFFFFF0u),
+       "Unsuccessful inflate of Damaged: the animation file AnimFiles\\Damaged.baf is damaged (its data is said to "
+       "inflate to 4294967280 bytes"},
+      {"size past what the stream can hold", withSize(u32((good.size() - 4) * 1032 + 1025)),
+       "the animation file AnimFiles\\Damaged.baf is damaged"},
+      {"size zero", withSize(0), "the animation file AnimFiles\\Damaged.baf is damaged"},
       {"records past the end", datagen::PackAnimFile(badOffset), "Malformed animation file Damaged"},
       {"no frame rate", datagen::PackAnimFile(noRate), "Malformed animation file Damaged"},
       {"short header", datagen::PackAnimFile(shortHeader), "Malformed animation file Damaged"},

@@ -9,12 +9,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Nodes/EditorNodes/EditorEntryMenus.h"
-#include "Nodes/EditorNodes/EditorGameNode.h"
 #include "Nodes/EditorNodes/EditorNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -44,8 +44,22 @@ GameNode* SessionGame() {
   auto* session = FindNode<LocalSessionNode>();
   return session ? session->GetGameNode() : nullptr;
 }
-EditorGameNode* Editing() { return dynamic_cast<EditorGameNode*>(SessionGame()); }
-LocalGameNode* Playing() { return dynamic_cast<LocalGameNode*>(SessionGame()); }
+// The editor game while it edits (its editor and the editor's pause menu), and a game being played.
+struct EditingGame {
+  LocalGameNode* game;
+  EditorNode* GetEditor() const { return dynamic_cast<EditorNode*>(game->GetEditor()); }
+  EditorPauseMenuNode* GetPauseMenu() const { return dynamic_cast<EditorPauseMenuNode*>(game->GetEditorPauseMenu()); }
+  MapNode* GetMap() const { return game->GetMap(); }
+};
+std::optional<EditingGame> Editing() {
+  auto* game = dynamic_cast<LocalGameNode*>(SessionGame());
+  if (!game || !game->IsEditorTest()) return std::nullopt;
+  return EditingGame{game};
+}
+LocalGameNode* Playing() {
+  auto* game = dynamic_cast<LocalGameNode*>(SessionGame());
+  return game && !game->IsEditorTest() ? game : nullptr;
+}
 
 void Note(const std::string& what) { ProgramDriver::Note(what); }
 
@@ -140,7 +154,7 @@ TEST(EditorToLocalGame, ALevelBuiltAndSavedInTheEditorIsPlayedFromLocalGame) {
             }
             return true;
           case 2: {  // the level: each block chosen on the palette, the cursor moved there, placed
-            EditorGameNode* game = Editing();
+            const std::optional<EditingGame> game = Editing();
             EditorNode* editor = game ? game->GetEditor() : nullptr;
             if (!editor) return true;
             const u32 p = seen->player;

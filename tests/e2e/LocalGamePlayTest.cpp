@@ -16,6 +16,7 @@
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Nodes/GameNodes/GameObjNode.h"
+#include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
@@ -139,6 +140,109 @@ TEST(LocalGamePlay, AnArenaMatchRunsToItsResultAndThePauseMenuResumesResetsAndQu
   for (const char* step : {"reached: player set-up", "reached: arena level", "reached: paused", "reached: resumed",
                            "reached: reset", "reached: score screen (sequence 2, rows 2)", "reached: back in the lobby",
                            "reached: main menu again"})
+    EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 4000);
+  EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 4000);
+}
+
+// Local Game, the arena and the first mode with the keyboard's player alone (one player is a co-op
+// team, and a computer player joins the other team); in the first arena level a pad's player
+// presses start: the co-op or versus choice and the player set-up open over the game for the
+// newcomer, who sets up and is ready; the pause menu comes back, resumes, and the level goes on
+// with both players at the controllers on one team and a computer player for each of them.
+TEST(LocalGamePlay, APadsPlayerJoinsARunningArenaLevel) {
+  struct Seen {
+    u32 phase = 0;
+    f32 clockAtJoin = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  const std::string log = ProgramDriver::Run(
+      [seen](ProgramDriver& r) {
+        if (ThroughMenusToArena(r, SDL_SCANCODE_UNKNOWN)) return true;
+        LocalGameNode* game = Game();
+        auto* pause = FindNode<LocalPauseMenuNode>();
+        if (!game || !pause) return true;
+        MapNode* map = game->GetMap();
+        const i32 level = map && map->IsLoaded() ? map->GetLevelId() : -99;
+        const bool playing = game->GetLevelState() == kLevelPlaying && CurtainMgrNode::IsOpen();
+        if (level == GameNode::kLobbyLevel) {
+          if (playing && SteerTo(r, 8.5f)) r.Keys({kControl}, 60);
+          return true;
+        }
+        if (level < 0) return true;
+        r.Hold(kLeft, false);
+        r.Hold(kRight, false);
+        // The level's clock is held far from its end while the newcomer sets up.
+        if (game->GetTimeRemaining() < 30 && game->GetLevelClock() > 1) game->SetLevelClock(2);
+        switch (seen->phase) {
+          case 0:  // the level runs with the keyboard's player: the pad presses start
+            if (playing && game->GetLevelClock() > 1.0f && pause->GetState() == LocalPauseMenuNode::kStateHidden) {
+              if (game->GetPlayerNode(0)) {
+                Note("the pad had a player already");
+                return false;
+              }
+              Note("arena level");
+              r.PadButtons(0, {SDL_CONTROLLER_BUTTON_START}, 60);
+              seen->phase = 1;
+            }
+            return true;
+          case 1:  // the style: the pad accepts the one shown
+            if (auto* style = ReadyMenu<CoopVersusMenuNode>()) {
+              if (style->GetState() != CoopVersusMenuNode::kStateChoosing) return true;
+              Note("co-op or versus for the newcomer");
+              r.PadButtons(0, {SDL_CONTROLLER_BUTTON_A}, 60);
+              seen->phase = 2;
+            } else if (pause->GetState() != LocalPauseMenuNode::kStateDropIn && !FindNode<CoopVersusMenuNode>()) {
+              Note("no drop-in");
+              return false;
+            }
+            return true;
+          case 2:  // the player set-up: the newcomer moves row by row to ready
+            if (auto* setUp = ReadyMenu<PlayerMenuNode>()) {
+              const i32 panel = setUp->FindPanel(0);
+              if (panel < 0) {
+                Note("the newcomer has no panel");
+                return false;
+              }
+              if (!setUp->GetPanel(u32(panel)).ready) {
+                Note("player set-up over the game");
+                r.PadButtons(0, {SDL_CONTROLLER_BUTTON_A}, 15);
+              }
+            } else if (pause->GetState() == LocalPauseMenuNode::kStateMenu && pause->GetInputDelay() == 0) {
+              Note("pause menu again");
+              r.Keys({kEnter}, 60);  // Resume Game
+              seen->phase = 3;
+            }
+            return true;
+          case 3: {  // both at the controllers play on
+            if (pause->GetState() != LocalPauseMenuNode::kStateHidden || game->IsPaused()) return true;
+            u32 cursor = 0, humans = 0, botsInPlay = 0, onTeam[2] = {0, 0};
+            GameObjNode* object = nullptr;
+            while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
+              auto* player = dynamic_cast<LivePlayerNode*>(object);
+              if (!player) continue;
+              if (player->IsBot()) {
+                // A computer player the game took out of the level counts as done with it.
+                botsInPlay += player->IsOutOfPlay() || player->GetFinishedLevel() == level ? 0 : 1;
+              } else if (!player->IsOutOfPlay()) {
+                ++humans;
+                ++onTeam[player->GetTeam() & 1];
+              }
+            }
+            if (humans < 2 || botsInPlay < 2) return true;
+            std::fprintf(stderr,
+                         "reached: level %d goes on with %u players at the controllers (teams %u:%u) and %u computer "
+                         "players\n",
+                         int(level), humans, onTeam[0], onTeam[1], botsInPlay);
+            return false;
+          }
+          default: return false;
+        }
+      },
+      {.frameLimit = 12000, .pads = 1, .watch = Watch});
+  for (const char* step : {"reached: arena level", "reached: co-op or versus for the newcomer",
+                           "reached: player set-up over the game", "reached: pause menu again",
+                           "reached: level 0 goes on with 2 players at the controllers (teams 2:0) and 2 computer "
+                           "players"})
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 4000);
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 4000);
 }

@@ -138,6 +138,18 @@ TEST(Program, StoredConfigurationIsUsedAndZeroSizesNeverStick) {
   EXPECT_EQ(ReadAll(home.Path() / "cloud" / "CaperwickConfig"), WithNul("-width 1024 -height 600 -windowed"));
 }
 
+// A size that is no plain decimal number is ignored, never saved, and the log says so.
+TEST(Program, ASizeThatIsNoPlainNumberIsNeitherAppliedNorSaved) {
+  ScopedTempHome home;
+  Program p(home.Path(), {"-width", "0x900", "-height", "600", "+connect_lobby", "garbage"}, home.Path() / "stderr.log");
+  ASSERT_TRUE(p.WaitForLog("InitGame started")) << p.Log();
+  EXPECT_EQ(ReadAll(home.Path() / "cloud" / "CaperwickConfig"), WithNul("-width 1280 -height 600 -windowed"));
+  EXPECT_NE(p.Log().find("The option -width takes a plain number from 1 to 16384; \"0x900\" is ignored"), std::string::npos);
+  EXPECT_NE(p.Log().find("\"garbage\" is no lobby id, so no lobby is joined"), std::string::npos);
+  EXPECT_EQ(p.Stop(SIGTERM), 0) << p.Log();
+  EXPECT_EQ(ReadAll(home.Path() / "cloud" / "CaperwickConfig"), WithNul("-width 1280 -height 600 -windowed"));
+}
+
 TEST(Program, UnusablePlayersFolderShowsTheFatalBox) {
   ScopedTempHome home;
   fs::path notAFolder = home.Path() / "file";

@@ -13,6 +13,7 @@
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/LivePauseMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
@@ -112,21 +113,22 @@ void DescribeConfirm(AnimAssetSpec* desc) {
   auto area = [](const ConfirmButtonArea& a) { return Area{a.left, a.right, a.top, a.bottom}; };
   const Area kLeft = area(MenuConfirmPiece::kLeft), kRight = area(MenuConfirmPiece::kRight);
   const Area kItemLeft = area(MenuConfirmPiece::kYesNoLeft), kItemRight = area(MenuConfirmPiece::kYesNoRight);
-  const Area kLowLeft = area(MenuConfirmPiece::kLowLeft), kLowMiddle = area(MenuConfirmPiece::kLowMiddle);
+  const Area kLowMiddle = area(MenuConfirmPiece::kLowMiddle), kHighMiddle = area(MenuConfirmPiece::kHighMiddle);
   struct Answers {
     const char* clip;
     std::vector<Button> buttons;  // answer 0, 1, ...
   };
   const Answers answers[] = {
-      {"kResetConfirmClip", {{kRight, Sign::Cross, art::kSlate}, {kLeft, Sign::Refresh, art::kAmber}}},
+      // The pause menus' questions: answer 1 is "Resume Game" on the left, answer 0 the action on the
+      // right (the menus show answer 1 - selection, the cancel choice being selection 0).
+      {"kResetConfirmClip", {{kRight, Sign::Refresh, art::kAmber}, {kLeft, Sign::Play, art::kLeaf}}},
       {"kExitLevelConfirmClip", {{kRight, Sign::Door, art::kCoral}, {kLeft, Sign::Play, art::kLeaf}}},
-      // The exit question: answer 1 is "Resume Game" on the left, 0 "Exit Game" on the right.
       {"kExitGameConfirmClip", {{kRight, Sign::Door, art::kCoral}, {kLeft, Sign::Play, art::kLeaf}}},
       // Save, discard, cancel: two on a row, cancel under them.
       {"kSaveDiscardClip",
        {{kLeft, Sign::Disk, art::kLeaf}, {kRight, Sign::Trash, art::kCoral}, {kLowMiddle, Sign::Cross, art::kSlate}}},
-      // Overwrite: "Yes" above "No".
-      {"kOverwriteClip", {{kLeft, Sign::Check, art::kLeaf}, {kLowLeft, Sign::Cross, art::kCoral}}},
+      // Overwrite: "Yes" above "No", on the editor's areas of the two answers.
+      {"kOverwriteClip", {{kHighMiddle, Sign::Check, art::kLeaf}, {kLowMiddle, Sign::Cross, art::kCoral}}},
       {"kTrashConfirmClip", {{kLeft, Sign::Cross, art::kSlate}, {kRight, Sign::Trash, art::kCoral}}},
       // The item server's question (and the other yes/no questions): no on the left, yes on the right.
       {"kYesNoClip", {{kItemLeft, Sign::Cross, art::kCoral}, {kItemRight, Sign::Check, art::kLeaf}}},
@@ -179,14 +181,37 @@ void DescribeButtonBar(AnimAssetSpec* desc) {
     c.Fill(art::kAmber);
   });
   // Layouts 3, 21 and 22 carry the way to the controls legend: the menus write the key's name at
-  // (-0.725, -0.84) of the screen (its letters stand about 0.03 above that line) and "Buttons"
-  // under it on the strip; a key cap stands behind the name so the two read as one prompt.
+  // (-0.725, -0.84) of the screen (its letters stand about 0.03 above that line) and the legend's
+  // name under it on the strip; one tag holds both, the key on a cap, so the two read as one prompt.
   std::vector<u16> legend;
   for (u16 f : {3, 21, 22})
     if (f < main->frames) legend.push_back(f);
-  Part(desc, "kLegendKeyClip", "kMainClip", legend, -0.3625f, -0.4075f, 0.09f, 0.07f, [](Canvas& c) {
-    c.Button(0, 0, 0.07f, 0.05f, art::kDuskLight, 0.012f);
+  Part(desc, "kLegendTagClip", "kMainClip", legend, -0.3625f, -0.4425f, 0.205f, 0.115f, [](Canvas& c) {
+    c.RoundRect(0, 0, c.Width() - c.Px(8), c.Height() - c.Px(8), 0.02f);
+    c.Stroke(art::kSky, 0.8f);  // an outline only: the name is written over the strip inside it
   });
+  Part(desc, "kLegendKeyClip", "kMainClip", legend, -0.3625f, -0.4075f, 0.09f, 0.07f, [](Canvas& c) {
+    c.Button(0, 0, 0.07f, 0.05f, art::kDusk, 0.012f);
+  });
+  // Layouts 4 (a client's) and 5 (the host's) are the online lobby's controls legend: a board over
+  // the lobby with a band behind each of its lines (the lobby writes them, their keys at the left of
+  // each band) in two columns.
+  using Lobby = LiveLobbyMenuNode;
+  for (u16 layout : {u16(4), u16(5)}) {
+    if (layout >= main->frames) continue;
+    const std::string n = std::to_string(layout);
+    const u32 leftLines = layout == 5 ? 4 : 3;
+    Part(desc, "kLegendBoard" + n + "Clip", "kMainClip", {layout}, -0.005f, 0.0525f, 0.97f, 0.56f,
+         look::InView(-0.005f, 0.0525f, [=](Canvas& c) {
+           c.Panel(-0.005f, 0.0525f, 0.95f, 0.54f, art::Mix(art::kDusk, art::kSky, 0.2f), art::kDusk, 0.03f);
+           auto band = [&](f32 left, f32 right, f32 y) {
+             c.RoundRect((left + right) / 4, (y + 0.032f) / 2, (right - left) / 2, 0.06f, 0.015f);
+             c.Fill(art::kInk, 0.35f);
+           };
+           for (u32 i = 0; i < leftLines; ++i) band(-0.93f, -0.19f, Lobby::kHelpLeftY[i]);
+           for (f32 y : Lobby::kHelpRightY) band(-0.17f, 0.88f, y);
+         }));
+  }
 }
 
 // The box behind a prompt's label (x scale about 1.2 x the label's width, y scale 0.75 at -0.84)
@@ -725,6 +750,207 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
   for (const char* c : goes) sheet(c, false);
 }
 
+
+// ---- The online lobby ----
+
+// The lobby's stage (MenuMultiplayerLobby, scale 2 at the view's centre, behind the players'
+// figures). Each of the four rows has its panel clip (rows 0 to 3: kL4Slot, kL3Slot, kR1Slot,
+// kR2Slot), whose frame is the panel's state: 0 open, 1 emptied (its player left), 2 and 3 closed
+// (no player of this game takes the row). An open panel is a pedestal under the row's figure with a
+// strip for the row's name in its team's roster board; its up clip (frame 0) brings the spotlight
+// on as the player arrives and its down clip (frame 1) takes it off again, leaving the empty
+// pedestal's invitation (a figure with a plus). A closed panel is a grey pedestal with a lock. The
+// first row of each team carries its team's banner, grey when the team is closed; the game's title
+// is written on a band under the rosters.
+void DescribeLobby(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  using Lobby = LiveLobbyMenuNode;
+  constexpr f32 kToAsset = 0.5f;  // view units to the asset's
+  constexpr u16 kLightFrames = 12;
+  // The text of a name or the title stands this far above the line it is written on.
+  constexpr f32 kTextRise = 0.027f;
+  struct Row {
+    const char* slot;
+    const char* up;
+    const char* down;
+  };
+  const Row rows[4] = {{"kL4Slot", "kL4UpClip", "kL4DownClip"},
+                       {"kL3Slot", "kL3UpClip", "kL3DownClip"},
+                       {"kR1Slot", "kR1UpClip", "kR1DownClip"},
+                       {"kR2Slot", "kR2UpClip", "kR2DownClip"}};
+  for (const Row& r : rows)
+    if (!Find(desc, r.slot) || !Find(desc, r.up) || !Find(desc, r.down)) return;
+
+  // The title's band, on the root behind the rows.
+  look::Add(desc, "kTitleBandClip");
+  Picture(desc, "kTitleBandClip", 0, (Lobby::kTitleY + kTextRise) * kToAsset, 1.74f * kToAsset, 0.15f * kToAsset,
+          [](Canvas& c) {
+            c.Panel(0, 0, c.Width() - c.Px(8), c.Height() - c.Px(8), art::kDuskLight, art::kDusk, c.Height() * 0.3f);
+          });
+
+  constexpr f32 kPedestalW = 0.24f, kPedestalH = 0.075f, kFigureH = 0.26f;
+  for (u32 i = 0; i < 4; ++i) {
+    const Row& r = rows[i];
+    const Lobby::RowPlace& place = Lobby::kRowPlaces[i];
+    const bool right = i >= 2, first = i == 0 || i == 2;
+    const f32 side = right ? 1.0f : -1.0f;
+    const std::string n = std::to_string(i);
+    AnimClipSpec* slot = Find(desc, r.slot);
+    slot->frames = 4;
+    slot->playing = slot->loop = false;
+    slot->bare = true;
+    const f32 px = place.pieceX * kToAsset, py = place.pieceY * kToAsset;
+
+    // The team's banner behind its two figures, hung from a pole.
+    if (first) {
+      const f32 bx = side * 0.5f * kToAsset, by = 0.2f * kToAsset, bw = 0.5f * kToAsset, bh = 0.86f * kToAsset;
+      auto banner = [=](bool open) {
+        return [=](Canvas& c) {
+          const f32 w = bw - c.Px(10), h = bh - c.Px(14);
+          const u32 top = open ? art::Mix(art::kDuskLight, right ? art::kCoral : art::kSky, 0.35f) : art::kSlate;
+          const u32 bottom = open ? art::kDusk : art::Darker(art::kSlate, 0.35f);
+          c.Polygon({{-w / 2, h / 2 - c.Px(8)}, {w / 2, h / 2 - c.Px(8)}, {w / 2, -h / 2 + 0.03f},
+                     {0, -h / 2}, {-w / 2, -h / 2 + 0.03f}});
+          c.FillVertical(top, bottom, 0.92f);
+          c.Stroke(art::kInk, 1);
+          c.RoundRect(0, h / 2 - c.Px(8), w + 0.02f, c.Px(9), c.Px(4));
+          c.FillAndStroke(art::kEarth);
+          c.DrawSign(open ? (right ? Sign::Sword : Sign::Shield) : Sign::Lock, 0, h / 2 - 0.075f, 0.085f,
+                     open ? art::kCream : art::Mix(art::kCream, art::kSlate, 0.5f));
+        };
+      };
+      Part(desc, "kBanner" + n + "Clip", r.slot, {0, 1}, bx, by, bw, bh, banner(true));
+      Part(desc, "kClosedBanner" + n + "Clip", r.slot, {2, 3}, bx, by, bw, bh, banner(false));
+    }
+
+    // The pedestal, its top under the figure's feet.
+    auto pedestal = [=](bool open) {
+      return [=](Canvas& c) {
+        const f32 w = kPedestalW * kToAsset - c.Px(6), h = kPedestalH * kToAsset * 0.55f;
+        const f32 top = c.Height() / 2 - h / 2 - c.Px(3);
+        const u32 colour = open ? art::Mix(art::kDuskLight, art::kSky, 0.3f) : art::kSlate;
+        c.RoundRect(0, top - h * 0.45f, w, h * 0.9f, h * 0.3f);
+        c.FillAndStroke(art::Darker(colour, 0.3f));
+        c.Ellipse(0, top, w, h);
+        c.FillAndStroke(colour);
+        if (!open) c.DrawSign(Sign::Lock, 0, top + 0.055f, 0.05f, art::Mix(art::kCream, art::kSlate, 0.4f));
+      };
+    };
+    const f32 pedY = py - kPedestalH * kToAsset * 0.45f;
+    Part(desc, "kPedestal" + n + "Clip", r.slot, {0, 1}, px, pedY, kPedestalW * kToAsset, kPedestalH * kToAsset,
+         pedestal(true));
+    Part(desc, "kClosedPedestal" + n + "Clip", r.slot, {2, 3}, px, pedY + 0.03f, kPedestalW * kToAsset,
+         kPedestalH * kToAsset + 0.06f, [=](Canvas& c) {
+           const f32 w = kPedestalW * kToAsset - c.Px(6), h = kPedestalH * kToAsset * 0.55f;
+           const f32 top = -0.03f + kPedestalH * kToAsset / 2 - h / 2 - c.Px(3);
+           c.RoundRect(0, top - h * 0.45f, w, h * 0.9f, h * 0.3f);
+           c.FillAndStroke(art::Darker(art::kSlate, 0.3f));
+           c.Ellipse(0, top, w, h);
+           c.FillAndStroke(art::kSlate);
+           c.DrawSign(Sign::Lock, 0, top + 0.035f, 0.045f, art::Mix(art::kCream, art::kSlate, 0.4f));
+         });
+
+    // The row's strip in its team's roster: where the name is written, or a lock.
+    const f32 sx = place.nameX * kToAsset, sy = (place.nameY + kTextRise) * kToAsset;
+    const f32 sw = 0.5f * kToAsset, sh = 0.06f * kToAsset;
+    Part(desc, "kNameStrip" + n + "Clip", r.slot, {0, 1}, sx, sy, sw, sh, [](Canvas& c) {
+      c.RoundRect(0, 0, c.Width() - c.Px(4), c.Height() - c.Px(4), (c.Height() - c.Px(4)) / 2);
+      c.Fill(art::kInk, 0.72f);
+      c.Stroke(art::kSky, 0.7f, 0.8f);
+    });
+    Part(desc, "kClosedStrip" + n + "Clip", r.slot, {2, 3}, sx, sy, sw, sh, [](Canvas& c) {
+      c.RoundRect(0, 0, c.Width() - c.Px(4), c.Height() - c.Px(4), (c.Height() - c.Px(4)) / 2);
+      c.Fill(art::Darker(art::kSlate, 0.4f), 0.8f);
+      c.DrawSign(Sign::Lock, 0, 0, c.Height() * 0.6f, art::Mix(art::kCream, art::kSlate, 0.5f));
+    });
+
+    // The spotlight and the empty pedestal's invitation: the up clip turns the light on, the down
+    // clip off; the invitation shows while the light is off.
+    const f32 lightTop = 0.62f * kToAsset, lightBottom = py;
+    const f32 lw = 0.34f * kToAsset, lh = lightTop - lightBottom + 0.02f;
+    const f32 ly = (lightTop + lightBottom) / 2;
+    // The invitation's plus stands on the side away from the team mate's row.
+    const f32 away = (i == 0 || i == 3) ? 1.0f : -1.0f;
+    auto light = [=](f32 t) {
+      return [=](Canvas& c) {
+        const f32 h = c.Height(), w = c.Width();
+        if (t <= 0) {
+          // A pale outline of a figure standing on the pedestal, with a plus at its side.
+          const f32 feet = -h / 2 + 0.012f, tall = kFigureH * kToAsset;
+          const u32 ghost = art::Mix(art::kSlate, art::kSky, 0.3f);
+          c.RoundRect(0, feet + tall * 0.33f, tall * 0.36f, tall * 0.56f, tall * 0.1f);
+          c.Fill(ghost, 0.45f);
+          c.Stroke(art::kInk, 1, 0.6f);
+          c.Ellipse(0, feet + tall * 0.8f, tall * 0.4f, tall * 0.4f);
+          c.Fill(ghost, 0.45f);
+          c.Stroke(art::kInk, 1, 0.6f);
+          const f32 bx = away * tall * 0.3f, by = feet + tall * 0.42f;
+          c.Ellipse(bx, by, 0.032f, 0.032f);
+          c.FillAndStroke(art::kAmber);
+          c.DrawSign(Sign::Plus, bx, by, 0.018f, art::kInk);
+          return;
+        }
+        c.Polygon({{-0.025f, h / 2}, {0.025f, h / 2}, {w / 2 - c.Px(2), -h / 2 + 0.012f},
+                   {-w / 2 + c.Px(2), -h / 2 + 0.012f}});
+        c.FillVertical(art::kCream, art::Lighter(art::kAmber, 0.5f), 0.05f + 0.17f * t);
+        c.Ellipse(0, -h / 2 + 0.012f, w - c.Px(4), 0.03f);
+        c.Fill(art::Lighter(art::kAmber, 0.6f), 0.35f * t);
+      };
+    };
+    std::vector<ClipArt> on, off;
+    for (u16 f = 0; f < kLightFrames; ++f) {
+      on.push_back(light(f32(f) / f32(kLightFrames - 1)));
+      off.push_back(light(1.0f - f32(f) / f32(kLightFrames - 1)));
+    }
+    for (auto [clip, frame, pictures] : {std::tuple{r.up, u16(0), &on}, std::tuple{r.down, u16(1), &off}}) {
+      AnimClipSpec* c = Find(desc, clip);
+      c->frames = kLightFrames;
+      c->playing = c->loop = false;
+      look::FramePictures(desc, clip, 0, 0, lw, lh, *pictures);
+      ShowOn(desc, clip, r.slot, {frame}, px, ly);
+      look::Raise(desc, clip);
+    }
+    // The lights are drawn before the pedestals so a figure's feet stand on the pedestal's top.
+    look::Raise(desc, "kPedestal" + n + "Clip");
+  }
+}
+
+// The lobby's foreground (MenuMultiplayerLobby_FG, scale 2, in front of the figures; its piece puts
+// kMainClip on frame 1 when it loads). k4SelectClip's frame is the row the cursor is on: an amber
+// ring round that row's pedestal and the pointing hand beside its figure, from the side away from
+// its team mate.
+void DescribeLobbyForeground(AnimAssetSpec* desc) {
+  DrawnAt(desc, 2);
+  desc->width = 1.78f, desc->height = 1.0f;
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  AnimClipSpec* select = Find(desc, "k4SelectClip");
+  if (!main || !select) return;
+  main->frames = 2;
+  main->playing = main->loop = false;
+  main->bare = true;
+  select->frames = 4;
+  select->playing = select->loop = false;
+  select->bare = true;
+  constexpr f32 kToAsset = 0.5f;
+  for (u16 i = 0; i < 4; ++i) {
+    const LiveLobbyMenuNode::RowPlace& place = LiveLobbyMenuNode::kRowPlaces[i];
+    const f32 px = place.pieceX * kToAsset, py = place.pieceY * kToAsset;
+    const std::string n = std::to_string(i);
+    Part(desc, "kSelectRing" + n + "Clip", "k4SelectClip", {i}, px, py - 0.006f, 0.16f, 0.06f, [](Canvas& c) {
+      c.Ellipse(0, 0, c.Width() - c.Px(10), c.Height() - c.Px(10));
+      c.Stroke(art::kInk, 3.2f);
+      c.Ellipse(0, 0, c.Width() - c.Px(10), c.Height() - c.Px(10));
+      c.Stroke(art::kAmber, 2.0f);
+    });
+    // Rows 0 and 2 stand nearer the middle: the hand comes from the middle's side; rows 1 and 3
+    // from the screen's edge.
+    const f32 toward = (i == 0 || i == 3) ? 1.0f : -1.0f;  // +1: the hand is right of the figure
+    Part(desc, "kSelectHand" + n + "Clip", "k4SelectClip", {i}, px + toward * 0.075f, py + 0.07f, 0.1f, 0.1f,
+         [toward](Canvas& c) { c.PointingHand(-toward * 0.03f, 0, 0.05f, -toward, 0); });
+  }
+}
+
 }  // namespace
 
 void DescribeFrontEndAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, const ArtTexts& texts) {
@@ -738,6 +964,8 @@ void DescribeFrontEndAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, con
   else if (name == "WorkingTitlePiece") DescribeTitle(desc, texts);
   else if (name == "CurtainsPiece") DescribeCurtains(desc);
   else if (name == "MenuBlueprintPiece") DescribeBlueprint(desc, texts);
+  else if (name == "MenuMultiplayerLobbyPiece") DescribeLobby(desc);
+  else if (name == "MenuMultiplayerLobbyFGPiece") DescribeLobbyForeground(desc);
 }
 
 }  // namespace datagen

@@ -767,6 +767,52 @@ void DescribeCardBackdrop(AnimAssetSpec* desc) {
   Find(desc, "kBoardClip")->pixelsPerUnit = 360;
 }
 
+// The achievements page's medals, on the player cards' asset (the page lies on the same board):
+// kAchievementIconClip, at the asset's origin, shows nothing in frame 0, achievement i's medal in
+// frame 1 + i and the same medal greyed and locked in frame 31 + i; the page draws it once per row.
+void DescribeAchievementMedals(AnimAssetSpec* desc) {
+  struct Medal {
+    Sign sign;
+    u32 colour;
+  };
+  static const Medal kMedals[30] = {
+      {Sign::Star, art::kAmber},     {Sign::Flag, art::kSky},     {Sign::Note, art::kLeaf},
+      {Sign::Person, art::kSky},     {Sign::People, art::kLeaf},  {Sign::Person, art::kCoral},
+      {Sign::People, art::kCoral},   {Sign::Heart, art::kCoral},  {Sign::Crown, art::kAmber},
+      {Sign::Crown, art::kLeaf},     {Sign::Trophy, art::kAmber}, {Sign::Gear, art::kSky},
+      {Sign::Question, art::kLeaf},  {Sign::Key, art::kAmber},    {Sign::Gem, art::kSky},
+      {Sign::Door, art::kCoral},     {Sign::Bubble, art::kSky},   {Sign::Flag, art::kLeaf},
+      {Sign::Shield, art::kSky},     {Sign::Swap, art::kLeaf},    {Sign::Globe, art::kSky},
+      {Sign::Cross, art::kCoral},    {Sign::Skull, art::kCoral},  {Sign::Hand, art::kAmber},
+      {Sign::Shield, art::kAmber},   {Sign::Sword, art::kAmber},  {Sign::Heart, art::kSky},
+      {Sign::Lock, art::kCoral},     {Sign::Film, art::kLeaf},    {Sign::Controller, art::kAmber},
+  };
+  constexpr u16 kFrames = 61;
+  constexpr f32 kSize = 0.065f;  // asset units: 0.13 of the view at the page's scale 2
+  const std::string clip = look::Add(desc, "kAchievementIconClip");
+  std::vector<ClipArt> pictures = look::PerFrame(kFrames, [](Canvas& c, u16 f) {
+    if (f == 0) return;
+    const bool held = f <= 30;
+    const Medal& m = kMedals[(f - 1) % 30];
+    const f32 r = kSize * 0.46f;
+    // A medal: a rim in the achievement's colour round a dark face with its sign; greyed with a
+    // lock while it is not held.
+    const u32 rim = held ? m.colour : art::kSlate;
+    c.Ellipse(0, 0, r * 2, r * 2);
+    c.FillAndStroke(rim);
+    c.Ellipse(0, 0, r * 1.55f, r * 1.55f);
+    c.FillVertical(art::Mix(art::kDusk, art::kSky, held ? 0.35f : 0.1f), art::kDusk);
+    c.Stroke(art::kInk, 0.8f);
+    c.DrawSign(m.sign, 0, 0, r * 1.05f, held ? m.colour : art::Mix(art::kSlate, art::kDusk, 0.3f));
+    if (!held) c.DrawSign(Sign::Lock, r * 0.62f, -r * 0.62f, r * 0.7f, art::kSlate);
+  });
+  look::FramePictures(desc, clip, 0, 0, kSize + 0.01f, kSize + 0.01f, pictures);
+  AnimClipSpec* medal = Find(desc, clip);
+  medal->frames = kFrames;
+  medal->playing = medal->loop = false;
+  look::ShowOn(desc, clip, "kMainClip");
+}
+
 // The player cards (Scorecards, scale 2), drawn over the boards' backdrop on the profile page and on
 // the statistics page alike: the other player's card (view x 0.21 to 1.2, y 0.52 to -0.85) only
 // when there is one (kNoPlayerClip 1), and the statistics' scroll bar at the right edge
@@ -808,6 +854,7 @@ void DescribeScorecards(AnimAssetSpec* desc) {
     });
     Find(desc, "kScrollThumbClip")->shownAt = at;
   }
+  DescribeAchievementMedals(desc);
 }
 
 // The list piece (MenuPlaylistChoice, scale 2.25 x 1.48 at 0.1 below the middle). kMainClip's frame
@@ -930,21 +977,212 @@ void DescribeSignIn(AnimAssetSpec* desc) {
     if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
 }
 
-// The heads not owned yet (tradingpost_questionmarkheads, scale 0.5 on the cards): a question mark
-// in each family's frame.
+// The things not owned yet and the trade menu's marks (tradingpost_questionmarkheads, drawn at 0.25
+// in the head gallery and at 1 in the trade menu's cells, 0.24 apart): frames 0-4 a question mark in
+// each head family's shape; 5 the mark over an item the other side owns already (a veil with a
+// check); 6 the mark of the item the partner would like (an amber ring with a star); 7 a weapon
+// place past the last weapon; 8 gems and 9 yarn not held (their shapes); 10 a weapon not owned.
+// They stand where the heads beside them stand: a head drawn at a point shows above it (its place
+// on the idle puppet), as the menu's weapons and gems are drawn above their cells' points, so the
+// pictures sit kLift above the piece's origin, at a head's size.
 void DescribeUnknownHeads(AnimAssetSpec* desc) {
   DrawnAt(desc, 0.5f);
   desc->width = 0.2f, desc->height = 0.2f;
   desc->pixelsPerUnit = 300;
   AnimClipSpec* clip = Find(desc, "kHeadFrameClip");
   if (!clip) return;
+  constexpr f32 kSize = 0.11f, kLift = 0.16f;
+  auto question = [](Canvas& c, f32 y = 0) { c.Text("?", 0, y, 0.065f, art::kSlate, Align::Centre, 0.5f); };
   std::vector<ClipArt> frames;
-  for (u32 f = 0; f < clip->frames; ++f)
-    frames.push_back([f](Canvas& c) {
-      HeadShapePicture(c, f % 5, 0.16f);
-      c.Text("?", 0, 0, 0.09f, art::kSlate, Align::Centre, 0.5f);
-    });
-  look::FramePictures(desc, "kHeadFrameClip", 0, 0, 0.2f, 0.2f, frames);
+  for (u32 f = 0; f < clip->frames; ++f) {
+    switch (f) {
+      case 5:
+        frames.push_back([](Canvas& c) {
+          c.RoundRect(0, 0, kSize, kSize, kSize * 0.2f);
+          c.Fill(art::kInk, 0.45f);
+          cairo_new_path(c.Cr());
+          c.Ellipse(kSize * 0.3f, -kSize * 0.3f, kSize * 0.42f, kSize * 0.42f);
+          c.FillAndStroke(art::kSlate);
+          c.DrawSign(art::Sign::Check, kSize * 0.3f, -kSize * 0.3f, kSize * 0.26f, art::kCream);
+        });
+        break;
+      case 6:
+        frames.push_back([](Canvas& c) {
+          c.RoundRect(0, 0, kSize * 1.02f, kSize * 1.02f, kSize * 0.22f);
+          c.Stroke(art::kInk, 1.5f);
+          c.Stroke(art::kAmber, 0.9f);
+          cairo_new_path(c.Cr());
+          c.Ellipse(kSize * 0.38f, kSize * 0.38f, kSize * 0.4f, kSize * 0.4f);
+          c.FillAndStroke(art::kAmber);
+          c.DrawSign(art::Sign::Star, kSize * 0.38f, kSize * 0.38f, kSize * 0.24f, art::kCream);
+        });
+        break;
+      case 7:
+        frames.push_back([](Canvas& c) {
+          c.RoundRect(0, 0, kSize * 0.9f, kSize * 0.9f, kSize * 0.2f);
+          c.FillAndStroke(art::Mix(art::kSlate, art::kCream, 0.35f));
+          c.DrawSign(art::Sign::Cross, 0, 0, kSize * 0.4f, art::kSlate);
+        });
+        break;
+      case 8:
+      case 9:
+        frames.push_back([f, question](Canvas& c) {
+          if (f == 8) {
+            c.Polygon({{0, kSize * 0.55f}, {kSize * 0.5f, kSize * 0.1f}, {0, -kSize * 0.55f}, {-kSize * 0.5f, kSize * 0.1f}});
+          } else {
+            c.Ellipse(0, 0, kSize, kSize);
+          }
+          c.FillAndStroke(0xF7F3EA);
+          if (f == 9) {
+            // A ball of yarn: its strands across, inside the ball.
+            cairo_save(c.Cr());
+            c.Ellipse(0, 0, kSize * 0.92f, kSize * 0.92f);
+            cairo_clip(c.Cr());
+            for (f32 k : {-0.22f, 0.0f, 0.22f}) {
+              cairo_new_path(c.Cr());
+              cairo_move_to(c.Cr(), -kSize * 0.42f, kSize * (k - 0.18f));
+              cairo_curve_to(c.Cr(), -kSize * 0.1f, kSize * (k + 0.12f), kSize * 0.1f, kSize * (k + 0.12f), kSize * 0.42f,
+                             kSize * (k + 0.2f));
+              c.Stroke(art::Mix(art::kSlate, 0xF7F3EA, 0.5f), 0.6f);
+            }
+            cairo_restore(c.Cr());
+            cairo_new_path(c.Cr());
+          }
+          question(c, f == 8 ? kSize * 0.04f : 0);
+        });
+        break;
+      case 10:
+        frames.push_back([question](Canvas& c) {
+          c.RoundRect(0, 0, kSize * 0.95f, kSize * 0.95f, kSize * 0.2f);
+          c.FillAndStroke(0xF7F3EA);
+          c.DrawSign(art::Sign::Sword, 0, 0, kSize * 0.55f, art::Mix(art::kSlate, 0xF7F3EA, 0.55f));
+          question(c);
+        });
+        break;
+      default:
+        frames.push_back([f, question](Canvas& c) {
+          HeadShapePicture(c, f % 5, kSize);
+          question(c);
+        });
+        break;
+    }
+  }
+  look::FramePictures(desc, "kHeadFrameClip", 0, kLift, 0.2f, 0.2f, frames);
+}
+
+// The trade menu's television, drawn through the screen camera at 2.5 times its size once it has
+// grown from the trading post to the middle of the screen. Its measures are those of the screen at
+// full size. The menu draws 9 columns and 7 rows of cells 0.24 and 0.245 apart, the selected one's
+// point at (0.11, -0.032), each cell's picture 0.16 above its point; the window shows the middle 7
+// columns and 5 rows, the others scroll in and out under the cabinet. The title goes on the
+// cabinet's top bar (white, just above y 0.75), the prompt bar along the screen's foot.
+namespace tvmenu {
+constexpr f32 kScale = 2.5f;
+constexpr f32 kWindowLeft = -0.73f, kWindowRight = 0.95f, kWindowTop = 0.74f, kWindowBottom = -0.49f;
+constexpr f32 kLeft = -1.14f, kRight = 1.34f, kTop = 1.02f, kBottom = -0.82f;
+constexpr f32 kSelectedX = 0.11f, kSelectedY = -0.032f + 0.16f, kCell = 0.2f;
+// Screen measures in the asset's units.
+constexpr f32 U(f32 screen) { return screen / kScale; }
+}  // namespace tvmenu
+
+// TVFrame2, behind the cells (mirrored on a right-side post): the dark glass of the screen, wider
+// than the window either way, with faint scan lines.
+void DescribeTradeMenuScreen(AnimAssetSpec* desc) {
+  using namespace tvmenu;
+  DrawnAt(desc, kScale);
+  const f32 w = U(2.04f), h = U(1.36f), y = U(0.125f);
+  desc->width = w + U(0.1f), desc->height = h + U(0.1f);
+  look::Part(desc, "kGlassClip", "", {}, 0, y, w + U(0.06f), h + U(0.06f), [w, h](Canvas& c) {
+    c.RoundRect(0, 0, w, h, U(0.08f));
+    c.FillVertical(art::Mix(art::kNight, art::kTeal, 0.18f), art::kNight);
+    cairo_new_path(c.Cr());
+    for (f32 line = -h / 2 + U(0.03f); line < h / 2; line += U(0.045f)) {
+      c.RoundRect(0, line, w - U(0.1f), c.Px(1.2f), 0);
+      c.Fill(art::kSky, 0.06f);
+    }
+    cairo_new_path(c.Cr());
+  });
+}
+
+// TVFrame, over the cells: the cabinet around the window (a speaker grille at its left, two knobs at
+// its right), an amber ring around the selected cell, and the static that plays once when the menu
+// turns between offering and wanting (kStaticClip, over the window; nothing in its first frame, where
+// it rests, nor in its last).
+void DescribeTradeMenuCabinet(AnimAssetSpec* desc) {
+  using namespace tvmenu;
+  DrawnAt(desc, kScale);
+  const f32 cx = U((kLeft + kRight) / 2), cy = U((kTop + kBottom) / 2);
+  const f32 w = U(kRight - kLeft), h = U(kTop - kBottom);
+  desc->width = w + U(0.1f), desc->height = h + U(0.1f);
+  const f32 wl = U(kWindowLeft), wr = U(kWindowRight), wt = U(kWindowTop), wb = U(kWindowBottom);
+  look::Part(desc, "kCabinetClip", "", {}, cx, cy, w + U(0.08f), h + U(0.08f), look::InView(cx, cy, [=](Canvas& c) {
+    cairo_t* cr = c.Cr();
+    const f32 r = U(0.1f), wr0 = U(0.05f);
+    // A rounded box added to the path (the cabinet and its opening make one path, filled even-odd).
+    auto box = [cr](f64 x, f64 y, f64 bw, f64 bh, f64 br) {
+      const f64 x0 = x - bw / 2, x1 = x + bw / 2, y0 = y - bh / 2, y1 = y + bh / 2;
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x1 - br, y1 - br, br, 0, M_PI / 2);
+      cairo_arc(cr, x0 + br, y1 - br, br, M_PI / 2, M_PI);
+      cairo_arc(cr, x0 + br, y0 + br, br, M_PI, 1.5 * M_PI);
+      cairo_arc(cr, x1 - br, y0 + br, br, 1.5 * M_PI, 2 * M_PI);
+      cairo_close_path(cr);
+    };
+    auto cabinet = [&](f32 dx, f32 dy) {
+      cairo_new_path(cr);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      box(cx + dx, cy + dy, w, h, r);
+      box((wl + wr) / 2 + dx, (wt + wb) / 2 + dy, wr - wl, wt - wb, wr0);
+    };
+    cabinet(c.Px(3), -c.Px(5));
+    c.Fill(art::kInk, 0.35f);
+    cabinet(0, 0);
+    c.FillVertical(art::kDuskLight, art::kDusk);
+    c.Stroke(art::kInk, 1.4f);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(cr);
+    // The window's rim, inside the opening.
+    c.RoundRect((wl + wr) / 2, (wt + wb) / 2, wr - wl - c.Line(), wt - wb - c.Line(), wr0);
+    c.Stroke(art::Lighter(art::kDusk, 0.3f), 0.8f, 0.8f);
+    cairo_new_path(cr);
+    // The speaker at the left: slots.
+    const f32 sx = (U(kLeft) + wl) / 2;
+    for (u32 k = 0; k < 7; ++k) {
+      c.RoundRect(sx, U(0.47f) - U(0.11f) * f32(k), (wl - U(kLeft)) * 0.55f, U(0.035f), U(0.017f));
+      c.Fill(art::kInk, 0.55f);
+    }
+    cairo_new_path(cr);
+    // The knobs at the right.
+    const f32 kx = (wr + U(kRight)) / 2;
+    for (f32 ky : {U(0.43f), U(0.01f)}) {
+      c.Ellipse(kx, ky, U(0.2f), U(0.2f));
+      c.FillAndStroke(art::kCream);
+      c.RoundRect(kx, ky + U(0.045f), U(0.025f), U(0.08f), U(0.01f));
+      c.Fill(art::kInk);
+      cairo_new_path(cr);
+    }
+    // The selected cell, always at the window's middle.
+    c.Ring(U(kSelectedX), U(kSelectedY), U(kCell), U(kCell), U(0.04f), art::kAmber);
+  }));
+  AnimClipSpec* stat = Find(desc, "kStaticClip");
+  if (!stat) return;
+  const u16 frames = stat->frames;
+  look::Raise(desc, "kStaticClip");
+  look::FramePictures(desc, "kStaticClip", (wl + wr) / 2, (wt + wb) / 2, wr - wl, wt - wb,
+                      look::PerFrame(frames, [=](Canvas& c, u16 f) {
+                        // Nothing at rest (frame 0) and by the last frame.
+                        if (f == 0 || f + 1 >= frames) return;
+                        const f32 strength = 1.0f - f32(f - 1) / f32(frames - 2);
+                        const f32 ww = wr - wl, hh = wt - wb;
+                        // Snow in streaks, thinning out as it runs.
+                        for (u32 k = 0; k < 1800; ++k) {
+                          const f32 x = (look::Hash01(k, f) - 0.5f) * ww, y = (look::Hash01(k + 977, f) - 0.5f) * hh;
+                          const f32 grey = look::Hash01(k + 3301, f);
+                          c.RoundRect(x, y, c.Px(4 + 10 * look::Hash01(k + 71, f)), c.Px(3), 0);
+                          c.Fill(art::Mix(art::kInk, 0xFFFFFF, grey), 0.9f * strength);
+                        }
+                        cairo_new_path(c.Cr());
+                      }));
 }
 
 // ---- Smaller pieces of the menus and the HUD ----
@@ -1996,9 +2234,8 @@ void DescribeHelpIcon(AnimAssetSpec* desc) {
   });
 }
 
-// A front-end asset no menu of the game draws yet (the online lobby's panels, the editor's pause
-// menu, the user-content pages, the gift shop's pop-up, the text wheel): a board of its area on the
-// root's first track, so whatever shows it shows a page and no stray shapes.
+// A front-end asset that no describer draws: a board of its area on the root's first track, so
+// whatever shows it shows a page and no stray shapes.
 void DescribePlainPage(AnimAssetSpec* desc) {
   bool anyPicture = false;
   for (const auto& clip : desc->clips) anyPicture |= !clip.bare;
@@ -2036,6 +2273,8 @@ void DescribeFrontPageAsset(const AssetRecordInfo& info, AnimAssetSpec* desc, co
   else if (name == "MenuSearchingPiece") DescribeSearching(desc);
   else if (name == "SignInMenuPiece") DescribeSignIn(desc);
   else if (name == "TradingPostQMPiece") DescribeUnknownHeads(desc);
+  else if (name == "TVFramePiece") DescribeTradeMenuCabinet(desc);
+  else if (name == "TVFrame2Piece") DescribeTradeMenuScreen(desc);
   else if (name == "HudTugOfWarPiece") DescribeTugOfWar(desc);
   else if (name == "CampaignMenuPiece") DescribeChapterCard(desc, texts);
   else if (name == "PlayerIndicatorPiece") DescribePlayerIndicator(desc);

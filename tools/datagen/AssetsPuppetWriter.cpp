@@ -870,8 +870,9 @@ void DescribePuppet(AnimAssetSpec* desc) {
       for (u32 f = 0; f < ready->frames; ++f)
         icons.push_back([f](Canvas& c) {
           c.DrawSign(Sign::Bubble, 0, 0, 0.07f, art::kCream);
-          c.DrawSign(f == 1 ? Sign::Check : f == 0 ? Sign::Controller : Sign::Clock, 0, 0.006f, 0.032f,
-                     f == 1 ? art::kLeaf : art::kSky);
+          // Frame 0 ready, 1 not ready yet, 2 asking for the other team.
+          c.DrawSign(f == 0 ? Sign::Check : f == 1 ? Sign::Controller : Sign::Swap, 0, 0.006f, 0.032f,
+                     f == 0 ? art::kLeaf : art::kSky);
         });
       look::FramePictures(desc, "kReadyStatesClip", 0.02f, kHeadY + kHeadSize / 2 + 0.049f, 0.09f, 0.08f, icons);
     }

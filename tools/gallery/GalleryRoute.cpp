@@ -7,12 +7,14 @@
 #include <string>
 #include <memory>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 #include <vector>
 
 #include "LevelShots.h"
+#include "LobbyGuest.h"
 #include "ScoreSheets.h"
 #include "Pieces/AssetFactory.h"
 
@@ -33,7 +35,6 @@
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/VirtualKeys.h"
 #include "Nodes/EditorNodes/EditorEntryMenus.h"
-#include "Nodes/EditorNodes/EditorGameNode.h"
 #include "Nodes/EditorNodes/EditorNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -46,10 +47,19 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
+#include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/StringTable.h"
+#include "Nodes/GameNodes/LiveSessionNode.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
+#include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/LoadPlaylistMenuNode.h"
 #include "Nodes/MenuNodes/LoadUGCMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
+#include "Nodes/MenuNodes/PlaylistMenuNode.h"
+#include "Nodes/MenuNodes/SearchMenuNode.h"
+#include "Online/PlaylistRecord.h"
+#include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Pieces/AssetFactory.h"
@@ -236,20 +246,50 @@ std::function<bool()> AnsweringNotices(std::function<bool()> until) {
     return until();
   };
 }
-// The editor game of the running local session (null when there is none).
-EditorGameNode* EditorGame() {
+// The local game of the running local session (null when there is none).
+LocalGameNode* EditorGame() {
   if (!UpdateList) return nullptr;
   for (void* item = UpdateList->Begin(nullptr); item; item = UpdateList->Next())
     if (auto* session = dynamic_cast<LocalSessionNode*>(static_cast<ObjectNode*>(item)))
-      return dynamic_cast<EditorGameNode*>(session->GetGameNode());
+      return dynamic_cast<LocalGameNode*>(session->GetGameNode());
   return nullptr;
 }
-EditorPauseMenuNode* EditorPause() { return EditorGame() ? EditorGame()->GetPauseMenu() : nullptr; }
+EditorPauseMenuNode* EditorPause() {
+  return EditorGame() ? dynamic_cast<EditorPauseMenuNode*>(EditorGame()->GetEditorPauseMenu()) : nullptr;
+}
 
 TitleMenuNode* Title() { return static_cast<TitleMenuNode*>(FindNode("TitleMenuNode")); }
 PrimaryMenuNode* MainMenu() { return static_cast<PrimaryMenuNode*>(FindNode("PrimaryMenuNode")); }
+LiveLobbyMenuNode* Lobby() { return static_cast<LiveLobbyMenuNode*>(FindNode("LiveLobbyMenuNode")); }
+// The second player of the online lobby's pictures.
+std::unique_ptr<LobbyGuest> g_Guest;
+
+// Writes a playlist of the player's own into the cloud folder: `levels` levels, each a level of
+// the mode its function gives (only the playlist manager's questions read them).
+void WriteOwnPlaylist(const char* file, const char16_t* name, u32 levels, u8 (*modeOf)(u32)) {
+  auto record = std::make_unique<PlaylistRecord>();
+  record->m_Version = kPlaylistVersion;
+  record->m_LevelCount = u8(levels);
+  for (u32 i = 0; name[i] && i + 1 < kPlaylistNameLength; ++i) record->m_Name[i] = name[i];
+  for (u32 i = 0; i < levels && i < kPlaylistMaxLevels; ++i) {
+    const std::u16string level = u"Stage " + std::u16string(1, char16_t(u'A' + i));
+    for (u32 k = 0; k < level.size() && k + 1 < kPlaylistNameLength; ++k) record->m_LevelNames[i][k] = level[k];
+    record->m_Levels[i].m_Size = 64;
+    record->m_Levels[i].m_Data[kMapWidthByte] = 20;
+    record->m_Levels[i].m_Data[kMapHeightByte] = 12;
+    record->m_Levels[i].m_Data[kMapGameModeByte] = modeOf(i);
+  }
+  std::ofstream out(CloudFolder() / file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(record.get()), std::streamsize(sizeof(PlaylistRecord)));
+}
+PlaylistMenuNode* Manager() { return static_cast<PlaylistMenuNode*>(FindNode("PlaylistMenuNode")); }
 
 }  // namespace
+
+void EndRoute() {
+  g_EachFrame = nullptr;
+  g_Guest.reset();
+}
 
 std::vector<Action> BuildRoute() {
   Route r;
@@ -287,6 +327,19 @@ std::vector<Action> BuildRoute() {
   r.Key(kEscape);
   backToList();
 
+  // Achievements: the game's own page, with a few of them held.
+  r.Call([] {
+    if (g_PlatformDashboard)
+      for (u32 held : {0u, 3u, 8u, 10u, 19u}) g_PlatformDashboard->SetAchievement(0, held);
+  });
+  r.Click(-0.125f, -0.76f);
+  open("AchievementsMenuNode");
+  r.Shot("achievements");
+  r.Key(kDown, 14).Key(kDown, 14).Key(kDown, 14).Key(kDown, kSettle).Shot("achievements-scrolled");
+  r.Key(kEscape);
+  backToList();
+  r.Move(-0.315f, -0.165f);  // the highlight back on Local Game
+
   // Local Game: story or arena, the difficulty and the player set-up of the story (one player).
   r.Key(kEnter, 30).Key(kEnter);
   open("CampaignArenaMenuNode");
@@ -322,8 +375,20 @@ std::vector<Action> BuildRoute() {
    })
       .Wait(kSettle)
       .Shot("pause-menu");
-  // Exit Game is the last of the nine entries; its question, then No (the answer first shown).
+  // Exit Game is the last of the nine entries; its question with each answer highlighted. Back
+  // leaves a question for the menu's first entry.
   r.Key(kDown).Key(kDown).Key(kRight).Key(kRight).Key(kEnter, kSettle).Shot("pause-exit-question");
+  r.Key(kRight, kSettle).Shot("pause-exit-question-exit");
+  r.Key(kEscape, 30);
+  // Reset Level (the first of the bottom row) and Exit Level (the middle one), each answer.
+  r.Key(kDown).Key(kDown).Key(kEnter, kSettle).Shot("pause-reset-question");
+  r.Key(kRight, kSettle).Shot("pause-reset-question-reset");
+  r.Key(kEscape, 30);
+  r.Key(kDown).Key(kDown).Key(kRight).Key(kEnter, kSettle).Shot("pause-exit-level-question");
+  r.Key(kRight, kSettle).Shot("pause-exit-level-question-exit");
+  r.Key(kEscape, 30);
+  // And the Exit Game question again, answered No, as the walk goes on.
+  r.Key(kDown).Key(kDown).Key(kRight).Key(kRight).Key(kEnter, kSettle);
   r.WaitFor("the game resumed", [] {
     auto* pause = static_cast<BaseMenuNode*>(FindNode("LocalPauseMenuNode"));
     LocalGameNode* game = Game();
@@ -421,6 +486,89 @@ std::vector<Action> BuildRoute() {
   });
   backToList();
 
+  // The online lobby: this program hosts an arena match (its playlist loader starts the session and
+  // the lobby, as the host's player set-up leads there), and a second player on this machine joins
+  // it and is ready. Then the lobby's help page and its leave question, each answer, and leaving.
+  r.Call([] {
+    if (GameSetup* setup = NewGameSetup(0)) {
+      setup->m_OnlineMode = kOnlineModeHost;
+      setup->m_GameType = kGameTypeGrabGold;
+      setup->m_GameStyle = kGameStyleVersus;
+      // The lobby opens a main menu of its own when it is left.
+      delete MainMenu();
+      new LoadPlaylistMenuNode(MainRenderer, setup);
+    }
+  });
+  r.WaitFor("the online lobby", [] {
+    LiveLobbyMenuNode* lobby = Lobby();
+    return lobby && lobby->GetState() == LiveLobbyMenuNode::kStateLobby && lobby->GetSession() &&
+           lobby->GetSession()->GetLobbyId() != 0 && CurtainMgrNode::IsOpen();
+  });
+  r.Call([] {
+    g_Guest = std::make_unique<LobbyGuest>();
+    if (Lobby() && !g_Guest->Join(Lobby()->GetSession()->GetLobbyId(), kGameTypeGrabGold))
+      std::fprintf(stderr, "gallery: the second player could not join the lobby\n");
+    g_EachFrame = [] {
+      if (g_Guest) g_Guest->Step();
+    };
+  });
+  r.WaitFor("the second player in the lobby", [] {
+    return g_Guest && g_Guest->IsJoined() && Lobby() && Lobby()->GetRow(2).entry >= 0;
+  });
+  r.Call([] { g_Guest->SetReady(true); });
+  r.Wait(kSettle).Shot("online-lobby");
+  r.Key(0xDB, kSettle).Shot("online-lobby-help");  // '[', the controls' key
+  r.Key(kEscape, 30);
+  r.Key(kEscape, kSettle).Shot("online-lobby-leave");
+  r.Key(kRight, kSettle).Shot("online-lobby-leave-exit");
+  r.Key(kEnter);
+  r.WaitFor("the main menu after the lobby", [] { return !Lobby() && MainMenu(); });
+  r.Call([] {
+    if (g_Guest) g_Guest->Leave();
+  });
+  r.Wait(30).Call([] {
+    g_EachFrame = nullptr;
+    g_Guest.reset();
+  });
+  backToList();
+
+  // The lobby search of a player joining, as the player set-up opens it, with the second player's
+  // public lobby found; its help page.
+  r.Call([] {
+    g_Guest = std::make_unique<LobbyGuest>();
+    if (!g_Guest->Host(kGameTypeGrabGold)) std::fprintf(stderr, "gallery: the second player could not host\n");
+    g_EachFrame = [] {
+      if (g_Guest) g_Guest->Step();
+    };
+  });
+  r.WaitFor("the second player's lobby", [] { return g_Guest && g_Guest->IsJoined() && g_Guest->GetLobbyId() != 0; });
+  r.Call([] {
+    if (GameSetup* setup = NewGameSetup(0)) {
+      setup->m_OnlineMode = kOnlineModeJoin;
+      setup->m_GameType = kGameTypeGrabGold;
+      setup->m_GameStyle = kGameStyleVersus;
+      delete MainMenu();
+      new SearchMenuNode(MainRenderer, setup);
+    }
+  });
+  auto search = [] { return static_cast<SearchMenuNode*>(FindNode("SearchMenuNode")); };
+  r.WaitFor("the search's list", [search] {
+    return search() && search()->GetState() == SearchMenuNode::kStateList && search()->GetInputDelay() == 0;
+  });
+  r.Wait(kSettle).Shot("online-search");
+  r.Key(0xDB, kSettle).Shot("online-search-help");  // '[', the controls' key
+  r.Key(kEscape);
+  r.Call([search] {
+    delete search();
+    if (g_Guest) g_Guest->Leave();
+    OpenPrimaryMenu(MainRenderer);
+  });
+  r.Wait(30).Call([] {
+    g_EachFrame = nullptr;
+    g_Guest.reset();
+  });
+  backToList();
+
   // Leaderboards, and from a player's line the statistics.
   r.Click(-0.48f, -0.76f);
   open("LeaderboardMenuNode");
@@ -486,7 +634,10 @@ std::vector<Action> BuildRoute() {
   });
   backToList();
   r.Call([] {
-    if (g_UnlockedMenuNode) g_UnlockedMenuNode->QueueNotice(0, u"A new head to wear!", u"Look for it in the player set-up.");
+    // The notice's lines come from the web service; the gallery shows two of the interface's own,
+    // in the language of the walk.
+    if (g_UnlockedMenuNode && g_StringTableA)
+      g_UnlockedMenuNode->QueueNotice(0, g_StringTableA->GetString(1024), g_StringTableA->GetString(1025));
   });
   r.Wait(kSettle).Shot("unlock-popup");
 
@@ -515,6 +666,59 @@ std::vector<Action> BuildRoute() {
   r.Click(0.3f, -0.1f);
   open("EditorModeMenuNode");
   r.Shot("editor-entry");
+
+  // The playlist manager with two playlists of the player's own (an arena playlist of three levels
+  // and a story of fifteen) and its questions: deleting, uploading, the unsaved moves, and a story's
+  // solo or co-op.
+  r.Call([] {
+    WriteOwnPlaylist("robins_arena", u"Robin's Arena", 3, [](u32) { return u8(3); });
+    WriteOwnPlaylist("robins_story", u"Robin's Story", 15, [](u32 i) { return u8(i >= 9 && i < 14 ? 7 : 0); });
+  });
+  auto managerAt = [](u32 state) {
+    return [state] { return Manager() && Manager()->GetState() == state && Manager()->GetInputDelay() == 0; };
+  };
+  r.Key(kRight).Key(kRight).Key(kEnter);
+  r.WaitFor("the playlist manager's list", managerAt(PlaylistMenuNode::kList)).Wait(kSettle).Shot("playlist-manager");
+  r.Key(kEnter);
+  r.WaitFor("the playlist's levels", managerAt(PlaylistMenuNode::kEdit)).Wait(kSettle).Shot("playlist-manager-edit");
+  r.Key('T');
+  r.WaitFor("the delete question", managerAt(PlaylistMenuNode::kAskDeletePlaylist)).Wait(kSettle).Shot("question-delete");
+  r.Key(kRight, kSettle).Shot("question-delete-yes");
+  r.Key(kLeft).Key(kEscape);
+  r.WaitFor("the playlist's levels again", managerAt(PlaylistMenuNode::kEdit));
+  r.Key('U');
+  r.WaitFor("the upload question", managerAt(PlaylistMenuNode::kAskUpload)).Wait(kSettle).Shot("question-upload");
+  r.Key(kLeft, kSettle).Shot("question-upload-no");
+  r.Key(kEscape);
+  r.WaitFor("the playlist's levels after the upload question", managerAt(PlaylistMenuNode::kEdit));
+  // A level moved: leaving asks about the unsaved move.
+  r.Key(kDown).Key(kEnter);
+  r.WaitFor("a level carried", managerAt(PlaylistMenuNode::kMoving));
+  r.Key(kRight).Key(kEnter);
+  r.WaitFor("the level put down", managerAt(PlaylistMenuNode::kEdit));
+  r.Key(kEscape);
+  r.WaitFor("the save question", managerAt(PlaylistMenuNode::kAskSave)).Wait(kSettle).Shot("question-save-discard");
+  r.Key(kRight, kSettle).Shot("question-save-discard-discard");
+  r.Key(kEnter);
+  r.WaitFor("the list after the discarded move", managerAt(PlaylistMenuNode::kList));
+  r.Key(kDown).Key(kEnter);
+  r.WaitFor("the story's levels", managerAt(PlaylistMenuNode::kEdit));
+  r.Key('U');
+  r.WaitFor("the solo or co-op question", managerAt(PlaylistMenuNode::kAskSoloOrCoop)).Wait(kSettle)
+      .Shot("question-solo-or-co-op");
+  r.Key(kRight, kSettle).Shot("question-solo-or-co-op-co-op");
+  r.Key(kEscape);
+  r.WaitFor("the story's levels again", managerAt(PlaylistMenuNode::kEdit));
+  r.Key(kEscape);
+  r.WaitFor("the manager's list again", managerAt(PlaylistMenuNode::kList));
+  r.Key(kEscape);
+  open("EditorModeMenuNode");
+  // The editor's first save below asks for a new playlist: none of the player's own is left.
+  r.Call([] {
+    std::error_code ec;
+    for (const char* file : {"robins_arena", "robins_story"}) std::filesystem::remove(CloudFolder() / file, ec);
+  });
+  r.Key(kLeft).Key(kLeft);
   r.Key(kEnter);
   open("EditorParamMenuNode");
   r.Key(kRight, 30).Shot("editor-size");
@@ -526,7 +730,7 @@ std::vector<Action> BuildRoute() {
   r.Key(kEnter);
   r.WaitFor("the editor", [] { return EditorGame() && EditorGame()->GetEditor() && CurtainMgrNode::IsOpen(); });
   r.Call([] {
-    EditorGameNode* game = EditorGame();
+    LocalGameNode* game = EditorGame();
     std::ifstream in(DataFolder() / "Levels/Samples/FirstSteps", std::ios::binary);
     const std::vector<u8> level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!game || level.empty() || !game->LoadEditorLevel(0, level.data(), u32(level.size()), u"First Steps")) return;
@@ -572,6 +776,36 @@ std::vector<Action> BuildRoute() {
       if (g_KeyboardHelper) g_KeyboardHelper->OnChar(c);
   });
   r.Wait(30).Shot("editor-text-entry");
+
+  // The editor's questions: leaving with unsaved changes (save, discard or cancel), and saving onto
+  // a slot of a playlist that holds a level there.
+  auto editorAt = [](u32 state) {
+    return [state] { return EditorPause() && EditorPause()->GetState() == state && EditorPause()->GetInputDelay() == 0; };
+  };
+  r.Key(kEscape);
+  r.WaitFor("the editor's pause menu after the name entry", editorAt(EditorPauseMenuNode::kMain));
+  r.Call([] { g_EditorLevelDirty = 1; });
+  {
+    const FloatRect& exit = EditorPauseMenuNode::kEntryAreas[EditorPauseMenuNode::kExitEditor];
+    r.Click((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2);
+  }
+  r.WaitFor("the leave question", editorAt(EditorPauseMenuNode::kAskLeave)).Wait(kSettle).Shot("editor-leave-question");
+  r.Key(kRight, kSettle).Shot("editor-leave-question-discard");
+  r.Key(kEscape);
+  r.WaitFor("the editor's pause menu after the leave question", editorAt(EditorPauseMenuNode::kMain));
+  r.Call([] {
+    WriteOwnPlaylist("robins_arena", u"Robin's Arena", 3, [](u32) { return u8(3); });
+    if (EditorPause()) EditorPause()->BeginSave();
+  });
+  r.WaitFor("the save chooser", editorAt(EditorPauseMenuNode::kSaveChooser)).Wait(kSettle);
+  {
+    const FloatRect slot = EditorPauseMenuNode::SlotArea(0);
+    r.Click((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+  }
+  r.WaitFor("the overwrite question", editorAt(EditorPauseMenuNode::kAskOverwriteSlot)).Wait(kSettle)
+      .Shot("editor-overwrite-question");
+  r.Key(kUp, kSettle).Shot("editor-overwrite-question-yes");
+  r.Key(kEscape);
 
   // The score screens filled for four players (last: a screen binds and unbinds the menus' input),
   // drawn offscreen: a story level's sheet, an arena level's sheet and the match wins board after

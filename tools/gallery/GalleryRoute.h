@@ -27,6 +27,12 @@ struct Action {
 // The walk, in order; every kShot names one picture.
 std::vector<Action> BuildRoute();
 
+// Run in every frame before the walk's actions while set (a second player's machine, say).
+extern std::function<void()> g_EachFrame;
+// Lets go of what the walk made for itself (the lobby's second player) once it is over, before the
+// program shuts down.
+void EndRoute();
+
 // The demangled class name of a node of the render list, whether a node of that class is in the
 // render list, and the first such node (null when none).
 std::string NodeName(const void* node);

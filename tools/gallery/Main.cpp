@@ -3,13 +3,15 @@
 //
 //   gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--until NAME] [--list] [--trace]
 //
-// NAME of --language is a value of the `language` setting (english, german, japanese, ...); the
-// pictures go to FOLDER (default gallery-<language>), named after the screens (--list prints
-// them in order), numbered in walking order (01-splash.png, ...). --only writes just the named screens (the walk still passes the others).
-// --until ends the walk after that screen's picture (a shorter run). --trace prints the menus in the
-// render list whenever they change. The player's folder is a
-// fresh temporary folder, removed afterwards; the data folder is CAPERWICK_DATA, else this build's
-// GameData. Exit code 0 when every picture asked for was written.
+// NAME of --language is a value of the `language` setting (english, german, japanese, ...) or a
+// language code (en, de, fr, es, it, pt, pt_BR, ja, ko, zh_TW, zh_CN, ...); any other word is
+// refused with a message. The pictures go to FOLDER (default gallery-<language name>), named
+// after the screens (--list prints them in order), numbered in walking order (01-splash.png, ...).
+// --only writes just the named screens (the walk still passes the others). --until ends the walk
+// after that screen's picture (a shorter run). --trace prints the menus in the render list whenever
+// they change. The player's folder is a fresh temporary folder, removed afterwards; the data folder
+// is CAPERWICK_DATA, else this build's GameData. Exit code 0 when every picture asked for was
+// written.
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +31,7 @@
 #include "Core/Clock.h"
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
+#include "Core/Language.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
@@ -39,6 +42,8 @@
 namespace fs = std::filesystem;
 
 namespace gallery {
+
+std::function<void()> g_EachFrame;
 
 std::string NodeName(const void* item) {
   const auto* node = static_cast<const ObjectNode*>(item);
@@ -225,6 +230,7 @@ bool Observe(void* context) {
     g_InputMgr->KeyUp(w.heldKey);
     w.heldKey = 0;
   }
+  if (gallery::g_EachFrame) gallery::g_EachFrame();
   if (w.trace) {
     const std::string names = RenderListNames();
     if (names != w.lastNodes) {
@@ -232,7 +238,23 @@ bool Observe(void* context) {
       w.lastNodes = names;
     }
   }
-  return RunActions(w);
+  if (RunActions(w)) return true;
+  gallery::EndRoute();  // while the program still runs
+  return false;
+}
+
+// The `language` setting's value of a language name or code, or empty when the word names no
+// language of the game.
+std::string LanguageSetting(const std::string& given) {
+  std::string word;
+  for (char c : given) word.push_back(c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c);
+  static const char* const kNames[] = {"english",   "german",   "french",   "spanish",  "italian", "portuguese",
+                                       "brazilian", "japanese", "korean",   "tchinese", "schinese"};
+  for (const char* name : kNames)
+    if (word == name) return name;
+  if (word == "en" || word.rfind("en_", 0) == 0 || word.rfind("en-", 0) == 0) return "english";
+  const std::string fromCode = LanguageNameFromLocale(word);
+  return fromCode == "english" ? std::string() : fromCode;
 }
 
 int Usage() {
@@ -258,6 +280,15 @@ int main(int argc, char** argv) {
     else if (a == "--trace") trace = true;
     else return Usage();
   }
+  const std::string setting = LanguageSetting(language);
+  if (setting.empty()) {
+    std::fprintf(stderr,
+                 "gallery: no language \"%s\": give a name (english, german, french, spanish, italian, "
+                 "portuguese, brazilian, japanese, korean, tchinese, schinese) or a code (en, de, ja, ...)\n",
+                 language.c_str());
+    return 2;
+  }
+  language = setting;
   Walk w;
   w.route = gallery::BuildRoute();
   w.until = until;
@@ -284,7 +315,14 @@ int main(int argc, char** argv) {
   }
   const fs::path home = pattern;
   fs::create_directories(home / "config");
-  std::ofstream(home / "config" / "settings.conf") << "language = " << language << "\npersona_name = Robin\n";
+  // Online play on ports of the walk's own, away from other programs of the machine (the lobby's
+  // second player takes the next one).
+  const unsigned port = 40000 + unsigned(getpid() % 3000) * 8;
+  std::ofstream(home / "config" / "settings.conf") << "language = " << language << "\npersona_name = Robin\n"
+                                                    << "net_port = " << port << "\nnet_port_count = 8\n"
+                                                    // The walk's frames run faster than the clock they
+                                                    // step: the search waits long enough for answers.
+                                                    << "net_search_time_ms = 4000\n";
   // A damaged item store: the item service cannot answer, so Local Game asks the item-server
   // question the gallery shows.
   std::ofstream(home / "items.json") << "not a store";
@@ -297,7 +335,7 @@ int main(int argc, char** argv) {
   SetClock(&clock);
   w.clock = &clock;
   w.trace = trace;
-  w.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  w.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
   char name[] = "caperwick";
   char* args[] = {name, nullptr};
   GameMain(1, args, Observe, &w);

@@ -1,6 +1,10 @@
 #include "Core/Platform/PlatformWindow.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <new>
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
@@ -25,7 +30,85 @@ std::atomic<bool> g_CloseSignalled{false};
 bool g_CloseSignalDelivered = false;
 std::function<void(const std::string&, const std::string&)> g_BoxHook;
 
-void OnTerminateSignal(int) { g_CloseSignalled.store(true); }
+// The process that draws a box. SDL draws a box in a process of its own, forked from the thread that
+// asks for it; that process inherits this program's signal handlers (which only note a close) and
+// would outlive a killed program. While a box is up, a fork of the box's thread makes a process that
+// dies with its parent, takes SIGINT and SIGTERM as they come, and records its id in a page shared
+// with this program, so that a close signalled to the program ends the box too.
+struct BoxProcess {
+  std::atomic<pid_t> pid;
+  // Set by a close signal while a box is up: a box process that registers after it ends at once.
+  std::atomic<bool> closed;
+};
+BoxProcess* g_BoxProcess = nullptr;  // shared between the program and the processes it forks
+std::atomic<bool> g_BoxShowing{false};
+pthread_t g_BoxThread;
+pid_t g_BoxParent = 0;
+
+// Runs in a fork's child, where only async-signal-safe calls may be made.
+void PrepareBoxProcess() {
+  if (!g_BoxShowing.load() || !pthread_equal(pthread_self(), g_BoxThread)) return;
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGINT, &standard, nullptr);
+  sigaction(SIGTERM, &standard, nullptr);
+  sigset_t ends;
+  sigemptyset(&ends);
+  sigaddset(&ends, SIGINT);
+  sigaddset(&ends, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &ends, nullptr);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have gone before the line above: then nobody would send the signal.
+  if (getppid() != g_BoxParent) _exit(1);
+  if (g_BoxProcess) {
+    pid_t none = 0;
+    g_BoxProcess->pid.compare_exchange_strong(none, getpid());
+    // A close signalled to the program before the id was there found no box to end.
+    if (g_BoxProcess->closed.load()) _exit(1);
+  }
+  // A process the box's process makes in turn ends with it.
+  g_BoxParent = getpid();
+}
+
+void SetUpBoxProcesses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* page = mmap(nullptr, sizeof(BoxProcess), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (page != MAP_FAILED) g_BoxProcess = new (page) BoxProcess{};
+  if (pthread_atfork(nullptr, nullptr, &PrepareBoxProcess) != 0) LogError("The box's process could not be prepared\n");
+}
+
+// Marks the calling thread as showing a box while it lives.
+class BoxShowing {
+ public:
+  BoxShowing() {
+    SetUpBoxProcesses();
+    g_BoxThread = pthread_self();
+    g_BoxParent = getpid();
+    if (g_BoxProcess) {
+      g_BoxProcess->pid.store(0);
+      g_BoxProcess->closed.store(false);
+    }
+    g_BoxShowing.store(true);
+  }
+  ~BoxShowing() {
+    g_BoxShowing.store(false);
+    if (g_BoxProcess) g_BoxProcess->pid.store(0);
+  }
+  BoxShowing(const BoxShowing&) = delete;
+  BoxShowing& operator=(const BoxShowing&) = delete;
+};
+
+void OnTerminateSignal(int) {
+  g_CloseSignalled.store(true);
+  // A box up when the close comes goes with it; its answer is not waited for.
+  if (g_BoxShowing.load() && g_BoxProcess) {
+    g_BoxProcess->closed.store(true);
+    if (const pid_t box = g_BoxProcess->pid.load(); box > 0) kill(box, SIGTERM);
+  }
+}
 
 void PushUtf8Characters(const char* text) {
   // Each decoded character becomes one character message.
@@ -40,19 +123,30 @@ void PushUtf8Characters(const char* text) {
 }
 
 // Shows a modal box; where none can be shown, logs why and writes the box's text to standard error,
-// so that a failure told in a box is never lost.
+// so that a failure told in a box is never lost. A box that a close signal ends (SIGINT, SIGTERM)
+// is logged the same way.
 void ShowBoxOrSayWhy(Uint32 kind, const char* caption, const char* text, SDL_Window* owner) {
   const char* driver = SDL_GetCurrentVideoDriver();
   std::string reason;
-  if (!driver)
-    reason = "SDL's video is not running";
-  else if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)
-    reason = std::string("the ") + driver + " video driver has no display";
-  else if (SDL_ShowSimpleMessageBox(kind, caption, text, owner) != 0)
-    reason = SDL_GetError();
-  else
-    return;
-  LogError("The box \"%s\" could not be shown: %s\n", caption, reason.c_str());
+  if (!driver) {
+    reason = "could not be shown: SDL's video is not running";
+  } else if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+    reason = std::string("could not be shown: the ") + driver + " video driver has no display";
+  } else {
+    const bool closedBefore = g_CloseSignalled.load();
+    int shown;
+    {
+      BoxShowing showing;
+      shown = SDL_ShowSimpleMessageBox(kind, caption, text, owner);
+    }
+    if (!closedBefore && g_CloseSignalled.load())
+      reason = "was closed: the program was told to close";
+    else if (shown != 0)
+      reason = std::string("could not be shown: ") + SDL_GetError();
+    else
+      return;
+  }
+  LogError("The box \"%s\" %s\n", caption, reason.c_str());
   const size_t length = std::strlen(text);
   std::fprintf(stderr, "%s: %s%s", caption, text, length && text[length - 1] == '\n' ? "" : "\n");
 }
@@ -142,6 +236,7 @@ bool InitPlatformWindowing() {
   }
   std::signal(SIGINT, OnTerminateSignal);
   std::signal(SIGTERM, OnTerminateSignal);
+  SetUpBoxProcesses();
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
-#include "Nodes/EditorNodes/EditorGameNode.h"
+#include "Nodes/EditorNodes/EditorGameHooks.h"
 #include "Nodes/EditorNodes/EditorLoadMenuNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
@@ -63,7 +63,9 @@ bool StartEditorSession(PlatformRenderer* renderContext, GameSetup* setup, Platf
   if (g_MenuDemoNode) g_MenuDemoNode->CloseMovie();
   setup->m_GameType = kGameTypeLevelEditor;
   setup->m_GameStyle = kGameStyleRegular;
-  if (!LocalSessionNode::Start(renderContext, store, setup, &EditorGameNode::Create)) {
+  // The local game reaches the editor through its table.
+  InstallGameEditor();
+  if (!LocalSessionNode::Start(renderContext, store, setup)) {
     LogError("StartEditorSession: the editor game could not be started\n");
     return false;
   }

@@ -6,6 +6,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 
 const FloatRect CoopVersusMenuNode::kChoiceAreas[2] = {
@@ -173,8 +174,11 @@ bool CoopVersusMenuNode::OpenModeMenu() {
   return next != nullptr;
 }
 
+// The newcomer's set-up over the running game: it shares the parent's record and returns to the
+// parent when it closes.
 bool CoopVersusMenuNode::OpenPlayerMenu() {
-  // The player set-up over a running game (PlayerMenuNode(renderContext, setup, parent, game, 1,
-  // extra, controller, 0)) is not built yet, so the hand-on is refused.
-  return false;
+  PushMemTag(MemTag::PlayerMenuNode);
+  BaseMenuNode* next = new PlayerMenuNode(m_RenderContext, m_Setup, m_Parent, m_Game, 1, m_Extra, u32(m_Controller), 0);
+  PopMemTag();
+  return next != nullptr;
 }

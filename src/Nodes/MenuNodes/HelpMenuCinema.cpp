@@ -4,6 +4,7 @@
 
 #include "Core/FlashFontMgr.h"
 #include "Core/Platform/PlatformVideo.h"
+#include "Core/StringTable.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuShared.h"
@@ -51,67 +52,74 @@ constexpr i32 kCinemaMoves[HelpMenuNode::kCinemaEntries][4] = {
 
 // The credits, rolled from the first line: the project, then what the program links and ships
 // and what made its data, each with its licence (the README's table "Made with" lists the same).
+// Names stand as they are; the headings and the notes are the interface's texts (table A from 1335).
 enum CreditsStyle : u8 { kHeading, kName, kNote, kGap };
 struct CreditsEntry {
-  const char16_t* text;
+  const char16_t* name;  // a name, the same in every language; null: the text `id`
+  i32 id;
   CreditsStyle style;
 };
+constexpr i32 kCreditsText = 1335;
+constexpr CreditsEntry Name(const char16_t* name) { return {name, -1, kName}; }
+constexpr CreditsEntry Heading(i32 n) { return {nullptr, kCreditsText + n, kHeading}; }
+constexpr CreditsEntry Note(i32 n) { return {nullptr, kCreditsText + n, kNote}; }
+constexpr CreditsEntry kBlank{u"", -1, kGap};
 const CreditsEntry kCredits[] = {
-    {u"CAPERWICK", kHeading},
-    {u"A game by the Caperwick team", kName},
-    {u"", kGap},
-    {u"Design, programming, art, sound and music", kHeading},
-    {u"The Caperwick project", kName},
-    {u"Every picture, sound, movie, font and level the game", kNote},
-    {u"reads is made by the project's own data generator", kNote},
-    {u"", kGap},
-    {u"Libraries", kHeading},
-    {u"SDL2", kName},
-    {u"zlib licence", kNote},
-    {u"libepoxy", kName},
-    {u"MIT licence", kNote},
-    {u"OpenAL Soft", kName},
-    {u"LGPL 2 or later", kNote},
-    {u"FFmpeg", kName},
-    {u"LGPL 2.1 or later (Debian's build: GPL 2 or later)", kNote},
-    {u"libvpx and libvorbis", kName},
-    {u"BSD 3-clause licences", kNote},
-    {u"libpng", kName},
-    {u"libpng licence", kNote},
-    {u"libjpeg-turbo", kName},
-    {u"IJG licence, BSD 3-clause and zlib licences", kNote},
-    {u"zlib", kName},
-    {u"zlib licence", kNote},
-    {u"FreeType", kName},
-    {u"FreeType licence (FTL) or GPL 2", kNote},
-    {u"libcurl", kName},
-    {u"curl licence", kNote},
-    {u"SQLite", kName},
-    {u"public domain", kNote},
-    {u"ENet", kName},
-    {u"MIT licence", kNote},
-    {u"Opus", kName},
-    {u"BSD 3-clause licence", kNote},
-    {u"nlohmann/json", kName},
-    {u"MIT licence", kNote},
-    {u"", kGap},
-    {u"Fonts", kHeading},
-    {u"DejaVu Sans", kName},
-    {u"Bitstream Vera licence, changes in the public domain", kNote},
-    {u"WenQuanYi Micro Hei", kName},
-    {u"Apache 2.0, or GPL 3 or later with the font exception", kNote},
-    {u"", kGap},
-    {u"Tools", kHeading},
-    {u"Cairo", kName},
-    {u"LGPL 2.1 or MPL 1.1", kNote},
-    {u"CMake and Ninja", kName},
-    {u"BSD 3-clause licence; Apache 2.0", kNote},
-    {u"GoogleTest and Google Benchmark", kName},
-    {u"BSD 3-clause licence; Apache 2.0", kNote},
-    {u"GCC and the GNU C++ library", kName},
-    {u"GPL 3 or later with the runtime library exception", kNote},
-    {u"", kGap},
-    {u"Thank you for playing!", kHeading},
+    {u"CAPERWICK", -1, kHeading},
+    {nullptr, kCreditsText + 0, kName},  // a game by the team
+    kBlank,
+    Heading(1),
+    {nullptr, kCreditsText + 2, kName},  // the project
+    Note(3),
+    Note(4),
+    kBlank,
+    Heading(5),
+    Name(u"SDL2"),
+    Note(6),
+    Name(u"libepoxy"),
+    Note(7),
+    Name(u"OpenAL Soft"),
+    Note(8),
+    Name(u"FFmpeg"),
+    Note(9),
+    Name(u"libvpx and libvorbis"),
+    Note(10),
+    Name(u"libpng"),
+    Note(11),
+    Name(u"libjpeg-turbo"),
+    Note(12),
+    Name(u"zlib"),
+    Note(6),
+    Name(u"FreeType"),
+    Note(13),
+    Name(u"libcurl"),
+    Note(14),
+    Name(u"SQLite"),
+    Note(15),
+    Name(u"ENet"),
+    Note(7),
+    Name(u"Opus"),
+    Note(16),
+    Name(u"nlohmann/json"),
+    Note(7),
+    kBlank,
+    Heading(17),
+    Name(u"DejaVu Sans"),
+    Note(18),
+    Name(u"WenQuanYi Micro Hei"),
+    Note(19),
+    kBlank,
+    Heading(20),
+    Name(u"Cairo"),
+    Note(21),
+    Name(u"CMake and Ninja"),
+    Note(22),
+    Name(u"GoogleTest and Google Benchmark"),
+    Note(22),
+    Name(u"GCC and the GNU C++ library"),
+    Note(23),
+    kBlank,
+    Heading(24),
 };
 static_assert(std::size(kCredits) == HelpMenuNode::kCreditsLines);
 
@@ -137,7 +145,12 @@ i32 HelpMenuNode::CinemaMove(i32 from, u32 action) {
   return to < 0 ? from : to;
 }
 
-const char16_t* HelpMenuNode::CreditsLine(u32 line) { return line < kCreditsLines ? kCredits[line].text : u""; }
+const char16_t* HelpMenuNode::CreditsLine(u32 line) {
+  if (line >= kCreditsLines) return u"";
+  const CreditsEntry& e = kCredits[line];
+  if (e.name) return e.name;
+  return g_StringTableA ? g_StringTableA->GetString(u32(e.id)) : u"";
+}
 
 f32 HelpMenuNode::CreditsLineScale(u32 line) {
   return line < kCreditsLines ? kCreditsScale[kCredits[line].style] : kCreditsScale[kName];
@@ -307,7 +320,7 @@ void HelpMenuNode::DrawCredits() {
   for (u32 i = 0; i < kCreditsLines; ++i) {
     if (i > 0) y -= kCreditsPitch * CreditsLineHeight(i);
     if (!(y > kCreditsBottom && y < kCreditsTop) || kCredits[i].style == kGap) continue;
-    const char16_t* line = kCredits[i].text;
+    const char16_t* line = CreditsLine(i);
     const f32 scale = CreditsLineScale(i);
     DrawText(0.0f, y, FitScale(line, scale * lx, 2.2f), scale * ly, kWhite, line, kAlignCentre, kMenuDepth);
   }

@@ -10,6 +10,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
@@ -128,12 +129,16 @@ int HostParamsMenuNode::Update(f32 dt) {
     case kStateGoingBack:
       if (!m_Board || m_Board->IsHostParamDownDone()) {
         DisableInput();
-        // Arena games go back to the mode board, stories to the difficulty (a community playlist's
-        // browser is not part of this build, so it too goes back to the difficulty).
+        // Arena games go back to the mode board, a community story to the community browser it was
+        // chosen in, other stories to the difficulty.
         BaseMenuNode* next;
         if (!m_Setup->m_IsStory) {
           PushMemTag(MemTag::ModeMenuNode);
           next = new ModeMenuNode(m_RenderContext, m_Setup);
+          PopMemTag();
+        } else if (m_Setup->m_GameType == kGameTypeCommunity) {
+          PushMemTag(MemTag::UGCMenuNode);
+          next = new UGCMenuNode(m_RenderContext, m_Setup);
           PopMemTag();
         } else {
           PushMemTag(MemTag::DifficultyMenuNode);

@@ -36,15 +36,7 @@ constexpr f32 kNoticeDepth = -990000.0f;
 constexpr f32 kDialogDepth = -946000.0f;
 constexpr f32 kPlayerScale = 2.0f;
 
-struct RowLayout {
-  f32 pieceX, pieceY, nameX, nameY;
-};
-constexpr RowLayout kRowLayout[4] = {
-    {-0.39f, -0.27f, -0.28f, -0.48f},
-    {-0.6f, -0.31f, -0.41f, -0.545f},
-    {0.39f, -0.27f, 0.28f, -0.48f},
-    {0.6f, -0.31f, 0.41f, -0.545f},
-};
+constexpr const LiveLobbyMenuNode::RowPlace* kRowLayout = LiveLobbyMenuNode::kRowPlaces;
 
 f32 TextScaleX() { return LanguageWidthScale[LanguageIndex]; }
 f32 TextScaleY() { return LanguageHeightScale[LanguageIndex]; }
@@ -69,7 +61,8 @@ i32 ModeTitle(u32 type) {
 Matrix ScaledAt(f32 scale, f32 x, f32 y) {
   Matrix m;
   m.SetScaling(scale, scale, 1.0f);
-  m.SetTranslation(x, y, 0.0f);
+  m.m[3][0] = x;  // SetTranslation would reset the scaling
+  m.m[3][1] = y;
   return m;
 }
 
@@ -107,12 +100,12 @@ void LiveLobbyMenuNode::DrawLobby(bool help) {
     }
     if (m_Setup) {
       if (m_Setup->m_GameType == kGameTypeFeatured || m_Setup->m_GameType == kGameTypeCommunity) {
-        g_ScreenFontMgr->DrawFontTextFit(-0.05f, -0.7f, 1.4f, 1.4f, 0, kWhite, m_Setup->m_PlaylistAuthor, kRightAligned,
+        g_ScreenFontMgr->DrawFontTextFit(-0.05f, kTitleY, 1.4f, 1.4f, 0, kWhite, m_Setup->m_PlaylistAuthor, kRightAligned,
                                          kTextDepth, 0.8f);
-        g_ScreenFontMgr->DrawFontTextFit(0.05f, -0.7f, 1.4f, 1.4f, 0, kWhite, m_Setup->m_PlaylistName, kLeftAligned,
+        g_ScreenFontMgr->DrawFontTextFit(0.05f, kTitleY, 1.4f, 1.4f, 0, kWhite, m_Setup->m_PlaylistName, kLeftAligned,
                                          kTextDepth, 0.8f);
       } else if (const i32 title = ModeTitle(m_Setup->m_GameType)) {
-        g_ScreenFontMgr->DrawFontTextFit(0.0f, -0.7f, 1.4f, 1.4f, 0, kWhite, TextA(title), kCentred, kTextDepth, 1.5f);
+        g_ScreenFontMgr->DrawFontTextFit(0.0f, kTitleY, 1.4f, 1.4f, 0, kWhite, TextA(title), kCentred, kTextDepth, 1.5f);
       }
     }
   }
@@ -123,10 +116,17 @@ void LiveLobbyMenuNode::DrawHelp() {
   if (!g_ScreenFontMgr) return;
   const f32 sx = TextScaleX(), sy = 1.2f * TextScaleY();
   // Left column: the host's four items, or the client's three.
-  static constexpr HelpItem kHostLeft[] = {{-0.75f, 0.48f, 9}, {-0.75f, 0.21f, 14}, {-0.75f, -0.06f, 1243},
-                                           {-0.75f, -0.33f, 17}};
-  static constexpr HelpItem kClientLeft[] = {{-0.75f, 0.48f, 9}, {-0.75f, 0.21f, 1243}, {-0.75f, -0.06f, 17}};
-  static constexpr HelpItem kRight[] = {{0.23f, 0.465f, 12}, {0.23f, 0.12f, 10}, {0.23f, -0.22f, 11}};
+  using L = LiveLobbyMenuNode;
+  static constexpr HelpItem kHostLeft[] = {{L::kHelpLeftX, L::kHelpLeftY[0], 9},
+                                           {L::kHelpLeftX, L::kHelpLeftY[1], 14},
+                                           {L::kHelpLeftX, L::kHelpLeftY[2], 1243},
+                                           {L::kHelpLeftX, L::kHelpLeftY[3], 17}};
+  static constexpr HelpItem kClientLeft[] = {{L::kHelpLeftX, L::kHelpLeftY[0], 9},
+                                             {L::kHelpLeftX, L::kHelpLeftY[1], 1243},
+                                             {L::kHelpLeftX, L::kHelpLeftY[2], 17}};
+  static constexpr HelpItem kRight[] = {{L::kHelpRightX, L::kHelpRightY[0], 12},
+                                        {L::kHelpRightX, L::kHelpRightY[1], 10},
+                                        {L::kHelpRightX, L::kHelpRightY[2], 11}};
   // The key slots beside the items with the keyboard prompts.
   static constexpr u32 kHostLeftKeys[] = {28, 21, 23, 25};
   static constexpr u32 kClientLeftKeys[] = {28, 23, 25};
@@ -137,14 +137,14 @@ void LiveLobbyMenuNode::DrawHelp() {
   for (u32 i = 0; i < leftCount; ++i) {
     g_ScreenFontMgr->DrawFontTextFit(left[i].x, left[i].y, sx, sy, 0, kWhite, TextA(left[i].text), kLeftAligned,
                                      kTextDepth, 0.55f);
-    if (g_KeyboardPrompts) DrawKeyPrompt(0, leftKeys[i], -0.85f, left[i].y, kTextDepth, false, nullptr, 1.0f);
+    if (g_KeyboardPrompts) DrawKeyPrompt(0, leftKeys[i], L::kHelpLeftKeyX, left[i].y, kTextDepth, false, nullptr, 1.0f);
   }
   for (u32 i = 0; i < 3; ++i) {
     g_ScreenFontMgr->DrawFontTextFit(kRight[i].x, kRight[i].y, sx, sy, 0, kWhite, TextA(kRight[i].text), kLeftAligned,
                                      kTextDepth, 0.55f);
     if (g_KeyboardPrompts) {
-      DrawKeyPrompt(0, kRightKeys[i][0], -0.09f, kRight[i].y, kTextDepth, false, nullptr, 1.0f);
-      DrawKeyPrompt(0, kRightKeys[i][1], 0.08f, kRight[i].y, kTextDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, kRightKeys[i][0], L::kHelpRightKeyX[0], kRight[i].y, kTextDepth, false, nullptr, 1.0f);
+      DrawKeyPrompt(0, kRightKeys[i][1], L::kHelpRightKeyX[1], kRight[i].y, kTextDepth, false, nullptr, 1.0f);
     }
   }
 }

@@ -373,7 +373,7 @@ bool LiveLobbyMenuNode::HandleInvitation() {
   m_ConfirmSlot = i32(slot);
   m_State = kStateOtherLobbyDialog;
   m_Selection = 0;
-  if (m_ConfirmPiece) m_ConfirmPiece->ShowExitGameConfirm(0);
+  ShowLeaveChoice();
   PlayUiSound(kUiSoundBack);
   return false;
 }
@@ -581,7 +581,7 @@ void LiveLobbyMenuNode::UpdateLobbySlots() {
       m_ConfirmSlot = c;
       m_State = kStateLeaveDialog;
       m_Selection = 0;
-      if (m_ConfirmPiece) m_ConfirmPiece->ShowExitGameConfirm(0);
+      ShowLeaveChoice();
       PlayUiSound(kUiSoundBack);
     } else if (m_IsHost && m_Setup && c == m_Setup->m_OwnerPlayer && WasPressed(kActionKick, c)) {
       if (m_CursorEntry >= 0 && m_CursorEntry != m_Session->FindLocalPlayerIndex(slot) &&
@@ -690,6 +690,12 @@ void LiveLobbyMenuNode::UpdateRows() {
   }
 }
 
+// The leave question's buttons: "Resume Game" (selection 0) on the left, which the question's clip
+// shows as its answer 1, and the door (selection 1) on the right, its answer 0.
+void LiveLobbyMenuNode::ShowLeaveChoice() {
+  if (m_ConfirmPiece) m_ConfirmPiece->ShowExitGameConfirm(m_Selection == 1 ? 0u : 1u);
+}
+
 void LiveLobbyMenuNode::UpdateLeaveDialog() {
   if (m_Session && m_Session->IsEnding()) {
     m_EndReason = i32(m_Session->GetEndReason());
@@ -719,7 +725,7 @@ void LiveLobbyMenuNode::UpdateLeaveDialog() {
   }
   if (m_Selection != before) {
     PlayUiSound(kUiSoundSelect);
-    if (m_ConfirmPiece) m_ConfirmPiece->ShowExitGameConfirm(u32(m_Selection));
+    ShowLeaveChoice();
   }
   if (confirm && m_Selection == 1) {
     if (m_State == kStateOtherLobbyDialog) {

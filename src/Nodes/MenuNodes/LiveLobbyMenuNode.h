@@ -61,6 +61,26 @@ class LiveLobbyMenuNode : public BaseMenuNode {
     PlayerPiece* player = nullptr;  // owned
   };
 
+  // Where each row's player figure stands (the point under its feet) and where its name is
+  // written (view units); rows 0 and 1 are team 0's, 2 and 3 team 1's.
+  struct RowPlace {
+    f32 pieceX, pieceY, nameX, nameY;
+  };
+  static constexpr RowPlace kRowPlaces[4] = {
+      {-0.39f, -0.27f, -0.28f, -0.48f},
+      {-0.6f, -0.31f, -0.41f, -0.545f},
+      {0.39f, -0.27f, 0.28f, -0.48f},
+      {0.6f, -0.31f, 0.41f, -0.545f},
+  };
+  // The line of the game's title under the panels.
+  static constexpr f32 kTitleY = -0.7f;
+  // The help page: the lines of its left column (the host's four, a client's first three), of its
+  // right column, and the x of the left column's keys and of the right column's two keys.
+  static constexpr f32 kHelpLeftX = -0.75f, kHelpRightX = 0.23f;
+  static constexpr f32 kHelpLeftY[4] = {0.48f, 0.21f, -0.06f, -0.33f};
+  static constexpr f32 kHelpRightY[3] = {0.465f, 0.12f, -0.22f};
+  static constexpr f32 kHelpLeftKeyX = -0.85f, kHelpRightKeyX[2] = {-0.09f, 0.08f};
+
   static const FloatRect kHelpButtonArea;
   static const FloatRect kLeaveFirstArea;
   static const FloatRect kLeaveSecondArea;
@@ -107,6 +127,7 @@ class LiveLobbyMenuNode : public BaseMenuNode {
   void UpdateLobbySlots();
   void UpdateHelp();
   void UpdateLeaveDialog();
+  void ShowLeaveChoice();
   void UpdateKickDialog();
   void UpdateJoinFailures();
   void UpdateStartRule();

@@ -16,6 +16,7 @@
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
@@ -572,8 +573,20 @@ void LocalPauseMenuNode::Accept() {
         return;
       }
       PlayUiSound(kUiSoundSelect);
-      if (g_PlatformDashboard) g_PlatformDashboard->ShowAchievementsOverlay(u32(m_Controller));
-      m_InputDelay = kMenuInputDelay;
+      if (g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) {
+        g_PlatformDashboard->ShowAchievementsOverlay(u32(m_Controller));
+        m_InputDelay = kMenuInputDelay;
+        return;
+      }
+      {
+        // No overlay page: the game's own achievements page, over this menu.
+        DisableInput();
+        m_State = kStateChild;
+        PushMemTag(MemTag::LeaderboardMenuNode);
+        BaseMenuNode* child = new AchievementsMenuNode(m_RenderContext, this, m_Session, m_Controller);
+        PopMemTag();
+        if (!child) ChildFailed();
+      }
       return;
     case kHelp: {
       PlayUiSound(kUiSoundSelect);

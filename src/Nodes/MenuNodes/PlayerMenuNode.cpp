@@ -13,6 +13,7 @@
 #include "Core/Random.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
+#include "Core/StringTable.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
@@ -57,6 +58,7 @@ constexpr u32 kSpecialShape = 4;
 constexpr f32 kOnePanelShift = 0.275f;
 
 // Text ids (string table A, B0 the header).
+constexpr i32 kTextWaitingForHost = 1360, kTextReturnToGame = 1361;
 
 // 0xRRGGBBAA to the renderer's colour word (alpha in the low byte, then red, green, blue).
 constexpr u32 FromRGBA(u32 rgba) {
@@ -127,6 +129,7 @@ u32 FaceFrameOf(const PlayerPiece* piece, u32 shape) {
 
 f32 TextScaleX() { return LanguageWidthScale[LanguageIndex]; }
 f32 TextScaleY() { return LanguageHeightScale[LanguageIndex]; }
+const char16_t* TextA(i32 id) { return g_StringTableA ? g_StringTableA->GetString(u32(id)) : u""; }
 
 Matrix ScaledAt(f32 scale, f32 x, f32 y) {
   Matrix m;
@@ -925,15 +928,19 @@ bool PlayerMenuNode::OpenLocalNextMenu() {
 }
 
 bool PlayerMenuNode::OpenOnlineNextMenu() {
-  // Joining (online mode 2): the lobby search. Hosting: LoadUGCMenuNode for game type 1, or 10 with
-  // a Workshop id (not part of the game yet, so refused), else LoadPlaylistMenuNode.
+  // Joining (online mode 2): the lobby search. Hosting: the Workshop loader for a featured playlist
+  // and a published community one, else the store's loader (the host's own playlists by name).
   BaseMenuNode* next = nullptr;
   if (m_Setup->m_OnlineMode == kOnlineModeJoin) {
     PushMemTag(MemTag::SearchMenuNode);
     next = new SearchMenuNode(m_RenderContext, m_Setup);
     PopMemTag();
-  } else if (m_Setup->m_GameType != kGameTypeFeatured &&
-             !(m_Setup->m_GameType == kGameTypeCommunity && m_Setup->m_PublishedFileId != 0)) {
+  } else if (m_Setup->m_GameType == kGameTypeFeatured ||
+             (m_Setup->m_GameType == kGameTypeCommunity && m_Setup->m_PublishedFileId != 0)) {
+    PushMemTag(MemTag::UGCMenuNode);
+    next = new LoadUGCMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+  } else {
     PushMemTag(MemTag::PlaylistMenuNode);
     next = new LoadPlaylistMenuNode(m_RenderContext, m_Setup);
     PopMemTag();
@@ -1119,10 +1126,11 @@ int PlayerMenuNode::Render(int, f32) {
     SessionNode* session = m_GameNode->GetSession();
     const f32 sx = 1.3f * TextScaleX(), sy = 1.3f * TextScaleY();
     if (session && !session->IsHost() && m_State == kStateCountdown && m_Countdown >= kCountdownFrames) {
-      g_ScreenFontMgr->DrawFontText(0.0f, -0.75f, sx, sy, 0, kWhite, u"Waiting for host!", kCentred, d - 3000.0f);
+      g_ScreenFontMgr->DrawFontText(0.0f, -0.75f, sx, sy, 0, kWhite, TextA(kTextWaitingForHost), kCentred, d - 3000.0f);
     } else if (m_GameNode->GetCountdown() == 1) {
       // The game node does not report the seconds left, so only the line itself is shown.
-      g_ScreenFontMgr->DrawFontText(0.3f, -0.75f, sx, sy, 0, kWhite, u"Return to game!", kRightAligned, d - 3000.0f);
+      g_ScreenFontMgr->DrawFontText(0.3f, -0.75f, sx, sy, 0, kWhite, TextA(kTextReturnToGame), kRightAligned,
+                                    d - 3000.0f);
     }
   }
 

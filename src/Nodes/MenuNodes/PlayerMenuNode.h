@@ -146,8 +146,8 @@ class PlayerMenuNode : public BaseMenuNode {
   u32 ReplacedValue(u32 controller, u32 row, bool afterRight) const;
   u32 TintOf(u32 controller) const;
 
-  // Hand-ons to menus and game services that live elsewhere; each returns false while the screen
-  // it leads to is not built yet, and the menu then stays as it is.
+  // Hand-ons to the screens around the set-up; each returns false when the next screen could not
+  // be made, and the menu then stays as it is.
   [[nodiscard]] bool OpenLocalNextMenu();
   [[nodiscard]] bool OpenOnlineNextMenu();
   [[nodiscard]] bool OpenPreviousMenu();

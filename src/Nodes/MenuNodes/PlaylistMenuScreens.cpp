@@ -240,33 +240,50 @@ void PlaylistMenuNode::DrawMessage() const {
 }
 
 void PlaylistMenuNode::DrawHelp() const {
+  // The directions a line's keys show: up and down, left and right, or all four.
+  enum Directions : u8 { kNoKeys = 0, kUpDown = 1, kLeftRight = 2, kFourWay = 3 };
   struct HelpLine {
     i32 id;
     f32 x, y;
     u32 key;  // keyboard slot drawn before the line, 0 none
+    u8 directions;
   };
   const bool levelSelected = m_Selection > 0;
   u32 bar = 9;
-  static const HelpLine kList[] = {{716, -0.75f, 0.51f, 28}, {kTextCancel, -0.75f, 0.21f, 25}, {708, 0.25f, 0.45f, 1}};
-  static const HelpLine kEditName[] = {{435, -0.75f, 0.51f, 23},
-                                       {438, -0.75f, 0.23f, 21},
-                                       {kTextCancel, -0.75f, -0.07f, 25},
-                                       {709, 0.25f, 0.44f, 1},
-                                       {708, 0.25f, 0.13f, 7}};
-  static const HelpLine kEditLevel[] = {{435, -0.75f, 0.51f, 23},
-                                        {835, -0.75f, 0.23f, 21},
-                                        {1014, -0.75f, -0.07f, 28},
-                                        {kTextCancel, -0.75f, -0.34f, 25},
-                                        {709, 0.25f, 0.44f, 1}};
-  static const HelpLine kMove[] = {{1015, -0.75f, 0.53f, 28}, {kTextCancel, -0.75f, 0.21f, 25}, {836, 0.25f, 0.45f, 1}};
+  static const HelpLine kList[] = {
+      {716, -0.75f, 0.51f, 28, kNoKeys}, {kTextCancel, -0.75f, 0.21f, 25, kNoKeys}, {708, 0.25f, 0.45f, 0, kUpDown}};
+  static const HelpLine kEditName[] = {{435, -0.75f, 0.51f, 23, kNoKeys},
+                                       {438, -0.75f, 0.23f, 21, kNoKeys},
+                                       {kTextCancel, -0.75f, -0.07f, 25, kNoKeys},
+                                       {709, 0.25f, 0.44f, 0, kUpDown},
+                                       {708, 0.25f, 0.13f, 0, kLeftRight}};
+  static const HelpLine kEditLevel[] = {{435, -0.75f, 0.51f, 23, kNoKeys},
+                                        {835, -0.75f, 0.23f, 21, kNoKeys},
+                                        {1014, -0.75f, -0.07f, 28, kNoKeys},
+                                        {kTextCancel, -0.75f, -0.34f, 25, kNoKeys},
+                                        {709, 0.25f, 0.44f, 0, kFourWay}};
+  static const HelpLine kMove[] = {
+      {1015, -0.75f, 0.53f, 28, kNoKeys}, {kTextCancel, -0.75f, 0.21f, 25, kNoKeys}, {836, 0.25f, 0.45f, 0, kFourWay}};
   const HelpLine* begin = kList;
   size_t n = std::size(kList);
   if (m_State == kHelpEdit && !levelSelected) begin = kEditName, n = std::size(kEditName), bar = 12;
   else if (m_State == kHelpEdit) begin = kEditLevel, n = std::size(kEditLevel), bar = 13;
   else if (m_State == kHelpMove) begin = kMove, n = std::size(kMove), bar = 14;
   if (m_ButtonsPiece) m_ButtonsPiece->DrawBar(bar, kMenuDepth);
+  // The direction keys before a right-hand line, as a cross: left, up above down, right.
+  constexpr u32 kUp = 1, kDown = 3, kRight = 5, kLeft = 7;
+  constexpr f32 kCrossX = -0.05f, kCrossStep = 0.14f, kCrossRise = 0.06f;
   for (size_t i = 0; i < n; ++i) {
-    Text(begin[i].x, begin[i].y, 1.0f, 1.2f, TextA(begin[i].id), kAlignLeft, 0.7f);
-    if (begin[i].key) Key(begin[i].key, begin[i].x - 0.10f, begin[i].y);
+    const HelpLine& line = begin[i];
+    Text(line.x, line.y, 1.0f, 1.2f, TextA(line.id), kAlignLeft, 0.7f);
+    if (line.key) Key(line.key, line.x - 0.10f, line.y);
+    if (line.directions & kUpDown) {
+      Key(kUp, kCrossX, line.y + kCrossRise);
+      Key(kDown, kCrossX, line.y - kCrossRise);
+    }
+    if (line.directions & kLeftRight) {
+      Key(kLeft, kCrossX - kCrossStep, line.y);
+      Key(kRight, kCrossX + kCrossStep, line.y);
+    }
   }
 }

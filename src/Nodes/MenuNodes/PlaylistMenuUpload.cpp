@@ -114,11 +114,12 @@ void PlaylistMenuNode::UpdateUploadQuestion() {
   else if (IsPressed(kMenuBack) || WasRightClicked()) cancel = true;
   else if (IsPressed(kMenuRight)) m_Selection = 1;
   else if (IsPressed(kMenuLeft)) m_Selection = 0;
-  if (IsMouseOver(kUploadLeftArea)) m_Selection = 1;
-  if (IsMouseOver(kUploadRightArea)) m_Selection = 0;
+  // The question's buttons are "Cancel" on the left and "Yes" on the right, as the keys have them.
+  if (IsMouseOver(kUploadLeftArea)) m_Selection = 0;
+  if (IsMouseOver(kUploadRightArea)) m_Selection = 1;
   if (WasLeftClicked()) {
-    if (WasClickedIn(kUploadLeftArea)) m_Selection = 1, answer = true;
-    else if (WasClickedIn(kUploadRightArea)) m_Selection = 0, answer = true;
+    if (WasClickedIn(kUploadLeftArea)) m_Selection = 0, answer = true;
+    else if (WasClickedIn(kUploadRightArea)) m_Selection = 1, answer = true;
     else if (WasClickedIn(kAcceptPromptArea)) answer = true;
     else if (WasClickedIn(kBackPromptArea)) cancel = true;
   }

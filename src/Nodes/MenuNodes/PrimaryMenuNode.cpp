@@ -1,6 +1,9 @@
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "Core/Language.h"
 #include "Core/LaunchConfig.h"
@@ -17,6 +20,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
@@ -73,6 +77,8 @@ constexpr i32 kItemQuestionLines[] = {1249, 1250, 1251};
 constexpr i32 kExitQuestionLines[] = {169, 170};
 constexpr i32 kTextContinueOffline = 88, kTextResume = 21, kTextExitGame = 17;
 constexpr i32 kTextDownloadingNews = 1131;
+constexpr i32 kTextServiceNotAvailable1 = 144, kTextServiceNotAvailable2 = 145;
+constexpr i32 kTextBuiltOn = 1271;
 constexpr i32 kSessionNoticeLines[] = {1247, 1248};
 
 // The news ticker's window and pace.
@@ -142,7 +148,7 @@ void PrimaryMenuNode::EnableInput() {
   BindButtons(-1);
   BindDirections(-1);
   m_InputDelay = kMenuInputDelay;
-  if (m_State == kStateLeaderboards || m_State == kStateHelp) m_State = kStateList;
+  if (m_State == kStateLeaderboards || m_State == kStateHelp || m_State == kStateAchievements) m_State = kStateList;
 }
 
 void PrimaryMenuNode::DisableInput() {
@@ -190,7 +196,7 @@ bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
-  if (m_State == kStateLeaderboards || m_State == kStateHelp) return 0;
+  if (m_State == kStateLeaderboards || m_State == kStateHelp || m_State == kStateAchievements) return 0;
   NoOpUpdate();
   if (m_InputDelay > 0) --m_InputDelay;
   if (m_MainPiece) m_MainPiece->Update(dt);
@@ -314,7 +320,7 @@ void PrimaryMenuNode::UpdateList() {
 
 void PrimaryMenuNode::Choose(i32 entry, u32 pad) {
   if (!IsEntryAvailable(entry)) {
-    // The screen behind this entry is not part of the game yet: the choice is refused.
+    // Not an entry of the menu: the choice is refused.
     PlayUiSound(kUiSoundCannot);
     return;
   }
@@ -370,7 +376,15 @@ void PrimaryMenuNode::Choose(i32 entry, u32 pad) {
       break;
     case kAchievements:
       PlayUiSound(kUiSoundSelect);
-      if (g_PlatformDashboard) g_PlatformDashboard->ShowAchievementsOverlay(pad);
+      if (g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) {
+        g_PlatformDashboard->ShowAchievementsOverlay(pad);
+        break;
+      }
+      // No overlay page: the game's own achievements page, over this menu.
+      MakePrimary(pad);
+      DisableInput();
+      m_State = kStateAchievements;
+      if (!OpenChildMenu(entry, pad)) EnableInput();
       break;
     case kHelpOptions:
       MakePrimary(pad);
@@ -506,6 +520,11 @@ bool PrimaryMenuNode::OpenChildMenu(i32 entry, u32 pad) {
     child = new LeaderboardMenuNode(m_RenderContext, this, nullptr, pad, 0);
     PopMemTag();
   }
+  if (entry == kAchievements) {
+    PushMemTag(MemTag::LeaderboardMenuNode);
+    child = new AchievementsMenuNode(m_RenderContext, this, nullptr, i32(pad));
+    PopMemTag();
+  }
   return child != nullptr;
 }
 
@@ -618,10 +637,20 @@ f32 PrimaryMenuNode::BuildTickerText(f32 scroll, f32 width, const char16_t* text
   return excess;
 }
 
+const char16_t* PrimaryMenuNode::TickerText() {
+  if (const char16_t* news = g_NewsServerNode ? g_NewsServerNode->GetNewsText() : nullptr) return news;
+  // No news is coming (no web service, or it failed): the service's "not available" lines, as one.
+  if (!g_NewsServerNode || g_NewsServerNode->IsNewsUnavailable()) {
+    static std::u16string unavailable;
+    unavailable = std::u16string(TextA(kTextServiceNotAvailable1)) + TextA(kTextServiceNotAvailable2);
+    return unavailable.c_str();
+  }
+  return TextA(kTextDownloadingNews);
+}
+
 void PrimaryMenuNode::DrawTicker() {
   if (!g_ScreenFontMgr) return;
-  const char16_t* news = (g_NewsServerNode ? g_NewsServerNode->GetNewsText() : nullptr);
-  if (!news) news = TextA(kTextDownloadingNews);
+  const char16_t* news = TickerText();
   char16_t buffer[kTickerBufferSize];
   const f32 excess = BuildTickerText(m_TickerTime * kTickerSpeed, kTickerWidth, news, buffer, kTickerBufferSize);
   g_ScreenFontMgr->DrawFontText(excess + kTickerLeft, kTickerY, TextScaleX(), TextScaleY(), 0, kWhite, buffer, 1,
@@ -636,8 +665,40 @@ void PrimaryMenuNode::DrawList() {
   }
   DrawTicker();
   if (m_ForegroundPiece) MainMenuPiece::DrawForeground(m_ForegroundPiece);
-  if (g_ScreenFontMgr)
-    g_ScreenFontMgr->DrawFontText(0.0f, -0.94f, TextScaleX(), TextScaleY(), 0, kWhite, BuildDate, kCentred, kMenuDepth);
+  if (g_ScreenFontMgr) {
+    const std::u16string stamp = BuildStamp();
+    g_ScreenFontMgr->DrawFontText(0.0f, -0.94f, TextScaleX(), TextScaleY(), 0, kWhite, stamp.c_str(), kCentred,
+                                  kMenuDepth);
+  }
+}
+
+std::u16string PrimaryMenuNode::BuildStamp() {
+  // The start-up's build date ("Built  Mmm dd yyyy  hh:mm:ss") as a date every language reads
+  // (yyyy-mm-dd hh:mm), in the language's own wording.
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char month[4] = {};
+  int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  char date[32] = {};
+  if (std::sscanf(BuildDate, "Built %3s %d %d %d:%d:%d", month, &day, &year, &hour, &minute, &second) == 6) {
+    int m = 0;
+    while (m < 12 && std::strcmp(month, kMonths[m]) != 0) ++m;
+    if (m < 12) std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d", year, m + 1, day, hour, minute);
+  }
+  if (!date[0]) return u"";
+  std::u16string wide;
+  for (const char* c = date; *c; ++c) wide.push_back(char16_t(u8(*c)));
+  const char16_t* format = TextA(kTextBuiltOn);
+  std::u16string out;
+  for (const char16_t* f = format; *f; ++f) {
+    if (f[0] == u'%' && f[1] == u'l' && f[2] == u's') {
+      out += wide;
+      f += 2;
+    } else {
+      out.push_back(*f);
+    }
+  }
+  return out;
 }
 
 f32 PrimaryMenuNode::QuestionLineY(f32 top, u32 line) {

@@ -2,6 +2,8 @@
 // Achievements, Help & Options, Exit Game) driven by any pad, the keyboard or the mouse, with the
 // exit question, the item-server question, a news ticker and the build date.
 #pragma once
+#include <string>
+
 #include "Core/Types.h"
 #include "Nodes/MenuNodes/BaseMenuNode.h"
 
@@ -29,6 +31,7 @@ class PrimaryMenuNode : public BaseMenuNode {
     kStateOnlineQuestion = 2,
     kStateLeaderboards = 7,
     kStateHelp = 8,
+    kStateAchievements = 13,
     kStateOnlineChosen = 9,
     kStateLocalChosen = 10,
     kStateEditorChosen = 11,
@@ -78,6 +81,11 @@ class PrimaryMenuNode : public BaseMenuNode {
 
   u32 GetOwner() const { return m_Owner; }
   u32 GetCooldown() const { return m_Cooldown; }
+  // The ticker's text this frame: the news, the service's "not available" lines when no news is
+  // coming, else the "downloading" line.
+  static const char16_t* TickerText();
+  // The build date as the language words it, with a date every language reads.
+  static std::u16string BuildStamp();
 
  private:
   void UpdateList();
@@ -87,8 +95,8 @@ class PrimaryMenuNode : public BaseMenuNode {
   void BackToList();
   void MakePrimary(u32 pad);
   void Choose(i32 entry, u32 pad);
-  // The child screen of an entry (leaderboards, help and options) with this menu as its parent;
-  // false when it could not be made.
+  // The child screen of an entry (leaderboards, achievements, help and options) with this menu as
+  // its parent; false when it could not be made.
   [[nodiscard]] bool OpenChildMenu(i32 entry, u32 pad);
   // The set-up record and the screen the chosen state leads to; false when it could not be made.
   [[nodiscard]] bool OpenSetupMenu();

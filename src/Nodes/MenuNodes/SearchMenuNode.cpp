@@ -21,6 +21,7 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 #include "Pieces/Menus/MenuLobbyPieces.h"
 #include "Pieces/Menus/MenuPanelPieces.h"
 #include "Pieces/Menus/MenuPlaylistPiece.h"
@@ -30,6 +31,10 @@
 #include "Pieces/Menus/MenuErrorPiece.h"
 
 namespace {
+
+// Slots of the menus' keyboard binding set that the help page shows beside its labels.
+constexpr u32 kKeySlotUp = 1, kKeySlotDown = 3, kKeySlotAccept = 17, kKeySlotBack = 19, kKeySlotX = 21,
+              kKeySlotY = 23;
 constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr u32 kHostColour = 0x22829FFFu;
 constexpr u32 kDetailColour = 0x403020FFu;
@@ -371,6 +376,7 @@ void SearchMenuNode::MoveDown() {
     ++m_ListBottom;
   }
   ++m_Selection;
+  if (m_UGCPiece) m_UGCPiece->SetUGCFeedListFrame(u32(m_Selection - m_ListTop));
 }
 
 void SearchMenuNode::MoveUp() {
@@ -380,11 +386,13 @@ void SearchMenuNode::MoveUp() {
     --m_ListBottom;
   }
   --m_Selection;
+  if (m_UGCPiece) m_UGCPiece->SetUGCFeedListFrame(u32(m_Selection - m_ListTop));
 }
 
 void SearchMenuNode::UpdateList() {
   const i32 owner = m_Setup->m_OwnerPlayer;
   bool accept = false;
+  // Hovering a row selects its result, but the list's highlight stays where the keys left it.
   if (WasMouseMoved()) {
     for (u32 r = 0; r < kRows; ++r)
       if (IsMouseOver(kRowAreas[r]) && m_ListTop + i32(r) <= m_ListBottom) {
@@ -417,7 +425,6 @@ void SearchMenuNode::UpdateList() {
     BackToPlayerMenu();
     return;
   }
-  if (m_UGCPiece) m_UGCPiece->SetUGCFeedListFrame(u32(m_Selection - m_ListTop));
 }
 
 void SearchMenuNode::JoinChosen() {
@@ -508,13 +515,21 @@ int SearchMenuNode::Render(int, f32) {
       if (m_ButtonsPiece) m_ButtonsPiece->DrawBar(community ? 20 : 19, kMenuDepth);
       if (!g_ScreenFontMgr) break;
       const f32 sx = TextScaleX(), sy = 1.2f * TextScaleY();
-      g_ScreenFontMgr->DrawFontText(-0.75f, 0.48f, sx, sy, 0, kWhite, TextA(1121), kLeftAligned, kMenuDepth);
-      g_ScreenFontMgr->DrawFontText(-0.75f, 0.205f, sx, sy, 0, kWhite, TextA(705), kLeftAligned, kMenuDepth);
-      g_ScreenFontMgr->DrawFontText(0.23f, 0.46f, sx, sy, 0, kWhite, TextA(708), kLeftAligned, kMenuDepth);
-      g_ScreenFontMgr->DrawFontText(-0.75f, community ? -0.3f : -0.07f, sx, sy, 0, kWhite, TextA(kTextCancel),
-                                    kLeftAligned, kMenuDepth);
-      if (community)
-        g_ScreenFontMgr->DrawFontText(0.23f, 0.205f, sx, sy, 0, kWhite, TextA(706), kLeftAligned, kMenuDepth);
+      // Each label with the key bound to its button when the keyboard's prompts are shown: the
+      // accept, Y, back and X keys beside the left column, up and down beside the list's line.
+      auto line = [&](f32 x, f32 y, i32 id, u32 key) {
+        g_ScreenFontMgr->DrawFontText(x, y, sx, sy, 0, kWhite, TextA(id), kLeftAligned, kMenuDepth);
+        if (key && g_KeyboardPrompts) DrawKeyPrompt(0, key, x - 0.1f, y, kMenuDepth, false, nullptr, 1.0f);
+      };
+      line(-0.75f, 0.48f, 1121, kKeySlotAccept);
+      line(-0.75f, 0.205f, 705, kKeySlotY);
+      line(0.23f, 0.46f, 708, 0);
+      if (g_KeyboardPrompts) {
+        DrawKeyPrompt(0, kKeySlotUp, 0.08f, 0.52f, kMenuDepth, false, nullptr, 1.0f);
+        DrawKeyPrompt(0, kKeySlotDown, 0.08f, 0.4f, kMenuDepth, false, nullptr, 1.0f);
+      }
+      line(-0.75f, community ? -0.3f : -0.07f, kTextCancel, kKeySlotBack);
+      if (community) line(0.23f, 0.205f, 706, kKeySlotX);
       break;
     }
     default: break;

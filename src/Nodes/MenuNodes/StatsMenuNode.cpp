@@ -15,6 +15,7 @@
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
+#include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
@@ -321,8 +322,9 @@ int StatsMenuNode::Render(int, f32) {
       fonts->DrawFontTextFit(-0.45f, y, sx, sy, 0, colour, TextA(kRows[row]), kLeft, kDepth, 1.25f);
     }
     if (g_TitlePlayerPiece && g_SaveDataManager) {
-      u32 colour = kWhite;  // no team colour outside a game
-      (void)m_GameNode;     // the players of a game carry no team colour to draw with yet
+      // In a game the head wears the team colour of the slot's player; outside one it is untinted.
+      LivePlayerNode* player = m_GameNode ? m_GameNode->GetPlayerNode(slot) : nullptr;
+      const u32 colour = player ? player->GetTeamColor() : kWhite;
       g_TitlePlayerPiece->SetHead(g_SaveDataManager->GetHeadFamily(slot), g_SaveDataManager->GetHeadIndex(slot));
       g_TitlePlayerPiece->DrawHead(g_ScreenCamera, 1.5f, -0.75f, y0 + 0.022f, 0, kHeadDepth, colour);
     }

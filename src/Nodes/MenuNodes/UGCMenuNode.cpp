@@ -23,6 +23,7 @@
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/PlaylistTags.h"
 #include "Nodes/MenuNodes/UserLevelsMenuNode.h"
@@ -257,18 +258,15 @@ int UGCMenuNode::Update(f32 dt) {
     case kGrabBagChosen:
       if (CurtainMgrNode::IsClosed()) {
         DisableInput();
+        // A host chooses the lobby type next; everybody else sets up the players.
+        BaseMenuNode* next;
         if (m_Setup->m_OnlineMode == kOnlineModeHost) {
-          // Hosting online play is not part of the game yet: the host parameters cannot be opened.
-          LogDebug("UGCMenuNode: the host parameters cannot be opened yet\n");
-          EnableInput();
-          CurtainMgrNode::Open();
-          if (m_UGCPiece) m_UGCPiece->SetState(2);
-          m_State = kDroppingToTop;
-          break;
+          PushMemTag(MemTag::HostParamsMenuNode);
+          next = new HostParamsMenuNode(m_RenderContext, m_Setup);
+        } else {
+          PushMemTag(MemTag::PlayerMenuNode);
+          next = new PlayerMenuNode(m_RenderContext, m_Setup, nullptr, nullptr, 1, 0, u32(m_Setup->m_OwnerPlayer), 0);
         }
-        PushMemTag(MemTag::PlayerMenuNode);
-        BaseMenuNode* next =
-            new PlayerMenuNode(m_RenderContext, m_Setup, nullptr, nullptr, 1, 0, u32(m_Setup->m_OwnerPlayer), 0);
         PopMemTag();
         if (next) {
           m_Setup = nullptr;

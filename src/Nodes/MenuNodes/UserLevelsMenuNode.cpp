@@ -20,6 +20,7 @@
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Pieces/KeyPrompts.h"
 #include "Nodes/MenuNodes/LevelIconPlacement.h"
+#include "Nodes/MenuNodes/HostParamsMenuNode.h"
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -343,9 +344,17 @@ void UserLevelsMenuNode::StartGame() {
   }
   DisableInput();
   if (m_Setup->m_OnlineMode == kOnlineModeHost) {
-    // Hosting online play is not part of the game yet: the host parameters cannot be opened.
-    LogDebug("UserLevelsMenuNode: the host parameters cannot be opened yet\n");
-    EnableInput();
+    // A host chooses the lobby type at once; the playlist is loaded by its name once the players
+    // are set up.
+    PushMemTag(MemTag::HostParamsMenuNode);
+    BaseMenuNode* next = new HostParamsMenuNode(m_RenderContext, m_Setup);
+    PopMemTag();
+    if (!next) {
+      EnableInput();
+      return;
+    }
+    m_Setup = nullptr;
+    delete this;
     return;
   }
   CurtainMgrNode::FadeToBlack();

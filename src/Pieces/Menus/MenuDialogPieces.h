@@ -44,12 +44,14 @@ class MenuConfirmPiece : public BasePiece {
   // yes on the right (ShowYesNo(1)); a menu that asks it takes these areas for its answers.
   static constexpr ConfirmButtonArea kYesNoLeft{-0.29f, -0.01f, 0.09f, -0.2f};
   static constexpr ConfirmButtonArea kYesNoRight{0.04f, 0.31f, 0.1f, -0.19f};
-  // The other dialogs' two buttons on a row (the exit question: resume on the left, exit on the
-  // right), the save question's third button under them and the overwrite question's second.
+  // The other dialogs' two buttons on a row (the pause menus' questions: resume on the left, the
+  // action on the right), the save question's third button under them and the overwrite
+  // question's buttons.
   static constexpr ConfirmButtonArea kLeft{-0.27f, 0.0f, 0.1f, -0.18f};
   static constexpr ConfirmButtonArea kRight{0.06f, 0.33f, 0.11f, -0.18f};
   static constexpr ConfirmButtonArea kLowMiddle{-0.135f, 0.135f, -0.22f, -0.5f};
-  static constexpr ConfirmButtonArea kLowLeft{-0.27f, 0.0f, -0.22f, -0.5f};
+  // The editor's overwrite question: "Yes" above "No", both in the middle.
+  static constexpr ConfirmButtonArea kHighMiddle{-0.13f, 0.14f, 0.12f, -0.16f};
 };
 
 class MenuEditorPausePiece : public BasePiece {

@@ -169,8 +169,8 @@ TEST_F(EditorMenusTest, LoadLevelStartsTheEditorOnTheChosenLevel) {
   EXPECT_EQ(std::vector<u8>(data, data + bytes), second);
   EXPECT_EQ(Name16(Map()->GetLevelName()), u"L2");
   EXPECT_EQ(Session()->GetGameSetup()->m_EditorLevel, 1);
-  ASSERT_NE(Game()->GetStore(), nullptr) << "the game has the menu's store";
-  EXPECT_EQ(Pause()->GetStore(), Game()->GetStore());
+  ASSERT_NE(Game()->GetPlaylist(), nullptr) << "the game has the menu's store";
+  EXPECT_EQ(Pause()->GetStore(), Game()->GetPlaylist());
 }
 
 TEST_F(EditorMenusTest, AnOnlyDamagedPlaylistIsLeftNotReloadedForEver) {

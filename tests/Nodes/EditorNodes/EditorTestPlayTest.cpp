@@ -1,12 +1,14 @@
-// Test play from the editor's pause menu and back: the level is played as built for play, and the
-// edit, the cursors, brushes, mirror modes and view come back as they were; the export for test
-// play never lands in a playlist the lists have loaded meanwhile; the playlist the lists start on
-// outlives test play.
+// Test play from the editor's pause menu and back through the local pause menu's editor entry: the
+// level is played as built for play on the local game with its pause menu, and the edit, the
+// cursors, brushes, mirror modes and view come back as they were; the export for test play never
+// lands in a playlist the lists have loaded meanwhile; the playlist the lists start on outlives test
+// play; only the owner's editor entry leads back.
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Pieces/Player/PlayerState.h"
 
 using namespace editortest;
 using PM = EditorPauseMenuNode;
@@ -25,14 +27,32 @@ class TestPlayTest : public EditorTest {
     OpenPause();
     SelectEntry(PM::kTestLevel);
     PauseTap(kRawA);
-    ASSERT_TRUE(Game()->IsTestPlaying());
+    ASSERT_TRUE(IsTestPlaying());
   }
+  // The pause menu of test play opened by the pad, past its input delay.
+  void OpenPlayPause(u32 pad) {
+    ASSERT_NE(PlayPause(), nullptr);
+    for (int i = 0; i < 120 && PlayPause()->GetState() != LocalPauseMenuNode::kStateMenu; ++i) Tap(pad, kRawStart);
+    ASSERT_EQ(PlayPause()->GetState(), u32(LocalPauseMenuNode::kStateMenu));
+    for (int i = 0; i < 60 && PlayPause()->GetInputDelay() > 0; ++i) Step();
+  }
+  void PlayPauseTap(u32 pad, u32 raw) {
+    for (int i = 0; i < 60 && PlayPause() && PlayPause()->GetInputDelay() > 0; ++i) Step();
+    Tap(pad, raw);
+  }
+  // The owner's "Level Editor" entry, two rows down on the test-play page.
   void BackToEditing() {
     Step(12);  // the game reads input again after its unpause
-    Tap(0, kRawStart);
-    ASSERT_FALSE(Game()->IsTestPlaying());
+    OpenPlayPause(0);
+    EXPECT_TRUE(PlayPause()->IsEditorTestMenu());
+    PlayPauseTap(0, kRawDpadDown);
+    PlayPauseTap(0, kRawDpadDown);
+    ASSERT_EQ(PlayPause()->GetSelection(), LocalPauseMenuNode::kTestEditor);
+    PlayPauseTap(0, kRawA);
+    ASSERT_FALSE(IsTestPlaying());
     ASSERT_NE(Editor(), nullptr);
     ASSERT_NE(Pause(), nullptr);
+    EXPECT_EQ(PlayPause(), nullptr) << "the local pause menu goes with test play";
   }
 };
 
@@ -114,7 +134,7 @@ TEST_F(TestPlayTest, TestPlayNeverWritesIntoAnotherPlaylistsLevel) {
   auto* store = new PlatformContent();
   ASSERT_EQ(loadertest::LoadByName(*store, 2, "Alpha"), PlatformContent::kLoadWithLevels);
   StartEditor(Setup(1), store, 1);
-  ASSERT_EQ(Game()->GetStore(), store);
+  ASSERT_EQ(Game()->GetPlaylist(), store);
   Settle();
   MoveTo(0, 5, 1);
   Tap(0, kRawA);
@@ -135,7 +155,7 @@ TEST_F(TestPlayTest, TestPlayNeverWritesIntoAnotherPlaylistsLevel) {
 
   SelectEntry(PM::kTestLevel);
   PauseTap(kRawA);
-  ASSERT_TRUE(Game()->IsTestPlaying());
+  ASSERT_TRUE(IsTestPlaying());
   BackToEditing();
   // Beta's levels, in the store and in the file, are Beta's own.
   EXPECT_EQ(std::vector<u8>(store->GetLevelData(0), store->GetLevelData(0) + store->GetLevelDataSize(0)), beta0);
@@ -171,4 +191,37 @@ TEST_F(TestPlayTest, TheListsStartOnThePlaylistLastUsedAcrossTestPlay) {
   BackToEditing();
   EXPECT_EQ(Pause()->GetRememberedIndex(), 1u);
   EXPECT_EQ(g_EditorLevelDirty, 0);
+}
+
+TEST_F(TestPlayTest, OnlyTheOwnersEditorEntryLeadsBackAndTheExitDoesToo) {
+  StartOnLevel(GoodLevel(), 2);
+  TestLevel();
+  Step(12);
+  // Pad 1's pause menu: down stays in the middle row, and a click on the editor entry does nothing.
+  OpenPlayPause(1);
+  PlayPauseTap(1, kRawDpadDown);
+  PlayPauseTap(1, kRawDpadDown);
+  EXPECT_EQ(PlayPause()->GetSelection(), LocalPauseMenuNode::kTestAchievements);
+  const FloatRect& editorEntry = LocalPauseMenuNode::kTestEntryAreas[LocalPauseMenuNode::kTestEditor];
+  for (int i = 0; i < 60 && PlayPause()->GetInputDelay() > 0; ++i) Step();
+  Click((editorEntry.left + editorEntry.right) / 2, (editorEntry.top + editorEntry.bottom) / 2);
+  Step(2);
+  ASSERT_TRUE(IsTestPlaying()) << "another player's editor entry is locked";
+  PlayPauseTap(1, kRawB);
+  ASSERT_EQ(PlayPause()->GetState(), u32(LocalPauseMenuNode::kStateHidden));
+
+  // The owner's player walking into the exit ends test play as well, once the level's objects have
+  // stepped (the player's own update asks for it).
+  Step(12);
+  ASSERT_NE(Game()->GetPlayerNode(0), nullptr);
+  // Once the player stands in the level, the exit takes it (as the map tells a player on an exit).
+  for (int i = 0; i < 300 && Game()->GetPlayerNode(0)->GetState() != u32(PS_IdleStand); ++i) Step();
+  ASSERT_EQ(Game()->GetPlayerNode(0)->OnEvent(EV_EXIT_TILE, 6), 1);
+  ASSERT_EQ(Game()->GetPlayerNode(0)->GetState(), u32(PS_LevelEnd));
+  for (int i = 0; i < 600 && IsTestPlaying(); ++i) Step();
+  ASSERT_FALSE(IsTestPlaying());
+  EXPECT_NE(Editor(), nullptr);
+  EXPECT_NE(Pause(), nullptr);
+  EXPECT_EQ(PlayPause(), nullptr);
+  EXPECT_EQ(Game()->GetPlayerNode(0), nullptr) << "the players went with test play";
 }

@@ -21,14 +21,17 @@
 #include "FrontEndTestSupport.h"
 #include "LoaderTestSupport.h"
 #include "Nodes/EditorNodes/EditorEntryMenus.h"
-#include "Nodes/EditorNodes/EditorGameNode.h"
 #include "Nodes/EditorNodes/EditorNode.h"
 #include "Nodes/EditorNodes/EditorPauseMenuNode.h"
+#include "Nodes/GameNodes/Game/GameMenus.h"
 #include "Nodes/GameNodes/GameSetup.h"
+#include "Nodes/GameNodes/Game/LocalGameNode.h"
 #include "Nodes/GameNodes/LocalSessionNode.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Map/MapText.h"
+#include "Nodes/MenuNodes/GameMenusTable.h"
 #include "Nodes/MenuNodes/KeyboardHelper.h"
+#include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Online/PlatformContent.h"
 #include "Online/PlaylistRecord.h"
 
@@ -94,6 +97,10 @@ class EditorTest : public FrontEndTest {
     FrontEndTest::SetUp();
     std::string folder;
     ASSERT_TRUE(PlatformServices::Startup(&folder)) << folder;
+    // The menus the local game makes (the pause menu of test play) as the program has them.
+    m_Services.Set(g_GameMenus, g_GameMenus);
+    m_Services.Set(g_GameEditor, g_GameEditor);
+    InstallGameMenus();
     g_EditorLevelDirty = 0;
     for (u32 i = 0; i < kEditorPlayers; ++i) {
       g_EditorMirrorH[i] = g_EditorMirrorV[i] = 0;
@@ -116,12 +123,19 @@ class EditorTest : public FrontEndTest {
       if (auto* session = dynamic_cast<LocalSessionNode*>(node)) return session;
     return nullptr;
   }
-  EditorGameNode* Game() const {
+  LocalGameNode* Game() const {
     LocalSessionNode* session = Session();
-    return session ? dynamic_cast<EditorGameNode*>(session->GetGameNode()) : nullptr;
+    return session ? dynamic_cast<LocalGameNode*>(session->GetGameNode()) : nullptr;
   }
-  EditorNode* Editor() const { return Game() ? Game()->GetEditor() : nullptr; }
-  EditorPauseMenuNode* Pause() const { return Game() ? Game()->GetPauseMenu() : nullptr; }
+  EditorNode* Editor() const { return Game() ? dynamic_cast<EditorNode*>(Game()->GetEditor()) : nullptr; }
+  EditorPauseMenuNode* Pause() const {
+    return Game() ? dynamic_cast<EditorPauseMenuNode*>(Game()->GetEditorPauseMenu()) : nullptr;
+  }
+  // The local pause menu of test play.
+  LocalPauseMenuNode* PlayPause() const {
+    return Game() ? dynamic_cast<LocalPauseMenuNode*>(Game()->GetPauseMenu()) : nullptr;
+  }
+  bool IsTestPlaying() const { return Game() && !Game()->IsEditorTest(); }
   MapNode* Map() const { return Game() ? Game()->GetMap() : nullptr; }
   template <class T>
   T* Find() const {

@@ -6,6 +6,7 @@
 #include "ChoiceMenusSupport.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/CoopVersusMenuNode.h"
+#include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 
 namespace {
@@ -118,24 +119,30 @@ TEST_F(CoopVersusMenuTest, WithAParentTheBackPromptIsNotThere) {
   delete menu;
 }
 
-TEST_F(CoopVersusMenuTest, VersusOverAGameDividesThePlayers) {
+TEST_F(CoopVersusMenuTest, VersusOverAGameDividesThePlayersAndOpensTheSetUpOverTheParent) {
   ParentMenuStub parent;
   GameSetup setup;
   setup.Init(0);
   setup.m_Players[2].m_Present = 1;
   setup.m_Players[0].m_Team = 1;
   setup.m_Players[2].m_Team = 1;
-  CV* menu = MakeMenu(&setup, &parent, 0);
+  CV* menu = MakeMenu(&setup, &parent, 0, 0x4);  // slot 2 starts ready
   Click(0.0f, -0.3f);  // versus
   EXPECT_EQ(menu->GetState(), CV::kStateChosen);
-  ASSERT_TRUE(StepUntil([&] { return menu->GetState() != CV::kStateChosen; }));
+  ASSERT_TRUE(StepUntil([&] { return Find<CV>() == nullptr; }));
   EXPECT_EQ(setup.m_GameStyle, 2u);
   EXPECT_EQ(setup.m_Players[0].m_Team, 0);
   EXPECT_EQ(setup.m_Players[2].m_Team, 1);
-  // The player set-up is not part of the game yet: the menu stays over the game.
+  // The player set-up takes over, sharing the parent's record; its back hands control to the parent.
+  PlayerMenuNode* players = Find<PlayerMenuNode>();
+  ASSERT_NE(players, nullptr);
+  EXPECT_EQ(players->GetSetup(), &setup);
   EXPECT_EQ(parent.enabled, 0);
-  EXPECT_EQ(Find<CV>(), menu);
-  delete menu;
+  Step(kMenuInputDelay);
+  Press(0, kRawB);
+  ASSERT_TRUE(StepUntil([&] { return Find<PlayerMenuNode>() == nullptr; }));
+  EXPECT_EQ(parent.enabled, 1);
+  EXPECT_EQ(setup.m_Players[2].m_Present, 1) << "the record stays the parent's";
 }
 
 TEST_F(CoopVersusMenuTest, ALobbyInvitationOverAGameReturnsToTheParent) {

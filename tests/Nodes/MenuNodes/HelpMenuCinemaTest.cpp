@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/StringTable.h"
 #include "HelpMenuTestSupport.h"
 #include "TestEnv.h"
 #include "Nodes/SubTitlesNode.h"
@@ -164,8 +165,15 @@ TEST(HelpCredits, LinesRiseOneBelowTheOtherAndTheRollEndsWhenTheLastHasLeft) {
   EXPECT_GT(HM::CreditsLineScale(0), HM::CreditsLineScale(1)) << "the title is a heading";
 }
 
-// The credits name what the README's table "Made with" names, each with the licence it gives.
+// The credits name what the README's table "Made with" names, each with the licence it gives (in
+// English); in another language the names stay and the headings and notes are the language's.
 TEST(HelpCredits, NameEveryLibraryFontAndToolOfTheReadmeWithItsLicence) {
+  ASSERT_EQ(CreateStringTables(kLanguageGerman), 0u);
+  EXPECT_EQ(std::u16string(HM::CreditsLine(8)), u"Bibliotheken");
+  EXPECT_EQ(std::u16string(HM::CreditsLine(9)), u"SDL2");
+  EXPECT_EQ(std::u16string(HM::CreditsLine(10)), u"zlib-Lizenz");
+  EXPECT_EQ(std::u16string(HM::CreditsLine(HM::kCreditsLines - 1)), u"Danke fürs Spielen!");
+  ASSERT_EQ(CreateStringTables(kLanguageEnglish), 0u);
   std::ifstream in(SourceDir() / "README.md");
   ASSERT_TRUE(in.good());
   std::vector<std::pair<std::string, std::string>> rows;

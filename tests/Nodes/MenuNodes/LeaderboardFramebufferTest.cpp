@@ -1,5 +1,6 @@
-// The leaderboard page and the statistics screen drawn by OpenGL from the generated data into a frame
-// and read back: the page's rows of text, the total line, and the statistics rows over the card.
+// The leaderboard page, the statistics screen and the achievements page drawn by OpenGL from the
+// generated data into a frame and read back: the page's rows of text, the total line, the
+// statistics rows over the card, and each achievement's medal and state.
 // CAPERWICK_KEEP_FRAMES=1 keeps the frames as PNG files in the test's temporary folder.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
 #include "Nodes/MenuNodes/StatsMenuNode.h"
 #include "Nodes/MenuNodes/UnlockedMenuNode.h"
@@ -208,4 +210,59 @@ TEST_F(LeaderFramebufferTest, TheStatisticsRowsStandOverTheCard) {
   // The eight rows' labels in green, the prompts in white along the bottom.
   EXPECT_GT(Green(frame, -0.45f, 0.32f - 0.106f * 7 - 0.04f, 0.8f, 0.36f), 500u);
   EXPECT_GT(White(frame, -0.96f, -0.92f, -0.6f, -0.8f), 10u) << "Back";
+}
+
+namespace {
+// Pixels near a colour (0xRRGGBB) inside a view rectangle.
+u32 OfColour(const Image& frame, u32 rgb, f32 x0, f32 y0, f32 x1, f32 y1) {
+  const i32 r = i32(rgb >> 16 & 0xFF), g = i32(rgb >> 8 & 0xFF), b = i32(rgb & 0xFF);
+  u32 n = 0;
+  for (u32 y = Py(y1); y < Py(y0); ++y)
+    for (u32 x = Px(x0); x < Px(x1); ++x) {
+      const u8* p = frame.At(x, y);
+      n += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+    }
+  return n;
+}
+}  // namespace
+
+// The achievements page: each row's medal in its colour and "Unlocked" in green for a held one,
+// greyed with "Locked" for the others; the list scrolls to the last achievement and no further, and
+// back returns to the menu that opened it.
+TEST_F(LeaderFramebufferTest, TheAchievementsPageListsHeldAndUnheldOnes) {
+  m_Dashboard->SetAchievement(0, 0);  // Cast Member, an amber star
+  m_Dashboard->SetAchievement(0, 2);  // Virtuoso
+  m_Dashboard->SetAchievement(0, 29);
+  EXPECT_EQ(AchievementsMenuNode::CountHeld(), 3u);
+  EXPECT_EQ(AchievementsMenuNode::MedalFrame(0), 1u);
+  EXPECT_EQ(AchievementsMenuNode::MedalFrame(1), 32u) << "not held: the greyed medal";
+  struct Parent : NoParent {
+    void EnableInput() override { ++enabled; }
+    int enabled = 0;
+  } parent;
+  auto* page = new AchievementsMenuNode(m_Renderer, &parent, nullptr, 0);
+  Step(14);
+  const Image frame = Frame(page);
+  Keep(frame, "Achievements");
+  constexpr u32 kGreen = 0x5CBB63, kGrey = 0x8A90AC;
+  for (u32 row = 0; row < 3; ++row) {
+    const bool held = row != 1;
+    const f32 y = 0.36f - 0.19f * f32(row);
+    // The name in cream when held, dimmed when not; the description under it.
+    EXPECT_EQ(OfColour(frame, 0xF4E8CC, -1.2f, y, 0.2f, y + 0.08f) > 40, held) << "the name of row " << row;
+    EXPECT_GT(OfColour(frame, 0x9AA0BC, -1.2f, y - 0.09f, 0.2f, y + 0.08f), 40u) << "the text of row " << row;
+    const u32 green = OfColour(frame, kGreen, 0.7f, y - 0.05f, 1.22f, y + 0.05f);
+    const u32 grey = OfColour(frame, kGrey, 0.7f, y - 0.05f, 1.22f, y + 0.05f);
+    EXPECT_EQ(green > 30, held) << "row " << row << " says Unlocked";
+    EXPECT_EQ(grey > 30, !held) << "row " << row << " says Locked";
+  }
+  EXPECT_GT(OfColour(frame, 0xF6B73C, -1.5f, 0.26f, -1.26f, 0.46f), 30u) << "the first medal's amber rim";
+  EXPECT_EQ(OfColour(frame, 0xF6B73C, -1.5f, 0.26f - 0.19f, -1.26f, 0.46f - 0.19f), 0u) << "the greyed medal";
+  for (int i = 0; i < 30; ++i) {
+    Step(1, [&] { m_Input->FeedRawInput(0, kRawDpadDown, 1.0f); });
+    Step(13);
+  }
+  EXPECT_EQ(page->GetFirstRow(), AchievementsMenuNode::kLastFirstRow);
+  Step(1, [&] { m_Input->FeedRawInput(0, kRawB, 1.0f); });
+  EXPECT_EQ(parent.enabled, 1);
 }

@@ -373,7 +373,7 @@ TEST_F(ModeMenuTest, BackLeadsByOnlineModeAndTheRefusedScreenLeavesTheBoardUsabl
   struct Case {
     u32 onlineMode, playerMatch;
     u32 state;
-    bool handedOn;  // false: the previous screen is not part of the game yet
+    bool handedOn;  // false: the previous screen could not be made
   };
   const Case cases[] = {
       {kOnlineModeLocal, 1, MM::kStateToCoopVersus, true},

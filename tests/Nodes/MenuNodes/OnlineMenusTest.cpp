@@ -31,6 +31,7 @@
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/SearchMenuNode.h"
 #include "Nodes/MenuNodes/ThankYouMenuNode.h"
+#include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Online/PlatformContent.h"
 
 namespace {
@@ -193,7 +194,8 @@ TEST_F(OnlineMenusTest, TheHostChoosesALobbyTypeAndANeverUploadedPlaylistIsPriva
   players->DisableInput();
   delete players;
 
-  // A community playlist never uploaded: private, with the notice; back goes to the difficulty.
+  // A community playlist never uploaded: private, with the notice; back goes to the community
+  // playhouse it came from, and a story's lobby type back to the difficulty.
   ASSERT_TRUE(OpenCurtain());
   GameSetup* community = Record(kOnlineModeHost, kGameTypeCommunity);
   community->m_IsStory = 1;
@@ -203,6 +205,20 @@ TEST_F(OnlineMenusTest, TheHostChoosesALobbyTypeAndANeverUploadedPlaylistIsPriva
   Step(kMenuInputDelay);
   Press(0, kRawDpadUp);
   EXPECT_EQ(community->m_LobbyType, u32(kLobbyPrivate)) << "no other type is offered";
+  Press(0, kRawB);
+  ASSERT_TRUE(StepUntil([&] { return !Alive(menu); }));
+  UGCMenuNode* playhouse = Find<UGCMenuNode>();
+  ASSERT_NE(playhouse, nullptr);
+  EXPECT_EQ(playhouse->GetSetup(), community);
+  playhouse->DisableInput();
+  delete playhouse;
+
+  ASSERT_TRUE(OpenCurtain());
+  GameSetup* story = Record(kOnlineModeHost, kGameTypeMainStory);
+  story->m_IsStory = 1;
+  menu = new HostParamsMenuNode(nullptr, story);
+  ASSERT_TRUE(StepUntil([&] { return menu->GetState() == HostParamsMenuNode::kStateChoosing; }));
+  Step(kMenuInputDelay);
   Press(0, kRawB);
   ASSERT_TRUE(StepUntil([&] { return !Alive(menu); }));
   DifficultyMenuNode* difficulty = Find<DifficultyMenuNode>();

@@ -34,6 +34,7 @@
 #include "Nodes/PriorityList.h"
 #include "Nodes/ServiceNodes.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/KeyPrompts.h"
 
 using namespace loadertest;
 
@@ -179,6 +180,29 @@ TEST_F(PlaylistScreensFramebufferTest, NamesAndLevelsAreDrawnInTheirRows) {
   EXPECT_GT(White(edit, -0.8f, -0.1f, -0.4f, -0.01f), 20u) << "level 7 alone in the fourth row";
   EXPECT_LT(White(edit, 0.25f, -0.1f, 0.6f, -0.01f), 20u) << "nothing beside level 7";
   ExpectIconBesideName(edit, -0.83f, 0.265f, "playlist manager");
+
+  // Its help overlay with the keyboard's prompts: the up and down keys above and below the
+  // name-and-list line, the left and right keys either side of the line that switches playlists.
+  const bool prompts = g_KeyboardPrompts;
+  g_KeyboardPrompts = true;
+  SetDefaultKeyBindings(0);
+  m_Input->BeginFrame();
+  const FloatRect& helpArea = PlaylistMenuNode::kHelpButtonArea;
+  m_Input->MouseMove((helpArea.left + helpArea.right) / 2, (helpArea.top + helpArea.bottom) / 2);
+  m_Input->LeftButtonDown((helpArea.left + helpArea.right) / 2, (helpArea.top + helpArea.bottom) / 2);
+  m_Input->LeftButtonUp();
+  RunFrame(1.0f / 60, kFrameServices | kFrameUpdates);
+  Run(3);
+  ASSERT_EQ(manager->GetState(), PlaylistMenuNode::kHelpEdit);
+  const Image help = Draw(manager, "playlist_edit_help");
+  g_KeyboardPrompts = prompts;
+  struct KeyAt {
+    const char* name;
+    f32 x, y;
+  };
+  for (const KeyAt& k : {KeyAt{"up", -0.05f, 0.50f}, KeyAt{"down", -0.05f, 0.38f}, KeyAt{"left", -0.19f, 0.13f},
+                         KeyAt{"right", 0.09f, 0.13f}})
+    EXPECT_GT(White(help, k.x - 0.05f, k.y - 0.03f, k.x + 0.05f, k.y + 0.07f), 15u) << "the " << k.name << " key";
   delete manager;
 
   // The playhouse's feed list: author and title of each entry.

@@ -1,11 +1,14 @@
 // The main menu's news ticker: which part of the repeating text shows in the window after a
-// scroll, and where it starts.
+// scroll, and where it starts; what it says while no news is coming; and the build stamp under it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "MenusTestSupport.h"
+#include "Core/LaunchConfig.h"
+#include "Core/StringTable.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Nodes/NewsServerNode.h"
 
 namespace {
 constexpr f32 kWindow = 1.83f;
@@ -62,4 +65,36 @@ TEST_F(TickerTextTest, NothingToShowGivesAnEmptyBuffer) {
   EXPECT_TRUE(Build(3.0f, u"", &excess).empty());
   EXPECT_EQ(excess, 0.0f);
   EXPECT_TRUE(Build(3.0f, nullptr, &excess).empty());
+}
+
+TEST_F(TickerTextTest, WithoutAWebServiceTheTickerSaysTheServiceIsNotAvailable) {
+  ASSERT_EQ(CreateStringTables(kLanguageEnglish), 0u);
+  const std::u16string unavailable = u"The Caperwick service is not available. Please try again later.";
+  EXPECT_EQ(std::u16string(PrimaryMenuNode::TickerText()), unavailable) << "no news node";
+  {
+    NewsServerNode node;
+    g_NewsServerNode = &node;
+    EXPECT_EQ(std::u16string(PrimaryMenuNode::TickerText()), u"Downloading latest news.  Please stand by...")
+        << "before the news is asked for";
+    node.Update(1.0f / 60);  // no web service host is set: the request cannot be sent
+    EXPECT_TRUE(node.IsNewsUnavailable());
+    EXPECT_EQ(std::u16string(PrimaryMenuNode::TickerText()), unavailable);
+  }
+  EXPECT_EQ(g_NewsServerNode, nullptr);
+}
+
+TEST_F(TickerTextTest, TheBuildStampWritesTheDateEveryLanguageReads) {
+  BuildDateString();
+  for (u32 language : {kLanguageEnglish, kLanguageGerman, kLanguageJapanese}) {
+    ASSERT_EQ(CreateStringTables(language), 0u);
+    const std::u16string stamp = PrimaryMenuNode::BuildStamp();
+    // yyyy-mm-dd hh:mm in the language's wording, never the compiler's English month.
+    ASSERT_GE(stamp.size(), 16u) << language;
+    const std::u16string date = stamp.substr(stamp.size() - 16);
+    EXPECT_EQ(date[4], u'-');
+    EXPECT_EQ(date[7], u'-');
+    EXPECT_EQ(date[13], u':');
+    EXPECT_EQ(stamp.find(u"Built"), language == kLanguageEnglish ? 0u : std::u16string::npos) << language;
+  }
+  ASSERT_EQ(CreateStringTables(kLanguageEnglish), 0u);
 }

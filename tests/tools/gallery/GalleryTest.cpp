@@ -1,6 +1,7 @@
 // The gallery tool walks the real program through the front end and writes a picture of each screen
-// it passes: a shorter walk (up to the player set-up of the story) in German writes every picture
-// of its part of the walk, in walking order, as PNG files of the window's size.
+// it passes: a shorter walk (up to the player set-up of the story) in German, asked for by its
+// language code, writes every picture of its part of the walk, in walking order, as PNG files of
+// the window's size; a word that names no language is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -51,7 +52,7 @@ TEST(Gallery, AShortWalkWritesEveryPictureOfItsPart) {
   ++count;
 
   const fs::path out = home.Path() / "pictures";
-  const std::string command = std::string(CAPERWICK_GALLERY) + " --language german --until " + last + " --out " +
+  const std::string command = std::string(CAPERWICK_GALLERY) + " --language de --until " + last + " --out " +
                               out.string() + " 2>" + (home.Path() / "log.txt").string();
   const std::vector<std::string> written = Lines(RunCommand(command, &status));
   std::ifstream log(home.Path() / "log.txt");
@@ -72,5 +73,25 @@ TEST(Gallery, AShortWalkWritesEveryPictureOfItsPart) {
     EXPECT_EQ(head[1], 'P');
     EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 1280) << name;
     EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 720) << name;
+  }
+}
+
+TEST(Gallery, TakesLanguageNamesAndCodesAndRefusesOtherWords) {
+  struct Case {
+    const char* word;
+    bool taken;
+  };
+  const Case cases[] = {{"german", true}, {"de", true}, {"ja", true}, {"JA", true}, {"pt_BR", true},
+                        {"zh_TW", true}, {"en", true}, {"klingon", false}, {"xx", false}};
+  for (const Case& c : cases) {
+    int status = -1;
+    const std::string out = RunCommand(std::string(CAPERWICK_GALLERY) + " --language " + c.word + " --list 2>&1", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << c.word;
+    if (c.taken) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << c.word << "\n" << out;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 2) << c.word;
+      EXPECT_NE(out.find("no language"), std::string::npos) << c.word << "\n" << out;
+    }
   }
 }

@@ -17,6 +17,9 @@ class PlatformDashboard {
   // The overlay pages have no in-game overlay here: a page opens outside the game (if at all), so
   // the overlay is never reported active.
   bool IsOverlayActive() const { return m_OverlayActive; }
+  // Whether the platform shows pages of its own over the game (achievements, profiles, invitations);
+  // it has none here, so the menus show the game's own achievements page instead.
+  bool HasOverlayPages() const { return false; }
   void ShowAchievementsOverlay(u32 slot);
 
   bool IsValidPlayerSlot(u32 slot) const { return slot < 4; }

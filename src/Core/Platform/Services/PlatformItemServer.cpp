@@ -418,7 +418,8 @@ void PlatformItemServer::HandleExchange(const std::shared_ptr<Inbox>& inbox, i64
   std::vector<u64> changed, removed;
   for (const auto& [id, count] : CountIds(consume)) {
     Item taken;
-    if (!TakeItem(account.items, id, count, &changed, &removed, &taken))
+    // Items promised to a waiting trade are not spent.
+    if (count > AvailableCount(inbox->user, id) || !TakeItem(account.items, id, count, &changed, &removed, &taken))
       return refuse("The items to give up are not held");
   }
   // What is bought must be new to the user, or the price would buy nothing.
@@ -431,93 +432,440 @@ void PlatformItemServer::HandleExchange(const std::shared_ptr<Inbox>& inbox, i64
 
 // ---- trades ----------------------------------------------------------------------------------
 
+namespace {
+
+const char* const kRefusalTexts[kItemTradeRefusals] = {
+    "The trade was refused",
+    "The other player did not confirm the trade",
+    "The two sides of the trade do not match",
+    "An item of the trade is no longer held",
+    "The receiver owns an item of the trade already",
+    "A stack is full",
+    "The item store could not be written",
+    "A newer trade replaced this one",
+    "The trade reached the game's host too late",
+};
+
+bool IsUnique(u32 defindex) { return defindex >= kItemDefFirstUnique && defindex <= kItemDefLast; }
+
+bool OwnedBit(const ItemTradeHalf& half, u32 defindex) {
+  const u32 i = defindex - kItemDefFirstUnique;
+  return ((half.owned[i / 64] >> (i % 64)) & 1) != 0;
+}
+
+// How many items of each id a list holds.
+std::map<u64, u64> CountEntries(const std::vector<ItemTradeEntry>& entries) {
+  std::map<u64, u64> counts;
+  for (const ItemTradeEntry& e : entries) counts[e.id] += e.count;
+  return counts;
+}
+
+u64 TotalCount(const std::vector<ItemTradeEntry>& entries) {
+  u64 n = 0;
+  for (const ItemTradeEntry& e : entries) n += e.count;
+  return n;
+}
+
+// What one side gives, as what the other receives: definitions and counts (a stack's items summed
+// per definition), no ids.
+std::vector<ItemTradeEntry> Received(const std::vector<ItemTradeEntry>& give) {
+  std::vector<ItemTradeEntry> out;
+  for (const ItemTradeEntry& e : give) {
+    auto same = std::find_if(out.begin(), out.end(), [&](const ItemTradeEntry& r) { return r.defindex == e.defindex; });
+    if (same != out.end() && IsStackable(e.defindex))
+      same->count += e.count;
+    else
+      out.push_back({0, e.count, e.defindex});
+  }
+  return out;
+}
+
+// A list of another machine's: 1 to kMaxEntries entries of 1 to kMaxEntryCount items each, no id
+// twice; with definitions, each known, and a head or weapon once, one of it.
+bool IsSoundList(const std::vector<ItemTradeEntry>& list, bool withDefinitions) {
+  if (list.empty() || list.size() > ItemTradeHalf::kMaxEntries) return false;
+  std::map<u64, bool> ids;
+  std::map<u32, bool> uniques;
+  for (const ItemTradeEntry& e : list) {
+    if (e.count == 0 || e.count > ItemTradeHalf::kMaxEntryCount || ids[e.id]) return false;
+    ids[e.id] = true;
+    if (!withDefinitions) continue;
+    if (!IsKnownDefindex(e.defindex)) return false;
+    if (IsStackable(e.defindex)) continue;
+    if (e.count != 1 || uniques[e.defindex]) return false;
+    uniques[e.defindex] = true;
+  }
+  return true;
+}
+
+void NoteOnce(std::vector<u64>* ids, u64 id) {
+  if (std::find(ids->begin(), ids->end(), id) == ids->end()) ids->push_back(id);
+}
+
+}  // namespace
+
+const char* ItemTradeRefusalText(u32 reason) { return kRefusalTexts[reason < kItemTradeRefusals ? reason : 0]; }
+
+bool PlatformItemServer::IsArbiter() const { return !m_Relay || m_Relay->IsTradeArbiter(); }
+
+void PlatformItemServer::SetTradeRelay(ItemTradeRelay* relay) {
+  if (m_Relay && m_Relay != relay) ClearTradeRelay(m_Relay);
+  m_Relay = relay;
+}
+
+void PlatformItemServer::ClearTradeRelay(ItemTradeRelay* relay) {
+  if (!relay || m_Relay != relay) return;
+  m_Relay = nullptr;
+  // No decision can come for a half sent to the host any more, and relayed halves have nobody to
+  // answer.
+  for (size_t i = 0; i < m_Trades.size();) {
+    if (m_Trades[i].place == HalfPlace::kHere) {
+      ++i;
+      continue;
+    }
+    if (m_Trades[i].place == HalfPlace::kRelayedOut)
+      AnswerError(m_Trades[i].inbox.lock(), kItemRequestTrade, m_Trades[i].requestId,
+                  "The game ended before its host decided the trade");
+    m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
+  }
+  m_Decisions.clear();
+  m_GaveUp.clear();
+}
+
+u32 PlatformItemServer::AvailableCount(u64 userId, u64 itemId) const {
+  const Account* account = FindAccount(userId);
+  if (!account) return 0;
+  u64 held = 0, reserved = 0;
+  for (const Item& item : account->items)
+    if (item.id == itemId) held = item.quantity;
+  for (const WaitingTrade& trade : m_Trades)
+    if (trade.place != HalfPlace::kRelayedIn && trade.half.user == userId)
+      for (const ItemTradeEntry& e : trade.half.give)
+        if (e.id == itemId) reserved += e.count;
+  return held > reserved ? u32(held - reserved) : 0;
+}
+
+void PlatformItemServer::FillHoldings(ItemTradeHalf* half) const {
+  for (u64& word : half->owned) word = 0;
+  u64 gems = 0, yarn = 0;
+  if (const Account* account = FindAccount(half->user)) {
+    for (const Item& item : account->items) {
+      if (item.defindex == kItemDefGem) {
+        gems += item.quantity;
+      } else if (item.defindex == kItemDefYarn) {
+        yarn += item.quantity;
+      } else if (IsUnique(item.defindex)) {
+        const u32 i = item.defindex - kItemDefFirstUnique;
+        half->owned[i / 64] |= 1ull << (i % 64);
+      }
+    }
+  }
+  half->gems = u32(std::min<u64>(gems, std::numeric_limits<u32>::max()));
+  half->yarn = u32(std::min<u64>(yarn, std::numeric_limits<u32>::max()));
+}
+
 void PlatformItemServer::HandleTrade(const std::shared_ptr<Inbox>& inbox, i64 requestId, const void* raw) {
   const Json& request = *static_cast<const Json*>(raw);
-  WaitingTrade half;
+  WaitingTrade trade;
+  trade.requestId = requestId;
+  trade.inbox = inbox;
+  ItemTradeHalf& half = trade.half;
   half.user = inbox->user;
-  half.requestId = requestId;
-  half.inbox = inbox;
+  std::vector<u64> give, get;
   const auto other = request.find("otherSteamId");
-  if (other == request.end() || !ReadId(*other, &half.other) || !ReadIdList(request, "give", &half.give) ||
-      !ReadIdList(request, "get", &half.get))
+  if (other == request.end() || !ReadId(*other, &half.other) || !ReadIdList(request, "give", &give) ||
+      !ReadIdList(request, "get", &get))
     return AnswerError(inbox, kItemRequestTrade, requestId, "The trade's partner or lists are not valid");
   if (half.other == half.user || half.other == 0)
     return AnswerError(inbox, kItemRequestTrade, requestId, "A trade needs another user");
-  if (half.give.empty() || half.get.empty())
+  if (give.empty() || get.empty())
     return AnswerError(inbox, kItemRequestTrade, requestId, "A trade gives and gets something");
 
-  // A newer half of the same user replaces its earlier one.
+  // A newer half of the same user replaces its earlier one, unless that one is with the game's host,
+  // whose decision about it may be on its way.
   for (size_t i = 0; i < m_Trades.size(); ++i) {
-    if (m_Trades[i].user != half.user) continue;
-    AnswerError(m_Trades[i].inbox.lock(), kItemRequestTrade, m_Trades[i].requestId, "A newer trade replaced this one");
+    const WaitingTrade& old = m_Trades[i];
+    if (old.place == HalfPlace::kRelayedIn || old.half.user != half.user) continue;
+    if (old.place == HalfPlace::kRelayedOut)
+      return AnswerError(inbox, kItemRequestTrade, requestId, "An earlier trade is still with the game's host");
+    AnswerError(old.inbox.lock(), kItemRequestTrade, old.requestId, ItemTradeRefusalText(kItemTradeReplaced));
     m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
     break;
   }
-  for (size_t i = 0; i < m_Trades.size(); ++i) {
-    if (m_Trades[i].user != half.other || m_Trades[i].other != half.user) continue;
-    const WaitingTrade first = m_Trades[i];
-    m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
-    std::string why;
-    const bool mirrored = CountIds(first.give) == CountIds(half.get) && CountIds(first.get) == CountIds(half.give);
-    if (!mirrored) why = "The two sides of the trade do not match";
-    if (mirrored && CarryOutTrade(first, half, &why)) return;
-    AnswerError(first.inbox.lock(), kItemRequestTrade, first.requestId, why.c_str());
-    AnswerError(inbox, kItemRequestTrade, requestId, why.c_str());
+  // What the user gives must be held and not promised to another trade; it stays reserved while the
+  // half waits.
+  const Account* account = FindAccount(half.user);
+  for (const auto& [id, count] : CountIds(give)) {
+    const Item* item = nullptr;
+    if (account)
+      for (const Item& held : account->items)
+        if (held.id == id) item = &held;
+    if (!item || count > AvailableCount(half.user, id) || (!IsStackable(item->defindex) && count != 1))
+      return AnswerError(inbox, kItemRequestTrade, requestId, ItemTradeRefusalText(kItemTradeNotHeld));
+    half.give.push_back({id, count, item->defindex});
+  }
+  for (const auto& [id, count] : CountIds(get)) half.get.push_back({id, count, 0});
+  half.halfId = m_NextHalfId++;
+  if (m_NextHalfId == 0) m_NextHalfId = 1;
+  FillHoldings(&half);
+  trade.expires = GetClock().Now() + kTradeWaitSeconds;
+
+  if (!IsArbiter()) {
+    // The game's host decides: the half goes there, and waits here for the decision.
+    if (!IsSoundList(half.give, true) || !IsSoundList(half.get, false))
+      return AnswerError(inbox, kItemRequestTrade, requestId, "The trade is too large to be carried to the game's host");
+    trade.place = HalfPlace::kRelayedOut;
+    half.waitMs = u32(kTradeWaitSeconds * 1000);
+    m_Trades.push_back(trade);
+    m_Relay->RelayTradeHalf(trade.half);
+    ArmTradePoll();
     return;
   }
-  half.expires = GetClock().Now() + kTradeWaitSeconds;
-  m_Trades.push_back(std::move(half));
+  m_Trades.push_back(std::move(trade));
+  TryPair(m_Trades.size() - 1);
+  if (!m_Trades.empty()) ArmTradePoll();
+}
+
+void PlatformItemServer::ReceiveTradeHalf(const ItemTradeHalf& in) {
+  if (!m_Relay || !m_Relay->IsTradeArbiter()) return;
+  // The half's machine sends it again until it hears the decision: a copy changes nothing, and a
+  // copy of a decided half has the decision sent again.
+  const f64 now = GetClock().Now();
+  for (const WaitingTrade& trade : m_Trades)
+    if (trade.place == HalfPlace::kRelayedIn && trade.half.user == in.user && trade.half.halfId == in.halfId) return;
+  for (SentDecision& sent : m_Decisions) {
+    if (sent.decision.user != in.user || sent.decision.halfId != in.halfId) continue;
+    sent.until = std::max(sent.until, now + kDecisionResendSeconds);
+    ArmTradePoll();
+    return;
+  }
+  WaitingTrade trade;
+  trade.half = in;
+  trade.place = HalfPlace::kRelayedIn;
+  if (in.user == 0 || in.other == 0 || in.user == in.other || !IsSoundList(in.give, true) || !IsSoundList(in.get, false)) {
+    LogError("A trade half of user %llu from another machine is damaged and refused\n",
+             static_cast<unsigned long long>(in.user));
+    return Refuse(trade, kItemTradeMismatch);
+  }
+  for (size_t i = 0; i < m_Trades.size(); ++i) {
+    if (m_Trades[i].place != HalfPlace::kRelayedIn || m_Trades[i].half.user != in.user) continue;
+    const WaitingTrade old = m_Trades[i];
+    m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
+    Refuse(old, kItemTradeReplaced);
+    break;
+  }
+  const f64 wait = std::min<f64>(in.waitMs / 1000.0, kTradeWaitSeconds) - kRelayAnswerMargin;
+  if (wait <= 0) return Refuse(trade, kItemTradeTooLate);
+  trade.expires = now + wait;
+  m_Trades.push_back(std::move(trade));
+  TryPair(m_Trades.size() - 1);
   ArmTradePoll();
 }
 
-bool PlatformItemServer::CarryOutTrade(const WaitingTrade& first, const WaitingTrade& second, std::string* why) {
-  const std::vector<Account> before = m_Accounts;
-  const u64 nextBefore = m_NextItemId;
-  auto refuse = [&](const char* text) {
-    m_Accounts = before;
-    m_NextItemId = nextBefore;
-    *why = text;
-    return false;
-  };
-  AccountOf(first.user);
-  AccountOf(second.user);
-  std::vector<u64> changed[2], removed[2];
-  std::vector<Item> given[2];
-  const WaitingTrade* sides[2] = {&first, &second};
-  for (u32 s = 0; s < 2; ++s) {
-    for (const auto& [id, count] : CountIds(sides[s]->give)) {
-      Item taken;
-      if (!TakeItem(AccountOf(sides[s]->user).items, id, count, &changed[s], &removed[s], &taken))
-        return refuse("An item of the trade is no longer held");
-      given[s].push_back(taken);
+void PlatformItemServer::TryPair(size_t index) {
+  if (index >= m_Trades.size() || m_Trades[index].place == HalfPlace::kRelayedOut) return;
+  const ItemTradeHalf& half = m_Trades[index].half;
+  for (size_t j = 0; j < m_Trades.size(); ++j) {
+    if (j == index || m_Trades[j].place == HalfPlace::kRelayedOut) continue;
+    if (m_Trades[j].half.user != half.other || m_Trades[j].half.other != half.user) continue;
+    WaitingTrade first = std::move(m_Trades[j]), second = std::move(m_Trades[index]);
+    m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(std::max(index, j)));
+    m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(std::min(index, j)));
+    Decide(std::move(first), std::move(second));
+    return;
+  }
+}
+
+bool PlatformItemServer::ApplyTradeSide(u64 user, const std::vector<ItemTradeEntry>& give,
+                                        const std::vector<ItemTradeEntry>& receive, bool lenient,
+                                        std::vector<u64>* changed, std::vector<u64>* removed, u32* reason) {
+  AccountOf(user);
+  for (const ItemTradeEntry& e : give) {
+    Item taken;
+    if (e.count > AvailableCount(user, e.id) ||
+        !TakeItem(AccountOf(user).items, e.id, e.count, changed, removed, &taken)) {
+      *reason = kItemTradeNotHeld;
+      return false;
     }
   }
-  for (u32 s = 0; s < 2; ++s) {
-    std::vector<Item>& receiver = AccountOf(sides[1 - s]->user).items;
-    for (const Item& item : given[s]) {
-      if (IsStackable(item.defindex)) {
-        for (u32 n = 0; n < item.quantity; ++n)
-          if (!AddOne(receiver, item.defindex, &m_NextItemId, &changed[1 - s])) return refuse("A stack is full");
-        continue;
+  std::vector<Item>& items = AccountOf(user).items;
+  for (const ItemTradeEntry& r : receive) {
+    auto same = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.defindex == r.defindex; });
+    if (IsStackable(r.defindex)) {
+      if (same == items.end()) {
+        items.push_back({m_NextItemId++, r.defindex, r.count});
+        NoteOnce(changed, items.back().id);
+      } else if (u64(same->quantity) + r.count > std::numeric_limits<u32>::max()) {
+        *reason = kItemTradeStackFull;
+        return false;
+      } else {
+        same->quantity += r.count;
+        NoteOnce(changed, same->id);
       }
-      // A head or weapon keeps its id and changes hands; nobody ends with two of one.
-      for (const Item& held : receiver)
-        if (held.defindex == item.defindex) return refuse("The receiver owns an item of the trade already");
-      receiver.push_back(item);
-      changed[1 - s].push_back(item.id);
+      continue;
     }
-  }
-  if (!Store()) return refuse("The item store could not be written");
-  for (u32 s = 0; s < 2; ++s) {
-    // An id both given up and received again (a stack emptied, then refilled) is reported as held.
-    std::vector<u64> gone;
-    for (u64 id : removed[s])
-      if (std::find(changed[s].begin(), changed[s].end(), id) == changed[s].end()) gone.push_back(id);
-    auto inbox = sides[s]->inbox.lock();
-    AnswerItems(inbox, kItemRequestTrade, sides[s]->requestId, sides[s]->user, changed[s], gone);
-    NotifyOthers(inbox, sides[s]->user);
+    // Nobody ends with two of one head or weapon.
+    if (same != items.end()) {
+      if (!lenient) {
+        *reason = kItemTradeOwned;
+        return false;
+      }
+      LogError("A trade brings user %llu item %u, which it owns already; it keeps the one it has\n",
+               static_cast<unsigned long long>(user), r.defindex);
+      continue;
+    }
+    items.push_back({m_NextItemId++, r.defindex, 1});
+    NoteOnce(changed, items.back().id);
   }
   return true;
+}
+
+void PlatformItemServer::Decide(WaitingTrade first, WaitingTrade second) {
+  WaitingTrade* sides[2] = {&first, &second};
+  // This service's own users are looked at as they are now; a relayed half tells what its user holds.
+  for (WaitingTrade* side : sides)
+    if (side->place == HalfPlace::kHere) FillHoldings(&side->half);
+  u32 reason = 0;
+  if (CountEntries(first.half.give) != CountEntries(second.half.get) ||
+      CountEntries(first.half.get) != CountEntries(second.half.give))
+    reason = kItemTradeMismatch;
+  // Each side must be able to take what the other gives.
+  for (u32 s = 0; s < 2 && !reason; ++s) {
+    const ItemTradeHalf& giver = sides[s]->half;
+    const ItemTradeHalf& receiver = sides[1 - s]->half;
+    u64 gems = receiver.gems, yarn = receiver.yarn;
+    for (const ItemTradeEntry& e : giver.give) {
+      if (IsUnique(e.defindex) && OwnedBit(receiver, e.defindex)) reason = kItemTradeOwned;
+      if (e.defindex == kItemDefGem) gems += e.count;
+      if (e.defindex == kItemDefYarn) yarn += e.count;
+    }
+    if (!reason && (gems > std::numeric_limits<u32>::max() || yarn > std::numeric_limits<u32>::max()))
+      reason = kItemTradeStackFull;
+  }
+  // The sides of this service's users are carried out together, with one write of the store.
+  std::vector<u64> changed[2], removed[2];
+  if (!reason) {
+    const std::vector<Account> before = m_Accounts;
+    const u64 nextBefore = m_NextItemId;
+    bool here = false;
+    for (u32 s = 0; s < 2 && !reason; ++s) {
+      if (sides[s]->place != HalfPlace::kHere) continue;
+      here = true;
+      ApplyTradeSide(sides[s]->half.user, sides[s]->half.give, Received(sides[1 - s]->half.give), false, &changed[s],
+                     &removed[s], &reason);
+    }
+    if (!reason && here && !Store()) reason = kItemTradeStoreFailed;
+    if (reason) {
+      m_Accounts = before;
+      m_NextItemId = nextBefore;
+    }
+  }
+  if (reason) {
+    LogDebug("The trade between users %llu and %llu is refused: %s\n", static_cast<unsigned long long>(first.half.user),
+             static_cast<unsigned long long>(second.half.user), ItemTradeRefusalText(reason));
+    Refuse(first, reason);
+    Refuse(second, reason);
+    return;
+  }
+  for (u32 s = 0; s < 2; ++s) {
+    const WaitingTrade& side = *sides[s];
+    if (side.place == HalfPlace::kRelayedIn) {
+      ItemTradeDecision decision;
+      decision.user = side.half.user;
+      decision.halfId = side.half.halfId;
+      decision.done = true;
+      decision.receive = Received(sides[1 - s]->half.give);
+      SendDecision(decision);
+      continue;
+    }
+    auto inbox = side.inbox.lock();
+    AnswerItems(inbox, kItemRequestTrade, side.requestId, side.half.user, changed[s], removed[s]);
+    NotifyOthers(inbox, side.half.user);
+  }
+}
+
+void PlatformItemServer::Refuse(const WaitingTrade& trade, u32 reason) {
+  if (trade.place != HalfPlace::kRelayedIn) {
+    AnswerError(trade.inbox.lock(), kItemRequestTrade, trade.requestId, ItemTradeRefusalText(reason));
+    return;
+  }
+  ItemTradeDecision decision;
+  decision.user = trade.half.user;
+  decision.halfId = trade.half.halfId;
+  decision.reason = reason;
+  SendDecision(decision);
+}
+
+void PlatformItemServer::SendDecision(const ItemTradeDecision& decision) {
+  // Kept as long as the half's machine may still send copies of the half, sent for a while.
+  const f64 now = GetClock().Now();
+  m_Decisions.push_back({decision, now + kDecisionResendSeconds, now + kLateDecisionSeconds});
+  if (m_Relay) m_Relay->RelayTradeDecision(decision);
+  ArmTradePoll();
+}
+
+bool PlatformItemServer::CommitDecided(const WaitingTrade& trade, const ItemTradeDecision& decision,
+                                       std::vector<u64>* changed, std::vector<u64>* gone) {
+  // What arrives is what the half asked for: as many items, each of a known definition.
+  bool sound = decision.receive.size() <= ItemTradeHalf::kMaxEntries;
+  for (const ItemTradeEntry& r : decision.receive)
+    sound = sound && IsKnownDefindex(r.defindex) && r.count != 0 && r.count <= ItemTradeHalf::kMaxEntryCount &&
+            (IsStackable(r.defindex) || r.count == 1);
+  if (!sound || TotalCount(decision.receive) != TotalCount(trade.half.get)) {
+    LogError("The game's host decided a trade that does not fit user %llu's half; it is not carried out here\n",
+             static_cast<unsigned long long>(trade.half.user));
+    return false;
+  }
+  const std::vector<Account> before = m_Accounts;
+  const u64 nextBefore = m_NextItemId;
+  u32 reason = 0;
+  if (!ApplyTradeSide(trade.half.user, trade.half.give, decision.receive, true, changed, gone, &reason) || !Store()) {
+    m_Accounts = before;
+    m_NextItemId = nextBefore;
+    changed->clear();
+    gone->clear();
+    LogError("The game's host carried out a trade of user %llu whose side here could not be: %s\n",
+             static_cast<unsigned long long>(trade.half.user),
+             reason ? ItemTradeRefusalText(reason) : "the item store could not be written");
+    return false;
+  }
+  return true;
+}
+
+void PlatformItemServer::ReceiveTradeDecision(const ItemTradeDecision& decision) {
+  for (size_t i = 0; i < m_Trades.size(); ++i) {
+    const WaitingTrade& waiting = m_Trades[i];
+    if (waiting.place != HalfPlace::kRelayedOut || waiting.half.user != decision.user ||
+        waiting.half.halfId != decision.halfId)
+      continue;
+    const WaitingTrade trade = waiting;
+    m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
+    auto inbox = trade.inbox.lock();
+    if (!decision.done)
+      return AnswerError(inbox, kItemRequestTrade, trade.requestId, ItemTradeRefusalText(decision.reason));
+    std::vector<u64> changed, gone;
+    if (!CommitDecided(trade, decision, &changed, &gone))
+      return AnswerError(inbox, kItemRequestTrade, trade.requestId, "The trade could not be carried out on this machine");
+    AnswerItems(inbox, kItemRequestTrade, trade.requestId, trade.half.user, changed, gone);
+    NotifyOthers(inbox, trade.half.user);
+    return;
+  }
+  // A decision for a half that stopped waiting: the host has carried out its side, so this one
+  // follows when its items are still there, and the user's connections are told.
+  const f64 now = GetClock().Now();
+  for (size_t i = 0; i < m_GaveUp.size(); ++i) {
+    if (m_GaveUp[i].half.user != decision.user || m_GaveUp[i].half.halfId != decision.halfId) continue;
+    const WaitingTrade trade = m_GaveUp[i];
+    m_GaveUp.erase(m_GaveUp.begin() + std::ptrdiff_t(i));
+    if (!decision.done || now >= trade.expires) return;
+    std::vector<u64> changed, gone;
+    if (CommitDecided(trade, decision, &changed, &gone)) {
+      LogError("A trade of user %llu decided after its wait was carried out late\n",
+               static_cast<unsigned long long>(trade.half.user));
+      NotifyOthers(nullptr, trade.half.user);
+    }
+    return;
+  }
 }
 
 void PlatformItemServer::ArmTradePoll() {
@@ -533,15 +881,48 @@ void PlatformItemServer::PollTrades() {
   m_TradePollArmed = false;
   const f64 now = GetClock().Now();
   for (size_t i = 0; i < m_Trades.size();) {
-    auto inbox = m_Trades[i].inbox.lock();
-    if (!inbox || !inbox->open) {
+    WaitingTrade& trade = m_Trades[i];
+    if (trade.place == HalfPlace::kRelayedIn) {
+      if (now < trade.expires) {
+        ++i;
+        continue;
+      }
+      const WaitingTrade late = trade;
       m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
-    } else if (now >= m_Trades[i].expires) {
-      AnswerError(inbox, kItemRequestTrade, m_Trades[i].requestId, "The other player did not confirm the trade");
-      m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
-    } else {
-      ++i;
+      Refuse(late, kItemTradeNoPartner);
+      continue;
     }
+    auto inbox = trade.inbox.lock();
+    const bool open = inbox && inbox->open;
+    if (open && now < trade.expires) {
+      if (trade.place == HalfPlace::kRelayedOut && m_Relay) {
+        ItemTradeHalf copy = trade.half;
+        copy.waitMs = u32((trade.expires - now) * 1000);
+        m_Relay->RelayTradeHalf(copy);
+      }
+      ++i;
+      continue;
+    }
+    if (open)
+      AnswerError(inbox, kItemRequestTrade, trade.requestId,
+                  trade.place == HalfPlace::kHere ? ItemTradeRefusalText(kItemTradeNoPartner)
+                                                  : "The game's host did not decide the trade in time");
+    if (trade.place == HalfPlace::kRelayedOut) {
+      WaitingTrade gaveUp = trade;
+      gaveUp.expires = now + kLateDecisionSeconds;
+      m_GaveUp.push_back(std::move(gaveUp));
+    }
+    m_Trades.erase(m_Trades.begin() + std::ptrdiff_t(i));
   }
-  if (!m_Trades.empty()) ArmTradePoll();
+  for (size_t i = 0; i < m_Decisions.size();) {
+    if (now >= m_Decisions[i].forget) {
+      m_Decisions.erase(m_Decisions.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    if (now < m_Decisions[i].until && m_Relay) m_Relay->RelayTradeDecision(m_Decisions[i].decision);
+    ++i;
+  }
+  m_GaveUp.erase(std::remove_if(m_GaveUp.begin(), m_GaveUp.end(), [now](const WaitingTrade& t) { return now >= t.expires; }),
+                 m_GaveUp.end());
+  if (!m_Trades.empty() || !m_Decisions.empty()) ArmTradePoll();
 }

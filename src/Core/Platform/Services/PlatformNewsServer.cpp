@@ -18,6 +18,7 @@ void PlatformNewsServer::Request() {
   if (m_Request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(m_Request);
   m_Request = kInvalidHTTPRequestHandle;
   m_State = kStateAsked;
+  m_Unavailable = false;
 
   std::string url = WebServiceUrl(kNewsPath);
   HTTPRequestHandle request =
@@ -27,6 +28,7 @@ void PlatformNewsServer::Request() {
       !PlatformHttp::SendHTTPRequest(request, &call)) {
     if (request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(request);
     LogDebug("HTTP request failed sending? API error, shouldn't happen\n");
+    m_Unavailable = true;
     return;
   }
   m_Request = request;
@@ -56,5 +58,6 @@ void PlatformNewsServer::OnRequestCompleted(const HTTPRequestCompleted* result, 
       m_State = kStateReady;
     }
   }
+  if (m_State != kStateReady) m_Unavailable = true;
   PlatformHttp::ReleaseHTTPRequest(request);
 }

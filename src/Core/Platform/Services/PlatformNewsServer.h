@@ -25,11 +25,15 @@ class PlatformNewsServer {
   u32 GetState() const { return m_State; }
   // The news while the state is 2, else null.
   const char16_t* GetNewsText() const { return m_State == kStateReady ? m_NewsText.c_str() : nullptr; }
+  // True once the request could not be sent or its answer brought no news (no web service set, the
+  // service unreachable or failing): no news is coming this run.
+  bool IsUnavailable() const { return m_Unavailable; }
 
  private:
   void OnRequestCompleted(const HTTPRequestCompleted* result, bool ioFailure);
 
   u32 m_State = kStateNotAsked;
+  bool m_Unavailable = false;
   std::u16string m_NewsText;
   HTTPRequestHandle m_Request = kInvalidHTTPRequestHandle;
   HttpCallResult m_CallResult;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <string_view>
 
 #include "Core/Log.h"
 #include "Core/Paths.h"
@@ -66,12 +68,13 @@ void RemoveStaleTemporaries(const fs::path& folder) {
 }
 
 // Holds an exclusive lock on a file in the player's folder until Shutdown; false with *inUse set
-// when another process holds it.
-bool LockFolder(const fs::path& home, bool* inUse) {
+// when another process holds it, or with the reason in *cause when the file cannot be opened.
+bool LockFolder(const fs::path& home, bool* inUse, std::string* cause) {
   *inUse = false;
   const fs::path file = home / kLockFile;
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
+    *cause = file.string() + " cannot be opened: " + std::strerror(errno);
     LogError("Could not open the lock file %s: %s\n", file.c_str(), std::strerror(errno));
     return false;
   }
@@ -99,32 +102,82 @@ void ReleaseFolderLock() {
   g_FolderLock = -1;
 }
 
-// The stored id, or a new one that is stored before it is used: a save is enciphered under the id,
-// so an id that is not kept would make every save of this run unreadable at the next start.
-bool LoadOrMakeUserId(u64* out) {
+// What keeps a folder of the player's files from being used: empty when it is a folder this process
+// can write in. `made` says whether creating it failed, with that error.
+std::string FolderProblem(const fs::path& folder, const std::error_code& made) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  if (ec == std::errc::not_a_directory) return folder.string() + " cannot be made: a folder on its path is a file";
+  if (ec && ec != std::errc::no_such_file_or_directory) return folder.string() + " cannot be looked at: " + ec.message();
+  if (!fs::exists(status)) {
+    return folder.string() + " does not exist and cannot be made" + (made ? ": " + made.message() : std::string());
+  }
+  if (!fs::is_directory(status)) return folder.string() + " is a file, not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return folder.string() + " cannot be written in (" + std::strerror(errno) + ")";
+  return {};
+}
+
+// The stored id is 16 hexadecimal digits (the form a new id is stored in), then at most a line end.
+constexpr size_t kUserIdDigits = 16;
+constexpr size_t kUserIdFileMax = 64;
+
+// Reads a stored id. False with the reason when the text is no whole id: an id that is cut short,
+// padded or zero would key the save data to another user, so it is never taken or replaced.
+bool ParseUserId(const char* text, size_t size, u64* out, std::string* why) {
+  size_t digits = 0;
+  while (digits < size && std::isxdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  const std::string_view rest(text + digits, size - digits);
+  if (size == 0) {
+    *why = "it is empty";
+  } else if (digits != kUserIdDigits || !(rest.empty() || rest == "\n" || rest == "\r\n")) {
+    *why = "it holds " + std::to_string(size) + " bytes, not an id of " + std::to_string(kUserIdDigits) +
+           " hexadecimal digits";
+  } else if ((*out = std::strtoull(std::string(text, digits).c_str(), nullptr, 16)) == 0) {
+    *why = "its id is zero";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// The stored id, or on the first start (no file) a new one that is stored before it is used: a save
+// is enciphered under the id, so an id that is not kept would make every save of this run unreadable
+// at the next start. An id file that cannot be read or holds no whole id is left as it is, and the
+// start fails with the reason in *cause.
+bool LoadOrMakeUserId(u64* out, std::string* cause) {
   const fs::path file = HomeFolder() / kUserIdFile;
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {
-    char text[64] = {};
-    ssize_t n;
-    do {
-      n = ::read(fd, text, sizeof text - 1);
-    } while (n < 0 && errno == EINTR);
-    const int readError = errno;
+    char text[kUserIdFileMax + 1] = {};
+    size_t got = 0;
+    int readError = 0;
+    while (got < sizeof text) {
+      const ssize_t n = ::read(fd, text + got, sizeof text - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readError = errno;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
     ::close(fd);
-    if (n < 0) {
+    if (readError) {
+      *cause = "the user id in " + file.string() + " cannot be read: " + std::strerror(readError);
       LogError("Could not read the user id in %s: %s\n", file.c_str(), std::strerror(readError));
       return false;
     }
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long id = std::strtoull(text, &end, 16);
-    if (end != text && errno == 0 && id != 0) {
-      *out = id;
+    std::string why;
+    if (got > kUserIdFileMax) {
+      why = "it is longer than an id";
+    } else if (ParseUserId(text, got, out, &why)) {
       return true;
     }
-    // Text that is no id: a new id replaces it.
-  } else if (errno != ENOENT) {
+    *cause = "the user id in " + file.string() + " is damaged (" + why + ")";
+    LogError("The user id in %s is damaged (%s); the file is left as it is and the player's folder is not used\n",
+             file.c_str(), why.c_str());
+    return false;
+  }
+  if (errno != ENOENT) {
+    *cause = "the user id in " + file.string() + " cannot be read: " + std::strerror(errno);
     LogError("Could not read the user id in %s: %s\n", file.c_str(), std::strerror(errno));
     return false;
   }
@@ -137,9 +190,11 @@ bool LoadOrMakeUserId(u64* out) {
   char text[32];
   int n = std::snprintf(text, sizeof text, "%016llx\n", id);
   if (!WriteFileAtomic(file, text, static_cast<size_t>(n))) {
+    *cause = "the user id cannot be stored in " + file.string();
     LogError("Could not store the user id in %s\n", file.c_str());
     return false;
   }
+  LogDebug("A new user id was made and stored in %s\n", file.c_str());
   *out = id;
   return true;
 }
@@ -166,31 +221,41 @@ bool WriteFileAtomic(const fs::path& path, const void* data, size_t size) {
   return true;
 }
 
-bool PlatformServices::Startup(std::string* error, StartupFailure* failure) {
+bool PlatformServices::Startup(std::string* error, StartupFailure* failure, std::string* cause) {
   // A second start in one process (tests) lets go of the folder of the first.
   ReleaseFolderLock();
   PlatformItemServer::CloseLocal();
   g_Running = false;
   g_UserId = 0;
   fs::path home = HomeFolder();
-  auto fail = [&](StartupFailure why) {
+  auto fail = [&](StartupFailure why, const std::string& reason) {
     if (error) *error = home.string();
     if (failure) *failure = why;
+    if (cause) *cause = reason;
+    if (why == StartupFailure::FolderUnusable) LogError("The player's folder cannot be used: %s\n", reason.c_str());
     return false;
   };
-  std::error_code ec;
-  fs::create_directories(CloudFolder(), ec);
-  if (ec || !fs::is_directory(home) || ::access(home.c_str(), W_OK) != 0) return fail(StartupFailure::FolderUnusable);
+  std::error_code made;
+  fs::create_directories(CloudFolder(), made);
+  for (const fs::path& folder : {home, CloudFolder()})
+    if (std::string problem = FolderProblem(folder, made); !problem.empty())
+      return fail(StartupFailure::FolderUnusable, problem);
+  if (made) return fail(StartupFailure::FolderUnusable, CloudFolder().string() + " cannot be made: " + made.message());
   bool inUse = false;
-  if (!LockFolder(home, &inUse)) return fail(inUse ? StartupFailure::FolderInUse : StartupFailure::FolderUnusable);
+  std::string reason;
+  if (!LockFolder(home, &inUse, &reason))
+    return fail(inUse ? StartupFailure::FolderInUse : StartupFailure::FolderUnusable,
+                inUse ? "another running instance uses it" : reason);
   RemoveStaleTemporaries(home);
   RemoveStaleTemporaries(CloudFolder());
-  if (!LoadOrMakeUserId(&g_UserId)) {
+  if (!LoadOrMakeUserId(&g_UserId, &reason)) {
     ReleaseFolderLock();
-    return fail(StartupFailure::FolderUnusable);
+    g_UserId = 0;
+    return fail(StartupFailure::FolderUnusable, reason);
   }
   g_Running = true;
   if (failure) *failure = StartupFailure::None;
+  if (cause) cause->clear();
   return true;
 }
 

@@ -12,14 +12,18 @@ class PlatformServices {
  public:
   enum class StartupFailure {
     None,
-    FolderUnusable,  // the folder cannot be made or written, or the user id cannot be kept in it
+    FolderUnusable,  // the folder cannot be made or written, or its user id cannot be read or kept
     FolderInUse,     // another running instance holds the folder's lock
   };
 
   // Opens the player's folder (and its cloud folder), takes the folder's lock for this process,
-  // removes temporary files an interrupted write left, and reads or makes the user id. False with
-  // the folder named in `error` (and the reason in `failure`) when any of it fails.
-  [[nodiscard]] static bool Startup(std::string* error, StartupFailure* failure = nullptr);
+  // removes temporary files an interrupted write left, and reads or makes the user id (made only when
+  // there is no id file; one that cannot be read or holds no whole id is left as it is and fails the
+  // start). False with the folder named in `error`, the kind of failure in `failure` and what is
+  // wrong, naming the path ("/home/p/.local/share/caperwick/cloud is a file, not a folder"), in
+  // `cause` when any of it fails.
+  [[nodiscard]] static bool Startup(std::string* error, StartupFailure* failure = nullptr,
+                                    std::string* cause = nullptr);
   // Lets go of the folder's lock.
   static void Shutdown();
   static bool IsRunning();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Core/PacketReader.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
 
 namespace {
@@ -76,7 +77,8 @@ bool ReadLevelClip(const u8* record, u32 length, u8* layer, char* out) {
   return true;
 }
 
-bool IsRecordSenderAllowed(u8 type, u32 objectId, u8 senderPeer, bool fromHost) {
+bool IsRecordSenderAllowed(u8 type, u32 kind, u32 objectId, u8 senderPeer, bool fromHost) {
+  if (type == kGameRecordType && kind == kTradeHalfRecord) return NetObjectPeer(objectId) == senderPeer;
   if (type == kGameRecordType || type == kMapNodeType) return fromHost;
   if (NetObjectPeer(objectId) == senderPeer) return true;
   return type == kLivePlayerNodeType && fromHost;
@@ -99,4 +101,151 @@ u32 WriteLevelClipRecord(u8 layer, const char* name, u8* out) {
   std::memset(out + 9, 0, length - 9);
   if (n) std::memcpy(out + 9, name, n);
   return length;
+}
+
+// ---- trade records ----
+
+namespace {
+
+constexpr u32 kMaxHalfEntries = ItemTradeHalf::kMaxEntries;
+
+bool IsItemDefinition(u32 defindex) { return defindex >= kItemDefFirst && defindex <= kItemDefLast; }
+
+bool FitsEntries(const std::vector<ItemTradeEntry>& list, bool withDefinitions) {
+  if (list.empty() || list.size() > kMaxHalfEntries) return false;
+  for (const ItemTradeEntry& e : list)
+    if (e.count == 0 || e.count > 0xFFFF || (withDefinitions && !IsItemDefinition(e.defindex))) return false;
+  return true;
+}
+
+void StartTradeRecord(PacketWriter& w, u32 length, u32 kind, u32 id) {
+  NetMsgHeader head;
+  head.Set(length, kind, kGameRecordType);
+  w.Bytes(0, &head, sizeof head);
+  w.U32(4, id);
+}
+
+// The record's head: its kind and, within what arrived, the length it claims.
+bool TradeRecordLength(const u8* record, u32 length, u32 kind, u32* claimed) {
+  NetMsgHeader head;
+  if (!record || !ReadNetMsgHeader(record, length, &head) || head.m_Type != kGameRecordType || head.Kind() != kind)
+    return false;
+  *claimed = head.Length();
+  return *claimed <= length;
+}
+
+}  // namespace
+
+std::vector<u8> WriteTradeHalfRecord(const ItemTradeHalf& half, u32 traderId) {
+  if (!FitsEntries(half.give, true) || !FitsEntries(half.get, false)) return {};
+  const u32 n = u32(half.give.size()), m = u32(half.get.size());
+  const u32 length = kTradeHalfHeadSize + kTradeHalfEntrySize * (n + m);
+  std::vector<u8> out(length, 0);
+  PacketWriter w(out.data(), length);
+  StartTradeRecord(w, length, kTradeHalfRecord, traderId);
+  w.U64(8, half.user);
+  w.U64(16, half.other);
+  w.U32(24, half.halfId);
+  w.U32(28, half.waitMs);
+  w.U8(32, u8(n));
+  w.U8(33, u8(m));
+  w.U32(36, half.gems);
+  w.U32(40, half.yarn);
+  for (u32 k = 0; k < ItemTradeHalf::kOwnedWords; ++k) w.U64(44 + 8 * k, half.owned[k]);
+  u32 at = kTradeHalfHeadSize;
+  for (const auto* list : {&half.give, &half.get}) {
+    for (const ItemTradeEntry& e : *list) {
+      w.U64(at, e.id);
+      w.U16(at + 8, u16(e.count));
+      w.U16(at + 10, list == &half.give ? u16(e.defindex - kItemDefFirst) : 0);
+      at += kTradeHalfEntrySize;
+    }
+  }
+  return w.Ok() ? out : std::vector<u8>{};
+}
+
+bool ReadTradeHalfRecord(const u8* record, u32 length, ItemTradeHalf* out, u32* traderId) {
+  u32 claimed = 0;
+  if (!out || !traderId || !TradeRecordLength(record, length, kTradeHalfRecord, &claimed)) return false;
+  PacketReader r(record, claimed);
+  const u32 n = r.U8(32), m = r.U8(33);
+  if (!r.Ok() || n == 0 || m == 0 || n > kMaxHalfEntries || m > kMaxHalfEntries ||
+      claimed != kTradeHalfHeadSize + kTradeHalfEntrySize * (n + m))
+    return false;
+  ItemTradeHalf half;
+  half.user = r.U64(8);
+  half.other = r.U64(16);
+  half.halfId = r.U32(24);
+  half.waitMs = r.U32(28);
+  half.gems = r.U32(36);
+  half.yarn = r.U32(40);
+  for (u32 k = 0; k < ItemTradeHalf::kOwnedWords; ++k) half.owned[k] = r.U64(44 + 8 * k);
+  u32 at = kTradeHalfHeadSize;
+  for (u32 i = 0; i < n + m; ++i, at += kTradeHalfEntrySize) {
+    ItemTradeEntry e;
+    e.id = r.U64(at);
+    e.count = r.U16(at + 8);
+    const u32 definition = r.U16(at + 10);
+    if (e.count == 0) return false;
+    if (i < n) {
+      e.defindex = kItemDefFirst + definition;
+      if (!IsItemDefinition(e.defindex)) return false;
+      half.give.push_back(e);
+    } else {
+      if (definition != 0) return false;
+      half.get.push_back(e);
+    }
+  }
+  if (!r.Ok()) return false;
+  *traderId = r.U32(4);
+  *out = std::move(half);
+  return true;
+}
+
+std::vector<u8> WriteTradeDecisionRecord(const ItemTradeDecision& decision, u32 gameId) {
+  const std::vector<ItemTradeEntry>& list = decision.receive;
+  if (list.size() > kMaxHalfEntries || decision.reason > 0xFF) return {};
+  for (const ItemTradeEntry& e : list)
+    if (e.count == 0 || !IsItemDefinition(e.defindex)) return {};
+  const u32 n = u32(list.size());
+  const u32 length = kTradeDecisionHeadSize + kTradeDecisionEntrySize * n;
+  std::vector<u8> out(length, 0);
+  PacketWriter w(out.data(), length);
+  StartTradeRecord(w, length, kTradeDecisionRecord, gameId);
+  w.U64(8, decision.user);
+  w.U32(16, decision.halfId);
+  w.U8(20, decision.done ? 1 : 0);
+  w.U8(21, u8(decision.reason));
+  w.U8(22, u8(n));
+  for (u32 i = 0; i < n; ++i) {
+    const u32 at = kTradeDecisionHeadSize + kTradeDecisionEntrySize * i;
+    w.U16(at, u16(list[i].defindex - kItemDefFirst));
+    w.U32(at + 4, list[i].count);
+  }
+  return w.Ok() ? out : std::vector<u8>{};
+}
+
+bool ReadTradeDecisionRecord(const u8* record, u32 length, ItemTradeDecision* out) {
+  u32 claimed = 0;
+  if (!out || !TradeRecordLength(record, length, kTradeDecisionRecord, &claimed)) return false;
+  PacketReader r(record, claimed);
+  const u32 done = r.U8(20), n = r.U8(22);
+  if (!r.Ok() || done > 1 || n > kMaxHalfEntries || claimed != kTradeDecisionHeadSize + kTradeDecisionEntrySize * n)
+    return false;
+  ItemTradeDecision decision;
+  decision.user = r.U64(8);
+  decision.halfId = r.U32(16);
+  decision.done = done == 1;
+  decision.reason = r.U8(21);
+  for (u32 i = 0; i < n; ++i) {
+    const u32 at = kTradeDecisionHeadSize + kTradeDecisionEntrySize * i;
+    ItemTradeEntry e;
+    e.defindex = kItemDefFirst + r.U16(at);
+    e.count = r.U32(at + 4);
+    if (e.count == 0 || !IsItemDefinition(e.defindex)) return false;
+    decision.receive.push_back(e);
+  }
+  if (!r.Ok()) return false;
+  *out = std::move(decision);
+  return true;
 }

@@ -1,10 +1,13 @@
 // The online game's own records (object type 0): the game state, the level results, the
-// trading-post slot table, the level information, and the one-off quip, level clip and game signal
-// records; their byte layouts, the checked readers a receiver copies them through, the walk over
-// the records of a received batch, and who may send which record.
+// trading-post slot table, the level information, the one-off quip, level clip and game signal
+// records, and the trade records that carry the item services' trade halves to the host and its
+// decisions back; their byte layouts, the checked readers a receiver copies them through, the walk
+// over the records of a received batch, and who may send which record.
 #pragma once
 #include <cstddef>
+#include <vector>
 
+#include "Core/Platform/Services/PlatformItemServer.h"
 #include "Core/Types.h"
 #include "Nodes/GameNodes/NetRecords.h"
 
@@ -16,7 +19,9 @@ enum GameRecordKind : u32 {
   kQuipRecord = 4,
   kLevelClipRecord = 5,
   kGameSignalRecord = 6,
-  kGameRecordKinds = 7,
+  kTradeHalfRecord = 7,
+  kTradeDecisionRecord = 8,
+  kGameRecordKinds = 9,
 };
 
 // Every record of a batch is at least its head and its object id.
@@ -99,6 +104,32 @@ struct GameSignalRecord {
 };
 static_assert(sizeof(GameSignalRecord) == 12);
 
+// Kind 7, sent by any machine to the host: one user's half of a trade (ItemTradeHalf), little-endian:
+//   0 head, 4 u32 the id of the machine's player at the trading post, 8 u64 user, 16 u64 other user,
+//   24 u32 half id, 28 u32 wait in ms, 32 u8 n entries given, 33 u8 m entries got, 34 u16 0,
+//   36 u32 gems, 40 u32 yarn, 44 6 x u64 heads and weapons owned,
+//   92 n + m entries of 12 bytes: u64 item id, u16 count, u16 definition - 50000 (0 for those got).
+// Its length is 92 + 12 (n + m), with n and m 1 to 32.
+inline constexpr u32 kTradeHalfHeadSize = 92;
+inline constexpr u32 kTradeHalfEntrySize = 12;
+// Kind 8, sent by the host: its decision about a half (ItemTradeDecision):
+//   0 head, 4 u32 the host game's id, 8 u64 user, 16 u32 half id, 20 u8 done (0 or 1), 21 u8 reason,
+//   22 u8 n entries received, 23 u8 0, 24 n entries of 8 bytes: u16 definition - 50000, u16 0,
+//   u32 count.
+// Its length is 24 + 8 n, with n at most 32 (0 when refused).
+inline constexpr u32 kTradeDecisionHeadSize = 24;
+inline constexpr u32 kTradeDecisionEntrySize = 8;
+
+// The records' bytes; empty when the half or decision has more entries, items or definitions than
+// the layout holds.
+std::vector<u8> WriteTradeHalfRecord(const ItemTradeHalf& half, u32 traderId);
+std::vector<u8> WriteTradeDecisionRecord(const ItemTradeDecision& decision, u32 gameId);
+// Checked readers: false (outputs untouched) unless the record is of its kind, its length is the one
+// its entry counts give and the bytes there cover it, each count is within the layout's limits and
+// each definition is an item's.
+bool ReadTradeHalfRecord(const u8* record, u32 length, ItemTradeHalf* out, u32* traderId);
+bool ReadTradeDecisionRecord(const u8* record, u32 length, ItemTradeDecision* out);
+
 // ---- reading a received batch ----
 
 // The next record of a batch at *offset: true with *record and *length set and *offset moved past
@@ -122,10 +153,11 @@ bool ReadLevelClip(const u8* record, u32 length, u8* layer, char* out);
 
 // ---- who may send a record ----
 
-// Game records (type 0) and map records (type 1) come only from the host. Any other object's
-// records come from the machine that owns it (the peer in its id's low byte); the host may also send
+// Game records (type 0) and map records (type 1) come only from the host, except a trade half (game
+// record kind 7), which comes from the machine whose player it names (the peer in that id's low
+// byte). Any other object's records come from the machine that owns it; the host may also send
 // records about another machine's player (type 2), whose kinds the player sorts out itself.
-bool IsRecordSenderAllowed(u8 type, u32 objectId, u8 senderPeer, bool fromHost);
+bool IsRecordSenderAllowed(u8 type, u32 kind, u32 objectId, u8 senderPeer, bool fromHost);
 
 // ---- writing (the host) ----
 

@@ -14,6 +14,7 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/GameNodes/Player/TradingPost.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Nodes/GameNodes/TriggerMgrNode.h"
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
@@ -111,6 +112,7 @@ LiveGameNode::LiveGameNode(PlatformRenderer* renderer, SessionNode* session, Gam
     PopMemTag();
   }
   if (g_TriggerMgrNode) g_TriggerMgrNode->SetGameNode(this);
+  AttachItemServer(PlatformItemServer::Local());
   m_RemotePlayerCount = session ? session->CountRemotePlayers() : 0;
   if (g_RichPresence && setup) {
     if (setup->m_PlayerMatch == 0)
@@ -121,6 +123,7 @@ LiveGameNode::LiveGameNode(PlatformRenderer* renderer, SessionNode* session, Gam
 }
 
 LiveGameNode::~LiveGameNode() {
+  AttachItemServer(nullptr);
   if (g_SaveDataManager) g_SaveDataManager->SaveAllIfDirty();
   if (g_AudioNode) g_AudioNode->StopQuip();
   if (g_TriggerMgrNode && g_TriggerMgrNode->GetGameNode() == this) g_TriggerMgrNode->SetGameNode(nullptr);
@@ -213,6 +216,7 @@ void LiveGameNode::SendState(f32 dt) {
       queue.clear();
     }
   }
+  if (g_NetSendFrame) SendTradeRecords();
   // Objects send their own records while they update.
   for (ObjectNode* node : ObjectUpdateList()) {
     if (m_SessionEndFrames >= kEndingIgnoreFrames) break;
@@ -335,9 +339,10 @@ void LiveGameNode::ProcessPacket(const u8* data, u32 size, u8 senderPeer, bool f
   u32 length = 0;
   while (NextGameRecord(data, size, &offset, &record, &length)) {
     const u8 type = record[2];
+    const u32 kind = u32(record[1]) >> 4;
     u32 id = 0;
     std::memcpy(&id, record + 4, sizeof id);
-    if (!IsRecordSenderAllowed(type, id, senderPeer, fromHost)) {
+    if (!IsRecordSenderAllowed(type, kind, id, senderPeer, fromHost)) {
       LogDebug("LiveGameNode: dropped a record of type %u for %08x: peer %u may not send it\n", u32(type), id,
                u32(senderPeer));
       continue;
@@ -407,6 +412,15 @@ void LiveGameNode::ProcessGameRecord(const u8* record, u32 length) {
     case kGameSignalRecord: {
       GameSignalRecord r;
       if (ReadGameSignal(record, size, &r)) GameNode::PlayCinematic(i32(r.m_Signal));
+      break;
+    }
+    case kTradeHalfRecord:
+      ReceiveTradeHalf(record, size, GetRecordSender());
+      break;
+    case kTradeDecisionRecord: {
+      ItemTradeDecision decision;
+      auto server = m_ItemServer.lock();
+      if (server && !IsHost() && ReadTradeDecisionRecord(record, size, &decision)) server->ReceiveTradeDecision(decision);
       break;
     }
     default: break;
@@ -728,4 +742,77 @@ u32* LiveGameNode::GetTradeSlotOwner(u32* out, u32 tradeSlot) {
 i32 LiveGameNode::ResetTradeSlots() {
   for (u32& owner : m_TradeRecord.m_Owners) owner = kNoOwner;
   return -1;
+}
+
+// ---- trades between the machines' item services -------------------------------------------------
+
+void LiveGameNode::AttachItemServer(PlatformItemServer* server) {
+  if (auto old = m_ItemServer.lock()) old->ClearTradeRelay(this);
+  m_ItemServer.reset();
+  m_TradeOut.clear();
+  if (!server) return;
+  m_ItemServer = server->weak_from_this();
+  server->SetTradeRelay(this);
+}
+
+u32 LiveGameNode::FindLocalTrader(u64 user) {
+  const u8 peer = GetSession() ? GetSession()->GetLocalPeerIndex() : 0;
+  for (u32 owner : m_TradeRecord.m_Owners) {
+    if (owner == kNoOwner || NetObjectPeer(owner) != peer) continue;
+    PlayerTradingPost* post = PlayerTradingPost::ForObject(FindObjectById(owner));
+    if (post && post->Body()->IsTraderLocal() && post->Body()->TraderUserId() == user) return owner;
+  }
+  return kNoOwner;
+}
+
+void LiveGameNode::RelayTradeHalf(const ItemTradeHalf& half) {
+  if (IsHost()) return;
+  // The half names this machine's player at the post, which the host checks it against.
+  const u32 trader = FindLocalTrader(half.user);
+  std::vector<u8> record = trader == kNoOwner ? std::vector<u8>{} : WriteTradeHalfRecord(half, trader);
+  if (record.empty()) {
+    LogError("LiveGameNode: a trade half of user %llu has no player at a post or does not fit a record\n",
+             static_cast<unsigned long long>(half.user));
+    return;
+  }
+  m_TradeOut[{half.user, (u64(kTradeHalfRecord) << 32) | half.halfId}] = std::move(record);
+}
+
+void LiveGameNode::RelayTradeDecision(const ItemTradeDecision& decision) {
+  if (!IsHost()) return;
+  std::vector<u8> record = WriteTradeDecisionRecord(decision, m_NetId);
+  if (record.empty()) {
+    LogError("LiveGameNode: a trade decision for user %llu does not fit a record\n",
+             static_cast<unsigned long long>(decision.user));
+    return;
+  }
+  m_TradeOut[{decision.user, (u64(kTradeDecisionRecord) << 32) | decision.halfId}] = std::move(record);
+}
+
+void LiveGameNode::SendTradeRecords() {
+  for (auto& [key, record] : m_TradeOut) SendRecord(record.data(), u32(record.size()));
+  m_TradeOut.clear();
+}
+
+void LiveGameNode::ReceiveTradeHalf(const u8* record, u32 length, i32 senderPeer) {
+  auto server = m_ItemServer.lock();
+  ItemTradeHalf half;
+  u32 trader = kNoOwner;
+  if (!server || !IsHost() || senderPeer < 0 || !ReadTradeHalfRecord(record, length, &half, &trader)) return;
+  // The sender's player stands at a post and is the half's user, and the player across the post is
+  // the user the half trades with.
+  SessionNode* session = GetSession();
+  if (NetObjectPeer(trader) != u32(senderPeer) || (session && u32(senderPeer) == session->GetLocalPeerIndex())) return;
+  u32 slot = kTradeSlots;
+  for (u32 s = 0; s < kTradeSlots; ++s)
+    if (m_TradeRecord.m_Owners[s] == trader) slot = s;
+  PlayerTradingPost* post = slot < kTradeSlots ? PlayerTradingPost::ForObject(FindObjectById(trader)) : nullptr;
+  const u32 partnerId = slot < kTradeSlots ? m_TradeRecord.m_Owners[slot ^ 1u] : kNoOwner;
+  PlayerTradingPost* partner = partnerId != kNoOwner ? PlayerTradingPost::ForObject(FindObjectById(partnerId)) : nullptr;
+  if (!post || post->Body()->TraderUserId() != half.user || !partner ||
+      partner->Body()->TraderUserId() != half.other) {
+    LogDebug("LiveGameNode: a trade half from peer %d does not match the trading posts and is dropped\n", senderPeer);
+    return;
+  }
+  server->ReceiveTradeHalf(half);
 }

@@ -3,17 +3,23 @@
 // takes the received batches, hands each record to its owner (itself for game records, the map for
 // map records, any other to the object of that id, made through the network factory when it is not
 // there yet) after checking that the sending machine may send it, creates this machine's players,
-// runs the level flow, updates the level objects and sends what is due.
+// runs the level flow, updates the level objects and sends what is due. It is also the way between
+// the machines' item services for the trades at the trading posts: a client's trade halves go to
+// the host's service, which decides, and its decisions come back.
 #pragma once
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "Core/Platform/Services/PlatformItemServer.h"
 #include "Core/Types.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Game/GameRecords.h"
 
 class PlatformContent;
 
-class LiveGameNode : public GameNode {
+class LiveGameNode : public GameNode, public ItemTradeRelay {
  public:
   static constexpr u32 kTradeSlots = 4;
   // Send frames between two game state records.
@@ -62,6 +68,18 @@ class LiveGameNode : public GameNode {
   ResultsRecord BuildResults() const;
   LevelInfoRecord BuildLevelInfo() const;
 
+  // ---- trades between the machines' item services ----
+  // The item service whose trades this game carries (the program's own, made with the game); null
+  // detaches the game.
+  void AttachItemServer(PlatformItemServer* server);
+  bool IsTradeArbiter() override { return IsHost(); }
+  // Keep the latest copy of each half and decision for the next send frame.
+  void RelayTradeHalf(const ItemTradeHalf& half) override;
+  void RelayTradeDecision(const ItemTradeDecision& decision) override;
+  // Queues the trade records kept for sending (each send frame).
+  void SendTradeRecords();
+  u32 GetWaitingTradeRecordCount() const { return u32(m_TradeOut.size()); }
+
   u32 GetNetId() const { return m_NetId; }
   u32 GetFrameCounter() const { return m_FrameCounter; }
   u32 GetRemotePlayerCount() const { return m_RemotePlayerCount; }
@@ -84,6 +102,10 @@ class LiveGameNode : public GameNode {
   // Loads the playlist entry (null: nothing loaded); false when there is none.
   bool LoadPlaylistEntry(i32 index, bool hubName);
   void SendRecord(void* record, u32 length);
+  // A trade half from the machine of that peer, checked against the trading posts, for the service.
+  void ReceiveTradeHalf(const u8* record, u32 length, i32 senderPeer);
+  // This machine's player at a trading post whose user is the one given; 0xFFFFFFFF when none.
+  u32 FindLocalTrader(u64 user);
 
   u32 m_NetId = 0;
   u32 m_RemotePlayerCount = 0;
@@ -101,6 +123,10 @@ class LiveGameNode : public GameNode {
   u32 m_TradeFrameCounter = 0;
   // Quip, level clip and game signal records, sent at the next send frame in this order.
   std::vector<std::vector<u8>> m_Queued[3];
+  // The item service this game carries trades for, and the trade records for the next send frame,
+  // by user, half id and kind.
+  std::weak_ptr<PlatformItemServer> m_ItemServer;
+  std::map<std::pair<u64, u64>, std::vector<u8>> m_TradeOut;
 };
 
 // Makes the online game node; the session's game factory.

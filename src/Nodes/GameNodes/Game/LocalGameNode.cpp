@@ -1,6 +1,7 @@
 #include "Nodes/GameNodes/Game/LocalGameNode.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "Core/Log.h"
 #include "Core/Memory.h"
@@ -73,6 +74,7 @@ LocalGameNode::~LocalGameNode() {
   ActNameSignNode::DeleteAll();
   delete m_Editor;
   m_Editor = nullptr;
+  if (GetMap()) GetMap()->SetDrawCamera(nullptr);
   delete m_EditorCamera;
   m_EditorCamera = nullptr;
   GameCameraNode* camera = GetCameraView();
@@ -92,7 +94,17 @@ LocalGameNode::~LocalGameNode() {
 int LocalGameNode::Update(f32 dt) {
   UpdateBase(dt);
   LevelFlow(dt);
-  if (GetMap() && GetMap()->IsLoaded()) UpdateObjects(dt);
+  if (GetMap() && GetMap()->IsLoaded()) {
+    m_UpdatingObjects = 1;
+    UpdateObjects(dt);
+    m_UpdatingObjects = 0;
+  }
+  // Edit mode asked for by an object of the level (a player at the exit of a test-played level):
+  // the objects are gone only now that none of them is stepping.
+  if (m_EditModePending) {
+    m_EditModePending = 0;
+    EnterEditMode(true);
+  }
   return 0;
 }
 
@@ -247,6 +259,16 @@ void LocalGameNode::ApplyPlayerSetup() {
 // ---- levels -------------------------------------------------------------------------------------
 
 void LocalGameNode::LoadCurrentLevel() {
+  if (m_Editing) {
+    // Test play needs the edited map whole: a map that cannot be copied stays in the editor.
+    const u8* data = nullptr;
+    u32 size = 0;
+    if (!GetMap() || GetMap()->GetMapData(&data, &size) != 0 || size == 0 || size >= kPlaylistLevelDataSize) {
+      LogError("LocalGameNode: the edited map cannot be copied for test play; editing goes on\n");
+      if (m_EditorPauseMenu && g_GameEditor) g_GameEditor->ResetEditorPauseMenu(m_EditorPauseMenu);
+      return;
+    }
+  }
   if (g_RichPresence && GetSetup()) g_RichPresence->SetLocalGame(GetSetup()->m_GameType);
   bool wasEditing = false;
   if (m_EditorPauseMenu) {
@@ -267,21 +289,17 @@ void LocalGameNode::LoadCurrentLevel() {
 
   const i32 level = m_LevelIndex;
   if (m_Editing) {
-    PlaylistLevelRecord* entry = nullptr;
-    if (m_Playlist && level >= 0 && u32(level) < GetPlaylistLevelCount())
-      if (PlaylistRecord* record = m_Playlist->FindRecord()) entry = &record->m_Levels[level];
-    if (entry) {
-      u32 size = entry->m_Size;
-      ExportEditorMap(entry->m_Data, &size);
-      m_Playlist->SetLevelDataSize(u32(level), size);
-      LoadLevel(entry->m_Data, size, nullptr);
-    } else {
-      m_EditorScratchLevel.m_Size = 0;
-      u32 size = 0;
-      ExportEditorMap(m_EditorScratchLevel.m_Data, &size);
-      m_EditorScratchLevel.m_Size = size;
-      LoadLevel(m_EditorScratchLevel.m_Data, size, nullptr);
-    }
+    // The edit goes into the game's own scratch level, never into the store's copy of a playlist:
+    // the editor's lists may have loaded another playlist into the store meanwhile, and an unsaved
+    // edit must not reach any playlist. Coming back to editing reloads this copy.
+    std::memset(m_EditorLevelName, 0, sizeof m_EditorLevelName);
+    if (const char16_t* name = GetMap()->GetLevelName())
+      for (u32 i = 0; i + 1 < std::size(m_EditorLevelName) && name[i]; ++i) m_EditorLevelName[i] = name[i];
+    m_EditorScratchLevel.m_Size = 0;
+    u32 size = 0;
+    ExportEditorMap(m_EditorScratchLevel.m_Data, &size);
+    m_EditorScratchLevel.m_Size = size;
+    LoadLevel(m_EditorScratchLevel.m_Data, size, m_EditorLevelName);
   } else if (level == kLobbyLevel || level == kStoreLevel || level == -5 || level == -6) {
     LoadLevel(nullptr, 0, nullptr);
   } else if (IsHubPlaylist()) {
@@ -335,6 +353,8 @@ void LocalGameNode::RestartLevel() {
 
 void LocalGameNode::LoadLevel(const u8* data, u32 size, const char16_t* name) {
   DeleteLevelObjects();
+  // A test-played level keeps the name it was edited under.
+  const bool fromEditor = m_Editing != 0;
   if (m_Editing) {
     for (auto& record : m_Records) record.m_Level = -1;
     m_Editing = 0;
@@ -354,11 +374,12 @@ void LocalGameNode::LoadLevel(const u8* data, u32 size, const char16_t* name) {
   MapNode* map = GetMap();
   if (!map) return;
   map->SetCameraView(GetCameraView());
+  map->SetDrawCamera(nullptr);
 
   if (!data) {
     const bool storyLobby = m_LevelIndex == kLobbyLevel && GetSetup() && GetSetup()->m_GameType == kGameTypeMainStory;
     map->LoadLobbyLevel(m_LevelIndex, storyLobby ? i32(m_HubIndex) : -1);
-  } else if (map->SetMapData(data, size, m_LevelIndex, false, nullptr) != 0) {
+  } else if (map->SetMapData(data, size, m_LevelIndex, false, fromEditor ? name : nullptr) != 0) {
     // A level the map cannot read ends the game through the load error.
     LogError("LocalGameNode: level %d could not be loaded\n", int(m_LevelIndex));
     if (g_ErrorMenuNode) g_ErrorMenuNode->SetSaveError(1);
@@ -397,6 +418,10 @@ void LocalGameNode::LoadLevel(const u8* data, u32 size, const char16_t* name) {
 // ---- the level editor ---------------------------------------------------------------------------
 
 void LocalGameNode::EnterEditMode(bool loadFromPlaylist) {
+  if (m_UpdatingObjects) {
+    m_EditModePending = 1;
+    return;
+  }
   GameSetup* setup = GetSetup();
   if (setup) setup->m_GameType = kGameTypeLevelEditor;
   if (g_RichPresence) g_RichPresence->SetLocalGame(kGameTypeLevelEditor);
@@ -413,6 +438,7 @@ void LocalGameNode::EnterEditMode(bool loadFromPlaylist) {
   } else if (loadFromPlaylist) {
     data = m_EditorScratchLevel.m_Data;
     size = m_EditorScratchLevel.m_Size;
+    name = m_EditorLevelName;
     m_EditorScratchLevel.m_Size = 0;
   }
   SetupEditMode(data, size, m_LevelIndex, name);
@@ -449,6 +475,8 @@ void LocalGameNode::SetupEditMode(const u8* data, u32 size, i32 levelIndex, cons
   }
   if (MapNode* map = GetMap()) {
     map->SetCameraView(nullptr);
+    // The level is drawn through the editor's view while it is edited.
+    map->SetDrawCamera(m_EditorCamera);
     // Data the map cannot read leaves an empty map to edit.
     if (size == 0 || map->SetMapData(data, size, i16(levelIndex), true, name) != 0) map->NewMap(GetSetup());
   }
@@ -487,4 +515,28 @@ void LocalGameNode::ExportEditorMap(u8* destination, u32* size) {
   m_Editor = nullptr;
   delete m_EditorCamera;
   m_EditorCamera = nullptr;
+}
+
+void LocalGameNode::ResetEditorMap(const GameSetup* setup) {
+  MapNode* map = GetMap();
+  if (!m_Editing || !map) return;
+  map->NewMap(setup);
+  if (m_Editor && g_GameEditor) g_GameEditor->ResetCursors(m_Editor);
+}
+
+bool LocalGameNode::LoadEditorLevel(u32 levelIndex, const u8* data, u32 size, const char16_t* name) {
+  MapNode* map = GetMap();
+  if (!m_Editing || !map || !data || levelIndex >= kPlaylistMaxLevels) return false;
+  // A level that cannot be translated leaves the map as it was.
+  u8 check[kMapMaxDataSize];
+  if (!MapNode::TranslateMapData(data, size, check, sizeof check, false)) return false;
+  if (map->SetMapData(data, size, i16(levelIndex), true, name) != 0) return false;
+  m_LevelIndex = i8(levelIndex);
+  if (m_Editor && g_GameEditor) g_GameEditor->ResetCursors(m_Editor);
+  return true;
+}
+
+u32 LocalGameNode::GetEditorMapData(const u8** data, u32* size) {
+  MapNode* map = GetMap();
+  return map ? map->GetMapData(data, size) : 1;
 }

@@ -13,8 +13,8 @@ class ObjectNode;
 class PlatformContent;
 
 // The level editor and its pause menu as the local game sees them. The editor lives above the game
-// world, so the game reaches it through this table, which the editor fills once at start-up. Without
-// a table the game edits the map with no editor on it.
+// world, so the game reaches it through this table, which the editor fills when it starts its first
+// game (InstallGameEditor). Without a table the game edits the map with no editor on it.
 class GameEditorHooks {
  public:
   virtual ~GameEditorHooks() = default;
@@ -56,9 +56,20 @@ class LocalGameNode : public GameNode {
   void ReleaseTradeSlot(u32 tradeSlot, u32 playerId) override;
   u32* GetTradeSlotOwner(u32* out, u32 tradeSlot) override;
   i32 ResetTradeSlots() override;
+  // Into the level editor: with loadFromPlaylist the level to edit is the test-played copy when
+  // there is one, else the playlist's level of the current index; without it a new map. Asked for
+  // while the level's objects are stepping (a player reached the exit in test play), the switch
+  // waits until they have stepped.
   void EnterEditMode(bool loadFromPlaylist) override;
+  // In edit mode: test play of the edited map, which is copied into the game's own scratch level
+  // (never into a playlist's level, so test play changes no playlist). Otherwise the level of the
+  // current index.
   void LoadCurrentLevel() override;
   void RestartLevel() override;
+  // The level editor's map operations (edit mode only).
+  void ResetEditorMap(const GameSetup* setup) override;
+  bool LoadEditorLevel(u32 levelIndex, const u8* data, u32 size, const char16_t* name) override;
+  u32 GetEditorMapData(const u8** data, u32* size) override;
 
   // A slot that joined during the game gets its player (not while editing).
   void AddPlayer(u32 controllerSlot);
@@ -77,6 +88,8 @@ class LocalGameNode : public GameNode {
   ObjectNode* GetEditorPauseMenu() const { return m_EditorPauseMenu; }
   ObjectNode* GetEditor() const { return m_Editor; }
   EditorCameraNode* GetEditorCamera() const { return m_EditorCamera; }
+  // The copy of the edited map that test play runs on.
+  const PlaylistLevelRecord& GetTestLevel() const { return m_EditorScratchLevel; }
 
  private:
   // Loads map data (null: the special level of the current index) and builds the level around it.
@@ -91,6 +104,9 @@ class LocalGameNode : public GameNode {
   EditorCameraNode* m_EditorCamera = nullptr;
   ObjectNode* m_Editor = nullptr;
   u8 m_EditorFirstEntry = 1;
+  u8 m_UpdatingObjects = 0;
+  u8 m_EditModePending = 0;
+  char16_t m_EditorLevelName[16] = {};
   i32 m_SavedPlaylistSelection = -1;
   u32 m_TradeOwners[kTradeSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };

@@ -1,6 +1,7 @@
 // The map's readers of stored levels: translation of every version into version 0, the game-mode
 // and size peeks, and the rules a load applies to the header.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Core/Log.h"
@@ -92,6 +93,10 @@ bool MapNode::TranslateMapData(const u8* source, u32 sourceSize, u8* destination
   std::memcpy(destination, header, kMapHeaderSize);
 
   BlockCounts counts;
+  // Ids past the version's table are emptied; the level's log line tells how many and the first few.
+  constexpr u32 kBadBlocksShown = 4;
+  u32 badBlocks = 0, firstBad = 0;
+  std::string badShown;
   const u8* grid = source + gridOffset;
   u8* out = destination + kMapHeaderSize;
   for (u32 row = 0; row < height; ++row) {
@@ -99,7 +104,10 @@ bool MapNode::TranslateMapData(const u8* source, u32 sourceSize, u8* destination
       u8 id = grid[row * width + column];
       if (layout) {
         if (id >= layout->blocks->size) {
-          LogError("Acckkk!!! Bad block in the map data! value = %d\n", int(id));
+          if (badBlocks == 0) firstBad = id;
+          if (badBlocks++ < kBadBlocksShown)
+            badShown += (badShown.empty() ? "" : ", ") + std::to_string(id) + " at " + std::to_string(column) + "," +
+                        std::to_string(row);
           id = 0;
         } else {
           id = layout->blocks->ids[id];
@@ -121,6 +129,10 @@ bool MapNode::TranslateMapData(const u8* source, u32 sourceSize, u8* destination
       *out++ = counts.Admit(id);
     }
   }
+  if (badBlocks)
+    LogError("Acckkk!!! Bad block in the map data! value = %u; %u bad block ids in this version %u level, made empty "
+             "(id at column,row: %s%s)\n",
+             firstBad, badBlocks, version, badShown.c_str(), badBlocks > kBadBlocksShown ? ", ..." : "");
   return true;
 }
 

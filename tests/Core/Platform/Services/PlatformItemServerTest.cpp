@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -211,30 +212,31 @@ TEST_F(ItemServerTest, ATradeIsCarriedOutWhenBothHalvesMirrorEachOther) {
   ASSERT_FALSE(b.contains("errorText")) << b.dump();
   EXPECT_EQ(ItemOf(kAlice, 50000).quantity, 15u);
   EXPECT_EQ(ItemOf(kBob, 50000).quantity, 5u);
-  EXPECT_EQ(ItemOf(kBob, kHead).id, head) << "a head keeps its id when it changes hands";
-  EXPECT_EQ(ItemOf(kAlice, kWeapon).id, weapon);
+  const u64 bobsHead = ItemOf(kBob, kHead).id;
+  EXPECT_NE(bobsHead, 0u) << "a head changes hands as a new item of its receiver's";
+  EXPECT_NE(ItemOf(kAlice, kWeapon).id, 0u);
   EXPECT_EQ(ItemOf(kBob, kWeapon).id, 0u);
   EXPECT_EQ(a["removed"], Json::array({head}));
   EXPECT_EQ(b["removed"], Json::array({weapon}));
   EXPECT_EQ(m_Server->CountWaitingTrades(), 0u);
 
   // Halves that do not mirror each other: both refused, nothing moves.
-  Send(m_A.get(), kItemRequestTrade, Trade(kBob, {aliceGems}, {head}));
-  Send(m_B.get(), kItemRequestTrade, Trade(kAlice, {head}, {aliceGems, aliceGems}));
+  Send(m_A.get(), kItemRequestTrade, Trade(kBob, {aliceGems}, {bobsHead}));
+  Send(m_B.get(), kItemRequestTrade, Trade(kAlice, {bobsHead}, {aliceGems, aliceGems}));
   Frame();
   EXPECT_TRUE(Take(m_A.get()).contains("errorText"));
   EXPECT_TRUE(Take(m_B.get()).contains("errorText"));
-  EXPECT_EQ(ItemOf(kBob, kHead).id, head);
+  EXPECT_EQ(ItemOf(kBob, kHead).id, bobsHead);
 
   // Mirrored, but the receiver owns the head already (Alice got a new one): refused on both sides.
   Give(m_A.get(), 0, {kHead});
-  Send(m_A.get(), kItemRequestTrade, Trade(kBob, {aliceGems}, {head}));
-  Send(m_B.get(), kItemRequestTrade, Trade(kAlice, {head}, {aliceGems}));
+  Send(m_A.get(), kItemRequestTrade, Trade(kBob, {aliceGems}, {bobsHead}));
+  Send(m_B.get(), kItemRequestTrade, Trade(kAlice, {bobsHead}, {aliceGems}));
   Frame();
   EXPECT_TRUE(Take(m_A.get()).contains("errorText"));
   EXPECT_TRUE(Take(m_B.get()).contains("errorText"));
   EXPECT_EQ(ItemOf(kAlice, 50000).quantity, 15u);
-  EXPECT_EQ(ItemOf(kBob, kHead).id, head);
+  EXPECT_EQ(ItemOf(kBob, kHead).id, bobsHead);
 }
 
 TEST_F(ItemServerTest, AHalfWithoutItsPartnerIsRefusedAfterItsWait) {
@@ -254,6 +256,275 @@ TEST_F(ItemServerTest, AHalfWithoutItsPartnerIsRefusedAfterItsWait) {
   Frame();
   EXPECT_FALSE(m_A->IsMessageAvailable(nullptr)) << "one answer per half";
   EXPECT_EQ(ItemOf(kAlice, 50000).quantity, 3u);
+}
+
+// ---- two machines' services linked by an online game ----
+
+// The game's way between two services as the tests see it: what one service relays waits here until
+// the test delivers it to the other, or cuts it.
+class TestLink : public ItemTradeRelay {
+ public:
+  TestLink(PlatformItemServer* self, bool arbiter) : m_Self(self), m_Arbiter(arbiter) { self->SetTradeRelay(this); }
+  ~TestLink() override { m_Self->ClearTradeRelay(this); }
+  bool IsTradeArbiter() override { return m_Arbiter; }
+  void RelayTradeHalf(const ItemTradeHalf& half) override { m_Halves.push_back(half); }
+  void RelayTradeDecision(const ItemTradeDecision& decision) override { m_Decisions.push_back(decision); }
+  // Hands everything relayed so far to the other service (copies included), or drops it.
+  void DeliverTo(PlatformItemServer* to) {
+    for (const ItemTradeHalf& half : m_Halves) to->ReceiveTradeHalf(half);
+    for (const ItemTradeDecision& decision : m_Decisions) to->ReceiveTradeDecision(decision);
+    Drop();
+  }
+  void Drop() {
+    m_Halves.clear();
+    m_Decisions.clear();
+  }
+
+  PlatformItemServer* m_Self;
+  bool m_Arbiter;
+  std::vector<ItemTradeHalf> m_Halves;
+  std::vector<ItemTradeDecision> m_Decisions;
+};
+
+// The host's service is the fixture's (Alice's); Bob's machine has its own service and store.
+class LinkedItemServersTest : public ItemServerTest {
+ protected:
+  void SetUp() override {
+    ItemServerTest::SetUp();
+    m_ClientPath = (m_Home.Path() / "client-items.json").string();
+    m_Client = PlatformItemServer::Open(m_ClientPath);
+    m_Bob = m_Client->Connect(kBob);
+    m_HostLink = std::make_unique<TestLink>(m_Server.get(), true);
+    m_ClientLink = std::make_unique<TestLink>(m_Client.get(), false);
+    Give(m_A.get(), 0, {kHead});
+    Give(m_Bob.get(), 10, {kWeapon});
+    m_AliceHead = ItemOf(kAlice, kHead).id;
+    m_BobGems = BobsItem(50000).id;
+  }
+  void TearDown() override {
+    m_HostLink.reset();
+    m_ClientLink.reset();
+    m_Bob.reset();
+    m_Client.reset();
+    ItemServerTest::TearDown();
+  }
+  PlatformItemServer::Item BobsItem(u32 def) const {
+    for (const auto& item : m_Client->ItemsOf(kBob))
+      if (item.defindex == def) return item;
+    return {};
+  }
+  // Bob gives five gems for Alice's head; Alice gives the head for them.
+  void BobAsks() { Send(m_Bob.get(), kItemRequestTrade, Trade(kAlice, std::vector<u64>(5, m_BobGems), {m_AliceHead})); }
+  void AliceAsks() { Send(m_A.get(), kItemRequestTrade, Trade(kBob, {m_AliceHead}, std::vector<u64>(5, m_BobGems))); }
+
+  std::string m_ClientPath;
+  std::shared_ptr<PlatformItemServer> m_Client;
+  std::unique_ptr<PlatformGameCoordinator> m_Bob;
+  std::unique_ptr<TestLink> m_HostLink, m_ClientLink;
+  u64 m_AliceHead = 0, m_BobGems = 0;
+};
+
+TEST_F(LinkedItemServersTest, AClientsHalfIsReservedAtHomeAndDecidedByTheHost) {
+  BobAsks();
+  Frame();
+  EXPECT_FALSE(m_Bob->IsMessageAvailable(nullptr)) << "Bob's half waits for the host";
+  ASSERT_EQ(m_ClientLink->m_Halves.size(), 1u);
+  const ItemTradeHalf half = m_ClientLink->m_Halves[0];
+  EXPECT_EQ(half.user, kBob);
+  EXPECT_EQ(half.other, kAlice);
+  EXPECT_EQ(half.waitMs, 4000u);
+  ASSERT_EQ(half.give.size(), 1u);
+  EXPECT_EQ(half.give[0].id, m_BobGems);
+  EXPECT_EQ(half.give[0].count, 5u);
+  EXPECT_EQ(half.give[0].defindex, 50000u);
+  EXPECT_EQ(half.gems, 10u);
+  EXPECT_TRUE(half.owned[(kWeapon - kItemDefFirstUnique) / 64] >> ((kWeapon - kItemDefFirstUnique) % 64) & 1);
+  // While it waits, the five gems are held back: Bob cannot spend all ten.
+  EXPECT_EQ(m_Client->AvailableCount(kBob, m_BobGems), 5u);
+  Send(m_Bob.get(), kItemRequestExchange, Exchange({m_BobGems, m_BobGems, m_BobGems, m_BobGems, m_BobGems, m_BobGems},
+                                                   {50322 + 4}));
+  Frame();
+  EXPECT_TRUE(Take(m_Bob.get()).contains("errorText"));
+  EXPECT_EQ(BobsItem(50000).quantity, 10u);
+
+  // The host takes the half once however often it comes, and it waits there for Alice's.
+  m_ClientLink->DeliverTo(m_Server.get());
+  Frame();
+  m_ClientLink->DeliverTo(m_Server.get());
+  EXPECT_EQ(m_Server->CountWaitingTrades(), 1u);
+  AliceAsks();
+  Frame();
+  const Json alice = Take(m_A.get());
+  ASSERT_FALSE(alice.contains("errorText")) << alice.dump();
+  EXPECT_EQ(alice["removed"], Json::array({m_AliceHead}));
+  EXPECT_EQ(ItemOf(kAlice, 50000).quantity, 5u);
+  EXPECT_EQ(ItemOf(kAlice, kHead).id, 0u);
+  EXPECT_TRUE(m_Server->ItemsOf(kBob).empty()) << "the host's store holds nothing of Bob's";
+  ASSERT_FALSE(m_HostLink->m_Decisions.empty());
+  const ItemTradeDecision decision = m_HostLink->m_Decisions[0];
+  EXPECT_TRUE(decision.done);
+  EXPECT_EQ(decision.halfId, half.halfId);
+  ASSERT_EQ(decision.receive.size(), 1u);
+  EXPECT_EQ(decision.receive[0].defindex, kHead);
+  EXPECT_EQ(decision.receive[0].count, 1u);
+
+  // Bob's service carries out Bob's side once, copies of the decision change nothing more.
+  m_HostLink->DeliverTo(m_Client.get());
+  m_HostLink->m_Decisions.push_back(decision);
+  m_HostLink->DeliverTo(m_Client.get());
+  const Json bob = Take(m_Bob.get());
+  ASSERT_FALSE(bob.contains("errorText")) << bob.dump();
+  EXPECT_EQ(BobsItem(50000).quantity, 5u);
+  EXPECT_NE(BobsItem(kHead).id, 0u);
+  EXPECT_TRUE(m_Client->ItemsOf(kAlice).empty());
+  EXPECT_EQ(m_Client->CountWaitingTrades(), 0u);
+  EXPECT_EQ(m_Server->CountWaitingTrades(), 0u);
+  // Both stores were written before the answers.
+  EXPECT_EQ(PlatformItemServer::Open(m_ClientPath)->ItemsOf(kBob).size(), m_Client->ItemsOf(kBob).size());
+  for (const auto& item : PlatformItemServer::Open(m_Path)->ItemsOf(kAlice)) EXPECT_NE(item.defindex, kHead);
+}
+
+TEST_F(LinkedItemServersTest, RefusalsSilenceAndDamageChangeNeitherSide) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"the host never hears of the half: it fails after its wait",
+       [this] {
+         BobAsks();
+         Frame();
+         m_ClientLink->Drop();
+         m_Clock.Advance(PlatformItemServer::kTradeWaitSeconds);
+         Frame();
+       }},
+      {"Alice never asks: the host refuses before Bob's wait ends",
+       [this] {
+         BobAsks();
+         Frame();
+         m_ClientLink->DeliverTo(m_Server.get());
+         m_Clock.Advance(PlatformItemServer::kTradeWaitSeconds - PlatformItemServer::kRelayAnswerMargin);
+         Frame();
+         m_HostLink->DeliverTo(m_Client.get());
+       }},
+      {"the halves do not mirror each other",
+       [this] {
+         BobAsks();
+         Frame();
+         m_ClientLink->DeliverTo(m_Server.get());
+         Send(m_A.get(), kItemRequestTrade, Trade(kBob, {m_AliceHead}, std::vector<u64>(4, m_BobGems)));
+         Frame();
+         m_HostLink->DeliverTo(m_Client.get());
+       }},
+      {"Alice owns Bob's weapon already",
+       [this] {
+         const u64 weapon = BobsItem(kWeapon).id;
+         Give(m_A.get(), 0, {kWeapon});
+         Send(m_Bob.get(), kItemRequestTrade, Trade(kAlice, {weapon}, {m_AliceHead}));
+         Frame();
+         m_ClientLink->DeliverTo(m_Server.get());
+         Send(m_A.get(), kItemRequestTrade, Trade(kBob, {m_AliceHead}, {weapon}));
+         Frame();
+         m_HostLink->DeliverTo(m_Client.get());
+       }},
+      {"a damaged half: a count of none",
+       [this] {
+         BobAsks();
+         Frame();
+         m_ClientLink->m_Halves[0].give[0].count = 0;
+         m_ClientLink->DeliverTo(m_Server.get());
+         m_HostLink->DeliverTo(m_Client.get());
+       }},
+      {"a damaged half: no item definition",
+       [this] {
+         BobAsks();
+         Frame();
+         m_ClientLink->m_Halves[0].give[0].defindex = 40000;
+         m_ClientLink->DeliverTo(m_Server.get());
+         m_HostLink->DeliverTo(m_Client.get());
+       }},
+      {"a half that comes too late to be decided in time",
+       [this] {
+         BobAsks();
+         Frame();
+         m_ClientLink->m_Halves[0].waitMs = 900;
+         m_ClientLink->DeliverTo(m_Server.get());
+         m_HostLink->DeliverTo(m_Client.get());
+       }},
+      {"a decision that does not fit the half",
+       [this] {
+         BobAsks();
+         Frame();
+         ItemTradeDecision forged;
+         forged.user = kBob;
+         forged.halfId = m_ClientLink->m_Halves[0].halfId;
+         forged.done = true;
+         forged.receive = {{0, 3, kHead}};
+         m_Client->ReceiveTradeDecision(forged);
+       }},
+      {"the game ends while the half waits",
+       [this] {
+         BobAsks();
+         Frame();
+         m_ClientLink.reset();
+         m_ClientLink = std::make_unique<TestLink>(m_Client.get(), false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto alice = m_Server->ItemsOf(kAlice);
+    const auto bob = m_Client->ItemsOf(kBob);
+    c.run();
+    const Json answer = Take(m_Bob.get());
+    EXPECT_TRUE(answer.contains("errorText")) << answer.dump();
+    // Alice's half, when she asked, was refused too.
+    while (m_A->IsMessageAvailable(nullptr)) EXPECT_TRUE(Take(m_A.get()).contains("errorText"));
+    EXPECT_EQ(m_Client->CountWaitingTrades(), 0u);
+    m_Clock.Advance(PlatformItemServer::kTradeWaitSeconds);
+    Frame();
+    EXPECT_EQ(m_Server->CountWaitingTrades(), 0u);
+    EXPECT_FALSE(m_Bob->IsMessageAvailable(nullptr)) << "one answer per half";
+    m_HostLink->Drop();
+    m_ClientLink->Drop();
+    const auto aliceNow = m_Server->ItemsOf(kAlice);
+    const auto bobNow = m_Client->ItemsOf(kBob);
+    ASSERT_EQ(aliceNow.size(), alice.size() + (std::string(c.what).find("weapon") != std::string::npos ? 1 : 0));
+    ASSERT_EQ(bobNow.size(), bob.size());
+    for (size_t i = 0; i < bob.size(); ++i) {
+      EXPECT_EQ(bobNow[i].id, bob[i].id);
+      EXPECT_EQ(bobNow[i].quantity, bob[i].quantity);
+    }
+    EXPECT_EQ(ItemOf(kAlice, kHead).id, m_AliceHead);
+    EXPECT_EQ(m_Client->AvailableCount(kBob, m_BobGems), 10u) << "nothing stays held back";
+  }
+}
+
+TEST_F(LinkedItemServersTest, ADecisionThatComesAfterTheWaitIsStillCarriedOut) {
+  // The host decides, but its decision reaches Bob's machine only after Bob's half stopped waiting:
+  // Bob has been told the trade failed, yet his side follows the host's, and his connection hears
+  // that his items changed.
+  BobAsks();
+  Frame();
+  m_ClientLink->DeliverTo(m_Server.get());
+  AliceAsks();
+  Frame();
+  ASSERT_FALSE(Take(m_A.get()).contains("errorText"));
+  m_Clock.Advance(PlatformItemServer::kTradeWaitSeconds);
+  Frame();
+  EXPECT_TRUE(Take(m_Bob.get()).contains("errorText"));
+  EXPECT_EQ(BobsItem(50000).quantity, 10u);
+  ASSERT_FALSE(m_HostLink->m_Decisions.empty());
+  const ItemTradeDecision decision = m_HostLink->m_Decisions[0];
+  m_HostLink->DeliverTo(m_Client.get());
+  u32 type = 0;
+  Take(m_Bob.get(), &type);
+  EXPECT_EQ(type, kItemInventoryChanged);
+  EXPECT_EQ(BobsItem(50000).quantity, 5u);
+  EXPECT_NE(BobsItem(kHead).id, 0u);
+  // Once the late decision is carried out, a copy of it changes nothing more.
+  m_Client->ReceiveTradeDecision(decision);
+  EXPECT_EQ(BobsItem(50000).quantity, 5u);
+  EXPECT_FALSE(m_Bob->IsMessageAvailable(nullptr));
 }
 
 TEST_F(ItemServerTest, HostileRequestsAreAnsweredWithErrors) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,24 +138,116 @@ TEST(GameRecordRead, NamesStayInsideTheirRecord) {
   for (u32 i = 13; i < clip; ++i) EXPECT_EQ(record[i], 0);
 }
 
+TEST(GameRecordRead, TradeRecordsComeBackAsWrittenAndDamagedOnesAreRefused) {
+  ItemTradeHalf half;
+  half.user = 0xB0B;
+  half.other = 0xA11CE;
+  half.halfId = 9;
+  half.waitMs = 3500;
+  half.give = {{41, 25, 50000}, {42, 1, 50130 + 7}};
+  half.get = {{7, 1, 0}};
+  half.owned[0] = 0x5;
+  half.owned[5] = 1ull << 63;
+  half.gems = 30;
+  half.yarn = 2;
+  const std::vector<u8> record = WriteTradeHalfRecord(half, 0x0301);
+  ASSERT_EQ(record.size(), kTradeHalfHeadSize + 3 * kTradeHalfEntrySize);
+  ItemTradeHalf read;
+  u32 trader = 0;
+  ASSERT_TRUE(ReadTradeHalfRecord(record.data(), u32(record.size()), &read, &trader));
+  EXPECT_EQ(trader, 0x0301u);
+  EXPECT_EQ(read.user, half.user);
+  EXPECT_EQ(read.other, half.other);
+  EXPECT_EQ(read.halfId, 9u);
+  EXPECT_EQ(read.waitMs, 3500u);
+  EXPECT_EQ(read.owned[5], half.owned[5]);
+  EXPECT_EQ(read.gems, 30u);
+  ASSERT_EQ(read.give.size(), 2u);
+  EXPECT_EQ(read.give[1].defindex, 50130u + 7);
+  EXPECT_EQ(read.give[0].count, 25u);
+  ASSERT_EQ(read.get.size(), 1u);
+  EXPECT_EQ(read.get[0].id, 7u);
+
+  // Damage: a list count off, none given, more entries than the layout holds, a length that does
+  // not fit the counts, bytes missing, a count of none, a definition that is no item's.
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<u8>&)> damage;
+  };
+  const Case cases[] = {
+      {"one more entry claimed", [](std::vector<u8>& r) { r[32] = 3; }},
+      {"nothing given", [](std::vector<u8>& r) { r[32] = 0; }},
+      {"forty entries got", [](std::vector<u8>& r) { r[33] = 40; }},
+      {"a longer length", [](std::vector<u8>& r) { r.resize(r.size() + 4); r[0] = u8(r.size()); r[1] = u8((r.size() >> 8) | (7 << 4)); }},
+      {"bytes missing", [](std::vector<u8>& r) { r.resize(r.size() - 1); }},
+      {"a count of none", [](std::vector<u8>& r) { r[kTradeHalfHeadSize + 8] = r[kTradeHalfHeadSize + 9] = 0; }},
+      {"no item's definition", [](std::vector<u8>& r) { r[kTradeHalfHeadSize + 11] = 0x7F; }},
+      {"a definition in the list got", [](std::vector<u8>& r) { r[kTradeHalfHeadSize + 2 * 12 + 10] = 1; }},
+      {"another kind", [](std::vector<u8>& r) { r[1] = u8((r[1] & 0x0F) | (6 << 4)); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<u8> damaged = record;
+    c.damage(damaged);
+    ItemTradeHalf out;
+    out.halfId = 123;
+    EXPECT_FALSE(ReadTradeHalfRecord(damaged.data(), u32(damaged.size()), &out, &trader)) << c.what;
+    EXPECT_EQ(out.halfId, 123u) << c.what;
+  }
+  // A half with more different items than a record holds is not written.
+  ItemTradeHalf large = half;
+  for (u64 id = 100; large.give.size() <= ItemTradeHalf::kMaxEntries; ++id) large.give.push_back({id, 1, 50000});
+  EXPECT_TRUE(WriteTradeHalfRecord(large, 1).empty());
+
+  ItemTradeDecision decision;
+  decision.user = 0xB0B;
+  decision.halfId = 9;
+  decision.done = true;
+  decision.receive = {{0, 1, 50130 + 7}, {0, 25, 50000}};
+  const std::vector<u8> answer = WriteTradeDecisionRecord(decision, 0x100);
+  ASSERT_EQ(answer.size(), kTradeDecisionHeadSize + 2 * kTradeDecisionEntrySize);
+  ItemTradeDecision got;
+  ASSERT_TRUE(ReadTradeDecisionRecord(answer.data(), u32(answer.size()), &got));
+  EXPECT_TRUE(got.done);
+  EXPECT_EQ(got.user, 0xB0Bu);
+  ASSERT_EQ(got.receive.size(), 2u);
+  EXPECT_EQ(got.receive[1].count, 25u);
+  EXPECT_EQ(got.receive[0].defindex, 50130u + 7);
+  for (auto damage : std::initializer_list<std::function<void(std::vector<u8>&)>>{
+           [](std::vector<u8>& r) { r[20] = 2; }, [](std::vector<u8>& r) { r[22] = 3; },
+           [](std::vector<u8>& r) { r[22] = 40; }, [](std::vector<u8>& r) { r.resize(r.size() - 2); },
+           [](std::vector<u8>& r) { r[kTradeDecisionHeadSize + 1] = 0x40; }}) {
+    std::vector<u8> damaged = answer;
+    damage(damaged);
+    EXPECT_FALSE(ReadTradeDecisionRecord(damaged.data(), u32(damaged.size()), &got));
+  }
+}
+
 TEST(GameRecordSenders, GameAndMapRecordsOnlyFromTheHostObjectsOnlyFromTheirOwner) {
   struct Case {
     u8 type;
+    u32 kind;
     u32 id;
     u8 peer;
     bool fromHost, allowed;
   };
   const Case cases[] = {
-      {kGameRecordType, 0x100, 0, true, true},   {kGameRecordType, 0x101, 1, false, false},
-      {kMapNodeType, 0x200, 0, true, true},      {kMapNodeType, 0x201, 1, false, false},
-      {12, 0x301, 1, false, true},               {12, 0x301, 2, false, false},
-      {12, 0x301, 0, true, false},               // the host may not speak for another's bullet
-      {kLivePlayerNodeType, 0x402, 2, false, true}, {kLivePlayerNodeType, 0x402, 1, false, false},
-      {kLivePlayerNodeType, 0x402, 0, true, true},  // the host's word on a player (the player sorts the kinds)
+      {kGameRecordType, 0, 0x100, 0, true, true},   {kGameRecordType, 0, 0x101, 1, false, false},
+      {kMapNodeType, 0, 0x200, 0, true, true},      {kMapNodeType, 0, 0x201, 1, false, false},
+      {12, 0, 0x301, 1, false, true},               {12, 0, 0x301, 2, false, false},
+      {12, 0, 0x301, 0, true, false},               // the host may not speak for another's bullet
+      {kLivePlayerNodeType, 0, 0x402, 2, false, true}, {kLivePlayerNodeType, 0, 0x402, 1, false, false},
+      {kLivePlayerNodeType, 0, 0x402, 0, true, true},  // the host's word on a player (the player sorts the kinds)
+      // A trade half comes from the machine of the player it names, and only from it; a decision
+      // only from the host.
+      {kGameRecordType, kTradeHalfRecord, 0x502, 2, false, true},
+      {kGameRecordType, kTradeHalfRecord, 0x502, 1, false, false},
+      {kGameRecordType, kTradeHalfRecord, 0x502, 0, true, false},
+      {kGameRecordType, kTradeDecisionRecord, 0x601, 1, false, false},
+      {kGameRecordType, kTradeDecisionRecord, 0x600, 0, true, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IsRecordSenderAllowed(c.type, c.id, c.peer, c.fromHost), c.allowed)
-        << "type " << u32(c.type) << " id " << std::hex << c.id << " from " << u32(c.peer);
+    EXPECT_EQ(IsRecordSenderAllowed(c.type, c.kind, c.id, c.peer, c.fromHost), c.allowed)
+        << "type " << u32(c.type) << " kind " << c.kind << " id " << std::hex << c.id << " from " << u32(c.peer);
 }
 
 // ---- the receive loop of a game node ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Nodes/GameNodes/MapDataWriter.h"
@@ -60,6 +61,27 @@ const std::vector<VersionCase>& VersionCases() {
 }
 
 }  // namespace
+
+// A level whose every block is bad (a fuzzed or damaged file) says so in one line, with the count and
+// the first few, however many blocks it has: a line per block had written gigabytes for one level.
+TEST(MapData, BadBlocksOfALevelAreLoggedInOneLine) {
+  const u32 side = 255;
+  std::vector<u8> ids(side * side, 255);
+  ids[1] = 0;  // one good block among them
+  std::vector<u8> source = WriteMapData(5, WantedHeader{}, side, side, ids);
+  std::vector<std::string> bad;
+  {
+    LogCapture log;
+    std::vector<u8> out = Translate(source);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[kMapHeaderSize], 0);  // made empty
+    for (const std::string& line : log.Lines())
+      if (line.find("Bad block") != std::string::npos) bad.push_back(line);
+  }
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_NE(bad[0].find("value = 255; 65024 bad block ids in this version 5 level"), std::string::npos) << bad[0];
+  EXPECT_NE(bad[0].find("255 at 0,0, 255 at 2,0, 255 at 3,0, 255 at 4,0, ..."), std::string::npos) << bad[0];
+}
 
 TEST(MapData, LayoutTablesMatchTheFormat) {
   for (const VersionCase& c : VersionCases()) {

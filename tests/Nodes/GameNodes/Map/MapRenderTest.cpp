@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
+#include "Core/Paths.h"
+#include "Core/Platform/Services/PlatformServices.h"
 #include "Nodes/GameNodes/MapDrawFixture.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Online/SaveDataManager.h"
 
 using namespace mapdraw;
 
@@ -205,6 +209,58 @@ TEST_F(MapRenderTest, ALevelFadesInWhileItsClockIsBelowMinusOne) {
   m_Game->SetLevelClock(0);
   m_Map->UpdateTints();
   EXPECT_EQ(player.MapScaleColor(0x40FF80FFu), 0x40FF80FFu);
+}
+
+TEST_F(MapRenderTest, TheHomeHubsGalleryShowsTheHeadsAPlayerOwnsAndQuestionMarksForTheRest) {
+  // The story hub's first area (backdrop 18) with one player whose profile owns the heads its test
+  // case gives: the gallery's first four rows are the 32 first faces of family 0.
+  std::string error;
+  ASSERT_TRUE(PlatformServices::Startup(&error)) << error;
+  auto save = std::make_unique<SaveDataManager>();
+  std::ifstream in(DataFolder() / "Levels/Hub/Home", std::ios::binary);
+  const std::vector<u8> level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(level.size(), size_t(kMapHeaderSize));
+  ASSERT_EQ(level[kMapBackdropByte], 18);
+  m_Setup.m_Players[0].m_Present = 1;
+  m_Setup.m_GameType = kGameTypeMainStory;
+  ASSERT_EQ(m_Map->SetMapData(level.data(), u32(level.size()), 1, false, nullptr), 0u);
+  auto player = std::make_unique<LivePlayerNode>(m_Game->Context(), 0);
+  ASSERT_EQ(m_Game->GetPlayerByIndex(0), player.get());
+  // The gallery stands at the middle of the level: rows of 8 heads 0.05 apart from x = -0.504,
+  // rows 0.06 apart from y = 0.1 (world units).
+  Look(m_Map->WorldToMapX(-0.65f), m_Map->WorldToMapY(0.25f), 3.0f);
+  auto picture = [&](u64 owned, const char* name) {
+    save->GetRecordForTest().headMask[0] = owned;
+    return Frame(name, 0);
+  };
+  // A head drawn at a point shows a little above it (its place on the idle puppet), and so do the
+  // question marks beside it. How much two pictures differ there, pixel by pixel.
+  auto difference = [&](const Image& one, const Image& other, u32 bit) {
+    const f32 x = -0.504f + 0.05f * f32(bit % 8), y = 0.1f - 0.06f * f32(bit / 8) + 0.04f;
+    int sum = 0, n = 0;
+    for (f32 dy = -0.014f; dy <= 0.0141f; dy += 0.0025f)
+      for (f32 dx = -0.014f; dx <= 0.0141f; dx += 0.0025f, ++n) {
+        const f32 column = m_Map->WorldToMapX(x + dx), row = m_Map->WorldToMapY(y + dy);
+        sum += Distance(At(one, column, row), At(other, column, row));
+      }
+    return sum / n;
+  };
+  const Image none = picture(0, "gallery-none");
+  const Image all = picture(0xFFFFFFFFull, "gallery-all");
+  const u64 some = 0x00000000F0F0A5C3ull;
+  const Image mixed = picture(some, "gallery-some");
+  for (u32 bit = 0; bit < 32; ++bit) {
+    SCOPED_TRACE(bit);
+    // An owned head is not the question mark, and each place shows what its bit says.
+    EXPECT_GT(difference(none, all, bit), 40);
+    const bool owned = (some >> bit) & 1;
+    EXPECT_LT(difference(mixed, owned ? all : none, bit), 8);
+  }
+  // Away from the gallery nothing changes with the heads owned.
+  EXPECT_EQ(Mean(none, 1, 1), Mean(all, 1, 1));
+  player.reset();
+  save.reset();
+  PlatformServices::Shutdown();
 }
 
 TEST_F(MapRenderTest, WhatIsNotDrawn) {

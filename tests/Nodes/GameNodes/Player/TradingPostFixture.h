@@ -1,8 +1,10 @@
 // Shared by the trading-post tests: a body for a trader whose answers the test sets, a game node
 // with the four trade slots (the host's table, which a client's game reads as its records would
 // bring it), and two machines of one online game on the store level: the host's, whose player is A,
-// and a client's, whose player is B, each with its own profile; both profiles talk to the host's
-// item service, and each frame the players' trading blocks go to the other machine's copies.
+// and a client's, whose player is B, each with its own profile, and each frame the players' trading
+// blocks go to the other machine's copies. In the first fixture both profiles talk to one item
+// service; in the second each machine has its own service and online game node, and the games carry
+// the trade between the services.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@
 #include "Core/Platform/Services/PlatformItemServer.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Clock.h"
+#include "Core/Random.h"
+#include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/GameNodes/LevelFixture.h"
 #include "ServiceScope.h"
 #include "Nodes/GameNodes/Player/TradingPost.h"
@@ -160,55 +164,49 @@ class FakeTrader : public TraderBody {
   PlayerTradingPost m_Post;
 };
 
-// Two machines of one online game on the store level, with the item service of the host.
-class TwoMachinesTest : public LevelArtTest {
+// What the trading fixtures share: the stepped clock and the services, two machines' profiles, the
+// four bodies (each machine's player and its copy on the other machine), and the frame both machines
+// run: the services, every body, the blocks over the wire, then what the fixture carries between the
+// games.
+class TraderPairTest : public LevelArtTest {
  protected:
   static constexpr u64 kUserB = 0xB0B0B0B0B0B0ull;
 
-  void SetUp() override {
-    LevelArtTest::SetUp();
+  void StartServices() {
     m_Services.UseClock(&m_Clock);
     std::string error;
     ASSERT_TRUE(PlatformServices::Startup(&error)) << error;
     m_Dashboard = std::make_unique<PlatformDashboard>();
     m_UserA = PlatformServices::GetUserId();
+  }
+  // Profile A is the machine's own (g_SaveDataManager); profile B talks to the service given.
+  void MakeProfiles(PlatformItemServer* itemsA, PlatformItemServer* itemsB) {
     m_ProfileB = std::make_unique<SaveDataManager>();
-    m_ProfileB->SetCoordinator(PlatformItemServer::Local()->Connect(kUserB));
-    m_ProfileA = std::make_unique<SaveDataManager>();  // the machine's own profile (g_SaveDataManager)
+    m_ProfileB->SetCoordinator(itemsB->Connect(kUserB));
+    m_ProfileA = std::make_unique<SaveDataManager>();
+    if (itemsA != PlatformItemServer::Local()) m_ProfileA->SetCoordinator(itemsA->Connect(m_UserA));
+    m_ProfileA->Request_GetAllItems();
+    m_ProfileB->Request_GetAllItems();
     Services(60);
     ASSERT_TRUE(m_ProfileA->IsInventoryLoaded());
     ASSERT_TRUE(m_ProfileB->IsInventoryLoaded());
-
-    m_HostSession.m_Online = m_ClientSession.m_Online = true;
-    m_ClientSession.m_Host = false;
-    m_ClientSession.m_Peer = 1;
-    m_HostGame = std::make_unique<TradeGame>(&m_HostSession, &m_HostSetup);
-    m_ClientGame = std::make_unique<TradeGame>(&m_ClientSession, &m_ClientSetup);
-    m_ClientGame->m_Host = m_HostGame.get();
-    for (TradeGame* game : {m_HostGame.get(), m_ClientGame.get()}) {
-      auto* map = new MapNode(game->Context());
-      game->SetMap(map);
-      map->LoadLobbyLevel(-4, 0);
-      ASSERT_TRUE(map->IsLoaded());
-      ASSERT_EQ(map->GetTradingPostCount(), 2u);
-    }
-    const u32 idA = m_HostGame->NewLocalObjectId(), idB = m_ClientGame->NewLocalObjectId();
-    m_A = std::make_unique<FakeTrader>(m_HostGame.get(), m_HostGame->GetMap(), &m_HostSession, m_ProfileA.get(), idA,
-                                     true, m_UserA);
-    m_CopyOfB = std::make_unique<FakeTrader>(m_HostGame.get(), m_HostGame->GetMap(), &m_HostSession, m_ProfileA.get(),
-                                           idB, false, kUserB);
-    m_B = std::make_unique<FakeTrader>(m_ClientGame.get(), m_ClientGame->GetMap(), &m_ClientSession, m_ProfileB.get(),
-                                     idB, true, kUserB);
-    m_CopyOfA = std::make_unique<FakeTrader>(m_ClientGame.get(), m_ClientGame->GetMap(), &m_ClientSession,
-                                           m_ProfileB.get(), idA, false, m_UserA);
   }
-  void TearDown() override {
+  // A plays on the host's game, B on the client's.
+  void MakeTraders(GameNode* host, SessionNode* hostSession, GameNode* client, SessionNode* clientSession) {
+    const u32 idA = host->NewLocalObjectId(), idB = client->NewLocalObjectId();
+    m_A = std::make_unique<FakeTrader>(host, host->GetMap(), hostSession, m_ProfileA.get(), idA, true, m_UserA);
+    m_CopyOfB = std::make_unique<FakeTrader>(host, host->GetMap(), hostSession, m_ProfileA.get(), idB, false, kUserB);
+    m_B = std::make_unique<FakeTrader>(client, client->GetMap(), clientSession, m_ProfileB.get(), idB, true, kUserB);
+    m_CopyOfA = std::make_unique<FakeTrader>(client, client->GetMap(), clientSession, m_ProfileB.get(), idA, false,
+                                           m_UserA);
+  }
+  void ResetTraders() {
     m_A.reset();
     m_B.reset();
     m_CopyOfA.reset();
     m_CopyOfB.reset();
-    m_HostGame.reset();
-    m_ClientGame.reset();
+  }
+  void StopServices() {
     m_ProfileA.reset();
     m_ProfileB.reset();
     m_Dashboard.reset();
@@ -217,7 +215,6 @@ class TwoMachinesTest : public LevelArtTest {
     g_TradeMenuSlide = 0;
     PlatformServices::Shutdown();
     m_Services.Restore();
-    LevelArtTest::TearDown();
   }
 
   // The services' callback step and both profiles' updates.
@@ -229,6 +226,8 @@ class TwoMachinesTest : public LevelArtTest {
       m_ProfileB->Update(1.0f / 60);
     }
   }
+  // What goes between the two games besides the players' blocks.
+  virtual void Carry() {}
   // One frame of both machines: the services, every body, then the blocks over the wire.
   void Frame(u32 frames = 1) {
     for (u32 i = 0; i < frames; ++i) {
@@ -245,6 +244,7 @@ class TwoMachinesTest : public LevelArtTest {
         const auto bytes = m_B->Sent();
         m_CopyOfB->m_Post.ReceiveBlock(bytes.data(), u32(bytes.size()));
       }
+      Carry();
     }
   }
   // Frames until a body's trade state is the one given (at most n); true when it got there.
@@ -258,8 +258,8 @@ class TwoMachinesTest : public LevelArtTest {
     for (u32 i = 0; i < 30 && (profile->IsItemRequestInFlight() || profile->CountQueuedItemRequests()); ++i)
       Services();
   }
-  PlatformItemServer::Item ItemOf(u64 user, u32 def) const {
-    for (const auto& item : PlatformItemServer::Local()->ItemsOf(user))
+  static PlatformItemServer::Item ItemOf(const PlatformItemServer* server, u64 user, u32 def) {
+    for (const auto& item : server->ItemsOf(user))
       if (item.defindex == def) return item;
     return {};
   }
@@ -270,10 +270,153 @@ class TwoMachinesTest : public LevelArtTest {
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   u64 m_UserA = 0;
   std::unique_ptr<SaveDataManager> m_ProfileA, m_ProfileB;
+  std::unique_ptr<FakeTrader> m_A, m_CopyOfB, m_B, m_CopyOfA;
+};
+
+// Two machines of one online game on the store level whose profiles share one item service (the
+// host's): the trading post's own steps, with the slot table of a game that stands in for the
+// online one.
+class TwoMachinesTest : public TraderPairTest {
+ protected:
+  void SetUp() override {
+    LevelArtTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServices());
+    ASSERT_NO_FATAL_FAILURE(MakeProfiles(PlatformItemServer::Local(), PlatformItemServer::Local()));
+
+    m_HostSession.m_Online = m_ClientSession.m_Online = true;
+    m_ClientSession.m_Host = false;
+    m_ClientSession.m_Peer = 1;
+    m_HostGame = std::make_unique<TradeGame>(&m_HostSession, &m_HostSetup);
+    m_ClientGame = std::make_unique<TradeGame>(&m_ClientSession, &m_ClientSetup);
+    m_ClientGame->m_Host = m_HostGame.get();
+    for (TradeGame* game : {m_HostGame.get(), m_ClientGame.get()}) {
+      auto* map = new MapNode(game->Context());
+      game->SetMap(map);
+      map->LoadLobbyLevel(-4, 0);
+      ASSERT_TRUE(map->IsLoaded());
+      ASSERT_EQ(map->GetTradingPostCount(), 2u);
+    }
+    MakeTraders(m_HostGame.get(), &m_HostSession, m_ClientGame.get(), &m_ClientSession);
+  }
+  void TearDown() override {
+    ResetTraders();
+    m_HostGame.reset();
+    m_ClientGame.reset();
+    StopServices();
+    LevelArtTest::TearDown();
+  }
+  PlatformItemServer::Item ItemOf(u64 user, u32 def) const {
+    return TraderPairTest::ItemOf(PlatformItemServer::Local(), user, def);
+  }
+
   LevelSession m_HostSession, m_ClientSession;
   GameSetup m_HostSetup, m_ClientSetup;
   std::unique_ptr<TradeGame> m_HostGame, m_ClientGame;
-  std::unique_ptr<FakeTrader> m_A, m_CopyOfB, m_B, m_CopyOfA;
+};
+
+// Two machines as they are online: each with its own item service over its own store, each with an
+// online game node that carries the trade records. The test carries each game's records to the
+// other as the session would (with the host's trading-post table), and can hold them back: lose
+// them, or deliver them late.
+class TwoGamesTest : public TraderPairTest {
+ protected:
+  void SetUp() override {
+    LevelArtTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartServices());
+    m_HostItems = PlatformItemServer::Open((m_Home.Path() / "host-items.json").string());
+    m_ClientItems = PlatformItemServer::Open((m_Home.Path() / "client-items.json").string());
+    ASSERT_NO_FATAL_FAILURE(MakeProfiles(m_HostItems.get(), m_ClientItems.get()));
+
+    m_HostSession.m_Online = m_ClientSession.m_Online = true;
+    m_HostSession.m_RemotePlayers = m_ClientSession.m_RemotePlayers = 1;
+    m_ClientSession.m_Host = false;
+    m_ClientSession.m_Peer = 1;
+    m_HostSetup.m_GameType = m_ClientSetup.m_GameType = 3;
+    m_HostGame = std::make_unique<LiveGameNode>(nullptr, &m_HostSession, &m_HostSetup, nullptr);
+    m_ClientGame = std::make_unique<LiveGameNode>(nullptr, &m_ClientSession, &m_ClientSetup, nullptr);
+    m_HostGame->AttachItemServer(m_HostItems.get());
+    m_ClientGame->AttachItemServer(m_ClientItems.get());
+    for (LiveGameNode* game : {m_HostGame.get(), m_ClientGame.get()}) {
+      MapNode* map = game->GetMap();
+      map->LoadLobbyLevel(-4, 0);
+      ASSERT_TRUE(map->IsLoaded());
+      ASSERT_EQ(map->GetTradingPostCount(), 2u);
+      // The store's clock runs and the level has no end.
+      game->SetLevelClock(10);
+      game->SetLevelEndTime(0);
+    }
+    m_HostSession.m_Sent.clear();
+    m_ClientSession.m_Sent.clear();
+    MakeTraders(m_HostGame.get(), &m_HostSession, m_ClientGame.get(), &m_ClientSession);
+    ASSERT_EQ(m_HostGame->FindObjectById(m_CopyOfB->m_Object.m_Id), &m_CopyOfB->m_Object);
+    ASSERT_EQ(m_ClientGame->FindObjectById(m_B->m_Object.m_Id), &m_B->m_Object);
+  }
+  void TearDown() override {
+    ResetTraders();
+    m_HostGame.reset();
+    m_ClientGame.reset();
+    m_HostItems.reset();
+    m_ClientItems.reset();
+    StopServices();
+    LevelArtTest::TearDown();
+  }
+
+  // A batch in transit and the frame it arrives on.
+  struct Transit {
+    u32 due = 0;
+    std::vector<u8> batch;
+  };
+  // Records sent become one batch each way; the host's trading-post table goes along every frame.
+  void Carry() override {
+    ++m_FrameNumber;
+    m_HostGame->SendTradeRecords();
+    m_ClientGame->SendTradeRecords();
+    TradeSlotRecord table;
+    table.m_Head.m_Header.Set(sizeof table, kTradeSlotRecord, kGameRecordType);
+    table.m_Head.m_Header.m_Sequence = m_TableSequence++;
+    table.m_Head.m_NetId = m_HostGame->GetNetId();
+    for (u32 s = 0; s < 4; ++s) m_HostGame->GetTradeSlotOwner(&table.m_Owners[s], s);
+    const u8* bytes = reinterpret_cast<const u8*>(&table);
+    m_HostSession.m_Sent.emplace_back(bytes, bytes + sizeof table);
+    Post(&m_HostSession, &m_ToClient, m_ToClientDelay, m_LoseToClient);
+    Post(&m_ClientSession, &m_ToHost, m_ToHostDelay, m_LoseToHost);
+    Deliver(&m_ToClient, m_ClientGame.get(), 0, true);
+    Deliver(&m_ToHost, m_HostGame.get(), 1, false);
+  }
+  void Post(LevelSession* from, std::vector<Transit>* way, u32 delay, u32 losePercent) {
+    Transit t;
+    t.due = m_FrameNumber + delay;
+    for (const auto& record : from->m_Sent) {
+      t.batch.insert(t.batch.end(), record.begin(), record.end());
+      while (t.batch.size() % 4) t.batch.push_back(0);
+    }
+    from->m_Sent.clear();
+    if (t.batch.empty() || u32(m_Loss.RandomInt(0, 99)) < losePercent) return;
+    way->push_back(std::move(t));
+  }
+  void Deliver(std::vector<Transit>* way, LiveGameNode* to, u8 peer, bool fromHost) {
+    for (size_t i = 0; i < way->size();) {
+      if ((*way)[i].due > m_FrameNumber) {
+        ++i;
+        continue;
+      }
+      const std::vector<u8> batch = std::move((*way)[i].batch);
+      way->erase(way->begin() + std::ptrdiff_t(i));
+      to->ProcessPacket(batch.data(), u32(batch.size()), peer, fromHost);
+    }
+  }
+
+  std::shared_ptr<PlatformItemServer> m_HostItems, m_ClientItems;
+  LevelSession m_HostSession, m_ClientSession;
+  GameSetup m_HostSetup, m_ClientSetup;
+  std::unique_ptr<LiveGameNode> m_HostGame, m_ClientGame;
+  std::vector<Transit> m_ToClient, m_ToHost;
+  u32 m_FrameNumber = 0;
+  u8 m_TableSequence = 1;
+  // Frames a batch takes each way, and the share of batches lost.
+  u32 m_ToClientDelay = 1, m_ToHostDelay = 1;
+  u32 m_LoseToClient = 0, m_LoseToHost = 0;
+  MersenneTwister m_Loss{7};
 };
 
 }  // namespace tradetest

@@ -97,10 +97,12 @@ TEST_F(TradingPostTest, ATradeBetweenTheTwoPlayersOfOneGame) {
   ASSERT_TRUE(Until(m_A.get(), kTradeDone, 20));
   ASSERT_TRUE(Until(m_B.get(), kTradeDone, 20));
 
-  // The heads changed hands at the service and in both profiles; each wears what it got.
-  EXPECT_EQ(ItemOf(m_UserA, kDefFamily3 + m_HeadB).id, headB);
-  EXPECT_EQ(ItemOf(kUserB, kDefFamily1 + m_HeadA).id, headA);
+  // The heads changed hands at the service (each arrives as a new item of its receiver's) and in
+  // both profiles; each wears what it got.
+  EXPECT_NE(ItemOf(m_UserA, kDefFamily3 + m_HeadB).id, 0u);
+  EXPECT_NE(ItemOf(kUserB, kDefFamily1 + m_HeadA).id, 0u);
   EXPECT_EQ(ItemOf(m_UserA, kDefFamily1 + m_HeadA).id, 0u);
+  EXPECT_EQ(ItemOf(kUserB, kDefFamily3 + m_HeadB).id, 0u);
   Services(10);
   EXPECT_TRUE(m_ProfileA->IsHeadOwned(0, 3, m_HeadB));
   EXPECT_FALSE(m_ProfileA->IsHeadOwned(0, 1, m_HeadA));
@@ -117,7 +119,7 @@ TEST_F(TradingPostTest, ATradeBetweenTheTwoPlayersOfOneGame) {
   // Back to choosing after 61 frames, with the inventory read again: the offer is the head received.
   ASSERT_TRUE(Until(m_A.get(), kTradeChoosing, 70));
   EXPECT_EQ(m_A->m_Post.Block().offerCategory, 3);
-  EXPECT_EQ(m_A->m_Post.Block().offerIds[0], headB);
+  EXPECT_EQ(m_A->m_Post.Block().offerIds[0], ItemOf(m_UserA, kDefFamily3 + m_HeadB).id);
   EXPECT_TRUE(m_A->m_Post.OwnsItem(3, m_HeadB));
 
   // The host's player leaves at once; the client's waits 31 frames for the host to free its slot.
@@ -140,8 +142,9 @@ TEST_F(TradingPostTest, ATradeBetweenTheTwoPlayersOfOneGame) {
 }
 
 TEST_F(TradingPostTest, HalvesThatNeverMeetAreRefusedAndNothingChangesHands) {
-  // B's machine asks its own service instead of the host's: the two halves of the trade never meet
-  // in one service, each is refused after its wait, and both players go back to choosing.
+  // B's machine asks a service of its own that no game links to the host's: the two halves of the
+  // trade never meet in one service, each is refused after its wait, and both players go back to
+  // choosing.
   auto own = PlatformItemServer::Open((m_Home.Path() / "other-machine-items.json").string());
   m_ProfileB->SetCoordinator(own->Connect(kUserB));
   m_ProfileB->Request_GetAllItems();
