@@ -269,40 +269,231 @@ ClipArt Monster(u32 state, f32 t = -1) {
 
 // ---- the cat in its saucer ----
 
-ClipArt CatSaucer() {
-  return [](Canvas& c) {
-    const f32 w = kCellW * 1.3f, h = kCellH * 1.4f;
-    // Glass dome with the cat inside.
-    c.Ellipse(0, h * 0.12f, w * 0.55f, h * 0.6f);
-    c.Fill(0xBFE3F5, 0.8f);
-    c.Stroke(art::kInk, kLine * 0.7f);
-    const f32 cy = h * 0.12f;
-    for (f32 ex : {-0.12f, 0.12f}) {
-      c.Polygon({{w * ex - w * 0.06f, cy + h * 0.08f}, {w * ex, cy + h * 0.2f}, {w * ex + w * 0.06f, cy + h * 0.08f}});
-      c.FillAndStroke(0xF2A65A, art::kInk, kLine);
-    }
-    c.Ellipse(0, cy, w * 0.34f, h * 0.26f);
+// The cat bomber (catUFO): kMainClip 0 and 1 the saucer (1 while the cat is knocked dizzy), 2 its
+// explosion (kUFOExplosionClip, played once). The cat in the glass dome (kCatFaceClip: 0 grinning,
+// 1 dizzy); kDamageStatesClip's frame is how battered the saucer is (0 whole, 1 dented, 2 cracked
+// and smoking, 3 sparking); each hatch under the rim (kLeftStatesClip, kRightStatesClip: 0 shut,
+// 1 its drop) swings open as a bomb falls out of it in its clip's first half and shuts again.
+constexpr f32 kUfoW = kCellW * 1.3f, kUfoH = kCellH * 1.4f;
+constexpr f32 kHatchX = 0.28f, kHatchY = -0.3f;
+
+// The inside of the dome, behind the cat.
+void SaucerBack(Canvas& c) {
+  const f32 w = kUfoW, h = kUfoH;
+  c.Ellipse(0, h * 0.12f, w * 0.55f, h * 0.6f);
+  c.FillVertical(0x9CCBE6, 0x5C86B8);
+  cairo_new_path(c.Cr());
+}
+
+// The glass over the cat, the rim with its lights, the dome's shine.
+void SaucerFront(Canvas& c) {
+  const f32 w = kUfoW, h = kUfoH;
+  c.Ellipse(0, h * 0.12f, w * 0.55f, h * 0.6f);
+  c.Fill(0xBFE3F5, 0.22f);
+  c.Stroke(art::kInk, kLine * 0.7f);
+  cairo_new_path(c.Cr());
+  c.Ellipse(0, -h * 0.12f, w, h * 0.32f);
+  c.FillVertical(0xD7DCE6, 0x7D8699);
+  c.Stroke(art::kInk, kLine * 0.9f);
+  cairo_new_path(c.Cr());
+  for (int k = -2; k <= 2; ++k) {
+    c.Ellipse(w * 0.18f * f32(k), -h * 0.12f, w * 0.07f, h * 0.07f);
+    c.FillAndStroke(k % 2 ? art::kAmber : art::kLeaf, art::kInk, kLine * 0.5f);
+  }
+  c.Ellipse(-w * 0.12f, h * 0.3f, w * 0.12f, h * 0.16f);
+  c.Fill(0xFFFFFF, 0.6f);
+  cairo_new_path(c.Cr());
+}
+
+// A small five-pointed star, bright with a thin outline.
+void SaucerStar(Canvas& c, f32 x, f32 y, f32 r) {
+  std::vector<std::pair<f32, f32>> star;
+  for (int k = 0; k < 10; ++k) {
+    const f32 a = 1.5708f + f32(k) * 3.14159265f / 5, rr = k % 2 ? r * 0.45f : r;
+    star.emplace_back(x + rr * std::cos(a), y + rr * std::sin(a));
+  }
+  c.Polygon(star);
+  c.FillAndStroke(0xFFD84A, art::kInk, kLine * 0.4f);
+}
+
+void SaucerCat(Canvas& c, bool dizzy) {
+  const f32 w = kUfoW, h = kUfoH, cy = h * 0.12f;
+  cairo_t* cr = c.Cr();
+  for (f32 ex : {-0.12f, 0.12f}) {
+    c.Polygon({{w * ex - w * 0.06f, cy + h * 0.08f}, {w * ex, cy + h * 0.2f}, {w * ex + w * 0.06f, cy + h * 0.08f}});
     c.FillAndStroke(0xF2A65A, art::kInk, kLine);
-    for (f32 ex : {-0.07f, 0.07f}) {
+  }
+  c.Ellipse(0, cy, w * 0.34f, h * 0.26f);
+  c.FillAndStroke(0xF2A65A, art::kInk, kLine);
+  for (f32 ex : {-0.07f, 0.07f}) {
+    if (dizzy) {
+      cairo_new_path(cr);
+      cairo_arc(cr, w * ex, cy + h * 0.02f, w * 0.025f, 0, 5.5);
+      c.Stroke(art::kInk, 0.6f);
+    } else {
       c.Ellipse(w * ex, cy + h * 0.02f, w * 0.06f, h * 0.07f);
       c.Fill(art::kInk);
     }
-    c.Polygon({{-w * 0.02f, cy - h * 0.04f}, {w * 0.02f, cy - h * 0.04f}, {0, cy - h * 0.07f}});
-    c.Fill(art::kCoral);
-    // The saucer's rim with lights and the two hatches underneath.
-    c.Ellipse(0, -h * 0.12f, w, h * 0.32f);
-    c.FillVertical(0xD7DCE6, 0x7D8699);
-    c.Stroke(art::kInk, kLine * 0.9f);
-    for (int k = -2; k <= 2; ++k) {
-      c.Ellipse(w * 0.18f * f32(k), -h * 0.12f, w * 0.07f, h * 0.07f);
-      c.FillAndStroke(k % 2 ? art::kAmber : art::kLeaf, art::kInk, kLine * 0.5f);
+  }
+  cairo_new_path(cr);
+  c.Polygon({{-w * 0.02f, cy - h * 0.04f}, {w * 0.02f, cy - h * 0.04f}, {0, cy - h * 0.07f}});
+  c.Fill(art::kCoral);
+  cairo_new_path(cr);
+  // A grin, or a wobbly line; whiskers either way.
+  cairo_move_to(cr, -w * 0.06f, cy - h * 0.08f);
+  if (dizzy) cairo_curve_to(cr, -w * 0.02f, cy - h * 0.06f, w * 0.02f, cy - h * 0.1f, w * 0.06f, cy - h * 0.08f);
+  else cairo_curve_to(cr, -w * 0.03f, cy - h * 0.12f, w * 0.03f, cy - h * 0.12f, w * 0.06f, cy - h * 0.08f);
+  c.Stroke(art::kInk, 0.6f);
+  for (f32 side : {-1.0f, 1.0f}) {
+    cairo_move_to(cr, side * w * 0.08f, cy - h * 0.05f);
+    cairo_line_to(cr, side * w * 0.17f, cy - h * 0.03f);
+    c.Stroke(art::kInk, 0.4f);
+  }
+  cairo_new_path(cr);
+  if (dizzy)  // stars going round over its ears
+    for (int k = 0; k < 3; ++k) SaucerStar(c, w * (-0.13f + 0.13f * f32(k)), cy + h * (0.22f + 0.04f * f32(k % 2)), w * 0.05f);
+}
+
+void SaucerDamage(Canvas& c, u16 level) {
+  const f32 w = kUfoW, h = kUfoH;
+  cairo_t* cr = c.Cr();
+  if (level >= 1) {  // dents in the rim
+    for (f32 dx : {-0.3f, 0.36f}) {
+      c.Ellipse(w * dx, -h * 0.16f, w * 0.1f, h * 0.06f);
+      c.Fill(0x5A6276, 0.7f);
+      cairo_new_path(cr);
     }
-    for (f32 hx : {-0.28f, 0.28f}) {
-      c.RoundRect(w * hx, -h * 0.3f, w * 0.16f, h * 0.07f, h * 0.02f);
-      c.FillAndStroke(art::kSlate, art::kInk, kLine);
+  }
+  if (level >= 2) {  // a crack across the dome, and smoke from the rim
+    cairo_move_to(cr, -w * 0.05f, h * 0.38f);
+    cairo_line_to(cr, w * 0.02f, h * 0.26f);
+    cairo_line_to(cr, -w * 0.03f, h * 0.18f);
+    cairo_line_to(cr, w * 0.06f, h * 0.08f);
+    c.Stroke(0xFFFFFF, 0.8f);
+    for (int k = 0; k < 3; ++k) {
+      c.Ellipse(w * (0.38f + 0.05f * f32(k)), h * (0.0f + 0.12f * f32(k)), w * (0.1f + 0.03f * f32(k)), h * (0.1f + 0.03f * f32(k)));
+      c.Fill(0x6A6E7A, 0.6f - 0.15f * f32(k));
+      cairo_new_path(cr);
     }
-    cairo_new_path(c.Cr());
+  }
+  if (level >= 3)  // sparks crackling off the rim
+    for (f32 dx : {-0.42f, 0.12f}) {
+      const f32 x = w * dx, y = -h * 0.2f;
+      for (int k = 0; k < 4; ++k) {
+        const f32 a = 0.4f + f32(k) * 1.7f, r0 = w * 0.02f, r1 = w * (0.07f + 0.02f * f32(k % 2));
+        cairo_move_to(cr, x + r0 * std::cos(a), y + r0 * std::sin(a));
+        cairo_line_to(cr, x + (r0 + r1) * 0.5f * std::cos(a + 0.3f), y + (r0 + r1) * 0.5f * std::sin(a + 0.3f));
+        cairo_line_to(cr, x + r1 * std::cos(a), y + r1 * std::sin(a));
+      }
+      c.Stroke(0xFFE36A, kLine * 0.8f);
+      cairo_new_path(cr);
+      c.Ellipse(x, y, w * 0.035f, w * 0.035f);
+      c.Fill(0xFFF6C8);
+      cairo_new_path(cr);
+    }
+}
+
+void SaucerHatch(Canvas& c, f32 open, f32 drop) {
+  const f32 w = kUfoW, h = kUfoH;
+  cairo_t* cr = c.Cr();
+  // The hatch door swings down from its inner hinge.
+  cairo_save(cr);
+  cairo_translate(cr, -w * 0.08f, 0);
+  cairo_rotate(cr, -open * 1.3f);
+  c.RoundRect(w * 0.08f, 0, w * 0.16f, h * 0.07f, h * 0.02f);
+  c.FillAndStroke(art::kSlate, art::kInk, kLine);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+  if (drop >= 0) {  // the bomb: a round black bomb with a lit fuse
+    const f32 y = -h * 0.05f - drop * h * 0.8f;
+    c.Ellipse(0, y, w * 0.13f, w * 0.13f);
+    c.FillAndStroke(0x2A2438, art::kInk, kLine);
+    cairo_move_to(cr, 0, y + w * 0.065f);
+    cairo_line_to(cr, w * 0.02f, y + w * 0.1f);
+    c.Stroke(0xC9A070, 0.8f);
+    art::Glint(c, w * 0.02f, y + w * 0.11f, w * 0.04f, 0xFFD23A);
+  }
+}
+
+void DescribeCatUFO(AnimAssetSpec* desc) {
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->frames = std::max<u16>(main->frames, 3);
+  main->bare = true;
+  const f32 pw = kCellW * 1.5f, ph = kCellH * 1.8f;
+  auto part = [&](const std::string& name, std::vector<u16> frames, ClipArt art) {
+    look::Part(desc, name, "kMainClip", frames, 0, 0, pw, ph, std::move(art));
+    Find(desc, name)->pixelsPerUnit = kPixelsPerUnit;
   };
+  // Drawn back to front: the dome's inside, the cat, the glass and the rim, the damage, the hatches.
+  part("kSaucerClip", {0, 1}, [](Canvas& c) { SaucerBack(c); });
+  if (Find(desc, "kCatFaceClip")) {
+    AnimClipSpec* cat = Find(desc, "kCatFaceClip");
+    cat->frames = std::max<u16>(cat->frames, 2);
+    look::FramePictures(desc, "kCatFaceClip", 0, 0, pw, ph, look::PerFrame(cat->frames, [](Canvas& c, u16 f) { SaucerCat(c, f == 1); }));
+    look::ShowOn(desc, "kCatFaceClip", "kMainClip", {0, 1});
+    Find(desc, "kCatFaceClip")->pixelsPerUnit = kPixelsPerUnit;
+    look::Raise(desc, "kCatFaceClip");
+  }
+  part("kSaucerFrontClip", {0, 1}, [](Canvas& c) { SaucerFront(c); });
+  if (Find(desc, "kDamageStatesClip")) {
+    AnimClipSpec* damage = Find(desc, "kDamageStatesClip");
+    damage->frames = std::max<u16>(damage->frames, 4);
+    look::FramePictures(desc, "kDamageStatesClip", 0, 0, pw, ph,
+                        look::PerFrame(damage->frames, [](Canvas& c, u16 f) { SaucerDamage(c, f); }));
+    look::ShowOn(desc, "kDamageStatesClip", "kMainClip", {0, 1});
+    Find(desc, "kDamageStatesClip")->pixelsPerUnit = kPixelsPerUnit;
+    look::Raise(desc, "kDamageStatesClip");
+  }
+  for (int side = 0; side < 2; ++side) {
+    const char* states = side ? "kRightStatesClip" : "kLeftStatesClip";
+    const char* drop = side ? "kRightClip" : "kLeftClip";
+    if (!Find(desc, states) || !Find(desc, drop)) continue;
+    const f32 hx = (side ? kHatchX : -kHatchX) * kUfoW, hy = kHatchY * kUfoH;
+    AnimClipSpec* st = Find(desc, states);
+    st->frames = std::max<u16>(st->frames, 2);
+    st->bare = true;
+    look::ShowOn(desc, states, "kMainClip", {0, 1}, hx, hy);
+    look::Part(desc, std::string(states) + "Shut", states, {0}, 0, 0, kCellW * 0.5f, kCellH * 0.6f,
+               [](Canvas& c) { SaucerHatch(c, 0, -1); });
+    const u16 n = std::max<u16>(Find(desc, drop)->frames, 2);
+    look::FramePictures(desc, drop, 0, 0, kCellW * 0.5f, kCellH * 2.2f, look::PerFrame(n, [n](Canvas& c, u16 f) {
+      const f32 t = f32(f) / f32(n - 1);
+      const f32 open = t < 0.5f ? std::min(1.0f, t * 4) : std::max(0.0f, 1 - (t - 0.5f) * 3);
+      SaucerHatch(c, open, t > 0.1f && t < 0.5f ? (t - 0.1f) / 0.4f : -1);
+    }));
+    look::ShowOn(desc, drop, states, {1});
+    Find(desc, drop)->pixelsPerUnit = kPixelsPerUnit;
+    Find(desc, std::string(states) + "Shut")->pixelsPerUnit = kPixelsPerUnit;
+    for (const std::string& clip : {std::string(states), std::string(states) + "Shut", std::string(drop)}) look::Raise(desc, clip);
+  }
+  if (AnimClipSpec* boom = Find(desc, "kUFOExplosionClip")) {
+    const u16 n = std::max<u16>(boom->frames, 2);
+    look::FramePictures(desc, "kUFOExplosionClip", 0, 0, kCellW * 3, kCellH * 3, look::PerFrame(n, [n](Canvas& c, u16 f) {
+      if (f + 1 >= n) return;
+      const f32 t = f32(f) / f32(n - 1), r = kCellH * (0.4f + 1.0f * t);
+      cairo_push_group(c.Cr());
+      std::vector<std::pair<f32, f32>> star;
+      for (int k = 0; k < 20; ++k) {
+        const f32 a = f32(k) * 3.14159265f / 10, rr = k % 2 ? r * 0.6f : r;
+        star.emplace_back(rr * std::cos(a), rr * std::sin(a));
+      }
+      c.Polygon(star);
+      c.FillAndStroke(art::kLava, art::kInk, kLine);
+      c.Ellipse(0, 0, r * 1.1f, r * 1.1f);
+      c.Fill(0xFFE36A);
+      for (int k = 0; k < 6; ++k) {  // bits of the saucer flying off
+        const f32 a = f32(k) * 1.05f + 0.3f, d = r * 1.2f;
+        c.RoundRect(d * std::cos(a), d * std::sin(a) - t * t * kCellH, kCellW * 0.14f, kCellH * 0.07f, kCellH * 0.02f);
+        c.FillAndStroke(0xB8BFCC, art::kInk, kLine);
+      }
+      cairo_pop_group_to_source(c.Cr());
+      cairo_paint_with_alpha(c.Cr(), t < 0.6f ? 1.0 : (1 - t) / 0.4f);
+    }));
+    look::ShowOn(desc, "kUFOExplosionClip", "kMainClip", {2});
+    Find(desc, "kUFOExplosionClip")->pixelsPerUnit = kPixelsPerUnit;
+    look::Raise(desc, "kUFOExplosionClip");
+  }
 }
 
 // ---- the fighter and the PDA guy ----
@@ -622,7 +813,7 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
     return true;
   }
   if (name == "catUFO") {
-    Look(desc, 0, 0, kCellW * 1.4f, kCellH * 1.6f, CatSaucer());
+    DescribeCatUFO(desc);
     return true;
   }
   if (name == "AI_sandwich") {
