@@ -644,6 +644,43 @@ ClipArt Toaster(bool popping) {
 constexpr u32 kGoo = 0x6ACB5A;
 constexpr f32 kBlobR = kCellH * 0.45f;
 
+// The blob's body, its centre on the origin: `phase` moves its wobble, `sx` and `sy` stretch it
+// (squashed flat when beaten), `lines` is its outline's weight; drips hang from its lower edge
+// unless it lies flattened in its puddle.
+void BlobBody(Canvas& c, f32 phase, bool swirl, f32 lines, f32 sx = 1, f32 sy = 1) {
+  const f32 r = kBlobR;
+  std::vector<std::pair<f32, f32>> body;
+  for (int k = 0; k < 36; ++k) {
+    const f32 a = f32(k) * 3.14159265f / 18;
+    const f32 wob = 1.0f + 0.06f * std::sin(a * 5 + phase);
+    // A flattened blob bulges at its sides and sits flat on the floor.
+    const f32 y = r * wob * std::sin(a) * sy;
+    body.emplace_back(r * 1.1f * wob * std::cos(a) * sx, sy < 1 && y < 0 ? y * 0.8f : y);
+  }
+  c.Polygon(body);
+  c.FillVertical(art::Lighter(kGoo, 0.25f), art::Darker(kGoo, 0.2f));
+  c.Stroke(art::kInk, lines);
+  cairo_new_path(c.Cr());
+  // The shine of goo.
+  c.Ellipse(-r * 0.45f * sx, r * 0.5f * sy, r * 0.45f * sx, r * 0.25f * sy);
+  c.Fill(0xFFFFFF, 0.55f);
+  cairo_new_path(c.Cr());
+  if (sy >= 1)
+    for (f32 dx : {-0.5f, 0.15f, 0.6f}) {
+      c.Ellipse(r * dx, -r * 0.92f, r * 0.16f, r * 0.3f);
+      c.FillAndStroke(art::Darker(kGoo, 0.15f), art::kInk, lines * 0.6f);
+    }
+  if (swirl) {  // spinning: swirl lines round it
+    cairo_t* cr = c.Cr();
+    for (int k = 0; k < 3; ++k) {
+      cairo_new_path(cr);
+      cairo_arc(cr, 0, 0, r * (0.45f + 0.2f * f32(k)), 0.4 + k * 2.1, 1.9 + k * 2.1);
+      c.Stroke(art::Lighter(kGoo, 0.5f), lines * 4);
+    }
+    cairo_new_path(cr);
+  }
+}
+
 ClipArt Blob(u32 frame) {
   return [frame](Canvas& c) {
     if (frame == 2) {
@@ -653,39 +690,41 @@ ClipArt Blob(u32 frame) {
       c.Fill(0xFFFFFF, 0.7f);
       return;
     }
-    const f32 r = kBlobR;
-    std::vector<std::pair<f32, f32>> body;
-    for (int k = 0; k < 36; ++k) {
-      const f32 a = f32(k) * 3.14159265f / 18;
-      const f32 wob = 1.0f + 0.06f * std::sin(a * 5 + f32(frame));
-      body.emplace_back(r * 1.1f * wob * std::cos(a), r * wob * std::sin(a));
-    }
-    c.Polygon(body);
-    c.FillVertical(art::Lighter(kGoo, 0.25f), art::Darker(kGoo, 0.2f));
-    c.Stroke(art::kInk, kLine);
-    // The shine of goo, and drips hanging from its lower edge.
-    c.Ellipse(-r * 0.45f, r * 0.5f, r * 0.45f, r * 0.25f);
-    c.Fill(0xFFFFFF, 0.55f);
-    for (f32 dx : {-0.5f, 0.15f, 0.6f}) {
-      c.Ellipse(r * dx, -r * 0.92f, r * 0.16f, r * 0.3f);
-      c.FillAndStroke(art::Darker(kGoo, 0.15f), art::kInk, kLine * 0.6f);
-    }
-    if (frame == 1) {  // spinning: swirl lines round it
-      cairo_t* cr = c.Cr();
-      for (int k = 0; k < 3; ++k) {
-        cairo_new_path(cr);
-        cairo_arc(cr, 0, 0, r * (0.45f + 0.2f * f32(k)), 0.4 + k * 2.1, 1.9 + k * 2.1);
-        c.Stroke(art::Lighter(kGoo, 0.5f), 1.2f);
-      }
-      cairo_new_path(cr);
-    }
+    BlobBody(c, f32(frame), frame == 1, kLine);
   };
 }
 
-// A face of the blob looking toward (dx, dy) (a unit direction, or none), or its hurt face.
-void BlobFace(Canvas& c, f32 dx, f32 dy, bool hurt) {
+enum class BlobMood { kAngry, kHurt, kBeaten };
+
+// A face of the blob looking toward (dx, dy) (a unit direction, or none): angry, hurt, or beaten
+// (spinning spiral eyes, a slack mouth with its tongue out, set low on a flattened body).
+void BlobFace(Canvas& c, f32 dx, f32 dy, BlobMood mood, f32 lines = kLine) {
   const f32 r = kBlobR;
   cairo_t* cr = c.Cr();
+  if (mood == BlobMood::kBeaten) {
+    for (f32 ex : {-0.3f, 0.3f}) {
+      const f32 x = r * ex, y = r * 0.12f;
+      c.Ellipse(x, y, r * 0.4f, r * 0.4f);
+      c.FillAndStroke(0xFFFFFF, art::kInk, lines);
+      cairo_new_path(cr);
+      // A spiral, turning the other way in the other eye.
+      const f32 turn = ex < 0 ? 1.0f : -1.0f;
+      for (int k = 0; k <= 24; ++k) {
+        const f32 a = turn * (f32(k) * 0.5f + dx), rr = r * 0.16f * f32(k) / 24;
+        if (k == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x + rr * std::cos(a), y + rr * std::sin(a));
+      }
+      c.Stroke(art::kInk, lines * 2.5f);
+      cairo_new_path(cr);
+    }
+    c.Ellipse(0, -r * 0.28f, r * 0.5f, r * 0.2f);
+    c.FillAndStroke(0x2E6B2A, art::kInk, lines);
+    c.Ellipse(r * 0.1f, -r * 0.4f, r * 0.2f, r * 0.22f);
+    c.FillAndStroke(0xF28CA0, art::kInk, lines * 0.8f);
+    cairo_new_path(cr);
+    return;
+  }
+  const bool hurt = mood == BlobMood::kHurt;
   const f32 fx = dx * r * 0.25f, fy = dy * r * 0.2f;
   for (f32 ex : {-0.3f, 0.3f}) {
     const f32 x = fx + r * ex, y = fy + r * 0.2f;
@@ -694,11 +733,11 @@ void BlobFace(Canvas& c, f32 dx, f32 dy, bool hurt) {
       cairo_move_to(cr, x - r * 0.16f, y + r * 0.08f);
       cairo_line_to(cr, x, y - r * 0.04f);
       cairo_line_to(cr, x + r * 0.16f, y + r * 0.08f);
-      c.Stroke(art::kInk, 1.2f);
+      c.Stroke(art::kInk, lines * 4);
       continue;
     }
     c.Ellipse(x, y, r * 0.4f, r * 0.46f);
-    c.FillAndStroke(0xFFFFFF, art::kInk, kLine);
+    c.FillAndStroke(0xFFFFFF, art::kInk, lines);
     c.Ellipse(x + dx * r * 0.1f, y + dy * r * 0.12f, r * 0.2f, r * 0.24f);
     c.Fill(art::kInk);
     // An angry brow over each eye.
@@ -706,15 +745,15 @@ void BlobFace(Canvas& c, f32 dx, f32 dy, bool hurt) {
     const f32 out = ex < 0 ? -1.0f : 1.0f;  // high at the outer end, low over the nose
     cairo_move_to(cr, x + out * r * 0.2f, y + r * 0.36f);
     cairo_line_to(cr, x - out * r * 0.16f, y + r * 0.22f);
-    c.Stroke(art::kInk, 1.2f);
+    c.Stroke(art::kInk, lines * 4);
   }
   cairo_new_path(cr);
   if (hurt) {  // a wailing mouth
     c.Ellipse(fx, fy - r * 0.35f, r * 0.35f, r * 0.3f);
-    c.FillAndStroke(0x2E6B2A, art::kInk, kLine);
+    c.FillAndStroke(0x2E6B2A, art::kInk, lines);
   } else {  // a toothy grin
     c.RoundRect(fx, fy - r * 0.38f, r * 0.75f, r * 0.18f, r * 0.08f);
-    c.FillAndStroke(0x2E6B2A, art::kInk, kLine);
+    c.FillAndStroke(0x2E6B2A, art::kInk, lines);
     for (int k = -2; k <= 2; ++k) {
       c.Polygon({{fx + r * 0.13f * f32(k) - r * 0.05f, fy - r * 0.29f}, {fx + r * 0.13f * f32(k) + r * 0.05f, fy - r * 0.29f},
                  {fx + r * 0.13f * f32(k), fy - r * 0.39f}});
@@ -736,14 +775,14 @@ void DescribeBlob(AnimAssetSpec* desc) {
   // The directions of frames 1 to 8, from up-right round clockwise to up (y up).
   const f32 kAngles[9] = {0, 45, 0, -45, -90, -135, 180, 135, 90};
   look::FramePictures(desc, "kFaceBob", 0, 0, kCellW * 1.2f, kCellH * 1.1f, look::PerFrame(faces, [kAngles](Canvas& c, u16 f) {
-    if (f == 0 || f > 8) return BlobFace(c, 0, 0, false);
+    if (f == 0 || f > 8) return BlobFace(c, 0, 0, BlobMood::kAngry);
     const f32 a = kAngles[f] * 3.14159265f / 180;
-    BlobFace(c, std::cos(a), std::sin(a), false);
+    BlobFace(c, std::cos(a), std::sin(a), BlobMood::kAngry);
   }));
   look::ShowOn(desc, "kFaceBob", "kFaceStates", {0});
   Find(desc, "kFaceBob")->pixelsPerUnit = kPixelsPerUnit;
   look::Part(desc, "kHurtFaceClip", "kFaceStates", {1}, 0, 0, kCellW * 1.2f, kCellH * 1.1f,
-             [](Canvas& c) { BlobFace(c, 0, 0, true); });
+             [](Canvas& c) { BlobFace(c, 0, 0, BlobMood::kHurt); });
   Find(desc, "kHurtFaceClip")->pixelsPerUnit = kPixelsPerUnit;
 }
 
@@ -784,6 +823,33 @@ void StateLoops(AnimAssetSpec* desc, const char* clip, const std::vector<u16>& m
 }
 
 }  // namespace
+
+void DrawBeatenBlob(Canvas& c, f32 size, f32 lines, f32 squash, f32 phase) {
+  cairo_t* cr = c.Cr();
+  const f32 r = kBlobR, l = lines / size;
+  const f32 sx = 1 + 0.45f * squash, sy = 1 - 0.45f * squash;
+  cairo_save(cr);
+  cairo_scale(cr, size, size);
+  // The puddle it has spread, with splashes of goo about it.
+  c.Ellipse(0, r * 0.05f, r * 2.9f * sx, r * 0.45f);
+  c.FillAndStroke(art::Darker(kGoo, 0.1f), art::kInk, l);
+  for (int k = 0; k < 4; ++k) {
+    const f32 side = k % 2 ? 1.0f : -1.0f, d = r * (1.7f + 0.35f * f32(k / 2)) * sx;
+    c.Ellipse(side * d, r * (0.02f + 0.05f * f32(k / 2)), r * 0.28f, r * 0.12f);
+    c.FillAndStroke(kGoo, art::kInk, l * 0.8f);
+  }
+  cairo_translate(cr, 0, r * sy * 0.8f);
+  BlobBody(c, phase, false, l, sx, sy);
+  BlobFace(c, phase, 0, BlobMood::kBeaten, l);
+  cairo_restore(cr);
+  cairo_new_path(cr);
+}
+
+f32 BeatenBlobHeight(f32 size, f32 squash) {
+  const f32 sy = 1 - 0.45f * squash;
+  // The body's top over its flat underside, with the wobble's most.
+  return size * kBlobR * sy * (0.8f + 1.06f);
+}
 
 bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   const std::string name = info.file;

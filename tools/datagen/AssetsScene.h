@@ -77,4 +77,11 @@ void DescribeActingFigure(AnimAssetSpec* desc, const FigureCostume& costume,
 // shape and a face of the puppet's sets, tinted as the game tints a player.
 void DrawCheeringPuppet(art::Canvas& c, f32 t, u32 headShape, u32 face, u32 tint);
 
+// The blob boss beaten (AssetsCreaturesWriter.cpp), drawn as the levels draw it but `size` times
+// larger: squashed flat by `squash` (0..1) in its puddle, dizzy spiral eyes turned by `phase`, its
+// tongue out; the puddle on the origin, `lines` the outline's weight in the caller's units.
+void DrawBeatenBlob(art::Canvas& c, f32 size, f32 lines, f32 squash, f32 phase);
+// How high over the origin the top of that beaten blob is.
+f32 BeatenBlobHeight(f32 size, f32 squash);
+
 }  // namespace datagen

@@ -2,14 +2,14 @@
 // a question's dialog draws nothing outside its box (no clip of another dialog), a hidden clip draws
 // nothing, the player set-up's overlay shows its layout's booths and each panel's state, the
 // curtain's covering frames cover the whole view and its open ones nothing; the pause pages ring
-// the highlighted entry on its mouse area; the chapter tally's
-// stage fills the view, its figure stands on the stage and grows taller frame by frame, and its
-// star comes down over the tallest figure; the chapter-complete cinematic fills the view, drops its
-// ribbon and words it in the player's language; the cat's saucer shows how battered it is and the
-// cat's dizzy face, opens a hatch and drops a bomb through it and shuts it again, and its explosion
-// ends in nothing; and the
-// registry's descriptions hold no labelled placeholder (every picture is drawn art, every other
-// clip bare). The message box's and the prompt bar's lines never overlap, in every language.
+// the highlighted entry on its mouse area; the chapter tally's stage fills the view, its figure
+// stands on the stage and grows taller frame by frame, and its star comes down over the tallest
+// figure; the chapter-complete cinematic fills the view, shows the beaten boss, drops its ribbon
+// and words it in the player's language; the cat's saucer shows how battered it is and the cat's
+// dizzy face, opens a hatch and drops a bomb through it and shuts it again, and its explosion ends
+// in nothing; and the registry's descriptions hold no labelled placeholder (every picture is drawn
+// art, every other clip bare). The message box's and the prompt bar's lines never overlap, in
+// every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -428,6 +428,15 @@ TEST_F(GeneratedArt, TheChapterCompleteCinematicFillsTheViewAndDropsItsRibbonWit
   Keep(landed, "chapter-complete-30");
   EXPECT_EQ(InkOutside(landed, Rect{0, 0, 0, 0}), kWidth * kHeight);
   EXPECT_GT(gold(landed), 5000u) << "the ribbon has come down";
+  // The beaten blob boss lies green on the floor at the left, under the player cheering on it.
+  u32 goo = 0;
+  const Rect boss{-1.25f, -0.5f, -0.55f, -0.1f};
+  for (u32 y = 0; y < kHeight; ++y)
+    for (u32 x = 0; x < kWidth; ++x) {
+      const u8* p = landed.At(x, y);
+      if (boss.Holds(ViewX(x), ViewY(y)) && p[1] > p[0] + 40 && p[1] > p[2] + 40) ++goo;
+    }
+  EXPECT_GT(goo, 4000u);
   EXPECT_FALSE(cinematic.IsFinished());
 
   // The word is the language's own: the ribbon reads otherwise in Japanese.
