@@ -297,11 +297,19 @@ Pose PoseOf(Kind kind, f32 t) {
       p.lift = -0.01f, p.armFront = 2.45f, p.armBack = -2.45f, p.elbowFront = -0.2f, p.elbowBack = 0.2f, p.open = true;
       p.legFront = 0.18f * s, p.legBack = -0.18f * s, p.kneeFront = 0.2f, p.kneeBack = 0.2f;
       break;
-    case Kind::Hurt:
-      p.hurt = true, p.lean = -0.32f + 0.08f * s, p.squash = 0.92f;
-      p.armFront = 2.1f + 0.3f * s, p.armBack = -2.1f - 0.3f * s, p.open = true;
-      p.legFront = 0.5f, p.kneeFront = 0.6f, p.legBack = -0.4f;
+    case Kind::Hurt: {
+      // The blow flings the body back and the arms up and squashes it; then it wobbles on buckled
+      // knees, the wobble dying down into a dazed slump with the arms hanging out (the clips play
+      // once and hold that last pose).
+      const f32 hit = std::exp(-5.0f * t), shake = std::sin(t * tau * 2.5f) * (1 - t);
+      p.hurt = true, p.open = true;
+      p.lean = -0.5f * hit - 0.12f * (1 - hit) + 0.14f * shake;
+      p.lift = 0.005f * hit, p.squash = 0.84f + 0.1f * (1 - hit) - 0.03f * shake;
+      p.armFront = Lerp(0.6f, 2.6f, hit) + 0.35f * shake, p.armBack = -Lerp(0.5f, 2.4f, hit) + 0.35f * shake;
+      p.legFront = 0.35f + 0.25f * hit + 0.1f * shake, p.kneeFront = 0.5f + 0.3f * (1 - hit);
+      p.legBack = -0.35f - 0.1f * shake, p.kneeBack = 0.3f + 0.4f * (1 - hit);
       break;
+    }
     case Kind::Flail:
       // Struggling: both arms up and waving, the legs kicking.
       p.lift = 0.004f * s, p.armFront = 2.3f + 0.35f * s, p.armBack = -2.3f + 0.35f * s, p.open = true;
@@ -341,8 +349,13 @@ Pose PoseOf(Kind kind, f32 t) {
       p.armFront = 0.8f + 0.1f * s, p.armBack = -1.4f, p.open = true;
       break;
     case Kind::Ride:
-      p.lift = 0.004f + 0.002f * s, p.legFront = 1.4f, p.kneeFront = 1.4f, p.legBack = 1.2f, p.kneeBack = 1.4f;
-      p.armFront = 1.1f, p.armBack = 0.9f, p.elbowFront = -0.6f, p.elbowBack = -0.6f;
+      // Seated with the knees up and the hands on the reins, bounced twice a cycle by the mount's
+      // stride, the body rocking forward as it comes down.
+      p.lift = 0.004f + 0.005f * std::fabs(s), p.lean = 0.12f + 0.1f * (1 - std::fabs(s));
+      p.squash = 0.97f + 0.04f * std::fabs(s);
+      p.legFront = 1.4f, p.kneeFront = 1.4f + 0.15f * std::fabs(s), p.legBack = 1.2f, p.kneeBack = 1.4f;
+      p.armFront = 1.1f - 0.2f * std::fabs(s), p.armBack = 0.9f - 0.2f * std::fabs(s);
+      p.elbowFront = -0.6f - 0.2f * std::fabs(s), p.elbowBack = -0.6f - 0.2f * std::fabs(s);
       break;
     case Kind::Cheer:
       // Hopping with both arms up.
@@ -378,13 +391,13 @@ u32 PicturesOf(Kind kind) {
     case Kind::Cheer:
     case Kind::Dance:
     case Kind::Throw:
+    case Kind::Hurt:
+    case Kind::Ride:
     case Kind::Push:
     case Kind::Fly:
     case Kind::Flail: return 8;
-    case Kind::Hurt:
     case Kind::Stand:
     case Kind::Hang:
-    case Kind::Ride:
     case Kind::Slide:
     case Kind::Lie: return 4;
     default: return 1;
