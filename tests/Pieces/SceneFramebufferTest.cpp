@@ -1,5 +1,5 @@
 // A small scene drawn through the OpenGL renderer on the generated data and read back: a level
-// background (gradient and parallax pattern), the lobby backdrop and a player puppet going through
+// background (gradient and parallax scenery), the lobby backdrop and a player puppet going through
 // its states. Each check looks at the pixels where the pieces' rules put them: the puppet's states
 // differ in pose, the same state always looks the same, the backdrop's banner follows its frame,
 // and the wings show only when a wing rule shows them.
@@ -80,7 +80,7 @@ class SceneFramebuffer : public ::testing::Test {
 
   // The scene, as the game's nodes draw it: background at its depth with the pair's tint, the
   // backdrop in front of it, the puppet in front of everything.
-  Image DrawScene() {
+  Image DrawScene(bool puppet = true) {
     EXPECT_TRUE(r->StartFrame());
     m_Background->Draw(m_Camera.get(), 0, 965000, GetBackgroundAverageColour());
     m_Lobby->DrawAt(kLobbyX, kLobbyY, m_Camera.get(), false, 950000, 0xFFFFFFFF, 0, 0);
@@ -88,8 +88,14 @@ class SceneFramebuffer : public ::testing::Test {
     world.SetScaling(kPuppetScale, kPuppetScale, 1);
     world.m[3][0] = kPuppetX;
     world.m[3][1] = kPuppetY;
-    m_Puppet->Draw(world, m_Camera.get(), false, 0, 0xFFFFFFFF, 0, 0);
+    if (puppet) m_Puppet->Draw(world, m_Camera.get(), false, 0, 0xFFFFFFFF, 0, 0);
     return m_Gl.EndFrameAndRead();
+  }
+  // The colour of the picture at a world point.
+  Rgb ColourAt(const Image& image, f32 x, f32 y) const {
+    const f32 left = kCentreX - kViewWidth / 2, top = kCentreY + kViewHeight / 2;
+    const u8* p = image.At(u32((x - left) / kViewWidth * kWidth), u32((top - y) / kViewHeight * kHeight));
+    return {p[0], p[1], p[2]};
   }
 
   // True when most pixels of a small square around the world point are within a few levels of the
@@ -282,12 +288,14 @@ TEST_F(SceneFramebuffer, BackdropMainFrameAndWingsShowOnScreen) {
   EXPECT_GT(Differing(banner(first), banner(last)), 10u) << "frames 0 and 12 show different banners";
   EXPECT_EQ(Differing(banner(first), banner(again)), 0u);
 
-  // The wings are hidden until a wing rule shows them: behind the puppet's back, left of its chest.
+  // The wings are hidden until a wing rule shows them: behind the puppet's back, left of its chest,
+  // the scenery behind the puppet shows.
   f32 wx, wy;
   PuppetPoint(-0.21f, 0.34f, &wx, &wy);
-  EXPECT_TRUE(Shows(last, wx, wy, GradientAt(wy)));
+  const Rgb behind = ColourAt(DrawScene(false), wx, wy);
+  EXPECT_TRUE(Shows(last, wx, wy, behind));
   m_Puppet->SetWingFlagA(1);
   Image winged = DrawScene();
-  EXPECT_FALSE(Shows(winged, wx, wy, GradientAt(wy)));
+  EXPECT_FALSE(Shows(winged, wx, wy, behind));
   Keep(winged, "winged");
 }

@@ -1302,6 +1302,11 @@ void DescribeButtons(AnimAssetSpec* desc) {
                            art::kSlate, art::kSlate, art::kDuskLight, art::kDuskLight, art::kSlate, art::kSlate};
   const Sign arrows[4] = {Sign::ArrowLeft, Sign::ArrowRight, Sign::ArrowUp, Sign::ArrowDown};
   constexpr f32 kKeyNameMiddle = 28.0f / 512.0f / 2;
+  // Types 0 and 1 are the prompts over a player in a level (the map's offer and the interaction),
+  // drawn at the player's feet: a key sign over the head, where a keyboard's key name is written
+  // (1.5 and 1.65 rows up), its dark face room for the name, the pad's button on its corner and a
+  // pointer down to the player.
+  constexpr f32 kRow = 0.1f;
   std::vector<ClipArt> frames;
   for (u32 f = 0; f < type->frames; ++f)
     frames.push_back([=](Canvas& c) {
@@ -1309,11 +1314,27 @@ void DescribeButtons(AnimAssetSpec* desc) {
         c.DrawSign(arrows[f - 5], 0, kKeyNameMiddle, 0.042f, art::kCream);
         return;
       }
+      if (f <= 1) {
+        const f32 y = kRow * (f == 0 ? 1.5f : 1.65f) + 0.004f;
+        c.Polygon({{-0.014f, y - 0.04f}, {0, y - 0.062f}, {0.014f, y - 0.04f}});
+        c.FillAndStroke(art::kCream);
+        c.RoundRect(0, y - 0.006f, 0.13f, 0.078f, 0.016f);
+        c.Fill(art::kCream);
+        c.Stroke(art::kInk, 1);
+        cairo_new_path(c.Cr());
+        c.RoundRect(0, y + 0.002f, 0.112f, 0.056f, 0.012f);
+        c.FillVertical(art::kDuskLight, art::kNight);
+        cairo_new_path(c.Cr());
+        c.Ellipse(-0.062f, y + 0.034f, 0.034f, 0.034f);
+        c.FillAndStroke(colours[f]);
+        c.Text(names[f], -0.062f, y + 0.034f, 0.012f, art::kCream, Align::Centre, 0.6f, 0.026f);
+        return;
+      }
       c.Ellipse(0, 0, 0.07f, 0.07f);
       c.FillAndStroke(colours[f % 12]);
       c.Text(names[f % 12], 0, 0, 0.025f, art::kCream, Align::Centre, 0.8f, 0.055f);
     });
-  look::FramePictures(desc, "kButtonTypeClip", 0, 0, 0.08f, 0.14f, frames);
+  look::FramePictures(desc, "kButtonTypeClip", 0, 0, 0.16f, 0.44f, frames);
   for (const char* name : {"kBallPassClip", "kPLoop1Clip", "kPloop2Clip", "kWeapSwapClip"})
     if (AnimClipSpec* clip = Find(desc, name)) clip->bare = true;
 }

@@ -10,6 +10,8 @@
 // - The laser's spark draws at a corner of the beam's last cell: on its bottom edge for a beam going
 //   down, on its right edge for a sideways one, on its top edge for one going up.
 // - The jet flame burns under the launcher's platform, whose top is 0.78 rows below its drawing point.
+// - The boat and the rolling rock's cart draw at the top-left corner of a cell like a block: the
+//   boat's hull in two layers round its riders, the cart on wheels that turn as it goes.
 // The wall hugger's body is near white: the game tints it in its thrower's team colour.
 #include <cairo.h>
 
@@ -60,18 +62,35 @@ void Line(Canvas& c, f32 x0, f32 y0, f32 x1, f32 y1, u32 rgb, f32 lines, f32 alp
   cairo_new_path(cr);
 }
 
+void Dot(Canvas& c, f32 x, f32 y, f32 r, u32 rgb, f32 alpha = 1) {
+  c.Ellipse(x, y, 2 * r, 2 * r);
+  c.Fill(rgb, alpha);
+  cairo_new_path(c.Cr());
+}
+
 // A burst of the given size at its step (0 just lit .. 1 gone): a star of fire over a smoke ring.
 ClipArt Burst(f32 size, f32 step) {
   return [=](Canvas& c) {
     const f32 grow = 0.35f + 0.65f * std::sqrt(step);
     const f32 fade = 1.0f - step * step;
-    c.Ellipse(0, 0, size * grow, size * grow);
-    c.Fill(0x5A5468, 0.55f * fade);
-    cairo_new_path(c.Cr());
-    c.DrawSign(Sign::Star, 0, 0, size * 0.9f * grow, art::Mix(art::kLava, art::kAmber, step));
-    c.Ellipse(0, 0, size * 0.3f * grow, size * 0.3f * grow);
+    cairo_t* cr = c.Cr();
+    // Smoke spreading, a ring of fire's rays and a white-hot middle that dies away.
+    for (int k = 0; k < 5; ++k) {
+      const f32 a = f32(k) * 1.2566f + 0.4f;
+      c.Ellipse(std::cos(a) * size * 0.22f * grow, std::sin(a) * size * 0.22f * grow, size * 0.34f * grow, size * 0.34f * grow);
+      c.Fill(0x6A6478, 0.45f * fade);
+      cairo_new_path(cr);
+    }
+    for (int k = 0; k < 8; ++k) {
+      const f32 a = f32(k) * 0.785f, r0 = size * 0.1f * grow, r1 = size * 0.48f * grow;
+      c.Polygon({{std::cos(a - 0.18f) * r0, std::sin(a - 0.18f) * r0}, {std::cos(a) * r1, std::sin(a) * r1},
+                 {std::cos(a + 0.18f) * r0, std::sin(a + 0.18f) * r0}});
+      c.Fill(art::Mix(art::kAmber, art::kLava, step), fade);
+      cairo_new_path(cr);
+    }
+    c.Ellipse(0, 0, size * 0.36f * grow, size * 0.36f * grow);
     c.Fill(0xFFF4C8, fade);
-    cairo_new_path(c.Cr());
+    cairo_new_path(cr);
   };
 }
 ClipArt Nothing() {
@@ -411,6 +430,130 @@ void DescribeStoreDoorGuard(AnimAssetSpec* d) {
   Frames(d, "kMainClip", 0, kGuardPictureY, kCellW * 3.0f, kCellH * 4.4f, {Guard(false), Guard(true), Guard(false)});
 }
 
+
+// ---- the boat and the rock's cart ----
+
+// The boat, drawn at half a cell left of its middle and a row up from its keel (its picture is
+// that cell, right of and below the drawing point): its back (the stern and the inside, behind the
+// riders) in the in-and-out-of-water clip, its front (the hull's near side, over the riders' legs)
+// on the layer drawn after them, and the point the seats are measured from (an attachment clip:
+// a rider's feet stand 0.062 under it, on the boat's floor).
+constexpr f32 kBoatFloorY = -kCellH * 0.78f, kSeatRise = 0.062f;
+
+void Hull(Canvas& c, bool front) {
+  const f32 w = kCellW, h = kCellH, cx = w / 2;
+  cairo_t* cr = c.Cr();
+  const f32 rim = -h * 0.5f, keel = -h * 0.98f, bow = w * 0.62f;
+  auto hull = [&] {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - bow, rim + h * 0.06f);
+    cairo_line_to(cr, cx + bow, rim + h * 0.08f);
+    cairo_curve_to(cr, cx + bow * 0.85f, rim - h * 0.3f, cx + bow * 0.5f, keel, cx, keel);
+    cairo_curve_to(cr, cx - bow * 0.5f, keel, cx - bow * 0.85f, rim - h * 0.3f, cx - bow, rim + h * 0.06f);
+    cairo_close_path(cr);
+  };
+  if (!front) {
+    // The inside: dark boards and the stern's seat.
+    hull();
+    c.Fill(0x5A3A24);
+    cairo_new_path(cr);
+    c.RoundRect(cx, rim - h * 0.04f, w * 0.7f, h * 0.08f, h * 0.02f);
+    c.FillAndStroke(0x8A5A36, art::kInk, 0.6f);
+    return;
+  }
+  // The hull's near side: planks, a rim and a painted stripe.
+  cairo_save(cr);
+  hull();
+  cairo_clip_preserve(cr);
+  c.FillVertical(0xC88A52, 0x8A5630);
+  cairo_new_path(cr);
+  for (int k = 1; k < 4; ++k) Line(c, cx - bow, rim - h * 0.12f * f32(k), cx + bow, rim - h * 0.12f * f32(k) + h * 0.01f, 0x6A4024, 0.7f);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, cx - bow, rim - h * 0.1f, 2 * bow, h * 0.06f);
+  c.Fill(0xF4E8CC);
+  cairo_new_path(cr);
+  cairo_restore(cr);
+  hull();
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  Line(c, cx - bow, rim + h * 0.06f, cx + bow, rim + h * 0.08f, art::kInk, 1.8f);
+  Line(c, cx - bow, rim + h * 0.06f, cx + bow, rim + h * 0.08f, 0xE0A86E, 0.8f);
+}
+
+void DescribeBoat(AnimAssetSpec* d) {
+  const f32 w = kCellW * 1.6f, h = kCellH * 1.2f, x = kCellW / 2, y = -kCellH * 0.7f;
+  auto at = [=](ClipArt art) {
+    return [art, x, y](Canvas& c) {
+      cairo_save(c.Cr());
+      cairo_translate(c.Cr(), -x, -y);
+      art(c);
+      cairo_restore(c.Cr());
+    };
+  };
+  Frames(d, "kInOutWaterClip", x, y, w, h,
+         {at([](Canvas& c) { Hull(c, false); }), at([](Canvas& c) { Hull(c, false); })});
+  const std::string front = look::Part(d, "kHullFrontClip", "", {}, x, y, w, h, at([](Canvas& c) { Hull(c, true); }));
+  Find(d, front)->layer = 5;
+  look::Add(d, "kSeatsClip");
+  AnimClipSpec* seats = Find(d, "kSeatsClip");
+  seats->layer = 4;
+  seats->offsetX = kCellW / 2;
+  seats->offsetY = kBoatFloorY + kSeatRise;
+}
+
+// The rolling rock's cart, drawn at its top-left corner like a block (its cell right of and below
+// the point): a mine cart with a boulder in it on two wheels, whose spokes turn with the cart's move
+// clip (the cart sets its frame from how far it has gone: a wheel's turn in 21 steps).
+ClipArt Cart(f32 turn) {
+  return [turn](Canvas& c) {
+    const f32 w = kCellW, h = kCellH, cx = w / 2;
+    cairo_t* cr = c.Cr();
+    // The boulder.
+    c.Polygon({{cx - w * 0.34f, -h * 0.36f}, {cx - w * 0.3f, -h * 0.12f}, {cx - w * 0.1f, -h * 0.02f}, {cx + w * 0.16f, -h * 0.04f},
+               {cx + w * 0.34f, -h * 0.2f}, {cx + w * 0.36f, -h * 0.4f}});
+    c.FillVertical(0xB8AEA4, 0x7A7068);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    Line(c, cx - w * 0.05f, -h * 0.1f, cx + w * 0.05f, -h * 0.26f, 0x5E5650, 0.7f);
+    c.Ellipse(cx - w * 0.14f, -h * 0.12f, w * 0.12f, h * 0.06f);
+    c.Fill(0xFFFFFF, 0.35f);
+    cairo_new_path(cr);
+    // The tub.
+    c.Polygon({{cx - w * 0.46f, -h * 0.32f}, {cx + w * 0.46f, -h * 0.32f}, {cx + w * 0.38f, -h * 0.74f}, {cx - w * 0.38f, -h * 0.74f}});
+    c.FillVertical(kMetal, kMetalDark);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    Line(c, cx - w * 0.44f, -h * 0.4f, cx + w * 0.44f, -h * 0.4f, kMetalDeep, 0.8f);
+    for (f32 sx : {-0.28f, 0.0f, 0.28f}) Dot(c, cx + sx * w, -h * 0.55f, c.Line() * 0.8f, kMetalDeep);
+    // The wheels.
+    for (f32 sx : {-0.26f, 0.26f}) {
+      const f32 wx = cx + sx * w, wy = -h * 0.82f, r = h * 0.16f;
+      c.Ellipse(wx, wy, 2 * r, 2 * r);
+      c.FillAndStroke(0x3A3F58, art::kInk, 1);
+      for (int k = 0; k < 3; ++k) {
+        const f32 a = turn + f32(k) * 1.0472f;
+        Line(c, wx - std::cos(a) * r * 0.8f, wy - std::sin(a) * r * 0.8f, wx + std::cos(a) * r * 0.8f, wy + std::sin(a) * r * 0.8f,
+             kMetal, 0.7f);
+      }
+      Dot(c, wx, wy, c.Line() * 0.9f, kMetal);
+    }
+  };
+}
+
+void DescribeRockCart(AnimAssetSpec* d) {
+  const u16 n = std::max<u16>(Clip(d, "kCartMoveClip")->frames, 1);
+  std::vector<ClipArt> frames;
+  for (u16 f = 0; f < n; ++f) {
+    const f32 turn = -6.2832f * f32(f) / f32(n);
+    frames.push_back([turn](Canvas& c) {
+      cairo_save(c.Cr());
+      cairo_translate(c.Cr(), -kCellW / 2, kCellH / 2);
+      Cart(turn)(c);
+      cairo_restore(c.Cr());
+    });
+  }
+  Frames(d, "kCartMoveClip", kCellW / 2, -kCellH / 2, kCellW * 1.1f, kCellH * 1.1f, frames);
+}
 }  // namespace
 
 bool DescribeMechanismAsset(AnimAssetSpec* d) {
@@ -424,6 +567,8 @@ bool DescribeMechanismAsset(AnimAssetSpec* d) {
   else if (n == "WallHugger") DescribeWallHugger(d);
   else if (n == "wonderwozzle") DescribeWonderWozzle(d);
   else if (n == "giftshopdoor_guard") DescribeStoreDoorGuard(d);
+  else if (n == "boat") DescribeBoat(d);
+  else if (n == "RollingRock") DescribeRockCart(d);
   else if (!DescribeModeObjectAsset(d)) return false;
   d->pixelsPerUnit = kWorldPixelsPerUnit;
   d->drawScale = kWorldDrawScale;

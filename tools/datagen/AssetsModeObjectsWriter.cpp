@@ -6,11 +6,14 @@
 //   mouth open 0.6 rows above the bottom, where the coins come out) and recovering.
 // - The gold safe: a steel strongbox with a gold dial and a coin slot, carried by two small wings
 //   that beat while it drifts (its scenery loop), 0.9 rows tall.
+// - The horse of the horse mode: a near-white horse (the game tints it in its home team's colour)
+//   with a dark mane, tail and hooves, standing, galloping, kicking and rearing.
 // - The game ball: an orange ball with dark seams that turn with its rotation clip; it shrinks away
 //   in its shrink clip and flashes in its score clip (each shown in the main clip's frame of it).
 #include <cairo.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,12 @@ void Frames(AnimAssetSpec* d, const std::string& clip, f32 x, f32 y, f32 w, f32 
   AnimClipSpec* c = Clip(d, clip);
   c->frames = std::max<u16>(c->frames, u16(frames.size()));
   look::FramePictures(d, clip, x, y, w, h, std::move(frames));
+}
+
+void Dot(Canvas& c, f32 x, f32 y, f32 r, u32 rgb, f32 alpha = 1) {
+  c.Ellipse(x, y, 2 * r, 2 * r);
+  c.Fill(rgb, alpha);
+  cairo_new_path(c.Cr());
 }
 
 void Curve(Canvas& c, f32 x0, f32 y0, f32 cx, f32 cy, f32 x1, f32 y1, u32 rgb, f32 lines) {
@@ -274,6 +283,142 @@ void DescribeGameBall(AnimAssetSpec* d) {
   look::ShowOn(d, "kScoreClip", "kMainClip", {4}, 0, kBallRadius * 1.15f);
 }
 
+
+// ---- the horse ----
+
+// A pose of the horse: the legs' swings (radians from straight down; front pair, back pair, each
+// near and far), how far its body rises and leans, its head's lift and the tail's swing.
+struct Gait {
+  f32 frontNear, frontFar, backNear, backFar;
+  f32 rise, lean, head, tail;
+  f32 frontBend = 0.3f, backBend = 0.3f;  // how far the lower legs fold back
+};
+
+// The horse of the horse mode, drawn at half a cell behind its middle and a row over its hooves
+// (its picture that cell and a little beyond), facing +x; the game mirrors it and tints it with
+// its home team's colour, so its coat is near white and its mane, tail and hooves darker.
+void Horse(Canvas& c, const Gait& g) {
+  const f32 w = kCellW, h = kCellH;
+  cairo_t* cr = c.Cr();
+  const u32 coat = 0xF4F1EA, shade = 0xC8C2B8, mane = 0x6A5A52, hoof = 0x3A3240;
+  const f32 cx = w * 0.5f, hipY = -h * 0.42f + g.rise;
+  cairo_save(cr);
+  cairo_translate(cr, cx, hipY);
+  cairo_rotate(cr, g.lean);
+  // A leg from its shoulder (or hip) at (x, 0), swung by a, the lower part folded by b.
+  auto leg = [&](f32 x, f32 a, f32 b, bool near) {
+    const f32 upper = h * 0.26f, lower = h * 0.26f;
+    const f32 kx = x + std::sin(a) * upper, ky = -std::cos(a) * upper;
+    const f32 fx = kx + std::sin(a - b) * lower, fy = ky - std::cos(a - b) * lower;
+    const u32 fill = near ? coat : shade;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, kx, ky);
+    cairo_line_to(cr, fx, fy);
+    c.Stroke(art::kInk, 3.4f);
+    c.Stroke(fill, 2.0f);
+    cairo_new_path(cr);
+    c.Ellipse(fx, fy - h * 0.01f, w * 0.08f, h * 0.06f);
+    c.FillAndStroke(hoof, art::kInk, 0.7f);
+  };
+  leg(w * 0.28f, g.frontFar, g.frontBend, false);
+  leg(-w * 0.26f, g.backFar, -g.backBend, false);
+  // The tail.
+  cairo_new_path(cr);
+  cairo_move_to(cr, -w * 0.4f, h * 0.16f);
+  cairo_curve_to(cr, -w * 0.6f, h * 0.2f + g.tail * h, -w * 0.62f, -h * 0.05f + g.tail * h, -w * 0.55f, -h * 0.2f + g.tail * h * 0.5f);
+  c.Stroke(art::kInk, 4.2f);
+  c.Stroke(mane, 2.6f);
+  cairo_new_path(cr);
+  // The body and the neck.
+  c.Ellipse(0, h * 0.12f, w * 0.92f, h * 0.4f);
+  c.FillVertical(coat, shade);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  // The neck and the head, lifted about the shoulder; the mane along the neck.
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.34f, h * 0.24f);
+  cairo_rotate(cr, g.head);
+  c.Polygon({{-w * 0.1f, h * 0.04f}, {w * 0.12f, h * 0.42f}, {w * 0.26f, h * 0.36f}, {w * 0.1f, -h * 0.06f}});
+  c.FillVertical(coat, shade);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.3f, h * 0.32f);
+  cairo_rotate(cr, -0.55f);
+  c.Ellipse(0, 0, w * 0.38f, h * 0.17f);
+  c.FillVertical(coat, shade);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  Dot(c, w * 0.15f, -h * 0.01f, c.Line() * 0.6f, 0x8A8078);
+  cairo_restore(cr);
+  Dot(c, w * 0.27f, h * 0.38f, c.Line() * 1.0f, art::kInk);
+  c.Polygon({{w * 0.12f, h * 0.42f}, {w * 0.15f, h * 0.54f}, {w * 0.2f, h * 0.42f}});
+  c.FillAndStroke(coat, art::kInk, 0.7f);
+  for (int k = 0; k < 5; ++k) {
+    const f32 t = f32(k) / 4;
+    c.Ellipse(-w * 0.08f + w * 0.2f * t, h * 0.08f + h * 0.34f * t, w * 0.09f, h * 0.1f);
+    c.FillAndStroke(mane, art::kInk, 0.6f);
+  }
+  cairo_restore(cr);
+  // A saddle cloth, in the tint.
+  c.RoundRect(-w * 0.05f, h * 0.26f, w * 0.3f, h * 0.12f, h * 0.04f);
+  c.FillAndStroke(0xFFFFFF, art::kInk, 0.7f);
+  leg(w * 0.3f, g.frontNear, g.frontBend, true);
+  leg(-w * 0.24f, g.backNear, -g.backBend, true);
+  cairo_restore(cr);
+}
+
+void DescribeHorse(AnimAssetSpec* d) {
+  // The picture about the horse's middle: its hooves at the cell's bottom, half a cell in.
+  const f32 x = kCellW * 0.5f, y = -kCellH * 0.5f, w = kCellW * 1.9f, h = kCellH * 1.9f;
+  auto pictures = [&](const std::string& clip, std::function<Gait(f32)> pose) {
+    AnimClipSpec* cl = Clip(d, clip);
+    const u16 n = std::max<u16>(cl->frames, 1);
+    std::vector<ClipArt> frames;
+    for (u16 f = 0; f < n; ++f) {
+      const Gait g = pose(f32(f) / f32(n));
+      frames.push_back([g, x, y](Canvas& c) {
+        cairo_save(c.Cr());
+        cairo_translate(c.Cr(), -x, -y);
+        Horse(c, g);
+        cairo_restore(c.Cr());
+      });
+    }
+    Frames(d, clip, 0, 0, w, h, frames);
+    look::ShowOn(d, clip, "kAnimClip", {}, x, y);
+  };
+  const f32 tau = 6.2832f;
+  pictures("kIdleClip", [=](f32 t) {
+    const f32 b = std::sin(t * tau);
+    return Gait{0.02f, -0.02f, -0.02f, 0.03f, h * 0.0f + kCellH * 0.008f * b, 0, 0.05f * b, 0.15f * std::sin(t * tau * 2)};
+  });
+  pictures("kRunClip", [=](f32 t) {
+    const f32 a = t * tau;
+    return Gait{0.7f * std::sin(a), 0.7f * std::sin(a + 0.6f), -0.7f * std::sin(a + 0.3f), -0.7f * std::sin(a + 0.9f),
+                kCellH * 0.05f * std::fabs(std::sin(a)), -0.06f * std::cos(a), 0.12f * std::sin(a), -0.3f,
+                0.2f + 0.5f * std::max(0.0f, std::sin(a)), 0.2f + 0.5f * std::max(0.0f, -std::sin(a))};
+  });
+  pictures("kHorseKickClip", [=](f32 t) {
+    const f32 k = std::sin(std::min(t * 1.6f, 1.0f) * 3.1416f);
+    return Gait{0.1f, -0.05f, -1.2f * k, -1.0f * k, kCellH * 0.03f * k, 0.25f * k, -0.35f * k, 0.4f * k, 0.2f, 0.1f};
+  });
+  pictures("kHorseRearClip", [=](f32 t) {
+    const f32 k = std::sin(std::min(t * 1.4f, 1.0f) * 3.1416f);
+    return Gait{0.9f * k, 1.2f * k, 0.1f * k, -0.1f * k, kCellH * 0.05f * k, -0.5f * k, 0.3f * k, -0.3f * k, 1.0f * k, 0.2f};
+  });
+  // The action clip shows one of the four actions per frame.
+  AnimClipSpec* main = Clip(d, "kAnimClip");
+  main->bare = true;
+  main->frames = std::max<u16>(main->frames, 4);
+  const char* actions[4] = {"kIdleClip", "kRunClip", "kHorseKickClip", "kHorseRearClip"};
+  for (u16 a = 0; a < 4; ++a) {
+    AnimClipSpec* clip = Find(d, actions[a]);
+    clip->shownIn = {a};
+    clip->playing = true;
+    clip->loop = a < 2;
+  }
+}
 }  // namespace
 
 bool DescribeModeObjectAsset(AnimAssetSpec* d) {
@@ -281,6 +426,7 @@ bool DescribeModeObjectAsset(AnimAssetSpec* d) {
   if (n == "GoldFloaterAnims") DescribeGoldFloater(d);
   else if (n == "GoldSafe") DescribeGoldSafe(d);
   else if (n == "GameBall") DescribeGameBall(d);
+  else if (n == "HorseBlock") DescribeHorse(d);
   else return false;
   return true;
 }

@@ -17,8 +17,10 @@ void DescribeSceneAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 bool DescribeEditorAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
 // Gives a piece of a level's grid (blocks, hazards, water, pickups, doors, signs) its look; false
-// for an asset that is none of them (AssetsWorldWriter.cpp).
+// for an asset that is none of them (AssetsWorldWriter.cpp). Backgrounds, backdrops and
+// foregrounds go to DescribeSceneryAsset (AssetsSceneryWriter.cpp), false for any other asset.
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
+bool DescribeSceneryAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 // The same for the level mechanisms and their shots (AssetsMechanismsWriter.cpp).
 bool DescribeMechanismAsset(AnimAssetSpec* desc);
 // The same for the gold floater, the gold safe and the game ball (AssetsModeObjectsWriter.cpp), drawn
@@ -34,12 +36,11 @@ bool DescribeTallyAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 // false for any other asset (AssetsCreaturesWriter.cpp).
 bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc);
 
-// The colour (0xRRGGBB) of a background pattern's layer's motifs and their opacity; the layer the
-// piece tints is near white. Far layers are fainter.
+// The colour (0xRRGGBB) of the first motif in a background pattern's layer's sky and its opacity
+// (the tinted layer's is near white, so the tint shows on it). Each layer's picture (its size in the
+// asset's units) and the centre of that motif, from the picture's centre.
 u32 PatternLayerColour(u32 layer, bool tinted);
 f32 PatternLayerAlpha(u32 layer);
-// Each pattern layer's picture (its size in the asset's units) and the centre of one of its motifs,
-// from the picture's centre.
 inline constexpr f32 kPatternLayerWidth = 4.4f, kPatternLayerHeight = 2.6f;
 void PatternMotifPoint(u32 layer, f32* x, f32* y);
 // A backdrop's place covers this much from a little left of and below its origin, and its banner

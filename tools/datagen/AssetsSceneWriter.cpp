@@ -225,17 +225,6 @@ void DescribePieceToken(const AssetRecordInfo& info, AnimAssetSpec* desc) {
 
 }  // namespace
 
-u32 PatternLayerColour(u32 layer, bool tinted) {
-  return tinted ? 0xF0F0F0 : HsvToRgb(f32(layer) * 72 + 20, 0.25f, 1.0f);
-}
-
-f32 PatternLayerAlpha(u32 layer) { return 0.2f + 0.04f * f32(layer); }
-
-void PatternMotifPoint(u32 layer, f32* x, f32* y) {
-  *x = -0.3f + 0.15f * f32(layer);
-  *y = 0.2f - 0.1f * f32(layer);
-}
-
 u32 PuppetActionColour(u32 actionIndex) {
   // Hues a golden angle apart, in two brightnesses, so neighbouring states never look alike.
   return HsvToRgb(f32(actionIndex) * 137.508f, actionIndex % 3 == 2 ? 0.45f : 0.7f, actionIndex % 2 ? 0.72f : 0.95f);

@@ -21,6 +21,7 @@
 
 #include "AnimWriter.h"
 #include "ArtKit.h"
+#include "ArtMaterials.h"
 #include "AssetsLook.h"
 #include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
@@ -72,6 +73,16 @@ void OnCellFrames(AnimAssetSpec* d, const std::string& clip, f32 w, f32 h, std::
   look::FramePictures(d, clip, kCellX + dx, kCellY + dy, w, h, std::move(frames));
 }
 
+// A painter that draws about the cell's centre on a picture whose middle is (dx, dy) from it.
+ClipArt InCellFrame(ClipArt art, f32 dx, f32 dy) {
+  return [art, dx, dy](Canvas& c) {
+    cairo_save(c.Cr());
+    cairo_translate(c.Cr(), -dx, -dy);
+    art(c);
+    cairo_restore(c.Cr());
+  };
+}
+
 void Loop(AnimAssetSpec* d, const std::string& clip, u16 frames) {
   if (AnimClipSpec* c = Find(d, clip)) {
     c->frames = frames;
@@ -120,151 +131,38 @@ void Dot(Canvas& c, f32 x, f32 y, f32 r, u32 fill, f32 alpha = 1) {
 
 // ---- the cube's twelve styles ----
 
+// A block's picture covers its cell and a little more than a line's width beyond its left and bottom edges (the bleed:
+// the same material as the block beside it, so two blocks join without a seam), and rises above the
+// cell with the material's top. The map draws the cells of a row left to right and the rows bottom
+// up, and a cell further right or higher up is nearer: the block to the right covers the outline
+// along this block's right edge with its bleed, and the block above covers the top, so the top
+// shows only on an open top and the right face's outline only on an open right side.
+constexpr f32 kCubeBleed = 1.7f * art::kLinePixels / art::ScreenPixels(kWorldDrawScale);
+constexpr f32 kCubeRise = kCellH * 0.42f;
+constexpr f32 kCubeW = kCellW + kCubeBleed, kCubeH = kCellH + kCubeBleed + kCubeRise;
+constexpr f32 kCubeDx = -kCubeBleed / 2, kCubeDy = (kCubeRise - kCubeBleed) / 2;
+
+// The styles' materials, in style order (the levels name a style by its number).
+constexpr art::Ground kStyleGround[12] = {
+    art::Ground::Meadow, art::Ground::Stone,   art::Ground::Wood,    art::Ground::Snow,
+    art::Ground::Volcanic, art::Ground::Metal, art::Ground::Sand,    art::Ground::Castle,
+    art::Ground::Candy,  art::Ground::Crystal, art::Ground::Tech,    art::Ground::Jungle};
+
+// The block of a style.
 ClipArt CubeStyle(u32 style) {
-  const f32 w = kCellW, h = kCellH;
   return [=](Canvas& c) {
-    cairo_t* cr = c.Cr();
-    const f32 l = c.Line();
-    auto clipToBlock = [&] {
-      c.RoundRect(0, 0, w - l, h - l, std::min(w, h) * 0.12f);
-      cairo_clip(cr);
-    };
-    Slab(c, w, h);
-    cairo_save(cr);
-    clipToBlock();
-    switch (style % 12) {
-      case 0:  // bricks
-        for (int r = 0; r < 3; ++r) {
-          const f32 y = h / 2 - h * f32(r + 1) / 3;
-          if (r < 2) Line(c, -w / 2, y, w / 2, y, kTintLow, 0.8f);
-          const f32 off = (r % 2) ? w / 4 : 0;
-          for (int k = 0; k < 3; ++k) {
-            const f32 x = -w / 2 + off + w * f32(k) / 2;
-            Line(c, x, y, x, y + h / 3, kTintLow, 0.8f);
-          }
-        }
-        break;
-      case 1:  // a cut stone with a bevel
-        c.RoundRect(0, 0, w * 0.62f, h * 0.56f, h * 0.06f);
-        c.FillVertical(kTintLight, kTintHigh);
-        c.Stroke(kTintLow, 0.8f);
-        cairo_new_path(cr);
-        Line(c, -w / 2, h / 2, -w * 0.31f, h * 0.28f, kTintLow, 0.7f);
-        Line(c, w / 2, h / 2, w * 0.31f, h * 0.28f, kTintLow, 0.7f);
-        Line(c, -w / 2, -h / 2, -w * 0.31f, -h * 0.28f, kTintLow, 0.7f);
-        Line(c, w / 2, -h / 2, w * 0.31f, -h * 0.28f, kTintLow, 0.7f);
-        break;
-      case 2:  // planks with nails
-        for (int r = 1; r < 3; ++r) Line(c, -w / 2, h / 2 - h * f32(r) / 3, w / 2, h / 2 - h * f32(r) / 3, kTintLow, 0.9f);
-        for (int r = 0; r < 3; ++r) {
-          const f32 y = h / 2 - h * (f32(r) + 0.5f) / 3;
-          Line(c, -w * 0.3f, y + h * 0.03f, w * 0.05f, y + h * 0.02f, kTintMid, 0.5f);
-          Dot(c, -w * 0.4f, y, l * 0.9f, kTintDeep);
-          Dot(c, w * 0.4f, y, l * 0.9f, kTintDeep);
-        }
-        break;
-      case 3:  // a riveted plate with a sheen
-        c.RoundRect(0, 0, w * 0.78f, h * 0.72f, h * 0.05f);
-        c.Stroke(kTintLow, 0.7f);
-        cairo_new_path(cr);
-        for (f32 sx : {-1.0f, 1.0f})
-          for (f32 sy : {-1.0f, 1.0f}) Dot(c, sx * w * 0.32f, sy * h * 0.28f, l * 1.1f, kTintDeep);
-        Path(c, {{-w * 0.2f, h / 2}, {-w * 0.05f, h / 2}, {-w * 0.35f, -h / 2}, {-w * 0.5f, -h / 2}});
-        c.Fill(0xFFFFFF, 0.55f);
-        cairo_new_path(cr);
-        break;
-      case 4:  // candy stripes
-        for (int k = -3; k <= 3; ++k) {
-          const f32 x = f32(k) * w / 3.5f;
-          Path(c, {{x, h / 2}, {x + w * 0.1f, h / 2}, {x + w * 0.1f - h, -h / 2}, {x - h, -h / 2}});
-          c.Fill(kTintMid, 0.8f);
-          cairo_new_path(cr);
-        }
-        break;
-      case 5:  // cobbles
-        for (const auto& s : std::vector<std::array<f32, 4>>{{-0.3f, 0.22f, 0.36f, 0.4f},
-                                                             {0.15f, 0.25f, 0.5f, 0.36f},
-                                                             {-0.22f, -0.2f, 0.5f, 0.42f},
-                                                             {0.28f, -0.22f, 0.36f, 0.4f}}) {
-          c.Ellipse(s[0] * w, s[1] * h, s[2] * w, s[3] * h);
-          c.FillVertical(kTintHigh, kTintMid);
-          c.Stroke(kTintLow, 0.8f);
-          cairo_new_path(cr);
-        }
-        break;
-      case 6:  // facets
-        Path(c, {{-w / 2, h / 2}, {0, 0}, {w / 2, h / 2}});
-        c.Fill(kTintHigh);
-        cairo_new_path(cr);
-        Path(c, {{-w / 2, -h / 2}, {0, 0}, {w / 2, -h / 2}});
-        c.Fill(kTintLow, 0.7f);
-        cairo_new_path(cr);
-        Line(c, -w / 2, h / 2, w / 2, -h / 2, kTintLow, 0.6f);
-        Line(c, w / 2, h / 2, -w / 2, -h / 2, kTintLow, 0.6f);
-        break;
-      case 7:  // soil under a rounded cap
-        Path(c, {{-w / 2, h * 0.18f}, {w / 2, h * 0.18f}, {w / 2, h / 2}, {-w / 2, h / 2}});
-        c.Fill(kTintHigh);
-        cairo_new_path(cr);
-        for (int k = 0; k < 4; ++k) {
-          c.Ellipse(-w * 0.375f + w * 0.25f * f32(k), h * 0.18f, w * 0.26f, h * 0.2f);
-          c.Fill(kTintHigh);
-          cairo_new_path(cr);
-        }
-        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.3f, -0.15f}, {0.05f, -0.3f}, {0.3f, -0.05f}})
-          Dot(c, p.first * w, p.second * h, l * 1.3f, kTintLow);
-        break;
-      case 8:  // four tiles
-        Line(c, 0, -h / 2, 0, h / 2, kTintLow, 0.9f);
-        Line(c, -w / 2, 0, w / 2, 0, kTintLow, 0.9f);
-        for (f32 sx : {-1.0f, 1.0f})
-          for (f32 sy : {-1.0f, 1.0f}) Dot(c, sx * w * 0.25f + w * 0.06f, sy * h * 0.25f + h * 0.08f, l, 0xFFFFFF);
-        break;
-      case 9:  // a quilted pad
-        for (f32 x : {-w / 4, w / 4})
-          for (f32 y : {-h / 4, h / 4}) {
-            Line(c, x - l * 1.5f, y - l * 1.5f, x + l * 1.5f, y + l * 1.5f, kTintDeep, 0.6f);
-            Line(c, x - l * 1.5f, y + l * 1.5f, x + l * 1.5f, y - l * 1.5f, kTintDeep, 0.6f);
-          }
-        c.RoundRect(0, 0, w * 0.84f, h * 0.8f, h * 0.2f);
-        c.Stroke(kTintLow, 0.6f);
-        cairo_new_path(cr);
-        break;
-      case 10:  // a circuit
-        Line(c, -w / 2, h * 0.15f, -w * 0.1f, h * 0.15f, kTintLow, 0.8f);
-        Line(c, -w * 0.1f, h * 0.15f, w * 0.1f, -h * 0.2f, kTintLow, 0.8f);
-        Line(c, w * 0.1f, -h * 0.2f, w / 2, -h * 0.2f, kTintLow, 0.8f);
-        Line(c, w * 0.2f, h / 2, w * 0.2f, h * 0.1f, kTintLow, 0.8f);
-        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.1f, 0.15f}, {0.1f, -0.2f}, {0.2f, 0.1f}})
-          Dot(c, p.first * w, p.second * h, l * 1.4f, kTintDeep);
-        break;
-      default: {  // a honeycomb
-        const f32 r = h * 0.2f;
-        for (int row = -2; row <= 2; ++row)
-          for (int col = -3; col <= 3; ++col) {
-            const f32 x = f32(col) * r * 1.75f + ((row & 1) ? r * 0.87f : 0), y = f32(row) * r * 1.5f;
-            std::vector<std::pair<f32, f32>> hex;
-            for (int k = 0; k < 6; ++k)
-              hex.emplace_back(x + r * std::cos(f32(k) * 1.0472f + 0.5236f), y + r * std::sin(f32(k) * 1.0472f + 0.5236f));
-            c.Polygon(hex);
-            c.Stroke(kTintLow, 0.6f);
-            cairo_new_path(cr);
-          }
-        break;
-      }
-    }
-    cairo_restore(cr);
-    TopLight(c, w, h);
-    c.RoundRect(0, 0, w - l, h - l, std::min(w, h) * 0.12f);
-    c.Stroke(art::kInk, 1);
-    cairo_new_path(cr);
+    cairo_translate(c.Cr(), -kCubeDx, -kCubeDy);  // the cell's centre
+    const art::Ground g = kStyleGround[style % 12];
+    art::GroundBody(c, g, kCellW, kCellH, kCubeBleed);
+    art::GroundRightFace(c, g, kCellW, kCellH, kCubeBleed);
+    art::GroundTop(c, g, kCellW, kCellH, kCubeBleed, kCubeRise);
   };
 }
 
 void DescribeCube(AnimAssetSpec* d) {
   std::vector<ClipArt> styles;
   for (u32 s = 0; s < 12; ++s) styles.push_back(CubeStyle(s));
-  OnCellFrames(d, "kCubeTypeClip", kCellW, kCellH, styles);
+  OnCellFrames(d, "kCubeTypeClip", kCubeW, kCubeH, styles, kCubeDx, kCubeDy);
 }
 
 // ---- crates, pads and plates (tinted) ----
@@ -349,7 +247,14 @@ ClipArt Plate(int kind) {
 // Water is drawn in two parts: its deep back behind whatever swims in it, and in front of the
 // swimmers (layer 5) a see-through veil with the bright line of its surface. Both are near white so
 // that the level's water colour tints them.
-f32 WaveY(f32 x, f32 phase) { return kCellH * 0.36f + kCellH * 0.05f * std::sin(x / kCellW * 12.566f + phase); }
+// The surfaces of liquids slosh in standing waves whose nodes are the cell's edges, so a cell's
+// surface meets its neighbour's whatever frame either shows: u runs 0..1 across the cell.
+f32 Slosh(f32 x, f32 phase, f32 amp) {
+  const f32 u = (x + kCellW / 2) / kCellW;
+  return amp * (std::sin(12.566f * u) * std::cos(phase) + 0.6f * std::sin(18.85f * u) * std::sin(phase));
+}
+
+f32 WaveY(f32 x, f32 phase) { return kCellH * 0.36f + Slosh(x, phase, kCellH * 0.045f); }
 
 void WaterShape(Canvas& c, f32 phase) {
   const f32 w = kCellW, h = kCellH;
@@ -409,89 +314,214 @@ ClipArt WaterFloor() {
   };
 }
 
+// Lava: a molten pool filling its cell to a surface that sloshes just over the cell's top, bright at
+// the top and deep red below, crusts and bright veins stirring in it, bubbles rising and bursting
+// into sparks, and a glow of heat over it. Like the blocks it bleeds past its left and bottom edges
+// and what rises over the cell is covered by lava above, so a pit of lava is one pool.
+constexpr f32 kLiquidBleed = 1.7f * art::kLinePixels / art::ScreenPixels(kWorldDrawScale);
+constexpr f32 kLavaRise = kCellH * 0.5f;
+
+f32 LavaY(f32 x, f32 phase) { return kCellH * 0.52f + Slosh(x, phase, kCellH * 0.05f); }
+
 ClipArt Lava(u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
+    const f32 w = kCellW, h = kCellH, b = kLiquidBleed;
     const f32 t = f32(frame) / f32(frames), phase = 6.2832f * t;
     cairo_t* cr = c.Cr();
+    auto surface = [&](bool close) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w / 2 - b, LavaY(-w / 2, phase));
+      for (int i = 0; i <= 32; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 32;
+        cairo_line_to(cr, x, LavaY(x, phase));
+      }
+      if (!close) return;
+      cairo_line_to(cr, w / 2, -h / 2 - b);
+      cairo_line_to(cr, -w / 2 - b, -h / 2 - b);
+      cairo_close_path(cr);
+    };
+    // The heat over the pool.
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, h * 0.5f, 0, h * 0.5f + kLavaRise);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.55, 0.15, 0.4 + 0.1 * std::sin(phase * 2));
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.55, 0.15, 0.0);
     cairo_new_path(cr);
-    cairo_move_to(cr, -w / 2, -h / 2);
-    for (int i = 0; i <= 24; ++i) {
-      const f32 x = -w / 2 + w * f32(i) / 24;
-      cairo_line_to(cr, x, h * 0.3f + h * 0.06f * std::sin(x / w * 12.566f - phase));
-    }
-    cairo_line_to(cr, w / 2, -h / 2);
-    cairo_close_path(cr);
-    c.FillVertical(0xFFD34A, 0xC8321E);
-    c.Stroke(0x7A1A10, 1);
-    cairo_new_path(cr);
-    // Bubbles rising and bursting.
+    cairo_rectangle(cr, -w / 2 - b, h * 0.45f, w + b, kLavaRise);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    // The body one colour (a pool two cells deep has no band between them), bright only in what
+    // rises over the cell.
+    surface(true);
+    cairo_pattern_t* body = cairo_pattern_create_linear(0, h * 0.57f, 0, h * 0.42f);
+    cairo_pattern_add_color_stop_rgb(body, 0, 1.0, 0.88, 0.4);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.93, 0.4, 0.13);
+    cairo_set_source(cr, body);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(body);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Crusts drifting in place and bright veins between them.
     for (int k = 0; k < 3; ++k) {
-      const f32 bt = std::fmod(t + f32(k) / 3, 1.0f);
-      const f32 x = -w * 0.3f + w * 0.3f * f32(k), y = -h * 0.4f + h * 0.7f * bt;
-      c.Ellipse(x, y, w * 0.1f * (1 - bt * 0.5f), w * 0.1f * (1 - bt * 0.5f));
-      c.Fill(0xFFF2A0, 0.9f);
-      c.Stroke(0xE0641E, 0.6f);
+      const f32 x = -w * 0.28f + w * 0.28f * f32(k) + w * 0.04f * std::sin(phase + f32(k) * 2.0f);
+      const f32 y = h * 0.05f - h * 0.14f * f32(k % 2);
+      c.Ellipse(x, y, w * 0.2f, h * 0.12f);
+      c.Fill(0x8A2A14, 0.55f);
+      cairo_new_path(cr);
+      Line(c, x - w * 0.12f, y + h * 0.09f, x + w * 0.1f, y + h * 0.07f, 0xFFF0A0, 0.7f, 0.8f);
+    }
+    // Bubbles rising to the surface.
+    for (int k = 0; k < 2; ++k) {
+      const f32 bt = std::fmod(t * 2 + f32(k) * 0.5f, 1.0f);
+      const f32 x = -w * 0.2f + w * 0.4f * f32(k), y = -h * 0.4f + h * 0.85f * bt, r = w * (0.04f + 0.04f * bt);
+      c.Ellipse(x, y, 2 * r, 2 * r);
+      c.Fill(0xFFE08A, 0.9f);
+      c.Stroke(0xC8401E, 0.6f);
       cairo_new_path(cr);
     }
-    // Heat licks above the surface.
-    for (int k = 0; k < 2; ++k) {
-      const f32 x = -w * 0.2f + w * 0.4f * f32(k), rise = std::fmod(t * 2 + f32(k) * 0.5f, 1.0f);
-      Path(c, {{x - w * 0.05f, h * 0.32f}, {x, h * (0.36f + 0.12f * (1 - rise))}, {x + w * 0.05f, h * 0.32f}});
-      c.Fill(0xFF9A2E, 0.8f);
-      cairo_new_path(cr);
+    cairo_restore(cr);
+    // The surface: a dark edge and a bright line under it.
+    surface(false);
+    c.Stroke(0x5A1408, 1.1f);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, -c.Line() * 1.2f);
+    surface(false);
+    c.Stroke(0xFFF4B0, 0.8f, 0.9f);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    // A burst at the surface and its sparks, once a loop.
+    const f32 pop = std::fmod(t * 2 + 0.85f, 1.0f);
+    if (pop < 0.3f) {
+      const f32 px = w * 0.2f, py = LavaY(px, phase), k = pop / 0.3f;
+      for (int i = 0; i < 4; ++i) {
+        const f32 a = 0.6f + 0.65f * f32(i);
+        Dot(c, px + std::cos(a) * w * 0.18f * k, py + std::sin(a) * h * 0.35f * k, c.Line() * (1.0f - 0.5f * k), 0xFFD060, 1 - k);
+      }
+    }
+    // Embers rising in the heat.
+    for (int i = 0; i < 2; ++i) {
+      const f32 et = std::fmod(t + f32(i) * 0.5f, 1.0f);
+      Dot(c, -w * 0.25f + w * 0.5f * f32(i) + w * 0.05f * std::sin(et * 9), h * 0.6f + kLavaRise * 0.7f * et, c.Line() * 0.6f,
+          0xFFB040, 1 - et);
     }
   };
 }
+
+// Tar: a sticky black pool filling its cell, glossy under a slow surface just over the cell's top, a
+// bubble swelling and bursting now and then. Bleeds like the blocks; tar above covers the surface.
+constexpr f32 kTarRise = kCellH * 0.2f;
+f32 TarY(f32 x, f32 phase) { return kCellH * 0.52f + Slosh(x, phase, kCellH * 0.018f); }
 
 ClipArt Tar(u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
-    const f32 t = f32(frame) / f32(frames);
+    const f32 w = kCellW, h = kCellH, b = kLiquidBleed;
+    const f32 t = f32(frame) / f32(frames), phase = 6.2832f * t;
     cairo_t* cr = c.Cr();
-    c.RoundRect(0, -h * 0.05f, w, h * 0.9f, h * 0.1f);
-    c.FillVertical(0x3A2E4A, 0x120E1A);
+    auto surface = [&](bool close) {
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w / 2 - b, TarY(-w / 2, phase));
+      for (int i = 0; i <= 32; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 32;
+        cairo_line_to(cr, x, TarY(x, phase));
+      }
+      if (!close) return;
+      cairo_line_to(cr, w / 2, -h / 2 - b);
+      cairo_line_to(cr, -w / 2 - b, -h / 2 - b);
+      cairo_close_path(cr);
+    };
+    surface(true);
+    c.FillVertical(0x3A2E4C, 0x100C16);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Slow swirls in the goo and the gloss under its surface.
+    for (int k = 0; k < 2; ++k) {
+      cairo_new_path(cr);
+      const f32 y = -h * 0.05f - h * 0.2f * f32(k);
+      for (int i = 0; i <= 16; ++i) {
+        const f32 x = -w / 2 + w * f32(i) / 16;
+        (i ? cairo_line_to : cairo_move_to)(cr, x, y + h * 0.05f * std::sin(x / w * 6.2832f + phase + f32(k)));
+      }
+      c.Stroke(0x56466E, 0.8f, 0.6f);
+    }
+    cairo_new_path(cr);
+    c.Ellipse(-w * 0.15f, h * 0.38f, w * 0.5f, h * 0.1f);
+    c.Fill(0xFFFFFF, 0.22f);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    // A bubble swelling on the surface and bursting.
+    const f32 bt = std::fmod(t + 0.3f, 1.0f);
+    if (bt < 0.8f) {
+      const f32 r = w * 0.1f * std::sqrt(bt / 0.8f), bx = w * 0.18f;
+      cairo_new_path(cr);
+      cairo_arc(cr, bx, TarY(bx, phase), r, 0, 3.1416);
+      cairo_close_path(cr);
+      c.FillVertical(0x4A3C60, 0x1A1424);
+      c.Stroke(art::kInk, 0.8f);
+      cairo_new_path(cr);
+      Dot(c, bx - r * 0.35f, TarY(bx, phase) + r * 0.5f, r * 0.2f, 0xFFFFFF, 0.6f);
+    } else {
+      const f32 k = (bt - 0.8f) / 0.2f;
+      for (int i = 0; i < 3; ++i)
+        Dot(c, w * 0.18f + (f32(i) - 1) * w * 0.12f * k, TarY(w * 0.18f, phase) + h * 0.12f * k * (i == 1 ? 1.4f : 1.0f),
+            c.Line() * 0.9f, 0x2A2238, 1 - k);
+    }
+    surface(false);
     c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    // Drips hanging from the top and a slow glossy bubble.
-    for (int k = 0; k < 3; ++k) {
-      const f32 x = -w * 0.3f + w * 0.3f * f32(k), len = h * (0.12f + 0.1f * std::fabs(std::sin(6.2832f * t + f32(k))));
-      c.Ellipse(x, h * 0.38f - len, w * 0.08f, len * 1.2f);
-      c.Fill(0x241C30);
-      cairo_new_path(cr);
-    }
-    c.Ellipse(-w * 0.22f, h * 0.22f, w * 0.3f, h * 0.12f);
-    c.Fill(0xFFFFFF, 0.35f);
-    cairo_new_path(cr);
-    const f32 b = std::fmod(t, 1.0f);
-    Dot(c, w * 0.2f, -h * 0.2f + h * 0.3f * b, w * 0.05f * (1 - b), 0x8A7AA8, 0.8f);
   };
 }
 
+// Ice: a block of clear ice, facets catching the light and a shine sweeping across now and then,
+// its top a bright glassy lip. Like the ground's blocks it bleeds past its left and bottom edges,
+// its top stands above the cell and its right face is outlined inside it, so a run of ice is one
+// slab (the block beside or above covers what would show between them).
 ClipArt Ice(u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
+    const f32 w = kCellW, h = kCellH, b = kCubeBleed;
     cairo_t* cr = c.Cr();
-    const f32 l = c.Line();
-    c.RoundRect(0, 0, w - l, h - l, h * 0.08f);
-    c.FillVertical(0xE8FBFF, 0x8CD4EE);
-    c.Stroke(0x2E6A8A, 1);
+    cairo_translate(cr, -kCubeDx, -kCubeDy);
+    cairo_save(cr);
     cairo_new_path(cr);
-    Line(c, -w * 0.35f, h * 0.3f, -w * 0.1f, -h * 0.05f, 0xFFFFFF, 0.8f, 0.9f);
-    Line(c, -w * 0.1f, -h * 0.05f, w * 0.2f, -h * 0.3f, 0xFFFFFF, 0.6f, 0.7f);
-    Line(c, w * 0.1f, h * 0.35f, w * 0.3f, h * 0.1f, 0xFFFFFF, 0.6f, 0.7f);
+    cairo_rectangle(cr, -w / 2 - b, -h / 2 - b, w + 2 * b, h + 2 * b);
+    cairo_clip(cr);
+    cairo_pattern_t* body = cairo_pattern_create_linear(0, h / 2, 0, -h / 2);
+    cairo_pattern_add_color_stop_rgb(body, 0, 0.88, 0.98, 1.0);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.55, 0.83, 0.94);
+    cairo_set_source(cr, body);
+    cairo_paint(cr);
+    cairo_pattern_destroy(body);
+    // Facets, and their copies one cell on so they cross the edges.
+    for (f32 dx : {-w, 0.0f, w}) {
+      c.Polygon({{-w * 0.5f + dx, h * 0.5f}, {-w * 0.05f + dx, h * 0.5f}, {-w * 0.3f + dx, -h * 0.05f}});
+      c.Fill(0xFFFFFF, 0.35f);
+      cairo_new_path(cr);
+      c.Polygon({{w * 0.1f + dx, -h * 0.5f}, {w * 0.45f + dx, -h * 0.5f}, {w * 0.3f + dx, h * 0.1f}});
+      c.Fill(0x4FA8D0, 0.25f);
+      cairo_new_path(cr);
+      Line(c, -w * 0.3f + dx, -h * 0.05f, w * 0.3f + dx, h * 0.1f, 0x7CC4E4, 0.6f, 0.8f);
+      Line(c, w * 0.3f + dx, h * 0.1f, w * 0.5f + dx, h * 0.3f, 0x7CC4E4, 0.6f, 0.8f);
+    }
     // A shine sweeping across now and then.
     const f32 t = f32(frame) / f32(frames);
-    if (t < 0.35f) {
-      const f32 x = -w * 0.7f + w * 1.4f * (t / 0.35f);
-      cairo_save(cr);
-      c.RoundRect(0, 0, w - l, h - l, h * 0.08f);
-      cairo_clip(cr);
-      Path(c, {{x, h / 2}, {x + w * 0.12f, h / 2}, {x - w * 0.05f, -h / 2}, {x - w * 0.17f, -h / 2}});
+    if (t < 0.3f) {
+      const f32 x = -w * 0.8f + w * 1.6f * (t / 0.3f);
+      c.Polygon({{x, h / 2}, {x + w * 0.14f, h / 2}, {x - w * 0.06f, -h / 2}, {x - w * 0.2f, -h / 2}});
       c.Fill(0xFFFFFF, 0.7f);
-      cairo_restore(cr);
       cairo_new_path(cr);
     }
+    cairo_restore(cr);
+    // The right face's outline and the glassy lip on the top.
+    const f32 l = c.Line();
+    Line(c, w / 2 - l / 2, -h / 2 - b, w / 2 - l / 2, h / 2, 0x2E6A8A, 1);
+    const f32 lip = h / 2 + h * 0.1f;
+    c.Polygon({{-w / 2 - b, h / 2 - l / 2}, {-w / 2 - b, lip}, {w / 2 - l / 2, lip}, {w / 2 - l / 2, h / 2 - l / 2}});
+    c.FillVertical(0xFFFFFF, 0xB8E8FA);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w / 2 - b, lip);
+    cairo_line_to(cr, w / 2 - l / 2, lip);
+    cairo_line_to(cr, w / 2 - l / 2, h / 2);
+    c.Stroke(0x2E6A8A, 1);
+    cairo_new_path(cr);
   };
 }
 
@@ -499,16 +529,33 @@ ClipArt Ice(u32 frame, u32 frames) {
 
 // A conveyor: a steel block whose top is a dark belt; the belt's chevrons move the way it carries.
 ClipArt ConveyorHousing() {
+  // A steel housing that joins the next one without a seam (it bleeds past its left and bottom
+  // edges like the blocks, and its right face's outline lies inside the next one's bleed), a dark
+  // belt along its top and its rollers below.
   return [](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
-    Slab(c, w, h, kSteel, kSteelDark);
-    c.RoundRect(0, h * 0.26f, w - c.Line() * 2, h * 0.36f, h * 0.1f);
-    c.FillAndStroke(0x343A4E, art::kInk, 0.8f);
-    for (f32 x : {-w * 0.3f, 0.0f, w * 0.3f}) {
-      c.Ellipse(x, -h * 0.2f, h * 0.3f, h * 0.3f);
+    const f32 w = kCellW, h = kCellH, b = kCubeBleed, l = c.Line();
+    cairo_t* cr = c.Cr();
+    cairo_translate(cr, b / 2, b / 2);  // the cell's centre
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -w / 2 - b, -h / 2 - b, w + b, h + b);
+    c.FillVertical(kSteel, kSteelDark);
+    cairo_new_path(cr);
+    // Bolts along the bottom, their copies one cell on.
+    for (f32 x : {-w * 0.25f, w * 0.25f}) Dot(c, x, -h * 0.36f, l * 0.8f, 0x4A5068);
+    // The belt: a dark band with its top edge lit, and the rollers under it.
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -w / 2 - b, h * 0.08f, w + b, h * 0.42f - l * 0.5f);
+    c.Fill(0x343A4E);
+    cairo_new_path(cr);
+    Line(c, -w / 2 - b, h * 0.08f, w / 2, h * 0.08f, art::kInk, 0.8f);
+    Line(c, -w / 2 - b, h / 2 - l * 0.5f, w / 2, h / 2 - l * 0.5f, art::kInk, 1);
+    Line(c, -w / 2 - b, h / 2 - l * 1.4f, w / 2, h / 2 - l * 1.4f, 0x7A8298, 0.6f);
+    for (f32 x : {-w * 0.25f, w * 0.25f}) {
+      c.Ellipse(x, -h * 0.12f, h * 0.3f, h * 0.3f);
       c.FillAndStroke(0x4A5068, art::kInk, 0.6f);
-      Dot(c, x, -h * 0.2f, c.Line() * 1.1f, kSteel);
+      Dot(c, x, -h * 0.12f, l * 1.1f, kSteel);
     }
+    Line(c, w / 2 - l / 2, -h / 2 - b, w / 2 - l / 2, h / 2, art::kInk, 1);
   };
 }
 
@@ -519,12 +566,13 @@ ClipArt ConveyorBelt(f32 dir, u32 frame, u32 frames) {
     cairo_t* cr = c.Cr();
     const f32 shift = dir * w * 0.5f * f32(frame) / f32(frames);
     cairo_save(cr);
-    c.RoundRect(0, h * 0.26f, w - c.Line() * 3, h * 0.36f - c.Line() * 2, h * 0.08f);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -w / 2, h * 0.12f, w, h * 0.32f);
     cairo_clip(cr);
     for (int k = -2; k <= 2; ++k) {
       const f32 x = f32(k) * w * 0.5f + shift;
-      Path(c, {{x, h * 0.4f}, {x + dir * w * 0.12f, h * 0.26f}, {x, h * 0.12f}, {x - dir * w * 0.08f, h * 0.12f},
-               {x + dir * w * 0.04f, h * 0.26f}, {x - dir * w * 0.08f, h * 0.4f}});
+      Path(c, {{x, h * 0.42f}, {x + dir * w * 0.12f, h * 0.28f}, {x, h * 0.14f}, {x - dir * w * 0.08f, h * 0.14f},
+               {x + dir * w * 0.04f, h * 0.28f}, {x - dir * w * 0.08f, h * 0.42f}});
       c.Fill(art::kAmber);
       cairo_new_path(cr);
     }
@@ -592,19 +640,35 @@ ClipArt Spikes(int side) {
     cairo_save(cr);
     cairo_rotate(cr, -1.5708 * side);
     const f32 span = (side % 2) ? h : w;
-    std::vector<std::pair<f32, f32>> teeth;
-    teeth.emplace_back(-span / 2, -h * 0.12f);
+    // Four steel teeth, each lit on its left flank, their points darkened.
     for (int k = 0; k < 4; ++k) {
-      const f32 x0 = -span / 2 + span * f32(k) / 4;
-      teeth.emplace_back(x0 + span / 8, h * 0.42f);
-      teeth.emplace_back(x0 + span / 4, -h * 0.12f);
+      const f32 x0 = -span / 2 + span * f32(k) / 4, x1 = x0 + span / 4, xm = (x0 + x1) / 2;
+      c.Polygon({{x0, -h * 0.12f}, {xm, h * 0.44f}, {x1, -h * 0.12f}});
+      c.FillVertical(0xF4F8FF, 0x8A94B0);
+      c.Stroke(art::kInk, 1);
+      cairo_new_path(cr);
+      c.Polygon({{x0 + span * 0.03f, -h * 0.1f}, {xm, h * 0.38f}, {xm, -h * 0.1f}});
+      c.Fill(0xFFFFFF, 0.55f);
+      cairo_new_path(cr);
+      c.Polygon({{xm - span * 0.025f, h * 0.3f}, {xm, h * 0.44f}, {xm + span * 0.025f, h * 0.3f}});
+      c.Fill(0xC83A4A, 0.9f);
+      cairo_new_path(cr);
     }
-    c.Polygon(teeth);
-    c.FillVertical(0xFFFFFF, 0xA8B0C8);
+    // The base plate, striped in warning colours.
+    c.RoundRect(0, -h * 0.2f, span, h * 0.18f, h * 0.04f);
+    c.Fill(0x3A3F58);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    for (int k = -3; k < 6; ++k) {
+      const f32 x = -span / 2 + span * 0.16f * f32(k);
+      c.Polygon({{x, -h * 0.29f}, {x + span * 0.08f, -h * 0.29f}, {x + span * 0.14f, -h * 0.11f}, {x + span * 0.06f, -h * 0.11f}});
+      c.Fill(art::kAmber);
+      cairo_new_path(cr);
+    }
+    cairo_restore(cr);
+    c.RoundRect(0, -h * 0.2f, span, h * 0.18f, h * 0.04f);
     c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    c.RoundRect(0, -h * 0.2f, span, h * 0.16f, h * 0.04f);
-    c.FillAndStroke(art::kCoral);
     cairo_restore(cr);
   };
 }
@@ -629,20 +693,48 @@ ClipArt LaserEmitter(int facing) {
   };
 }
 
+// A laser's beam across its cell: a red glow, a pink core and a white-hot line in it.
 ClipArt LaserBeam(bool horizontal, u32 frame, u32 frames) {
   return [=](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    const f32 pulse = 0.75f + 0.25f * std::sin(6.2832f * f32(frame) / f32(frames));
-    const f32 along = horizontal ? w : h, across = (horizontal ? h : w) * 0.28f * pulse;
+    const f32 pulse = 0.85f + 0.15f * std::sin(6.2832f * f32(frame) / f32(frames));
+    const f32 along = horizontal ? w : h, across = h * 0.34f * pulse;
     cairo_t* cr = c.Cr();
     cairo_save(cr);
     if (!horizontal) cairo_rotate(cr, 1.5708);
-    c.RoundRect(0, 0, along * 1.02f, across, across / 2);
-    c.Fill(0xFF3A60, 0.5f);
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, -across, 0, across);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.2, 0.35, 0.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.5, 1.0, 0.2, 0.35, 0.55);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.2, 0.35, 0.0);
     cairo_new_path(cr);
-    c.RoundRect(0, 0, along * 1.02f, across * 0.4f, across * 0.2f);
-    c.Fill(0xFFE6EE, 0.95f);
+    cairo_rectangle(cr, -along * 0.51f, -across, along * 1.02f, 2 * across);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
     cairo_new_path(cr);
+    cairo_rectangle(cr, -along * 0.51f, -across * 0.28f, along * 1.02f, across * 0.56f);
+    c.Fill(0xFF7A9A, 0.95f);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -along * 0.51f, -across * 0.09f, along * 1.02f, across * 0.18f);
+    c.Fill(0xFFFFFF);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+  };
+}
+
+// Sparks running along a beam (frame f of n; the map starts each cell at its own phase).
+ClipArt BeamSparks(bool horizontal, u32 f, u32 n) {
+  return [=](Canvas& c) {
+    const f32 along = horizontal ? kCellW : kCellH;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    if (!horizontal) cairo_rotate(cr, 1.5708);
+    for (int k = 0; k < 2; ++k) {
+      const f32 t = std::fmod(f32(f) / f32(n) + 0.5f * f32(k), 1.0f);
+      const f32 x = -along / 2 + along * t, y = kCellH * 0.06f * std::sin(t * 12.566f + f32(k) * 2);
+      Dot(c, x, y, c.Line() * 1.1f, 0xFFFFFF, 0.95f);
+      Dot(c, x, y, c.Line() * 2.2f, 0xFFC8D8, 0.4f);
+    }
     cairo_restore(cr);
   };
 }
@@ -723,82 +815,160 @@ ClipArt Crumbling(int state) {
 
 // ---- exits, starts, doors, checkpoints ----
 
-// The exit door rising from its cell's bottom: frames 0 to 2 open step by step, 3 fully open, 4 the
-// editor's mark of a plain-block exit, 5 of the secret exit.
+// The exit is a capsule pad a player lands on (its cell is solid): a plinth filling the cell with
+// a round pad on its top and three lamps on its front, one lit for each gem holder filled. Frames
+// 0 to 2 show it closed with 0 to 2 lamps lit, 3 open: the pad glows and a column of light rises
+// over it, where a player who stands on the pad is inside it (the column's rings and arrows run
+// down it in a loop of their own, shown only on the open frame); 4 and 5 are the editor's marks of
+// a plain block's exit and of the secret exit. Pictures are about the cell's centre.
+constexpr f32 kExitBeamHeight = kCellH * 1.9f;
+
+void ExitPlinth(Canvas& c, int lit, bool open) {
+  const f32 w = kCellW, h = kCellH;
+  cairo_t* cr = c.Cr();
+  // The plinth, wider at its foot, in dark metal with a bright rim.
+  c.Polygon({{-w * 0.5f, -h * 0.5f}, {-w * 0.44f, h * 0.3f}, {w * 0.44f, h * 0.3f}, {w * 0.5f, -h * 0.5f}});
+  c.FillVertical(0x5A6380, 0x2C3148);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  Line(c, -w * 0.42f, h * 0.22f, w * 0.42f, h * 0.22f, 0x8E98B8, 0.8f, 0.9f);
+  // The lamps.
+  for (int k = 0; k < 3; ++k) {
+    const f32 x = -w * 0.22f + w * 0.22f * f32(k), y = -h * 0.12f;
+    const bool on = open || k < lit;
+    if (on) Dot(c, x, y, h * 0.13f, art::kLeaf, 0.35f);
+    c.Ellipse(x, y, h * 0.16f, h * 0.16f);
+    c.FillAndStroke(on ? 0xA8F0A0 : 0x3A3F58, art::kInk, 0.7f);
+  }
+  // The pad on the top: a ring with its glass disc.
+  c.Ellipse(0, h * 0.34f, w * 0.98f, h * 0.34f);
+  c.FillVertical(0xC9D2EA, 0x7E89AA);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  c.Ellipse(0, h * 0.36f, w * 0.72f, h * 0.22f);
+  if (open) c.FillVertical(0xFFFFFF, 0x8CF0FF);
+  else c.FillVertical(0x5A6A8A, 0x323A56);
+  c.Stroke(art::kInk, 0.8f);
+  cairo_new_path(cr);
+  if (!open) {
+    // Shut: a glass dome over the pad with a lock on it.
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, h * 0.36f);
+    cairo_scale(cr, w * 0.4f, h * 0.95f);
+    cairo_arc(cr, 0, 0, 1, 0, 3.14159);
+    cairo_restore(cr);
+    cairo_close_path(cr);
+    c.Fill(0xDCEEFF, 0.28f);
+    c.Stroke(art::kInk, 0.9f);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, h * 0.36f);
+    cairo_scale(cr, w * 0.3f, h * 0.78f);
+    cairo_arc(cr, 0, 0, 1, 1.9, 2.7);
+    cairo_restore(cr);
+    c.Stroke(0xFFFFFF, 1.2f, 0.8f);
+    cairo_new_path(cr);
+    c.DrawSign(Sign::Lock, 0, h * 0.78f, h * 0.42f, art::kAmber);
+  } else {
+    // Open: the dome's halves folded down beside the pad.
+    for (f32 sx : {-1.0f, 1.0f}) {
+      c.Polygon({{sx * w * 0.42f, h * 0.36f}, {sx * w * 0.6f, h * 0.55f}, {sx * w * 0.66f, h * 0.4f}, {sx * w * 0.5f, h * 0.3f}});
+      c.Fill(0xDCEEFF, 0.45f);
+      c.Stroke(art::kInk, 0.8f);
+      cairo_new_path(cr);
+    }
+  }
+}
+
 ClipArt Exit(int state) {
   return [state](Canvas& c) {
-    const f32 dw = kCellW * 1.5f, dh = kCellH * 3.0f;
-    const f32 by = -c.Height() / 2 + c.Line();  // the cell's bottom edge
+    const f32 w = kCellW, h = kCellH;
     cairo_t* cr = c.Cr();
-    const bool mark = state >= 4;
-    const u32 frame = mark ? art::kSlate : art::kLeaf;
-    // The frame and its arch.
-    c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.45f);
-    c.FillVertical(art::Lighter(frame, 0.2f), art::Darker(frame, 0.2f));
-    c.Stroke(art::kInk, 1);
-    cairo_new_path(cr);
-    // The way out: warm light, brighter as it opens.
-    const f32 open = mark ? 0.0f : 0.45f + 0.55f * f32(state) / 3.0f;
-    c.RoundRect(0, by + dh * 0.42f, dw * 0.7f, dh * 0.8f, dw * 0.32f);
-    c.FillVertical(art::Mix(art::kDusk, 0xFFF6C8, open), art::Mix(art::kNight, art::kAmber, open));
-    c.Stroke(art::kInk, 0.8f);
-    cairo_new_path(cr);
-    if (!mark) {
-      // An arrow into the door.
-      const f32 ay = by + dh * 0.45f;
-      Path(c, {{-dw * 0.14f, ay - dh * 0.1f}, {dw * 0.06f, ay - dh * 0.1f}, {dw * 0.06f, ay - dh * 0.16f},
-               {dw * 0.2f, ay}, {dw * 0.06f, ay + dh * 0.16f}, {dw * 0.06f, ay + dh * 0.1f},
-               {-dw * 0.14f, ay + dh * 0.1f}});
-      c.FillAndStroke(0xFFFFFF, art::kInk, 0.8f);
-    } else {
-      c.DrawSign(state == 5 ? Sign::Question : Sign::Flag, 0, by + dh * 0.4f, dw * 0.45f, art::kCream);
+    if (state >= 4) {
+      // The editor's marks over a block: a flag on a post, or a question mark.
+      c.RoundRect(0, h * 0.9f, w * 0.8f, h * 0.7f, h * 0.16f);
+      c.FillAndStroke(state == 5 ? art::kPlum : art::kLeaf);
+      c.DrawSign(state == 5 ? Sign::Question : Sign::Flag, 0, h * 0.9f, h * 0.5f, art::kCream);
+      return;
     }
-    // A flag on top says "the goal".
-    const f32 top = by + dh;
-    Line(c, 0, top - c.Line(), 0, top + dh * 0.18f, art::kInk, 1.0f);
-    Path(c, {{0, top + dh * 0.18f}, {dw * 0.32f, top + dh * 0.12f}, {0, top + dh * 0.06f}});
-    c.FillAndStroke(state == 5 ? art::kPlum : art::kAmber, art::kInk, 0.8f);
+    const bool open = state == 3;
+    if (open) {
+      // The light over the pad, brightest at the pad.
+      cairo_pattern_t* glow = cairo_pattern_create_linear(0, h * 0.35f, 0, h * 0.35f + kExitBeamHeight);
+      cairo_pattern_add_color_stop_rgba(glow, 0, 0.6, 1.0, 1.0, 0.55);
+      cairo_pattern_add_color_stop_rgba(glow, 1, 0.6, 1.0, 1.0, 0.0);
+      cairo_new_path(cr);
+      cairo_move_to(cr, -w * 0.36f, h * 0.36f);
+      cairo_line_to(cr, -w * 0.42f, h * 0.36f + kExitBeamHeight);
+      cairo_line_to(cr, w * 0.42f, h * 0.36f + kExitBeamHeight);
+      cairo_line_to(cr, w * 0.36f, h * 0.36f);
+      cairo_close_path(cr);
+      cairo_set_source(cr, glow);
+      cairo_fill(cr);
+      cairo_pattern_destroy(glow);
+    }
+    ExitPlinth(c, state, open);
   };
 }
 
-// The start block: a solid block the players appear on (they stand on its top), so a block of
-// the level's ground with a glowing pad on its top and the pad's light rising over it. The picture
-// is 1.6 cells high, its lowest cell the block.
+// The open exit's rings and arrows running down the column of light, frame f of n.
+ClipArt ExitBeam(u32 f, u32 n) {
+  return [=](Canvas& c) {
+    const f32 w = kCellW, h = kCellH;
+    const f32 t = f32(f) / f32(n);
+    for (int k = 0; k < 3; ++k) {
+      const f32 u = std::fmod(t + f32(k) / 3.0f, 1.0f);  // 0 at the top, 1 at the pad
+      const f32 y = h * 0.36f + kExitBeamHeight * (1 - u), a = std::sin(u * 3.1416f);
+      c.Ellipse(0, y, w * (0.5f + 0.25f * u), h * 0.12f);
+      c.Stroke(0xFFFFFF, 1.2f, 0.8f * a);
+      cairo_new_path(c.Cr());
+    }
+    // Arrows pointing down into the pad.
+    const f32 bob = h * 0.12f * std::sin(t * 6.2832f);
+    for (int k = 0; k < 2; ++k) {
+      const f32 y = h * 1.05f + h * 0.42f * f32(k) + bob;
+      c.Polygon({{-w * 0.22f, y + h * 0.16f}, {0, y - h * 0.08f}, {w * 0.22f, y + h * 0.16f}, {w * 0.12f, y + h * 0.16f},
+                 {0, y + h * 0.03f}, {-w * 0.12f, y + h * 0.16f}});
+      c.FillAndStroke(0xFFFFFF, art::kInk, 0.8f);
+    }
+  };
+}
+
+// The start block: a solid block the players appear on (they stand on its top): a stone plinth
+// with a glowing pad on its top and the pad's light rising over it. Pictures are about the
+// cell's centre.
 ClipArt Start() {
   return [](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    const f32 by = -c.Height() / 2;  // the block's bottom edge
     cairo_t* cr = c.Cr();
     // The light over the pad, fading upwards.
-    cairo_pattern_t* glow = cairo_pattern_create_linear(0, by + h, 0, by + h * 1.55f);
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, h * 0.4f, 0, h * 1.0f);
     cairo_pattern_add_color_stop_rgba(glow, 0, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.45);
     cairo_pattern_add_color_stop_rgba(glow, 1, 0xF6 / 255.0, 0xB7 / 255.0, 0x3C / 255.0, 0.0);
     cairo_new_path(cr);
-    cairo_move_to(cr, -w * 0.42f, by + h);
-    cairo_line_to(cr, -w * 0.3f, by + h * 1.55f);
-    cairo_line_to(cr, w * 0.3f, by + h * 1.55f);
-    cairo_line_to(cr, w * 0.42f, by + h);
+    cairo_move_to(cr, -w * 0.4f, h * 0.42f);
+    cairo_line_to(cr, -w * 0.3f, h * 1.0f);
+    cairo_line_to(cr, w * 0.3f, h * 1.0f);
+    cairo_line_to(cr, w * 0.4f, h * 0.42f);
     cairo_close_path(cr);
     cairo_set_source(cr, glow);
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
-    // The block, in the light greys the level's colour tints.
-    c.RoundRect(0, by + h / 2, w - c.Line(), h - c.Line(), h * 0.1f);
-    c.FillVertical(kTintLight, kTintLow);
+    // The plinth.
+    c.Polygon({{-w * 0.5f, -h * 0.5f}, {-w * 0.44f, h * 0.32f}, {w * 0.44f, h * 0.32f}, {w * 0.5f, -h * 0.5f}});
+    c.FillVertical(0xE6DCC8, 0xA99E88);
     c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    c.RoundRect(0, by + h * 0.45f, w * 0.5f, h * 0.34f, h * 0.06f);
-    c.Fill(kTintDeep, 0.6f);
-    cairo_new_path(cr);
+    Line(c, -w * 0.44f, -h * 0.18f, w * 0.46f, -h * 0.18f, 0x8A806C, 0.8f);
+    c.DrawSign(Sign::ArrowUp, 0, h * 0.02f, h * 0.32f, art::kAmber);
     // The pad along its top.
-    c.RoundRect(0, by + h - h * 0.1f, w * 0.86f, h * 0.16f, h * 0.08f);
-    c.FillVertical(0xFFE6A0, art::kAmber);
-    c.Stroke(art::kInk, 0.8f);
+    c.Ellipse(0, h * 0.36f, w * 0.96f, h * 0.3f);
+    c.FillVertical(0xFFF0C0, art::kAmber);
+    c.Stroke(art::kInk, 1);
     cairo_new_path(cr);
-    cairo_move_to(cr, -w * 0.12f, by + h * 0.3f);  // an arrow up on its face
-    cairo_line_to(cr, 0, by + h * 0.62f);
-    cairo_line_to(cr, w * 0.12f, by + h * 0.3f);
-    c.Stroke(art::kAmber, 1.6f);
+    c.Ellipse(0, h * 0.38f, w * 0.6f, h * 0.14f);
+    c.Fill(0xFFFFFF, 0.7f);
     cairo_new_path(cr);
   };
 }
@@ -870,72 +1040,178 @@ ClipArt CheckpointScreen(int rows) {
 
 // ---- pickups ----
 
+// A soft glow of a colour behind a pickup, brighter in its middle.
+void Glow(Canvas& c, f32 r, u32 rgb, f32 alpha) {
+  cairo_t* cr = c.Cr();
+  cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, r);
+  const f64 red = ((rgb >> 16) & 255) / 255.0, green = ((rgb >> 8) & 255) / 255.0, blue = (rgb & 255) / 255.0;
+  cairo_pattern_add_color_stop_rgba(p, 0, red, green, blue, alpha);
+  cairo_pattern_add_color_stop_rgba(p, 1, red, green, blue, 0);
+  cairo_new_path(cr);
+  cairo_arc(cr, 0, 0, r, 0, 6.2832);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// The pickups in their cell's middle, on a glow of their colour: 0 the gem, 1 the yarn, 2 the
+// strawberry, 3 the yellow gem, 4 the second yarn.
 ClipArt GemArt(u32 kind) {
   return [kind](Canvas& c) {
-    const f32 s = kCellH * 0.8f;
+    const f32 s = kCellH * 0.86f;
     cairo_t* cr = c.Cr();
+    const u32 glows[5] = {0x8FD8FF, 0xFF9AD0, 0xFF8A7A, 0xFFE070, 0xC8A0FF};
+    Glow(c, s * 0.62f, glows[kind % 5], 0.55f);
     switch (kind) {
       case 0:
-      case 3: {  // a cut gem, blue or the yellow gem
-        const u32 body = kind == 0 ? 0x4FB4FF : 0xFFD83A, dark = kind == 0 ? 0x1F5FB8 : 0xC08A10;
-        Path(c, {{-s * 0.45f, s * 0.15f}, {-s * 0.25f, s * 0.4f}, {s * 0.25f, s * 0.4f}, {s * 0.45f, s * 0.15f},
-                 {0, -s * 0.45f}});
-        c.FillVertical(art::Lighter(body, 0.3f), dark);
+      case 3: {  // a cut gem: a crown of facets over a pointed pavilion
+        const u32 body = kind == 0 ? 0x4FB4FF : 0xFFD83A, dark = kind == 0 ? 0x1E58B0 : 0xB8800E;
+        const u32 light = art::Lighter(body, 0.55f);
+        const f32 top = s * 0.36f, girdle = s * 0.1f, bottom = -s * 0.44f, half = s * 0.46f, table = s * 0.22f;
+        // The pavilion's facets, light to dark.
+        c.Polygon({{-half, girdle}, {half, girdle}, {0, bottom}});
+        c.FillVertical(body, dark);
+        cairo_new_path(cr);
+        c.Polygon({{-half * 0.35f, girdle}, {half * 0.35f, girdle}, {0, bottom}});
+        c.Fill(art::Lighter(body, 0.2f), 0.8f);
+        cairo_new_path(cr);
+        // The crown: the table and its side facets.
+        c.Polygon({{-half, girdle}, {-table, top}, {table, top}, {half, girdle}});
+        c.FillVertical(light, body);
+        cairo_new_path(cr);
+        c.Polygon({{-table, top}, {table, top}, {table * 0.6f, girdle}, {-table * 0.6f, girdle}});
+        c.Fill(0xFFFFFF, 0.45f);
+        cairo_new_path(cr);
+        // The outline and the facet lines.
+        c.Polygon({{-half, girdle}, {-table, top}, {table, top}, {half, girdle}, {0, bottom}});
         c.Stroke(art::kInk, 1);
         cairo_new_path(cr);
-        Line(c, -s * 0.45f, s * 0.15f, s * 0.45f, s * 0.15f, art::kInk, 0.6f);
-        Line(c, -s * 0.1f, s * 0.4f, -s * 0.15f, s * 0.15f, art::kInk, 0.5f);
-        Line(c, s * 0.1f, s * 0.4f, s * 0.15f, s * 0.15f, art::kInk, 0.5f);
-        Path(c, {{-s * 0.2f, s * 0.35f}, {-s * 0.05f, s * 0.35f}, {-s * 0.25f, s * 0.18f}});
-        c.Fill(0xFFFFFF, 0.8f);
+        Line(c, -half, girdle, half, girdle, art::kInk, 0.6f);
+        Line(c, -table * 0.6f, girdle, 0, bottom, art::kInk, 0.45f, 0.7f);
+        Line(c, table * 0.6f, girdle, 0, bottom, art::kInk, 0.45f, 0.7f);
+        Line(c, -table, top, -table * 0.6f, girdle, art::kInk, 0.45f, 0.7f);
+        Line(c, table, top, table * 0.6f, girdle, art::kInk, 0.45f, 0.7f);
+        // Light caught on the crown.
+        c.Polygon({{-table * 0.9f, top - s * 0.03f}, {-table * 0.2f, top - s * 0.03f}, {-half * 0.55f, girdle + s * 0.03f}});
+        c.Fill(0xFFFFFF, 0.9f);
         cairo_new_path(cr);
         break;
       }
       case 1:
-      case 4: {  // a ball of yarn
-        const u32 body = kind == 1 ? 0xE85CA8 : 0x9A6CE8;
-        c.Ellipse(0, 0, s * 0.8f, s * 0.8f);
-        c.FillAndStroke(body);
-        for (int k = -1; k <= 1; ++k) {
+      case 4: {  // a ball of yarn: wound threads and a loose end
+        const u32 body = kind == 1 ? 0xF06AB0 : 0x9A6CE8;
+        const f32 r = s * 0.42f;
+        c.Ellipse(0, 0, 2 * r, 2 * r);
+        c.FillVertical(art::Lighter(body, 0.25f), art::Darker(body, 0.2f));
+        cairo_new_path(cr);
+        cairo_save(cr);
+        c.Ellipse(0, 0, 2 * r, 2 * r);
+        cairo_clip(cr);
+        for (int k = -3; k <= 3; ++k) {
           cairo_new_path(cr);
-          cairo_arc(cr, s * 0.5f, f32(k) * s * 0.15f, s * 0.55f, 2.3, 3.9);
-          c.Stroke(art::Darker(body, 0.35f), 0.7f);
+          cairo_arc(cr, r * 1.1f, f32(k) * r * 0.28f, r * 1.3f, 2.2, 4.1);
+          c.Stroke(art::Darker(body, 0.3f), 0.55f);
         }
+        for (int k = -2; k <= 2; ++k) {
+          cairo_new_path(cr);
+          cairo_arc(cr, f32(k) * r * 0.3f, -r * 1.2f, r * 1.15f, 1.0, 2.1);
+          c.Stroke(art::Lighter(body, 0.35f), 0.5f);
+        }
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        c.Ellipse(0, 0, 2 * r, 2 * r);
+        c.Stroke(art::kInk, 1);
+        cairo_new_path(cr);
+        cairo_move_to(cr, r * 0.7f, -r * 0.7f);
+        cairo_curve_to(cr, r * 1.1f, -r * 0.9f, r * 1.0f, -r * 0.3f, r * 1.25f, -r * 0.5f);
+        c.Stroke(art::kInk, 1.6f);
+        c.Stroke(body, 0.8f);
+        cairo_new_path(cr);
+        c.Ellipse(-r * 0.35f, r * 0.4f, r * 0.5f, r * 0.3f);
+        c.Fill(0xFFFFFF, 0.45f);
         cairo_new_path(cr);
         break;
       }
       default: {  // a strawberry
-        c.Ellipse(0, -s * 0.05f, s * 0.7f, s * 0.78f);
+        c.Polygon({{-s * 0.36f, s * 0.18f}, {-s * 0.2f, -s * 0.32f}, {0, -s * 0.45f}, {s * 0.2f, -s * 0.32f}, {s * 0.36f, s * 0.18f},
+                   {s * 0.2f, s * 0.32f}, {-s * 0.2f, s * 0.32f}});
+        c.FillVertical(0xFF6A5A, 0xC01E2A);
+        cairo_new_path(cr);
+        c.Ellipse(0, -s * 0.02f, s * 0.72f, s * 0.68f);
         c.FillVertical(0xFF6A5A, 0xC8202A);
         c.Stroke(art::kInk, 1);
         cairo_new_path(cr);
-        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.15f, 0.05f}, {0.12f, 0.0f}, {0, -0.2f}, {-0.1f, -0.3f}, {0.15f, -0.25f}})
-          Dot(c, p.first * s, p.second * s, c.Line(), 0xFFF0A0);
-        Path(c, {{-s * 0.25f, s * 0.3f}, {0, s * 0.45f}, {s * 0.25f, s * 0.3f}, {0, s * 0.22f}});
+        for (const auto& p : std::vector<std::pair<f32, f32>>{{-0.16f, 0.05f}, {0.14f, 0.02f}, {0, -0.18f}, {-0.12f, -0.26f},
+                                                              {0.14f, -0.22f}, {0.0f, 0.12f}})
+          Dot(c, p.first * s, p.second * s, c.Line() * 0.9f, 0xFFF0A0);
+        c.Polygon({{-s * 0.28f, s * 0.26f}, {-s * 0.08f, s * 0.4f}, {0, s * 0.5f}, {s * 0.08f, s * 0.4f}, {s * 0.28f, s * 0.26f},
+                   {0, s * 0.2f}});
         c.FillAndStroke(art::kLeaf, art::kInk, 0.7f);
+        c.Ellipse(-s * 0.14f, s * 0.12f, s * 0.16f, s * 0.1f);
+        c.Fill(0xFFFFFF, 0.5f);
+        cairo_new_path(cr);
         break;
       }
     }
   };
 }
 
+// The pickups' twinkle (frame f of n; the map starts each cell at its own frame): a four-pointed
+// star flashing at the pickup's upper left and a smaller one at its lower right.
 ClipArt Glint(u32 frame, u32 frames) {
   return [=](Canvas& c) {
     const f32 t = f32(frame) / f32(frames);
-    if (t > 0.25f) return;
-    const f32 s = kCellH * 0.3f * std::sin(t / 0.25f * 3.1416f);
-    c.DrawSign(Sign::Star, kCellW * 0.22f, kCellH * 0.25f, s + 1e-4f, 0xFFFFFF);
+    auto twinkle = [&](f32 x, f32 y, f32 size) {
+      if (size <= 0) return;
+      c.Polygon({{x, y + size}, {x + size * 0.18f, y + size * 0.18f}, {x + size, y}, {x + size * 0.18f, y - size * 0.18f},
+                 {x, y - size}, {x - size * 0.18f, y - size * 0.18f}, {x - size, y}, {x - size * 0.18f, y + size * 0.18f}});
+      c.Fill(0xFFFFFF, 0.95f);
+      cairo_new_path(c.Cr());
+      Dot(c, x, y, size * 0.3f, 0xFFFFFF);
+    };
+    if (t < 0.25f) twinkle(-kCellW * 0.16f, kCellH * 0.2f, kCellH * 0.22f * std::sin(t / 0.25f * 3.1416f));
+    if (t > 0.45f && t < 0.65f) twinkle(kCellW * 0.18f, -kCellH * 0.12f, kCellH * 0.14f * std::sin((t - 0.45f) / 0.2f * 3.1416f));
   };
 }
 
-ClipArt Bubble(Sign sign, u32 colour) {
-  return [=](Canvas& c) {
-    const f32 s = kCellH * 0.9f;
+// A power-up in a glossy bubble: 0 wings, 1 golden wings, 2 a whirly propeller.
+void Wings(Canvas& c, f32 s, u32 feather) {
+  for (f32 sx : {-1.0f, 1.0f})
+    for (int k = 2; k >= 0; --k) {
+      const f32 len = s * (0.34f - 0.06f * f32(k));
+      c.Ellipse(sx * (s * 0.08f + len * 0.45f), s * 0.06f - s * 0.08f * f32(k), len, s * 0.16f);
+      c.FillAndStroke(k == 0 ? feather : art::Mix(feather, art::kSky, 0.15f * f32(k)), art::kInk, 0.7f);
+    }
+}
+
+ClipArt PowerUp(u32 kind) {
+  return [kind](Canvas& c) {
+    const f32 s = kCellH * 0.92f;
+    cairo_t* cr = c.Cr();
+    Glow(c, s * 0.6f, kind == 1 ? 0xFFE070 : kind == 2 ? 0x9AF0B0 : 0xCFE8FF, 0.5f);
     c.Ellipse(0, 0, s, s);
-    c.Fill(0xFFFFFF, 0.35f);
-    c.Stroke(0xFFFFFF, 1.2f, 0.9f);
-    cairo_new_path(c.Cr());
-    c.DrawSign(sign, 0, 0, s * 0.65f, colour);
+    c.Fill(0xFFFFFF, 0.22f);
+    cairo_new_path(cr);
+    if (kind == 2) {
+      // A propeller on a cap.
+      c.Ellipse(0, -s * 0.12f, s * 0.44f, s * 0.3f);
+      c.FillAndStroke(art::kCoral, art::kInk, 0.8f);
+      Line(c, 0, s * 0.02f, 0, s * 0.16f, art::kInk, 1.0f);
+      for (f32 sx : {-1.0f, 1.0f}) {
+        c.Ellipse(sx * s * 0.15f, s * 0.18f, s * 0.3f, s * 0.09f);
+        c.FillAndStroke(art::kLeaf, art::kInk, 0.7f);
+      }
+      Dot(c, 0, s * 0.18f, c.Line() * 1.2f, art::kAmber);
+    } else {
+      Wings(c, s, kind == 1 ? 0xFFE28A : 0xFFFFFF);
+    }
+    c.Ellipse(0, 0, s, s);
+    c.Stroke(0xFFFFFF, 1.2f, 0.95f);
+    cairo_new_path(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, s * 0.38f, 2.0, 2.9);
+    c.Stroke(0xFFFFFF, 1.4f, 0.9f);
+    cairo_new_path(cr);
   };
 }
 
@@ -993,22 +1269,53 @@ ClipArt GrassTuft(u32 kind) {
   };
 }
 
-// A cloud platform: its back puffs (behind the players) and its front puffs.
+// A cloud platform: puffs whose tops are the cell's top (where players stand), overlapping the
+// next cells' puffs. The back (drawn among the blocks) is the puffs' ink silhouette a line larger,
+// the front (drawn over the level, after every back) their white fill: the fronts cover the inner
+// edges of all the backs, so a row of clouds is one cloud bank with its outline only around it.
+void CloudPuffs(Canvas& c, f32 bob, f32 grow) {
+  const f32 w = kCellW, h = kCellH;
+  const f32 puffs[3][3] = {{-0.42f, 0.18f, 0.3f}, {0.0f, 0.2f, 0.3f}, {0.42f, 0.18f, 0.3f}};
+  cairo_t* cr = c.Cr();
+  cairo_new_path(cr);
+  for (int k = 0; k < 3; ++k) {
+    const f32 r = puffs[k][2] * h + grow;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, puffs[k][0] * w, puffs[k][1] * h + bob, r, 0, 6.2832);
+  }
+  // Rounder puffs under them.
+  for (f32 x : {-0.22f, 0.22f}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x * w, -h * 0.04f + bob, h * 0.2f + grow, 0, 6.2832);
+  }
+  for (f32 x : {-0.62f, 0.62f}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x * w, h * 0.02f + bob, h * 0.2f + grow, 0, 6.2832);
+  }
+}
+
 ClipArt CloudPart(bool front, u32 frame, u32 frames) {
   return [=](Canvas& c) {
-    const f32 w = kCellW, h = kCellH;
-    const f32 bob = h * 0.03f * std::sin(6.2832f * f32(frame) / f32(frames));
+    const f32 h = kCellH;
+    const f32 bob = h * 0.02f * std::sin(6.2832f * f32(frame) / f32(frames));
+    cairo_t* cr = c.Cr();
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     if (!front) {
-      for (int k = 0; k < 3; ++k) {
-        c.Ellipse(-w * 0.3f + w * 0.3f * f32(k), h * 0.22f + bob, w * 0.48f, h * 0.5f);
-        c.FillAndStroke(0xDCE6F5, art::kInk, 0.8f);
-      }
+      CloudPuffs(c, bob, c.Line());
+      c.Fill(art::kInk);
+      cairo_new_path(cr);
       return;
     }
-    c.RoundRect(0, h * 0.1f + bob, w * 1.04f, h * 0.36f, h * 0.18f);
-    c.FillVertical(0xFFFFFF, 0xD6E2F2);
-    c.Stroke(art::kInk, 0.8f);
-    cairo_new_path(c.Cr());
+    CloudPuffs(c, bob, 0);
+    c.FillVertical(0xFFFFFF, 0xC8D8F0);
+    cairo_new_path(cr);
+    // A light on the tops of the puffs.
+    for (int k = -1; k <= 1; ++k) {
+      cairo_new_path(cr);
+      cairo_arc(cr, f32(k) * 0.42f * kCellW, h * 0.19f + bob, h * 0.22f, 1.9, 2.8);
+      c.Stroke(0xFFFFFF, 1.2f, 0.9f);
+    }
+    cairo_new_path(cr);
   };
 }
 
@@ -1025,11 +1332,39 @@ ClipArt Lamp(bool lit) {
   };
 }
 
+// The crown block of the king mode: a gold block with a crown on its face, bright with rays when a
+// team holds it (frame 1), when its sparkle turns round it.
 ClipArt KingBlock(bool lit) {
   return [lit](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
-    Slab(c, w, h, 0xFFE6A0, kGoldDark);
-    c.DrawSign(Sign::Crown, 0, 0, h * 0.7f, lit ? 0xFFFFFF : kGold);
+    cairo_t* cr = c.Cr();
+    if (lit) Glow(c, h * 0.9f, 0xFFE070, 0.6f);
+    c.RoundRect(0, 0, w - c.Line(), h - c.Line(), h * 0.12f);
+    c.FillVertical(lit ? 0xFFF2B0 : 0xFFE08A, kGoldDark);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, 0, w * 0.8f, h * 0.74f, h * 0.08f);
+    c.Stroke(0xFFF6D0, 0.8f, 0.9f);
+    cairo_new_path(cr);
+    if (lit)
+      for (int k = 0; k < 8; ++k) {
+        const f32 a = f32(k) * 0.785f;
+        Line(c, std::cos(a) * h * 0.32f, std::sin(a) * h * 0.32f, std::cos(a) * h * 0.46f, std::sin(a) * h * 0.46f, 0xFFFFFF,
+             1.0f, 0.8f);
+      }
+    c.DrawSign(Sign::Crown, 0, 0, h * 0.66f, lit ? 0xFFFFFF : kGold);
+  };
+}
+
+// Stars twinkling round a held crown block, frame f of n.
+ClipArt KingSparkle(u32 f, u32 n) {
+  return [=](Canvas& c) {
+    const f32 h = kCellH;
+    for (int k = 0; k < 3; ++k) {
+      const f32 t = std::fmod(f32(f) / f32(n) + f32(k) / 3, 1.0f), a = f32(k) * 2.1f + t * 1.5f;
+      const f32 size = h * 0.22f * std::sin(t * 3.1416f);
+      if (size > 1e-3f) c.DrawSign(Sign::Star, std::cos(a) * h * 0.55f, std::sin(a) * h * 0.5f, size, 0xFFFFFF);
+    }
   };
 }
 
@@ -1051,32 +1386,91 @@ ClipArt CageBars() {
   };
 }
 
-ClipArt Net(bool front) {
-  return [front](Canvas& c) {
+// A goal of the ball mode, in the team's colour (its light parts take the tint): a hoop whose
+// back (the board and the net, drawn among the blocks) and front (the rim, over the level) frame
+// the open side a ball goes in through. Type 0 opens upwards; types 1 and 2 open to the left and
+// to the right, their hoop turned on its side.
+ClipArt Net(bool front, u32 type) {
+  return [front, type](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    if (type == 1) cairo_rotate(cr, 1.5708);
+    if (type == 2) cairo_rotate(cr, -1.5708);
+    const f32 span = type == 0 ? w : h;
     if (front) {
-      c.RoundRect(0, h * 0.42f, w * 1.1f, h * 0.12f, h * 0.05f);
-      c.FillAndStroke(kTintHigh);
+      // The rim across the open side.
+      c.Ellipse(0, h * 0.36f, span * 1.04f, h * 0.22f);
+      c.Stroke(art::kInk, 2.6f);
+      c.Stroke(kTintHigh, 1.3f);
+      cairo_new_path(cr);
+      cairo_restore(cr);
       return;
     }
-    for (int k = 0; k < 4; ++k) Line(c, -w * 0.45f + w * 0.3f * f32(k), h * 0.4f, -w * 0.3f + w * 0.2f * f32(k), -h * 0.4f, kTintMid, 0.7f);
-    Line(c, -w * 0.45f, h * 0.1f, w * 0.45f, h * 0.1f, kTintMid, 0.7f);
-    Line(c, -w * 0.35f, -h * 0.2f, w * 0.35f, -h * 0.2f, kTintMid, 0.7f);
+    // The board behind, and the net hanging from the rim.
+    c.RoundRect(0, h * 0.2f, span * 1.1f, h * 0.7f, h * 0.1f);
+    c.FillVertical(kTintHigh, kTintMid);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, h * 0.12f, span * 0.5f, h * 0.3f, h * 0.04f);
+    c.Stroke(art::kCoral, 1.0f);
+    cairo_new_path(cr);
+    for (int k = 0; k < 5; ++k) {
+      const f32 x0 = -span * 0.5f + span * 0.25f * f32(k), x1 = -span * 0.32f + span * 0.16f * f32(k);
+      Line(c, x0, h * 0.34f, x1, -h * 0.45f, 0xFFFFFF, 1.0f);
+    }
+    for (f32 y : {h * 0.05f, -h * 0.22f}) Line(c, -span * 0.45f, y, span * 0.45f, y, 0xFFFFFF, 0.9f);
+    c.Ellipse(0, h * 0.36f, span, h * 0.2f);
+    c.Stroke(art::kInk, 1.6f);
+    c.Stroke(kTintLow, 0.8f);
+    cairo_new_path(cr);
+    cairo_restore(cr);
   };
 }
 
+// The stable of a team in the horse mode, in the team's colour: a barn with a peaked roof, its
+// doorway dark with hay inside and a star over it (drawn among the blocks), and in front of the
+// level a gate of rails the horse goes through.
 ClipArt Stable(bool front) {
   return [front](Canvas& c) {
     const f32 w = kCellW, h = kCellH;
+    cairo_t* cr = c.Cr();
     if (front) {
-      Line(c, -w * 0.48f, -h * 0.1f, w * 0.48f, -h * 0.1f, kTintHigh, 2.0f);
-      Line(c, -w * 0.48f, -h * 0.35f, w * 0.48f, -h * 0.35f, kTintHigh, 2.0f);
+      for (f32 sx : {-1.0f, 1.0f}) {
+        c.RoundRect(sx * w * 0.44f, -h * 0.2f, w * 0.1f, h * 0.62f, w * 0.02f);
+        c.FillAndStroke(kTintHigh);
+      }
+      for (f32 y : {-h * 0.05f, -h * 0.3f}) {
+        c.RoundRect(0, y, w * 0.96f, h * 0.09f, h * 0.03f);
+        c.FillAndStroke(kTintHigh);
+      }
+      Line(c, -w * 0.4f, -h * 0.3f, w * 0.4f, -h * 0.05f, art::kInk, 1.4f);
+      Line(c, -w * 0.4f, -h * 0.3f, w * 0.4f, -h * 0.05f, kTintLight, 0.7f);
       return;
     }
-    Path(c, {{-w * 0.5f, -h * 0.5f}, {-w * 0.5f, h * 0.15f}, {0, h * 0.5f}, {w * 0.5f, h * 0.15f}, {w * 0.5f, -h * 0.5f}});
+    // Walls and a roof overhanging them.
+    c.RoundRect(0, -h * 0.12f, w * 0.9f, h * 0.76f, h * 0.04f);
     c.FillVertical(kTintLight, kTintLow);
     c.Stroke(art::kInk, 1);
-    cairo_new_path(c.Cr());
+    cairo_new_path(cr);
+    for (int k = -2; k <= 2; ++k) Line(c, f32(k) * w * 0.18f, h * 0.26f, f32(k) * w * 0.18f, -h * 0.5f, kTintDeep, 0.5f, 0.7f);
+    c.Polygon({{-w * 0.56f, h * 0.22f}, {0, h * 0.62f}, {w * 0.56f, h * 0.22f}, {w * 0.5f, h * 0.14f}, {0, h * 0.52f},
+               {-w * 0.5f, h * 0.14f}});
+    c.FillVertical(kTintHigh, kTintMid);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    // The doorway, hay in it, and the star.
+    cairo_new_path(cr);
+    cairo_move_to(cr, -w * 0.26f, -h * 0.5f);
+    cairo_line_to(cr, -w * 0.26f, -h * 0.02f);
+    cairo_arc_negative(cr, 0, -h * 0.02f, w * 0.26f, 3.1416, 0);
+    cairo_line_to(cr, w * 0.26f, -h * 0.5f);
+    cairo_close_path(cr);
+    c.Fill(0x3A2A24);
+    c.Stroke(art::kInk, 0.9f);
+    cairo_new_path(cr);
+    for (int k = 0; k < 4; ++k) Line(c, -w * 0.2f + w * 0.13f * f32(k), -h * 0.48f, -w * 0.16f + w * 0.12f * f32(k), -h * 0.32f, 0xF2D27A, 0.9f);
+    c.DrawSign(Sign::Star, 0, h * 0.32f, h * 0.2f, 0xFFFFFF);
   };
 }
 
@@ -1113,31 +1507,30 @@ ClipArt Spawner() {
 
 // ---- gem holders, gates and doors of the hubs, the store and the lobby ----
 
-// A gem holder's block: the cube of the style with a round window in its face; its front is the
-// window's glass ring (drawn over whatever the window holds).
-ClipArt HolderCube(u32 style) {
-  return [style](Canvas& c) {
-    cairo_t* cr = c.Cr();
-    cairo_push_group(cr);
-    CubeStyle(style)(c);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-  };
-}
-
+// A gem holder's front, drawn over the level's cube and what the holder holds: a gold socket ring
+// with four rivets and a glint on its glass, its middle open.
 ClipArt HolderFront() {
   return [](Canvas& c) {
     cairo_t* cr = c.Cr();
-    c.Ellipse(0, 0, kCellH * 0.62f, kCellH * 0.62f);
-    c.Stroke(art::kInk, 2.2f);
-    c.Stroke(kTintHigh, 1.0f);
+    const f32 r = kCellH * 0.33f;
     cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, r, 0, 6.2832);
+    cairo_arc_negative(cr, 0, 0, r * 0.66f, 6.2832, 0);
+    cairo_close_path(cr);
+    c.FillVertical(0xFFE28A, kGoldDark);
     cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, kCellH * 0.24f, 1.9, 2.9);
+    for (f32 rr : {r, r * 0.66f}) {
+      cairo_new_path(cr);
+      cairo_arc(cr, 0, 0, rr, 0, 6.2832);
+      c.Stroke(art::kInk, 1);
+    }
+    cairo_new_path(cr);
+    for (int k = 0; k < 4; ++k) {
+      const f32 a = 0.785f + 1.5708f * f32(k);
+      Dot(c, r * 0.83f * std::cos(a), r * 0.83f * std::sin(a), c.Line() * 0.9f, kGoldDark);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, r * 0.5f, 1.9, 2.9);
     c.Stroke(0xFFFFFF, 1.0f, 0.8f);
     cairo_new_path(cr);
   };
@@ -1283,409 +1676,6 @@ ClipArt NoSign() {
     cairo_new_path(cr);
     Line(c, -s * 0.32f, -s * 0.32f, s * 0.32f, s * 0.32f, art::kCoral, 2.2f);
   };
-}
-
-// ---- scenery: background patterns, backdrops and foregrounds ----
-
-u32 SceneryHash(const std::string& name) {
-  u32 h = 2166136261u;
-  for (unsigned char ch : name) h = (h ^ ch) * 16777619u;
-  return h;
-}
-
-enum class Motif { Cross, Curve, Star, Ring, Fruit, FishDaisy, Planet, BoneCone, SkullSpike, Diamond };
-
-Motif MotifOf(const std::string& record) {
-  if (record.find("Crosses") != std::string::npos) return Motif::Cross;
-  if (record.find("Curves") != std::string::npos) return Motif::Curve;
-  if (record.find("Stars") != std::string::npos) return Motif::Star;
-  if (record.find("Circles") != std::string::npos) return Motif::Ring;
-  if (record.find("Fruits") != std::string::npos) return Motif::Fruit;
-  if (record.find("FishDaisy") != std::string::npos) return Motif::FishDaisy;
-  if (record.find("Planets") != std::string::npos) return Motif::Planet;
-  if (record.find("BonesIceCream") != std::string::npos) return Motif::BoneCone;
-  if (record.find("SpikeSkull") != std::string::npos) return Motif::SkullSpike;
-  return Motif::Diamond;
-}
-
-// One motif of a pattern, `s` across, at (x, y); `alt` picks the second shape of the pairs.
-void DrawMotif(Canvas& c, Motif motif, f32 x, f32 y, f32 s, bool alt, u32 rgb, f32 alpha) {
-  cairo_t* cr = c.Cr();
-  // The motif's parts are drawn opaque into a group laid over the picture at the motif's alpha,
-  // so where they overlap they do not grow denser.
-  cairo_push_group(cr);
-  auto fill = [&] {
-    c.Fill(rgb, 1);
-    cairo_new_path(cr);
-  };
-  switch (motif) {
-    case Motif::Cross:
-      c.RoundRect(x, y, s, s * 0.3f, s * 0.1f);
-      fill();
-      c.RoundRect(x, y, s * 0.3f, s, s * 0.1f);
-      fill();
-      break;
-    case Motif::Curve:
-      cairo_new_path(cr);
-      for (int i = 0; i <= 16; ++i) {
-        const f32 t = f32(i) / 16;
-        (i ? cairo_line_to : cairo_move_to)(cr, x - s / 2 + s * t, y + s * 0.25f * std::sin(t * 6.2832f));
-      }
-      cairo_set_line_width(cr, s * 0.12f);
-      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
-      cairo_stroke(cr);
-      break;
-    case Motif::Star: {
-      std::vector<std::pair<f32, f32>> p;
-      for (int k = 0; k < 10; ++k) {
-        const f32 a = 1.5708f + f32(k) * 0.62832f, r = (k % 2 ? 0.2f : 0.5f) * s;
-        p.emplace_back(x + r * std::cos(a), y + r * std::sin(a));
-      }
-      c.Polygon(p);
-      fill();
-      break;
-    }
-    case Motif::Ring:
-      cairo_new_path(cr);
-      cairo_arc(cr, x, y, s * 0.42f, 0, 6.2832);
-      cairo_set_line_width(cr, s * 0.14f);
-      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
-      cairo_stroke(cr);
-      break;
-    case Motif::Fruit:
-      c.Ellipse(x, y - s * 0.05f, s * 0.8f, s * 0.75f);
-      fill();
-      c.Ellipse(x + s * 0.15f, y + s * 0.38f, s * 0.3f, s * 0.14f);
-      fill();
-      break;
-    case Motif::FishDaisy:
-      if (alt) {
-        for (int k = 0; k < 6; ++k) {
-          const f32 a = f32(k) * 1.0472f;
-          c.Ellipse(x + s * 0.28f * std::cos(a), y + s * 0.28f * std::sin(a), s * 0.3f, s * 0.3f);
-          fill();
-        }
-      } else {
-        c.Ellipse(x - s * 0.08f, y, s * 0.7f, s * 0.4f);
-        fill();
-        c.Polygon({{x + s * 0.22f, y}, {x + s * 0.48f, y + s * 0.2f}, {x + s * 0.48f, y - s * 0.2f}});
-        fill();
-      }
-      break;
-    case Motif::Planet:
-      c.Ellipse(x, y, s * 0.6f, s * 0.6f);
-      fill();
-      cairo_new_path(cr);
-      cairo_save(cr);
-      cairo_translate(cr, x, y);
-      cairo_scale(cr, 1, 0.3);
-      cairo_arc(cr, 0, 0, s * 0.5f, 0, 6.2832);
-      cairo_restore(cr);
-      cairo_set_line_width(cr, s * 0.06f);
-      cairo_set_source_rgba(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, 1.0);
-      cairo_stroke(cr);
-      break;
-    case Motif::BoneCone:
-      if (alt) {
-        c.Polygon({{x - s * 0.22f, y + s * 0.1f}, {x + s * 0.22f, y + s * 0.1f}, {x, y - s * 0.5f}});
-        fill();
-        c.Ellipse(x, y + s * 0.2f, s * 0.46f, s * 0.4f);
-        fill();
-      } else {
-        c.RoundRect(x, y, s * 0.7f, s * 0.16f, s * 0.05f);
-        fill();
-        for (f32 sx : {-1.0f, 1.0f})
-          for (f32 sy : {-1.0f, 1.0f}) {
-            c.Ellipse(x + sx * s * 0.36f, y + sy * s * 0.1f, s * 0.2f, s * 0.2f);
-            fill();
-          }
-      }
-      break;
-    case Motif::SkullSpike:
-      if (alt) {
-        c.Polygon({{x - s * 0.3f, y - s * 0.4f}, {x, y + s * 0.5f}, {x + s * 0.3f, y - s * 0.4f}});
-        fill();
-      } else {
-        c.Ellipse(x, y + s * 0.05f, s * 0.7f, s * 0.6f);
-        fill();
-        c.RoundRect(x, y - s * 0.28f, s * 0.36f, s * 0.22f, s * 0.05f);
-        fill();
-      }
-      break;
-    case Motif::Diamond:
-      c.Polygon({{x, y + s / 2}, {x + s * 0.35f, y}, {x, y - s / 2}, {x - s * 0.35f, y}});
-      fill();
-      break;
-  }
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, alpha);
-}
-
-// The parallax layers of a pattern: each layer spreads one size of the motif over the whole area,
-// far layers small and faint, near ones larger and further apart; the gradient shows between them.
-// Every motif is a small picture of its own (a part of its layer's clip), so a layer costs the
-// screen only the motifs' area. Each layer's first motif sits at PatternMotifPoint, where a test can
-// find its colour.
-void DescribePattern(const AssetRecordInfo& info, AnimAssetSpec* d) {
-  std::vector<std::string> layers;
-  for (auto& clip : d->clips)
-    if (clip.parent.empty()) layers.push_back(clip.name);
-  const Motif motif = MotifOf(info.name);
-  const bool skulls = motif == Motif::SkullSpike;
-  for (size_t i = 0; i < layers.size(); ++i) {
-    const f32 w = kPatternLayerWidth, h = kPatternLayerHeight;
-    const f32 size = 0.08f + 0.025f * f32(i), gap = 0.42f + 0.14f * f32(i);
-    const bool tinted = i == 1 && !skulls;
-    const u32 rgb = PatternLayerColour(u32(i), tinted);
-    const f32 alpha = PatternLayerAlpha(u32(i));
-    const u32 seed = SceneryHash(info.name) + u32(i) * 977;
-    Find(d, layers[i])->bare = true;
-    f32 mx = 0, my = 0;
-    PatternMotifPoint(u32(i), &mx, &my);
-    int n = 0;
-    for (f32 y = my - gap * std::floor((my + h / 2) / gap); y < h / 2; y += gap) {
-      const f32 row = std::round((y - my) / gap);
-      const f32 shift = (i32(row) & 1) ? gap / 2 : 0;
-      for (f32 x = mx + shift - gap * std::floor((mx + shift + w / 2) / gap); x < w / 2; x += gap) {
-        // A little wobble off the grid, none at the marked motif.
-        const u32 k = seed + u32(n) * 2654435761u;
-        const bool marked = std::fabs(x - mx) < 1e-3f && std::fabs(y - my) < 1e-3f;
-        const f32 jx = marked ? 0 : (f32((k >> 8) % 100) / 100 - 0.5f) * gap * 0.3f;
-        const f32 jy = marked ? 0 : (f32((k >> 16) % 100) / 100 - 0.5f) * gap * 0.3f;
-        const bool alt = ((k >> 4) & 1) != 0;
-        const std::string part = layers[i] + "Motif" + std::to_string(n++);
-        look::Part(d, part, layers[i], {}, x + jx, y + jy, size * 1.1f, size * 1.1f,
-                   [=](Canvas& c) { DrawMotif(c, motif, 0, 0, size, alt, rgb, alpha); });
-        Find(d, part)->pixelsPerUnit = 160;
-      }
-    }
-  }
-}
-
-// A backdrop: the whole place behind a level, from its origin (one cell in from the level's
-// bottom-left corner) to the right and up over the largest level: sky, far hills and the place's
-// own props. Its main clip's frames, where a piece sets one, show the place's banner with an emblem
-// of their own.
-void DescribeBackdropPlace(AnimAssetSpec* d) {
-  const std::string name = d->name;
-  const u32 h0 = SceneryHash(name);
-  const bool hall = name.find("Boss") != std::string::npos || name.find("Jail") != std::string::npos ||
-                    name.find("cell") != std::string::npos;
-  const bool store = name.find("store") != std::string::npos;
-  // The backdrops of the levels that draw their background behind them show only the ground and
-  // the place's props; the others are the whole view, sky and all.
-  const bool open = name == "lobby_bg" || name == "mainentry_bg" || name == "BossHall_bg" || name == "Boss1A_bg";
-  const f32 w = kBackdropWidth, h = open ? kBackdropOpenHeight : kBackdropHeight;
-  const f32 cx = w / 2 - 0.3f, cy = h / 2 - 0.35f;  // the picture's centre from the origin
-  const u32 sky = art::Mix(0x5A7ED8, 0xF0A878, f32(h0 % 5) / 8.0f);
-  const u32 hills = art::Mix(0x4E8A5A, 0x6A5A9A, f32((h0 >> 4) % 5) / 5.0f);
-  look::Add(d, "kPlaceClip");
-  look::Picture(d, "kPlaceClip", cx, cy, w, h, [=](Canvas& c) {
-    cairo_t* cr = c.Cr();
-    const f32 ground = -h / 2 + 0.35f;  // the origin's height in the picture: the level's floor
-    if (!open) c.Backdrop(hall ? art::kDusk : art::Lighter(sky, 0.35f), hall ? art::kNight : sky);
-    auto hillRow = [&](f32 base, f32 amp, u32 colour, f32 phase, f32 waves) {
-      cairo_new_path(cr);
-      cairo_move_to(cr, -w / 2, -h / 2);
-      for (int i = 0; i <= 96; ++i) {
-        const f32 x = -w / 2 + w * f32(i) / 96;
-        cairo_line_to(cr, x, base + amp * std::sin(x / w * 6.2832f * waves + phase));
-      }
-      cairo_line_to(cr, w / 2, -h / 2);
-      cairo_close_path(cr);
-      c.Fill(colour);
-      cairo_new_path(cr);
-    };
-    if (hall) {
-      const f32 tall = h - 0.5f;
-      for (int i = 0; i < 9; ++i) {
-        const f32 x = -w / 2 + w * (f32(i) + 0.5f) / 9;
-        c.RoundRect(x, ground + tall / 2, 0.22f, tall, 0.02f);
-        c.FillVertical(art::Mix(art::kSlate, art::kDusk, 0.3f), art::kDusk);
-        cairo_new_path(cr);
-        c.Ellipse(x, ground + tall * 0.7f, 0.16f, 0.16f);
-        c.Fill(art::kAmber, 0.5f);
-        cairo_new_path(cr);
-      }
-      return;
-    }
-    // Sun or moon, two rows of hills, trees.
-    if (!open) {
-      c.Ellipse(w * 0.3f, h * 0.3f, 0.5f, 0.5f);
-      c.Fill(0xFFF4D0, 0.7f);
-      cairo_new_path(cr);
-    }
-    hillRow(ground + 0.9f, 0.25f, art::Mix(hills, sky, 0.55f), f32(h0 % 7), 2.5f);
-    hillRow(ground + 0.45f, 0.18f, art::Mix(hills, sky, 0.25f), f32(h0 % 11), 4.0f);
-    for (int k = 0; k < 12; ++k) {
-      const f32 x = -w / 2 + w * (f32(k) + 0.5f) / 12 + 0.1f * std::sin(f32(k) * 3.7f);
-      const f32 base = ground + 0.3f + 0.1f * std::sin(f32(k) * 1.3f);
-      c.RoundRect(x, base, 0.04f, 0.2f, 0.01f);
-      c.Fill(art::Mix(art::kEarth, sky, 0.4f));
-      cairo_new_path(cr);
-      c.Ellipse(x, base + 0.16f, 0.2f, 0.24f);
-      c.Fill(art::Mix(hills, sky, 0.15f));
-      cairo_new_path(cr);
-    }
-    if (store) {
-      c.RoundRect(0, ground + 0.9f, w * 0.5f, 0.9f, 0.04f);
-      c.Fill(art::Mix(art::kCream, sky, 0.3f));
-      cairo_new_path(cr);
-      for (int i = 0; i < 10; ++i) {
-        c.RoundRect(-w * 0.25f + w * 0.5f * (f32(i) + 0.5f) / 10, ground + 1.38f, w * 0.05f, 0.14f, 0);
-        c.Fill(i % 2 ? art::Mix(art::kCream, sky, 0.3f) : art::Mix(art::kCoral, sky, 0.3f));
-        cairo_new_path(cr);
-      }
-    }
-  });
-  Find(d, "kPlaceClip")->pixelsPerUnit = 160;
-  // First, under the backdrop's own clips.
-  AnimClipSpec keep = *Find(d, "kPlaceClip");
-  d->clips.erase(d->clips.begin() + (Find(d, "kPlaceClip") - d->clips.data()));
-  d->clips.insert(d->clips.begin(), keep);
-  if (AnimClipSpec* main = Find(d, "kMainClip")) {
-    const u16 n = std::max<u16>(main->frames, 1);
-    if (n > 1) {
-      static const Sign kEmblems[] = {Sign::Star,  Sign::Heart, Sign::Crown, Sign::Gem,   Sign::Key,
-                                      Sign::Flag,  Sign::Note,  Sign::Globe, Sign::Clock, Sign::Trophy,
-                                      Sign::Sword, Sign::Shield, Sign::Book, Sign::Bubble, Sign::Person, Sign::Skull};
-      std::vector<ClipArt> frames;
-      for (u16 f = 0; f < n; ++f)
-        frames.push_back([f](Canvas& c) {
-          const f32 bw = c.Width(), bh = c.Height();
-          Line(c, -bw * 0.42f, bh * 0.45f, -bw * 0.42f, -bh * 0.5f, art::kInk, 1.2f);
-          c.Polygon({{-bw * 0.4f, bh * 0.42f}, {bw * 0.42f, bh * 0.42f}, {bw * 0.42f, -bh * 0.1f}, {0, -bh * 0.3f},
-                     {-bw * 0.4f, -bh * 0.1f}});
-          c.FillVertical(art::Lighter(art::kPlum, 0.2f), art::Darker(art::kPlum, 0.2f));
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(c.Cr());
-          c.DrawSign(kEmblems[f % (sizeof kEmblems / sizeof kEmblems[0])], 0, bh * 0.08f, bh * 0.45f, art::kCream);
-        });
-      look::FramePictures(d, "kMainClip", kBackdropBannerX, kBackdropBannerY, 0.32f, 0.4f, frames);
-      Find(d, "kMainClip")->pixelsPerUnit = 256;
-    }
-  }
-}
-
-// What a foreground shows, by its place in the level (see MapNode's overlay).
-enum class FrontKind { BottomBand, TopCurtain, Pillar, StageFloor, Crowd };
-
-FrontKind FrontKindOf(const std::string& record) {
-  if (record == "ForegroundTopCurtainPiece") return FrontKind::TopCurtain;
-  if (record == "ForegroundPillarPiece") return FrontKind::Pillar;
-  if (record == "ForegroundStagePiece") return FrontKind::StageFloor;
-  if (record == "ForegroundCrowdPiece") return FrontKind::Crowd;
-  return FrontKind::BottomBand;
-}
-
-// A foreground stands in front of the level at its edges only, never over the middle where the
-// players are: grass, bushes and posts along the bottom below the floor, or the stage's curtain,
-// pillars, floor and crowd around the level. Six (or four) tracks of the root, one per parallax
-// layer.
-void DescribeForegroundEdges(const AssetRecordInfo& info, AnimAssetSpec* d) {
-  std::vector<std::string> layers;
-  for (auto& clip : d->clips)
-    if (clip.parent.empty()) layers.push_back(clip.name);
-  const FrontKind kind = FrontKindOf(info.name);
-  const f32 span = 6.0f;  // wider than the widest level, with room for the parallax
-  for (size_t i = 0; i < layers.size(); ++i) {
-    const u32 seed = SceneryHash(info.name) + u32(i) * 131;
-    f32 x = span / 2 - 0.6f, y = 0, w = span, h = 0.3f;
-    ClipArt art;
-    switch (kind) {
-      case FrontKind::TopCurtain:
-        if (i != 0) break;
-        // Over the level's top row (the border) and a little below it.
-        h = 0.28f, y = 0.0f;
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          cairo_t* cr = c.Cr();
-          cairo_new_path(cr);
-          cairo_move_to(cr, -cw / 2, chh / 2);
-          cairo_line_to(cr, cw / 2, chh / 2);
-          for (int k = 60; k >= 0; --k) {
-            const f32 px = -cw / 2 + cw * f32(k) / 60;
-            cairo_line_to(cr, px, -chh * 0.36f - chh * 0.12f * std::fabs(std::sin(f32(k) * 1.5708f)));
-          }
-          cairo_close_path(cr);
-          c.FillVertical(0xC8323C, 0x7A1420);
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(cr);
-          Line(c, -cw / 2, chh * 0.3f, cw / 2, chh * 0.3f, kGold, 1.6f);
-        };
-        break;
-      case FrontKind::Pillar:
-        if (i != 0) break;
-        // Over the level's border column only: the right pillar stands left of its origin, the
-        // left one is its mirror.
-        w = 0.14f, h = 3.4f, x = -0.06f, y = -1.7f;
-        art = [=](Canvas& c) {
-          const f32 pw = kCellW - c.Line(), ph = c.Height();
-          c.RoundRect(0, 0, pw, ph, 0.01f);
-          c.FillVertical(0xE8DCC8, 0xB8A888);
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(c.Cr());
-          for (int k = -1; k <= 1; ++k) Line(c, f32(k) * pw * 0.25f, ph / 2, f32(k) * pw * 0.25f, -ph / 2, 0x9A8A6A, 0.7f);
-        };
-        break;
-      case FrontKind::StageFloor:
-        if (i != 0) break;
-        h = 0.2f, y = -0.1f;
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          c.RoundRect(0, 0, cw, chh, 0.01f);
-          c.FillVertical(0x9A6A44, 0x5A3A24);
-          c.Stroke(art::kInk, 1);
-          cairo_new_path(c.Cr());
-          for (int k = 0; k < 40; ++k) Line(c, -cw / 2 + cw * f32(k) / 40, chh / 2, -cw / 2 + cw * f32(k) / 40, -chh / 2, 0x4A2E1C, 0.6f);
-        };
-        break;
-      case FrontKind::Crowd:
-        h = 0.3f, y = -0.12f - 0.05f * f32(i);
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          const u32 tone = art::Mix(art::kNight, art::kDusk, f32(i) / 4);
-          for (int k = 0; k < 34; ++k) {
-            const u32 r = seed + u32(k) * 2654435761u;
-            const f32 px = -cw / 2 + cw * (f32(k) + 0.5f) / 34 + (f32((r >> 8) % 100) / 100 - 0.5f) * 0.06f;
-            const f32 top = chh * (0.1f + 0.2f * f32((r >> 16) % 100) / 100);
-            c.Ellipse(px, top, 0.09f, 0.1f);
-            c.Fill(tone);
-            cairo_new_path(c.Cr());
-            c.RoundRect(px, top - 0.12f, 0.14f, 0.18f, 0.05f);
-            c.Fill(tone);
-            cairo_new_path(c.Cr());
-          }
-        };
-        break;
-      case FrontKind::BottomBand:
-        h = 0.34f, y = -0.2f - 0.02f * f32(i % 2);
-        art = [=](Canvas& c) {
-          const f32 cw = c.Width(), chh = c.Height();
-          const u32 kindOfLayer = u32(i % 3);
-          for (int k = 0; k < 40; ++k) {
-            const u32 r = seed + u32(k) * 2654435761u;
-            const f32 px = -cw / 2 + cw * (f32(k) + 0.5f) / 40 + (f32((r >> 8) % 100) / 100 - 0.5f) * 0.08f;
-            const f32 base = -chh / 2;
-            if (kindOfLayer == 0) {
-              c.Polygon({{px - 0.04f, base}, {px - 0.01f, base + chh * 0.5f}, {px + 0.01f, base + chh * 0.2f},
-                         {px + 0.03f, base + chh * 0.55f}, {px + 0.05f, base}});
-              c.FillAndStroke(art::Darker(art::kGrass, 0.1f), art::kInk, 0.8f);
-            } else if (kindOfLayer == 1 && k % 2 == 0) {
-              c.Ellipse(px, base + chh * 0.2f, 0.16f, chh * 0.5f);
-              c.FillAndStroke(art::Darker(art::kGrass, 0.3f), art::kInk, 0.8f);
-            } else if (kindOfLayer == 2 && k % 5 == 0) {
-              c.RoundRect(px, base + chh * 0.3f, 0.035f, chh * 0.6f, 0.006f);
-              c.FillAndStroke(art::kEarth, art::kInk, 0.8f);
-            }
-          }
-        };
-        break;
-    }
-    if (!art) continue;
-    look::Picture(d, layers[i], x, y, w, h, art);
-    Find(d, layers[i])->pixelsPerUnit = 160;
-  }
 }
 
 // ---- the dispatch ----
@@ -1909,7 +1899,12 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "MoveableCube") {
     OnCell(d, "kLookClip", cw, ch, Crate());
   } else if (n == "KingCube") {
-    OnCellFrames(d, "kMainClip", cw, ch, {KingBlock(false), KingBlock(true)});
+    OnCellFrames(d, "kMainClip", cw * 1.8f, ch * 1.8f, {KingBlock(false), KingBlock(true)});
+    std::vector<ClipArt> sparkle;
+    const u16 frames = std::max<u16>(Clip(d, "kSparkleClip")->frames, 1);
+    for (u16 f = 0; f < frames; ++f) sparkle.push_back(KingSparkle(f, frames));
+    OnCellFrames(d, "kSparkleClip", cw * 1.8f, ch * 1.8f, sparkle);
+    look::ShowOn(d, "kSparkleClip", "kMainClip", {1}, 0, 0);
   } else if (n == "WaterCube") {
     constexpr u32 kFrames = 24;
     std::vector<ClipArt> body, surface;
@@ -1921,25 +1916,38 @@ bool Describe(AnimAssetSpec* d) {
     Find(d, "kPostRenderClip")->layer = 5;
   } else if (n == "WaterBase") {
     OnCell(d, "kLookClip", cw, ch, WaterFloor());
-  } else if (n == "LavaBlock" || n == "TarCube" || n == "IceCube") {
-    constexpr u32 kFrames = 24;
-    const char* clip = n == "LavaBlock" ? "kHeatClip" : n == "TarCube" ? "kTarBlockClip" : "kIceAnimClip";
+  } else if (n == "LavaBlock" || n == "TarCube") {
+    // Long enough for every variant the map starts at (up to frame 39) to be a frame of its own.
+    constexpr u32 kFrames = 48;
+    const bool lava = n == "LavaBlock";
+    const char* clip = lava ? "kHeatClip" : "kTarBlockClip";
     std::vector<ClipArt> frames;
-    for (u32 f = 0; f < kFrames; ++f)
-      frames.push_back(n == "LavaBlock" ? Lava(f, kFrames) : n == "TarCube" ? Tar(f, kFrames) : Ice(f, kFrames));
-    OnCellFrames(d, clip, cw, ch * (n == "LavaBlock" ? 1.3f : 1.0f), frames, 0, n == "LavaBlock" ? ch * 0.15f : 0);
+    const f32 rise = lava ? kLavaRise : kTarRise;
+    const f32 pw = cw + kLiquidBleed, ph = ch + kLiquidBleed + rise;
+    const f32 dx = -kLiquidBleed / 2, dy = (rise - kLiquidBleed) / 2;
+    for (u32 f = 0; f < kFrames; ++f) frames.push_back(InCellFrame(lava ? Lava(f, kFrames) : Tar(f, kFrames), dx, dy));
+    OnCellFrames(d, clip, pw, ph, frames, dx, dy);
     Loop(d, clip, kFrames);
+  } else if (n == "IceCube") {
+    // Up to frame 74 is a variant's start.
+    constexpr u32 kFrames = 80;
+    std::vector<ClipArt> frames;
+    for (u32 f = 0; f < kFrames; ++f) frames.push_back(Ice(f, kFrames));
+    OnCellFrames(d, "kIceAnimClip", kCubeW, kCubeH, frames, kCubeDx, kCubeDy);
+    Loop(d, "kIceAnimClip", kFrames);
   } else if (n == "conveyer_block") {
     constexpr u32 kFrames = 24;
-    OnCellFrames(d, "kMainClip", cw, ch, {ConveyorHousing(), ConveyorHousing()});
+    OnCellFrames(d, "kMainClip", cw + kCubeBleed, ch + kCubeBleed, {ConveyorHousing(), ConveyorHousing()}, -kCubeBleed / 2,
+                 -kCubeBleed / 2);
     std::vector<ClipArt> right, left;
     for (u32 f = 0; f < kFrames; ++f) right.push_back(ConveyorBelt(1, f, kFrames)), left.push_back(ConveyorBelt(-1, f, kFrames));
     OnCellFrames(d, "kRightLoopClip", cw, ch, right);
     OnCellFrames(d, "kLeftLoopClip", cw, ch, left);
     Loop(d, "kRightLoopClip", kFrames);
     Loop(d, "kLeftLoopClip", kFrames);
-    look::ShowOn(d, "kRightLoopClip", "kMainClip", {0}, 0, 0);
-    look::ShowOn(d, "kLeftLoopClip", "kMainClip", {1}, 0, 0);
+    // At the cell's centre, which the housing's picture is a bleed's half from.
+    look::ShowOn(d, "kRightLoopClip", "kMainClip", {0}, kCubeBleed / 2, kCubeBleed / 2);
+    look::ShowOn(d, "kLeftLoopClip", "kMainClip", {1}, kCubeBleed / 2, kCubeBleed / 2);
   } else if (n == "FanBlock") {
     DescribeFan(d);
   } else if (n == "Spiketrap") {
@@ -1955,6 +1963,15 @@ bool Describe(AnimAssetSpec* d) {
     OnCellFrames(d, "kDirClip", cw, ch, {LaserEmitter(0), LaserEmitter(1), LaserEmitter(2), LaserEmitter(3)});
   } else if (n == "LaserBeam") {
     OnCellFrames(d, "kHorzClip", cw, ch, {LaserBeam(false, 0, 4), LaserBeam(true, 0, 4)});
+    // Sparks along the beam: the loop clip's along a beam across, the helper clip's along one down.
+    for (const auto& [clip, horizontal] : std::vector<std::pair<const char*, bool>>{{"kLaserLoopClip", true},
+                                                                                   {"kBeamHelperClip", false}}) {
+      const u16 frames = std::max<u16>(Clip(d, clip)->frames, 1);
+      std::vector<ClipArt> sparks;
+      for (u16 f = 0; f < frames; ++f) sparks.push_back(BeamSparks(horizontal, f, frames));
+      OnCellFrames(d, clip, cw, ch, sparks);
+      look::ShowOn(d, clip, "kHorzClip", {u16(horizontal ? 1 : 0)}, 0, 0);
+    }
   } else if (n == "TeleportBlock") {
     OnCellFrames(d, "kMainClip", cw * 1.6f, ch * 1.6f, {Portal(0), Portal(1), Portal(2), Portal(3)});
   } else if (n == "Monkeybars") {
@@ -1969,11 +1986,23 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "ExplodingBlock") {
     OnCellFrames(d, "kMainClip", cw, ch, {Crumbling(0), Crumbling(1), Crumbling(2)});
   } else if (n == "End") {
-    const f32 aw = cw * 1.9f, ah = ch * 3.6f;
-    OnCellFrames(d, "kExitStatusClip", aw, ah, {Exit(0), Exit(1), Exit(2), Exit(3), Exit(4), Exit(5)}, 0,
-                 ah / 2 - ch / 2);
+    // About the cell's centre, from its bottom to the top of the column of light.
+    const f32 aw = cw * 1.1f, ah = ch * 0.5f + ch * 0.45f + kExitBeamHeight;
+    const f32 dy = ah / 2 - ch * 0.5f;
+    std::vector<ClipArt> states;
+    for (int st = 0; st < 6; ++st) states.push_back(InCellFrame(Exit(st), 0, dy));
+    OnCellFrames(d, "kExitStatusClip", aw, ah, states, 0, dy);
+    constexpr u16 kBeamFrames = 30;
+    std::vector<ClipArt> beam;
+    for (u16 f = 0; f < kBeamFrames; ++f) beam.push_back(InCellFrame(ExitBeam(f, kBeamFrames), 0, dy));
+    look::Add(d, "kOpenBeamClip");
+    look::FramePictures(d, "kOpenBeamClip", 0, 0, aw, ah, beam);
+    AnimClipSpec* clip = Find(d, "kOpenBeamClip");
+    clip->frames = kBeamFrames;
+    clip->playing = clip->loop = true;
+    look::ShowOn(d, "kOpenBeamClip", "kExitStatusClip", {3}, 0, 0);
   } else if (n == "Start") {
-    OnCell(d, "kLookClip", cw * 1.1f, ch * 1.6f, Start(), 0, ch * 0.3f);
+    OnCell(d, "kLookClip", cw * 1.1f, ch * 2.0f, InCellFrame(Start(), 0, ch * 0.5f), 0, ch * 0.5f);
   } else if (n == "Door") {
     DescribeDoor(d);
   } else if (n == "checkpoint_cube") {
@@ -1982,7 +2011,7 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "CheckPoint_Screens") {
     OnCellFrames(d, "kMainClip", cw, ch, {CheckpointScreen(0), CheckpointScreen(1), CheckpointScreen(2)});
   } else if (n == "Gems") {
-    OnCellFrames(d, "kGemTypeClip", cw, ch, {GemArt(0), GemArt(1), GemArt(2), GemArt(3), GemArt(4)});
+    OnCellFrames(d, "kGemTypeClip", cw * 1.2f, ch * 1.2f, {GemArt(0), GemArt(1), GemArt(2), GemArt(3), GemArt(4)});
     constexpr u32 kFrames = 36;
     std::vector<ClipArt> glints;
     for (u32 f = 0; f < kFrames; ++f) glints.push_back(Glint(f, kFrames));
@@ -1990,8 +2019,7 @@ bool Describe(AnimAssetSpec* d) {
     Loop(d, "kGem1Clip", kFrames);
     Find(d, "kGem1Clip")->playing = false;
   } else if (n == "WingPowerUp") {
-    OnCellFrames(d, "kPowerupsClip", cw, ch,
-                 {Bubble(Sign::ArrowUp, art::kSky), Bubble(Sign::Flag, art::kCoral), Bubble(Sign::Refresh, art::kLeaf)});
+    OnCellFrames(d, "kPowerupsClip", cw * 1.2f, ch * 1.2f, {PowerUp(0), PowerUp(1), PowerUp(2)});
   } else if (n == "Pickup_Hat") {
     OnCellFrames(d, "kMainClip", cw, ch, {TopHat(), Blank()});
   } else if (n == "Pickup_Key") {
@@ -2012,7 +2040,7 @@ bool Describe(AnimAssetSpec* d) {
     std::vector<ClipArt> frames;
     for (u32 f = 0; f < kFrames; ++f) frames.push_back(CloudPart(front, f, kFrames));
     const char* clip = front ? "kCloudClip" : "kMainClip";
-    OnCellFrames(d, clip, cw * 1.3f, ch * 1.2f, frames);
+    OnCellFrames(d, clip, cw * 1.7f, ch * 1.2f, frames);
     Loop(d, clip, kFrames);
   } else if (n == "Grass") {
     std::vector<ClipArt> kinds;
@@ -2042,17 +2070,18 @@ bool Describe(AnimAssetSpec* d) {
   } else if (n == "JailBreak_TriggerBlock") {
     OnCell(d, "kLookClip", cw, ch, CageBars());
   } else if (n == "netblock2") {
-    OnCellFrames(d, "kNetTypeClip", cw, ch, {Net(false), Net(false), Net(false)});
+    OnCellFrames(d, "kNetTypeClip", cw * 1.3f, ch * 1.3f, {Net(false, 0), Net(false, 1), Net(false, 2)});
   } else if (n == "netblock") {
-    OnCellFrames(d, "kNetTypeClip", cw * 1.2f, ch, {Net(true), Net(true), Net(true)});
+    OnCellFrames(d, "kNetTypeClip", cw * 1.3f, ch * 1.3f, {Net(true, 0), Net(true, 1), Net(true, 2)});
   } else if (n == "HorseStableBlock") {
-    OnCell(d, "kLookClip", cw, ch, Stable(false));
+    OnCell(d, "kLookClip", cw * 1.2f, ch * 1.3f, InCellFrame(Stable(false), 0, ch * 0.1f), 0, ch * 0.1f);
   } else if (n == "HorseStableFront") {
     OnCell(d, "kLookClip", cw, ch, Stable(true));
   } else if (n == "SecretPathFront") {
-    std::vector<ClipArt> cubes, fronts;
-    for (u32 st = 0; st < 12; ++st) cubes.push_back(HolderCube(st)), fronts.push_back(HolderFront());
-    OnCellFrames(d, "kCubeTypeClip", cw, ch, cubes);
+    // The holder's block is the level's cube (the piece draws it from the cube's own asset); this
+    // asset is only the ring drawn over it, the same for every style.
+    std::vector<ClipArt> fronts;
+    for (u32 st = 0; st < 12; ++st) fronts.push_back(HolderFront());
     OnCellFrames(d, "kFrontCubeTypeClip", cw, ch, fronts);
   } else if (n == "door_BossDoor") {
     const f32 aw = cw * 2.4f, ah = ch * 3.4f;
@@ -2123,18 +2152,7 @@ bool Describe(AnimAssetSpec* d) {
 }  // namespace
 
 bool DescribeWorldAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
-  if (info.kind == AssetKind::Background) {
-    if (std::string(info.name) != "BackgroundNonePiece") DescribePattern(info, desc);
-    return true;
-  }
-  if (info.kind == AssetKind::Backdrop) {
-    DescribeBackdropPlace(desc);
-    return true;
-  }
-  if (std::string(info.name).rfind("Foreground", 0) == 0) {
-    DescribeForegroundEdges(info, desc);
-    return true;
-  }
+  if (DescribeSceneryAsset(info, desc)) return true;
   return Describe(desc);
 }
 

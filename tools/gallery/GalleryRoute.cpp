@@ -135,11 +135,11 @@ class Route {
     return *this;
   }
   // A picture of a generated level, drawn offscreen through its own game node and map.
-  Route& LevelShot(const std::string& name, const std::string& path, LevelView view) {
+  Route& Level(const LevelShot& shot) {
     Action a;
     a.kind = Action::kShot;
-    a.name = name;
-    a.picture = [path, view](Image* out) { return DrawLevelPicture(path, view, out); };
+    a.name = shot.name;
+    a.picture = [shot](Image* out) { return DrawLevelShot(shot, out); };
     m_Actions.push_back(a);
     return *this;
   }
@@ -284,11 +284,36 @@ void WriteOwnPlaylist(const char* file, const char16_t* name, u32 levels, u8 (*m
 }
 PlaylistMenuNode* Manager() { return static_cast<PlaylistMenuNode*>(FindNode("PlaylistMenuNode")); }
 
+// The level pictures, once every asset has loaded.
+void AddLevelShots(Route& r) {
+  r.WaitFor("every asset", [] {
+    return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
+  });
+  for (const LevelShot& shot : LevelShots()) r.Level(shot);
+}
+
 }  // namespace
 
 void EndRoute() {
   g_EachFrame = nullptr;
   g_Guest.reset();
+}
+
+std::vector<Action> BuildLevelRoute(const std::vector<std::string>& texts) {
+  Route r;
+  if (texts.empty()) {
+    AddLevelShots(r);
+    return r.Take();
+  }
+  r.WaitFor("every asset", [] {
+    return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
+  });
+  for (const std::string& text : texts) {
+    const std::string base = std::filesystem::path(text).stem().string();
+    r.Level({"level-" + base, text, -1, LevelView::kWhole, true});
+    r.Level({"level-" + base + "-start", text, -1, LevelView::kStart, true});
+  }
+  return r.Take();
 }
 
 std::vector<Action> BuildRoute() {
@@ -641,17 +666,8 @@ std::vector<Action> BuildRoute() {
   });
   r.Wait(kSettle).Shot("unlock-popup");
 
-  // Levels, once every asset has loaded: the first story level whole and as it opens, an arena, a
-  // level of mechanisms, a gold-mode and a ball-mode arena.
-  r.WaitFor("every asset", [] {
-    return g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
-  });
-  r.LevelShot("level-story", "Levels/Samples/FirstSteps", LevelView::kWhole);
-  r.LevelShot("level-story-start", "Levels/Samples/FirstSteps", LevelView::kStart);
-  r.LevelShot("level-arena", "Levels/Tests/Arena", LevelView::kWhole);
-  r.LevelShot("level-mechanisms", "Levels/Tests/Mechanisms", LevelView::kWhole);
-  r.LevelShot("level-gold", "Levels/Tests/Gold", LevelView::kWhole);
-  r.LevelShot("level-ball", "Levels/Tests/Ball", LevelView::kWhole);
+  // Levels, once every asset has loaded (LevelShots.cpp lists them).
+  AddLevelShots(r);
 
   // The level editor: its entry menu and the level-size menu, then an editor game of four players
   // on the first story level (the keyboard's player and three pads' cursors), the block palette and

@@ -26,6 +26,9 @@ struct Action {
 
 // The walk, in order; every kShot names one picture.
 std::vector<Action> BuildRoute();
+// The level pictures alone (of the walk's last part), taken once the assets have loaded; given
+// readable level texts, the pictures of those levels instead (each whole and as it opens, in play).
+std::vector<Action> BuildLevelRoute(const std::vector<std::string>& texts);
 
 // Run in every frame before the walk's actions while set (a second player's machine, say).
 extern std::function<void()> g_EachFrame;

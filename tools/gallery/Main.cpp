@@ -1,15 +1,17 @@
 // gallery: starts the program without a display on the generated data, walks it through every
 // front-end screen with scripted keys on a stepped clock, and writes one PNG per screen.
 //
-//   gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--until NAME] [--list] [--trace]
+//   gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--until NAME] [--levels [TEXT...]] [--list]
+//           [--trace]
 //
 // NAME of --language is a value of the `language` setting (english, german, japanese, ...) or a
 // language code (en, de, fr, es, it, pt, pt_BR, ja, ko, zh_TW, zh_CN, ...); any other word is
 // refused with a message. The pictures go to FOLDER (default gallery-<language name>), named
 // after the screens (--list prints them in order), numbered in walking order (01-splash.png, ...).
 // --only writes just the named screens (the walk still passes the others). --until ends the walk
-// after that screen's picture (a shorter run). --trace prints the menus in the render list whenever
-// they change. The player's folder is a fresh temporary folder, removed afterwards; the data folder
+// after that screen's picture (a shorter run); --levels takes only the level pictures, without the
+// walk through the front end, or with readable level texts (files ending in .txt) the pictures of
+// those levels. --trace prints the menus in the render list whenever they change. The player's folder is a fresh temporary folder, removed afterwards; the data folder
 // is CAPERWICK_DATA, else this build's GameData. Exit code 0 when every picture asked for was
 // written.
 #include <unistd.h>
@@ -259,7 +261,8 @@ std::string LanguageSetting(const std::string& given) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--until NAME] [--list] [--trace]\n");
+               "usage: gallery [--language NAME] [--out FOLDER] [--only NAME,NAME...] [--until NAME] [--levels [TEXT...]] "
+               "[--list] [--trace]\n");
   return 2;
 }
 
@@ -267,7 +270,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string language = "english", out, only, until;
-  bool list = false, trace = false;
+  bool list = false, trace = false, levels = false;
+  std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -277,6 +281,8 @@ int main(int argc, char** argv) {
     else if (a == "--only" && (v = value())) only = v;
     else if (a == "--until" && (v = value())) until = v;
     else if (a == "--list") list = true;
+    else if (a == "--levels") levels = true;
+    else if (levels && a.size() > 4 && a.compare(a.size() - 4, 4, ".txt") == 0) texts.push_back(a);
     else if (a == "--trace") trace = true;
     else return Usage();
   }
@@ -290,7 +296,7 @@ int main(int argc, char** argv) {
   }
   language = setting;
   Walk w;
-  w.route = gallery::BuildRoute();
+  w.route = levels ? gallery::BuildLevelRoute(texts) : gallery::BuildRoute();
   w.until = until;
   if (list) {
     for (const Action& a : w.route)

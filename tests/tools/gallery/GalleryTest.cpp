@@ -95,3 +95,38 @@ TEST(Gallery, TakesLanguageNamesAndCodesAndRefusesOtherWords) {
     }
   }
 }
+
+// The level pictures alone: every level picture of the walk, then a readable level text's two
+// pictures (whole and as it opens), each a PNG of the window's size, without the walk through
+// the front end.
+TEST(Gallery, TheLevelPicturesAloneAndAReadableLevelsPictures) {
+  ScopedTempHome home;
+  int status = -1;
+  const std::vector<std::string> levels = Lines(RunCommand(std::string(CAPERWICK_GALLERY) + " --levels --list", &status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_GE(levels.size(), 21u);
+  for (const std::string& level : levels) EXPECT_EQ(level.rfind("level-", 0), 0u) << level;
+
+  const fs::path text = home.Path() / "Tiny.txt";
+  std::ofstream(text) << "mode story\nstyle 3\npattern 2\ngrid\n##########\n#........#\n#.S....E.#\n##########\n";
+  for (const bool own : {false, true}) {
+    const fs::path out = home.Path() / (own ? "own" : "levels");
+    const std::string command = std::string(CAPERWICK_GALLERY) + " --levels" + (own ? " " + text.string() : "") +
+                                " --out " + out.string() + " 2>" + (home.Path() / "log.txt").string();
+    const std::vector<std::string> written = Lines(RunCommand(command, &status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<std::string> expected = own ? std::vector<std::string>{"level-Tiny", "level-Tiny-start"} : levels;
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      char name[96];
+      std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, expected[i].c_str());
+      EXPECT_EQ(fs::path(written[i]).filename().string(), name);
+      std::ifstream in(out / name, std::ios::binary);
+      unsigned char head[24] = {};
+      in.read(reinterpret_cast<char*>(head), sizeof head);
+      EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 1280) << name;
+      EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 720) << name;
+    }
+  }
+}

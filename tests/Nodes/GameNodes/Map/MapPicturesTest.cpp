@@ -51,11 +51,11 @@ TEST_F(MapPicturesTest, ADoorPictureIsItsLevelOnAQuadOfTheLevelsSize) {
   ASSERT_TRUE(r->ReadTexture(picture, &image));
   ASSERT_EQ(image.width, MapNode::kDoorPictureSize);
   ASSERT_EQ(image.height, MapNode::kDoorPictureSize);
-  // The block in colour index 0 (palette 0, a blue) over the gradient; the picture is opaque
-  // wherever the gradient covers it.
+  // The block in colour index 0 (palette 0, a blue, which multiplies the style's earth) over the
+  // gradient; the picture is opaque wherever the gradient covers it.
   const Rgb block = ColourOf(Pixel(image, 40, 30, 20.5f, 15.5f));
   const Rgb open = ColourOf(Pixel(image, 40, 30, 10.5f, 15.5f));
-  EXPECT_GT(block.b, block.r + 60) << block;
+  EXPECT_GT(block.b, 2 * block.r) << block;
   EXPECT_GT(Distance(block, open), 60) << block << " " << open;
   EXPECT_EQ(Pixel(image, 40, 30, 10.5f, 15.5f)[3], 255);
   EXPECT_EQ(Pixel(image, 40, 30, 20.5f, 15.5f)[3], 255);

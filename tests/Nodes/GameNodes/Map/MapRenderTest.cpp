@@ -63,9 +63,12 @@ TEST_F(MapRenderTest, EveryBlockKindDrawsInItsOwnCell) {
     i32 column, row;
     cellOf(i, &column, &row);
     EXPECT_GT(FromBackground(frame, column, row), 40) << kinds[i].what << " draws in its cell";
-    // A running fan's air reaches into the next cell.
-    if (kinds[i].block != 39)
+    // A running fan's air reaches into the next cell, and a cloud's puffs reach into the cells on
+    // both sides (where a row of clouds joins into one).
+    const bool cloudNext = i + 1 < std::size(kinds) && i % kPerRow != kPerRow - 1 && kinds[i + 1].block == 20;
+    if (kinds[i].block != 39 && kinds[i].block != 20 && !cloudNext) {
       EXPECT_LT(FromBackground(frame, column + 1, row), 12) << kinds[i].what << " stays out of the next cell";
+    }
   }
   // No two kinds look alike: a good part of their cells differs plainly (7 and 8 differ by their
   // colours, tested below; the two conveyors are one block whose chevrons point either way).
@@ -84,20 +87,26 @@ TEST_F(MapRenderTest, EveryBlockKindDrawsInItsOwnCell) {
 }
 
 TEST_F(MapRenderTest, TheStylePicksTheCubesPatternAndThePaletteTintsIt) {
-  // Colour index 0 is palette 15 (a green) and 1 palette 0 (a blue).
+  // Each style's material has colours of its own, which the palette colour multiplies: under
+  // colour index 0 (palette 15, a green) and 1 (palette 0, a blue) a block shows its colours under
+  // the near white palette 25 scaled channel by channel.
   const std::vector<std::string> rows = {"#######", "#.#.%.#", "#######"};
+  const Rgb kGreen{97, 157, 55}, kBlue{46, 46, 213};
+  constexpr int kWhite = 233;
   std::vector<Image> styles;
   for (u32 style : {0u, 3u, 5u}) {
+    SCOPED_TRACE("style " + std::to_string(style));
+    ASSERT_EQ(Build("mode story\ncolours 25 25 3 4\nstyle " + std::to_string(style) + "\n" + kPlain, rows), 0u);
+    Look(0, 0, 4);
+    const Rgb own = Mean(Frame("style-" + std::to_string(style) + "-white"), 2, 1);
     ASSERT_EQ(Build("mode story\ncolours 15 0 3 4\nstyle " + std::to_string(style) + "\n" + kPlain, rows), 0u);
     Look(0, 0, 4);
     styles.push_back(Frame("style-" + std::to_string(style)));
-  }
-  for (const Image& frame : styles) {
-    const Rgb green = Mean(frame, 2, 1), blue = Mean(frame, 4, 1);
-    EXPECT_GT(green.g, green.r + 20) << green;
-    EXPECT_GT(green.g, green.b + 20) << green;
-    EXPECT_GT(blue.b, blue.r + 60) << blue;
-    EXPECT_GT(blue.b, blue.g + 60) << blue;
+    auto scaled = [&](Rgb tint) {
+      return Rgb{own.r * tint.r / kWhite, own.g * tint.g / kWhite, own.b * tint.b / kWhite};
+    };
+    EXPECT_LT(Distance(Mean(styles.back(), 2, 1), scaled(kGreen)), 24) << Mean(styles.back(), 2, 1) << " " << own;
+    EXPECT_LT(Distance(Mean(styles.back(), 4, 1), scaled(kBlue)), 24) << Mean(styles.back(), 4, 1) << " " << own;
   }
   // Each style has a pattern of its own: the same cell differs pixel by pixel between styles.
   auto differing = [&](const Image& a, const Image& b) {
@@ -109,6 +118,41 @@ TEST_F(MapRenderTest, TheStylePicksTheCubesPatternAndThePaletteTintsIt) {
   EXPECT_GT(differing(styles[0], styles[1]), 30);
   EXPECT_GT(differing(styles[0], styles[2]), 30);
   EXPECT_GT(differing(styles[1], styles[2]), 30);
+}
+
+TEST_F(MapRenderTest, ABlocksTopAndItsRightFaceShowOnlyOnItsOpenSides) {
+  // Two rows of two blocks on a floor: the top rises from the upper row into the open cells above
+  // it, the outline of the right face shows on the right column only, and inside the wall the
+  // blocks join without either: each shows the same body.
+  ASSERT_EQ(Build("mode story\ncolours 25 25 3 4\n" + kPlain,
+                  {"#######", "#.....#", "#.##..#", "#.##..#", "#######"}),
+            0u);
+  Look(0, 0, 4);
+  const Image frame = Frame("open-sides");
+  // The share of samples of a part of two cells that differ plainly (a pixel's rounding moves a
+  // sharp edge of the texture by one pixel between two cells).
+  auto differing = [&](i32 c0, i32 r0, i32 c1, i32 r1, f32 x0, f32 x1, f32 y0, f32 y1) {
+    int n = 0, total = 0;
+    for (f32 fy = y0; fy < y1; fy += 0.04f)
+      for (f32 fx = x0; fx < x1; fx += 0.04f, ++total)
+        n += Distance(At(frame, f32(c0) + fx, f32(r0) + fy), At(frame, f32(c1) + fx, f32(r1) + fy)) > 80;
+    return f32(n) / f32(total);
+  };
+  // Above the blocks the top shows in the bottom of the open cell; above the open floor nothing.
+  EXPECT_GT(differing(2, 1, 4, 1, 0.1f, 0.9f, 0.86f, 0.99f), 0.5f) << "the top of an open block";
+  EXPECT_EQ(differing(2, 1, 1, 1, 0.1f, 0.9f, 0.02f, 0.5f), 0.0f) << "the top stays low";
+  // The wall's cells look alike: no top inside the wall, no outline between the columns.
+  EXPECT_LT(differing(2, 2, 2, 3, 0.02f, 0.98f, 0.02f, 0.98f), 0.05f) << "the lower row's top under the upper row";
+  EXPECT_LT(differing(2, 2, 3, 2, 0.02f, 0.9f, 0.02f, 0.98f), 0.05f) << "the columns' bodies";
+  // The right face's outline: dark along the right column's right edge, not along the left one's.
+  int dark = 0, darkInside = 0;
+  for (f32 fy = 0.1f; fy < 0.9f; fy += 0.1f) {
+    const Rgb edge = At(frame, 3.985f, 2 + fy), inside = At(frame, 2.985f, 2 + fy);
+    dark += edge.r + edge.g + edge.b < 150;
+    darkInside += inside.r + inside.g + inside.b < 150;
+  }
+  EXPECT_GE(dark, 7) << "the open right face is outlined";
+  EXPECT_EQ(darkInside, 0) << "no outline between two blocks";
 }
 
 TEST_F(MapRenderTest, ObjectsDrawBetweenTheBlocksUnderTheOverlayAndTheForeground) {
@@ -143,18 +187,25 @@ TEST_F(MapRenderTest, ObjectsDrawBetweenTheBlocksUnderTheOverlayAndTheForeground
 
 TEST_F(MapRenderTest, WaterRunsDrawSwimmersBetweenBodyAndSurface) {
   // Seventeen water cells in a row: the k-th shows water instance (q + k) mod 15, so the run starts
-  // over at its sixteenth cell.
-  ASSERT_EQ(Build("mode story\ncolours 1 2 3 4\n" + kPlain,
+  // over at its sixteenth cell. The pale style of ice lets the swimmer (a tinted cube) show its red.
+  ASSERT_EQ(Build("mode story\nstyle 3\ncolours 1 2 3 4\n" + kPlain,
                   {"####################", "#..................#", "#.WWWWWWWWWWWWWWWWW#", "####################"}),
             0u);
   // A swimmer whose part in the water is red and who shows nothing above it.
   auto* swimmer = new Marker(m_Game, 4, 2, 0x0000FFFFu, 1, m_Map->GetDepthAt(4, 2), 1u << 3);
   const Image frame = Frame("water-run");
+  // The water between its surface and the top of the floor under the pool, which rises into the
+  // water's lower part.
   auto cell = [&](i32 column) {
     std::vector<Rgb> pixels;
-    for (f32 fy = 0.05f; fy < 1; fy += 0.1f)
+    for (f32 fy = 0.25f; fy < 0.56f; fy += 0.1f)
       for (f32 fx = 0.05f; fx < 1; fx += 0.1f) pixels.push_back(At(frame, f32(column) + fx, 2 + fy));
     return pixels;
+  };
+  auto upper = [&](i32 column) {
+    int r0 = 0, g0 = 0, b0 = 0, n = 0;
+    for (const Rgb& c : cell(column)) r0 += c.r, g0 += c.g, b0 += c.b, ++n;
+    return Rgb{r0 / n, g0 / n, b0 / n};
   };
   EXPECT_EQ(cell(2), cell(17)) << "the sixteenth cell shows the first cell's instance";
   EXPECT_NE(cell(2), cell(3)) << "neighbours show different instances";
@@ -167,8 +218,8 @@ TEST_F(MapRenderTest, WaterRunsDrawSwimmersBetweenBodyAndSurface) {
   EXPECT_FLOAT_EQ(swimmer->m_Draws[1].depth, m_Map->GetDepthAt(18, 2) - 10.0f * 2 - 1638.4f);
   // The swimmer shows through the water in front of it: redder than the water beside it, bluer
   // than it is.
-  const Rgb seen = Mean(frame, 4, 2), water = Mean(frame, 6, 2);
-  EXPECT_GT(seen.r, water.r + 60) << seen << " " << water;
+  const Rgb seen = upper(4), water = upper(6);
+  EXPECT_GT(seen.r, water.r + 30) << seen << " " << water;
   EXPECT_GT(seen.b, 40) << "the water covers the swimmer: " << seen;
 }
 
