@@ -17,6 +17,8 @@
 #include "Nodes/AudioNode.h"
 #include "Nodes/SubTitlesNode.h"
 #include "Pieces/AssetFactory.h"
+#include "Pieces/Hud/ActNameSignPiece.h"
+#include "Pieces/Hud/GemCounterPiece.h"
 #include "Pieces/Menus/MainMenuPiece.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
@@ -60,6 +62,23 @@ u32 White(const Image& frame, f32 x0, f32 y0, f32 x1, f32 y1) {
       n += p[0] > 230 && p[1] > 230 && p[2] > 230;
     }
   return n;
+}
+
+// The view rectangle that holds every pixel that is not the black clear colour.
+struct Extent {
+  f32 x0 = 10, y0 = 10, x1 = -10, y1 = -10;
+  bool Meets(const Extent& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Extent InkExtent(const Image& frame) {
+  Extent e;
+  for (u32 y = 0; y < kHeight; ++y)
+    for (u32 x = 0; x < kWidth; ++x) {
+      const u8* p = frame.At(x, y);
+      if (p[0] + p[1] + p[2] <= 30) continue;
+      const f32 vx = (f32(x) - f32(kWidth) / 2) / (f32(kHeight) / 2), vy = (f32(kHeight) / 2 - f32(y)) / (f32(kHeight) / 2);
+      e.x0 = std::min(e.x0, vx), e.x1 = std::max(e.x1, vx), e.y0 = std::min(e.y0, vy), e.y1 = std::max(e.y1, vy);
+    }
+  return e;
 }
 
 }  // namespace
@@ -165,6 +184,64 @@ TEST_F(MenuFramebufferTest, MenuPiecesDrawOnTheGeneratedData) {
   EXPECT_GT(Inked(message, -0.5f, -0.3f, 0.5f, 0.3f), 1000u);
   EXPECT_GT(White(message, -0.3f, 0.05f, 0.4f, 0.25f), 50u);
   Keep(message, "MessageBox");
+}
+
+// The cinema page's header is written across the board's top (its letters between y 0.69 and 0.9):
+// no poster reaches into that band, whatever poster is chosen, so each row of it shows only the
+// board.
+TEST_F(MenuFramebufferTest, TheCinemaPostersLeaveTheHeaderItsBand) {
+  auto cinema = Load<MenuCinemaPiece>("Menu_Cinema");
+  for (u32 chosen : {0u, 1u, 5u}) {
+    SetFrame(*cinema, "kMainClip", chosen);
+    const Image page = Frame([&] { cinema->Draw(-945000); });
+    EXPECT_GT(Inked(page, -0.6f, 0.27f, 0.6f, 0.6f), 10000u) << "the two posters under the header";
+    u32 off = 0;
+    for (u32 y = Py(0.9f); y < Py(0.69f); ++y) {
+      const u8* left = page.At(Px(-0.7f), y);
+      for (u32 x = Px(-0.7f); x < Px(0.7f); ++x) {
+        const u8* p = page.At(x, y);
+        off += std::abs(p[0] - left[0]) + std::abs(p[1] - left[1]) + std::abs(p[2] - left[2]) > 12;
+      }
+    }
+    EXPECT_EQ(off, 0u) << "poster " << chosen << " chosen";
+    Keep(page, "Cinema");
+  }
+}
+
+// What a story level shows at the top of the screen stands apart: the gem counter with its exit
+// sign out and the act sign at rest in the top band, over the lobby doors' previews (whose tops
+// come up to y 0.76); under them the subtitles' box at its widest and the pause menu's level name.
+TEST_F(MenuFramebufferTest, TheHudsPiecesAtTheTopOfTheScreenKeepApart) {
+  auto gems = Load<GemCounterPiece>("GemCounter");
+  auto sign = Load<ActNameSignPiece>("ActNameSigns");
+  gems->SetGemCount(3);
+  gems->ShowExit(1);
+  for (int i = 0; i < 90; ++i) gems->Update(1.0f / 30);
+  const Extent counter = InkExtent(Frame([&] { gems->DrawAt(0, 0.7f, g_ScreenCamera, false, -935000, 0xFFFFFFFF, 0, 0); }));
+  std::vector<std::pair<const char*, Extent>> signs;
+  for (u32 act : {0u, 9u, 11u}) {  // an act, the finale and the encore
+    sign->SetAct(act);
+    sign->StartIn();
+    for (int i = 0; i < 200 && !sign->IsInDone(); ++i) sign->Update(1.0f / 30);
+    EXPECT_TRUE(sign->IsInDone());
+    signs.emplace_back("the act sign", InkExtent(Frame([&] { sign->DrawAt(0, 0, g_ScreenCamera, false, -935000, 0xFFFFFFFF, 0, 0); })));
+  }
+  Matrix box;
+  box.SetTranslation(0, 0.75f, 0);
+  box.m[0][0] = 1.7f;
+  const Extent subtitles = InkExtent(Frame([&] { m_Box->Draw(box, g_ScreenCamera, false, -967000, 0xFFFFFFFF, 0, 0); }));
+  const Extent name = InkExtent(Frame([&] {
+    m_Fonts->DrawFontText(0, 0.7f, 1.5f, 1.5f, 0, 0xFFFFFFFFu, u"Wiederholungstaeter", 2, -960000);
+  }));
+  EXPECT_GT(counter.y0, 0.78f) << "the gem counter over the previews";
+  EXPECT_FALSE(counter.Meets(subtitles));
+  EXPECT_FALSE(counter.Meets(name));
+  for (const auto& [what, extent] : signs) {
+    EXPECT_GT(extent.y0, 0.78f) << what << " over the previews";
+    EXPECT_FALSE(extent.Meets(counter)) << what;
+    EXPECT_FALSE(extent.Meets(subtitles)) << what;
+    EXPECT_FALSE(extent.Meets(name)) << what;
+  }
 }
 
 TEST_F(MenuFramebufferTest, ScoreScreenPiecesDrawOnTheGeneratedData) {

@@ -17,6 +17,7 @@ constexpr u32 kStuckFrames = 80;    // frames on one node of the path before it 
 constexpr u32 kReplanFrames = 45;   // a path followed this long is planned again from the ground
 constexpr u32 kAirbornePlan = 20;   // frames off the ground (swimming, sliding) before planning there
 constexpr u32 kStallFrames = 16;    // frames walking on the ground without getting on before it jumps
+constexpr u32 kDismountFrames = 60; // the longest hop off a horse the arrow is held through
 
 bool IsHolder(u8 block) { return block >= 29 && block <= 32; }
 bool IsLooseGem(u8 block) { return block == 129 || block == 131 || block == 132; }
@@ -44,7 +45,8 @@ void Autopilot::Restart() {
   m_LeftLockOut = m_RightLockOut = 0;
   m_Goal = m_Target = Goal{};
   m_FramesOnGoal = m_FramesFollowing = m_FramesAirborne = m_FramesStalled = 0;
-  m_WeaponCoolDown = m_FramesPlanless = 0;
+  m_WeaponCoolDown = m_FramesPlanless = m_DismountFrames = 0;
+  m_Mounted = false;
   m_Dropped.clear();
   m_AimText.clear();
 }
@@ -209,13 +211,44 @@ PilotKeys Autopilot::WalkTo(GameNode* game, LivePlayerNode* player, i32 column, 
 PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
   if (!Observe(game, player)) return {};
   m_FramesPlanless = m_NodeCount != 0 || !m_OnGround ? 0 : m_FramesPlanless + 1;
-  // A horse met on the way is got off again (the jump): a level is played on foot.
+  // A horse met on the way is got off again (the jump): a level is played on foot. A person jumps
+  // off to the side the way goes on, and holds that arrow through the hop: a hop straight up lands
+  // on the horse's back again, which mounts it again.
   if (player->IsOnHorse()) {
+    if (!m_Mounted) {
+      // The side is taken from the way followed when the horse was met (the next cell of it off the
+      // horse's column), else from the goal, else from the facing.
+      m_Mounted = true;
+      const i32 here = i32(m_X);
+      i32 toward = -1;
+      for (u32 i = m_CurNode; i < m_NodeCount && toward < 0; ++i)
+        if (i32(m_Path[i].column) != here) toward = i32(m_Path[i].column);
+      if (toward < 0) toward = m_Goal.column >= 0 ? m_Goal.column : m_Target.column;
+      m_DismountLeft = toward >= 0 ? f32(toward) + 0.5f < m_X : !player->IsFacingRight();
+    }
     m_Keys = PilotKeys{};
     m_Keys.jump = !m_Previous.jump;
+    if (m_Keys.jump) {
+      m_DismountFrames = kDismountFrames;
+      m_Keys.left = m_DismountLeft;
+      m_Keys.right = !m_DismountLeft;
+    }
     m_Previous = m_Keys;
     PathFollower::Reset();
     return m_Keys;
+  }
+  m_Mounted = false;
+  if (m_DismountFrames > 0) {
+    --m_DismountFrames;
+    if (m_OnGround && m_DismountFrames < kDismountFrames - 2) {
+      m_DismountFrames = 0;
+    } else {
+      m_Keys = PilotKeys{};
+      m_Keys.left = m_DismountLeft;
+      m_Keys.right = !m_DismountLeft;
+      m_Previous = m_Keys;
+      return m_Keys;
+    }
   }
   const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
   const u8 aimed = m_Target.column >= 0 ? m_Map->GetBlock(m_Target.column, m_Target.row) : 0;

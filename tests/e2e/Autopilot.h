@@ -86,6 +86,9 @@ class Autopilot : public PathFollower {
   Goal m_Target;  // the pickup touched from there (none while making for an exit or a cell)
   u32 m_FramesOnGoal = 0, m_FramesFollowing = 0, m_FramesAirborne = 0, m_FramesStalled = 0;
   u32 m_WeaponCoolDown = 0, m_FramesPlanless = 0;
+  u32 m_DismountFrames = 0;     // frames of the hop off a horse still to steer
+  bool m_DismountLeft = false;  // the side it jumps off to
+  bool m_Mounted = false;       // on a horse in the last frame
   std::set<std::pair<i32, i32>> m_Dropped;  // loose gems given up
   std::string m_AimText;
   u32 m_Plans = 0, m_GivenUp = 0;

@@ -29,11 +29,11 @@ struct ProgramOptions {
   u32 frameLimit = 30000;            // the run ends after this many frames
   u32 seed = 1;                      // the stepped-frame mode's seed
   u32 pads = 0;                      // virtual pads plugged in first: they take controller slots 0..
-  std::vector<std::string> args;     // further command-line options
+  std::vector<std::string> args{};   // further command-line options
   // Writes what the run needs into the player's folder (settings, saves) before the program starts.
-  std::function<void(const std::filesystem::path& home)> prepare;
+  std::function<void(const std::filesystem::path& home)> prepare{};
   // Called every frame, busy or not, before the plan (for a run's own log lines).
-  std::function<void(u32 frame)> watch;
+  std::function<void(u32 frame)> watch{};
 };
 
 class ProgramDriver {

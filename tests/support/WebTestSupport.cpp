@@ -77,7 +77,7 @@ std::string LocalHttpServer::Host() const { return "127.0.0.1:" + std::to_string
 
 void LocalHttpServer::Serve(const std::string& path, int status, std::vector<u8> body) {
   std::lock_guard<std::mutex> lock(m_Lock);
-  m_Fixtures[path] = Fixture{status, std::move(body)};
+  m_Fixtures[path] = Fixture{status, std::move(body), {}};
 }
 
 void LocalHttpServer::Serve(const std::string& path, int status, const std::string& body) {

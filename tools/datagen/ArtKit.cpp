@@ -673,6 +673,42 @@ std::vector<u8> Canvas::Pixels() {
   return out;
 }
 
+void Jewel(Canvas& c, f32 cx, f32 cy, f32 size, u32 colour, f32 lines) {
+  const f32 s = size / 2;
+  auto P = [&](f32 x, f32 y) { return std::pair<f32, f32>{cx + x * s, cy + y * s}; };
+  // The crown (upper band) in two light facets, the pavilion (the point) in two darker ones.
+  c.Polygon({P(-0.9f, 0.3f), P(-0.5f, 0.78f), P(0.5f, 0.78f), P(0.9f, 0.3f), P(0, -0.9f)});
+  c.Fill(Darker(colour, 0.12f));
+  c.Polygon({P(-0.5f, 0.78f), P(0.5f, 0.78f), P(0.3f, 0.3f), P(-0.3f, 0.3f)});
+  c.Fill(Lighter(colour, 0.45f));
+  c.Polygon({P(-0.9f, 0.3f), P(-0.5f, 0.78f), P(-0.3f, 0.3f)});
+  c.Fill(Lighter(colour, 0.2f));
+  c.Polygon({P(0.9f, 0.3f), P(0.5f, 0.78f), P(0.3f, 0.3f)});
+  c.Fill(colour);
+  c.Polygon({P(-0.3f, 0.3f), P(0.3f, 0.3f), P(0, -0.9f)});
+  c.Fill(Lighter(colour, 0.1f));
+  c.Polygon({P(0.3f, 0.3f), P(0.9f, 0.3f), P(0, -0.9f)});
+  c.Fill(Darker(colour, 0.28f));
+  cairo_t* cr = c.Cr();
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - 0.9f * s, cy + 0.3f * s);
+  cairo_line_to(cr, cx + 0.9f * s, cy + 0.3f * s);
+  c.Stroke(Darker(colour, 0.45f), lines * 0.6f, 0.8f);
+  c.Polygon({P(-0.9f, 0.3f), P(-0.5f, 0.78f), P(0.5f, 0.78f), P(0.9f, 0.3f), P(0, -0.9f)});
+  c.Stroke(kInk, lines);
+  cairo_new_path(cr);
+  Glint(c, cx - 0.25f * s, cy + 0.55f * s, 0.32f * s, 0xFFFFFF, lines * 0.5f);
+}
+
+void Glint(Canvas& c, f32 cx, f32 cy, f32 r, u32 colour, f32 lines) {
+  const f32 w = r * 0.26f;
+  c.Polygon({{cx, cy + r}, {cx + w, cy + w}, {cx + r, cy}, {cx + w, cy - w}, {cx, cy - r}, {cx - w, cy - w}, {cx - r, cy},
+             {cx - w, cy + w}});
+  if (lines > 0) c.FillAndStroke(colour, kInk, lines);
+  else c.Fill(colour);
+  cairo_new_path(c.Cr());
+}
+
 std::vector<u8> Paint(u32 pw, u32 ph, f32 w, f32 h, f32 screenPixelsPerUnit, const Painter& painter) {
   Canvas canvas(pw, ph, w, h, screenPixelsPerUnit);
   if (painter) painter(canvas);

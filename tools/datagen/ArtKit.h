@@ -111,6 +111,13 @@ class Canvas {
   cairo_t* m_Cr = nullptr;
 };
 
+// ---- Materials of the figures and pickups ----
+// A cut jewel `size` across centred at (cx, cy): a light table facet over darker pavilion facets in
+// its colour, a thin ink outline of `lines` and a glint, so that the colour reads even when small.
+void Jewel(Canvas& c, f32 cx, f32 cy, f32 size, u32 colour, f32 lines = 0.7f);
+// A four-pointed glint of radius r (the shine on pickups and the sparkles of effects).
+void Glint(Canvas& c, f32 cx, f32 cy, f32 r, u32 colour = 0xFFFFFF, f32 lines = 0.5f);
+
 // Draws a picture of pixel size (pw, ph) over (w, h) world units with the painter.
 using Painter = std::function<void(Canvas&)>;
 std::vector<u8> Paint(u32 pw, u32 ph, f32 w, f32 h, f32 screenPixelsPerUnit, const Painter& painter);

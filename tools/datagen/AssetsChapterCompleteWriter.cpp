@@ -1,13 +1,16 @@
 // The look of the chapter-complete cinematic (Cinematic_Boss1), which the chapter score screen plays
 // for three seconds between the tally and the chapter's movie. It is drawn through the screen camera
 // at scale 1.5, so the whole 16:9 view is 2.37 x 1.33 of its units (y up, the view's centre at the
-// origin).
+// origin). Every chapter ends in a boss hall with the blob boss in it, and one cinematic serves them
+// all (the screen plays it for any chapter), so it shows that hall and that boss.
 //
-// The boss hall by night, its moon in the arched window, the chapter's cup on a plinth with sparkles
-// going round it; two players cheer and hop in the light from the window; a gold
-// ribbon drops in from the top with the word of kLangCompleteClip ("Complete!" in the player's
-// language, one frame per language) and confetti bursts from the two lower corners and flutters down.
-// kMainClip (90 frames, once) times it all; the cheering figures loop on their own.
+// The boss hall by night, its moon in the arched window; the blob boss lies beaten, squashed flat in
+// its puddle with spiral eyes and stars going round it, and one player stands on top of it cheering,
+// bouncing it flatter at each hop, while a second player cheers beside it in the light from the
+// window; a gold ribbon drops in from the top with the word of kLangCompleteClip ("Complete!" in the
+// player's language, one frame per language) and confetti bursts from the two lower corners and
+// flutters down. kMainClip (90 frames, once) times it all; the cheering figures and the squashed
+// blob loop on their own, in step.
 #include <cairo.h>
 
 #include <cmath>
@@ -32,8 +35,10 @@ using look::InView;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kScale = 1.5f;
 constexpr f32 kViewW = 32.0f / 9.0f / kScale, kViewH = 2.0f / kScale;
-constexpr f32 kFloorY = -0.36f;  // where the figures and the cup stand
-constexpr f32 kCupX = -0.66f;
+constexpr f32 kFloorY = -0.36f;  // where the figures and the boss lie and stand
+constexpr f32 kBossX = -0.58f;
+constexpr f32 kBossSize = 4.0f;  // the blob's size against the levels'
+constexpr u16 kHopFrames = 20;   // one hop of the cheering players, and one bounce of the blob
 constexpr u32 kStone = 0x59608A, kGold = 0xF2C23A;
 constexpr u16 kBurstFrame = 8;   // the confetti and the ribbon's landing
 constexpr u16 kDropFrames = 14;  // the ribbon's fall
@@ -130,36 +135,51 @@ void DrawHall(Canvas& c) {
   c.Fill(0xFFF4D8, 0.16f);
 }
 
-// The chapter's cup on a stone plinth set with the three gems of a level, its base on the origin.
-void DrawCup(Canvas& c) {
-  c.RoundRect(0, 0.06f, 0.26f, 0.12f, 0.015f);
-  c.FillVertical(art::Lighter(art::kSlate, 0.2f), art::Darker(art::kSlate, 0.3f));
-  c.Stroke(art::kInk, 1);
-  c.RoundRect(0, 0.13f, 0.3f, 0.03f, 0.01f);
-  c.FillAndStroke(art::Darker(art::kSlate, 0.15f));
-  c.DrawSign(art::Sign::Trophy, 0, 0.255f, 0.22f, kGold);
-  // A shine down the cup's bowl.
-  c.RoundRect(-0.045f, 0.29f, 0.018f, 0.07f, 0.009f);
-  c.Fill(0xFFFFFF, 0.55f);
-  const u32 gems[] = {art::kCoral, art::kSky, art::kLeaf};
-  for (int i = 0; i < 3; ++i) c.DrawSign(art::Sign::Gem, -0.075f + 0.075f * f32(i), 0.06f, 0.06f, gems[i]);
-}
-
 // ---- The parts ----
 
-void Shine(AnimAssetSpec* desc, const std::string& name, u32 i) {
-  look::Part(desc, name, "kMainClip", look::Frames(0, 90), 0, 0, 0.06f, 0.06f,
-             [i](Canvas& c) { c.DrawSign(art::Sign::Star, 0, 0, 0.045f, i % 2 ? kGold : art::kCream); });
+// How far a hop has the players off the floor at a main frame (0 on landing, 1 at the top).
+f32 Hop(u16 f, f32 phase) { return std::fabs(std::sin(kPi * (f32(f) / kHopFrames + phase))); }
+
+// How flat the blob is pressed at a frame of its bounce: flattest as the player on it lands.
+f32 Squash(u16 f) { return 0.4f + 0.35f * std::pow(1 - Hop(f, 0), 3.0f); }
+
+// The beaten blob, one picture per frame of its bounce, looping; its puddle on the floor.
+void Boss(AnimAssetSpec* desc) {
+  constexpr f32 kW = 0.9f, kH = 0.44f, kBase = -0.18f;  // the puddle's place in the pictures
+  look::Add(desc, "kBeatenBossClip");
+  std::vector<ClipArt> pictures;
+  for (u16 f = 0; f < kHopFrames; ++f)
+    pictures.push_back([f](Canvas& c) {
+      cairo_save(c.Cr());
+      cairo_translate(c.Cr(), 0, kBase);
+      DrawBeatenBlob(c, kBossSize, 1.0f, Squash(f), f32(f) * 2 * kPi / kHopFrames);
+      cairo_restore(c.Cr());
+    });
+  look::FramePictures(desc, "kBeatenBossClip", 0, 0, kW, kH, pictures);
+  AnimClipSpec* boss = Find(desc, "kBeatenBossClip");
+  boss->frames = kHopFrames;
+  boss->playing = boss->loop = true;
+  look::ShowOn(desc, "kBeatenBossClip", "kMainClip", look::Frames(0, 90));
+  boss = Find(desc, "kBeatenBossClip");
+  for (u16 f = 0; f < 90; ++f) boss->shownAt.emplace_back(kBossX, kFloorY - kBase);
+}
+
+// A dizzy star going round the beaten blob, on a tilted ellipse about its top.
+void DizzyStar(AnimAssetSpec* desc, const std::string& name, u32 i) {
+  look::Part(desc, name, "kMainClip", look::Frames(0, 90), 0, 0, 0.07f, 0.07f,
+             [i](Canvas& c) { c.DrawSign(art::Sign::Star, 0, 0, 0.05f, i % 2 ? kGold : art::kCream); });
   AnimClipSpec* star = Find(desc, name);
-  // Round and round the cup, on a tilted ellipse.
+  const f32 top = kFloorY + BeatenBlobHeight(kBossSize, Squash(0));
   for (u16 f = 0; f < 90; ++f) {
-    const f32 a = f32(f) * 2 * kPi / 45 + f32(i) * 2 * kPi / 3;
-    star->shownAt.emplace_back(kCupX + 0.2f * std::cos(a), kFloorY + 0.27f + 0.08f * std::sin(a) + 0.04f * std::cos(a));
+    const f32 a = f32(f) * 2 * kPi / 40 + f32(i) * 2 * kPi / 3;
+    star->shownAt.emplace_back(kBossX + 0.3f * std::cos(a), top - 0.02f + 0.05f * std::sin(a) + 0.03f * std::cos(a));
   }
 }
 
 // A cheering player: its own looping clip of the cheer's pictures, hopping in place on the main clip.
-void Hero(AnimAssetSpec* desc, const std::string& name, f32 x, u32 head, u32 face, u32 tint, f32 phase) {
+// `floor(f)` is what it stands on at main frame f.
+void Hero(AnimAssetSpec* desc, const std::string& name, f32 x, u32 head, u32 face, u32 tint, f32 phase,
+          const std::function<f32(u16)>& floor) {
   constexpr u16 kCheerFrames = 16;
   constexpr f32 kSize = 2.0f;  // the puppet's units to the view's: about a third of its height
   look::Add(desc, name);
@@ -182,10 +202,7 @@ void Hero(AnimAssetSpec* desc, const std::string& name, f32 x, u32 head, u32 fac
   std::vector<u16> frames = look::Frames(0, 90);
   look::ShowOn(desc, name, "kMainClip", frames);
   hero = Find(desc, name);
-  for (u16 f = 0; f < 90; ++f) {
-    const f32 hop = std::fabs(std::sin(kPi * (f32(f) / 20 + phase)));
-    hero->shownAt.emplace_back(x, kFloorY + 0.22f + 0.1f * hop);
-  }
+  for (u16 f = 0; f < 90; ++f) hero->shownAt.emplace_back(x, floor(f) + 0.22f + 0.1f * Hop(f, phase));
 }
 
 // Where the ribbon hangs in a frame: it falls from over the view and settles with a small bounce.
@@ -273,18 +290,14 @@ bool DescribeChapterCompleteAsset(AnimAssetSpec* desc, const ArtTexts& texts) {
   if (!main || main->frames < 90 || !Find(desc, lang)) return false;
   look::DrawnAt(desc, kScale);
   desc->width = kViewW, desc->height = kViewH;
-  // The hall and the cup first, under everything the main clip moves.
+  // The hall and the boss first, under everything the main clip moves.
   look::Part(desc, "kHallClip", "kMainClip", {}, 0, 0, kViewW, kViewH, DrawHall);
-  look::Part(desc, "kCupClip", "kMainClip", {}, kCupX, kFloorY + 0.2f, 0.4f, 0.44f,
-             InView(kCupX, kFloorY + 0.2f, [](Canvas& c) {
-               cairo_save(c.Cr());
-               cairo_translate(c.Cr(), kCupX, kFloorY);
-               DrawCup(c);
-               cairo_restore(c.Cr());
-             }));
-  for (u32 i = 0; i < 3; ++i) Shine(desc, "kCupSparkle" + std::to_string(i + 1) + "Clip", i);
-  Hero(desc, "kHeroOneClip", -0.14f, 0, 13, 0xF08A4B, 0.0f);
-  Hero(desc, "kHeroTwoClip", 0.36f, 2, 31, 0x5DA9E9, 0.5f);
+  Boss(desc);
+  // The player on the blob stands on its top, which sinks as the blob is pressed flatter.
+  Hero(desc, "kHeroOneClip", kBossX, 0, 13, 0xF08A4B, 0.0f,
+       [](u16 f) { return kFloorY + BeatenBlobHeight(kBossSize, Squash(f % kHopFrames)) - 0.025f; });
+  for (u32 i = 0; i < 3; ++i) DizzyStar(desc, "kDizzyStar" + std::to_string(i + 1) + "Clip", i);
+  Hero(desc, "kHeroTwoClip", 0.3f, 2, 31, 0x5DA9E9, 0.5f, [](u16) { return kFloorY; });
   Ribbon(desc, lang, texts);
   Confetti(desc);
   return true;

@@ -566,7 +566,24 @@ void DescribeGoldCoin(AnimAssetSpec* d) {
     turn->playing = turn->loop = true;
   }
   Animate(d, idle, 0, 0, kCellW, kCellH, false, [s](Canvas& c, f32 t) {
-    Coin(c, 0, 0, s * (0.25f + 0.75f * std::fabs(std::cos(t * kPi))), s);
+    const f32 face = std::fabs(std::cos(t * kPi));
+    Coin(c, 0, 0, s * (0.25f + 0.75f * face), s);
+    // A glint crosses the face as it turns to the light, and a star winks off its rim.
+    if (face > 0.6f) {
+      Faded(c, (face - 0.6f) / 0.4f * 0.8f, [&] {
+        cairo_save(c.Cr());
+        c.Ellipse(0, 0, s * face * 0.95f, s * 0.95f);
+        cairo_clip(c.Cr());
+        cairo_new_path(c.Cr());
+        const f32 x = s * (std::sin(t * kPi * 2) * 0.4f);
+        c.Polygon({{x - s * 0.3f, -s * 0.6f}, {x - s * 0.1f, -s * 0.6f}, {x + s * 0.3f, s * 0.6f}, {x + s * 0.1f, s * 0.6f}});
+        c.Fill(0xFFFFFF, 0.8f);
+        cairo_restore(c.Cr());
+        cairo_new_path(c.Cr());
+      });
+    }
+    const f32 wink = std::sin(std::fmod(t * 2, 1.0f) * kPi);
+    if (wink > 0.3f) Twinkle(c, s * 0.42f, s * 0.4f, s * 0.32f * wink, 0xFFFFFF);
   });
   look::ShowOn(d, idle, "kMainCoin", {0}, 0, s * 0.5f);
   for (int k = 0; k < 2; ++k) {
@@ -600,6 +617,339 @@ void DescribeTeamStart(AnimAssetSpec* d) {
   }));
 }
 
+// ---- The bursts the game spawns about players, creatures and shots ----
+// Each is one clip that plays once about the point it is spawned at (a player's point is its feet)
+// and ends empty; those drawn light take the colour the game gives them (a team's, the map's tint).
+
+// Drops thrown up and out from (0, y0) by a splash, falling back: `count` of them, each its own arc.
+void Droplets(Canvas& c, f32 t, u32 seed, int count, f32 y0, f32 spread, f32 rise, f32 size, u32 colour, u32 shine) {
+  for (int k = 0; k < count; ++k) {
+    const f32 dir = (Scatter(seed, u32(k)) - 0.5f) * 2;
+    const f32 speed = 0.6f + 0.4f * Scatter(seed, u32(k) + 20);
+    const f32 x = dir * spread * t * speed, y = y0 + rise * speed * (1.4f * t - 1.6f * t * t);
+    const f32 r = size * (0.6f + 0.4f * Scatter(seed, u32(k) + 40)) * (1 - 0.5f * t);
+    // A drop: round below, pointed the way it flies.
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -dir * 0.6f);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, r * 1.6f);
+    cairo_curve_to(cr, r * 0.9f, r * 0.2f, r * 0.9f, -r, 0, -r);
+    cairo_curve_to(cr, -r * 0.9f, -r, -r * 0.9f, r * 0.2f, 0, r * 1.6f);
+    c.FillAndStroke(colour, art::kInk, 0.6f);
+    c.Ellipse(-r * 0.3f, 0, r * 0.35f, r * 0.45f);
+    c.Fill(shine, 0.9f);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+  }
+}
+
+// A soft puff of `r` at (x, y): a light body, a darker lower edge and an outline.
+void Puff(Canvas& c, f32 x, f32 y, f32 r, u32 colour, f32 alpha) {
+  Faded(c, alpha, [&] {
+    for (int k = 0; k < 4; ++k) {
+      const f32 a = f32(k) * kPi / 2 + 0.4f;
+      c.Ellipse(x + r * 0.45f * std::cos(a), y + r * 0.35f * std::sin(a), r * 1.1f, r);
+      c.FillVertical(art::Lighter(colour, 0.35f), colour);
+      c.Stroke(art::Darker(colour, 0.45f), 0.7f);
+      cairo_new_path(c.Cr());
+    }
+  });
+}
+
+void DescribeBursts(AnimAssetSpec* d, const std::string& n) {
+  SetWorld(d);
+  const f32 body = kCellH * 0.5f;  // a player's middle over its point
+  if (n == "SmackFXPiece") {
+    // A hit: a jagged white star with an amber heart bursting out, lines flying off it.
+    Animate(d, "kArrayClip", 0, 0, kCellW * 2.4f, kCellH * 2.6f, true, [](Canvas& c, f32 t) {
+      const f32 grow = std::min(1.0f, t * 3), r = kCellH * (0.45f + 0.35f * grow);
+      Faded(c, t < 0.6f ? 1.0f : (1 - t) / 0.4f, [&] {
+        std::vector<std::pair<f32, f32>> star;
+        for (int k = 0; k < 16; ++k) {
+          const f32 a = f32(k) * kPi / 8 + 0.2f, rr = k % 2 ? r * 0.5f : r * (0.9f + 0.2f * Scatter(5, u32(k)));
+          star.emplace_back(rr * std::cos(a), rr * std::sin(a));
+        }
+        c.Polygon(star);
+        c.FillAndStroke(0xFFFFFF, art::kInk, 1.2f);
+        c.Ellipse(0, 0, r * 0.7f, r * 0.7f);
+        c.Fill(art::kAmber);
+        cairo_new_path(c.Cr());
+        for (int k = 0; k < 6; ++k) {
+          const f32 a = f32(k) * kPi / 3, r0 = r * (1.0f + 0.3f * t), r1 = r0 + kCellH * 0.25f;
+          cairo_move_to(c.Cr(), r0 * std::cos(a), r0 * std::sin(a));
+          cairo_line_to(c.Cr(), r1 * std::cos(a), r1 * std::sin(a));
+        }
+        c.Stroke(art::kInk, 1.6f);
+      });
+    });
+  } else if (n == "ZapFXPiece") {
+    // A zap: forked bolts of pale blue light branching out from the point as the glow grows.
+    Animate(d, "kZapGrowClip", 0, 0, kCellW * 3, kCellH * 3, true, [](Canvas& c, f32 t) {
+      const f32 r = kCellH * (0.4f + 0.9f * std::min(1.0f, t * 1.5f));
+      Faded(c, (1 - t) * 0.5f, [&] {
+        c.Ellipse(0, 0, r * 1.6f, r * 1.6f);
+        c.Fill(0xBFE8FF);
+      });
+      Faded(c, t < 0.7f ? 1.0f : (1 - t) / 0.3f, [&] {
+        cairo_t* cr = c.Cr();
+        for (int k = 0; k < 5; ++k) {
+          const f32 a = f32(k) * 2 * kPi / 5 + t * 2 + Scatter(9, u32(k));
+          cairo_new_path(cr);
+          cairo_move_to(cr, 0, 0);
+          for (int j = 1; j <= 4; ++j) {
+            const f32 rr = r * f32(j) / 4, off = (Scatter(11, u32(k * 7 + j) + u32(t * 8)) - 0.5f) * 0.8f;
+            cairo_line_to(cr, rr * std::cos(a + off), rr * std::sin(a + off));
+          }
+          c.Stroke(art::kInk, 2.4f, 0.7f);
+          cairo_new_path(cr);
+          cairo_move_to(cr, 0, 0);
+          for (int j = 1; j <= 4; ++j) {
+            const f32 rr = r * f32(j) / 4, off = (Scatter(11, u32(k * 7 + j) + u32(t * 8)) - 0.5f) * 0.8f;
+            cairo_line_to(cr, rr * std::cos(a + off), rr * std::sin(a + off));
+          }
+          c.Stroke(0xE8F8FF, 1.2f);
+        }
+        cairo_new_path(cr);
+      });
+    });
+  } else if (n == "IceBreakPiece") {
+    // The ice round a player shatters: pale shards fly out from its middle, spinning, and fall.
+    Animate(d, "kIceBreakClip", 0, body, kCellW * 3, kCellH * 3, true, [](Canvas& c, f32 t) {
+      Faded(c, t < 0.7f ? 1.0f : (1 - t) / 0.3f, [&] {
+        cairo_t* cr = c.Cr();
+        for (int k = 0; k < 9; ++k) {
+          const f32 a = f32(k) * 2 * kPi / 9 + Scatter(3, u32(k));
+          const f32 v = kCellH * (0.8f + 0.6f * Scatter(4, u32(k)));
+          const f32 x = std::cos(a) * v * t, y = std::sin(a) * v * t - kCellH * 1.2f * t * t;
+          const f32 s = kCellH * (0.12f + 0.1f * Scatter(6, u32(k)));
+          cairo_save(cr);
+          cairo_translate(cr, x, y);
+          cairo_rotate(cr, a + t * 6 * (k % 2 ? 1 : -1));
+          c.Polygon({{0, s * 1.4f}, {s * 0.7f, -s * 0.6f}, {-s * 0.8f, -s * 0.4f}});
+          c.FillVertical(0xF4FCFF, 0xA8DDF0);
+          c.Stroke(art::kInk, 0.7f);
+          cairo_new_path(cr);
+          cairo_restore(cr);
+        }
+      });
+    });
+  } else if (n == "HorseCaptureFXPiece") {
+    // A stable takes a horse: a ring of light in the team's colour and stars going up (drawn light).
+    Animate(d, "kHorseCaptureClip", 0, 0, kCellW * 4, kCellH * 4, true, [](Canvas& c, f32 t) {
+      Faded(c, 1 - t * t, [&] {
+        const f32 r = kCellH * (0.4f + 1.2f * t);
+        c.Ellipse(0, 0, r * 2, r * 1.4f);
+        c.Stroke(art::kInk, 3.0f, 0.5f);
+        c.Ellipse(0, 0, r * 2, r * 1.4f);
+        c.Stroke(0xFFFFFF, 1.8f);
+        cairo_new_path(c.Cr());
+        for (int k = 0; k < 6; ++k) {
+          const f32 x = (f32(k) - 2.5f) * kCellW * 0.3f, y = kCellH * (0.2f + 1.4f * t) * (0.7f + 0.3f * Scatter(8, u32(k)));
+          c.DrawSign(Sign::Star, x, y, kCellH * 0.3f * (1 - 0.5f * t), 0xFFFFFF);
+        }
+      });
+    });
+  } else if (n == "ColorpuffFXPiece") {
+    // A block painted: a puff of paint from the side it was painted from (kMainClip's frame: the
+    // cell's top, right, bottom, left), drawn light for the team's colour, with a few splashes.
+    AnimClipSpec* main = Find(d, "kMainClip");
+    if (main) main->bare = true;
+    Animate(d, "kColorPuffClip", 0, 0, kCellW * 2, kCellH * 2, true, [](Canvas& c, f32 t) {
+      const f32 r = kCellH * (0.25f + 0.35f * t);
+      Puff(c, 0, 0, r, 0xF4F0F4, 1 - t);
+      Droplets(c, t, 13, 5, 0, kCellW * 0.8f, kCellH * 0.8f, kCellH * 0.09f, 0xFFFFFF, 0xFFFFFF);
+    });
+    if (main && Find(d, "kColorPuffClip")) {
+      AnimClipSpec* puff = Find(d, "kColorPuffClip");
+      puff->parent = "kMainClip";
+      puff->shownIn = {0, 1, 2, 3};
+      // Frame 0 the top, 1 the left, 2 the right, 3 the bottom of the cell (from its corner).
+      puff->shownAt = {{kCellX, 0}, {0, kCellY}, {kCellW, kCellY}, {kCellX, -kCellH}};
+      puff->offsetX = puff->offsetY = 0;
+    }
+  } else if (n == "BulletTrailPiece" || n == "MissileTrailPiece" || n == "JetSmokePiece") {
+    // Smoke left behind a shot or a jet: a puff that swells and fades, pink behind a bullet, with a
+    // flame's glow in it behind a missile, grey and rising from a jet launcher.
+    const char* clip = n == "BulletTrailPiece" ? "kPinkTrailClip" : n == "MissileTrailPiece" ? "kThrustFXClip" : "kSmokeClip";
+    const u32 colour = n == "BulletTrailPiece" ? 0xF2B8D0 : n == "MissileTrailPiece" ? 0xD8D8E0 : 0xB8BCC8;
+    const bool flame = n == "MissileTrailPiece", rising = n == "JetSmokePiece";
+    Animate(d, clip, 0, 0, kCellW * 2, kCellH * 2.4f, true, [=](Canvas& c, f32 t) {
+      const f32 r = kCellH * (0.18f + 0.32f * t), y = rising ? kCellH * 0.6f * t : 0;
+      if (flame && t < 0.5f) {
+        Faded(c, 1 - t * 2, [&] {
+          c.Ellipse(0, y, r * 1.5f, r * 1.5f);
+          c.FillVertical(0xFFE08A, art::kLava);
+        });
+      }
+      Puff(c, 0, y, r, colour, 1 - t);
+    });
+  } else if (n == "FireTrailPiece") {
+    // Embers behind a fireball: a small flame shrinking away, sparks drifting from it.
+    Animate(d, "kFireTrailClip", 0, 0, kCellW * 1.6f, kCellH * 1.8f, true, [](Canvas& c, f32 t) {
+      Faded(c, 1 - t, [&] {
+        Flame(c, 0, -kCellH * 0.2f, kCellH * 0.4f * (1 - 0.6f * t), kCellH * 0.55f * (1 - 0.5f * t), 0.004f);
+        for (int k = 0; k < 3; ++k)
+          Twinkle(c, (Scatter(2, u32(k)) - 0.5f) * kCellW * 0.8f, kCellH * (0.1f + 0.5f * t) * f32(k + 1) / 2,
+                  kCellH * 0.08f, k % 2 ? 0xFFD23A : art::kLava);
+      });
+    });
+  } else if (n == "TarTrailPiece" || n == "WaterSplashPiece" || n == "AcidBubbleFXPiece") {
+    // Splashes: glossy black tar spattering from a player's feet, a crown of water drops and a ring
+    // on the surface, green acid drops and bubbles.
+    const bool tar = n == "TarTrailPiece", water = n == "WaterSplashPiece";
+    const u32 colour = tar ? 0x2A2630 : water ? 0x6FB8F0 : 0x8FD85A;
+    const u32 shine = tar ? 0x9A96A8 : 0xFFFFFF;
+    Animate(d, "kSplashClip", 0, 0, kCellW * 3, kCellH * 3, true, [=](Canvas& c, f32 t) {
+      Faded(c, t < 0.7f ? 1.0f : (1 - t) / 0.3f, [&] {
+        if (water) {
+          const f32 r = kCellW * (0.3f + 0.9f * t);
+          c.Ellipse(0, 0, r * 2, r * 0.4f);
+          c.Stroke(0xFFFFFF, 1.4f, 0.8f);
+          cairo_new_path(c.Cr());
+        }
+        Droplets(c, t, tar ? 31 : water ? 37 : 41, water ? 10 : 7, 0, kCellW * (water ? 1.2f : 0.9f),
+                 kCellH * (water ? 1.8f : 1.1f), kCellH * (tar ? 0.16f : 0.14f), colour, shine);
+        if (!tar && !water)
+          for (int k = 0; k < 3; ++k) {
+            const f32 x = (Scatter(43, u32(k)) - 0.5f) * kCellW, y = kCellH * 1.2f * t * (0.6f + 0.4f * f32(k) / 2);
+            c.Ellipse(x, y, kCellH * 0.16f, kCellH * 0.16f);
+            c.FillAndStroke(0xC8F0A0, art::kInk, 0.6f);
+          }
+      });
+    });
+  } else if (n == "LavaTrailPiece") {
+    // A player scorched by lava: ash rising in a dark puff, embers glowing in it.
+    Animate(d, "kAshAnimClip", 0, 0, kCellW * 2, kCellH * 2.6f, true, [](Canvas& c, f32 t) {
+      const f32 y = kCellH * 0.9f * t;
+      Puff(c, 0, y, kCellH * (0.2f + 0.25f * t), 0x5A5462, 1 - t);
+      Faded(c, 1 - t, [&] {
+        for (int k = 0; k < 4; ++k)
+          Twinkle(c, (Scatter(7, u32(k)) - 0.5f) * kCellW, y + kCellH * 0.3f * (Scatter(8, u32(k)) - 0.5f),
+                  kCellH * 0.07f, k % 2 ? 0xFFD23A : art::kLava);
+      });
+    });
+  } else if (n == "GoldTrailPiece") {
+    // Gold dust falling behind a player carrying gold: glittering flecks, tumbling down.
+    Animate(d, "kGoldFallClip", 0, body, kCellW * 1.6f, kCellH * 2.4f, true, [](Canvas& c, f32 t) {
+      Faded(c, 1 - t * t, [&] {
+        for (int k = 0; k < 4; ++k) {
+          const f32 x = (Scatter(17, u32(k)) - 0.5f) * kCellW * 0.8f + 0.01f * std::sin(t * 9 + f32(k));
+          const f32 y = -kCellH * 0.9f * t * (0.6f + 0.4f * Scatter(18, u32(k)));
+          if (k % 2) Twinkle(c, x, y, kCellH * 0.13f, 0xFFF0A0);
+          else {
+            c.Ellipse(x, y, kCellH * 0.17f, kCellH * 0.17f * std::fabs(std::cos(t * 8 + f32(k))) + 0.002f);
+            c.FillAndStroke(0xFFD23A, art::kInk, 0.6f);
+          }
+        }
+      });
+    });
+  } else if (n == "SoulSparklePiece") {
+    // A soul carried: a pale wisp rising from the player with sparkles round it.
+    Animate(d, "kCloudRiseClip", 0, body, kCellW * 1.8f, kCellH * 3, true, [](Canvas& c, f32 t) {
+      const f32 y = kCellH * 1.2f * t;
+      Faded(c, FadeInOut(t) * 0.75f, [&] {
+        c.Ellipse(0.01f * std::sin(t * 7), y, kCellH * 0.36f, kCellH * 0.46f);
+        c.FillVertical(0xFFFFFF, 0xC9B8F0);
+      });
+      Faded(c, FadeInOut(t), [&] {
+        for (int k = 0; k < 3; ++k) {
+          const f32 a = t * 5 + f32(k) * 2.1f;
+          Twinkle(c, kCellH * 0.3f * std::cos(a), y + kCellH * 0.2f * std::sin(a), kCellH * 0.08f, 0xFFFFFF);
+        }
+      });
+    });
+  } else if (n == "FeatherPiece" || n == "DuckFeatherPiece") {
+    // Feathers drifting down from a flapping player (white) or a duck's wings (yellow), swaying.
+    const bool duck = n == "DuckFeatherPiece";
+    const char* clip = duck ? "kDuckFeatherClip" : "kFeatherClip";
+    const u32 colour = duck ? 0xFFE36A : 0xFFFFFF;
+    Animate(d, clip, 0, body, kCellW * 2, kCellH * 2.6f, true, [=](Canvas& c, f32 t) {
+      Faded(c, t < 0.7f ? 1.0f : (1 - t) / 0.3f, [&] {
+        cairo_t* cr = c.Cr();
+        for (int k = 0; k < (duck ? 3 : 2); ++k) {
+          const f32 sway = std::sin(t * 6 + f32(k) * 2.5f);
+          const f32 x = (f32(k) - 0.5f) * kCellW * 0.5f + sway * kCellW * 0.25f, y = -kCellH * 0.9f * t + kCellH * 0.2f * f32(k);
+          cairo_save(cr);
+          cairo_translate(cr, x, y);
+          cairo_rotate(cr, 0.9f * sway);
+          const f32 l = kCellH * 0.32f;
+          cairo_new_path(cr);
+          cairo_move_to(cr, 0, l);
+          cairo_curve_to(cr, l * 0.45f, l * 0.5f, l * 0.4f, -l * 0.4f, 0, -l);
+          cairo_curve_to(cr, -l * 0.4f, -l * 0.4f, -l * 0.45f, l * 0.5f, 0, l);
+          c.FillAndStroke(colour, art::kInk, 0.6f);
+          cairo_move_to(cr, 0, l * 1.15f);
+          cairo_line_to(cr, 0, -l * 0.8f);
+          c.Stroke(art::Darker(colour, 0.3f), 0.5f);
+          cairo_restore(cr);
+        }
+      });
+    });
+  } else if (n == "ShrapnelFXPiece") {
+    // The bits a burst throws (one picture per frame, the game picks a range by what burst): a
+    // figure's bits (0 to 4: a hand, a shoe, a limb, a belt, a button), cloth scraps (5 to 9), a
+    // monster's tufts, horns and teeth (10 to 15), bolts and cogs (16 to 20) and acid blobs (21 to
+    // 24); all light, taking the colour the game gives.
+    AnimClipSpec* main = Find(d, "kMainClip");
+    if (!main) return;
+    main->frames = std::max<u16>(main->frames, 25);
+    const f32 s = kCellH * 0.16f;
+    look::FramePictures(d, "kMainClip", 0, 0, kCellW * 0.6f, kCellH * 0.6f, look::PerFrame(main->frames, [s](Canvas& c, u16 f) {
+      cairo_t* cr = c.Cr();
+      const u32 light = 0xF7F3EA;
+      switch (f) {
+        case 0: c.Ellipse(0, 0, s * 1.2f, s * 1.2f); c.FillAndStroke(0xFFFFFF); break;
+        case 1: c.RoundRect(0, 0, s * 1.8f, s * 1.1f, s * 0.5f); c.FillAndStroke(0x3A3350); break;
+        case 2: c.RoundRect(0, 0, s * 0.6f, s * 1.8f, s * 0.3f); c.FillAndStroke(light); break;
+        case 3: c.RoundRect(0, 0, s * 1.8f, s * 0.5f, s * 0.1f); c.FillAndStroke(0xB8B0A0); break;
+        case 4: c.Ellipse(0, 0, s * 0.8f, s * 0.8f); c.FillAndStroke(0xE8D8A0); break;
+        default:
+          if (f < 10) {  // a torn scrap
+            c.Polygon({{-s, -s * 0.6f}, {s * 0.9f, -s * 0.8f}, {s * 0.6f, s * 0.2f}, {s, s * 0.8f}, {-s * 0.4f, s * 0.7f}});
+            c.FillAndStroke(light);
+          } else if (f < 16) {
+            if (f % 3 == 0) c.Polygon({{-s * 0.5f, -s * 0.6f}, {s * 0.5f, -s * 0.6f}, {0, s * 1.1f}});  // a horn or tooth
+            else {
+              std::vector<std::pair<f32, f32>> tuft;
+              for (int k = 0; k < 10; ++k) {
+                const f32 a = f32(k) * kPi / 5, r = s * (k % 2 ? 1.0f : 0.7f);
+                tuft.emplace_back(r * std::cos(a), r * std::sin(a));
+              }
+              c.Polygon(tuft);
+            }
+            c.FillAndStroke(f % 3 == 0 ? 0xFFFFFF : light);
+          } else if (f < 21) {  // a bolt or a cog
+            if (f % 2) {
+              c.RoundRect(0, 0, s * 0.5f, s * 1.6f, s * 0.1f);
+              c.FillAndStroke(0xD8DCE4);
+              c.RoundRect(0, s * 0.7f, s * 1.0f, s * 0.4f, s * 0.1f);
+              c.FillAndStroke(0xD8DCE4);
+            } else {
+              std::vector<std::pair<f32, f32>> cog;
+              for (int k = 0; k < 16; ++k) {
+                const f32 a = f32(k) * kPi / 8, r = s * (k % 4 < 2 ? 1.0f : 0.75f);
+                cog.emplace_back(r * std::cos(a), r * std::sin(a));
+              }
+              c.Polygon(cog);
+              c.FillAndStroke(0xD8DCE4);
+              c.Ellipse(0, 0, s * 0.5f, s * 0.5f);
+              c.FillAndStroke(0x8A90A0);
+            }
+          } else {  // an acid blob
+            c.Ellipse(0, 0, s * (1.2f + 0.1f * f32(f % 3)), s * (1.0f + 0.1f * f32(f % 2)));
+            c.FillAndStroke(light);
+            c.Ellipse(-s * 0.2f, s * 0.2f, s * 0.35f, s * 0.3f);
+            c.Fill(0xFFFFFF);
+          }
+          break;
+      }
+      cairo_new_path(cr);
+    }));
+  }
+}
+
 }  // namespace
 
 bool DescribeEffectAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
@@ -613,6 +963,12 @@ bool DescribeEffectAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   else if (n == "GemThrowFXPiece") DescribeGemThrow(desc);
   else if (n == "GoldCoinPiece") DescribeGoldCoin(desc);
   else if (n == "TeamStartPiece") DescribeTeamStart(desc);
+  else if (n == "SmackFXPiece" || n == "ZapFXPiece" || n == "IceBreakPiece" || n == "HorseCaptureFXPiece" ||
+           n == "ColorpuffFXPiece" || n == "BulletTrailPiece" || n == "MissileTrailPiece" || n == "JetSmokePiece" ||
+           n == "FireTrailPiece" || n == "TarTrailPiece" || n == "WaterSplashPiece" || n == "AcidBubbleFXPiece" ||
+           n == "LavaTrailPiece" || n == "GoldTrailPiece" || n == "SoulSparklePiece" || n == "FeatherPiece" ||
+           n == "DuckFeatherPiece" || n == "ShrapnelFXPiece")
+    DescribeBursts(desc, n);
   else return false;
   return true;
 }

@@ -346,7 +346,7 @@ void DescribeColourSlider(AnimAssetSpec* desc) {
 
 // ---- The cinema ----
 
-// Menu_Cinema at scale 2: ten posters on their mouse areas, each locked (kUnlockNClip frame 1:
+// Menu_Cinema at scale 2: ten posters on their mouse areas (below the header), each locked (kUnlockNClip frame 1:
 // grey, with a lock) or open (frame 0: its movie's colour and a film strip); kMainClip's frame
 // rings the chosen poster. A dark strip under each poster carries its title (written by the menu).
 void DescribeCinema(AnimAssetSpec* desc) {
@@ -369,9 +369,14 @@ void DescribeCinema(AnimAssetSpec* desc) {
       {{-0.66f, -0.35f, -0.08f, -0.63f}, -0.9f, -0.633f, 0x7A3A4E}, {{-0.33f, -0.02f, -0.33f, -0.87f}, -0.31f, -0.88f, 0x4A5058},
       {{0.01f, 0.32f, -0.33f, -0.87f}, 0.3f, -0.88f, 0x6A4A2A},   {{0.35f, 0.66f, -0.08f, -0.63f}, 0.9f, -0.633f, 0x34406A},
   };
+  // The menu writes the page's header across the top (its letters reach down to y 0.69): the two
+  // posters whose mouse areas run up under it are drawn from below it, the rest of their areas bare.
+  constexpr f32 kUnderHeader = 0.64f;
   for (u16 i = 0; i < 10; ++i) {
     const Poster& p = posters[i];
-    const Box b = ToAsset(p.area, kScale);
+    Area drawn = p.area;
+    drawn.top = std::min(drawn.top, kUnderHeader);
+    const Box b = ToAsset(drawn, kScale);
     const std::string clip = "kUnlock" + std::to_string(i + 1) + "Clip";
     if (Find(desc, clip)) {
       ShowOn(desc, clip, "kMainClip", {}, b.x, b.y + 0.012f);
@@ -407,6 +412,11 @@ void DescribeCinema(AnimAssetSpec* desc) {
 // page (8) eight entries with the chosen one ringed (kArenaModeClip's frame); on the editor's pages
 // (18 to 33) the arrows that turn them. The menu writes each page's words over the sheet; a page's
 // sign sits where its words leave room.
+// The page each mode of the arena list opens (the list's order), and the ball game's page with the
+// page of its moves after it.
+constexpr u16 kArenaModePages[8] = {16, 13, 9, 11, 15, 17, 14, 12};
+constexpr u16 kBallGamePage = 9, kBallMovesPage = 10;
+
 void DescribeHowToPlay(AnimAssetSpec* desc) {
   DrawnAt(desc, 1);
   desc->width = 3.56f, desc->height = 2.0f;
@@ -446,7 +456,10 @@ void DescribeHowToPlay(AnimAssetSpec* desc) {
   const Area arena[8] = {{-0.51f, -0.02f, 0.23f, 0.07f},   {-0.51f, -0.02f, -0.02f, -0.18f}, {-0.51f, -0.02f, -0.28f, -0.43f},
                          {-0.51f, -0.02f, -0.52f, -0.68f}, {0.03f, 0.51f, 0.23f, 0.07f},     {0.03f, 0.51f, -0.02f, -0.18f},
                          {0.03f, 0.51f, -0.28f, -0.43f},   {0.03f, 0.51f, -0.52f, -0.68f}};
-  const Sign arenaSigns[8] = {Sign::Heart, Sign::Flag, Sign::Gem, Sign::Skull, Sign::Globe, Sign::Crown, Sign::Hand, Sign::Clock};
+  // In the list's order (Muckle, Grab the Gold, Ball Game, Color the World, King of the Hill, Soul
+  // Snatcher, Capture the Horse, Challenge), each mode's sign and colour of the mode board.
+  const Sign arenaSigns[8] = {Sign::Sword, Sign::Gem, Sign::Globe, Sign::Heart, Sign::Crown, Sign::Skull, Sign::Flag, Sign::Clock};
+  const u32 arenaColours[8] = {art::kCoral, art::kAmber, art::kSky, art::kCoral, art::kAmber, art::kPlum, art::kLeaf, art::kTeal};
   if (AnimClipSpec* modes = Find(desc, "kArenaModeClip")) {
     modes->bare = true;
     modes->frames = 8;
@@ -455,9 +468,10 @@ void DescribeHowToPlay(AnimAssetSpec* desc) {
     for (u16 i = 0; i < 8; ++i) {
       const Box b = view(arena[i]);
       const Sign sign = arenaSigns[i];
+      const u32 colour = arenaColours[i];
       Part(desc, "kArena" + std::to_string(i) + "Clip", "kArenaModeClip", {}, b.x, b.y, b.w, b.h, [=](Canvas& c) {
         c.Button(0, 0, b.w - c.Px(8), b.h - c.Px(8), art::kDuskLight);
-        c.DrawSign(sign, -b.w / 2 + b.h * 0.5f, 0, b.h * 0.55f, art::kAmber);
+        c.DrawSign(sign, -b.w / 2 + b.h * 0.5f, 0, b.h * 0.55f, colour);
       });
       Part(desc, "kArenaRing" + std::to_string(i) + "Clip", "kArenaModeClip", {i}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
            RingArt(b.w + 0.05f, b.h + 0.05f));
@@ -489,11 +503,18 @@ void DescribeHowToPlay(AnimAssetSpec* desc) {
     }
     const bool onLeft = left > -0.9f || right > 1.1f;
     const f32 x = onLeft ? -1.35f : 1.35f;
-    const Sign sign = p < 3 ? Sign::Book : p < 6 ? Sign::Gem : p < 8 ? Sign::ArrowUp : p < 18 ? Sign::Crown : Sign::Pencil;
-    Part(desc, "kPageSign" + std::to_string(p) + "Clip", "kPageClip", {p}, x, 0.05f, 0.5f, 0.5f, [sign](Canvas& c) {
+    Sign sign = p < 3 ? Sign::Book : p < 6 ? Sign::Gem : p < 8 ? Sign::ArrowUp : p < 18 ? Sign::Crown : Sign::Pencil;
+    u32 colour = art::kAmber;
+    // An arena mode's page wears its mode's sign (the ball game's moves page the ball game's).
+    for (u32 m = 0; m < 8; ++m)
+      if (p == kArenaModePages[m] || (p == kBallMovesPage && kArenaModePages[m] == kBallGamePage)) {
+        sign = arenaSigns[m];
+        colour = arenaColours[m];
+      }
+    Part(desc, "kPageSign" + std::to_string(p) + "Clip", "kPageClip", {p}, x, 0.05f, 0.5f, 0.5f, [sign, colour](Canvas& c) {
       c.Ellipse(0, 0, 0.42f, 0.42f);
       c.FillAndStroke(art::kDuskLight);
-      c.DrawSign(sign, 0, 0, 0.26f, art::kAmber);
+      c.DrawSign(sign, 0, 0, 0.26f, colour);
     });
     Find(desc, "kPageSign" + std::to_string(p) + "Clip")->track = 1;  // one track for every page's sign
   }
@@ -1377,31 +1398,29 @@ void DescribeMoneyCounter(AnimAssetSpec* desc) {
 }
 
 // The act sign that drops in as a story level opens (ActNameSigns, scale 1 at the screen's centre):
-// a red theatre banner with the act's numeral (kActNumClip) and under it a tag with the scene's
-// stars (kSceneNumClip); the finale's banner has a crown, the encore's a heart. The down clips drop
-// a sign from over the screen to the upper middle (under the gem counter), the up clips lift it away (kMainClip: 0 and 1 the
-// act, 2 and 3 the finale, 4 and 5 the encore).
+// a red theatre banner with the act's numeral (kActNumClip) and beside it a tag with the scene's
+// stars (kSceneNumClip); the finale's banner has a crown, the encore's a heart. It hangs in the top
+// band of the screen right of the gem counter's plate, where nothing else the level shows stands
+// (the subtitles, the pause menu's level name and the lobby doors' previews are all below it). The
+// down clips drop a sign from over the screen into that band, the up clips lift it away (kMainClip:
+// 0 and 1 the act, 2 and 3 the finale, 4 and 5 the encore).
 void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
   DrawnAt(desc, 1);
   desc->width = 1.0f, desc->height = 0.6f;
   AnimClipSpec* main = Find(desc, "kMainClip");
   if (!main) return;
   main->bare = true;
+  constexpr f32 kBannerW = 0.17f, kBannerH = 0.078f;
   auto banner = [](Canvas& c, f32 w, f32 h) {
-    c.RoundRect(0, h * 0.5f + 0.05f, w * 0.9f, 0.018f, 0.009f);  // the rod it hangs from
+    c.RoundRect(0, h * 0.5f + 0.008f, w * 1.1f, 0.012f, 0.006f);  // the rod it hangs from
     c.FillAndStroke(art::kAmber);
-    c.Polygon({{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {0, -h / 2 - 0.05f}, {-w / 2, -h / 2}});
+    c.Polygon({{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {0, -h / 2 - 0.018f}, {-w / 2, -h / 2}});
     c.FillVertical(0xD8443C, 0x8E2228);
     c.Stroke(art::kInk, 1.5f);
     cairo_new_path(c.Cr());
-    for (f32 x : {-w / 2 + 0.03f, w / 2 - 0.03f}) {
-      c.RoundRect(x, 0, 0.012f, h * 0.9f, 0.006f);
+    for (f32 x : {-w / 2 + 0.02f, w / 2 - 0.02f}) {
+      c.RoundRect(x, 0, 0.01f, h * 0.85f, 0.005f);
       c.Fill(art::kAmber, 0.9f);
-    }
-    for (f32 x : {-w * 0.3f, w * 0.3f}) {  // the cords
-      cairo_move_to(c.Cr(), x, h / 2);
-      cairo_line_to(c.Cr(), x * 0.8f, h / 2 + 0.05f);
-      c.Stroke(art::kAmber, 1);
     }
   };
   const char* const numerals[3] = {"I", "II", "III"};
@@ -1409,41 +1428,42 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
     std::vector<ClipArt> frames;
     for (u16 f = 0; f < act->frames; ++f)
       frames.push_back([=](Canvas& c) {
-        banner(c, 0.34f, 0.26f);
-        c.Text(numerals[f % 3], 0, 0.01f, 0.12f, art::kCream, Align::Centre, 1.5f, 0.26f);
+        banner(c, kBannerW, kBannerH);
+        c.Text(numerals[f % 3], 0, 0.002f, 0.05f, art::kCream, Align::Centre, 1.2f, kBannerW - 0.05f);
       });
-    look::FramePictures(desc, "kActNumClip", 0, 0, 0.42f, 0.42f, frames);
+    look::FramePictures(desc, "kActNumClip", 0, 0, 0.24f, 0.14f, frames);
   }
   if (AnimClipSpec* scene = Find(desc, "kSceneNumClip")) {
     std::vector<ClipArt> frames;
     for (u16 f = 0; f < scene->frames; ++f)
       frames.push_back([=](Canvas& c) {
-        // A cream tag on two strings under the banner, with one to three stars.
-        for (f32 x : {-0.07f, 0.07f}) {
-          cairo_move_to(c.Cr(), x, 0.035f);
-          cairo_line_to(c.Cr(), x, 0.07f);
+        // A cream tag on two strings from over the screen's edge, with one to three stars.
+        for (f32 x : {-0.06f, 0.06f}) {
+          cairo_move_to(c.Cr(), x, 0.07f);
+          cairo_line_to(c.Cr(), x, 0.028f);
           c.Stroke(art::kInk, 1);
         }
-        c.RoundRect(0, 0, 0.22f, 0.075f, 0.02f);
+        c.RoundRect(0, 0, 0.17f, 0.056f, 0.016f);
         c.FillAndStroke(art::kCream);
         const u32 n = f % 3 + 1;
         for (u32 k = 0; k < n; ++k)
-          c.DrawSign(Sign::Star, (f32(k) - f32(n - 1) / 2) * 0.06f, 0, 0.05f, art::kAmber);
+          c.DrawSign(Sign::Star, (f32(k) - f32(n - 1) / 2) * 0.046f, 0, 0.038f, art::kAmber);
       });
-    look::FramePictures(desc, "kSceneNumClip", 0, 0, 0.26f, 0.16f, frames);
+    look::FramePictures(desc, "kSceneNumClip", 0, 0, 0.22f, 0.16f, frames);
   }
-  Part(desc, "kFinaleSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
-    banner(c, 0.42f, 0.26f);
-    c.DrawSign(Sign::Crown, 0, 0.02f, 0.13f, art::kAmber);
-    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kCream);
+  Part(desc, "kFinaleSignClip", "", {}, 0, 0, 0.34f, 0.14f, [=](Canvas& c) {
+    banner(c, 0.28f, kBannerH);
+    c.DrawSign(Sign::Crown, 0, 0.004f, 0.05f, art::kAmber);
+    for (f32 x : {-0.085f, 0.085f}) c.DrawSign(Sign::Star, x, -0.004f, 0.032f, art::kCream);
   });
-  Part(desc, "kEncoreSignClip", "", {}, 0, 0, 0.5f, 0.42f, [=](Canvas& c) {
-    banner(c, 0.42f, 0.26f);
-    c.DrawSign(Sign::Heart, 0, 0.01f, 0.12f, art::kCream);
-    for (f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::Star, x, -0.02f, 0.06f, art::kAmber);
+  Part(desc, "kEncoreSignClip", "", {}, 0, 0, 0.34f, 0.14f, [=](Canvas& c) {
+    banner(c, 0.28f, kBannerH);
+    c.DrawSign(Sign::Heart, 0, 0.002f, 0.048f, art::kCream);
+    for (f32 x : {-0.085f, 0.085f}) c.DrawSign(Sign::Star, x, -0.004f, 0.032f, art::kAmber);
   });
-  // The paths: from over the screen's top to the upper middle with a small bounce, and back.
-  constexpr f32 kRest = 0.44f, kAbove = 1.35f;  // resting just under the gem counter at 0.7
+  // The paths: from over the screen's top down into the top band with a small bounce, and back.
+  constexpr f32 kRest = 0.93f, kAbove = 1.15f;
+  constexpr f32 kSignX = 0.68f, kSceneX = kSignX + 0.2f, kSceneLower = 0.01f;
   auto path = [&](const char* clip, bool down, f32 lower) {
     std::vector<f32> ys;
     AnimClipSpec* c = Find(desc, clip);
@@ -1453,10 +1473,10 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
       f32 y;
       if (down) {
         const f32 e = 1 - (1 - t) * (1 - t) * (1 - t);
-        y = kAbove + (kRest - kAbove) * e - 0.03f * std::sin(t * 3.1416f) * (t > 0.6f ? 1.0f : 0.0f);
+        y = kAbove + (kRest - kAbove) * e - 0.008f * std::sin(t * 3.1416f) * (t > 0.6f ? 1.0f : 0.0f);
       } else {
         const f32 e = t * t;
-        y = kRest + (kAbove + 0.2f - kRest) * e;
+        y = kRest + (kAbove + 0.1f - kRest) * e;
       }
       ys.push_back(y - lower);
     }
@@ -1472,27 +1492,35 @@ void DescribeActSign(AnimAssetSpec* desc, const ArtTexts&) {
   bareChild("kSceneDownClip", 0), bareChild("kSceneUpClip", 1);
   bareChild("kFinaleDownClip", 2), bareChild("kFinaleUpClip", 3);
   bareChild("kEncoreDownClip", 4), bareChild("kEncoreUpClip", 5);
-  Travel(desc, "kActNumClip", "kActDownClip", path("kActDownClip", true, 0), "kActUpClip", path("kActUpClip", false, 0));
-  Travel(desc, "kSceneNumClip", "kSceneDownClip", path("kSceneDownClip", true, 0.23f), "kSceneUpClip",
-         path("kSceneUpClip", false, 0.23f));
-  Travel(desc, "kFinaleSignClip", "kFinaleDownClip", path("kFinaleDownClip", true, 0), "kFinaleUpClip",
-         path("kFinaleUpClip", false, 0));
-  Travel(desc, "kEncoreSignClip", "kEncoreDownClip", path("kEncoreDownClip", true, 0), "kEncoreUpClip",
-         path("kEncoreUpClip", false, 0));
+  // Along a path at the sign's x.
+  auto hang = [&](const char* clip, const char* down, const char* up, f32 x, f32 lower) {
+    Travel(desc, clip, down, path(down, true, lower), up, path(up, false, lower));
+    AnimClipSpec* c = Find(desc, clip);
+    if (!c) return;
+    for (auto& at : c->shownAt) at.first = x;
+    for (auto& more : c->alsoShownBy)
+      for (auto& at : more.shownAt) at.first = x;
+  };
+  hang("kActNumClip", "kActDownClip", "kActUpClip", kSignX, 0);
+  hang("kSceneNumClip", "kSceneDownClip", "kSceneUpClip", kSceneX, kSceneLower);
+  hang("kFinaleSignClip", "kFinaleDownClip", "kFinaleUpClip", kSignX + 0.05f, 0);
+  hang("kEncoreSignClip", "kEncoreDownClip", "kEncoreUpClip", kSignX + 0.05f, 0);
 }
 
-// The story level's gem counter (GemCounter, scale 1 at (0, 0.7) of the screen): a dark plate with
-// three sockets for the level's gems and one for the yarn. A gem's flash clip (kGemFlash1Clip..7)
+// The story level's gem counter (GemCounter, scale 1 at (0, 0.7) of the screen): a dark plate at the
+// top edge of the screen (0.225 over the point) with three sockets for the level's gems and one for
+// the yarn. A gem's flash clip (kGemFlash1Clip..7)
 // plays once when it is found and stays on its last frame: frame 0 an empty socket (the fourth to
 // seventh gems have none), then a flash and the gem, which is the gem or the strawberry by
 // kGemStrawberryClip's frame; the yarn (kYarnDrop1Clip, its colour by kYarnOrangeClip's frame) drops
-// into its socket. With three gems the exit sign drops under the plate (kExitOnOffClip 1, the sign
-// sliding down over kExitDropClip with the word of kLangExitClip, sparkles over kExitFlourishClip).
+// into its socket. With three gems the exit sign comes out beside the plate (kExitOnOffClip 1, the
+// sign sliding out over kExitDropClip with the word of kLangExitClip, sparkles over kExitFlourishClip).
 void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
   DrawnAt(desc, 1);
   desc->width = 0.8f, desc->height = 0.4f;
   if (!Find(desc, "kGemFlash1Clip")) return;
   constexpr f32 kSlot = 0.075f, kYarnX = 0.13f;
+  constexpr f32 kPlateRise = 0.225f;  // the plate's middle over the counter's point
   const f32 gemX[7] = {-0.22f, -0.12f, -0.02f, 0.23f, 0.31f, 0.39f, 0.47f};
   look::Add(desc, "kPlateClip");
   Picture(desc, "kPlateClip", 0, 0, 0.56f, 0.16f, [=](Canvas& c) {
@@ -1589,28 +1617,26 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
       }
     }
   }
-  // The exit sign under the plate.
+  // The exit sign slides out from behind the plate's left end to beside it (under the plate stand
+  // the pause menu's level name and the subtitles; the extra gems take its right).
+  constexpr f32 kExitFrom = -0.2f, kExitTo = -0.45f;
   const std::string word0 = texts.Word("kLangExitClip", 0, "Exit");
   if (Find(desc, "kExitOnOffClip") && Find(desc, "kExitDropClip")) {
     Find(desc, "kExitOnOffClip")->bare = true;
     ShowOn(desc, "kExitDropClip", "kExitOnOffClip", {1});
     Find(desc, "kExitDropClip")->bare = true;
     const u16 n = std::max<u16>(Find(desc, "kExitDropClip")->frames, 2);
-    std::vector<f32> ys;
+    std::vector<f32> xs;
     for (u16 f = 0; f < n; ++f) {
       const f32 t = std::min(1.0f, f32(f) / f32(n - 1) * 1.5f);
-      ys.push_back(-0.03f - 0.1f * (1 - (1 - t) * (1 - t)));
+      xs.push_back(kExitFrom + (kExitTo - kExitFrom) * (1 - (1 - t) * (1 - t)));
     }
     Part(desc, "kExitSignClip", "kExitDropClip", {}, 0, 0, 0.3f, 0.12f, [](Canvas& c) {
-      for (f32 x : {-0.07f, 0.07f}) {
-        cairo_move_to(c.Cr(), x, 0.045f);
-        cairo_line_to(c.Cr(), x, 0.06f);
-        c.Stroke(art::kInk, 1.2f);
-      }
       c.Button(0, 0, 0.26f, 0.075f, art::kLeaf, 0.02f);
       c.DrawSign(Sign::ArrowRight, 0.1f, 0, 0.035f, art::kCream);
     });
-    Travel(desc, "kExitSignClip", "kExitDropClip", ys);
+    Travel(desc, "kExitSignClip", "kExitDropClip", std::vector<f32>(n, 0.0f));
+    for (u16 f = 0; f < n; ++f) Find(desc, "kExitSignClip")->shownAt[f].first = xs[f];
     if (Find(desc, "kLangExitClip")) {
       std::vector<ClipArt> words;
       for (u32 l = 0; l < kArtLanguages; ++l) {
@@ -1618,10 +1644,8 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
         words.push_back([word](Canvas& c) { c.Text(word, 0, 0, 0.03f, art::kCream, Align::Centre, 0.7f, 0.16f); });
       }
       look::FramePictures(desc, "kLangExitClip", 0, 0, 0.2f, 0.07f, words);
-      ys.resize(n);
-      std::vector<f32> wordYs = ys;
-      Travel(desc, "kLangExitClip", "kExitDropClip", wordYs);
-      for (auto& at : Find(desc, "kLangExitClip")->shownAt) at.first = -0.02f;
+      Travel(desc, "kLangExitClip", "kExitDropClip", std::vector<f32>(n, 0.0f));
+      for (u16 f = 0; f < n; ++f) Find(desc, "kLangExitClip")->shownAt[f].first = xs[f] - 0.02f;
       look::Raise(desc, "kLangExitClip");
     }
   }
@@ -1637,9 +1661,13 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
           c.DrawSign(Sign::Star, x, y + (i % 2 ? 0.05f : -0.05f), 0.05f * (1 - t) + 0.012f, art::kAmber);
         }
       });
-    look::FramePictures(desc, "kExitFlourishClip", 0, -0.13f, 0.44f, 0.28f, frames);
-    ShowOn(desc, "kExitFlourishClip", "kExitOnOffClip", {1}, 0, -0.13f);
+    look::FramePictures(desc, "kExitFlourishClip", kExitTo, 0, 0.44f, 0.28f, frames);
+    ShowOn(desc, "kExitFlourishClip", "kExitOnOffClip", {1}, kExitTo, 0);
   }
+  // The whole counter stands at the top of the screen, over the subtitles' line and the pause
+  // menu's level name (both under its point) and over the lobby doors' previews.
+  for (auto& clip : desc->clips)
+    if (clip.parent.empty()) clip.offsetY += kPlateRise;
 }
 
 // ---- The story score screen ----
@@ -1981,28 +2009,82 @@ void DescribeDoorCrossout(AnimAssetSpec* desc) {
   Find(desc, "kHandStampClip")->shownAt = spots;
 }
 
-// The best player's ribbon (score_mvp_ribbon, scale 2 where the screen puts it): a rosette with
-// two tails; its other clips only time it.
+// The ribbon of the score sheets (score_mvp_ribbon, scale 2 where the screen puts it): a rosette
+// with two tails. kRibbonClip's frame is what it awards: 0 the arena's best player (a star), 2 to 5
+// the story level's grade (A+, A, B, C written on it, its petals and tails of the grade's colours).
+// kRibbonAppearClip brings it in: nothing shows in its first frame (the sheet before the grade is
+// given), then the rosette drops in from above with a small bounce and stays. kPlusTwoClip, played
+// with it, throws a ring of sparkles round it once.
+struct Award {
+  const char* mark;  // nullptr: the star
+  u32 petals, tails;
+};
+constexpr Award kAwards[6] = {{nullptr, art::kAmber, art::kSky},  {nullptr, art::kAmber, art::kSky},
+                              {"A+", 0xF6C83C, art::kCoral},        {"A", 0xF6B73C, art::kPlum},
+                              {"B", 0xC9D3E6, art::kSky},          {"C", 0xD99A5E, art::kLeaf}};
+constexpr f32 kRosetteY = 0.012f;
+
+void Rosette(Canvas& c, const Award& a) {
+  for (f32 side : {-1.0f, 1.0f}) {
+    c.Polygon({{side * 0.01f, -0.01f}, {side * 0.05f, -0.085f}, {side * 0.028f, -0.074f}, {side * 0.014f, -0.092f},
+               {side * -0.012f, -0.018f}});
+    c.FillAndStroke(a.tails);
+  }
+  for (int k = 0; k < 14; ++k) {
+    const f32 ang = f32(k) * 3.1416f / 7;
+    c.Ellipse(0.037f * std::cos(ang), kRosetteY + 0.037f * std::sin(ang), 0.032f, 0.032f);
+    c.FillAndStroke(k % 2 ? a.petals : art::Lighter(a.petals, 0.25f));
+  }
+  c.Ellipse(0, kRosetteY, 0.062f, 0.062f);
+  c.FillAndStroke(art::kCream);
+  c.Ellipse(0, kRosetteY, 0.052f, 0.052f);
+  c.Stroke(art::Darker(a.petals, 0.2f), 0.8f);
+  cairo_new_path(c.Cr());
+  if (a.mark)
+    c.Text(a.mark, 0, kRosetteY, std::string(a.mark).size() > 1 ? 0.03f : 0.038f, art::kInk, Align::Centre, 0, 0.054f);
+  else
+    c.DrawSign(Sign::Star, 0, kRosetteY, 0.04f, art::kAmber);
+}
+
 void DescribeRibbon(AnimAssetSpec* desc) {
   DrawnAt(desc, 2);
-  desc->width = 0.2f, desc->height = 0.2f;
-  Underlay(desc, "kRosetteClip", 0.14f, 0.16f, [](Canvas& c) {
-    for (f32 side : {-1.0f, 1.0f}) {
-      c.Polygon({{side * 0.008f, -0.01f}, {side * 0.04f, -0.07f}, {side * 0.022f, -0.06f}, {side * 0.01f, -0.075f},
-                 {side * -0.01f, -0.015f}});
-      c.FillAndStroke(art::kSky);
-    }
-    for (int k = 0; k < 12; ++k) {
-      const f32 a = f32(k) * 3.1416f / 6;
-      c.Ellipse(0.03f * std::cos(a), 0.015f + 0.03f * std::sin(a), 0.026f, 0.026f);
-      c.FillAndStroke(art::kAmber);
-    }
-    c.Ellipse(0, 0.015f, 0.045f, 0.045f);
-    c.FillAndStroke(art::kCream);
-    c.DrawSign(Sign::Star, 0, 0.015f, 0.03f, art::kAmber);
-  });
-  for (auto& clip : desc->clips)
-    if (clip.name != "kRosetteClip") clip.bare = true;
+  desc->width = 0.24f, desc->height = 0.26f;
+  for (auto& clip : desc->clips) clip.bare = true;
+  AnimClipSpec* ribbon = Find(desc, "kRibbonClip");
+  AnimClipSpec* appear = Find(desc, "kRibbonAppearClip");
+  if (!ribbon || !appear) return;
+  ribbon->frames = std::max<u16>(ribbon->frames, 6);
+  look::FramePictures(desc, "kRibbonClip", 0, 0, 0.16f, 0.2f, look::PerFrame(Find(desc, "kRibbonClip")->frames, [](Canvas& c, u16 f) {
+    Rosette(c, kAwards[std::min<u16>(f, 5)]);
+  }));
+  // Dropping in: above, falling, a bounce, then at rest from the clip's last third on.
+  const u16 n = std::max<u16>(Find(desc, "kRibbonAppearClip")->frames, 8);
+  Find(desc, "kRibbonAppearClip")->frames = n;
+  std::vector<f32> ys(n, 0.0f);
+  for (u16 f = 0; f < n; ++f) {
+    const f32 t = f32(f) / f32(n - 1);
+    if (t < 0.4f) ys[f] = 0.09f * (1 - (t / 0.4f) * (t / 0.4f));
+    else if (t < 0.65f) ys[f] = 0.014f * std::sin((t - 0.4f) / 0.25f * 3.1416f);
+  }
+  Travel(desc, "kRibbonClip", "kRibbonAppearClip", ys);
+  ribbon = Find(desc, "kRibbonClip");
+  ribbon->shownIn.erase(ribbon->shownIn.begin());  // nothing before it comes
+  ribbon->shownAt.erase(ribbon->shownAt.begin());
+  if (AnimClipSpec* plus = Find(desc, "kPlusTwoClip")) {
+    const u16 m = std::max<u16>(plus->frames, 2);
+    plus->frames = m;
+    look::FramePictures(desc, "kPlusTwoClip", 0, kRosetteY, 0.24f, 0.24f, look::PerFrame(m, [m](Canvas& c, u16 f) {
+      if (f == 0 || f + 1 >= m) return;
+      const f32 t = f32(f) / f32(m - 1);
+      for (int k = 0; k < 8; ++k) {
+        const f32 a = f32(k) * 3.1416f / 4 + t, r = 0.06f + 0.05f * t, s = 0.02f * std::sin(t * 3.1416f) + 0.002f;
+        const f32 x = r * std::cos(a), y = r * std::sin(a), w = s * 0.3f;
+        c.Polygon({{x, y + s}, {x + w, y + w}, {x + s, y}, {x + w, y - w}, {x, y - s}, {x - w, y - w}, {x - s, y}, {x - w, y + w}});
+        c.FillAndStroke(k % 2 ? 0xFFFFFF : art::kAmber, art::kInk, 0.5f);
+      }
+    }));
+    look::Raise(desc, "kPlusTwoClip");
+  }
 }
 
 // The rules card that opens an arena level (MiniTutorialGuy, scale 1 at the screen's centre):
@@ -2024,7 +2106,7 @@ void DescribeRulesCard(AnimAssetSpec* desc) {
       {"kColorRulesClip", 0, Sign::Pencil, Sign::People, art::kLeaf},
       {"kKingRulesClip", 1, Sign::Crown, Sign::Clock, art::kAmber},
       {"kGoldRulesClip", 2, Sign::Gem, Sign::Flag, art::kAmber},
-      {"kSoulRulesClip", 3, Sign::Heart, Sign::People, art::kPlum},
+      {"kSoulRulesClip", 3, Sign::Skull, Sign::People, art::kPlum},
       {"kClassRulesClip", 4, Sign::Book, Sign::Star, art::kTeal},
       {"kMuckleRulesClip", 5, Sign::Sword, Sign::Skull, art::kCoral},
       {"kHorseRulesClip", 6, Sign::Flag, Sign::ArrowRight, art::kSky},

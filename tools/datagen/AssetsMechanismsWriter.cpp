@@ -383,12 +383,15 @@ void DescribeWonderWozzle(AnimAssetSpec* d) {
 
 // ---- the store door guard ----
 
+// The guard's picture's middle over its drawing point (its feet).
+constexpr f32 kGuardPictureY = kCellH * 1.4f;
+
 ClipArt Guard(bool bubble) {
   return [=](Canvas& c) {
     const f32 w = kCellW * 0.8f, h = kCellH * 2.0f;
     cairo_t* cr = c.Cr();
     // The figure, its feet at the bottom of the picture's lower part.
-    const f32 base = -kCellH * 1.2f;
+    const f32 base = -kGuardPictureY;
     c.RoundRect(0, base + h * 0.32f, w * 0.62f, h * 0.5f, w * 0.16f);
     c.FillVertical(art::kDusk, art::Darker(art::kDusk, 0.3f));
     c.Stroke(art::kInk, 1);
@@ -406,15 +409,16 @@ ClipArt Guard(bool bubble) {
     cairo_new_path(cr);
     c.DrawSign(Sign::Gem, 0, base + h * 0.36f, w * 0.22f, art::kAmber);
     if (bubble) {
-      // The speech bubble: the game writes its two lines in it (its centre 0.15 cells to the guard's
-      // +x side once mirrored, 2.5 rows up).
-      const f32 bx = -kCellW * 0.15f, by = base + kCellH * 2.5f;
-      c.Polygon({{bx + kCellW * 0.1f, by - kCellH * 0.55f}, {bx + kCellW * 0.3f, by - kCellH * 0.55f},
-                 {kCellW * 0.12f, base + h * 0.95f}});
+      // The speech bubble: the game writes its two lines in it, 0.22 wide, their baselines 2.25 and
+      // 2.75 rows up and 0.15 cells to the guard's +x side once mirrored; the dark inside leaves a
+      // margin of about a cell's quarter round them.
+      const f32 bx = -kCellW * 0.15f, by = base + kCellH * 2.6f;
+      c.Polygon({{kCellW * 0.05f, by - kCellH * 0.55f}, {kCellW * 0.35f, by - kCellH * 0.55f},
+                 {kCellW * 0.32f, base + h * 0.86f}});
       c.FillAndStroke(0xFFFFFF);
-      c.RoundRect(bx, by, kCellW * 2.1f, kCellH * 1.2f, kCellH * 0.3f);
+      c.RoundRect(bx, by, kCellW * 2.6f, kCellH * 1.35f, kCellH * 0.33f);
       c.FillAndStroke(0xFFFFFF);
-      c.RoundRect(bx, by, kCellW * 1.95f, kCellH * 1.05f, kCellH * 0.25f);
+      c.RoundRect(bx, by, kCellW * 2.45f, kCellH * 1.2f, kCellH * 0.28f);
       c.Fill(art::kDusk);
       cairo_new_path(cr);
     }
@@ -423,7 +427,7 @@ ClipArt Guard(bool bubble) {
 
 void DescribeStoreDoorGuard(AnimAssetSpec* d) {
   // The picture's lower part holds the figure (its feet at the drawing point), the upper the bubble.
-  Frames(d, "kMainClip", 0, kCellH * 1.2f, kCellW * 2.4f, kCellH * 4.0f, {Guard(false), Guard(true), Guard(false)});
+  Frames(d, "kMainClip", 0, kGuardPictureY, kCellW * 3.0f, kCellH * 4.4f, {Guard(false), Guard(true), Guard(false)});
 }
 
 

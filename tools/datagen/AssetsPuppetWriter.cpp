@@ -29,8 +29,6 @@ using art::Sign;
 using look::Find;
 
 constexpr u32 kBodyColour = 0xF7F3EA;   // near white, so the tint shows
-constexpr u32 kShadeColour = 0xD9D2C4;  // the far arm and leg
-constexpr u32 kShoeColour = 0x3A3350;
 // The figure stands on its origin: the soles of the standing pose touch y = 0, the point the game
 // places at the player's feet. It is about 1.2 cells of the level tall (a cell is 0.10 high), a
 // little over the player's 0.95-cell body, its head the larger part.
@@ -50,14 +48,16 @@ constexpr f32 H(f32 v) { return v * kHeadSize / 0.072f; }
 // A pose: angles in radians, 0 straight down for limbs, positive swinging forward (+x).
 struct Pose {
   f32 lean = 0;       // the body leans forward
-  f32 lift = 0;       // the whole figure raised
+  f32 lift = 0;       // the whole figure raised (drawing numbers)
   f32 armFront = 0.15f, armBack = -0.15f;
+  f32 elbowFront = -0.25f, elbowBack = -0.25f;  // forearms bent forward (negative) from the upper arm
   f32 legFront = 0.05f, legBack = -0.05f;
   f32 kneeFront = 0, kneeBack = 0;  // lower legs bent back
-  f32 squash = 1;     // the body's height
+  f32 squash = 1;     // the body's height (a landing squashes it, a leap stretches it)
   f32 spin = 0;       // the whole figure turned (tumbling)
-  bool hurt = false;  // limbs slack, a small shake
+  bool hurt = false;  // limbs slack
   f32 stretch = 0;    // the legs longer by this much (world units), the figure raised with them
+  bool open = false;  // hands open (reaching, cheering) rather than fists
 };
 
 struct Point {
@@ -65,73 +65,129 @@ struct Point {
 };
 Point Rotate(Point p, f32 a) { return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)}; }
 
-Point Hips(const Pose& p) { return {0, kHipY + B(p.lift) + p.stretch}; }
+// The legs shorten as the body squashes (a landing bends the knees) and lengthen as it stretches.
+f32 LegScale(const Pose& p) { return 1.0f + (p.squash - 1.0f) * 0.8f; }
+Point Hips(const Pose& p) {
+  return {0, kHipY * LegScale(p) + B(p.lift) + p.stretch};
+}
 // The head's centre for the pose, relative to the origin.
 Point HeadOf(const Pose& p) {
   const Point hips = Hips(p);
-  const Point up = Rotate({0, kNeck * (0.9f + 0.1f * p.squash) + kHeadSize / 2}, -p.lean);
+  const Point up = Rotate({0, kNeck * (0.85f + 0.15f * p.squash) + kHeadSize / 2}, -p.lean);
   const Point turned = Rotate({hips.x + up.x, hips.y + up.y - kPivotY}, p.spin);
   return {turned.x, turned.y + kPivotY};
 }
 
-void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 knee, u32 colour, f32 width, bool foot) {
+void InkStroke(Canvas& c, f32 width, u32 colour) {
   cairo_t* cr = c.Cr();
-  const Point mid{from.x + std::sin(angle) * length * 0.5f, from.y - std::cos(angle) * length * 0.5f};
-  const f32 lower = angle - knee;
-  const Point end{mid.x + std::sin(lower) * length * 0.5f, mid.y - std::cos(lower) * length * 0.5f};
-  cairo_new_path(cr);
-  cairo_move_to(cr, from.x, from.y);
-  cairo_line_to(cr, mid.x, mid.y);
-  cairo_line_to(cr, end.x, end.y);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, width + c.Line() * 2);
   cairo_set_source_rgb(cr, 0x17 / 255.0, 0x14 / 255.0, 0x2A / 255.0);
   cairo_stroke_preserve(cr);
   cairo_set_line_width(cr, width);
   cairo_set_source_rgb(cr, ((colour >> 16) & 255) / 255.0, ((colour >> 8) & 255) / 255.0, (colour & 255) / 255.0);
   cairo_stroke(cr);
+}
+
+// A limb of two parts from `from`: the upper part at `angle`, the lower bent by `bend` from it. A
+// leg ends in a shoe pointing forward, an arm in a mitten (open, with its thumb up, or a fist).
+void Limb(Canvas& c, Point from, f32 angle, f32 length, f32 bend, u32 colour, f32 width, bool foot, bool open,
+          const FigureCostume& look) {
+  cairo_t* cr = c.Cr();
+  const Point mid{from.x + std::sin(angle) * length * 0.5f, from.y - std::cos(angle) * length * 0.5f};
+  const f32 lower = angle - bend;
+  const Point end{mid.x + std::sin(lower) * length * 0.5f, mid.y - std::cos(lower) * length * 0.5f};
+  cairo_new_path(cr);
+  cairo_move_to(cr, from.x, from.y);
+  cairo_line_to(cr, mid.x, mid.y);
+  cairo_line_to(cr, end.x, end.y);
+  InkStroke(c, width, colour);
   if (foot) {
-    // A shoe pointing forward.
-    c.Ellipse(end.x + B(0.006f), end.y - B(0.002f), B(0.026f), B(0.014f));
-    c.FillAndStroke(kShoeColour);
+    // A rounded shoe, its toe forward whatever the leg's angle, its sole a little lighter.
+    const f32 sx = end.x + B(0.008f), sy = end.y - B(0.003f);
+    c.RoundRect(sx, sy, B(0.032f), B(0.019f), B(0.0095f));
+    c.FillAndStroke(look.shoes);
+    c.RoundRect(sx, sy - B(0.0065f), B(0.03f), B(0.0045f), B(0.002f));
+    c.Fill(art::Lighter(look.shoes, 0.3f));
+    cairo_new_path(cr);
   } else {
-    c.Ellipse(end.x, end.y, B(0.017f), B(0.017f));
-    c.FillAndStroke(0xFFFFFF);
+    cairo_save(cr);
+    cairo_translate(cr, end.x, end.y);
+    cairo_rotate(cr, lower);
+    c.Ellipse(0, -B(0.004f), B(open ? 0.024f : 0.022f), B(open ? 0.027f : 0.022f));
+    c.FillAndStroke(look.hands);
+    if (open) {  // the thumb
+      c.Ellipse(B(0.011f), B(0.002f), B(0.009f), B(0.012f));
+      c.FillAndStroke(look.hands);
+    }
+    cairo_restore(cr);
+    cairo_new_path(cr);
   }
 }
 
-// The figure without its head (the head clip is worn over it).
-void DrawFigure(Canvas& c, const Pose& p) {
+// The puppet's own look.
+const FigureCostume kPuppetLook{};
+
+// The figure without its head (the puppet's head clip is worn over it; a costume's own head is drawn
+// on it).
+void DrawFigure(Canvas& c, const Pose& p, const FigureCostume& look = kPuppetLook) {
   cairo_t* cr = c.Cr();
   cairo_save(cr);
+  cairo_scale(cr, look.scale, look.scale);
   cairo_translate(cr, 0, kPivotY);
   cairo_rotate(cr, p.spin);
   cairo_translate(cr, 0, -kPivotY);
   const Point hips = Hips(p);
-  const f32 bodyH = B(0.05f) * p.squash;
+  const f32 bodyH = B(0.052f) * p.squash, bodyW = B(0.068f) * (1.0f + (1.0f - p.squash) * 0.6f);
   // Shoulders and hips along the leaning body.
-  const Point shoulder = {hips.x + std::sin(p.lean) * bodyH * 0.85f, hips.y + std::cos(p.lean) * bodyH * 0.85f};
-  const f32 limb = B(0.011f);
+  const Point shoulder = {hips.x + std::sin(p.lean) * bodyH * 0.82f, hips.y + std::cos(p.lean) * bodyH * 0.82f};
+  const f32 limb = B(0.017f), legLength = B(0.04f) * LegScale(p) + p.stretch;
+  const f32 elbowSlack = p.hurt ? 0.35f : 0.0f;
   // The far leg and arm first, in a shade, then the body, then the near ones.
-  Limb(c, {hips.x - B(0.008f), hips.y}, p.legBack, B(0.04f) + p.stretch, p.kneeBack, kShadeColour, limb, true);
-  Limb(c, {shoulder.x - B(0.026f), shoulder.y - B(0.004f)}, p.armBack, B(0.034f), p.hurt ? 0.3f : -0.2f, kShadeColour,
-       limb * 0.9f, false);
+  Limb(c, {hips.x - B(0.009f), hips.y}, p.legBack, legLength, p.kneeBack, look.shade, limb, true, false, look);
+  Limb(c, {shoulder.x - B(0.024f), shoulder.y - B(0.004f)}, p.armBack, B(0.042f), p.elbowBack + elbowSlack,
+       look.shade, limb * 0.9f, false, p.open, look);
   cairo_save(cr);
   cairo_translate(cr, hips.x, hips.y);
   cairo_rotate(cr, -p.lean);
-  c.RoundRect(0, bodyH / 2, B(0.062f), bodyH + B(0.01f), B(0.022f));
-  c.FillAndStroke(kBodyColour);
-  // A belt, the one mark of the body that does not take the tint as a whole.
-  c.RoundRect(0, B(0.008f), B(0.062f), B(0.008f), B(0.002f));
+  // The torso: a rounded body, lit from above.
+  c.RoundRect(0, bodyH / 2, bodyW, bodyH + B(0.012f), std::min(B(0.022f), bodyH * 0.45f));
+  c.FillVertical(art::Lighter(look.body, 0.6f), look.body);
+  c.Stroke(art::kInk, 1);
+  cairo_new_path(cr);
+  // A belt with its buckle, the one mark of the body that does not take the tint as a whole.
+  c.RoundRect(0, B(0.009f), bodyW, B(0.009f), B(0.002f));
   c.FillAndStroke(0xB8B0A0, art::kInk, 0.6f);
+  c.RoundRect(B(0.006f), B(0.009f), B(0.01f), B(0.009f), B(0.002f));
+  c.FillAndStroke(0xE8D8A0, art::kInk, 0.5f);
+  // The light down one side that rounds the body.
+  c.RoundRect(-bodyW * 0.22f, bodyH * 0.55f, B(0.008f), bodyH * 0.5f, B(0.004f));
+  c.Fill(0xFFFFFF, look.head ? 0.25f : 0.8f);
+  cairo_new_path(cr);
+  if (look.torso) look.torso(c, bodyW, bodyH);
   cairo_restore(cr);
-  Limb(c, {hips.x + B(0.008f), hips.y}, p.legFront, B(0.04f) + p.stretch, p.kneeFront, kBodyColour, limb, true);
-  Limb(c, {shoulder.x + B(0.026f), shoulder.y - B(0.004f)}, p.armFront, B(0.034f), p.hurt ? 0.3f : -0.2f, kBodyColour, limb * 0.9f,
-       false);
+  Limb(c, {hips.x + B(0.009f), hips.y}, p.legFront, legLength, p.kneeFront, look.body, limb, true, false, look);
+  // A costume's head over the body and under the near arm (which may pass in front of it).
+  if (look.head) {
+    const Point head = HeadOf(p);
+    cairo_save(cr);
+    cairo_translate(cr, 0, kPivotY);
+    cairo_rotate(cr, -p.spin);
+    cairo_translate(cr, 0, -kPivotY);
+    look.head(c, head.x, head.y, -p.lean + p.spin, p.hurt);
+    cairo_restore(cr);
+  }
+  Limb(c, {shoulder.x + B(0.024f), shoulder.y - B(0.004f)}, p.armFront, B(0.042f), p.elbowFront + elbowSlack,
+       look.body, limb * 0.9f, false, p.open, look);
   cairo_restore(cr);
 }
 
 // The kinds of action, by the name of the clip.
-enum class Kind { Stand, Walk, Jump, Climb, Hang, Hurt, Tumble, Push, Throw, Crouch, Ride, Cheer, Fly, Carry };
+enum class Kind {
+  Stand, Walk, Jump, Leap, Flip, Climb, Hang, Hurt, Tumble, Push, Throw, Crouch, Slide, Ride, Cheer, Dance, Fly,
+  Carry, Shrug, Flail, Lie
+};
 
 bool Has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
@@ -140,122 +196,215 @@ Kind KindOf(const std::string& clip) {
     const char* part;
     Kind kind;
   } table[] = {
-      {"Climb", Kind::Climb},      {"HandHang", Kind::Hang},     {"HandPull", Kind::Hang},   {"SOS", Kind::Hang},
-      {"Walk", Kind::Walk},        {"Slider", Kind::Walk},       {"TradingPostEnter", Kind::Walk},
-      {"Carry", Kind::Carry},      {"Jump", Kind::Jump},         {"HeadBounce", Kind::Jump}, {"SkullBounce", Kind::Jump},
-      {"IceBounce", Kind::Jump},   {"WingFlap", Kind::Fly},      {"Whirly", Kind::Fly},      {"JetPack", Kind::Fly},
-      {"FlyingFart", Kind::Fly},   {"Spin", Kind::Tumble},       {"RagDoll", Kind::Tumble},  {"KnockedBack", Kind::Tumble},
-      {"Thrown", Kind::Tumble},    {"TripKicked", Kind::Tumble}, {"FlyingSmashed", Kind::Tumble},
-      {"Dieing", Kind::Hurt},      {"Drown", Kind::Hurt},        {"Zap", Kind::Hurt},        {"Suicide", Kind::Hurt},
-      {"KnockedOut", Kind::Hurt},  {"Smash", Kind::Hurt},        {"Stun", Kind::Hurt},       {"Bitten", Kind::Hurt},
-      {"Death", Kind::Hurt},       {"Spike", Kind::Hurt},        {"Clunk", Kind::Hurt},      {"IceBlock", Kind::Hurt},
-      {"Push", Kind::Push},        {"Pull", Kind::Push},         {"Shove", Kind::Push},      {"Grab", Kind::Push},
-      {"WallPlace", Kind::Push},   {"WallStand", Kind::Push},    {"WallIdle", Kind::Push},   {"FanBlow", Kind::Push},
-      {"Toss", Kind::Throw},       {"Throw", Kind::Throw},       {"Shoot", Kind::Throw},     {"Kick", Kind::Throw},
-      {"Karate", Kind::Throw},     {"UpperCut", Kind::Throw},    {"Attack", Kind::Throw},    {"Dart", Kind::Throw},
-      {"Frisbee", Kind::Throw},    {"IceGun", Kind::Throw},      {"Pass", Kind::Throw},      {"Judo", Kind::Throw},
-      {"ForceBall", Kind::Throw},  {"GumBall", Kind::Throw},     {"Ball", Kind::Throw},      {"Projectile", Kind::Throw},
-      {"Duck", Kind::Crouch},      {"Slide", Kind::Crouch},      {"ReachDown", Kind::Crouch},
-      {"WaterReach", Kind::Crouch}, {"RockDrop", Kind::Crouch},  {"Rider", Kind::Ride},      {"Horse", Kind::Ride},
-      {"LevelEnd", Kind::Cheer},   {"YouMadeIt", Kind::Cheer},   {"HatIsFound", Kind::Cheer}, {"Dance", Kind::Cheer},
-      {"GoldenExit", Kind::Cheer}, {"BreadCaught", Kind::Cheer},
+      {"StarClip", Kind::Hurt},    {"DblJump", Kind::Flip},     {"Jump2", Kind::Leap},        {"Climb", Kind::Climb},      {"HandHang", Kind::Hang},
+      {"HandPull", Kind::Hang},    {"SOS", Kind::Flail},         {"Drown", Kind::Flail},      {"Walk", Kind::Walk},
+      {"Slider", Kind::Walk},      {"TradingPostEnter", Kind::Walk}, {"Carry", Kind::Carry}, {"Jump", Kind::Jump},
+      {"HeadBounce", Kind::Jump},  {"SkullBounce", Kind::Jump},  {"IceBounce", Kind::Jump},  {"WingFlap", Kind::Fly},
+      {"Whirly", Kind::Fly},       {"JetPack", Kind::Fly},       {"FlyingFart", Kind::Fly},  {"Spin", Kind::Tumble},
+      {"RagDoll", Kind::Tumble},   {"KnockedBack", Kind::Tumble}, {"Thrown", Kind::Tumble},  {"TripKicked", Kind::Tumble},
+      {"FlyingSmashed", Kind::Tumble}, {"KnockedOut", Kind::Lie}, {"SmashDead", Kind::Lie},   {"Dieing", Kind::Hurt},
+      {"Zap", Kind::Hurt},         {"Suicide", Kind::Hurt},      {"Smash", Kind::Hurt},      {"Stun", Kind::Hurt},
+      {"Bitten", Kind::Hurt},      {"Death", Kind::Hurt},        {"Spike", Kind::Hurt},      {"Clunk", Kind::Hurt},
+      {"IceBlock", Kind::Hurt},    {"Push", Kind::Push},         {"Pull", Kind::Push},       {"Shove", Kind::Push},
+      {"Grab", Kind::Push},        {"WallPlace", Kind::Push},    {"WallStand", Kind::Push},  {"WallIdle", Kind::Push},
+      {"FanBlow", Kind::Push},     {"Toss", Kind::Throw},        {"Throw", Kind::Throw},     {"Shoot", Kind::Throw},
+      {"Kick", Kind::Throw},       {"Karate", Kind::Throw},      {"UpperCut", Kind::Throw},  {"Attack", Kind::Throw},
+      {"Dart", Kind::Throw},       {"Frisbee", Kind::Throw},     {"IceGun", Kind::Throw},    {"Pass", Kind::Throw},
+      {"Judo", Kind::Throw},       {"ForceBall", Kind::Throw},   {"GumBall", Kind::Throw},   {"Ball", Kind::Throw},
+      {"Projectile", Kind::Throw}, {"Duck", Kind::Crouch},       {"TarSlide", Kind::Slide},  {"Slide", Kind::Slide},
+      {"ReachDown", Kind::Crouch}, {"WaterReach", Kind::Crouch}, {"RockDrop", Kind::Crouch}, {"Rider", Kind::Ride},
+      {"Horse", Kind::Ride},       {"Dance", Kind::Dance},       {"LevelEnd", Kind::Cheer},  {"YouMadeIt", Kind::Cheer},
+      {"HatIsFound", Kind::Cheer}, {"GoldenExit", Kind::Cheer},  {"BreadCaught", Kind::Cheer}, {"Shrug", Kind::Shrug},
+      {"Want", Kind::Shrug},
   };
   for (const auto& t : table)
     if (Has(clip, t.part)) return t.kind;
   return Kind::Stand;
 }
 
-// The pose of an action kind at phase t (0..1 over the clip).
+f32 Smooth(f32 t) { return t * t * (3 - 2 * t); }
+f32 Lerp(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
+
+// The pose of an action kind at phase t (0..1 over the clip; the cycles loop from 1 back to 0).
 Pose PoseOf(Kind kind, f32 t) {
   Pose p;
-  const f32 s = std::sin(t * 2 * f32(M_PI));
+  const f32 tau = 2 * f32(M_PI);
+  const f32 s = std::sin(t * tau), c2 = std::cos(t * tau);
   switch (kind) {
     case Kind::Stand:
-      p.squash = 1 + 0.04f * s;
-      p.armFront = 0.12f + 0.05f * s, p.armBack = -0.12f - 0.05f * s;
+      // Breathing: the chest rises a little and the arms sway.
+      p.squash = 1 + 0.025f * s;
+      p.armFront = 0.05f + 0.03f * s, p.armBack = -0.1f - 0.03f * s;
+      p.elbowFront = -0.12f, p.elbowBack = -0.2f;
       break;
     case Kind::Walk:
-    case Kind::Carry:
-      p.lean = 0.12f;
-      p.legFront = 0.6f * s, p.legBack = -0.6f * s;
-      p.kneeFront = s < 0 ? 0.5f : 0.1f, p.kneeBack = s > 0 ? 0.5f : 0.1f;
-      p.armFront = -0.6f * s, p.armBack = 0.6f * s;
-      p.lift = 0.004f * std::fabs(s);
-      if (kind == Kind::Carry) p.armFront = p.armBack = 2.9f;
+    case Kind::Carry: {
+      // A stride: the legs swing opposite the arms, the rear knee bends as it lifts, the body bobs
+      // twice a cycle (highest as the legs pass).
+      p.lean = 0.1f;
+      p.legFront = 0.55f * s, p.legBack = -0.55f * s;
+      p.kneeFront = s < 0 ? 0.25f + 0.55f * -s : 0.08f;
+      p.kneeBack = s > 0 ? 0.25f + 0.55f * s : 0.08f;
+      p.armFront = -0.55f * s, p.armBack = 0.55f * s;
+      p.elbowFront = -0.45f - 0.25f * std::max(0.0f, -s), p.elbowBack = -0.45f - 0.25f * std::max(0.0f, s);
+      p.lift = 0.005f * std::fabs(c2);
+      p.squash = 1 - 0.03f * std::fabs(s);
+      if (kind == Kind::Carry) p.armFront = 2.35f, p.armBack = -2.35f, p.elbowFront = -0.6f, p.elbowBack = 0.6f, p.open = true;
       break;
+    }
     case Kind::Jump:
-      if (t < 0.5f) {  // rising: tucked, arms up
-        p.lift = 0.012f, p.armFront = 2.7f, p.armBack = 2.4f, p.legFront = 0.6f, p.kneeFront = 1.3f;
-        p.legBack = 0.1f, p.kneeBack = 0.9f;
-      } else {  // falling: arms out, legs down
-        p.armFront = 1.9f, p.armBack = -1.9f, p.legFront = 0.25f, p.legBack = -0.2f, p.kneeBack = 0.3f;
+    case Kind::Leap: {
+      // A take-off crouch, the stretch of the rise with the arms thrown up, the tuck at the top, then
+      // the fall with the legs reaching down and the arms out for balance.
+      const bool leap = kind == Kind::Leap;
+      if (t < 0.12f) {
+        const f32 u = t / 0.12f;
+        p.squash = 0.82f + 0.1f * u, p.lean = 0.2f, p.armFront = -0.6f, p.armBack = -0.9f;
+        p.legFront = 0.5f, p.kneeFront = 1.0f, p.legBack = 0.35f, p.kneeBack = 0.9f;
+      } else if (t < 0.45f) {
+        const f32 u = (t - 0.12f) / 0.33f;
+        p.squash = 1.12f - 0.08f * u, p.lift = 0.01f * u, p.lean = -0.05f;
+        p.armFront = leap ? 2.4f : 2.25f, p.armBack = leap ? -1.2f : -2.25f, p.open = true;
+        p.legFront = 0.15f + 0.4f * u, p.kneeFront = 0.2f + 1.0f * u, p.legBack = -0.15f, p.kneeBack = 0.3f + 0.4f * u;
+      } else if (t < 0.62f) {
+        p.lift = 0.012f, p.armFront = leap ? 2.1f : 1.9f, p.armBack = leap ? -1.6f : -1.9f, p.open = true;
+        p.legFront = 0.75f, p.kneeFront = 1.5f, p.legBack = 0.3f, p.kneeBack = 1.2f;
+      } else {
+        const f32 u = (t - 0.62f) / 0.38f;
+        p.squash = 1 + 0.05f * u, p.lift = 0.012f * (1 - u), p.armFront = Lerp(1.9f, 1.6f, u), p.armBack = -1.7f;
+        p.elbowFront = -0.5f, p.elbowBack = 0.2f, p.open = true;
+        p.legFront = Lerp(0.6f, 0.25f, u), p.kneeFront = Lerp(1.0f, 0.3f, u), p.legBack = -0.2f, p.kneeBack = 0.4f;
       }
       break;
+    }
+    case Kind::Flip:
+      // The second jump: a tucked somersault.
+      p.spin = -Smooth(std::min(1.0f, t * 1.25f)) * tau, p.lift = 0.012f;
+      p.armFront = 1.2f, p.armBack = 0.9f, p.elbowFront = -1.2f, p.elbowBack = -1.2f;
+      p.legFront = 1.4f, p.kneeFront = 2.2f, p.legBack = 1.2f, p.kneeBack = 2.1f;
+      break;
     case Kind::Fly:
-      p.lift = 0.01f + 0.005f * s, p.armFront = 1.6f + 0.4f * s, p.armBack = -1.6f - 0.4f * s;
-      p.legFront = 0.2f, p.legBack = -0.1f, p.kneeBack = 0.5f;
+      p.lift = 0.01f + 0.006f * s, p.armFront = 1.7f + 0.5f * s, p.armBack = -1.7f - 0.5f * s, p.open = true;
+      p.legFront = 0.25f - 0.1f * s, p.kneeFront = 0.4f, p.legBack = -0.1f, p.kneeBack = 0.7f + 0.2f * s;
       break;
     case Kind::Climb:
-      p.armFront = 3.0f - 0.3f * s, p.armBack = 2.9f + 0.3f * s;
-      p.legFront = 0.5f + 0.3f * s, p.kneeFront = 1.0f, p.legBack = 0.2f - 0.3f * s, p.kneeBack = 0.8f;
+      // Hand over hand: one arm reaches up while the other pulls down, the knees step in turn.
+      p.armFront = 2.3f - 0.4f * s, p.armBack = -2.3f - 0.4f * s, p.open = true;
+      p.elbowFront = -0.3f - 0.4f * std::max(0.0f, s), p.elbowBack = -0.3f - 0.4f * std::max(0.0f, -s);
+      p.legFront = 0.55f + 0.35f * s, p.kneeFront = 1.1f + 0.3f * s, p.legBack = 0.2f - 0.35f * s, p.kneeBack = 0.8f - 0.3f * s;
       break;
     case Kind::Hang:
-      p.lift = -0.01f, p.armFront = 3.05f, p.armBack = 3.0f, p.legFront = 0.15f * s, p.legBack = -0.15f * s;
+      p.lift = -0.01f, p.armFront = 2.45f, p.armBack = -2.45f, p.elbowFront = -0.2f, p.elbowBack = 0.2f, p.open = true;
+      p.legFront = 0.18f * s, p.legBack = -0.18f * s, p.kneeFront = 0.2f, p.kneeBack = 0.2f;
       break;
-    case Kind::Hurt:
-      p.hurt = true, p.lean = -0.35f + 0.08f * s, p.squash = 0.9f;
-      p.armFront = 2.2f + 0.3f * s, p.armBack = -2.2f - 0.3f * s;
-      p.legFront = 0.5f, p.kneeFront = 0.6f, p.legBack = -0.4f;
+    case Kind::Hurt: {
+      // The blow flings the body back and the arms up and squashes it; then it wobbles on buckled
+      // knees, the wobble dying down into a dazed slump with the arms hanging out (the clips play
+      // once and hold that last pose).
+      const f32 hit = std::exp(-5.0f * t), shake = std::sin(t * tau * 2.5f) * (1 - t);
+      p.hurt = true, p.open = true;
+      p.lean = -0.5f * hit - 0.12f * (1 - hit) + 0.14f * shake;
+      p.lift = 0.005f * hit, p.squash = 0.84f + 0.1f * (1 - hit) - 0.03f * shake;
+      p.armFront = Lerp(0.6f, 2.6f, hit) + 0.35f * shake, p.armBack = -Lerp(0.5f, 2.4f, hit) + 0.35f * shake;
+      p.legFront = 0.35f + 0.25f * hit + 0.1f * shake, p.kneeFront = 0.5f + 0.3f * (1 - hit);
+      p.legBack = -0.35f - 0.1f * shake, p.kneeBack = 0.3f + 0.4f * (1 - hit);
+      break;
+    }
+    case Kind::Flail:
+      // Struggling: both arms up and waving, the legs kicking.
+      p.lift = 0.004f * s, p.armFront = 2.3f + 0.35f * s, p.armBack = -2.3f + 0.35f * s, p.open = true;
+      p.legFront = 0.3f * s, p.kneeFront = 0.5f, p.legBack = -0.3f * s, p.kneeBack = 0.5f;
       break;
     case Kind::Tumble:
-      p.hurt = true, p.spin = -t * 2 * f32(M_PI), p.lift = 0.01f;
-      p.armFront = 2.0f, p.armBack = -2.0f, p.legFront = 0.7f, p.legBack = -0.7f;
+      p.hurt = true, p.spin = -t * tau, p.lift = 0.01f;
+      p.armFront = 2.0f, p.armBack = -2.0f, p.legFront = 0.7f, p.legBack = -0.7f, p.kneeFront = 0.4f;
+      break;
+    case Kind::Lie:
+      // Knocked flat on the back, stars over the head come from the head's own clips.
+      p.hurt = true, p.spin = 1.45f, p.lift = -0.012f, p.squash = 0.95f;
+      p.armFront = 1.2f + 0.1f * s, p.armBack = -1.0f, p.legFront = 0.3f, p.legBack = -0.2f, p.kneeFront = 0.3f;
       break;
     case Kind::Push:
-      p.lean = 0.45f, p.armFront = 1.5f, p.armBack = 1.3f;
-      p.legFront = 0.35f + 0.2f * s, p.kneeFront = 0.4f, p.legBack = -0.5f - 0.2f * s, p.kneeBack = 0.2f;
+      p.lean = 0.45f, p.armFront = 1.5f, p.armBack = 1.3f, p.elbowFront = -0.2f, p.elbowBack = -0.35f, p.open = true;
+      p.legFront = 0.35f + 0.2f * s, p.kneeFront = 0.45f, p.legBack = -0.5f - 0.2f * s, p.kneeBack = 0.2f;
       break;
-    case Kind::Throw:
-      p.lean = t < 0.4f ? -0.15f : 0.25f;
-      p.armFront = t < 0.4f ? -2.4f : 1.7f, p.armBack = t < 0.4f ? 0.6f : -0.8f;
-      p.legFront = 0.35f, p.legBack = -0.35f, p.kneeFront = 0.3f;
+    case Kind::Throw: {
+      // The wind-up behind the shoulder, the throw, and the follow-through.
+      const f32 u = Smooth(std::clamp((t - 0.25f) / 0.3f, 0.0f, 1.0f));
+      p.lean = Lerp(-0.18f, 0.3f, u);
+      p.armFront = Lerp(-2.4f, 1.9f, u), p.elbowFront = Lerp(0.9f, -0.1f, u), p.armBack = Lerp(0.7f, -0.9f, u);
+      p.open = u > 0.6f;
+      p.legFront = Lerp(0.2f, 0.45f, u), p.legBack = Lerp(-0.3f, -0.45f, u), p.kneeFront = 0.3f, p.kneeBack = 0.15f;
       break;
+    }
     case Kind::Crouch:
-      p.squash = 0.7f, p.lift = -0.016f, p.lean = 0.3f;
+      p.squash = 0.72f, p.lift = -0.014f, p.lean = 0.32f;
       p.legFront = 1.1f, p.kneeFront = 2.0f, p.legBack = 0.6f, p.kneeBack = 1.9f;
-      p.armFront = 0.9f, p.armBack = 0.5f;
+      p.armFront = 0.9f, p.armBack = 0.5f, p.open = true;
+      break;
+    case Kind::Slide:
+      // Feet first, leaning back, one arm out behind.
+      p.lean = -0.45f, p.lift = -0.01f, p.squash = 0.85f;
+      p.legFront = 1.35f, p.kneeFront = 0.2f, p.legBack = 1.1f, p.kneeBack = 0.6f;
+      p.armFront = 0.8f + 0.1f * s, p.armBack = -1.4f, p.open = true;
       break;
     case Kind::Ride:
-      p.lift = 0.004f, p.legFront = 1.4f, p.kneeFront = 1.4f, p.legBack = 1.2f, p.kneeBack = 1.4f;
-      p.armFront = 1.1f, p.armBack = 0.9f;
+      // Seated with the knees up and the hands on the reins, bounced twice a cycle by the mount's
+      // stride, the body rocking forward as it comes down.
+      p.lift = 0.004f + 0.005f * std::fabs(s), p.lean = 0.12f + 0.1f * (1 - std::fabs(s));
+      p.squash = 0.97f + 0.04f * std::fabs(s);
+      p.legFront = 1.4f, p.kneeFront = 1.4f + 0.15f * std::fabs(s), p.legBack = 1.2f, p.kneeBack = 1.4f;
+      p.armFront = 1.1f - 0.2f * std::fabs(s), p.armBack = 0.9f - 0.2f * std::fabs(s);
+      p.elbowFront = -0.6f - 0.2f * std::fabs(s), p.elbowBack = -0.6f - 0.2f * std::fabs(s);
       break;
     case Kind::Cheer:
-      p.lift = 0.006f * std::fabs(s), p.armFront = 2.6f + 0.2f * s, p.armBack = -2.6f - 0.2f * s;
-      p.legFront = 0.2f, p.legBack = -0.2f;
+      // Hopping with both arms up.
+      p.lift = 0.008f * std::fabs(s), p.squash = 1 + 0.05f * std::fabs(s) - 0.04f * (1 - std::fabs(s));
+      p.armFront = 2.3f + 0.2f * s, p.armBack = -2.3f - 0.2f * s, p.open = true;
+      p.legFront = 0.2f, p.legBack = -0.2f, p.kneeFront = 0.3f * (1 - std::fabs(s)), p.kneeBack = 0.3f * (1 - std::fabs(s));
+      break;
+    case Kind::Dance:
+      // Side to side: a knee up, the arms swapping over the head.
+      p.lean = 0.15f * s, p.lift = 0.004f * std::fabs(c2);
+      p.armFront = s > 0 ? 2.3f : 0.6f, p.armBack = s > 0 ? -0.6f : -2.3f, p.open = true;
+      p.legFront = s > 0 ? 0.9f : 0.05f, p.kneeFront = s > 0 ? 1.6f : 0.1f;
+      p.legBack = s > 0 ? -0.05f : -0.9f, p.kneeBack = s > 0 ? 0.1f : -0.4f;
+      break;
+    case Kind::Shrug:
+      p.armFront = 1.0f, p.armBack = -1.0f, p.elbowFront = -1.3f, p.elbowBack = 1.3f, p.open = true;
+      p.squash = 0.97f, p.legFront = 0.08f, p.legBack = -0.08f;
       break;
   }
   return p;
 }
 
-// How many pictures an action of that kind shows over its frames.
+// How many pictures an action of that kind shows over its frames (at most one a frame).
 u32 PicturesOf(Kind kind) {
   switch (kind) {
     case Kind::Walk:
-    case Kind::Carry:
-    case Kind::Tumble: return 8;
-    case Kind::Stand:
-    case Kind::Climb:
-    case Kind::Hurt:
-    case Kind::Fly:
-    case Kind::Cheer:
-    case Kind::Hang: return 4;
+    case Kind::Carry: return 16;
+    case Kind::Tumble:
+    case Kind::Flip:
     case Kind::Jump:
-    case Kind::Throw: return 2;
+    case Kind::Leap: return 12;
+    case Kind::Climb:
+    case Kind::Cheer:
+    case Kind::Dance:
+    case Kind::Throw:
+    case Kind::Hurt:
+    case Kind::Ride:
+    case Kind::Push:
+    case Kind::Fly:
+    case Kind::Flail: return 8;
+    case Kind::Stand:
+    case Kind::Hang:
+    case Kind::Slide:
+    case Kind::Lie: return 4;
     default: return 1;
   }
 }
 
-constexpr f32 kPoseW = 0.24f, kPoseH = 0.30f;
+constexpr f32 kPoseW = 0.26f, kPoseH = 0.30f;
 
 // The action clip wears the head clip where each frame's pose puts the head (the clip's origin
 // `raised` over the soles).
@@ -272,24 +421,28 @@ void WearHead(AnimAssetSpec* desc, const std::string& name, const std::vector<Po
   head->alsoShownBy.push_back(wear);
 }
 
-// Gives the action clip its pose pictures and wears the head over them.
-void Act(AnimAssetSpec* desc, const std::string& name, Kind kind) {
+// Gives the action clip its pose pictures and wears the head over them. A clip that plays once
+// shows its phases from start to end; a looping one spreads its cycle over its frames. In a costume
+// with a head of its own the head is drawn into the pictures and no head clip is worn.
+void Act(AnimAssetSpec* desc, const std::string& name, Kind kind, const FigureCostume& look = kPuppetLook) {
   AnimClipSpec* clip = Find(desc, name);
   if (!clip) return;
   const u16 frames = std::max<u16>(clip->frames, 1);
+  const bool once = !clip->loop;
   const u32 pictures = std::min<u32>(PicturesOf(kind), frames);
   std::vector<ClipArt> art(frames);
   std::vector<Pose> poses(frames);
   for (u16 f = 0; f < frames; ++f) {
     const u32 k = u32(f) * pictures / frames;
-    poses[f] = PoseOf(kind, (f32(k) + 0.5f) / f32(pictures));
+    const f32 t = once && pictures > 1 ? f32(k) / f32(pictures - 1) : (f32(k) + 0.5f) / f32(pictures);
+    poses[f] = PoseOf(kind, t);
     if (f == 0 || u32(f - 1) * pictures / frames != k) {
       const Pose pose = poses[f];
-      art[f] = [pose](Canvas& c) { DrawFigure(c, pose); };
+      art[f] = [pose, look](Canvas& c) { DrawFigure(c, pose, look); };
     }
   }
-  look::FramePictures(desc, name, 0, 0, kPoseW, kPoseH, art);
-  WearHead(desc, name, poses, 0);
+  look::FramePictures(desc, name, 0, 0, kPoseW * look.scale, kPoseH * look.scale, art);
+  if (!look.head) WearHead(desc, name, poses, 0);
 }
 
 // The chapter tally's pose: the figure cheers on the stage while its legs grow, the clip's frame
@@ -308,8 +461,8 @@ void GrowingLegs(AnimAssetSpec* desc, const std::string& name) {
   std::vector<Pose> poses(frames);
   for (u16 f = 0; f < frames; ++f) {
     Pose p = PoseOf(Kind::Cheer, 0.25f);
-    p.lift = 0;
-    p.legFront = 0.06f, p.legBack = -0.06f;
+    p.lift = 0, p.squash = 1;
+    p.legFront = 0.06f, p.legBack = -0.06f, p.kneeFront = p.kneeBack = 0;
     p.stretch = kGrowthPerFrame * f32(f);
     poses[f] = p;
     // The clip (and its picture's middle) sits `middle` over the soles; the figure is drawn from them.
@@ -322,6 +475,38 @@ void GrowingLegs(AnimAssetSpec* desc, const std::string& name) {
   }
   look::FramePictures(desc, name, 0, middle, kPoseW, h, art);
   WearHead(desc, name, poses, middle);  // the clip's origin is `middle` over the soles
+}
+
+// The idle pose's body: breathing in a loop of its own, and the settle after a landing in the
+// idle clip's first frames (the clip plays once into the breathing, which it then holds): the knees
+// bend and the body squashes, then springs back.
+void IdleBody(AnimAssetSpec* desc) {
+  AnimClipSpec* stand = Find(desc, "kIdleStandClip");
+  AnimClipSpec* body = Find(desc, "kIdleBodyClip");
+  if (!stand || !body) return;
+  const u16 n = stand->frames;
+  constexpr u16 kSettle = 6;
+  // The breathing body from the settle's end on; the settle on the same track before it.
+  body->frames = 16;
+  body->playing = body->loop = true;
+  std::vector<ClipArt> breaths;
+  for (u16 f = 0; f < 16; ++f) {
+    const Pose pose = PoseOf(Kind::Stand, f32(f) / 16);
+    breaths.push_back([pose](Canvas& c) { DrawFigure(c, pose); });
+  }
+  look::FramePictures(desc, "kIdleBodyClip", 0, 0, kPoseW, kPoseH, breaths);
+  Find(desc, "kIdleBodyClip")->shownIn = look::Frames(kSettle, n);
+  for (u16 f = 0; f < kSettle; ++f) {
+    Pose pose = PoseOf(Kind::Stand, 0);
+    const f32 u = f32(f) / kSettle;
+    pose.squash = 1 - 0.18f * std::cos(u * f32(M_PI) / 2) * (1 - u) + 0.03f * std::sin(u * f32(M_PI));
+    pose.kneeFront = pose.kneeBack = 0.5f * (1 - u);
+    pose.legFront = 0.25f * (1 - u) + 0.05f, pose.legBack = -0.05f;
+    pose.armFront = 0.4f * (1 - u) + 0.05f, pose.armBack = -0.5f * (1 - u) - 0.1f, pose.open = f < 3;
+    look::Part(desc, "kIdleSettle" + std::to_string(f) + "Clip", "kIdleStandClip", {f}, 0, 0, kPoseW, kPoseH,
+               [pose](Canvas& c) { DrawFigure(c, pose); });
+    Find(desc, "kIdleSettle" + std::to_string(f) + "Clip")->track = 1;
+  }
 }
 
 // ---- Heads and faces ----
@@ -343,7 +528,17 @@ void HeadShape(Canvas& c, u32 shape, u32 fill) {
       break;
     }
     case 5: c.RoundRect(0, 0, s * 0.95f, s * 0.95f, s * 0.2f); break;  // the player's own picture
-    default: c.Ellipse(0, 0, s * 1.05f, s * 0.9f); break;              // enemy
+    default: {  // enemy: the gem cats' head, with pointed ears and their pink insides
+      for (f32 side : {-1.0f, 1.0f}) {
+        c.Polygon({{side * s * 0.5f, s * 0.05f}, {side * s * 0.46f, s * 0.62f}, {side * s * 0.1f, s * 0.38f}});
+        c.FillAndStroke(fill);
+        c.Polygon({{side * s * 0.4f, s * 0.2f}, {side * s * 0.4f, s * 0.5f}, {side * s * 0.2f, s * 0.34f}});
+        c.Fill(0xF2A6B8);
+        cairo_new_path(c.Cr());
+      }
+      c.Ellipse(0, 0, s * 1.05f, s * 0.9f);
+      break;
+    }
   }
   c.FillAndStroke(fill);
 }
@@ -385,6 +580,16 @@ void Face(Canvas& c, u32 n, bool enemy) {
   }
   const f32 mx = s * 0.1f, my = -s * 0.32f;
   cairo_new_path(cr);
+  if (enemy) {  // a cat's nose and whiskers
+    c.Polygon({{mx - s * 0.08f, -s * 0.1f}, {mx + s * 0.08f, -s * 0.1f}, {mx, -s * 0.19f}});
+    c.FillAndStroke(0xE86F8A, art::kInk, 0.6f);
+    for (f32 side : {-1.0f, 1.0f})
+      for (f32 dy : {0.0f, -0.09f}) {
+        cairo_move_to(cr, mx + side * s * 0.2f, -s * 0.16f + dy * 0.5f);
+        cairo_line_to(cr, mx + side * s * 0.62f, -s * 0.12f + dy);
+        ink(c.Line() * 0.7f);
+      }
+  }
   switch (enemy ? 4 : mouth) {
     case 0: cairo_arc(cr, mx, my + s * 0.12f, s * 0.22f, M_PI + 0.5, 2 * M_PI - 0.5); ink(c.Line() * 1.2f); break;  // smile
     case 1:  // open, laughing
@@ -459,6 +664,28 @@ void DrawCheeringPuppet(Canvas& c, f32 t, u32 headShape, u32 face, u32 tint) {
   cairo_restore(cr);
 }
 
+void DescribeActingFigure(AnimAssetSpec* desc, const FigureCostume& costume,
+                          const std::function<const char*(u32 state)>& clipOfState) {
+  AnimClipSpec* main = Find(desc, "kMainClip");
+  if (!main) return;
+  main->bare = true;
+  std::vector<std::string> actions;
+  std::map<std::string, std::vector<u16>> states;
+  for (u32 state = 0; state < main->frames; ++state) {
+    const char* clip = clipOfState(state);
+    if (!clip || !Find(desc, clip)) continue;
+    if (!states.count(clip)) actions.push_back(clip);
+    states[clip].push_back(u16(state));
+  }
+  for (const std::string& name : actions) {
+    AnimClipSpec* clip = Find(desc, name);
+    clip->parent = "kMainClip";
+    clip->track = 0;
+    clip->shownIn = states[name];
+    Act(desc, name, KindOf(name), costume);
+  }
+}
+
 void DescribePuppet(AnimAssetSpec* desc) {
   desc->width = kPuppetBodyWidth;
   desc->height = kPuppetBodyHeight;
@@ -507,7 +734,6 @@ void DescribePuppet(AnimAssetSpec* desc) {
   }
   // The idle pose in parts: legs, body, arms, back, and the head holder on track 4.
   {
-    const Pose idle = PoseOf(Kind::Stand, 0);
     AnimClipSpec* stand = Find(desc, "kIdleStandClip");
     if (stand) stand->bare = true;
     const char* const parts[] = {"kIdleLegsClip", "kIdleBodyClip", "kIdleArmsClip", "kIdleBackClip"};
@@ -515,8 +741,8 @@ void DescribePuppet(AnimAssetSpec* desc) {
       if (!Find(desc, parts[i])) continue;
       Find(desc, parts[i])->track = i32(i);
     }
-    // One picture of the whole body on the body part; the other parts mark nothing of their own.
-    look::Picture(desc, "kIdleBodyClip", 0, 0, kPoseW, kPoseH, [idle](Canvas& c) { DrawFigure(c, idle); });
+    // The whole body breathes on the body part; the other parts mark nothing of their own.
+    IdleBody(desc);
     if (AnimClipSpec* holder = Find(desc, "kIdleHeadClip")) {
       holder->track = 4;
       holder->offsetX = 0, holder->offsetY = kHeadY;

@@ -1,6 +1,7 @@
 // The arrangement of the assets a level's scenery and its players are drawn from: the background
 // patterns' parallax layers and the player puppet, whose main clip shows one action clip per state.
 #pragma once
+#include <functional>
 #include "AnimWriter.h"
 
 struct AssetRecordInfo;
@@ -57,8 +58,31 @@ inline constexpr f32 kPuppetBodyHeight = 0.20f;
 u32 PuppetActionColour(u32 actionIndex);
 // The player puppet's arrangement and pictures (AssetsPuppetWriter.cpp).
 void DescribePuppet(AnimAssetSpec* desc);
+// A costume for the puppet's figure, worn by the creatures that act out the player's states (the
+// fighters and the PDA guys): the colours of its near and far limbs, its body and shoes and hands,
+// the figure's size against the puppet's, and its own head, drawn at the head's centre (the
+// creatures have no head clip), turned with the body by `lean`.
+struct FigureCostume {
+  u32 body = 0xF7F3EA, shade = 0xD9D2C4, shoes = 0x3A3350, hands = 0xFFFFFF;
+  f32 scale = 1;
+  std::function<void(art::Canvas&, f32 x, f32 y, f32 lean, bool hurt)> head;
+  // Marks on the torso (a tie, lapels), drawn in the torso's own frame: its width and height.
+  std::function<void(art::Canvas&, f32 w, f32 h)> torso;
+};
+// Gives every state's action clip of such a creature (kMainClip's frame is the state, each state
+// showing its action clip on one track) the puppet's poses in the costume. `clipOfState` names a
+// state's clip (nullptr: the state shows nothing).
+void DescribeActingFigure(AnimAssetSpec* desc, const FigureCostume& costume,
+                          const std::function<const char*(u32 state)>& clipOfState);
 // The puppet cheering, arms up, at phase t (0..1 of one cheer), its soles on the origin, with a head
 // shape and a face of the puppet's sets, tinted as the game tints a player.
 void DrawCheeringPuppet(art::Canvas& c, f32 t, u32 headShape, u32 face, u32 tint);
+
+// The blob boss beaten (AssetsCreaturesWriter.cpp), drawn as the levels draw it but `size` times
+// larger: squashed flat by `squash` (0..1) in its puddle, dizzy spiral eyes turned by `phase`, its
+// tongue out; the puddle on the origin, `lines` the outline's weight in the caller's units.
+void DrawBeatenBlob(art::Canvas& c, f32 size, f32 lines, f32 squash, f32 phase);
+// How high over the origin the top of that beaten blob is.
+f32 BeatenBlobHeight(f32 size, f32 squash);
 
 }  // namespace datagen

@@ -223,11 +223,14 @@ void DescribeMeter(AnimAssetSpec* d) {
 }
 
 // ---- The players' gem columns (score_playerinfo) ----
-// Under each player's name on the arena sheet (kColumnClip 0 and 1: a paper slip with the level's
-// five gem slots) and beside each time on the challenge sheet (2: the slots alone, between the
-// head and the time). A gem clip's frame: 0 an empty slot, 1 won in this level, 2 won before; the
-// gem is a strawberry on community levels (kGemStrawb1Clip for the won ones, kGemStrawb2Clip for
-// the earlier ones, frame 1). Each gem's flash plays once when it is counted.
+// A player's row on the arena sheet (kColumnClip 0 and 1, the row's team: its head at the left or the
+// right) is a paper card: the screen writes the name across its top and draws the head on a round
+// plate at the card's upper corner; the level's five gem slots run under the name. On the challenge
+// sheet (2) the row is a slanted band from the head and the name at its left down to the time the
+// screen writes at its right, the five slots after the time and a chequered finish at its end; the
+// rows' bands stack one under the other. A gem clip's frame: 0 an empty slot, 1 won in this level,
+// 2 won before; the gem is a strawberry on community levels (kGemStrawb1Clip for the won ones,
+// kGemStrawb2Clip for the earlier ones, frame 1). Each gem's flash plays once when it is counted.
 
 constexpr u32 kGemColour = 0x4FB4FF;
 constexpr f32 kGem = 0.026f;
@@ -244,18 +247,66 @@ void Strawberry(Canvas& c, f32 x, f32 y, f32 size, u32 colour) {
   c.FillAndStroke(art::kGrass, art::kInk, 0.7f);
 }
 
+// Where the screen puts a row's parts, in the piece's units from the row's point (half the view's):
+// the arena card's head plate (its x for the head on the right; the left is its mirror), the card,
+// and on the challenge sheet the band's two ends, low and high, and where the gems go.
+constexpr f32 kPlateX = 0.0925f, kPlateY = 0.1285f, kPlateR = 0.036f;
+constexpr f32 kCardY = 0.0595f, kCardW = 0.2f, kCardH = 0.075f, kCardGemY = 0.035f;
+constexpr f32 kBandLeft = -0.135f, kBandRight = 0.6f, kBandLeftLow = 0.103f, kBandRightLow = 0.055f, kBandH = 0.064f;
+constexpr f32 kBandGemX = 0.43f, kBandGemY = 0.093f;
+
+void ArenaCard(Canvas& c, bool headRight) {
+  const f32 px = headRight ? kPlateX : -kPlateX;
+  c.RoundRect(0.004f, kCardY - 0.004f, kCardW, kCardH, 0.012f);  // its shadow
+  c.Fill(art::kInk, 0.18f);
+  c.RoundRect(0, kCardY, kCardW, kCardH, 0.012f);
+  c.FillVertical(0xFFFDF6, 0xF3EAD4);
+  c.Stroke(0xB9A67C, 1);
+  cairo_new_path(c.Cr());
+  // A pin line between the name and the gems.
+  c.RoundRect(0, kCardY - 0.002f, kCardW * 0.86f, c.Px(1.5f), 0);
+  c.Fill(0xD9CBA8);
+  c.Ellipse(px, kPlateY, kPlateR * 2, kPlateR * 2);
+  c.FillVertical(0xFFFDF6, 0xE9DCC0);
+  c.Stroke(0xB9A67C, 1.2f);
+  cairo_new_path(c.Cr());
+}
+
+void ChallengeBand(Canvas& c) {
+  const f32 span = kBandRight - kBandLeft;
+  auto low = [&](f32 x) { return kBandLeftLow + (kBandRightLow - kBandLeftLow) * (x - kBandLeft) / span; };
+  c.Polygon({{kBandLeft, low(kBandLeft)}, {kBandRight, low(kBandRight)}, {kBandRight, low(kBandRight) + kBandH},
+             {kBandLeft, low(kBandLeft) + kBandH}});
+  c.Fill(0xEFE2C2, 0.9f);
+  c.Stroke(0xC9B994, 1);
+  cairo_new_path(c.Cr());
+  // The finish: two rows of chequers at the band's right end.
+  const f32 cw = 0.012f;
+  for (int col = 0; col < 2; ++col)
+    for (int row = 0; row < 5; ++row) {
+      if ((col + row) % 2) continue;
+      const f32 x = kBandRight - cw * (f32(col) + 0.5f) - 0.002f;
+      const f32 y = low(x) + kBandH * (f32(row) + 0.5f) / 5;
+      c.RoundRect(x, y, cw, kBandH / 5, 0);
+      c.Fill(art::kInk, 0.75f);
+    }
+  cairo_new_path(c.Cr());
+  // The head's plate at the band's left.
+  c.Ellipse(-0.0975f, 0.1335f, 0.058f, 0.058f);
+  c.Fill(0xFFFDF6);
+  c.Stroke(0xB9A67C, 1);
+  cairo_new_path(c.Cr());
+}
+
 void DescribePlayerInfo(AnimAssetSpec* d) {
   DrawnAt(d, 2);
   AnimClipSpec* column = Find(d, "kColumnClip");
   if (!column) return;
   column->frames = std::max<u16>(column->frames, 3);
-  look::FramePictures(d, "kColumnClip", 0, 0, 0.24f, 0.2f, PerFrame(column->frames, [](Canvas& c, u16 f) {
-    if (f >= 2) return;
-    // Round the name and the gems under it.
-    c.RoundRect(0, 0.0405f, 0.2f, 0.073f, 0.01f);
-    c.Fill(0xFFFDF6, 0.85f);
-    c.Stroke(0xC9B994, 1);
-    cairo_new_path(c.Cr());
+  // The picture is centred on the row's point, which its gems are placed from.
+  look::FramePictures(d, "kColumnClip", 0, 0, 2 * kBandRight + 0.04f, 0.36f, PerFrame(column->frames, [](Canvas& c, u16 f) {
+    if (f == 2) ChallengeBand(c);
+    else if (f < 2) ArenaCard(c, f == 1);
   }));
 
   const char* gems[5] = {"kGem1Clip", "kGem2Clip", "kGem3Clip", "kGem4Clip", "kGem5Clip"};
@@ -275,8 +326,9 @@ void DescribePlayerInfo(AnimAssetSpec* d) {
     gem = Find(d, gems[k]);
     gem->parent = "kColumnClip";
     gem->shownIn = {0, 1, 2};
-    // Between the slip's corners, where the heads of the row below reach up on either side.
-    gem->shownAt = {{-0.056f + 0.028f * f32(k), 0.026f}, {-0.056f + 0.028f * f32(k), 0.026f}, {0.01f + 0.042f * f32(k), 0.07f}};
+    // Under the name on the card; after the time on the band.
+    gem->shownAt = {{-0.056f + 0.028f * f32(k), kCardGemY}, {-0.056f + 0.028f * f32(k), kCardGemY},
+                    {kBandGemX + 0.03f * f32(k), kBandGemY}};
     gem->offsetX = gem->offsetY = 0;
     if (AnimClipSpec* flash = Find(d, flashes[k])) {
       const u16 n = std::max<u16>(flash->frames, 2);
@@ -307,7 +359,7 @@ void DescribePlayerInfo(AnimAssetSpec* d) {
       const u32 gemColour = lit ? kGemColour : art::Mix(kGemColour, 0xE4DAC4, 0.55f);
       const u32 berry = lit ? 0xE8414A : art::Mix(0xE8414A, 0xE4DAC4, 0.55f);
       if (f == 0)
-        c.DrawSign(Sign::Gem, 0, 0, kGem, gemColour);
+        art::Jewel(c, 0, 0, kGem * 1.15f, gemColour, lit ? 0.8f : 0.6f);
       else
         Strawberry(c, 0, 0, kGem, berry);
     }));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../stringgen/StringSource.h"
+#include "Core/Language.h"
 #include "Core/Platform/FontFormat.h"
 #include "Datagen.h"
 #include "FontsWriter.h"
@@ -45,6 +46,8 @@ const Group kGroups[] = {
 
 // Line heights of the screen and subtitle fonts, in pixels of a 48-pixel design.
 constexpr f32 kScreenLineHeight = 28.0f;
+// The height the CJK interface fonts show at a text scale of 1, against the other languages'.
+constexpr f32 kCjkShownHeight = 0.87f;
 constexpr f32 kSubtitleLineHeight = 30.0f;
 
 struct Texts {
@@ -202,6 +205,16 @@ DATAGEN_STEP(Fonts, 300) {
     screen.desc.pixelSize = group.screenSize;
     screen.desc.renderSize = 48;
     screen.desc.lineHeight = kScreenLineHeight * f32(group.screenSize) / 48.0f;
+    if (group.cjk) {
+      // The game draws these languages' interface text at a smaller height than width (their
+      // language scales); their glyphs are drawn taller and narrower in the font to match, so that
+      // the text shows square and, up to the width the scales give it, as tall as the other
+      // languages' capitals and words.
+      const u32 column = u32(group.columns.front());
+      const f32 w = LanguageWidthScale[column], h = LanguageHeightScale[column];
+      screen.desc.lineHeight *= std::min(kCjkShownHeight, w) / h;
+      screen.desc.stretchX = h / w;
+    }
     screen.desc.codes = screenCodes;
     if (!group.cjk) {
       const std::vector<u32> names = NameLetters();

@@ -90,6 +90,11 @@ bool OpenFaces(const FontRenderSpec& desc, Library* lib, std::string* error) {
       *error = "the font " + f.path + " has no size " + std::to_string(size);
       return false;
     }
+    if (desc.stretchX != 1) {
+      // Outlines and advances both (FreeType transforms the advance with the outline).
+      FT_Matrix narrow{FT_Fixed(std::lround(desc.stretchX * 65536.0f)), 0, 0, 0x10000};
+      FT_Set_Transform(face, &narrow, nullptr);
+    }
   }
   return true;
 }

@@ -77,6 +77,9 @@ struct FontRenderSpec {
   // be small in the layouts and still sharp on screen.
   f32 lineHeight = 0;
   u32 renderSize = 0;
+  // The glyphs' shapes and advances narrowed to this share of their width (1: as the faces draw
+  // them), for fonts that the game draws wider than tall.
+  f32 stretchX = 1;
   // Screen fonts: the code at which a hollow box is drawn, the mark the game shows for characters
   // the font lacks (0: none). The faces' own glyph at that code, if any, is not used.
   u32 missingMark = 0;

@@ -15,6 +15,7 @@
 
 #include "LevelShots.h"
 #include "LobbyGuest.h"
+#include "ScoreSheets.h"
 #include "Pieces/AssetFactory.h"
 
 #include <set>
@@ -139,6 +140,15 @@ class Route {
     a.kind = Action::kShot;
     a.name = shot.name;
     a.picture = [shot](Image* out) { return DrawLevelShot(shot, out); };
+    m_Actions.push_back(a);
+    return *this;
+  }
+  // A picture of a score screen filled for four players, drawn offscreen.
+  Route& SheetShot(const std::string& name, ScoreSheet sheet) {
+    Action a;
+    a.kind = Action::kShot;
+    a.name = name;
+    a.picture = [sheet](Image* out) { return DrawScoreSheet(sheet, out); };
     m_Actions.push_back(a);
     return *this;
   }
@@ -379,7 +389,8 @@ std::vector<Action> BuildRoute() {
   // by door to the first chapter, its lobby, its first level played to the exit and the score screen;
   // the pause menu and its exit question on the way.
   r.WaitFor("the count-in", InGame(true, 6)).Wait(45).Shot("story-count-in");
-  r.WaitFor("the opening movie", SkipTo(true, 11)).Wait(120).Shot("story-opening-movie");
+  // The movie runs two seconds: the picture is taken in its first, before it ends into the hub.
+  r.WaitFor("the opening movie", SkipTo(true, 11)).Wait(40).Shot("story-opening-movie");
   r.WaitFor("outside the playhouse", SkipTo(true, 7)).Wait(60).Shot("hub-playhouse");
   r.WaitFor("the pause menu", [] {
      auto* pause = static_cast<BaseMenuNode*>(FindNode("LocalPauseMenuNode"));
@@ -415,6 +426,8 @@ std::vector<Action> BuildRoute() {
     r.WaitFor("a hub door", Through(true, level, x));
   r.WaitFor("the chapter's title card", [] { return HasNode("CampaignMenuNode"); }).Wait(40).Shot("chapter-title-card");
   r.WaitFor("the chapter's lobby", InGame(false, -3)).Wait(60).Shot("chapter-lobby");
+  // At the first level's door its preview opens over it.
+  r.WaitFor("at the first level's door", Walk(false, -3, 8.5f)).Wait(60).Shot("chapter-lobby-door");
   r.WaitFor("the first level's door", Through(false, -3, 8.5f));
   r.WaitFor("the first level", InGame(false, 0)).Wait(90).Shot("level-story-play");
   r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
@@ -809,6 +822,15 @@ std::vector<Action> BuildRoute() {
       .Shot("editor-overwrite-question");
   r.Key(kUp, kSettle).Shot("editor-overwrite-question-yes");
   r.Key(kEscape);
+
+  // The score screens filled for four players (last: a screen binds and unbinds the menus' input),
+  // drawn offscreen: a story level's sheet, an arena level's sheet and the match wins board after
+  // it, a challenge run's sheet and a match's closing tally.
+  r.SheetShot("score-sheet-story", ScoreSheet::kStory);
+  r.SheetShot("score-sheet-arena", ScoreSheet::kArena);
+  r.SheetShot("score-sheet-arena-wins", ScoreSheet::kArenaWins);
+  r.SheetShot("score-sheet-challenge", ScoreSheet::kChallenge);
+  r.SheetShot("score-sheet-tally", ScoreSheet::kTally);
   return r.Take();
 }
 

@@ -194,9 +194,11 @@ bool DrawLevelShot(const LevelShot& shot, Image* out) {
       r->ReleaseTexture(target);
     }
   }
-  // The camera is not the game node's to delete.
+  // The camera is not the game node's to delete; the players and the level's objects, who were
+  // told about it, go before it.
   GameCameraNode* camera = game->GetCameraView();
   game->SetCameraView(nullptr);
+  game->ClearLevelObjects();
   delete camera;
   delete game;
   return ok;

@@ -190,7 +190,7 @@ PlayerMenuNode::PlayerMenuNode(PlatformRenderer* renderContext, GameSetup* setup
   do {
     quip = SharedRandom.RandomInt(0, 6);
   } while (quip == s_LastQuip);
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "quipCUSTO_%02d", quip + 1);
   PlayNamedQuip(name, 2);
   s_LastQuip = quip;

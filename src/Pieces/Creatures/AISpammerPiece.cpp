@@ -1,5 +1,6 @@
 #include "Pieces/Creatures/AISpammerPiece.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "Core/Log.h"
@@ -113,99 +114,108 @@ int AISpammerPiece::Load(PlatformRenderer* owner, const char* fileName) {
   return LoadPieceClips(*this, owner, fileName, kClipSet);
 }
 
-i32 AISpammerPiece::ClipForState(u32 state) {
+const char* AISpammerPiece::StateClipName(u32 state) {
   switch (state) {
     case 0:
-      return kIdleClip;
+      return "kIdleClip";
     case 1:
-      return kWalkClip;
+      return "kWalkClip";
     case 5:
-      return kJumpClip;
+      return "kJumpClip";
     case 12:
-      return kStarClip;
+      return "kStarClip";
     case 15:
-      return kDrowningClip;
+      return "kDrowningClip";
     case 24:
     case 43:
     case 89:
-      return kKarateClip;
+      return "kKarateClip";
     case 25:
-      return kSlideTwoClip;
+      return "kSlideTwoClip";
     case 29:
     case 49:
     case 88:
     case 98:
-      return kFrisbeeTossClip;
+      return "kFrisbeeTossClip";
     case 31:
     case 90:
     case 91:
-      return kSlideClip;
+      return "kSlideClip";
     case 37:
-      return kZapWiggleClip;
+      return "kZapWiggleClip";
     case 39:
-      return kKnockedOutClip;
+      return "kKnockedOutClip";
     case 40:
-      return kSmashedClip;
+      return "kSmashedClip";
     case 42:
-      return kSmashDeadClip;
+      return "kSmashDeadClip";
     case 44:
-      return kCrazySpinClip;
+      return "kCrazySpinClip";
     case 45:
     case 46:
-      return kStunMoveClip;
+      return "kStunMoveClip";
     case 47:
-      return kIceBlockClip;
+      return "kIceBlockClip";
     case 48:
-      return kIceBounceClip;
+      return "kIceBounceClip";
     case 50:
-      return kIceGunClip;
+      return "kIceGunClip";
     case 51:
-      return kJump2Clip;
+      return "kJump2Clip";
     case 52:
-      return kWallPlaceClip;
+      return "kWallPlaceClip";
     case 53:
-      return kFanBlowClip;
+      return "kFanBlowClip";
     case 57:
-      return kSliderClip;
+      return "kSliderClip";
     case 58:
-      return kThrowPrepClip;
+      return "kThrowPrepClip";
     case 59:
-      return kBittenClip;
+      return "kBittenClip";
     case 60:
-      return kBitten2Clip;
+      return "kBitten2Clip";
     case 61:
-      return kBlankDeathClip;
+      return "kBlankDeathClip";
     case 63:
-      return kKnockedBackClip;
+      return "kKnockedBackClip";
     case 64:
-      return kThrowYouClip;
+      return "kThrowYouClip";
     case 68:
     case 69:
-      return kClimbAnimClip;
+      return "kClimbAnimClip";
     case 79:
     case 80:
-      return kWallSpikeClip;
+      return "kWallSpikeClip";
     case 81:
-      return kUpperCutClip;
+      return "kUpperCutClip";
     case 82:
-      return kRagDollClip;
+      return "kRagDollClip";
     case 83:
-      return kSpikeTopClip;
+      return "kSpikeTopClip";
     case 92:
-      return kHeadBounceClip;
+      return "kHeadBounceClip";
     case 94:
-      return kJudoFrontClip;
+      return "kJudoFrontClip";
     case 101:
-      return kFlyingSmashClip;
+      return "kFlyingSmashClip";
     case 102:
-      return kFlyingSmashedClip;
+      return "kFlyingSmashedClip";
     case 105:
-      return kSpikeDeathClip;
+      return "kSpikeDeathClip";
     case 116:
-      return kSkullBounceClip;
+      return "kSkullBounceClip";
     default:
-      return -1;
+      return nullptr;
   }
+}
+
+i32 AISpammerPiece::ClipForState(u32 state) {
+  const char* name = StateClipName(state);
+  if (!name) return -1;
+  // The idle clip is bound twice; its first slot is the state's.
+  for (const ClipSlot& slot : kAISpammerBound)
+    if (std::strcmp(slot.name, name) == 0) return *slot.id;
+  return -1;
 }
 
 void AISpammerPiece::SetPlayerState(u32 state) {

@@ -24,7 +24,9 @@ class AISpammerPiece : public BasePiece {
   AISpammerPiece(const AISpammerPiece& from) = default;
   [[nodiscard]] int Load(PlatformRenderer* owner, const char* fileName);
 
-  // The action clip of a player state, -1 for a state without one (also when the asset lacks it).
+  // The name of a player state's action clip, null for a state without one; and its bound id, -1 for
+  // a state without one (also when the asset lacks it).
+  static const char* StateClipName(u32 state);
   static i32 ClipForState(u32 state);
   // Makes the state's clip current (logging a state without one), shows the state on the main clip
   // and rewinds the current clip.

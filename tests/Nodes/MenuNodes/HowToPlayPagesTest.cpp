@@ -121,7 +121,7 @@ TEST(HowToPlayPages, TheOptionsLineFollowsTheAnimationFrame) {
     ASSERT_GE(ids.size(), 4u);
     EXPECT_EQ(ids[3], c.text) << c.frame;
     EXPECT_EQ(ids.size(), c.extra ? 5u : 4u) << c.frame;
-    if (c.extra) EXPECT_EQ(ids[4], 923u);
+    if (c.extra) { EXPECT_EQ(ids[4], 923u); }
   }
 }
 

@@ -157,8 +157,9 @@ TEST_F(LoadMenuTest, PlayersOwnPlaylistByName) {
     menu = new LoadPlaylistMenuNode(nullptr, MakeSetup(kGameTypeCommunity, 0, 0, c.name));
     EXPECT_TRUE(StepUntil(menu, c.state, 60));
     EXPECT_EQ(menu->GetContent()->GetBuiltInCount(), 0u);
-    if (c.state == LoadPlaylistMenuNode::kNoticeNoLevels)
+    if (c.state == LoadPlaylistMenuNode::kNoticeNoLevels) {
       EXPECT_EQ(Narrow(menu->GetContent()->GetSelectedPlaylistName()), "Empty");
+    }
     delete menu;
   }
 }

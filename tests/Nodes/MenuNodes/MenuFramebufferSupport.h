@@ -140,8 +140,9 @@ class MenuFramebufferTest : public ::testing::Test {
     return m_Gl.EndFrameAndRead();
   }
   void Keep(const Image& frame, const std::string& name) {
-    if (HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
+    if (HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES")) {
       EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / (name + ".png"), frame));
+    }
   }
 
   static f32 Sx() { return LanguageWidthScale[LanguageIndex]; }

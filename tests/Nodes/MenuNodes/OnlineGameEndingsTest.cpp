@@ -232,7 +232,7 @@ class OnlineGameEndingsWithPieces : public OnlineGameEndings {
   }
   void BeforeInstances() override {
     LiveGameNode* host = m_Machines.empty() ? nullptr : m_Machines[0].Game();
-    const u32 state = host ? host->GetLevelState() : kLevelPlaying;
+    const u32 state = host ? host->GetLevelState() : u32(kLevelPlaying);
     if ((state == kLevelStart || state == kLevelStartClearMarks) && !CurtainMgrNode::IsClosing())
       CurtainMgrNode::FadeToBlack();
     OnlineGameEndings::BeforeInstances();

@@ -285,12 +285,12 @@ TEST_F(PlaylistManagerTest, SwitchingPlaylistsWithMovesAsksTheSaveQuestionFirst)
       ASSERT_TRUE(StepUntil(PM::kSaved, 5));
       Tap(kRawA);
     }
-    if (c.switched) ASSERT_TRUE(StepUntil(PM::kEdit));
+    if (c.switched) { ASSERT_TRUE(StepUntil(PM::kEdit)); }
     EXPECT_EQ(m_Menu->GetState(), PM::kEdit);
     EXPECT_EQ(m_Menu->GetContent()->GetSelection() != first, c.switched);
     EXPECT_EQ(m_Menu->IsModified(), c.modified);
     EXPECT_EQ(LevelNames(*ReadStored(file.c_str())), c.stored ? "L2,L1,L3" : "L1,L2,L3");
-    if (!c.switched) EXPECT_EQ(Names(*m_Menu->GetContent()), "L2,L1,L3") << "the moves are still there";
+    if (!c.switched) { EXPECT_EQ(Names(*m_Menu->GetContent()), "L2,L1,L3") << "the moves are still there"; }
     for (const auto& entry : fs::directory_iterator(CloudFolder())) fs::remove(entry.path());
   }
 }

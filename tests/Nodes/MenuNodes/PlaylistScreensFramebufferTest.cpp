@@ -140,8 +140,9 @@ class PlaylistScreensFramebufferTest : public ::testing::Test {
     menu->Render(0, 0);
     m_Fonts->Render();
     Image frame = m_Gl.EndFrameAndRead();
-    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES"))
+    if (::testing::Test::HasFailure() || std::getenv("CAPERWICK_KEEP_FRAMES")) {
       EXPECT_TRUE(WritePng(std::filesystem::path(::testing::TempDir()) / (std::string(name) + ".png"), frame));
+    }
     return frame;
   }
 

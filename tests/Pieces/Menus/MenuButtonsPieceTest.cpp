@@ -215,7 +215,7 @@ TEST_F(DrawnPromptBarTest, LabelsOfTheOtherBarsAndNoKeysWithoutKeyboardPrompts) 
   EXPECT_TRUE(Text().empty());
   NewFrame();
   m_Bar->DrawBar(3, depth);
-  EXPECT_EQ(Text().size(), 6u * 7);  // "Buttons"
+  EXPECT_EQ(Text().size(), 6u * 8);  // "Controls"
   NewFrame();
   m_Bar->DrawConfirmBar(1, depth);
   EXPECT_EQ(Frame(*m_Bar, "kMainClip"), 29u);

@@ -31,8 +31,8 @@ class BusyLoops {
     for (u32 i = 0; i < count; ++i) {
       const pid_t pid = fork();
       if (pid == 0) {
-        for (volatile u64 n = 0;; n = n + 1) {
-        }
+        // A loop the compiler cannot drop: the empty asm claims to read and change n.
+        for (u64 n = 0;; ++n) asm volatile("" : "+r"(n));
       }
       if (pid > 0) m_Pids.push_back(pid);
     }

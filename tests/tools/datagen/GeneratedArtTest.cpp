@@ -2,12 +2,14 @@
 // a question's dialog draws nothing outside its box (no clip of another dialog), a hidden clip draws
 // nothing, the player set-up's overlay shows its layout's booths and each panel's state, the
 // curtain's covering frames cover the whole view and its open ones nothing; the pause pages ring
-// the highlighted entry on its mouse area; the chapter tally's
-// stage fills the view, its figure stands on the stage and grows taller frame by frame, and its
-// star comes down over the tallest figure; the chapter-complete cinematic fills the view, drops its
-// ribbon and words it in the player's language; and the
-// registry's descriptions hold no labelled placeholder (every picture is drawn art, every other
-// clip bare). The message box's and the prompt bar's lines never overlap, in every language.
+// the highlighted entry on its mouse area; the chapter tally's stage fills the view, its figure
+// stands on the stage and grows taller frame by frame, and its star comes down over the tallest
+// figure; the chapter-complete cinematic fills the view, shows the beaten boss, drops its ribbon
+// and words it in the player's language; the cat's saucer shows how battered it is and the cat's
+// dizzy face, opens a hatch and drops a bomb through it and shuts it again, and its explosion ends
+// in nothing; and the registry's descriptions hold no labelled placeholder (every picture is drawn
+// art, every other clip bare). The message box's and the prompt bar's lines never overlap, in
+// every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "Nodes/MenuNodes/LivePauseMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
+#include "Pieces/Creatures/CreaturePieces.h"
 #include "Pieces/Effects/ConfettiPieces.h"
 #include "Pieces/Effects/CinematicsPiece.h"
 #include "Pieces/Effects/CurtainsPiece.h"
@@ -425,6 +428,15 @@ TEST_F(GeneratedArt, TheChapterCompleteCinematicFillsTheViewAndDropsItsRibbonWit
   Keep(landed, "chapter-complete-30");
   EXPECT_EQ(InkOutside(landed, Rect{0, 0, 0, 0}), kWidth * kHeight);
   EXPECT_GT(gold(landed), 5000u) << "the ribbon has come down";
+  // The beaten blob boss lies green on the floor at the left, under the player cheering on it.
+  u32 goo = 0;
+  const Rect boss{-1.25f, -0.5f, -0.55f, -0.1f};
+  for (u32 y = 0; y < kHeight; ++y)
+    for (u32 x = 0; x < kWidth; ++x) {
+      const u8* p = landed.At(x, y);
+      if (boss.Holds(ViewX(x), ViewY(y)) && p[1] > p[0] + 40 && p[1] > p[2] + 40) ++goo;
+    }
+  EXPECT_GT(goo, 4000u);
   EXPECT_FALSE(cinematic.IsFinished());
 
   // The word is the language's own: the ribbon reads otherwise in Japanese.
@@ -443,6 +455,65 @@ TEST_F(GeneratedArt, TheChapterCompleteCinematicFillsTheViewAndDropsItsRibbonWit
   for (int i = 0; i < 70; ++i) cinematic.Update(1.0f / 30);
   Keep(draw(), "chapter-complete-end");
   EXPECT_TRUE(cinematic.IsFinished());
+}
+
+TEST_F(GeneratedArt, TheCatsSaucerShowsItsDamageAndItsDizzyCatDropsABombThroughAHatchAndExplodesToNothing) {
+  CatUFOPiece saucer;
+  ASSERT_EQ(saucer.Load(m_Renderer, "catUFO"), 0);
+  Matrix at;
+  at.SetScaling(6.0f, 6.0f, 1.0f);
+  auto draw = [&] { return Frame([&] { saucer.Draw(at, g_ScreenCamera, false, -900000, 0xFFFFFFFF, 0, 0); }); };
+  auto differ = [](const Image& a, const Image& b) {
+    u32 n = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+      for (u32 x = 0; x < kWidth; ++x)
+        if (std::memcmp(a.At(x, y), b.At(x, y), 3) != 0) ++n;
+    return n;
+  };
+  const Image whole = draw();
+  Keep(whole, "saucer");
+  EXPECT_GT(InkInside(whole, Rect{-1, 1, -0.4f, 0.7f}), 8000u) << "a saucer the size of the view's middle";
+  // Each damage state draws more on it than the one before.
+  Image last = whole;
+  for (u32 look = 1; look <= 3; ++look) {
+    saucer.SetDamageStatesFrame(look);
+    const Image battered = draw();
+    Keep(battered, "saucer-damage-" + std::to_string(look));
+    EXPECT_GT(differ(battered, last), 150u) << look;
+    last = battered;
+  }
+  saucer.SetDamageStatesFrame(0);
+  saucer.ShowCatFaceAt1();
+  const Image dizzy = draw();
+  Keep(dizzy, "saucer-dizzy");
+  EXPECT_GT(differ(dizzy, whole), 300u);
+  saucer.ShowCatFaceAt0();
+
+  // Nothing hangs under the hatches at rest; a bomb falls out of the left one in the first half of
+  // its drop, then the hatch shuts again.
+  const Rect under{-1.8f, 1.8f, -1.0f, -0.33f};
+  EXPECT_EQ(InkInside(whole, under), 0u);
+  saucer.ShowLeftStates();
+  for (int i = 0; i < 5; ++i) saucer.Update(1.0f / 30);
+  EXPECT_FALSE(saucer.IsLeftPastHalf());
+  const Image dropping = draw();
+  Keep(dropping, "saucer-drop");
+  EXPECT_GT(InkInside(dropping, Rect{-1.8f, 0, -1.0f, -0.33f}), 200u) << "the bomb under the left hatch";
+  EXPECT_EQ(InkInside(dropping, Rect{0, 1.8f, -1.0f, -0.33f}), 0u);
+  for (int i = 0; i < 20; ++i) saucer.Update(1.0f / 30);
+  EXPECT_TRUE(saucer.IsLeftPastHalf());
+  const Image shut = draw();
+  EXPECT_EQ(InkInside(shut, under), 0u);
+  EXPECT_LT(differ(shut, whole), 100u) << "the hatch is shut as before";
+
+  saucer.SetMainFrameTo2();
+  saucer.Update(1.0f / 30);
+  const Image boom = draw();
+  Keep(boom, "saucer-explosion");
+  EXPECT_GT(differ(boom, whole), 10000u);
+  for (int i = 0; i < 40 && !saucer.IsUFOExplosionDone(); ++i) saucer.Update(1.0f / 30);
+  EXPECT_TRUE(saucer.IsUFOExplosionDone());
+  EXPECT_EQ(InkOutside(draw(), Rect{0, 0, 0, 0}), 0u) << "the explosion ends in nothing";
 }
 
 TEST(GeneratedArtData, NoClipOfTheRegistryShowsAPlaceholderLabelOrAFrameMarker) {

@@ -528,8 +528,10 @@ void LivePlayerNode::UpdateObjectInteractions(f32 dt) {
   while (game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
     const u32 type = object->GetType();
     // Coins are handed in by the safe's own step (GoldSafeNode), not here.
+    // A horse touched is mounted through the horse, which takes the player as its rider (and turns
+    // down a second one); mounting here alone would leave the horse wandering, riderless, under it.
     if (type == kHorseNodeType && m_IsLocal && !IsOnHorse() && m_HorseId == kNoId) {
-      MountHorse(object);
+      object->OnEvent(EV_46, EventParam(this));
     }
   }
 }

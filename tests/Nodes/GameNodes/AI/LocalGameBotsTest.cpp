@@ -177,7 +177,7 @@ TEST_F(CouchBots, OneHumanPlaysAnArenaMatchAgainstAComputerPlayerThatMovesAndSco
     EXPECT_GT(bot->m_PathRequests, 0u);
     const LevelPlayerRecord* record = m_Couch->FindPlayerRecord(bot->Id());
     ASSERT_NE(record, nullptr);
-    if (m.shows == kPoints) EXPECT_GT(record->m_TeamPoints + record->m_MvpPoints, 0u);
+    if (m.shows == kPoints) { EXPECT_GT(record->m_TeamPoints + record->m_MvpPoints, 0u); }
     if (m.shows == kPaint) {
       // The human stands idle: every painted block is the computer player's.
       MapNode* map = m_Couch->GetMap();

@@ -73,7 +73,7 @@ TEST(GameRecordWalk, StopsAtALengthBelowEightOrPastTheEnd) {
       ASSERT_LT(seen.size(), 10u) << c.what;
     }
     EXPECT_EQ(seen, c.seen) << c.what;
-    if (seen.size() == 2) EXPECT_EQ(starts[1], 16u) << c.what;
+    if (seen.size() == 2) { EXPECT_EQ(starts[1], 16u) << c.what; }
   }
 }
 

@@ -91,7 +91,7 @@ TEST(MapData, LayoutTablesMatchTheFormat) {
     EXPECT_EQ(layout->gridOffset, c.gridOffset) << "version " << c.version;
     EXPECT_EQ(layout->blocks->size, c.tableSize) << "version " << c.version;
     for (const MapHeaderSource& f : layout->fields)
-      if (f.kind != kFromConstant) EXPECT_LT(f.offset, layout->gridOffset) << "version " << c.version;
+      if (f.kind != kFromConstant) { EXPECT_LT(f.offset, layout->gridOffset) << "version " << c.version; }
   }
   EXPECT_EQ(GetMapVersionLayout(0), nullptr);
   EXPECT_EQ(GetMapVersionLayout(20), nullptr);

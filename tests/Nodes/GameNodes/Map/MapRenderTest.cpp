@@ -66,8 +66,9 @@ TEST_F(MapRenderTest, EveryBlockKindDrawsInItsOwnCell) {
     // A running fan's air reaches into the next cell, and a cloud's puffs reach into the cells on
     // both sides (where a row of clouds joins into one).
     const bool cloudNext = i + 1 < std::size(kinds) && i % kPerRow != kPerRow - 1 && kinds[i + 1].block == 20;
-    if (kinds[i].block != 39 && kinds[i].block != 20 && !cloudNext)
+    if (kinds[i].block != 39 && kinds[i].block != 20 && !cloudNext) {
       EXPECT_LT(FromBackground(frame, column + 1, row), 12) << kinds[i].what << " stays out of the next cell";
+    }
   }
   // No two kinds look alike: a good part of their cells differs plainly (7 and 8 differ by their
   // colours, tested below; the two conveyors are one block whose chevrons point either way).

@@ -199,7 +199,7 @@ TEST_F(EffectsTest, ShrapnelFramesByKindAndAtMostTwoOfFrameFour) {
         EXPECT_LE(p.frame, c.hi);
         fours += p.frame == 4;
       }
-      if (c.kind == 0) EXPECT_LE(fours, 2u);
+      if (c.kind == 0) { EXPECT_LE(fours, 2u); }
       burst->OnEvent(EV_DELETE, 0);
     }
   }
@@ -246,7 +246,7 @@ TEST_F(EffectsTest, SawDebrisFliesUpAndLeftFromTheSawsLowerEdge) {
     EXPECT_LT(burst->GetParticle(i).y, burst->GetY());
   }
   auto* none = MakeEffect<SawShrapnelFXNode>(MemTag::Default, m.game->Context(), 0u, kWhite, nullptr);
-  if (none) EXPECT_EQ(StepsToEnd(none, 5), 1u);
+  if (none) { EXPECT_EQ(StepsToEnd(none, 5), 1u); }
 }
 
 // A burst whose particles the test places.
@@ -340,7 +340,7 @@ TEST_F(EffectsTest, HelpIconGoesWithItsPlayersCall) {
   icon->Update(1.0f / 60);
   EXPECT_FALSE(Listed(icon));
   auto* orphan = MakeEffect<HudHelpFXNode>(MemTag::Default, nullptr, m.game, nullptr, m.map, 0xDEADu);
-  if (orphan) EXPECT_EQ(StepsToEnd(orphan, 5), 1u);
+  if (orphan) { EXPECT_EQ(StepsToEnd(orphan, 5), 1u); }
 }
 
 TEST_F(EffectsTest, LevelOpenCueNamesAndTheirBounds) {
@@ -353,7 +353,7 @@ TEST_F(EffectsTest, LevelOpenCueNamesAndTheirBounds) {
                        {87, "levelopen_soul_06"}, {88, nullptr}, {127, nullptr}, {-1, nullptr}}) {
     char name[32] = {};
     EXPECT_EQ(MiniTutorialGuyNode::CueName(c.index, name, sizeof name), c.name != nullptr) << c.index;
-    if (c.name) EXPECT_STREQ(name, c.name);
+    if (c.name) { EXPECT_STREQ(name, c.name); }
   }
 }
 

@@ -45,6 +45,38 @@ class Horse : public ProjectileTest {
   u32 Points(Machine& m) { return m.game->GetTeamScores()[0] + m.game->GetTeamScores()[1]; }
 };
 
+// A player that comes to stand on a horse's back mounts it through the horse: the horse takes the
+// player as its rider, has no body while ridden, and a second player on the same back stays on foot.
+TEST_F(Horse, APlayerStandingOnAHorseBecomesItsRider) {
+  Machine m;
+  m.Make(0, true, false, StableRoom("story"));
+  HorseNode* horse = HomeHorse(m, 12);
+  f32 x, y;
+  horse->GetPosition(&x, &y);
+  const f32 back = y - 0.375f;  // the top of the horse's box
+  TestPlayer* first = m.Player(0, x + 0.3f, back - 0.1f);
+  TestPlayer* second = m.Player(1, x - 0.3f, back - 0.1f);
+  first->UpdateObjectInteractions(kDt);
+  EXPECT_TRUE(first->IsOnHorse());
+  EXPECT_EQ(horse->RiderId(), first->NetId());
+  EXPECT_EQ(horse->State(), HorseNode::kRidden);
+  f32 x0, x1, y0, y1;
+  EXPECT_EQ(horse->GetBounds(&x0, &x1, &y0, &y1, true), 0u);
+  second->UpdateObjectInteractions(kDt);
+  EXPECT_FALSE(second->IsOnHorse());
+  EXPECT_EQ(horse->RiderId(), first->NetId());
+  // Ridden, it no longer wanders on its own: it stays in the ridden state step after step.
+  for (u32 i = 0; i < 300; ++i) horse->Update(kDt);
+  EXPECT_EQ(horse->State(), HorseNode::kRidden);
+  // Getting off frees it for the next player.
+  first->DismountHorse(true);
+  EXPECT_FALSE(horse->HasRider());
+  second->UpdateObjectInteractions(kDt);
+  EXPECT_TRUE(second->IsOnHorse());
+  EXPECT_EQ(horse->RiderId(), second->NetId());
+  delete horse;
+}
+
 TEST_F(Horse, RidingTheOtherTeamsHorseScoresAt120StepsThenEvery110) {
   struct Case {
     const char* mode;

@@ -62,6 +62,7 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_KnockY;
   using LivePlayerNode::m_SpawnTimer;
   using LivePlayerNode::m_StateMsg;
+  using LivePlayerNode::UpdateObjectInteractions;
 
   void Place(f32 x, f32 y) {
     m_CurX = x;

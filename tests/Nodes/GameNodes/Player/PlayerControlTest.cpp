@@ -86,7 +86,7 @@ TEST_F(PlayerControl, WhatOneFramesInputPicks) {
       EXPECT_TRUE(p->GetState() == PS_Jump || p->GetState() == PS_Jump2) << c.what << ": " << p->GetState();
     else
       EXPECT_EQ(p->GetState(), c.after) << c.what;
-    if (c.after == PS_Slider) EXPECT_EQ(p->m_Step.slideAttackCooldown, 60.0f) << c.what;
+    if (c.after == PS_Slider) { EXPECT_EQ(p->m_Step.slideAttackCooldown, 60.0f) << c.what; }
     delete p;
   }
 }

@@ -199,9 +199,10 @@ TEST_F(TradeMenuPictureTest, TheMenuOpenAtAPostShowsItsPanelAndItsCells) {
   for (size_t k = 1; k < shown.size(); ++k) {
     const TradeMenuCell& a = *shown[k - 1];
     const TradeMenuCell& b = *shown[k];
-    if (a.band == b.band && !a.available && !b.available && !a.selected && !b.selected)
+    if (a.band == b.band && !a.available && !b.available && !a.selected && !b.selected) {
       EXPECT_LT(Distance(ScreenMean(open, a.x, a.y + kLift, 0.05f), ScreenMean(open, b.x, b.y + kLift, 0.05f)), 30)
           << "question marks of band " << a.band;
+    }
   }
   for (const TradeMenuCell* cell : shown) {
     if (cell->category != 0 || cell->selected) continue;
