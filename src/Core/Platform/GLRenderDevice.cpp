@@ -1355,6 +1355,13 @@ void GLRenderDevice::BlitFrameToWindow() {
 void GLRenderDevice::EndRetainedFrame() {
   if (m_FrameMode == FrameMode::kGathering) DrawGathered(false);
   else m_Present = true;
+  // An unchanged picture is still presented now and then: a window that was covered and shown
+  // again, or a display that lost its copy, gets it back within a quarter of a second.
+  if (m_Present) m_UnpresentedFrames = 0;
+  else if (++m_UnpresentedFrames >= kMostUnpresentedFrames) {
+    m_UnpresentedFrames = 0;
+    m_Present = true;
+  }
   if (m_Present) BlitFrameToWindow();
   else glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m_PreviousTiles.swap(m_Tiles);

@@ -141,6 +141,8 @@ class GLRenderDevice : public RenderDevice {
   FrameMode m_FrameMode = FrameMode::kNone;
   bool m_Replaying = false;
   bool m_Present = true;  // the frame just ended changed the picture and is to be presented
+  static constexpr u32 kMostUnpresentedFrames = 16;
+  u32 m_UnpresentedFrames = 0;  // unchanged frames not presented since the last one presented
   u32 m_FrameFramebuffer = 0, m_FrameColour = 0, m_FrameDepth = 0;
   u32 m_FrameWidth = 0, m_FrameHeight = 0;
   u32 m_TilesX = 0, m_TilesY = 0;

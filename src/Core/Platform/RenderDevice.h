@@ -148,7 +148,8 @@ class RenderDevice {
 
   // Retained frames, on a device that keeps them: what a frame draws on the screen is gathered and
   // done at the frame's end, and only where it differs from what the frame before drew there; the
-  // rest of the picture is kept from then. A frame that changes nothing is not presented again.
+  // rest of the picture is kept from then. A frame that changes nothing is not presented again
+  // (but for one in a while, for a window shown again after it was covered).
   // Off unless turned on.
   virtual void SetRetainedFrames(bool on) { (void)on; }
   virtual bool RetainedFrames() const { return false; }
