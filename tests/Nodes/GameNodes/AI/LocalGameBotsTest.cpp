@@ -160,22 +160,40 @@ TEST_F(CouchBots, OneHumanPlaysAnArenaMatchAgainstAComputerPlayerThatMovesAndSco
     std::vector<BadGuyNode*> bots = Bots();
     ASSERT_EQ(bots.size(), 1u);
     BadGuyNode* bot = bots[0];
+    const u32 firstId = bot->Id();
+    u32 botId = firstId, pathRequests = 0, botRequests = 0;
     f32 lastX = 0, y = 0, travelled = 0;
     bot->GetPosition(&lastX, &y);
     bool hittable = false;
-    // A minute of the round; the human stands idle.
+    // A minute of the round; the human stands idle. A computer player that goes out of play comes
+    // back as a node of its own: the one in play is followed, found by its id (a node made again
+    // can take the old one's memory), and the old one is never read again.
     for (u32 frame = 0; frame < 60 * 60; ++frame) {
       Step(1);
+      bots = Bots();
+      if (bots.empty()) {
+        bot = nullptr;
+        continue;
+      }
+      if (!bot || bots[0] != bot || bots[0]->Id() != botId) {
+        pathRequests += botRequests;
+        bot = bots[0];
+        botId = bot->Id();
+        bot->GetPosition(&lastX, &y);
+      }
       f32 x = 0;
       bot->GetPosition(&x, &y);
       travelled += std::fabs(x - lastX);
       lastX = x;
       hittable = hittable || bot->CanBeHit();
+      botRequests = bot->m_PathRequests;
     }
+    ASSERT_NE(bot, nullptr);
     EXPECT_TRUE(hittable);
     EXPECT_GT(travelled, 10.0f);
-    EXPECT_GT(bot->m_PathRequests, 0u);
-    const LevelPlayerRecord* record = m_Couch->FindPlayerRecord(bot->Id());
+    EXPECT_GT(pathRequests + botRequests, 0u);
+    const LevelPlayerRecord* record = m_Couch->FindPlayerRecord(botId);
+    if (!record) record = m_Couch->FindPlayerRecord(firstId);
     ASSERT_NE(record, nullptr);
     if (m.shows == kPoints) { EXPECT_GT(record->m_TeamPoints + record->m_MvpPoints, 0u); }
     if (m.shows == kPaint) {
