@@ -173,7 +173,7 @@ class SessionHandlersFuzz : public LiveSessionTest {
       ASSERT_LT(s.GetTeamColor(1), i32(kWireColourCount)) << after;
     }
     // In the lobby, nothing a machine sends starts the host's game.
-    if (!m_Running) ASSERT_NE(m_Host->session->GetSessionState(), u32(S::kSessionRunning)) << after;
+    if (!m_Running) { ASSERT_NE(m_Host->session->GetSessionState(), u32(S::kSessionRunning)) << after; }
   }
 
   SessionInstance* m_Host = nullptr;

@@ -24,7 +24,7 @@ class TaskQueueTest : public ::testing::Test {
     std::vector<u32> out;
     for (u32 i = 0; i < q.Capacity(); ++i) {
       out.push_back(q.Tasks()[i].type);
-      if (q.Tasks()[i].type != 0) EXPECT_EQ(q.Tasks()[i].params[0], q.Tasks()[i].type * 10u) << i;
+      if (q.Tasks()[i].type != 0) { EXPECT_EQ(q.Tasks()[i].params[0], q.Tasks()[i].type * 10u) << i; }
     }
     return out;
   }

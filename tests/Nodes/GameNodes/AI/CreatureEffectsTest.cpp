@@ -174,7 +174,7 @@ TEST_F(CreatureEffects, EachCauseMakesItsEffectNodeAndEveryEffectEnds) {
     c.cause(this, m);
     u32 colour = 0, count = 0;
     EXPECT_EQ(Found(m, c.kind, &colour, &count), 1u) << c.name;
-    if (c.colour != 0) EXPECT_EQ(colour, c.colour) << c.name;
+    if (c.colour != 0) { EXPECT_EQ(colour, c.colour) << c.name; }
     // Two seconds later every effect has ended by itself.
     StepAll(m, 120);
     for (Kind k : {Kind::Debris, Kind::AcidDebris, Kind::SawDebris, Kind::Splash, Kind::Zap, Kind::IceBreak, Kind::LavaDrip})

@@ -72,9 +72,8 @@ inline std::string Level(const std::vector<std::string>& rows, const std::string
 
 template <class R>
 R As(const std::vector<u8>& bytes) {
-  R r;
-  std::memset(&r, 0, sizeof r);
-  std::memcpy(&r, bytes.data(), std::min(bytes.size(), sizeof r));
+  R r{};
+  std::memcpy(static_cast<void*>(&r), bytes.data(), std::min(bytes.size(), sizeof r));
   return r;
 }
 template <class R>

@@ -299,7 +299,7 @@ TEST_F(CreaturePath, AToastFollowsItsPathThroughADoorway) {
     toast->GetPosition(&x, &y);
     pathed = pathed || toast->m_NodeCount > 0;
     // Into the doorway only below its lintel: the toast goes through, not over the wall.
-    if (x > 5.6f && x < 7.4f) EXPECT_GT(y, 6.5f) << frames;
+    if (x > 5.6f && x < 7.4f) { EXPECT_GT(y, 6.5f) << frames; }
     through = through || x > 7.5f;
     attacked = toast->GetState() == AISandwichNode::kAttack || toast->GetState() == AISandwichNode::kSmash;
   }

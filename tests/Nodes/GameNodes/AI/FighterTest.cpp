@@ -51,8 +51,9 @@ TEST_F(Fighter, HitsLeadToTheirStatesAndBusyStatesRefuseMost) {
     EXPECT_EQ(f->OnEvent(c.event, c.event == EV_HIT_BALL ? 8 : EventParam(p)), 0) << c.event;
     EXPECT_EQ(f->GetState(), c.state) << c.event;
     // Busy (or dead) it refuses the next knock.
-    if (fs::IsBusyState(c.state) || fs::IsDeadState(c.state))
+    if (fs::IsBusyState(c.state) || fs::IsDeadState(c.state)) {
       EXPECT_EQ(f->OnEvent(EV_MELEE_1, EventParam(p)), 1) << c.event;
+    }
   }
   // A bullet is refused while busy and alive; a dead fighter hit by one still shatters.
   Machine m;
@@ -84,7 +85,7 @@ TEST_F(Fighter, TheThirdOrdinaryHitDefeatsItAndCreditsThePlayerWhoseHitItWas) {
   EXPECT_TRUE(f->IsDead());
   ASSERT_EQ(Credits(0), 1u);
   for (const SeenCue& c : m_Seen)
-    if (c.cue == creature::Cue::Credit) EXPECT_EQ(u32(c.x), b->ControllerSlot());
+    if (c.cue == creature::Cue::Credit) { EXPECT_EQ(u32(c.x), b->ControllerSlot()); }
   // A later death credits nobody again.
   f->Die();
   EXPECT_EQ(Credits(0), 1u);

@@ -9,12 +9,6 @@ namespace {
 using namespace creaturetest;
 using M = AIMonsterNode;
 
-// A long floor (row 5) with room above.
-std::vector<std::string> Floor() {
-  return {"####################", "#..................#", "#..................#", "#..................#",
-          "#..................#", "####################"};
-}
-
 class Monster : public CreatureTest {
  protected:
   M* Spawn(Machine& m, i32 column, i32 row) {

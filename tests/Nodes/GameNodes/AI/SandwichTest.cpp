@@ -94,7 +94,7 @@ TEST_F(Sandwich, TwoToastsInPositionSmashTogetherAndALoneOneAttacksAfterFiveFram
     right->Update(1.0f / 60);
     left->Update(1.0f / 60);
     smashed = right->GetState() == S::kSmash;
-    if (smashed) EXPECT_EQ(left->GetState(), S::kSmash);
+    if (smashed) { EXPECT_EQ(left->GetState(), S::kSmash); }
     if (right->TargetHold() < 5) right->SetTarget(p->NetId(), 1, 40);
     if (left->TargetHold() < 5) left->SetTarget(p->NetId(), 2, 40);
   }

@@ -104,7 +104,7 @@ void Check(const std::vector<u8>& input, bool community) {
   // In place, in a buffer of exactly the input's size.
   std::vector<u8> buffer(input);
   bool inPlace = MapNode::TranslateMapData(buffer.data(), u32(buffer.size()), buffer.data(), u32(buffer.size()), community);
-  if (!input.empty() && input[0] == 0) ASSERT_EQ(inPlace, ok);
+  if (!input.empty() && input[0] == 0) { ASSERT_EQ(inPlace, ok); }
 }
 
 // The bad-block lines of damaged levels would flood the output: standard error goes to /dev/null

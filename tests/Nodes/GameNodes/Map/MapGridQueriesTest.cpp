@@ -156,10 +156,10 @@ TEST_F(GridTest, LobbyPadsMatchInsideTheirSpansOnly) {
   for (const Case& c : cases) {
     u32 index = 99;
     EXPECT_EQ(map->FindLobbyPadA(c.x, c.y, &index), c.a) << c.x << "," << c.y;
-    if (c.a) EXPECT_EQ(index, c.indexA);
+    if (c.a) { EXPECT_EQ(index, c.indexA); }
     index = 99;
     EXPECT_EQ(map->FindLobbyPadB(c.x, c.y, &index), c.b) << c.x << "," << c.y;
-    if (c.b) EXPECT_EQ(index, c.indexB);
+    if (c.b) { EXPECT_EQ(index, c.indexB); }
   }
 }
 

@@ -82,8 +82,9 @@ TEST_F(LevelSetupTest, EverySpawnerMakesItsObjectAtItsCell) {
     f32 x0, x1, y0, y1;
     object->GetBounds(&x0, &x1, &y0, &y1, true);
     EXPECT_FLOAT_EQ((x0 + x1) / 2, 2.5f) << int(block);
-    if (block == 149 || block == 150)
+    if (block == 149 || block == 150) {
       EXPECT_EQ(dynamic_cast<AISawbladeNode*>(object)->Has(AISawbladeNode::kFloorMounted), block == 149);
+    }
     EXPECT_EQ(m_Map->GetBlock(2, 2), 0) << int(block);
   }
 }

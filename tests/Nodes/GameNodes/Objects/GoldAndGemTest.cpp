@@ -133,7 +133,7 @@ TEST_F(GoldAndGem, GemFallsAtMostAbout0204AndBouncesAQuarterBackThenRests) {
     if (vy > peak) peak = vy;
     if (before > 0 && vy < 0) {
       ++bounces;
-      if (bounces == 1) EXPECT_NEAR(vy, -0.25f * peak, 1e-4f);
+      if (bounces == 1) { EXPECT_NEAR(vy, -0.25f * peak, 1e-4f); }
     }
   }
   // Gravity adds 0.006 while the fall is slower than 0.2: from -0.14 the last step reaches 0.202.
@@ -299,11 +299,11 @@ TEST_F(GoldAndGem, CoinThrowsByOrigin) {
       coin->GetVelocity(&vx, &vy);
       EXPECT_GE(vx, c.vxLo);
       EXPECT_LE(vx, c.vxHi);
-      if (c.target == none && c.credit != none) EXPECT_GE(std::fabs(vx), 0.08f);
+      if (c.target == none && c.credit != none) { EXPECT_GE(std::fabs(vx), 0.08f); }
       EXPECT_GE(vy, c.vyLo);
       EXPECT_LE(vy, c.vyHi);
       EXPECT_EQ(coin->Has(GoldCoinNode::kHoming), c.homing);
-      if (c.homing) EXPECT_EQ(coin->Record().m_Team, 1);
+      if (c.homing) { EXPECT_EQ(coin->Record().m_Team, 1); }
       delete coin;
     }
   }

@@ -532,7 +532,7 @@ TEST_F(GoldFloater, RecordsThatAreShortOfTheWrongKindOrWithoutAPositionMakeNoCop
     GameObjNode* made = b.game->CreateNetObject(bytes.data(), c.size);
     EXPECT_EQ(made != nullptr, c.made) << c.what;
     EXPECT_EQ(b.game->RegisteredCount(), before + (c.made ? 1u : 0u)) << c.what;
-    if (made) EXPECT_EQ(made->GetType(), c.type) << c.what;
+    if (made) { EXPECT_EQ(made->GetType(), c.type) << c.what; }
   }
 }
 

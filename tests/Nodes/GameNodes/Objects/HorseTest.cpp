@@ -96,7 +96,7 @@ TEST_F(Horse, RidingTheOtherTeamsHorseScoresAt120StepsThenEvery110) {
       if (!firstAt && Points(m) > before) firstAt = i;
     }
     EXPECT_EQ(Points(m) - before, c.points) << c.mode << " " << c.riderTeam;
-    if (c.points) EXPECT_EQ(firstAt, 120u) << c.mode;
+    if (c.points) { EXPECT_EQ(firstAt, 120u) << c.mode; }
     delete horse;
   }
 }

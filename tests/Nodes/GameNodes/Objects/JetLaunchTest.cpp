@@ -214,7 +214,7 @@ TEST_F(JetLaunchTest, TheCopysJitterBuffer) {
     r.m_Y -= 0.3f;
     b.Deliver(Bytes(r));
     copy->Update(1.0f / 60);
-    if (i > 0) EXPECT_EQ(copy->Current(), 8u) << i;
+    if (i > 0) { EXPECT_EQ(copy->Current(), 8u) << i; }
     reads[i] = copy->ReadIndex();
   }
   EXPECT_GT(reads[12] - reads[0], 12u) << "the skips on top of one a frame";

@@ -164,7 +164,7 @@ TEST_F(LaserTest, WhatStopsABeamCell) {
     Post post(m.game, c.type, c.x0, c.x1, c.y0, c.y1, c.kind);
     f32 f = 0;
     EXPECT_EQ(laser->IsBlocked(10, 5, &f), c.stops) << int(c.type) << " " << c.x0;
-    if (c.stops) EXPECT_NEAR(f, c.f, 1e-5f) << int(c.type);
+    if (c.stops) { EXPECT_NEAR(f, c.f, 1e-5f) << int(c.type); }
   }
 }
 
@@ -239,7 +239,7 @@ TEST_F(LaserTest, OnlyADownwardBeamTurnsASwitch) {
     EXPECT_EQ(hit, direction == 2 ? 226 : 196) << direction;
     f32 hx, hy;
     ASSERT_TRUE(laser->GetHitPoint(&hx, &hy));
-    if (direction == 2) EXPECT_FLOAT_EQ(hy, 3.0f);
+    if (direction == 2) { EXPECT_FLOAT_EQ(hy, 3.0f); }
   }
 }
 

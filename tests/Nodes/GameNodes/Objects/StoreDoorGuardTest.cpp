@@ -154,8 +154,8 @@ TEST_F(StoreDoorGuardTest, ATextIndexOutsideTheTableNamesNoText) {
   for (const Case& c : cases) {
     u32 a = 0, b = 0;
     EXPECT_EQ(StoreDoorGuardNode::GreetingLines(c.index, &a, &b), c.known) << c.index;
-    if (c.known) EXPECT_EQ(a, c.first) << c.index;
-    if (c.known) EXPECT_EQ(b, c.first + 1) << c.index;
+    if (c.known) { EXPECT_EQ(a, c.first) << c.index; }
+    if (c.known) { EXPECT_EQ(b, c.first + 1) << c.index; }
   }
   // A copy told to speak a text the table lacks takes the record and draws no text.
   Machine b;
