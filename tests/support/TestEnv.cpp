@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "Core/Log.h"
+#include "Pieces/AssetFactory.h"
 #include "Core/Settings.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +53,15 @@ void WriteDataFile(const fs::path& folder, const std::string& relative, const st
   fs::create_directories((folder / relative).parent_path());
   std::ofstream out(folder / relative, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+bool WaitForAssetPass(const AssetFactory& factory, const std::function<void()>& each) {
+  while (factory.IsLoading()) {
+    if (each) each();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (each) each();
+  return factory.IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
 }
 
 fs::path DataDir() {

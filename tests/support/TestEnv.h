@@ -2,11 +2,14 @@
 // the test's own) and captured logs.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Core/Types.h"
+
+class AssetFactory;
 
 // Points CAPERWICK_HOME at a fresh temporary folder for its lifetime, and removes the folder after.
 class ScopedTempHome {
@@ -36,6 +39,11 @@ class ScopedDataFolder {
 
 // Writes the bytes to folder/relative, making the folders on the way.
 void WriteDataFile(const std::filesystem::path& folder, const std::string& relative, const std::vector<u8>& bytes);
+
+// Waits until the asset loader's pass that was asked for has ended, however long a busy machine
+// takes (ctest's time-out is the guard against a hang), running `each` between looks (the
+// renderer's queued work, where the test draws); true when every record has loaded.
+bool WaitForAssetPass(const AssetFactory& factory, const std::function<void()>& each = {});
 
 // The generated GameData folder of this build.
 std::filesystem::path DataDir();

@@ -204,9 +204,7 @@ class LevelArtTest : public LevelTest {
     s_Data = new ScopedDataFolder(DataDir());
     s_Factory = new AssetFactory(nullptr);
     s_Factory->RequestLoad();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitForAssetPass(*s_Factory);
   }
   static void TearDownTestSuite() {
     s_Factory->Shutdown();

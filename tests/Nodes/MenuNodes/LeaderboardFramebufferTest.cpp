@@ -85,11 +85,7 @@ class LeaderFramebufferTest : public ::testing::Test {
     m_Factory = std::make_unique<AssetFactory>(m_Renderer);
     m_Services.Set(g_AssetFactory, m_Factory.get());
     ASSERT_TRUE(m_Factory->RequestLoad());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(WaitForAssetPass(*m_Factory)) << "the assets never loaded";
     m_TitlePiece.reset(m_Factory->CreatePlayerPiece());
     m_Services.Set(g_TitlePlayerPiece, m_TitlePiece.get());
     m_Service = std::make_unique<PlatformLeaderboard>();

@@ -424,12 +424,7 @@ class PlaylistUploadTest : public PlaylistManagerTest {
     m_DrawingFactory = std::make_unique<AssetFactory>(m_Renderer, true);
     m_DrawingFactory->Resume();
     ASSERT_TRUE(m_DrawingFactory->RequestLoad());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!m_DrawingFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the art never loaded";
-      m_Renderer->FlushQueuedWork();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(WaitForAssetPass(*m_DrawingFactory, [this] { m_Renderer->FlushQueuedWork(); })) << "the art never loaded";
     m_PreviousFactory = g_AssetFactory;
     g_AssetFactory = m_DrawingFactory.get();
   }

@@ -100,12 +100,7 @@ class PlaylistScreensFramebufferTest : public ::testing::Test {
     m_Factory->Resume();
     m_Services.Set(g_AssetFactory, m_Factory.get());
     ASSERT_TRUE(m_Factory->RequestLoad());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end);
-      m_Renderer->FlushQueuedWork();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(WaitForAssetPass(*m_Factory, [this] { m_Renderer->FlushQueuedWork(); }));
     m_Input = std::make_unique<PlatformInputMgr>();
     m_Dashboard = std::make_unique<PlatformDashboard>();
     std::string folder;
