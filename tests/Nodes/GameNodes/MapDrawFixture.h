@@ -26,6 +26,7 @@
 #include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/World/CubePieces.h"
+#include "TestEnv.h"
 
 namespace mapdraw {
 
@@ -113,12 +114,7 @@ class MapDrawTest : public ::testing::Test {
     CreateBackgroundBuffers(s_Gl->Renderer());
     s_Factory = new AssetFactory(s_Gl->Renderer());
     s_Factory->RequestLoad();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (!s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1) && std::chrono::steady_clock::now() < end) {
-      s_Gl->Renderer()->FlushQueuedWork();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    s_Gl->Renderer()->FlushQueuedWork();
+    WaitForAssetPass(*s_Factory, [] { s_Gl->Renderer()->FlushQueuedWork(); });
   }
   static void TearDownTestSuite() {
     if (s_Factory) {

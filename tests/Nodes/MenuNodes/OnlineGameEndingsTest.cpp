@@ -218,11 +218,7 @@ class OnlineGameEndingsWithPieces : public OnlineGameEndings {
     m_Factory = std::make_unique<AssetFactory>(nullptr);
     m_Lists.Set(g_AssetFactory, m_Factory.get());
     ASSERT_TRUE(m_Factory->RequestLoad());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!m_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), end) << "the assets never loaded";
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(WaitForAssetPass(*m_Factory)) << "the assets never loaded";
     m_Lists.Set(g_CurtainMgrNode, new CurtainMgrNode(nullptr));
     UpdateList->Insert(g_CurtainMgrNode, CurtainMgrNode::kUpdatePriority);
   }

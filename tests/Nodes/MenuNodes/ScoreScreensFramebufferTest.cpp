@@ -109,12 +109,7 @@ class ScoreScreensTest : public ::testing::Test {
     if (!s_Gl->Start(kWidth, kHeight)) return;
     s_Factory = new AssetFactory(s_Gl->Renderer());
     s_Factory->RequestLoad();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (!s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1) && std::chrono::steady_clock::now() < end) {
-      s_Gl->Renderer()->FlushQueuedWork();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    s_Gl->Renderer()->FlushQueuedWork();
+    WaitForAssetPass(*s_Factory, [] { s_Gl->Renderer()->FlushQueuedWork(); });
   }
   static void TearDownTestSuite() {
     if (s_Factory) {
