@@ -13,8 +13,9 @@
 // handing over to the game to that frame, "level load s" (target: at most 0.5 s); from the choice
 // to the curtain open on the level, "level open s"; the CPU in that level idle for 5 s, "level cpu %"
 // (target: at most 60 %); and its resident memory, "level MB" (target: at most 150 MB). The log
-// has the steps of the level's start; CAPERWICK_WHOLE_PROGRAM_LOG=FILE keeps the log. Without a
-// display it skips.
+// has the steps of the level's start; CAPERWICK_WHOLE_PROGRAM_LOG=FILE keeps the log. Of both idle
+// windows it also prints the frames a second and the retained tiles (and their pixels) each frame
+// drew again. Without a display it skips.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -33,6 +34,8 @@
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
 #include "Core/InputMgr.h"
+#include "Core/Platform/GLRenderDevice.h"
+#include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Nodes/GameNodes/CurtainMgrNode.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
@@ -116,7 +119,20 @@ double ResidentMB() {
 struct Results {
   double firstFrame = -1, assetsLoaded = -1, title = -1, menuCpu = -1, level = -1, levelLoad = -1, levelOpen = -1,
          levelCpu = -1, levelMB = -1;
+  // Of the idle windows: frames a second, and the retained tiles each frame drew again (of all).
+  double menuFps = -1, menuTiles = -1, levelFps = -1, levelTiles = -1, frameTiles = -1;
+  double menuPixels = -1, levelPixels = -1;  // pixels in the rectangles drawn again, a frame
 };
+
+// The tiles the last retained frame drew again, and all of them; 0 and 0 without retained frames.
+struct FrameTiles {
+  u32 drawn = 0, all = 0, pixels = 0;
+};
+FrameTiles LastFrameTiles() {
+  auto* device = MainRenderer ? dynamic_cast<GLRenderDevice*>(MainRenderer->Device()) : nullptr;
+  if (!device || !device->RetainedFrames()) return {};
+  return {device->LastFrameTilesDrawn(), device->FrameTileCount(), device->LastFramePixelsDrawn()};
+}
 
 struct Drive {
   enum Phase { kStart, kToMenu, kMenuIdle, kToLevel, kLevelLoading, kLevelIdle, kDone };
@@ -127,6 +143,7 @@ struct Drive {
   Results results;
   Clock::time_point deadline, windowStart, choice;
   double windowCpu = 0;
+  u64 windowFrames = 0, windowTiles = 0, windowPixels = 0;
   bool lastChoiceQueued = false;
   bool sawPlayers = false;
   double handOver = -1;  // seconds after the choice the player setup handed over to the game
@@ -139,6 +156,16 @@ struct Drive {
   void StartWindow() {
     windowStart = Clock::now();
     windowCpu = CpuSeconds();
+    windowFrames = 0;
+    windowTiles = 0;
+    windowPixels = 0;
+  }
+  // Frames a second and tiles drawn a frame over the window so far.
+  void WindowRates(double* fps, double* tiles, double* pixels) const {
+    const double wall = std::chrono::duration<double>(Clock::now() - windowStart).count();
+    *fps = wall > 0 ? double(windowFrames) / wall : 0;
+    *tiles = windowFrames ? double(windowTiles) / double(windowFrames) : 0;
+    *pixels = windowFrames ? double(windowPixels) / double(windowFrames) : 0;
   }
   // The CPU share of the window so far, or -1 while it is shorter than kCpuWindow.
   double WindowCpu() const {
@@ -152,6 +179,13 @@ bool Observe(void* context) {
   if (Clock::now() > d.deadline) return false;
   if (FramesRun() == d.lastFrames) return true;
   d.lastFrames = FramesRun();
+  if (d.phase == Drive::kMenuIdle || d.phase == Drive::kLevelIdle) {
+    const FrameTiles tiles = LastFrameTiles();
+    ++d.windowFrames;
+    d.windowTiles += tiles.drawn;
+    d.windowPixels += tiles.pixels;
+    d.results.frameTiles = tiles.all;
+  }
   if (d.results.firstFrame < 0) d.results.firstFrame = SinceExec();
   if (d.results.assetsLoaded < 0 && g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1))
     d.results.assetsLoaded = SinceExec();
@@ -196,6 +230,7 @@ bool Observe(void* context) {
       return true;
     case Drive::kMenuIdle:
       if ((d.results.menuCpu = d.WindowCpu()) >= 0) {
+        d.WindowRates(&d.results.menuFps, &d.results.menuTiles, &d.results.menuPixels);
         d.phase = Drive::kToLevel;
         d.Keys({kEnter}, 40);
       }
@@ -252,6 +287,7 @@ bool Observe(void* context) {
     }
     case Drive::kLevelIdle:
       if ((d.results.levelCpu = d.WindowCpu()) >= 0) {
+        d.WindowRates(&d.results.levelFps, &d.results.levelTiles, &d.results.levelPixels);
         d.results.levelMB = ResidentMB();
         d.phase = Drive::kDone;
         return false;
@@ -323,6 +359,13 @@ void BM_WholeProgram(benchmark::State& state) {
     state.counters["level open s"] = r.levelOpen;
     state.counters["level cpu %"] = r.levelCpu;
     state.counters["level MB"] = r.levelMB;
+    state.counters["menu fps"] = r.menuFps;
+    state.counters["menu tiles"] = r.menuTiles;
+    state.counters["level fps"] = r.levelFps;
+    state.counters["level tiles"] = r.levelTiles;
+    std::printf("idle frames: menu %.1f a second, %.1f of %.0f tiles (%.0f pixels) drawn a frame; level %.1f a second, "
+                "%.1f tiles (%.0f pixels)\n",
+                r.menuFps, r.menuTiles, r.frameTiles, r.menuPixels, r.levelFps, r.levelTiles, r.levelPixels);
     // The targets, each with what was measured against it.
     const struct {
       const char* what;

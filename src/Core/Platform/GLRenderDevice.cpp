@@ -141,6 +141,7 @@ std::unique_ptr<GLRenderDevice> GLRenderDevice::Create(SDL_Window* window, std::
   glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
   device->m_DoubleBuffered = doubleBuffered == GL_TRUE;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device->m_MaxTextureSize);
+  device->m_BackBufferKept = device->ProbeBackBufferKept();
   LogDebug("OpenGL %s on %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return device;
@@ -259,6 +260,9 @@ bool GLRenderDevice::Reset(bool fullScreen) {
     return false;
   }
   m_ReportedLost = false;
+  // A new mode may present another way: the next frame goes to the window whole.
+  m_BackBufferKept = ProbeBackBufferKept();
+  m_WindowBehind = true;
   ApplyViewport();
   return true;
 }
@@ -274,6 +278,7 @@ void GLRenderDevice::ApplyViewport() {
 }
 
 void GLRenderDevice::Clear(u32 colour, f32 depth) {
+  if (!m_Retained && !m_Target) m_WindowBehind = true;
   if (m_Retained && !m_Target && !m_Replaying) {
     if (!InRetainedFrame()) {
       // The clear that begins a frame: done per tile, by the tiles drawn again.
@@ -844,6 +849,7 @@ bool GLRenderDevice::ApplyStreamName(u32 name, u32 streamStride) {
 
 bool GLRenderDevice::DrawTriangleList(u32 triangles) {
   if (triangles == 0) return true;
+  if (!m_Target && !InRetainedFrame()) m_WindowBehind = true;  // drawn straight into the window
   if (InRetainedFrame() && !m_Replaying) {
     // Checked as a draw is, from the state the frame's calls have set.
     const DrawState& g = m_Gathered;
@@ -946,6 +952,15 @@ bool GLRenderDevice::SetRenderTarget(DeviceTexture* texture) {
 }
 
 void GLRenderDevice::Finish() { glFinish(); }
+
+bool GLRenderDevice::ReadWindowPixels(Image* image) {
+  if (InRetainedFrame()) return false;
+  const u32 framebuffer = m_FrameFramebuffer;
+  m_FrameFramebuffer = 0;  // read as without a retained picture
+  const bool ok = ReadPixels(nullptr, image);
+  m_FrameFramebuffer = framebuffer;
+  return ok;
+}
 
 bool GLRenderDevice::ReadPixels(DeviceTexture* texture, Image* image) {
   // The screen's picture of a retained frame is its own target's, drawn now if it was gathered.
@@ -1160,6 +1175,7 @@ void GLRenderDevice::NoteTiles(u64 hash, const f32 box[4]) {
 
 void GLRenderDevice::DrawExternal(u64 contentHash, const f32 rect[4], const std::function<void()>& draw,
                                   const PartHash& partHash) {
+  if (!m_Target && !InRetainedFrame()) m_WindowBehind = true;
   if (!InRetainedFrame() || m_Replaying || m_Target) {
     draw();
     return;
@@ -1319,6 +1335,9 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
       rects.assign(all, all + 4);
     }
   }
+  m_LastPixelsDrawn = 0;
+  m_DrawnRects.clear();
+  if (wholeFrame || !m_PreviousValid) m_WindowBehind = true;
   if (rects.empty()) {
     ReplayOps(nullptr, true);
     glDisable(GL_SCISSOR_TEST);
@@ -1330,6 +1349,8 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
       const i32 w = std::min(i32(m_FrameWidth), (rects[r + 2] + 1) * i32(kTileSize)) - x;
       const i32 h = std::min(i32(m_FrameHeight), (rects[r + 3] + 1) * i32(kTileSize)) - y;
       glScissor(x, y, w, h);
+      m_LastPixelsDrawn += u32(w * h);
+      m_DrawnRects.insert(m_DrawnRects.end(), {x, y, w, h});
       m_Replaying = true;
       Clear(m_PendingClear, m_PendingDepth);
       m_Replaying = false;
@@ -1344,12 +1365,68 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
   if (wholeFrame) m_FrameMode = FrameMode::kDrawing;
 }
 
+// Copies the retained picture to the window's back buffer: only the rectangles this frame drew
+// again where the back buffer is known to hold the picture before them, else the whole of it. The
+// whole picture goes at least once in kMostPartialPresents presents all the same.
 void GLRenderDevice::BlitFrameToWindow() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_FrameFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, GLint(m_FrameWidth), GLint(m_FrameHeight), 0, 0, GLint(m_FrameWidth), GLint(m_FrameHeight),
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const bool partial = m_BackBufferKept && !m_WindowBehind && m_PartialPresents < kMostPartialPresents &&
+                       m_FrameMode == FrameMode::kGathering;
+  if (partial) {
+    ++m_PartialPresents;
+    for (size_t r = 0; r + 3 < m_DrawnRects.size(); r += 4) {
+      const GLint x = m_DrawnRects[r], y = m_DrawnRects[r + 1], w = m_DrawnRects[r + 2], h = m_DrawnRects[r + 3];
+      glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+  } else {
+    m_PartialPresents = 0;
+    glBlitFramebuffer(0, 0, GLint(m_FrameWidth), GLint(m_FrameHeight), 0, 0, GLint(m_FrameWidth),
+                      GLint(m_FrameHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  m_WindowBehind = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Whether the back buffer still holds what was drawn into it after a swap (a driver that copies the
+// back buffer to the window rather than swapping buffers): three swaps of solid pictures one level
+// apart, each read back after the next swap. Swaps do not wait for the vertical blank meanwhile.
+// A surface of one buffer (an offscreen one) always holds what was drawn into it last.
+bool GLRenderDevice::ProbeBackBufferKept() {
+  if (!m_DoubleBuffered) return true;
+  if (faults.presentFails) return false;
+  i32 w = 0, h = 0;
+  if (!GetDrawableSize(&w, &h) || w <= 0 || h <= 0) return false;
+  const int interval = SDL_GL_GetSwapInterval();
+  SDL_GL_SetSwapInterval(0);
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  GLboolean colourMask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  bool kept = true;
+  for (u8 level = 1; level <= 3 && kept; ++level) {
+    glClearColor(0, 0, f32(level) / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(m_Window);
+    if (level == 1) continue;
+    // The picture drawn before this swap is expected where the back buffer is kept.
+    u8 pixel[2][4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel[0]);
+    glReadPixels(w - 1, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel[1]);
+    for (const auto& p : pixel) kept = kept && p[0] == 0 && p[1] == 0 && p[2] == level;
+  }
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+  SDL_GL_SetSwapInterval(interval);
+  glGetError();
+  LogDebug("The window's back buffer %s its picture across a swap\n", kept ? "keeps" : "does not keep");
+  return kept;
 }
 
 void GLRenderDevice::EndRetainedFrame() {
@@ -1361,6 +1438,7 @@ void GLRenderDevice::EndRetainedFrame() {
   else if (++m_UnpresentedFrames >= kMostUnpresentedFrames) {
     m_UnpresentedFrames = 0;
     m_Present = true;
+    m_WindowBehind = true;  // the whole picture, for a window that lost its own
   }
   if (m_Present) BlitFrameToWindow();
   else glBindFramebuffer(GL_FRAMEBUFFER, 0);

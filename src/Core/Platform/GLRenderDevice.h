@@ -17,6 +17,9 @@
 // state the frame began with); the others keep their pixels. Drawing the same calls into the same
 // pixels gives the same pixels, so the picture is the one a whole frame would have drawn. A frame
 // that draws into a texture part way, or reads the screen back, is done at once from that point.
+// Where the window's back buffer keeps its picture across a present (a software rasteriser that
+// copies it to the window, an offscreen surface), only the rectangles drawn again are copied to it,
+// and the whole picture at least once a second.
 #pragma once
 #include <memory>
 #include <string>
@@ -87,6 +90,13 @@ class GLRenderDevice : public RenderDevice {
   // Of the last retained frame: the tiles it drew again and all of them (tests and benchmarks).
   u32 LastFrameTilesDrawn() const { return m_LastTilesDrawn; }
   u32 FrameTileCount() const { return m_TilesX * m_TilesY; }
+  // Of the last retained frame: the pixels inside the rectangles it drew again.
+  u32 LastFramePixelsDrawn() const { return m_LastPixelsDrawn; }
+  // The window's back buffer keeps its picture across a present, so that a retained frame copies
+  // to it only the rectangles it drew again (found out when the device is made and at each reset).
+  bool BackBufferKept() const { return m_BackBufferKept; }
+  // The window's back buffer as it is now, top row first (tests).
+  [[nodiscard]] bool ReadWindowPixels(Image* image);
 
  private:
   struct Shader;
@@ -133,6 +143,7 @@ class GLRenderDevice : public RenderDevice {
   void ReplayOps(const i32* tileRect, bool statesOnly);
   void RestoreFrameStart();
   void BlitFrameToWindow();
+  bool ProbeBackBufferKept();
   void NoteTiles(u64 hash, const f32 box[4]);
   bool VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]) const;
   void ReleaseDeferred();
@@ -149,6 +160,14 @@ class GLRenderDevice : public RenderDevice {
   std::vector<u64> m_Tiles, m_PreviousTiles;
   bool m_PreviousValid = false;
   u32 m_LastTilesDrawn = 0;
+  u32 m_LastPixelsDrawn = 0;
+  // The window's back buffer after a present: kept (it holds the picture presented last, so a frame
+  // copies only what it drew again), and behind (it does not hold that picture: copy it whole).
+  bool m_BackBufferKept = false;
+  bool m_WindowBehind = true;
+  static constexpr u32 kMostPartialPresents = 60;
+  u32 m_PartialPresents = 0;         // presents that copied a part since the last whole one
+  std::vector<i32> m_DrawnRects;     // the rectangles the frame drew again: x, y, width, height
   u64 m_FrameSerial = 1;
   u32 m_PendingClear = 0xFF000000u;
   f32 m_PendingDepth = 1.0f;

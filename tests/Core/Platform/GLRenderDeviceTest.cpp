@@ -515,6 +515,12 @@ TEST_F(Framebuffer, RetainedFramesDrawOnlyWhatChangedAndGiveTheWholeFramesPictur
     SCOPED_TRACE(i);
     draw(boxes[steps[i].box], steps[i].bar);
     kept.push_back(gl.EndFrameAndRead());
+    if (device->BackBufferKept()) {
+      // The window got only the rectangles drawn again, onto the picture it kept: the same picture.
+      Image window;
+      ASSERT_TRUE(device->ReadWindowPixels(&window));
+      EXPECT_TRUE(window.pixels == kept.back().pixels) << "the window's picture differs from the retained one";
+    }
     const u32 drawn = device->LastFrameTilesDrawn();
     const bool same = i > 0 && steps[i].box == steps[i - 1].box && steps[i].bar == steps[i - 1].bar;
     if (i == 0) all = drawn;
