@@ -145,7 +145,7 @@ u32 PlatformVideo::Update(f32) {
     m_Movie->DoFrame();
   }
   if (m_TexturesMade && m_Movie->HasPicture() && m_Movie->PictureSerial() != m_UploadedSerial) {
-    VideoTextures::Upload(&m_Textures, m_Movie->Planes());
+    VideoTextures::Upload(&m_Textures, m_Movie->Planes(), m_Movie->Flags());
     m_UploadedSerial = m_Movie->PictureSerial();
   }
   if (mayAdvance()) m_Movie->NextFrame();
@@ -247,7 +247,7 @@ void PlatformVideo::RestoreTextures() {
   m_TexturesMade = 1;
   // The picture last decoded is shown again until the next one comes.
   if (m_Movie->HasPicture()) {
-    VideoTextures::Upload(&m_Textures, m_Movie->Planes());
+    VideoTextures::Upload(&m_Textures, m_Movie->Planes(), m_Movie->Flags());
     m_UploadedSerial = m_Movie->PictureSerial();
   }
 }

@@ -1,8 +1,13 @@
 #include "Core/Platform/VideoTextures.h"
 
 #include <epoxy/gl.h>
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Core/Log.h"
 #include "Core/Platform/VideoDecoder.h"
@@ -44,6 +49,18 @@ void main() {
   float cb = texture(s2, v_Chroma).r;
   vec4 c = y * yscale + cr * crc + cb * cbc + adj;
   o_Colour = vec4(c.rgb, 1.0) * consta;
+}
+)";
+
+// An opaque movie's picture, already R, G, B: one fetch.
+const char* const kPixelSourceRgb = R"(#version 330 core
+uniform sampler2D s0;
+uniform vec4 consta;
+in vec2 v_Luma;
+in vec2 v_Chroma;
+out vec4 o_Colour;
+void main() {
+  o_Colour = vec4(texture(s0, v_Luma).rgb, 1.0) * consta;
 }
 )";
 
@@ -90,6 +107,7 @@ struct Shared {
   bool made = false;
   Program opaque;
   Program alpha;
+  Program rgb;
   GLuint vertexArray = 0;
   GLuint vertexBuffer = 0;
 };
@@ -204,7 +222,8 @@ void VideoTextures::SetShaderFailureForTests(bool fail) { g_FailShadersForTests 
 
 bool VideoTextures::CreateShaders() {
   if (g_Shared.made) return true;
-  if (!Link(&g_Shared.opaque, kPixelSourceOpaque) || !Link(&g_Shared.alpha, kPixelSourceAlpha)) {
+  if (!Link(&g_Shared.opaque, kPixelSourceOpaque) || !Link(&g_Shared.alpha, kPixelSourceAlpha) ||
+      !Link(&g_Shared.rgb, kPixelSourceRgb)) {
     FreeShaders();
     return false;
   }
@@ -233,6 +252,7 @@ bool VideoTextures::CreateShaders() {
 void VideoTextures::FreeShaders() {
   if (g_Shared.opaque.object) glDeleteProgram(g_Shared.opaque.object);
   if (g_Shared.alpha.object) glDeleteProgram(g_Shared.alpha.object);
+  if (g_Shared.rgb.object) glDeleteProgram(g_Shared.rgb.object);
   if (g_Shared.vertexArray) glDeleteVertexArrays(1, &g_Shared.vertexArray);
   if (g_Shared.vertexBuffer) glDeleteBuffers(1, &g_Shared.vertexBuffer);
   g_Shared = Shared();
@@ -244,15 +264,20 @@ bool VideoTextures::CreateTextures(VideoTextureSet* set, u32 width, u32 height, 
   set->movieHeight = height;
   const u32 cw = (width + 1) / 2, ch = (height + 1) / 2;
   const u32 sizes[4][2] = {{width, height}, {cw, ch}, {cw, ch}, {width, height}};
+  set->rgb = !alpha;
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   glGetError();
   bool ok = true;
-  for (int p = 0; p < (alpha ? 4 : 3) && ok; ++p) {
+  for (int p = 0; p < (alpha ? 4 : 1) && ok; ++p) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GLsizei(sizes[p][0]), GLsizei(sizes[p][1]), 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    if (set->rgb)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GLsizei(sizes[p][0]), GLsizei(sizes[p][1]), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -272,19 +297,55 @@ bool VideoTextures::CreateTextures(VideoTextureSet* set, u32 width, u32 height, 
 void VideoTextures::FreeTextures(VideoTextureSet* set) {
   for (int p = 0; p < 4; ++p)
     if (set->texture[p]) glDeleteTextures(1, &set->texture[p]);
+  sws_freeContext(set->convert);
   u32 w = set->movieWidth, h = set->movieHeight;
   *set = VideoTextureSet();
   set->movieWidth = w;
   set->movieHeight = h;
 }
 
-void VideoTextures::Upload(VideoTextureSet* set, const MoviePlanes& planes) {
+namespace {
+// The picture as R, G, B, A rows (the width's worth each), BT.601 from the movie's range.
+bool ConvertToRgb(VideoTextureSet* set, const MoviePlanes& planes, u32 flags, std::vector<u8>* rgba) {
+  const u32 w = set->movieWidth, h = set->movieHeight;
+  if (!planes.data[0] || !planes.data[1] || !planes.data[2] || planes.width[0] < w || planes.height[0] < h) return false;
+  if (!set->convert || set->convertFlags != flags) {
+    // Accurate rounding takes the filtered path, whose chroma is interpolated between rows as a
+    // texture's filtering would (about 2.5 ms a 1280 x 720 picture; the fast path repeats it).
+    set->convert = sws_getCachedContext(set->convert, int(w), int(h), AV_PIX_FMT_YUV420P, int(w), int(h),
+                                        AV_PIX_FMT_RGBA, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!set->convert) return false;
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+    const int full = (flags & MovieDecoder::kFullRangeFlag) ? 1 : 0;
+    sws_setColorspaceDetails(set->convert, coefficients, full, coefficients, 1, 0, 1 << 16, 1 << 16);
+    set->convertFlags = flags;
+  }
+  rgba->resize(size_t(w) * h * 4);
+  // Plane 1 is Cr (V) and plane 2 Cb (U); the conversion takes Y, U, V.
+  const u8* const source[4] = {planes.data[0], planes.data[2], planes.data[1], nullptr};
+  const int sourcePitch[4] = {int(planes.pitch[0]), int(planes.pitch[2]), int(planes.pitch[1]), 0};
+  u8* const target[4] = {rgba->data(), nullptr, nullptr, nullptr};
+  const int targetPitch[4] = {int(w * 4), 0, 0, 0};
+  return sws_scale(set->convert, source, sourcePitch, 0, int(h), target, targetPitch) == int(h);
+}
+}  // namespace
+
+void VideoTextures::Upload(VideoTextureSet* set, const MoviePlanes& planes, u32 flags) {
   GLint previous = 0, alignment = 4, rowLength = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (int p = 0; p < 4; ++p) {
+  if (set->rgb) {
+    static thread_local std::vector<u8> rgba;
+    if (set->texture[0] && ConvertToRgb(set, planes, flags, &rgba)) {
+      glBindTexture(GL_TEXTURE_2D, set->texture[0]);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(set->movieWidth), GLsizei(set->movieHeight), GL_RGBA,
+                      GL_UNSIGNED_BYTE, rgba.data());
+    }
+  }
+  for (int p = 0; p < 4 && !set->rgb; ++p) {
     if (!set->texture[p] || !planes.data[p]) continue;
     u32 w = planes.width[p] < set->width[p] ? planes.width[p] : set->width[p];
     u32 h = planes.height[p] < set->height[p] ? planes.height[p] : set->height[p];
@@ -299,12 +360,12 @@ void VideoTextures::Upload(VideoTextureSet* set, const MoviePlanes& planes) {
 
 void VideoTextures::Draw(const VideoTextureSet& set, u32 width, u32 height, f32 x, f32 y, f32 scaleX, f32 scaleY,
                          f32 alpha, bool premultiplied, u32 flags) {
-  if (!g_Shared.made || !HasTextures(set) || set.width[0] == 0 || set.width[1] == 0) return;
+  if (!g_Shared.made || !HasTextures(set) || set.width[0] == 0 || (!set.rgb && set.width[1] == 0)) return;
   const f32 k = premultiplied ? alpha : 1.0f;
   const f32 consta[4] = {k, k, k, alpha};
   // The texture ranges: the chroma range takes half the size rounded down, as the planes hold it.
   const f32 uY = f32(width) / set.width[0], vY = f32(height) / set.height[0];
-  const f32 uC = f32(width / 2) / set.width[1], vC = f32(height / 2) / set.height[1];
+  const f32 uC = set.rgb ? uY : f32(width / 2) / set.width[1], vC = set.rgb ? vY : f32(height / 2) / set.height[1];
   const f32 right = x + width * scaleX, bottom = y + height * scaleY;
   // OpenGL samples texel centres at pixel centres already: no half-pixel shift is needed.
   const f32 vertices[4][8] = {{x, y, 0, 1, 0, 0, 0, 0},
@@ -312,7 +373,9 @@ void VideoTextures::Draw(const VideoTextureSet& set, u32 width, u32 height, f32 
                               {x, bottom, 0, 1, 0, vY, 0, vC},
                               {right, bottom, 0, 1, uY, vY, uC, vC}};
   const bool withAlpha = set.texture[3] != 0;
-  const Program& program = withAlpha ? g_Shared.alpha : g_Shared.opaque;
+  const Program& program = set.rgb ? g_Shared.rgb : withAlpha ? g_Shared.alpha : g_Shared.opaque;
+  // A picture drawn texel for pixel is sampled at the texel centres: nearest gives the same.
+  const bool oneToOne = scaleX == 1.0f && scaleY == 1.0f && x == std::floor(x) && y == std::floor(y);
   const f32 (*conversion)[4] = (flags & MovieDecoder::kFullRangeFlag) ? kFullRange : kLimitedRange;
 
   SavedState saved;
@@ -331,6 +394,12 @@ void VideoTextures::Draw(const VideoTextureSet& set, u32 width, u32 height, f32 
     glActiveTexture(GLenum(GL_TEXTURE0 + p));
     glBindSampler(GLuint(p), 0);
     glBindTexture(GL_TEXTURE_2D, set.texture[p]);
+  }
+  if (set.rgb) {
+    const GLint filter = oneToOne ? GL_NEAREST : GL_LINEAR;
+    glActiveTexture(GL_TEXTURE0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   }
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
