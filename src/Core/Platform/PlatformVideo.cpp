@@ -207,9 +207,16 @@ u64 PlatformVideo::PartHash(const f32 part[4], f32 x, f32 y, f32 scaleX, f32 sca
       const i64 x1 = std::min<i64>(planes.width[p], i64(std::ceil(mx1 * kx)) + 2);
       const i64 y0 = std::max<i64>(0, i64(std::floor(my0 * ky)) - 2);
       const i64 y1 = std::min<i64>(planes.height[p], i64(std::ceil(my1 * ky)) + 2);
+      // Eight bytes at a time (the last word of a row padded with zeros), then the row's length.
       for (i64 row = y0; row < y1; ++row) {
         const u8* line = planes.data[p] + size_t(row) * planes.pitch[p];
-        for (i64 col = x0; col < x1; ++col) h = (h ^ line[col]) * 0x100000001B3ull;
+        for (i64 col = x0; col < x1; col += 8) {
+          u64 word = 0;
+          std::memcpy(&word, line + col, size_t(std::min<i64>(8, x1 - col)));
+          h = (h ^ word) * 0x100000001B3ull;
+          h ^= h >> 29;
+        }
+        h = (h ^ u64(x1 - x0)) * 0x100000001B3ull;
       }
       h = (h ^ u64(p)) * 0x100000001B3ull;
     }
