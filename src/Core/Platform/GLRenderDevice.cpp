@@ -260,9 +260,9 @@ bool GLRenderDevice::Reset(bool fullScreen) {
     return false;
   }
   m_ReportedLost = false;
-  // A new mode may present another way: the next frame goes to the window whole.
+  // A new mode may present another way: the next frame is drawn whole.
   m_BackBufferKept = ProbeBackBufferKept();
-  m_WindowBehind = true;
+  m_PreviousValid = false;
   ApplyViewport();
   return true;
 }
@@ -1040,6 +1040,7 @@ void GLRenderDevice::SetRetainedFrames(bool on) {
     if (m_FrameDepth) glDeleteRenderbuffers(1, &m_FrameDepth);
     m_FrameFramebuffer = m_FrameColour = m_FrameDepth = 0;
     m_FrameWidth = m_FrameHeight = 0;
+    m_FrameInWindow = false;
   }
 }
 
@@ -1050,12 +1051,19 @@ u32 GLRenderDevice::ScreenFramebuffer() const { return InRetainedFrame() ? m_Fra
 bool GLRenderDevice::EnsureFrameTarget() {
   i32 w = 0, h = 0;
   if (!GetDrawableSize(&w, &h) || w <= 0 || h <= 0) return false;
-  if (m_FrameFramebuffer && u32(w) == m_FrameWidth && u32(h) == m_FrameHeight) return true;
+  const bool sameSize = u32(w) == m_FrameWidth && u32(h) == m_FrameHeight;
+  if (m_BackBufferKept ? m_FrameInWindow && sameSize : m_FrameFramebuffer && sameSize) return true;
   if (m_FrameFramebuffer) glDeleteFramebuffers(1, &m_FrameFramebuffer);
   if (m_FrameColour) glDeleteTextures(1, &m_FrameColour);
   if (m_FrameDepth) glDeleteRenderbuffers(1, &m_FrameDepth);
   m_FrameFramebuffer = m_FrameColour = m_FrameDepth = 0;
   m_PreviousValid = false;
+  m_FrameInWindow = m_BackBufferKept;
+  if (m_FrameInWindow) {
+    // The window's back buffer keeps the picture: it is the retained picture, and nothing is copied.
+    SetFrameSize(u32(w), u32(h));
+    return true;
+  }
   GLuint colour = 0, depth = 0, framebuffer = 0;
   glGenTextures(1, &colour);
   glBindTexture(GL_TEXTURE_2D, colour);
@@ -1082,13 +1090,17 @@ bool GLRenderDevice::EnsureFrameTarget() {
   m_FrameFramebuffer = framebuffer;
   m_FrameColour = colour;
   m_FrameDepth = depth;
-  m_FrameWidth = u32(w);
-  m_FrameHeight = u32(h);
+  SetFrameSize(u32(w), u32(h));
+  return true;
+}
+
+void GLRenderDevice::SetFrameSize(u32 width, u32 height) {
+  m_FrameWidth = width;
+  m_FrameHeight = height;
   m_TilesX = (m_FrameWidth + kTileSize - 1) / kTileSize;
   m_TilesY = (m_FrameHeight + kTileSize - 1) / kTileSize;
   m_Tiles.assign(size_t(m_TilesX) * m_TilesY, 0);
   m_PreviousTiles.assign(m_Tiles.size(), 0);
-  return true;
 }
 
 void GLRenderDevice::StartRetainedFrame() {
@@ -1100,6 +1112,13 @@ void GLRenderDevice::StartRetainedFrame() {
     Clear(m_PendingClear, m_PendingDepth);
     m_Retained = retained;
     return;
+  }
+  if (m_FrameInWindow) {
+    // Something was drawn into the window outside a retained frame, or the picture has been kept
+    // for kMostKeptFrames frames: this frame is drawn whole.
+    if (m_WindowBehind || ++m_KeptFrames >= kMostKeptFrames) m_PreviousValid = false;
+    if (!m_PreviousValid) m_KeptFrames = 0;
+    m_WindowBehind = false;
   }
   ++m_FrameSerial;
   m_FrameMode = FrameMode::kGathering;
@@ -1336,8 +1355,6 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
     }
   }
   m_LastPixelsDrawn = 0;
-  m_DrawnRects.clear();
-  if (wholeFrame || !m_PreviousValid) m_WindowBehind = true;
   if (rects.empty()) {
     ReplayOps(nullptr, true);
     glDisable(GL_SCISSOR_TEST);
@@ -1350,7 +1367,6 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
       const i32 h = std::min(i32(m_FrameHeight), (rects[r + 3] + 1) * i32(kTileSize)) - y;
       glScissor(x, y, w, h);
       m_LastPixelsDrawn += u32(w * h);
-      m_DrawnRects.insert(m_DrawnRects.end(), {x, y, w, h});
       m_Replaying = true;
       Clear(m_PendingClear, m_PendingDepth);
       m_Replaying = false;
@@ -1365,26 +1381,14 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
   if (wholeFrame) m_FrameMode = FrameMode::kDrawing;
 }
 
-// Copies the retained picture to the window's back buffer: only the rectangles this frame drew
-// again where the back buffer is known to hold the picture before them, else the whole of it. The
-// whole picture goes at least once in kMostPartialPresents presents all the same.
+// Copies the retained picture to the window's back buffer, where it has a target of its own.
 void GLRenderDevice::BlitFrameToWindow() {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_FrameFramebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const bool partial = m_BackBufferKept && !m_WindowBehind && m_PartialPresents < kMostPartialPresents &&
-                       m_FrameMode == FrameMode::kGathering;
-  if (partial) {
-    ++m_PartialPresents;
-    for (size_t r = 0; r + 3 < m_DrawnRects.size(); r += 4) {
-      const GLint x = m_DrawnRects[r], y = m_DrawnRects[r + 1], w = m_DrawnRects[r + 2], h = m_DrawnRects[r + 3];
-      glBlitFramebuffer(x, y, x + w, y + h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-  } else {
-    m_PartialPresents = 0;
+  if (!m_FrameInWindow) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_FrameFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, GLint(m_FrameWidth), GLint(m_FrameHeight), 0, 0, GLint(m_FrameWidth),
                       GLint(m_FrameHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  m_WindowBehind = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -1438,7 +1442,6 @@ void GLRenderDevice::EndRetainedFrame() {
   else if (++m_UnpresentedFrames >= kMostUnpresentedFrames) {
     m_UnpresentedFrames = 0;
     m_Present = true;
-    m_WindowBehind = true;  // the whole picture, for a window that lost its own
   }
   if (m_Present) BlitFrameToWindow();
   else glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -18,8 +18,8 @@
 // pixels gives the same pixels, so the picture is the one a whole frame would have drawn. A frame
 // that draws into a texture part way, or reads the screen back, is done at once from that point.
 // Where the window's back buffer keeps its picture across a present (a software rasteriser that
-// copies it to the window, an offscreen surface), only the rectangles drawn again are copied to it,
-// and the whole picture at least once a second.
+// copies it to the window, an offscreen surface), that buffer is the retained picture: the tiles are
+// drawn again straight into it and nothing is copied.
 #pragma once
 #include <memory>
 #include <string>
@@ -92,9 +92,14 @@ class GLRenderDevice : public RenderDevice {
   u32 FrameTileCount() const { return m_TilesX * m_TilesY; }
   // Of the last retained frame: the pixels inside the rectangles it drew again.
   u32 LastFramePixelsDrawn() const { return m_LastPixelsDrawn; }
-  // The window's back buffer keeps its picture across a present, so that a retained frame copies
-  // to it only the rectangles it drew again (found out when the device is made and at each reset).
+  // The window's back buffer keeps its picture across a present, so that retained frames draw
+  // straight into it (found out when the device is made and at each reset).
   bool BackBufferKept() const { return m_BackBufferKept; }
+  // Tests: retained frames as on a window whose back buffer is (not) kept.
+  void SetBackBufferKeptForTests(bool kept) {
+    m_BackBufferKept = kept && ProbeBackBufferKept();
+    m_PreviousValid = false;
+  }
   // The window's back buffer as it is now, top row first (tests).
   [[nodiscard]] bool ReadWindowPixels(Image* image);
 
@@ -137,6 +142,7 @@ class GLRenderDevice : public RenderDevice {
   bool InRetainedFrame() const { return m_FrameMode != FrameMode::kNone; }
   bool Gathering() const { return m_FrameMode == FrameMode::kGathering && !m_Replaying; }
   bool EnsureFrameTarget();
+  void SetFrameSize(u32 width, u32 height);
   void StartRetainedFrame();
   void EndRetainedFrame();
   void DrawGathered(bool wholeFrame);
@@ -161,13 +167,14 @@ class GLRenderDevice : public RenderDevice {
   bool m_PreviousValid = false;
   u32 m_LastTilesDrawn = 0;
   u32 m_LastPixelsDrawn = 0;
-  // The window's back buffer after a present: kept (it holds the picture presented last, so a frame
-  // copies only what it drew again), and behind (it does not hold that picture: copy it whole).
+  // The window's back buffer keeps its picture across a present: it is then the retained picture
+  // itself (m_FrameInWindow), drawn again whole at least once in kMostKeptFrames frames all the same
+  // and after anything drew into it outside a retained frame (m_WindowBehind).
   bool m_BackBufferKept = false;
-  bool m_WindowBehind = true;
-  static constexpr u32 kMostPartialPresents = 60;
-  u32 m_PartialPresents = 0;         // presents that copied a part since the last whole one
-  std::vector<i32> m_DrawnRects;     // the rectangles the frame drew again: x, y, width, height
+  bool m_FrameInWindow = false;
+  bool m_WindowBehind = false;
+  static constexpr u32 kMostKeptFrames = 600;
+  u32 m_KeptFrames = 0;
   u64 m_FrameSerial = 1;
   u32 m_PendingClear = 0xFF000000u;
   f32 m_PendingDepth = 1.0f;

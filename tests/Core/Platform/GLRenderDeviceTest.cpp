@@ -480,66 +480,77 @@ TEST_F(Framebuffer, RetainedFramesDrawOnlyWhatChangedAndGiveTheWholeFramesPictur
   auto* device = dynamic_cast<GLRenderDevice*>(r->Device());
   ASSERT_NE(device, nullptr);
   r->SetRetainedFrames(true);
-  PlatformTexture* sky = Texture(kBlue);
-  PlatformTexture* half = Texture(0x80800000);
-  PlatformTexture* green = Texture(kGreen);
-  // Made with retained frames on, so that the device knows where each draws.
-  PlatformVertexBuffer* back = Quad(-16.0f / 9, -1, 16.0f / 9, 1);
-  std::vector<PlatformVertexBuffer*> boxes;
-  for (int i = 0; i < 4; ++i) boxes.push_back(Quad(-1.0f + 0.05f * i, -0.5f, -0.6f + 0.05f * i, 0.1f));
-  PlatformVertexBuffer* bar = Quad(0.4f, -0.9f, 1.5f, -0.7f);
-  const auto draw = [&](PlatformVertexBuffer* box, bool withBar) {
-    ASSERT_TRUE(r->StartFrame());
-    ASSERT_EQ(r->SetShader(kShaderFlashSprite), 0u);
-    r->SetProjectionMatrix(r->GetScreenMatrix());
-    r->SetColorMultiplier(0xFFFFFFFF);
-    r->SetDepth(500);
-    r->SetTexture(sky);
-    ASSERT_EQ(r->DrawTriangles(back, 2, Identity()), 0u);
-    r->SetDepth(400);
-    r->SetTexture(half);
-    ASSERT_EQ(r->DrawTriangles(box, 2, Identity()), 0u);
-    if (withBar) {
-      r->SetTexture(green);
-      ASSERT_EQ(r->DrawTriangles(bar, 2, Identity()), 0u);
+  // The retained picture in the window's back buffer where it keeps it, and in a target of its own.
+  bool driverKeeps = false;  // the window's back buffer really keeps its picture across a present
+  for (const bool windowKept : {true, false}) {
+    SCOPED_TRACE(windowKept ? "in the window" : "in a target of its own");
+    device->SetBackBufferKeptForTests(windowKept);
+    if (windowKept) driverKeeps = device->BackBufferKept();
+    PlatformTexture* sky = Texture(kBlue);
+    PlatformTexture* half = Texture(0x80800000);
+    PlatformTexture* green = Texture(kGreen);
+    // Made with retained frames on, so that the device knows where each draws.
+    PlatformVertexBuffer* back = Quad(-16.0f / 9, -1, 16.0f / 9, 1);
+    std::vector<PlatformVertexBuffer*> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(Quad(-1.0f + 0.05f * i, -0.5f, -0.6f + 0.05f * i, 0.1f));
+    PlatformVertexBuffer* bar = Quad(0.4f, -0.9f, 1.5f, -0.7f);
+    const auto draw = [&](PlatformVertexBuffer* box, bool withBar) {
+      ASSERT_TRUE(r->StartFrame());
+      ASSERT_EQ(r->SetShader(kShaderFlashSprite), 0u);
+      r->SetProjectionMatrix(r->GetScreenMatrix());
+      r->SetColorMultiplier(0xFFFFFFFF);
+      r->SetDepth(500);
+      r->SetTexture(sky);
+      ASSERT_EQ(r->DrawTriangles(back, 2, Identity()), 0u);
+      r->SetDepth(400);
+      r->SetTexture(half);
+      ASSERT_EQ(r->DrawTriangles(box, 2, Identity()), 0u);
+      if (withBar) {
+        r->SetTexture(green);
+        ASSERT_EQ(r->DrawTriangles(bar, 2, Identity()), 0u);
+      }
+    };
+    struct Step {
+      int box;
+      bool bar;
+    };
+    const Step steps[] = {{0, false}, {0, false}, {1, false}, {1, true}, {2, true}, {2, true}, {3, false}};
+    std::vector<Image> kept;
+    u32 all = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(i);
+      draw(boxes[steps[i].box], steps[i].bar);
+      kept.push_back(gl.EndFrameAndRead());
+      if (!windowKept && driverKeeps) {
+        // The window got the retained picture as it is (read after the present where that is kept).
+        Image window;
+        ASSERT_TRUE(device->ReadWindowPixels(&window));
+        EXPECT_TRUE(window.pixels == kept.back().pixels) << "the window's picture differs from the retained one";
+      }
+      const u32 drawn = device->LastFrameTilesDrawn();
+      const bool same = i > 0 && steps[i].box == steps[i - 1].box && steps[i].bar == steps[i - 1].bar;
+      if (i == 0) all = drawn;
+      else if (same) EXPECT_EQ(drawn, 0u) << "an unchanged frame draws nothing";
+      else EXPECT_LT(drawn, all / 2) << "a small change draws few tiles";
     }
-  };
-  struct Step {
-    int box;
-    bool bar;
-  };
-  const Step steps[] = {{0, false}, {0, false}, {1, false}, {1, true}, {2, true}, {2, true}, {3, false}};
-  std::vector<Image> kept;
-  u32 all = 0;
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(i);
-    draw(boxes[steps[i].box], steps[i].bar);
-    kept.push_back(gl.EndFrameAndRead());
-    if (device->BackBufferKept()) {
-      // The window got only the rectangles drawn again, onto the picture it kept: the same picture.
-      Image window;
-      ASSERT_TRUE(device->ReadWindowPixels(&window));
-      EXPECT_TRUE(window.pixels == kept.back().pixels) << "the window's picture differs from the retained one";
+    EXPECT_EQ(all, device->FrameTileCount());
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      SCOPED_TRACE(i);
+      // The same drawing into a fresh retained picture: every tile drawn.
+      r->SetRetainedFrames(false);
+      r->SetRetainedFrames(true);
+      draw(boxes[steps[i].box], steps[i].bar);
+      const Image whole = gl.EndFrameAndRead();
+      EXPECT_EQ(device->LastFrameTilesDrawn(), all);
+      ASSERT_EQ(kept[i].pixels.size(), whole.pixels.size());
+      EXPECT_TRUE(kept[i].pixels == whole.pixels);
+      EXPECT_TRUE(Near(kept[i], 20, 20, {0, 0, 255}));
+      Keep(kept[i], "retained");
     }
-    const u32 drawn = device->LastFrameTilesDrawn();
-    const bool same = i > 0 && steps[i].box == steps[i - 1].box && steps[i].bar == steps[i - 1].bar;
-    if (i == 0) all = drawn;
-    else if (same) EXPECT_EQ(drawn, 0u) << "an unchanged frame draws nothing";
-    else EXPECT_LT(drawn, all / 2) << "a small change draws few tiles";
-  }
-  EXPECT_EQ(all, device->FrameTileCount());
-  for (size_t i = 0; i < std::size(steps); ++i) {
-    SCOPED_TRACE(i);
-    // The same drawing into a fresh retained picture: every tile drawn.
-    r->SetRetainedFrames(false);
-    r->SetRetainedFrames(true);
-    draw(boxes[steps[i].box], steps[i].bar);
-    const Image whole = gl.EndFrameAndRead();
-    EXPECT_EQ(device->LastFrameTilesDrawn(), all);
-    ASSERT_EQ(kept[i].pixels.size(), whole.pixels.size());
-    EXPECT_TRUE(kept[i].pixels == whole.pixels);
-    EXPECT_TRUE(Near(kept[i], 20, 20, {0, 0, 255}));
-    Keep(kept[i], "retained");
+    for (PlatformTexture* t : textures) r->ReleaseTexture(t);
+    for (PlatformVertexBuffer* b : buffers) r->ReleaseVertexBuffer(b);
+    textures.clear();
+    buffers.clear();
   }
   r->SetRetainedFrames(false);
 }
