@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Clock.h"
+#include "Core/Platform/PlatformHeap.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/Services/PlatformHttp.h"
@@ -72,6 +73,7 @@ void FrameTick() {
   ++g_Frames;
 
   RunFrame(dt);
+  TrimHeapIfDue(g_Frames);
 
   g_TickInProgress = 0;
 }
