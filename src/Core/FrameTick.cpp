@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Core/Clock.h"
-#include "Core/Platform/PlatformHeap.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/Services/PlatformHttp.h"
@@ -73,7 +72,6 @@ void FrameTick() {
   ++g_Frames;
 
   RunFrame(dt);
-  TrimHeapIfDue(g_Frames);
 
   g_TickInProgress = 0;
 }
