@@ -69,15 +69,19 @@ struct MapPathSearch {
   PathSearchNode* nodes = nullptr;
   u32* pruned = nullptr;
 
-  // What the search asks of a cell, worked out through the map's cell tests the first time it asks.
-  static constexpr u8 kInfoKnown = 0x01;
-  static constexpr u8 kInfoOpen = 0x02;        // open for the path but to a move down
-  static constexpr u8 kInfoNoEntryDown = 0x04;  // 20 or 23: closed to a move down
-  static constexpr u8 kInfoGround = 0x08;       // ProbeCell of the cell below
-  static constexpr u8 kInfoJet = 0x10;
-  static constexpr u8 kInfoLava = 0x20;
-  static constexpr u8 kInfoTeleporter = 0x40;
-  u8 info[MapNode::kMaxCells];
+  // What the search asks of a cell (MapNode::PathCellInfo's bits), for the search's own mover.
+  static constexpr u16 kInfoOpen = 0x02;         // open for the path but to a move down
+  static constexpr u16 kInfoNoEntryDown = 0x04;  // 20 or 23: closed to a move down
+  static constexpr u16 kInfoGround = 0x08;       // ProbeCell of the cell below
+  static constexpr u16 kInfoJet = 0x10;
+  static constexpr u16 kInfoLava = 0x20;
+  static constexpr u16 kInfoTeleporter = 0x40;
+  static constexpr u16 kInfoWallLeft = 0x100;   // the left neighbour is a wall climbed from the right (57, 58)
+  static constexpr u16 kInfoWallRight = 0x200;  // the right neighbour one climbed from the left (59, 60)
+  static constexpr u32 kInfoGoalBlockShift = 10;  // 3 bits: crown, team 0's, team 1's stable below
+  static constexpr u32 kInfoPickupShift = 13;     // 3 bits: pickup 138, 139, 140 in the cell
+  const u16* info = nullptr;
+  bool floaterMarks = false;  // whether any avoid entry marks a floater
   // Beside each cell's record, for the acceptance test: the cost of its recorded visit (kUnvisited
   // while none; 0 for a closed cell, which no cost is below) and the depth up to which it is closed
   // (4 for a cell closed to the first moves, else 0: no node has depth 0).
@@ -98,11 +102,7 @@ struct MapPathSearch {
   // The grid's block ids, row by row.
   const u8* grid = nullptr;
 
-  [[gnu::always_inline]] u8 Info(i32 column, i32 row) {
-    u8& i = info[Index(column, row)];
-    if (i & kInfoKnown) return i;
-    return i = WorkOutInfo(column, row);
-  }
+  u16 Info(i32 column, i32 row) const { return info[Index(column, row)]; }
   // What the cell tests ask of a block id, gathered from the block table once: of the cell itself
   // (its Info bits for a move down and a teleporter, and whether it is open for the path with beams
   // closed), of the cell below it for a small and for a big mover (ground, jet and lava as
@@ -140,25 +140,57 @@ struct MapPathSearch {
   }
 
   // MapNode::IsOpenForPath (a move other than down, beams closed) and MapNode::ProbeCell of the cell
-  // below, for a cell inside the grid, read straight from the grid.
-  u8 WorkOutInfo(i32 column, i32 row) const {
+  // below, for a cell inside the grid, read straight from the grid; then what WallClimbFlags reads
+  // beside it, what the end test reads below it (for a node on ground) and in it.
+  u16 WorkOutInfo(i32 column, i32 row, bool bigMover) const {
     const IdTables& t = Tables();
     const u32 at = Index(column, row);
-    const u8 here = t.here[grid[at]];
-    u8 v = kInfoKnown | (here & (kInfoNoEntryDown | kInfoTeleporter));
+    const u8 id = grid[at];
+    const u8 here = t.here[id];
+    u16 v = here & (kInfoNoEntryDown | kInfoTeleporter);
     // Both tests need a column inside the border and a cell below inside the grid.
     if (u32(column - 1) < u32(width - 2) && row + 1 < height) {
       const u8 belowId = grid[at + u32(width)];
-      const u8 below = big ? t.belowBig[belowId] : t.belowSmall[belowId];
+      const u8 below = bigMover ? t.belowBig[belowId] : t.belowSmall[belowId];
       v |= below & (kInfoGround | kInfoJet | kInfoLava);
-      if (row >= 1 && (here & kIdPathOpen) && (big ? t.open[grid[at - u32(width)]] != 0 : !(t.belowSmall[belowId] & kIdUpSpikes)))
+      if (row >= 1 && (here & kIdPathOpen) &&
+          (bigMover ? t.open[grid[at - u32(width)]] != 0 : !(t.belowSmall[belowId] & kIdUpSpikes)))
         v |= kInfoOpen;
     }
-    return v;
+    const u8 left = map.GetBlock(column - 1, row), right = map.GetBlock(column + 1, row);
+    if (left == 57 || left == 58) v |= kInfoWallLeft;
+    if (right == 59 || right == 60) v |= kInfoWallRight;
+    const u8 below = map.GetBlock(column, row + 1);
+    const u32 goalBlocks = (IsCrownBlockId(below) ? 1u : 0u) | (below == 194 ? 2u : 0u) | (below == 195 ? 4u : 0u);
+    const u32 pickups = (id == 138 ? 1u : 0u) | (id == 139 ? 2u : 0u) | (id == 140 ? 4u : 0u);
+    return u16(v | goalBlocks << kInfoGoalBlockShift | pickups << kInfoPickupShift);
+  }
+  // MapNode::WallClimbFlags from a cell's bits.
+  static u32 WallCling(u16 v, u32 preference) {
+    const u32 leftFlag = (v & kInfoWallLeft) ? kPathWallLeft : 0, rightFlag = (v & kInfoWallRight) ? kPathWallRight : 0;
+    if (preference == 0 || (preference & 8) != 0) return leftFlag ? leftFlag : rightFlag;
+    return rightFlag ? rightFlag : leftFlag;
+  }
+  // The map's bits for the search's mover, worked out again only when the grid has changed since.
+  void UseCellInfo() {
+    MapNode::PathCellInfo& c = map.m_PathCellInfo;
+    const u32 total = u32(width * height);
+    const u32 which = big ? 1 : 0;
+    if (c.width != u32(width) || c.height != u32(height) || std::memcmp(c.grid, grid, total) != 0) {
+      c.width = u32(width), c.height = u32(height);
+      std::memcpy(c.grid, grid, total);
+      c.valid = 0;
+    }
+    if (!(c.valid & (1u << which))) {
+      for (i32 row = 0; row < height; ++row)
+        for (i32 column = 0; column < width; ++column) c.bits[which][Index(column, row)] = WorkOutInfo(column, row, big);
+      c.valid |= u8(1u << which);
+    }
+    info = c.bits[which];
   }
   // IsOpenForPath for the search's own mover.
-  bool Open(i32 column, i32 row, u32 move) {
-    const u8 v = Info(column, row);
+  bool Open(i32 column, i32 row, u32 move) const {
+    const u16 v = Info(column, row);
     return (v & kInfoOpen) && !(move == kMoveDown && (v & kInfoNoEntryDown));
   }
 
@@ -174,7 +206,7 @@ struct MapPathSearch {
     best = kUnvisited;
     length = 0;
     const u32 total = u32(width * height);
-    if (!map.m_PathCells || total == 0 || total > map.m_PathCellCount) return false;
+    if (!map.m_PathCells || total == 0 || total > map.m_PathCellCount || total > MapNode::kMaxCells) return false;
     cells = map.m_PathCells;
     nodes = map.m_PathNodes;
     grid = &map.m_Record.m_MapData[kMapHeaderSize];
@@ -187,8 +219,12 @@ struct MapPathSearch {
       closedUpTo[i] = 0;
       pruned[i] = 0;
     }
+    floaterMarks = false;
     for (u32 i = 0; avoid && i < avoidCount; ++i)
-      if (Inside(avoid[i].column, avoid[i].row)) Record(avoid[i].column, avoid[i].row).mark = avoid[i].mark;
+      if (Inside(avoid[i].column, avoid[i].row)) {
+        Record(avoid[i].column, avoid[i].row).mark = avoid[i].mark;
+        floaterMarks |= avoid[i].mark == kPathMarkFloater;
+      }
     // A later entry for a cell replaces an earlier one: what counts is the mark the record kept.
     for (u32 i = 0; avoid && i < avoidCount; ++i) {
       if (!Inside(avoid[i].column, avoid[i].row)) continue;
@@ -197,7 +233,7 @@ struct MapPathSearch {
       recordCost[cell] = mark == kPathMarkClosed ? 0 : kUnvisited;
       closedUpTo[cell] = mark == kPathMarkClosedNear ? 4 : 0;
     }
-    std::memset(info, 0, total);
+    UseCellInfo();
     return true;
   }
   void Visit(u32 cell, u32 depth, u8 jump, u8 airSide, u8 lavaHop, u32 move, i32 parent, u32 cost) {
@@ -214,8 +250,23 @@ struct MapPathSearch {
     return depth > closedUpTo[cell] && cost < recordCost[cell];
   }
 
-  // Appends a node, written field by field into its pool slot.
-  [[gnu::always_inline]] void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u8 jump, u8 airSide, u8 jet,
+  // Writes a node into the next pool slot: three words, each built whole.
+  [[gnu::always_inline]] void Append(u32 cell, i32 column, i32 row, u32 cost, u32 depth, i32 parent, u64 state) {
+    PathSearchNode& node = nodes[count++];
+    const u64 place = u64(cell) | u64(u32(column)) << 16 | u64(u32(row)) << 24 | u64(cost) << 32;
+    const u32 lineage = u32(depth & 0xFFFF) | u32(parent) << 16;
+    std::memcpy(&node.cell, &place, 8);
+    std::memcpy(&node.depth, &lineage, 4);
+    std::memcpy(&node.teleport, &state, 8);
+  }
+  // The last word of a node: its branch's teleporter and the mover's state.
+  static u64 NodeState(i32 teleport, u32 move, u8 jump, u8 airSide, u8 jet, u8 lavaHop, u8 extraJumps) {
+    return u64(u16(teleport)) | u64(move & 0xFF) << 16 | u64(jump) << 24 | u64(airSide) << 32 | u64(jet) << 40 |
+           u64(lavaHop) << 48 | u64(extraJumps) << 56;
+  }
+
+  // Appends a node if it is taken.
+  void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u8 jump, u8 airSide, u8 jet,
             u8 lavaHop, u8 extraJumps) {
     if (found >= 0) return;
     if (count >= poolSize) {
@@ -226,19 +277,7 @@ struct MapPathSearch {
     const u32 cell = Index(column, row);
     const u32 cost = StateCost(depth, jump, airSide, lavaHop);
     if (!IsNodeBetter(cell, depth, cost)) return;
-    PathSearchNode& node = nodes[count++];
-    node.cost = cost;
-    node.column = u8(column);
-    node.row = u8(row);
-    node.teleport = i16(teleport);
-    node.depth = u16(depth);
-    node.parent = i16(parent);
-    node.move = u8(move);
-    node.jump = jump;
-    node.airSide = airSide;
-    node.jet = jet;
-    node.lavaHop = lavaHop;
-    node.extraJumps = extraJumps;
+    Append(cell, column, row, cost, depth, parent, NodeState(teleport, move, jump, airSide, jet, lavaHop, extraJumps));
   }
 
   // A better visit of a cell supersedes what its earlier visit queued next door: the nodes still
@@ -279,9 +318,9 @@ struct MapPathSearch {
   };
 
   // `v` is the cell's Info.
-  [[gnu::always_inline]] Moves Assess(i32 column, i32 row, u8 v, u32 move, u32 wall, u8 jump, u8 airSide, u8 jet,
+  [[gnu::always_inline]] Moves Assess(i32 column, i32 row, u16 v, u32 move, u32 wall, u8 jump, u8 airSide, u8 jet,
                                       u8 lavaHop, u8 extraJumps, bool floaters, bool extraJumpsAllowed,
-                                      bool sideOnLava) {
+                                      bool sideOnLava, bool bigMover) {
     Moves m;
     m.jump = jump, m.airSide = airSide, m.jet = jet, m.lavaHop = lavaHop, m.extraJumps = extraJumps;
     // Ground state.
@@ -307,12 +346,12 @@ struct MapPathSearch {
         m.jump = 0;
         m.airSide = 0;
         m.lavaHop = lavaBelow ? 1 : 0;
-      } else if (floaters && Inside(column, row + 1) && Record(column, row + 1).mark == kPathMarkFloater) {
+      } else if (floaters && floaterMarks && Inside(column, row + 1) && Record(column, row + 1).mark == kPathMarkFloater) {
         m.onFloater = true;
         m.jump = 0;
         m.airSide = 0;
       } else if (move != kMoveDown && (wall != 0 || m.jump + m.airSide > 2)) {
-        const u32 cling = map.WallClimbFlags(column, row, wall);
+        const u32 cling = WallCling(v, wall);
         if (cling) {
           m.jump = 0;
           m.airSide = 0;
@@ -340,7 +379,7 @@ struct MapPathSearch {
       m.up = m.side = true;
       m.jump = 0;
       m.airSide = 0;
-    } else if (big) {
+    } else if (bigMover) {
       m.up = m.jump == 0;
       m.side = m.airSide == 0;
     } else {
@@ -361,11 +400,14 @@ struct MapPathSearch {
   // The children of a node in the order its last move asks for.
   template <typename PushFn>
   [[gnu::always_inline]] void Children(u32 move, const Moves& m, PushFn&& push) {
+    ChildrenIn(kind != kWalk, move, m, push);
+  }
+  template <typename PushFn>
+  [[gnu::always_inline]] void ChildrenIn(bool goalOrder, u32 move, const Moves& m, PushFn&& push) {
     if (!m.up && !m.side) {
       push(kMoveDown);
       return;
     }
-    const bool goalOrder = kind != kWalk;
     switch (move) {
       case kMoveLeft:
       case kMoveRight:
@@ -421,17 +463,19 @@ struct MapPathSearch {
     }
   }
 
+  template <Kind K, bool Big>
   void Expand(u32 index) {
+    constexpr bool kGoalSearch = K == kGoal;
     // The node is copied: its children are appended to the same pool.
     const PathSearchNode n = nodes[index];
     const i32 column = n.column, row = n.row;
-    const u32 cell = Index(column, row);
+    const u32 cell = n.cell;
     PathCellRecord& record = cells[cell];
     const bool revisit = recordCost[cell] != kUnvisited;
-    const u8 v = Info(column, row);
+    const u16 v = info[cell];
 
     // A teleporter entered through its open side spreads the branch to every other teleporter's exit.
-    if (n.teleport == -2 && (v & kInfoTeleporter)) {
+    if (n.teleport == -2 && (v & kInfoTeleporter)) [[unlikely]] {
       const u32 flag = map.TeleportMoveFlag(column, row, n.move);
       if (flag) {
         Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, -2, n.cost);
@@ -454,29 +498,19 @@ struct MapPathSearch {
     const i32 childTeleport = n.teleport != -2 ? -1 : -2;
 
     const Moves m = Assess(column, row, v, n.move, wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps,
-                           kind == kGoal, kind == kGoal, kind == kGoal);
+                           kGoalSearch, kGoalSearch, kGoalSearch, Big);
     record.flags = m.flags;
 
     // The end test.
     bool end = false;
     u32 result = 1;
-    if (kind == kGoal) {
+    if constexpr (kGoalSearch) {
       end = column == goalColumn && row == goalRow;
-      if (!end && m.onGround && goalBlockFlags) {
-        const u8 below = map.GetBlock(column, row + 1);
-        end = ((goalBlockFlags & 1) && IsCrownBlockId(below)) || ((goalBlockFlags & 2) && below == 194) ||
-              ((goalBlockFlags & 4) && below == 195);
-      }
-      if (pickupFlags) {
-        const u8 here = map.GetBlock(column, row);
-        u32 pickup = 0;
-        if ((pickupFlags & 1) && here == 138) pickup = 0x20;
-        if ((pickupFlags & 2) && here == 139) pickup = 0x40;
-        if ((pickupFlags & 4) && here == 140) pickup = 0x80;
-        if (pickup) {
-          end = true;
-          result = pickup;
-        }
+      if (!end && m.onGround && (goalBlockFlags & (v >> kInfoGoalBlockShift))) end = true;
+      if (const u32 pickup = pickupFlags & (v >> kInfoPickupShift) & 7) {
+        // The last pickup asked for that the cell holds gives the result (a cell holds one).
+        end = true;
+        result = (pickup & 4) ? 0x80 : (pickup & 2) ? 0x40 : 0x20;
       }
     } else {
       end = n.depth >= maxDepth || (n.depth >= minDepth && m.onGround);
@@ -491,12 +525,14 @@ struct MapPathSearch {
       }
       return;
     }
-    if (kind == kGoal && n.depth >= maxDepth) return;
+    if (kGoalSearch && n.depth >= maxDepth) return;
     // Once a goal is found nothing more is pushed; the nodes already queued are still expanded.
     if (found >= 0) return;
 
     const u32 depth = n.depth + 1u;
-    Children(n.move, m, [&](u32 move) __attribute__((always_inline)) {
+    // What every child shares: its branch's teleporter, lava hop and extra jumps.
+    const u64 shared = NodeState(childTeleport, 0, 0, 0, 0, m.lavaHop, m.extraJumps);
+    ChildrenIn(kGoalSearch, n.move, m, [&](u32 move) __attribute__((always_inline)) {
       u8 jump = 0, airSide = 0, jet = 0;
       ChildState(m, move, &jump, &airSide, &jet);
       // The neighbour, and whether it lies inside the grid (only the side moved towards can leave it).
@@ -514,19 +550,8 @@ struct MapPathSearch {
       if (!inside) return;
       const u32 cost = StateCost(depth, jump, airSide, m.lavaHop);
       if (!IsNodeBetter(at, depth, cost)) return;
-      PathSearchNode& node = nodes[count++];
-      node.cost = cost;
-      node.column = u8(c);
-      node.row = u8(r);
-      node.teleport = i16(childTeleport);
-      node.depth = u16(depth);
-      node.parent = i16(index);
-      node.move = u8(move);
-      node.jump = jump;
-      node.airSide = airSide;
-      node.jet = jet;
-      node.lavaHop = m.lavaHop;
-      node.extraJumps = m.extraJumps;
+      Append(at, c, r, cost, depth, i32(index),
+             shared | u64(move) << 16 | u64(jump) << 24 | u64(airSide) << 32 | u64(jet) << 40);
     });
   }
 
@@ -543,14 +568,19 @@ struct MapPathSearch {
   }
 
   void Run() {
+    if (kind == kGoal) big ? RunAs<kGoal, true>() : RunAs<kGoal, false>();
+    else big ? RunAs<kWalk, true>() : RunAs<kWalk, false>();
+  }
+  template <Kind K, bool Big>
+  void RunAs() {
     while (current < count) {
       const u32 index = current++;
       // Skipped unexpanded: a node pruned while it waited, or one a better visit of its cell has
       // superseded since it was pushed.
       const PathSearchNode& n = nodes[index];
-      const u32 cell = Index(n.column, n.row);
+      const u32 cell = n.cell;
       if (pruned[cell] > index || !IsNodeBetter(cell, n.depth, n.cost)) continue;
-      Expand(index);
+      Expand<K, Big>(index);
     }
   }
 
@@ -626,7 +656,7 @@ struct MapPathSearch {
       if (!smaller) return false;
     }
     record.depth = depth, record.jump = jump, record.airSide = airSide, record.lavaHop = lavaHop, record.move = move;
-    const Moves m = Assess(column, row, Info(column, row), move, 0, jump, airSide, jet, lavaHop, 0, false, false, true);
+    const Moves m = Assess(column, row, Info(column, row), move, 0, jump, airSide, jet, lavaHop, 0, false, false, true, false);
     const u32 flags = (m.risingOnJet ? kPathOnJet : (m.onGround ? kPathOnGround : 0)) | (m.inLavaHop ? kPathLavaHop : 0);
     record.flags = flags;
     const auto write = [&]() {
