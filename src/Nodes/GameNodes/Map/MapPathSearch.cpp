@@ -4,6 +4,7 @@
 // teleporters), a depth-first search for a spot beside a paintable block, and a flood for flyers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
@@ -400,10 +401,10 @@ struct MapPathSearch {
   // The children of a node in the order its last move asks for.
   template <typename PushFn>
   [[gnu::always_inline]] void Children(u32 move, const Moves& m, PushFn&& push) {
-    ChildrenIn(kind != kWalk, move, m, push);
+    ChildrenIn(kind != kWalk, facing == 8, move, m, push);
   }
   template <typename PushFn>
-  [[gnu::always_inline]] void ChildrenIn(bool goalOrder, u32 move, const Moves& m, PushFn&& push) {
+  [[gnu::always_inline]] void ChildrenIn(bool goalOrder, bool facingRight, u32 move, const Moves& m, PushFn&& push) {
     if (!m.up && !m.side) {
       push(kMoveDown);
       return;
@@ -427,7 +428,7 @@ struct MapPathSearch {
             push(kMoveRight);
             push(kMoveLeft);
           } else {
-            push(facing == 8 ? kMoveLeft : kMoveRight);
+            push(facingRight ? kMoveLeft : kMoveRight);
           }
         }
         break;
@@ -439,7 +440,7 @@ struct MapPathSearch {
             push(kMoveLeft);
             push(kMoveRight);
           } else {
-            push(facing == 8 ? kMoveRight : kMoveLeft);
+            push(facingRight ? kMoveRight : kMoveLeft);
           }
         }
         if (!carried && m.up) push(kMoveUp);
@@ -463,13 +464,129 @@ struct MapPathSearch {
     }
   }
 
+  // The common case of an expansion, worked out ahead: a mover with no jet, lava hop or extra jump
+  // to spend, standing on plain ground, clinging to a wall or in the air, with a jump and sideways
+  // count below 8. Its moves then follow from the child order, its size, that case, its last move,
+  // its jump and its sideways count alone; the table holds, for each, the cell's flags and the
+  // children in order, as Assess, ChildrenIn and ChildState give them.
+  enum FastCase : u32 { kFastAir, kFastGround, kFastClingLeft, kFastClingRight, kFastCases };
+  struct FastMoves {
+    u8 count, flags;
+    u8 move[3], jump[3], airSide[3];
+  };
+  static constexpr u32 kFastOrders = 3;  // the goal search's, the walk search's facing right, facing otherwise
+  static constexpr u32 FastIndex(u32 order, bool bigMover, u32 fastCase, u32 move, u32 jump, u32 airSide) {
+    return ((((order * 2 + (bigMover ? 1 : 0)) * kFastCases + fastCase) * 4 + (move - 1)) * 8 + jump) * 8 + airSide;
+  }
+  static constexpr u32 kFastEntries = kFastOrders * 2 * kFastCases * 4 * 8 * 8;
+  const FastMoves* FastTable() {
+    static const std::vector<FastMoves> table = [this] {
+      std::vector<FastMoves> t(kFastEntries);
+      for (u32 order = 0; order < kFastOrders; ++order)
+        for (u32 b = 0; b < 2; ++b)
+          for (u32 fastCase = 0; fastCase < kFastCases; ++fastCase)
+            for (u32 move = 1; move <= 4; ++move)
+              for (u32 jump = 0; jump < 8; ++jump)
+                for (u32 airSide = 0; airSide < 8; ++airSide) {
+                  // A cell whose bits lead Assess to the case (a cling case is only taken where
+                  // Assess would test the wall, and a wall preference makes it test).
+                  const u16 v = fastCase == kFastGround      ? kInfoGround
+                                : fastCase == kFastClingLeft  ? kInfoWallLeft
+                                : fastCase == kFastClingRight ? kInfoWallRight
+                                                              : 0;
+                  const u32 wall = fastCase == kFastClingLeft ? 8 : fastCase == kFastClingRight ? 16 : 0;
+                  const bool goal = order == 0;
+                  const Moves m = Assess(0, 0, v, move, wall, u8(jump), u8(airSide), 0, 0, 0, false, goal, goal, b != 0);
+                  FastMoves& f = t[FastIndex(order, b != 0, fastCase, move, jump, airSide)];
+                  f = FastMoves{};
+                  f.flags = u8(m.flags);
+                  ChildrenIn(goal, order == 1, move, m, [&](u32 next) {
+                    u8 cj = 0, ca = 0, cjet = 0;
+                    ChildState(m, next, &cj, &ca, &cjet);
+                    f.move[f.count] = u8(next), f.jump[f.count] = cj, f.airSide[f.count] = ca;
+                    ++f.count;
+                  });
+                }
+      return t;
+    }();
+    return table.data();
+  }
+  const FastMoves* fastMoves = nullptr;  // this search's part of the table (its order and mover size)
+
+  // The end test; true also when the node, at the end or not, pushes nothing.
+  template <bool kGoalSearch>
+  [[gnu::always_inline]] bool EndOrLast(const PathSearchNode& n, u32 cell, i32 column, i32 row, u16 v, bool onGround) {
+    bool end = false;
+    u32 result = 1;
+    if constexpr (kGoalSearch) {
+      end = column == goalColumn && row == goalRow;
+      if (!end && onGround && (goalBlockFlags & (v >> kInfoGoalBlockShift))) end = true;
+      if (const u32 pickup = pickupFlags & (v >> kInfoPickupShift) & 7) {
+        // The last pickup asked for that the cell holds gives the result (a cell holds one).
+        end = true;
+        result = (pickup & 4) ? 0x80 : (pickup & 2) ? 0x40 : 0x20;
+      }
+    } else {
+      end = n.depth >= maxDepth || (n.depth >= minDepth && onGround);
+    }
+    if (end) {
+      // A path must fit the caller's array of maxDepth records, and a path back to the start cell
+      // could not be written back (the walk back stops at the start): neither is taken.
+      if (n.depth < best && n.depth <= capacity && i32(cell) != startCell) {
+        found = i32(cell);
+        length = best = n.depth;
+        resultFlags = result;
+      }
+      return true;
+    }
+    if (kGoalSearch && n.depth >= maxDepth) return true;
+    // Once a goal is found nothing more is pushed; the nodes already queued are still expanded.
+    return found >= 0;
+  }
+
+  // A child of the node at `index` by `move`, if it is taken. `place` is the node's cell, column
+  // and row as its first word holds them. The node's cell is open for the path, so it lies inside
+  // the border and every neighbour inside the grid.
+  [[gnu::always_inline]] void PushChild(u32 index, u32 place, u32 move, u32 depth, u8 jump, u8 airSide, u8 jet,
+                                        u8 lavaHop, u64 shared) {
+    if (count >= poolSize) {
+      LogError("Ran out of path search blocks!\n");
+      return;
+    }
+    // The neighbour's cell, column and row in one addition (each stays in its field).
+    const u32 to = place + placeStep[move];
+    const u32 at = to & 0xFFFF;
+    const u32 cost = StateCost(depth, jump, airSide, lavaHop);
+    if (!IsNodeBetter(at, depth, cost)) return;
+    PathSearchNode& node = nodes[count++];
+    const u64 first = u64(to) | u64(cost) << 32;
+    const u32 lineage = u32(depth & 0xFFFF) | index << 16;
+    const u64 state = shared | u64(move) << 16 | u64(jump) << 24 | u64(airSide) << 32 | u64(jet) << 40;
+    std::memcpy(&node.cell, &first, 8);
+    std::memcpy(&node.depth, &lineage, 4);
+    std::memcpy(&node.teleport, &state, 8);
+  }
+  u32 placeStep[5] = {};  // by move: what a move adds to a node's first word
+
+  // The rest of a common-case expansion: the end test, then the children the table lists.
+  template <bool kGoalSearch>
+  [[gnu::always_inline]] void ExpandFrom(u32 index, const PathSearchNode& n, u32 place, u32 cell, i32 column, i32 row,
+                                         u16 v, bool onGround, i32 childTeleport, const FastMoves& f) {
+    if (EndOrLast<kGoalSearch>(n, cell, column, row, v, onGround)) return;
+    const u32 depth = n.depth + 1u;
+    const u64 shared = NodeState(childTeleport, 0, 0, 0, 0, 0, n.extraJumps);
+    for (u32 k = 0; k < f.count; ++k) PushChild(index, place, f.move[k], depth, f.jump[k], f.airSide[k], 0, 0, shared);
+  }
+
   template <Kind K, bool Big>
   void Expand(u32 index) {
     constexpr bool kGoalSearch = K == kGoal;
-    // The node is copied: its children are appended to the same pool.
-    const PathSearchNode n = nodes[index];
-    const i32 column = n.column, row = n.row;
-    const u32 cell = n.cell;
+    // Children are appended after the node, so it stays as it is while it is expanded.
+    const PathSearchNode& n = nodes[index];
+    u32 place;
+    std::memcpy(&place, &n.cell, 4);
+    const i32 column = i32((place >> 16) & 0xFF), row = i32(place >> 24);
+    const u32 cell = place & 0xFFFF;
     PathCellRecord& record = cells[cell];
     const bool revisit = recordCost[cell] != kUnvisited;
     const u16 v = info[cell];
@@ -497,61 +614,39 @@ struct MapPathSearch {
     // A branch takes at most one teleporter.
     const i32 childTeleport = n.teleport != -2 ? -1 : -2;
 
+    if (n.jet == 0 && n.lavaHop == 0 && (!kGoalSearch || n.extraJumps == 0) && (n.jump | n.airSide) < 8 &&
+        !(v & (kInfoJet | kInfoLava)) && u32(n.move) - 1 < 4) {
+      u32 fastCase = kFastAir;
+      bool fast = true;
+      if (v & kInfoGround) {
+        fastCase = kFastGround;
+      } else if (kGoalSearch && floaterMarks && Inside(column, row + 1) && Record(column, row + 1).mark == kPathMarkFloater) {
+        fast = false;
+      } else if (n.move != kMoveDown && (wall != 0 || n.jump + n.airSide > 2)) {
+        const u32 cling = WallCling(v, wall);
+        fastCase = cling == kPathWallLeft ? kFastClingLeft : cling == kPathWallRight ? kFastClingRight : kFastAir;
+      }
+      if (fast) {
+        const FastMoves& f = fastMoves[FastIndex(0, false, fastCase, n.move, n.jump, n.airSide)];
+        record.flags = f.flags;
+        ExpandFrom<kGoalSearch>(index, n, place, cell, column, row, v, fastCase == kFastGround, childTeleport, f);
+        return;
+      }
+    }
+
     const Moves m = Assess(column, row, v, n.move, wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps,
                            kGoalSearch, kGoalSearch, kGoalSearch, Big);
     record.flags = m.flags;
 
-    // The end test.
-    bool end = false;
-    u32 result = 1;
-    if constexpr (kGoalSearch) {
-      end = column == goalColumn && row == goalRow;
-      if (!end && m.onGround && (goalBlockFlags & (v >> kInfoGoalBlockShift))) end = true;
-      if (const u32 pickup = pickupFlags & (v >> kInfoPickupShift) & 7) {
-        // The last pickup asked for that the cell holds gives the result (a cell holds one).
-        end = true;
-        result = (pickup & 4) ? 0x80 : (pickup & 2) ? 0x40 : 0x20;
-      }
-    } else {
-      end = n.depth >= maxDepth || (n.depth >= minDepth && m.onGround);
-    }
-    if (end) {
-      // A path must fit the caller's array of maxDepth records, and a path back to the start cell
-      // could not be written back (the walk back stops at the start): neither is taken.
-      if (n.depth < best && n.depth <= capacity && i32(cell) != startCell) {
-        found = i32(cell);
-        length = best = n.depth;
-        resultFlags = result;
-      }
-      return;
-    }
-    if (kGoalSearch && n.depth >= maxDepth) return;
-    // Once a goal is found nothing more is pushed; the nodes already queued are still expanded.
-    if (found >= 0) return;
+    if (EndOrLast<kGoalSearch>(n, cell, column, row, v, m.onGround)) return;
 
     const u32 depth = n.depth + 1u;
     // What every child shares: its branch's teleporter, lava hop and extra jumps.
     const u64 shared = NodeState(childTeleport, 0, 0, 0, 0, m.lavaHop, m.extraJumps);
-    ChildrenIn(kGoalSearch, n.move, m, [&](u32 move) __attribute__((always_inline)) {
+    ChildrenIn(kGoalSearch, facing == 8, n.move, m, [&](u32 move) __attribute__((always_inline)) {
       u8 jump = 0, airSide = 0, jet = 0;
       ChildState(m, move, &jump, &airSide, &jet);
-      // The neighbour, and whether it lies inside the grid (only the side moved towards can leave it).
-      i32 c = column, r = row;
-      u32 at = cell;
-      bool inside;
-      if (move == kMoveLeft) --c, at -= 1, inside = column > 0;
-      else if (move == kMoveRight) ++c, at += 1, inside = column + 1 < width;
-      else if (move == kMoveDown) ++r, at += u32(width), inside = row + 1 < height;
-      else --r, at -= u32(width), inside = row > 0;
-      if (count >= poolSize) {
-        LogError("Ran out of path search blocks!\n");
-        return;
-      }
-      if (!inside) return;
-      const u32 cost = StateCost(depth, jump, airSide, m.lavaHop);
-      if (!IsNodeBetter(at, depth, cost)) return;
-      Append(at, c, r, cost, depth, i32(index),
-             shared | u64(move) << 16 | u64(jump) << 24 | u64(airSide) << 32 | u64(jet) << 40);
+      PushChild(index, place, move, depth, jump, airSide, jet, m.lavaHop, shared);
     });
   }
 
@@ -573,6 +668,11 @@ struct MapPathSearch {
   }
   template <Kind K, bool Big>
   void RunAs() {
+    fastMoves = FastTable() + FastIndex(K == kGoal ? 0 : facing == 8 ? 1 : 2, Big, 0, 1, 0, 0);
+    placeStep[kMoveLeft] = u32(-1) - (1u << 16);
+    placeStep[kMoveRight] = 1u + (1u << 16);
+    placeStep[kMoveDown] = u32(width) + (1u << 24);
+    placeStep[kMoveUp] = u32(-width) - (1u << 24);
     while (current < count) {
       const u32 index = current++;
       // Skipped unexpanded: a node pruned while it waited, or one a better visit of its cell has
