@@ -216,10 +216,11 @@ struct MapPathSearch {
     for (u32 i = 0; i < total; ++i) {
       cells[i].depth = kUnvisited;
       cells[i].mark = 0;
-      recordCost[i] = kUnvisited;
-      closedUpTo[i] = 0;
-      pruned[i] = 0;
     }
+    std::memset(recordCost, 0xFF, total * sizeof recordCost[0]);
+    std::memset(closedUpTo, 0, total * sizeof closedUpTo[0]);
+    std::memset(pruned, 0, total * sizeof pruned[0]);
+    nearMarks = false;
     floaterMarks = false;
     for (u32 i = 0; avoid && i < avoidCount; ++i)
       if (Inside(avoid[i].column, avoid[i].row)) {
@@ -233,6 +234,7 @@ struct MapPathSearch {
       const u32 mark = cells[cell].mark;
       recordCost[cell] = mark == kPathMarkClosed ? 0 : kUnvisited;
       closedUpTo[cell] = mark == kPathMarkClosedNear ? 4 : 0;
+      nearMarks |= mark == kPathMarkClosedNear;
     }
     UseCellInfo();
     return true;
@@ -248,8 +250,9 @@ struct MapPathSearch {
   // A new state for a cell is taken when the cell is open to it and it costs strictly less than the
   // recorded visit (any state does for an unvisited cell).
   [[gnu::always_inline]] bool IsNodeBetter(u32 cell, u32 depth, u32 cost) const {
-    return depth > closedUpTo[cell] && cost < recordCost[cell];
+    return (!nearMarks || depth > closedUpTo[cell]) && cost < recordCost[cell];
   }
+  bool nearMarks = false;  // whether any cell is closed to the first moves
 
   // Writes a node into the next pool slot: three words, each built whole.
   [[gnu::always_inline]] void Append(u32 cell, i32 column, i32 row, u32 cost, u32 depth, i32 parent, u64 state) {
@@ -614,8 +617,12 @@ struct MapPathSearch {
     // A branch takes at most one teleporter.
     const i32 childTeleport = n.teleport != -2 ? -1 : -2;
 
-    if (n.jet == 0 && n.lavaHop == 0 && (!kGoalSearch || n.extraJumps == 0) && (n.jump | n.airSide) < 8 &&
-        !(v & (kInfoJet | kInfoLava)) && u32(n.move) - 1 < 4) {
+    // No jet, lava hop or extra jumps, a jump and sideways count below 8, a move 1 to 4: read from
+    // the node's last word at once.
+    u64 state;
+    std::memcpy(&state, &n.teleport, 8);
+    if ((state >> 40) == 0 && ((state >> 24) & 0xF8F8) == 0 && ((state >> 16) & 0xFF) - 1 < 4 &&
+        !(v & (kInfoJet | kInfoLava))) {
       u32 fastCase = kFastAir;
       bool fast = true;
       if (v & kInfoGround) {
