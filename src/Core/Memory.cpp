@@ -360,20 +360,43 @@ bool HeapArena::Contains(const void* pointer) const {
   return uintptr_t(static_cast<const u8*>(pointer) - m_Base) - 1 < uintptr_t(m_Size) - 1 && m_Base;
 }
 
-// The common case of a request: a block of exactly the size asked for waits in its list (which
-// also means the arena is ready and the size fits it). Everything else is AllocSlow's.
+// The common case of a request: a block of up to 2 KB waits in a size list at or above the size
+// asked for (which also means the arena is ready and the size fits it): the newest block of the
+// smallest such list is taken, and split when what is left over makes a block. Everything else is
+// AllocSlow's.
 inline void* HeapArena::AllocInline(u32 size) {
   if (size - 1 < kSmallMax) {
     const u32 bin = (size - 1) >> kUnitShift;
-    if (const u32 head = m_BinHead[bin]) {
+    if (const u64 bins = m_BinBits & (~u64(0) << bin)) {
+      const u32 list = u32(__builtin_ctzll(bins));
+      const u32 head = m_BinHead[list];
       Block* b = BlockAt(head - 1);
       const u32 next = u32(b->unused);
-      m_BinHead[bin] = next;
-      m_BinBits &= ~(u64(next == 0) << bin);
+      m_BinHead[list] = next;
+      m_BinBits &= ~(u64(next == 0) << list);
+      // A list's blocks are all (list + 1) x 32 bytes: two lists up leaves a header and 32 bytes.
+      if (list >= bin + 2) Split(b, (bin + 1) << kUnitShift);
       return TakeWhole(b, head - 1);
     }
   }
   return AllocSlow(size);
+}
+
+// The rest of a block past `need` payload bytes becomes a free block right after the taken payload.
+inline void HeapArena::Split(Block* b, u32 need) {
+  const u32 rest = u32(b->size) - need;
+  Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
+  ARENA_UNPOISON(nb, kHeader);
+  Block* after = b->next;
+  nb->prev = b;
+  nb->next = after;
+  if (after) after->prev = nb;
+  nb->size = i32(rest - kHeader);
+  nb->tag = 0;
+  b->size = i32(need);
+  b->next = nb;
+  ++m_FreeCount;
+  InsertFree(nb);
 }
 
 // Marks a block that has left its list as in use and counts it.
@@ -411,22 +434,7 @@ void* HeapArena::AllocSlow(u32 size) {
     if (!b) return nullptr;
     RemoveFree(b);
   }
-  const u32 rest = u32(b->size) - need;
-  if (rest >= kHeader + kMinFreePayload) {
-    // Split: the rest becomes a free block right after the taken payload.
-    Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
-    ARENA_UNPOISON(nb, kHeader);
-    Block* after = b->next;
-    nb->prev = b;
-    nb->next = after;
-    if (after) after->prev = nb;
-    nb->size = i32(rest - kHeader);
-    nb->tag = 0;
-    b->size = i32(need);
-    b->next = nb;
-    ++m_FreeCount;
-    InsertFree(nb);
-  }
+  if (u32(b->size) - need >= kHeader + kMinFreePayload) Split(b, need);
   return TakeWhole(b, UnitOf(b));
 }
 

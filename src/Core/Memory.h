@@ -114,6 +114,7 @@ class HeapArena {
   void RemoveFree(Block* b);
   void* TakeWhole(Block* b, u32 unit);
   void* AllocSlow(u32 size);
+  void Split(Block* b, u32 need);
   // With whether each neighbour is free (a missing one is not).
   void FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree);
   // Alloc and Free as MemAlloc and MemFree run them: the common case inline, the rest out of line.
