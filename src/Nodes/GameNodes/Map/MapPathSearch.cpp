@@ -172,15 +172,39 @@ struct MapPathSearch {
     if (preference == 0 || (preference & 8) != 0) return leftFlag ? leftFlag : rightFlag;
     return rightFlag ? rightFlag : leftFlag;
   }
-  // The map's bits for the search's mover, worked out again only when the grid has changed since.
+  // The map's bits for the search's mover, worked out again only where the grid has changed since:
+  // a cell's bits read the cell, its neighbours beside it and the cells above and below it.
   void UseCellInfo() {
     MapNode::PathCellInfo& c = map.m_PathCellInfo;
     const u32 total = u32(width * height);
     const u32 which = big ? 1 : 0;
-    if (c.width != u32(width) || c.height != u32(height) || std::memcmp(c.grid, grid, total) != 0) {
+    const auto changedCells = [&] {
+      u32 changed = 0;
+      for (u32 at = 0; at < total; ++at) changed += c.grid[at] != grid[at] ? 1 : 0;
+      return changed;
+    };
+    if (c.width != u32(width) || c.height != u32(height) ||
+        (std::memcmp(c.grid, grid, total) != 0 && changedCells() > total / 16)) {
+      // Another grid (a level built or loaded): all of it is worked out again when a search needs it.
       c.width = u32(width), c.height = u32(height);
       std::memcpy(c.grid, grid, total);
       c.valid = 0;
+    } else if (std::memcmp(c.grid, grid, total) != 0) {
+      for (i32 at = 0; at < i32(total); ++at) {
+        if (c.grid[at] == grid[at]) continue;
+        c.grid[at] = grid[at];
+        const i32 column = at % width, row = at / width;
+        const auto redo = [&](i32 cc, i32 rr) {
+          if (!Inside(cc, rr)) return;
+          for (u32 size = 0; size < 2; ++size)
+            if (c.valid & (1u << size)) c.bits[size][Index(cc, rr)] = WorkOutInfo(cc, rr, size != 0);
+        };
+        redo(column, row);
+        redo(column - 1, row);
+        redo(column + 1, row);
+        redo(column, row - 1);
+        redo(column, row + 1);
+      }
     }
     if (!(c.valid & (1u << which))) {
       for (i32 row = 0; row < height; ++row)

@@ -128,6 +128,29 @@ TEST_F(MapPathSearchTest, SearchesWorkInTheRecordsOfTheLastLevelBuild) {
   EXPECT_FALSE(m_Map->GetCellSearchInfo(1199, &depth, &flags));
 }
 
+// A block written during play changes the next search as it would a level built with it: what the
+// searches keep of the grid between searches follows the grid.
+TEST_F(MapPathSearchTest, ABlockWrittenBetweenSearchesCountsAtOnce) {
+  const std::vector<std::string> walled = {"##########", "#........#", "#........#", "#...#....#", "#...#....#",
+                                           "##########"};
+  Load(walled);
+  PathBuffer built(32);
+  const u32 builtLength = Find(2, 4, 7, 4, 32, &built);
+  ASSERT_GT(builtLength, 5u);
+
+  Load(kFlat);
+  PathBuffer out(32);
+  ASSERT_EQ(Find(2, 4, 7, 4, 32, &out), 5u);  // straight along the floor
+  m_Map->SetBlock(4, 4, 7);
+  m_Map->SetBlock(4, 3, 7);
+  ASSERT_EQ(Find(2, 4, 7, 4, 32, &out), builtLength);
+  EXPECT_EQ(out.Taken(builtLength), built.Taken(builtLength));
+  // And back: the wall taken away again gives the floor's path.
+  m_Map->SetBlock(4, 4, 0);
+  m_Map->SetBlock(4, 3, 0);
+  EXPECT_EQ(Find(2, 4, 7, 4, 32, &out), 5u);
+}
+
 TEST_F(MapPathSearchTest, ClimbsOntoALedgeByAShortestPath) {
   Load({"##########", "#........#", "#........#", "#.....##.#", "#.....##.#", "##########"});
   PathBuffer out(32);
