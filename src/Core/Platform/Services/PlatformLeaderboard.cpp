@@ -37,7 +37,14 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS boards(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);"
     "CREATE TABLE IF NOT EXISTS entries(board INTEGER NOT NULL, user INTEGER NOT NULL, persona TEXT NOT NULL,"
     " score INTEGER NOT NULL, details BLOB, seq INTEGER NOT NULL, PRIMARY KEY(board, user));"
-    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq);";
+    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq);"
+    // A new score's place is one past the newest: this index finds it without a walk of every entry.
+    "CREATE INDEX IF NOT EXISTS entries_seq ON entries(seq);";
+
+// Each score is its own transaction; with a write-ahead log a commit appends to the log and the file
+// is synced at its checkpoints, so a batch of uploads does not wait for the disk once per board. A
+// crash can lose the newest scores, never the file.
+constexpr const char* kJournal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
 
 // Higher scores rank first; among equal scores the one that reached the score first. Both reads
 // walk the board's rank index, so neither sorts the whole board.
@@ -102,6 +109,13 @@ LeaderboardStore::LeaderboardStore(const std::string& path) {
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   char* error = nullptr;
+  // Without the log (a file system that cannot share memory maps) the file keeps its rollback
+  // journal: slower, as safe.
+  if (sqlite3_exec(db, kJournal, nullptr, nullptr, &error) != SQLITE_OK) {
+    LogDebug("Leaderboards: %s keeps its rollback journal: %s\n", path.c_str(), error ? error : "unknown error");
+    sqlite3_free(error);
+    error = nullptr;
+  }
   if (sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
     LogError("Leaderboards: cannot prepare %s: %s\n", path.c_str(), error ? error : "unknown error");
     sqlite3_free(error);

@@ -69,7 +69,6 @@ class LeaderboardStore {
 
  private:
   sqlite3* m_Db = nullptr;
-  i64 m_Sequence = 0;
 };
 
 class PlatformLeaderboard {

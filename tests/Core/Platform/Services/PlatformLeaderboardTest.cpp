@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -322,4 +323,43 @@ TEST_F(LeaderboardServiceTest, ServiceEndDropsPendingResultsAndQueuedRecords) {
   PlatformServices::RunCallbacks();
   PlatformServices::RunCallbacks();
   EXPECT_FALSE(HasEntry("Global Ranking", m_Self));
+}
+
+// A board file written before the sequence index and the write-ahead log opens, gains both, and a
+// new equal score still ranks after the stored ones.
+TEST_F(LeaderboardServiceTest, AnOlderBoardFileOpensAndKeepsItsOrder) {
+  const std::string path = LeaderboardStore::DefaultPath();
+  {
+    LeaderboardStore make(path);  // makes the folder
+  }
+  std::remove(path.c_str());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE boards(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);"
+                         "CREATE TABLE entries(board INTEGER NOT NULL, user INTEGER NOT NULL, persona TEXT NOT NULL,"
+                         " score INTEGER NOT NULL, details BLOB, seq INTEGER NOT NULL, PRIMARY KEY(board, user));"
+                         "CREATE INDEX entries_rank ON entries(board, score DESC, seq);"
+                         "INSERT INTO boards VALUES (1, 'Old Board');"
+                         "INSERT INTO entries VALUES (1, 7, 'seven', 40, NULL, 5), (1, 8, 'eight', 40, NULL, 9);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  LeaderboardStore store(path);
+  ASSERT_TRUE(store.IsOpen());
+  const u64 board = store.FindOrCreateBoard("Old Board");
+  ASSERT_EQ(board, 1u);
+  ASSERT_TRUE(store.SetEntry(board, 3, "three", 40, nullptr, 0));
+  EXPECT_EQ(store.RankOf(board, 7), 1);
+  EXPECT_EQ(store.RankOf(board, 8), 2);
+  EXPECT_EQ(store.RankOf(board, 3), 3);
+
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* mode = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
+  sqlite3_finalize(mode);
+  sqlite3_close(db);
 }
