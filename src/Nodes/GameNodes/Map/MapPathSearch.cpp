@@ -606,7 +606,7 @@ struct MapPathSearch {
   }
 
   template <Kind K, bool Big>
-  void Expand(u32 index) {
+  [[gnu::always_inline]] void Expand(u32 index) {
     constexpr bool kGoalSearch = K == kGoal;
     // Children are appended after the node, so it stays as it is while it is expanded.
     const PathSearchNode& n = nodes[index];
