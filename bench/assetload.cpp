@@ -14,12 +14,16 @@
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformCompression.h"
 #include "Core/Platform/PlatformFileIO.h"
+#include "Core/Platform/PlatformHeap.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/AssetRegistry.h"
 
 namespace {
 
 void UseGeneratedData() {
+  // The allocator set as the program sets it: its big blocks come from and go back to the system.
+  static const bool configured = (ConfigureSystemAllocator(), true);
+  (void)configured;
   SetThreadSlot(0, CurrentThreadId());
   setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
 }

@@ -14,6 +14,7 @@
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Core/Platform/PlatformHeap.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Random.h"
 #include "Core/Platform/PlatformRenderer.h"
@@ -269,6 +270,7 @@ void Shutdown() {
 int GameMain(int argc, char** argv) { return GameMain(argc, argv, nullptr, nullptr); }
 
 int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
+  ConfigureSystemAllocator();
   SetThreadSlot(0, CurrentThreadId());
   if (u32 seed = 0; TestFramesOption(argc, argv, &seed)) {
     StepFrames();

@@ -4,7 +4,13 @@
 // time), and with --minutes N after N minutes of scripted play (a level a minute, each ended, the
 // main menu in between), the growth since the end of the first level.
 //
-//   memreport [--minutes N] [--width W --height H]
+//   memreport [--minutes N] [--width W --height H] [--malloc-info DIR] [--trim-first 1] [--pause S]
+//
+// For tracing where the pages go: --malloc-info writes the system allocator's own account of its
+// arenas (malloc_info's XML) and the process's mappings (/proc/self/smaps) into DIR at each report;
+// --trim-first 1 also gives each figure after the allocator's free pages were given back (and what
+// that took); --pause S waits S seconds after the main menu's report that follows the first level,
+// for a heap profiler to be stopped there.
 //
 // The data folder is CAPERWICK_DATA, else this build's GameData. Exit code 0 when every phase ran.
 #include <malloc.h>
@@ -60,6 +66,9 @@ struct Usage {
   u64 stacks = 0;
   u64 glCode = 0;      // the GL driver's libraries (code and their data)
   u64 otherFiles = 0;  // the program's and the other libraries' files
+  u64 llvm = 0;        // of glCode: the compiler library the software driver compiles shaders with
+  u64 glPrivate = 0, otherPrivate = 0;  // of either: pages the loader wrote (relocations, data)
+  u32 libraries = 0;                    // files mapped
   u64 mallocInUse = 0, mallocFree = 0;
   PlatformRenderer::TextureMemory textures;
   PlatformRenderer::OnDemandMemory onDemand;
@@ -91,7 +100,7 @@ Usage Measure() {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) u.resident = std::stoull(line.substr(6)) * 1024;
   std::ifstream maps("/proc/self/smaps");
-  std::string path;
+  std::string path, lastFile;
   for (std::string line; std::getline(maps, line);) {
     if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16 &&
         line.find(':') != 0) {
@@ -102,6 +111,12 @@ Usage Measure() {
       std::getline(fields >> std::ws, path);
       continue;
     }
+    const bool file = !path.empty() && path[0] == '/';
+    if (file && line.rfind("Private_Dirty:", 0) == 0) {
+      const u64 bytes = std::stoull(line.substr(14)) * 1024;
+      (IsGraphicsLibrary(path) ? u.glPrivate : u.otherPrivate) += bytes;
+      continue;
+    }
     if (line.rfind("Rss:", 0) != 0) continue;
     const u64 bytes = std::stoull(line.substr(4)) * 1024;
     if (path.empty() || path == "[heap]" || path.rfind("[anon", 0) == 0) u.anonymous += bytes;
@@ -109,6 +124,9 @@ Usage Measure() {
     else if (path[0] == '[') u.otherFiles += bytes;
     else if (IsGraphicsLibrary(path)) u.glCode += bytes;
     else u.otherFiles += bytes;
+    if (file && path.find("libLLVM") != std::string::npos) u.llvm += bytes;
+    if (file && path != lastFile) ++u.libraries;
+    if (file) lastFile = path;
   }
   for (u32 slot = 0; slot < kThreadSlotCount; ++slot) {
     const HeapArena* arena = ThreadArena(slot);
@@ -130,7 +148,34 @@ Usage Measure() {
   return u;
 }
 
+std::string g_DumpFolder;  // --malloc-info
+u32 g_DumpCount = 0;
+
+void DumpAllocatorState() {
+  if (g_DumpFolder.empty()) return;
+  const std::string stem = g_DumpFolder + "/" + std::to_string(++g_DumpCount);
+  if (FILE* out = std::fopen((stem + "-malloc.xml").c_str(), "w")) {
+    malloc_info(0, out);
+    std::fclose(out);
+  }
+  std::ifstream maps("/proc/self/smaps");
+  std::ofstream copy(stem + "-smaps.txt");
+  copy << maps.rdbuf();
+}
+
+bool g_TrimFirst = false;  // --trim-first
+u32 g_PauseSeconds = 0;    // --pause
+
 void Report(const char* where, const Usage& u) {
+  DumpAllocatorState();
+  if (g_TrimFirst) {
+    const auto start = std::chrono::steady_clock::now();
+    malloc_trim(0);
+    const f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const Usage trimmed = Measure();
+    std::printf("%s, the allocator's free pages given back first (%.2f ms): resident %.1f MB\n", where, ms,
+                trimmed.resident / kMB);
+  }
   std::printf("%s: resident %.1f MB\n", where, u.resident / kMB);
   std::printf("  thread heaps' touched pages   %7.1f MB (main %.1f of %.0f, loader %.1f of %.0f, audio %.1f of %.0f)\n",
               u.arenas / kMB, u.arenaTouched[0] / kMB, ThreadArenaSize(0) / kMB, u.arenaTouched[1] / kMB,
@@ -147,8 +192,10 @@ void Report(const char* where, const Usage& u) {
   std::printf("  anonymous memory, heaps aside %7.1f MB (the system allocator's touched pages, the GL driver's and\n"
               "                                          the libraries' own mappings)\n",
               (u.anonymous > u.arenas ? u.anonymous - u.arenas : 0) / kMB);
-  std::printf("  GL driver's libraries         %7.1f MB\n", u.glCode / kMB);
-  std::printf("  program and other libraries   %7.1f MB\n", u.otherFiles / kMB);
+  std::printf("  GL driver's libraries         %7.1f MB (the shader compiler's %.1f; written by the loader %.1f)\n",
+              u.glCode / kMB, u.llvm / kMB, u.glPrivate / kMB);
+  std::printf("  program and other libraries   %7.1f MB (%u files mapped in all; written by the loader %.1f)\n",
+              u.otherFiles / kMB, u.libraries, u.otherPrivate / kMB);
   std::printf("  stacks                        %7.1f MB\n", u.stacks / kMB);
   std::fflush(stdout);
 }
@@ -305,6 +352,8 @@ bool Observe(void* context) {
       if (r.levelsPlayed == 1) {
         r.afterFirstLevel = Measure();
         Report("main menu after the first level", r.afterFirstLevel);
+        // A profiler attached from outside takes its picture of the heap here.
+        if (g_PauseSeconds) std::this_thread::sleep_for(std::chrono::seconds(g_PauseSeconds));
       }
       if (r.levelsPlayed > r.minutes) {
         if (r.minutes > 0) {
@@ -336,7 +385,7 @@ bool Observe(void* context) {
 }
 
 int PrintUsage(const char* problem) {
-  std::fprintf(stderr, "memreport: %s\nusage: memreport [--minutes N] [--width W --height H]\n", problem);
+  std::fprintf(stderr, "memreport: %s\nusage: memreport [--minutes N] [--width W --height H] [--malloc-info DIR] [--trim-first 1] [--pause S]\n", problem);
   return 2;
 }
 
@@ -351,6 +400,9 @@ int main(int argc, char** argv) {
     if (a == "--minutes") minutes = u32(std::strtoul(argv[++i], nullptr, 10));
     else if (a == "--width") width = argv[++i];
     else if (a == "--height") height = argv[++i];
+    else if (a == "--malloc-info") g_DumpFolder = argv[++i];
+    else if (a == "--trim-first") g_TrimFirst = argv[++i][0] == '1';
+    else if (a == "--pause") g_PauseSeconds = u32(std::strtoul(argv[++i], nullptr, 10));
     else return PrintUsage("unknown option");
   }
   char pattern[] = "/tmp/caperwick-memreport-XXXXXX";

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -364,6 +365,9 @@ bool PlatformAudio::OpenOutput() {
   attributes[n++] = ALC_MONO_SOURCES;
   attributes[n++] = kSourceCount;
   attributes[n++] = ALC_STEREO_SOURCES;
+  attributes[n++] = 0;
+  // No voice is sent to an effect slot: the library's voices keep no per-send filters and gains.
+  attributes[n++] = ALC_MAX_AUXILIARY_SENDS;
   attributes[n++] = 0;
   attributes[n++] = 0;
   m_Context = alcCreateContext(Dev(m_Device), attributes);

@@ -1,7 +1,9 @@
 #include "Core/Platform/Services/PlatformUGCMgr.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
@@ -115,8 +117,10 @@ PlatformUGCMgr::PlatformUGCMgr(LocalWorkshop* local, WorkshopCatalogue* browse)
     : m_Local(local),
       m_Browse(browse ? browse : local),
       m_Alive(std::make_shared<PlatformUGCMgr*>(this)),
-      m_Entries(new (std::nothrow) UGCEntry[kMaxEntries]) {
-  if (m_Entries) std::memset(static_cast<void*>(m_Entries.get()), 0, sizeof(UGCEntry) * kMaxEntries);
+      // The table is 2.5 MB of zeros until items come: the allocator's zeroed pages stay untouched (and
+      // out of the resident size) until an entry is written.
+      m_Entries(static_cast<UGCEntry*>(std::calloc(kMaxEntries, sizeof(UGCEntry)))) {
+  static_assert(std::is_trivially_copyable_v<UGCEntry>);  // all zeros, as the table always began
 }
 
 // Dropping m_Alive first makes every callback still queued do nothing.

@@ -4,6 +4,7 @@
 // table of 50 entries). One object, stepped by UGCMgrNode once per frame; every request finishes on a
 // later frame through the catalogue's callbacks, and the menus poll GetState.
 #pragma once
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,7 +162,10 @@ class PlatformUGCMgr {
   bool m_PublishedIdLost = false;
 
   u32 m_MaxResults = kMaxEntries;
-  std::unique_ptr<UGCEntry[]> m_Entries;
+  struct FreeEntries {
+    void operator()(UGCEntry* entries) const { std::free(entries); }
+  };
+  std::unique_ptr<UGCEntry[], FreeEntries> m_Entries;
   u32 m_EntryCount = 0;
   u64 m_Pending[kMaxEntries] = {};
   u32 m_PendingCount = 0;
