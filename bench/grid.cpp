@@ -1,6 +1,7 @@
 // Moving through the grid: one sweep pair (vertical, then horizontal) for a player-sized box, and
-// one goal search across an open full-size level, across a switchback maze and towards a goal that
-// cannot be reached (the search then visits everything it can).
+// one goal search across an open full-size level, across a switchback maze (also right after a
+// block of the grid was written) and towards a goal that cannot be reached (the search then visits
+// everything it can).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -87,5 +88,24 @@ BENCHMARK(BM_FindPathMaze)->Unit(benchmark::kMicrosecond);
 
 void BM_FindPathUnreachable(benchmark::State& state) { RunFindPath(state, OpenLevel(), 1, 28, 20, 2, 256); }
 BENCHMARK(BM_FindPathUnreachable)->Unit(benchmark::kMicrosecond);
+
+// The maze search when a block of the grid was written since the last search (a corner of the
+// border swaps between two plain blocks): the searches then work out again what they read of
+// every cell, which an unchanged grid lets them keep.
+void BM_FindPathMazeAfterABlockWrite(benchmark::State& state) {
+  Level level(MazeLevel());
+  if (!level.map) return state.SkipWithError("level did not load");
+  std::vector<PathNode> out(256);
+  u32 length = 0;
+  u8 block = 8;
+  for (auto _ : state) {
+    level.map->SetBlock(0, 0, block);
+    block = block == 8 ? 7 : 8;
+    length = level.map->FindPath(2, 4, 256, out.data(), 0, nullptr, 2, 28, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    benchmark::DoNotOptimize(length);
+  }
+  state.counters["length"] = f64(length);
+}
+BENCHMARK(BM_FindPathMazeAfterABlockWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Core/Memory.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #if defined(__SSE2__)
@@ -277,13 +278,14 @@ inline void HeapArena::BinPush(Block* b) {
   const u32 unit = UnitOf(b);
   const u32 head = m_BinHead[bin];
   // The links are units + 1, so that 0 ends a list: next in the low half, previous in the high one.
+  // Without a branch on whether the list was empty (which is as likely as not): the old first
+  // block's previous link, or a scratch word when there was none, and the list's bit set either way.
   b->unused = head;
-  if (head) {
-    Block* h = BlockAt(head - 1);
-    h->unused = (h->unused & 0xFFFFFFFFu) | (u64(unit + 1) << 32);
-  } else {
-    m_BinBits |= u64(1) << bin;
-  }
+  const uintptr_t first = uintptr_t(m_Base) + (uintptr_t(head - 1) << kUnitShift) + offsetof(Block, unused);
+  const uintptr_t keep = uintptr_t(0) - uintptr_t(head != 0);  // all ones when there is a first block
+  u64* link = reinterpret_cast<u64*>((first & keep) | (uintptr_t(&m_LinkScratch) & ~keep));
+  *link = (*link & 0xFFFFFFFFu) | (u64(unit + 1) << 32);
+  m_BinBits |= u64(1) << bin;
   m_BinHead[bin] = unit + 1;
 }
 
@@ -295,7 +297,7 @@ inline void HeapArena::BinRemove(Block* b) {
   const u32 next = u32(b->unused), prev = u32(b->unused >> 32);
   if (m_BinHead[bin] == UnitOf(b) + 1) {
     m_BinHead[bin] = next;
-    if (!next) m_BinBits &= ~(u64(1) << bin);
+    m_BinBits &= ~(u64(next == 0) << bin);
   } else {
     Block* p = BlockAt(prev - 1);
     p->unused = (p->unused & ~u64(0xFFFFFFFFu)) | next;
@@ -358,20 +360,43 @@ bool HeapArena::Contains(const void* pointer) const {
   return uintptr_t(static_cast<const u8*>(pointer) - m_Base) - 1 < uintptr_t(m_Size) - 1 && m_Base;
 }
 
-// The common case of a request: a block of exactly the size asked for waits in its list (which
-// also means the arena is ready and the size fits it). Everything else is AllocSlow's.
+// The common case of a request: a block of up to 2 KB waits in a size list at or above the size
+// asked for (which also means the arena is ready and the size fits it): the newest block of the
+// smallest such list is taken, and split when what is left over makes a block. Everything else is
+// AllocSlow's.
 inline void* HeapArena::AllocInline(u32 size) {
   if (size - 1 < kSmallMax) {
     const u32 bin = (size - 1) >> kUnitShift;
-    if (const u32 head = m_BinHead[bin]) {
+    if (const u64 bins = m_BinBits & (~u64(0) << bin)) {
+      const u32 list = u32(__builtin_ctzll(bins));
+      const u32 head = m_BinHead[list];
       Block* b = BlockAt(head - 1);
       const u32 next = u32(b->unused);
-      m_BinHead[bin] = next;
-      if (!next) m_BinBits &= ~(u64(1) << bin);
+      m_BinHead[list] = next;
+      m_BinBits &= ~(u64(next == 0) << list);
+      // A list's blocks are all (list + 1) x 32 bytes: two lists up leaves a header and 32 bytes.
+      if (list >= bin + 2) Split(b, (bin + 1) << kUnitShift);
       return TakeWhole(b, head - 1);
     }
   }
   return AllocSlow(size);
+}
+
+// The rest of a block past `need` payload bytes becomes a free block right after the taken payload.
+inline void HeapArena::Split(Block* b, u32 need) {
+  const u32 rest = u32(b->size) - need;
+  Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
+  ARENA_UNPOISON(nb, kHeader);
+  Block* after = b->next;
+  nb->prev = b;
+  nb->next = after;
+  if (after) after->prev = nb;
+  nb->size = i32(rest - kHeader);
+  nb->tag = 0;
+  b->size = i32(need);
+  b->next = nb;
+  ++m_FreeCount;
+  InsertFree(nb);
 }
 
 // Marks a block that has left its list as in use and counts it.
@@ -409,28 +434,13 @@ void* HeapArena::AllocSlow(u32 size) {
     if (!b) return nullptr;
     RemoveFree(b);
   }
-  const u32 rest = u32(b->size) - need;
-  if (rest >= kHeader + kMinFreePayload) {
-    // Split: the rest becomes a free block right after the taken payload.
-    Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
-    ARENA_UNPOISON(nb, kHeader);
-    Block* after = b->next;
-    nb->prev = b;
-    nb->next = after;
-    if (after) after->prev = nb;
-    nb->size = i32(rest - kHeader);
-    nb->tag = 0;
-    b->size = i32(need);
-    b->next = nb;
-    ++m_FreeCount;
-    InsertFree(nb);
-  }
+  if (u32(b->size) - need >= kHeader + kMinFreePayload) Split(b, need);
   return TakeWhole(b, UnitOf(b));
 }
 
 // The checks and the common case of a free: a block whose neighbours are both in use joins its list
 // (or the index) as it is. A merge is FreeMerge's.
-inline void HeapArena::FreeInline(void* pointer) {
+[[gnu::always_inline]] inline void HeapArena::FreeInline(void* pointer) {
   if (!Contains(pointer)) return;
   u8* p = Bytes(pointer);
   const uintptr_t offset = uintptr_t(p - m_Base);
@@ -442,17 +452,24 @@ inline void HeapArena::FreeInline(void* pointer) {
   Block* b = reinterpret_cast<Block*>(p - kHeader);
   const u32 tag = b->tag;
   if (!IsTag(tag)) return;
-  ClearBit(m_UsedBits, unit);
   const u32 size = u32(b->size);
+  // One branch for the three reasons to merge. Whether a neighbour is free is read from the bits of
+  // the blocks in use (every block start without one is a free block's), not from its header: the
+  // neighbours' headers are not touched unless they merge. A missing neighbour reads as this block,
+  // still marked in use here.
+  const Block* before = b->prev;
+  const Block* after = b->next;
+  const u32 beforeUnit = before ? UnitOf(before) : unit;
+  const u32 afterUnit = after ? unit + 1 + (size >> kUnitShift) : unit;
+  const bool beforeFree = !TestBit(m_UsedBits, beforeUnit), afterFree = !TestBit(m_UsedBits, afterUnit);
+  const bool merge = beforeFree | afterFree | (size >= kReleaseBlockBytes);
+  ClearBit(m_UsedBits, unit);
   TagStats& s = m_Stats[tag];
   s.count -= 1;
   s.bytes -= size;
   b->tag = 0;
-  // One branch for the three reasons to merge: a missing neighbour reads as a block in use.
-  const Block* before = b->prev ? b->prev : &kInUse;
-  const Block* after = b->next ? b->next : &kInUse;
-  if ((before->tag == 0) | (after->tag == 0) | (size >= kReleaseBlockBytes)) {
-    FreeMerge(b, size);
+  if (merge) {
+    FreeMerge(b, size, beforeFree, afterFree);
     return;
   }
   ++m_FreeCount;
@@ -464,12 +481,10 @@ void HeapArena::Free(void* pointer) { FreeInline(pointer); }
 
 // A freed block (already uncounted, its tag cleared) with a free neighbour, or large enough to give
 // its pages back.
-void HeapArena::FreeMerge(Block* b, u32 size) {
+void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
   u8* p = Bytes(b) + kHeader;
   Block* before = b->prev;
   Block* after = b->next;
-  const bool beforeFree = before && before->tag == 0;
-  const bool afterFree = after && after->tag == 0;
 
   Block* merged = b;
   u32 mergedSize = size;

@@ -114,7 +114,9 @@ class HeapArena {
   void RemoveFree(Block* b);
   void* TakeWhole(Block* b, u32 unit);
   void* AllocSlow(u32 size);
-  void FreeMerge(Block* b, u32 size);
+  void Split(Block* b, u32 need);
+  // With whether each neighbour is free (a missing one is not).
+  void FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree);
   // Alloc and Free as MemAlloc and MemFree run them: the common case inline, the rest out of line.
   void* AllocInline(u32 size);
   void FreeInline(void* pointer);
@@ -154,6 +156,7 @@ class HeapArena {
   // the low half, the previous one's in the high half (not kept up for a list's first block).
   u32 m_BinHead[kBinCount] = {};
   u64 m_BinBits = 0;
+  u64 m_LinkScratch = 0;  // written in place of a previous link when a list was empty
   u32 m_FreeCount = 0;
 };
 

@@ -198,15 +198,19 @@ struct PathCellRecord {
 // One node of the search pool, kept small: a grid has at most 40 x 30 cells and a pool four nodes a
 // cell, so a column and a row fit 8 bits and a cell, a node index and a depth 16. What is the same
 // for every node of a search (the mover's size and wall preference) is the search's, not the node's.
+// The fields fall in three words that a push writes whole: the place and cost, the depth and parent,
+// the branch's teleporter and the mover's state.
 struct PathSearchNode {
+  u16 cell;
   u8 column, row;
-  i16 teleport;  // -2 may still take a teleporter, -1 may not, >= 0 the teleporter cell it came through
+  u32 cost;      // of its state (depth, jump, airSide, lavaHop), worked out once at its push
   u16 depth;
   i16 parent;    // the node that pushed it, -1 for the first nodes
-  u32 cost;      // of its state (depth, jump, airSide, lavaHop), worked out once at its push
+  i16 teleport;  // -2 may still take a teleporter, -1 may not, >= 0 the teleporter cell it came through
   u8 move;
   u8 jump, airSide, jet, lavaHop, extraJumps;
 };
+static_assert(sizeof(PathSearchNode) == 20);
 
 // One entry of the level's decoration list (grass, clouds, signs moved out of the grid), as the
 // decoration record carries it: column, row, block and a zero byte.
@@ -1125,6 +1129,16 @@ class MapNode : public GameObjNode, public MapCoordinates {
   PathSearchNode* m_PathNodes = nullptr;
   u32* m_PathCellPruned = nullptr;
   u32 m_PathCellCount = 0;  // cells the path records cover
+  // What the searches read of each cell (open for the path, ground, jet and lava below, climbable
+  // walls beside, goal blocks below, pickups), worked out from the grid for a small and for a big
+  // mover when a search first needs it and kept while the grid stays as it was then.
+  struct PathCellInfo {
+    u8 grid[kMaxCells];  // the grid the bits were worked out from
+    u16 bits[2][kMaxCells];
+    u32 width = 0, height = 0;
+    u8 valid = 0;  // bit 0 for a small mover, bit 1 for a big one
+  };
+  PathCellInfo m_PathCellInfo;
 
   // ==== drawing: the level's render (MapRender.cpp), the overlay layer (MapOverlay.cpp) and the
   // map pictures (MapPictures.cpp) ====

@@ -4,6 +4,7 @@
 // teleporters), a depth-first search for a spot beside a paintable block, and a flood for flyers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
@@ -69,15 +70,19 @@ struct MapPathSearch {
   PathSearchNode* nodes = nullptr;
   u32* pruned = nullptr;
 
-  // What the search asks of a cell, worked out through the map's cell tests the first time it asks.
-  static constexpr u8 kInfoKnown = 0x01;
-  static constexpr u8 kInfoOpen = 0x02;        // open for the path but to a move down
-  static constexpr u8 kInfoNoEntryDown = 0x04;  // 20 or 23: closed to a move down
-  static constexpr u8 kInfoGround = 0x08;       // ProbeCell of the cell below
-  static constexpr u8 kInfoJet = 0x10;
-  static constexpr u8 kInfoLava = 0x20;
-  static constexpr u8 kInfoTeleporter = 0x40;
-  u8 info[MapNode::kMaxCells];
+  // What the search asks of a cell (MapNode::PathCellInfo's bits), for the search's own mover.
+  static constexpr u16 kInfoOpen = 0x02;         // open for the path but to a move down
+  static constexpr u16 kInfoNoEntryDown = 0x04;  // 20 or 23: closed to a move down
+  static constexpr u16 kInfoGround = 0x08;       // ProbeCell of the cell below
+  static constexpr u16 kInfoJet = 0x10;
+  static constexpr u16 kInfoLava = 0x20;
+  static constexpr u16 kInfoTeleporter = 0x40;
+  static constexpr u16 kInfoWallLeft = 0x100;   // the left neighbour is a wall climbed from the right (57, 58)
+  static constexpr u16 kInfoWallRight = 0x200;  // the right neighbour one climbed from the left (59, 60)
+  static constexpr u32 kInfoGoalBlockShift = 10;  // 3 bits: crown, team 0's, team 1's stable below
+  static constexpr u32 kInfoPickupShift = 13;     // 3 bits: pickup 138, 139, 140 in the cell
+  const u16* info = nullptr;
+  bool floaterMarks = false;  // whether any avoid entry marks a floater
   // Beside each cell's record, for the acceptance test: the cost of its recorded visit (kUnvisited
   // while none; 0 for a closed cell, which no cost is below) and the depth up to which it is closed
   // (4 for a cell closed to the first moves, else 0: no node has depth 0).
@@ -98,11 +103,7 @@ struct MapPathSearch {
   // The grid's block ids, row by row.
   const u8* grid = nullptr;
 
-  [[gnu::always_inline]] u8 Info(i32 column, i32 row) {
-    u8& i = info[Index(column, row)];
-    if (i & kInfoKnown) return i;
-    return i = WorkOutInfo(column, row);
-  }
+  u16 Info(i32 column, i32 row) const { return info[Index(column, row)]; }
   // What the cell tests ask of a block id, gathered from the block table once: of the cell itself
   // (its Info bits for a move down and a teleporter, and whether it is open for the path with beams
   // closed), of the cell below it for a small and for a big mover (ground, jet and lava as
@@ -140,25 +141,81 @@ struct MapPathSearch {
   }
 
   // MapNode::IsOpenForPath (a move other than down, beams closed) and MapNode::ProbeCell of the cell
-  // below, for a cell inside the grid, read straight from the grid.
-  u8 WorkOutInfo(i32 column, i32 row) const {
+  // below, for a cell inside the grid, read straight from the grid; then what WallClimbFlags reads
+  // beside it, what the end test reads below it (for a node on ground) and in it.
+  u16 WorkOutInfo(i32 column, i32 row, bool bigMover) const {
     const IdTables& t = Tables();
     const u32 at = Index(column, row);
-    const u8 here = t.here[grid[at]];
-    u8 v = kInfoKnown | (here & (kInfoNoEntryDown | kInfoTeleporter));
+    const u8 id = grid[at];
+    const u8 here = t.here[id];
+    u16 v = here & (kInfoNoEntryDown | kInfoTeleporter);
     // Both tests need a column inside the border and a cell below inside the grid.
     if (u32(column - 1) < u32(width - 2) && row + 1 < height) {
       const u8 belowId = grid[at + u32(width)];
-      const u8 below = big ? t.belowBig[belowId] : t.belowSmall[belowId];
+      const u8 below = bigMover ? t.belowBig[belowId] : t.belowSmall[belowId];
       v |= below & (kInfoGround | kInfoJet | kInfoLava);
-      if (row >= 1 && (here & kIdPathOpen) && (big ? t.open[grid[at - u32(width)]] != 0 : !(t.belowSmall[belowId] & kIdUpSpikes)))
+      if (row >= 1 && (here & kIdPathOpen) &&
+          (bigMover ? t.open[grid[at - u32(width)]] != 0 : !(t.belowSmall[belowId] & kIdUpSpikes)))
         v |= kInfoOpen;
     }
-    return v;
+    const u8 left = map.GetBlock(column - 1, row), right = map.GetBlock(column + 1, row);
+    if (left == 57 || left == 58) v |= kInfoWallLeft;
+    if (right == 59 || right == 60) v |= kInfoWallRight;
+    const u8 below = map.GetBlock(column, row + 1);
+    const u32 goalBlocks = (IsCrownBlockId(below) ? 1u : 0u) | (below == 194 ? 2u : 0u) | (below == 195 ? 4u : 0u);
+    const u32 pickups = (id == 138 ? 1u : 0u) | (id == 139 ? 2u : 0u) | (id == 140 ? 4u : 0u);
+    return u16(v | goalBlocks << kInfoGoalBlockShift | pickups << kInfoPickupShift);
+  }
+  // MapNode::WallClimbFlags from a cell's bits.
+  static u32 WallCling(u16 v, u32 preference) {
+    const u32 leftFlag = (v & kInfoWallLeft) ? kPathWallLeft : 0, rightFlag = (v & kInfoWallRight) ? kPathWallRight : 0;
+    if (preference == 0 || (preference & 8) != 0) return leftFlag ? leftFlag : rightFlag;
+    return rightFlag ? rightFlag : leftFlag;
+  }
+  // The map's bits for the search's mover, worked out again only where the grid has changed since:
+  // a cell's bits read the cell, its neighbours beside it and the cells above and below it.
+  void UseCellInfo() {
+    MapNode::PathCellInfo& c = map.m_PathCellInfo;
+    const u32 total = u32(width * height);
+    const u32 which = big ? 1 : 0;
+    const auto changedCells = [&] {
+      u32 changed = 0;
+      for (u32 at = 0; at < total; ++at) changed += c.grid[at] != grid[at] ? 1 : 0;
+      return changed;
+    };
+    if (c.width != u32(width) || c.height != u32(height) ||
+        (std::memcmp(c.grid, grid, total) != 0 && changedCells() > total / 16)) {
+      // Another grid (a level built or loaded): all of it is worked out again when a search needs it.
+      c.width = u32(width), c.height = u32(height);
+      std::memcpy(c.grid, grid, total);
+      c.valid = 0;
+    } else if (std::memcmp(c.grid, grid, total) != 0) {
+      for (i32 at = 0; at < i32(total); ++at) {
+        if (c.grid[at] == grid[at]) continue;
+        c.grid[at] = grid[at];
+        const i32 column = at % width, row = at / width;
+        const auto redo = [&](i32 cc, i32 rr) {
+          if (!Inside(cc, rr)) return;
+          for (u32 size = 0; size < 2; ++size)
+            if (c.valid & (1u << size)) c.bits[size][Index(cc, rr)] = WorkOutInfo(cc, rr, size != 0);
+        };
+        redo(column, row);
+        redo(column - 1, row);
+        redo(column + 1, row);
+        redo(column, row - 1);
+        redo(column, row + 1);
+      }
+    }
+    if (!(c.valid & (1u << which))) {
+      for (i32 row = 0; row < height; ++row)
+        for (i32 column = 0; column < width; ++column) c.bits[which][Index(column, row)] = WorkOutInfo(column, row, big);
+      c.valid |= u8(1u << which);
+    }
+    info = c.bits[which];
   }
   // IsOpenForPath for the search's own mover.
-  bool Open(i32 column, i32 row, u32 move) {
-    const u8 v = Info(column, row);
+  bool Open(i32 column, i32 row, u32 move) const {
+    const u16 v = Info(column, row);
     return (v & kInfoOpen) && !(move == kMoveDown && (v & kInfoNoEntryDown));
   }
 
@@ -174,7 +231,7 @@ struct MapPathSearch {
     best = kUnvisited;
     length = 0;
     const u32 total = u32(width * height);
-    if (!map.m_PathCells || total == 0 || total > map.m_PathCellCount) return false;
+    if (!map.m_PathCells || total == 0 || total > map.m_PathCellCount || total > MapNode::kMaxCells) return false;
     cells = map.m_PathCells;
     nodes = map.m_PathNodes;
     grid = &map.m_Record.m_MapData[kMapHeaderSize];
@@ -183,12 +240,17 @@ struct MapPathSearch {
     for (u32 i = 0; i < total; ++i) {
       cells[i].depth = kUnvisited;
       cells[i].mark = 0;
-      recordCost[i] = kUnvisited;
-      closedUpTo[i] = 0;
-      pruned[i] = 0;
     }
+    std::memset(recordCost, 0xFF, total * sizeof recordCost[0]);
+    std::memset(closedUpTo, 0, total * sizeof closedUpTo[0]);
+    std::memset(pruned, 0, total * sizeof pruned[0]);
+    nearMarks = false;
+    floaterMarks = false;
     for (u32 i = 0; avoid && i < avoidCount; ++i)
-      if (Inside(avoid[i].column, avoid[i].row)) Record(avoid[i].column, avoid[i].row).mark = avoid[i].mark;
+      if (Inside(avoid[i].column, avoid[i].row)) {
+        Record(avoid[i].column, avoid[i].row).mark = avoid[i].mark;
+        floaterMarks |= avoid[i].mark == kPathMarkFloater;
+      }
     // A later entry for a cell replaces an earlier one: what counts is the mark the record kept.
     for (u32 i = 0; avoid && i < avoidCount; ++i) {
       if (!Inside(avoid[i].column, avoid[i].row)) continue;
@@ -196,8 +258,9 @@ struct MapPathSearch {
       const u32 mark = cells[cell].mark;
       recordCost[cell] = mark == kPathMarkClosed ? 0 : kUnvisited;
       closedUpTo[cell] = mark == kPathMarkClosedNear ? 4 : 0;
+      nearMarks |= mark == kPathMarkClosedNear;
     }
-    std::memset(info, 0, total);
+    UseCellInfo();
     return true;
   }
   void Visit(u32 cell, u32 depth, u8 jump, u8 airSide, u8 lavaHop, u32 move, i32 parent, u32 cost) {
@@ -211,11 +274,27 @@ struct MapPathSearch {
   // A new state for a cell is taken when the cell is open to it and it costs strictly less than the
   // recorded visit (any state does for an unvisited cell).
   [[gnu::always_inline]] bool IsNodeBetter(u32 cell, u32 depth, u32 cost) const {
-    return depth > closedUpTo[cell] && cost < recordCost[cell];
+    return (!nearMarks || depth > closedUpTo[cell]) && cost < recordCost[cell];
+  }
+  bool nearMarks = false;  // whether any cell is closed to the first moves
+
+  // Writes a node into the next pool slot: three words, each built whole.
+  [[gnu::always_inline]] void Append(u32 cell, i32 column, i32 row, u32 cost, u32 depth, i32 parent, u64 state) {
+    PathSearchNode& node = nodes[count++];
+    const u64 place = u64(cell) | u64(u32(column)) << 16 | u64(u32(row)) << 24 | u64(cost) << 32;
+    const u32 lineage = u32(depth & 0xFFFF) | u32(parent) << 16;
+    std::memcpy(&node.cell, &place, 8);
+    std::memcpy(&node.depth, &lineage, 4);
+    std::memcpy(&node.teleport, &state, 8);
+  }
+  // The last word of a node: its branch's teleporter and the mover's state.
+  static u64 NodeState(i32 teleport, u32 move, u8 jump, u8 airSide, u8 jet, u8 lavaHop, u8 extraJumps) {
+    return u64(u16(teleport)) | u64(move & 0xFF) << 16 | u64(jump) << 24 | u64(airSide) << 32 | u64(jet) << 40 |
+           u64(lavaHop) << 48 | u64(extraJumps) << 56;
   }
 
-  // Appends a node, written field by field into its pool slot.
-  [[gnu::always_inline]] void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u8 jump, u8 airSide, u8 jet,
+  // Appends a node if it is taken.
+  void Push(i32 column, i32 row, u32 move, u32 depth, i32 teleport, i32 parent, u8 jump, u8 airSide, u8 jet,
             u8 lavaHop, u8 extraJumps) {
     if (found >= 0) return;
     if (count >= poolSize) {
@@ -226,19 +305,7 @@ struct MapPathSearch {
     const u32 cell = Index(column, row);
     const u32 cost = StateCost(depth, jump, airSide, lavaHop);
     if (!IsNodeBetter(cell, depth, cost)) return;
-    PathSearchNode& node = nodes[count++];
-    node.cost = cost;
-    node.column = u8(column);
-    node.row = u8(row);
-    node.teleport = i16(teleport);
-    node.depth = u16(depth);
-    node.parent = i16(parent);
-    node.move = u8(move);
-    node.jump = jump;
-    node.airSide = airSide;
-    node.jet = jet;
-    node.lavaHop = lavaHop;
-    node.extraJumps = extraJumps;
+    Append(cell, column, row, cost, depth, parent, NodeState(teleport, move, jump, airSide, jet, lavaHop, extraJumps));
   }
 
   // A better visit of a cell supersedes what its earlier visit queued next door: the nodes still
@@ -279,9 +346,9 @@ struct MapPathSearch {
   };
 
   // `v` is the cell's Info.
-  [[gnu::always_inline]] Moves Assess(i32 column, i32 row, u8 v, u32 move, u32 wall, u8 jump, u8 airSide, u8 jet,
+  [[gnu::always_inline]] Moves Assess(i32 column, i32 row, u16 v, u32 move, u32 wall, u8 jump, u8 airSide, u8 jet,
                                       u8 lavaHop, u8 extraJumps, bool floaters, bool extraJumpsAllowed,
-                                      bool sideOnLava) {
+                                      bool sideOnLava, bool bigMover) {
     Moves m;
     m.jump = jump, m.airSide = airSide, m.jet = jet, m.lavaHop = lavaHop, m.extraJumps = extraJumps;
     // Ground state.
@@ -307,12 +374,12 @@ struct MapPathSearch {
         m.jump = 0;
         m.airSide = 0;
         m.lavaHop = lavaBelow ? 1 : 0;
-      } else if (floaters && Inside(column, row + 1) && Record(column, row + 1).mark == kPathMarkFloater) {
+      } else if (floaters && floaterMarks && Inside(column, row + 1) && Record(column, row + 1).mark == kPathMarkFloater) {
         m.onFloater = true;
         m.jump = 0;
         m.airSide = 0;
       } else if (move != kMoveDown && (wall != 0 || m.jump + m.airSide > 2)) {
-        const u32 cling = map.WallClimbFlags(column, row, wall);
+        const u32 cling = WallCling(v, wall);
         if (cling) {
           m.jump = 0;
           m.airSide = 0;
@@ -340,7 +407,7 @@ struct MapPathSearch {
       m.up = m.side = true;
       m.jump = 0;
       m.airSide = 0;
-    } else if (big) {
+    } else if (bigMover) {
       m.up = m.jump == 0;
       m.side = m.airSide == 0;
     } else {
@@ -361,11 +428,14 @@ struct MapPathSearch {
   // The children of a node in the order its last move asks for.
   template <typename PushFn>
   [[gnu::always_inline]] void Children(u32 move, const Moves& m, PushFn&& push) {
+    ChildrenIn(kind != kWalk, facing == 8, move, m, push);
+  }
+  template <typename PushFn>
+  [[gnu::always_inline]] void ChildrenIn(bool goalOrder, bool facingRight, u32 move, const Moves& m, PushFn&& push) {
     if (!m.up && !m.side) {
       push(kMoveDown);
       return;
     }
-    const bool goalOrder = kind != kWalk;
     switch (move) {
       case kMoveLeft:
       case kMoveRight:
@@ -385,7 +455,7 @@ struct MapPathSearch {
             push(kMoveRight);
             push(kMoveLeft);
           } else {
-            push(facing == 8 ? kMoveLeft : kMoveRight);
+            push(facingRight ? kMoveLeft : kMoveRight);
           }
         }
         break;
@@ -397,7 +467,7 @@ struct MapPathSearch {
             push(kMoveLeft);
             push(kMoveRight);
           } else {
-            push(facing == 8 ? kMoveRight : kMoveLeft);
+            push(facingRight ? kMoveRight : kMoveLeft);
           }
         }
         if (!carried && m.up) push(kMoveUp);
@@ -421,17 +491,135 @@ struct MapPathSearch {
     }
   }
 
-  void Expand(u32 index) {
-    // The node is copied: its children are appended to the same pool.
-    const PathSearchNode n = nodes[index];
-    const i32 column = n.column, row = n.row;
-    const u32 cell = Index(column, row);
+  // The common case of an expansion, worked out ahead: a mover with no jet, lava hop or extra jump
+  // to spend, standing on plain ground, clinging to a wall or in the air, with a jump and sideways
+  // count below 8. Its moves then follow from the child order, its size, that case, its last move,
+  // its jump and its sideways count alone; the table holds, for each, the cell's flags and the
+  // children in order, as Assess, ChildrenIn and ChildState give them.
+  enum FastCase : u32 { kFastAir, kFastGround, kFastClingLeft, kFastClingRight, kFastCases };
+  struct FastMoves {
+    u8 count, flags;
+    u8 move[3], jump[3], airSide[3];
+  };
+  static constexpr u32 kFastOrders = 3;  // the goal search's, the walk search's facing right, facing otherwise
+  static constexpr u32 FastIndex(u32 order, bool bigMover, u32 fastCase, u32 move, u32 jump, u32 airSide) {
+    return ((((order * 2 + (bigMover ? 1 : 0)) * kFastCases + fastCase) * 4 + (move - 1)) * 8 + jump) * 8 + airSide;
+  }
+  static constexpr u32 kFastEntries = kFastOrders * 2 * kFastCases * 4 * 8 * 8;
+  const FastMoves* FastTable() {
+    static const std::vector<FastMoves> table = [this] {
+      std::vector<FastMoves> t(kFastEntries);
+      for (u32 order = 0; order < kFastOrders; ++order)
+        for (u32 b = 0; b < 2; ++b)
+          for (u32 fastCase = 0; fastCase < kFastCases; ++fastCase)
+            for (u32 move = 1; move <= 4; ++move)
+              for (u32 jump = 0; jump < 8; ++jump)
+                for (u32 airSide = 0; airSide < 8; ++airSide) {
+                  // A cell whose bits lead Assess to the case (a cling case is only taken where
+                  // Assess would test the wall, and a wall preference makes it test).
+                  const u16 v = fastCase == kFastGround      ? kInfoGround
+                                : fastCase == kFastClingLeft  ? kInfoWallLeft
+                                : fastCase == kFastClingRight ? kInfoWallRight
+                                                              : 0;
+                  const u32 wall = fastCase == kFastClingLeft ? 8 : fastCase == kFastClingRight ? 16 : 0;
+                  const bool goal = order == 0;
+                  const Moves m = Assess(0, 0, v, move, wall, u8(jump), u8(airSide), 0, 0, 0, false, goal, goal, b != 0);
+                  FastMoves& f = t[FastIndex(order, b != 0, fastCase, move, jump, airSide)];
+                  f = FastMoves{};
+                  f.flags = u8(m.flags);
+                  ChildrenIn(goal, order == 1, move, m, [&](u32 next) {
+                    u8 cj = 0, ca = 0, cjet = 0;
+                    ChildState(m, next, &cj, &ca, &cjet);
+                    f.move[f.count] = u8(next), f.jump[f.count] = cj, f.airSide[f.count] = ca;
+                    ++f.count;
+                  });
+                }
+      return t;
+    }();
+    return table.data();
+  }
+  const FastMoves* fastMoves = nullptr;  // this search's part of the table (its order and mover size)
+
+  // The end test; true also when the node, at the end or not, pushes nothing.
+  template <bool kGoalSearch>
+  [[gnu::always_inline]] bool EndOrLast(const PathSearchNode& n, u32 cell, i32 column, i32 row, u16 v, bool onGround) {
+    bool end = false;
+    u32 result = 1;
+    if constexpr (kGoalSearch) {
+      end = column == goalColumn && row == goalRow;
+      if (!end && onGround && (goalBlockFlags & (v >> kInfoGoalBlockShift))) end = true;
+      if (const u32 pickup = pickupFlags & (v >> kInfoPickupShift) & 7) {
+        // The last pickup asked for that the cell holds gives the result (a cell holds one).
+        end = true;
+        result = (pickup & 4) ? 0x80 : (pickup & 2) ? 0x40 : 0x20;
+      }
+    } else {
+      end = n.depth >= maxDepth || (n.depth >= minDepth && onGround);
+    }
+    if (end) {
+      // A path must fit the caller's array of maxDepth records, and a path back to the start cell
+      // could not be written back (the walk back stops at the start): neither is taken.
+      if (n.depth < best && n.depth <= capacity && i32(cell) != startCell) {
+        found = i32(cell);
+        length = best = n.depth;
+        resultFlags = result;
+      }
+      return true;
+    }
+    if (kGoalSearch && n.depth >= maxDepth) return true;
+    // Once a goal is found nothing more is pushed; the nodes already queued are still expanded.
+    return found >= 0;
+  }
+
+  // A child of the node at `index` by `move`, if it is taken. `place` is the node's cell, column
+  // and row as its first word holds them. The node's cell is open for the path, so it lies inside
+  // the border and every neighbour inside the grid.
+  [[gnu::always_inline]] void PushChild(u32 index, u32 place, u32 move, u32 depth, u8 jump, u8 airSide, u8 jet,
+                                        u8 lavaHop, u64 shared) {
+    if (count >= poolSize) {
+      LogError("Ran out of path search blocks!\n");
+      return;
+    }
+    // The neighbour's cell, column and row in one addition (each stays in its field).
+    const u32 to = place + placeStep[move];
+    const u32 at = to & 0xFFFF;
+    const u32 cost = StateCost(depth, jump, airSide, lavaHop);
+    if (!IsNodeBetter(at, depth, cost)) return;
+    PathSearchNode& node = nodes[count++];
+    const u64 first = u64(to) | u64(cost) << 32;
+    const u32 lineage = u32(depth & 0xFFFF) | index << 16;
+    const u64 state = shared | u64(move) << 16 | u64(jump) << 24 | u64(airSide) << 32 | u64(jet) << 40;
+    std::memcpy(&node.cell, &first, 8);
+    std::memcpy(&node.depth, &lineage, 4);
+    std::memcpy(&node.teleport, &state, 8);
+  }
+  u32 placeStep[5] = {};  // by move: what a move adds to a node's first word
+
+  // The rest of a common-case expansion: the end test, then the children the table lists.
+  template <bool kGoalSearch>
+  [[gnu::always_inline]] void ExpandFrom(u32 index, const PathSearchNode& n, u32 place, u32 cell, i32 column, i32 row,
+                                         u16 v, bool onGround, i32 childTeleport, const FastMoves& f) {
+    if (EndOrLast<kGoalSearch>(n, cell, column, row, v, onGround)) return;
+    const u32 depth = n.depth + 1u;
+    const u64 shared = NodeState(childTeleport, 0, 0, 0, 0, 0, n.extraJumps);
+    for (u32 k = 0; k < f.count; ++k) PushChild(index, place, f.move[k], depth, f.jump[k], f.airSide[k], 0, 0, shared);
+  }
+
+  template <Kind K, bool Big>
+  [[gnu::always_inline]] void Expand(u32 index) {
+    constexpr bool kGoalSearch = K == kGoal;
+    // Children are appended after the node, so it stays as it is while it is expanded.
+    const PathSearchNode& n = nodes[index];
+    u32 place;
+    std::memcpy(&place, &n.cell, 4);
+    const i32 column = i32((place >> 16) & 0xFF), row = i32(place >> 24);
+    const u32 cell = place & 0xFFFF;
     PathCellRecord& record = cells[cell];
     const bool revisit = recordCost[cell] != kUnvisited;
-    const u8 v = Info(column, row);
+    const u16 v = info[cell];
 
     // A teleporter entered through its open side spreads the branch to every other teleporter's exit.
-    if (n.teleport == -2 && (v & kInfoTeleporter)) {
+    if (n.teleport == -2 && (v & kInfoTeleporter)) [[unlikely]] {
       const u32 flag = map.TeleportMoveFlag(column, row, n.move);
       if (flag) {
         Visit(cell, n.depth, n.jump, n.airSide, n.lavaHop, n.move, -2, n.cost);
@@ -453,80 +641,43 @@ struct MapPathSearch {
     // A branch takes at most one teleporter.
     const i32 childTeleport = n.teleport != -2 ? -1 : -2;
 
-    const Moves m = Assess(column, row, v, n.move, wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps,
-                           kind == kGoal, kind == kGoal, kind == kGoal);
-    record.flags = m.flags;
-
-    // The end test.
-    bool end = false;
-    u32 result = 1;
-    if (kind == kGoal) {
-      end = column == goalColumn && row == goalRow;
-      if (!end && m.onGround && goalBlockFlags) {
-        const u8 below = map.GetBlock(column, row + 1);
-        end = ((goalBlockFlags & 1) && IsCrownBlockId(below)) || ((goalBlockFlags & 2) && below == 194) ||
-              ((goalBlockFlags & 4) && below == 195);
+    // No jet, lava hop or extra jumps, a jump and sideways count below 8, a move 1 to 4: read from
+    // the node's last word at once.
+    u64 state;
+    std::memcpy(&state, &n.teleport, 8);
+    if ((state >> 40) == 0 && ((state >> 24) & 0xF8F8) == 0 && ((state >> 16) & 0xFF) - 1 < 4 &&
+        !(v & (kInfoJet | kInfoLava))) {
+      u32 fastCase = kFastAir;
+      bool fast = true;
+      if (v & kInfoGround) {
+        fastCase = kFastGround;
+      } else if (kGoalSearch && floaterMarks && Inside(column, row + 1) && Record(column, row + 1).mark == kPathMarkFloater) {
+        fast = false;
+      } else if (n.move != kMoveDown && (wall != 0 || n.jump + n.airSide > 2)) {
+        const u32 cling = WallCling(v, wall);
+        fastCase = cling == kPathWallLeft ? kFastClingLeft : cling == kPathWallRight ? kFastClingRight : kFastAir;
       }
-      if (pickupFlags) {
-        const u8 here = map.GetBlock(column, row);
-        u32 pickup = 0;
-        if ((pickupFlags & 1) && here == 138) pickup = 0x20;
-        if ((pickupFlags & 2) && here == 139) pickup = 0x40;
-        if ((pickupFlags & 4) && here == 140) pickup = 0x80;
-        if (pickup) {
-          end = true;
-          result = pickup;
-        }
-      }
-    } else {
-      end = n.depth >= maxDepth || (n.depth >= minDepth && m.onGround);
-    }
-    if (end) {
-      // A path must fit the caller's array of maxDepth records, and a path back to the start cell
-      // could not be written back (the walk back stops at the start): neither is taken.
-      if (n.depth < best && n.depth <= capacity && i32(cell) != startCell) {
-        found = i32(cell);
-        length = best = n.depth;
-        resultFlags = result;
-      }
-      return;
-    }
-    if (kind == kGoal && n.depth >= maxDepth) return;
-    // Once a goal is found nothing more is pushed; the nodes already queued are still expanded.
-    if (found >= 0) return;
-
-    const u32 depth = n.depth + 1u;
-    Children(n.move, m, [&](u32 move) __attribute__((always_inline)) {
-      u8 jump = 0, airSide = 0, jet = 0;
-      ChildState(m, move, &jump, &airSide, &jet);
-      // The neighbour, and whether it lies inside the grid (only the side moved towards can leave it).
-      i32 c = column, r = row;
-      u32 at = cell;
-      bool inside;
-      if (move == kMoveLeft) --c, at -= 1, inside = column > 0;
-      else if (move == kMoveRight) ++c, at += 1, inside = column + 1 < width;
-      else if (move == kMoveDown) ++r, at += u32(width), inside = row + 1 < height;
-      else --r, at -= u32(width), inside = row > 0;
-      if (count >= poolSize) {
-        LogError("Ran out of path search blocks!\n");
+      if (fast) {
+        const FastMoves& f = fastMoves[FastIndex(0, false, fastCase, n.move, n.jump, n.airSide)];
+        record.flags = f.flags;
+        ExpandFrom<kGoalSearch>(index, n, place, cell, column, row, v, fastCase == kFastGround, childTeleport, f);
         return;
       }
-      if (!inside) return;
-      const u32 cost = StateCost(depth, jump, airSide, m.lavaHop);
-      if (!IsNodeBetter(at, depth, cost)) return;
-      PathSearchNode& node = nodes[count++];
-      node.cost = cost;
-      node.column = u8(c);
-      node.row = u8(r);
-      node.teleport = i16(childTeleport);
-      node.depth = u16(depth);
-      node.parent = i16(index);
-      node.move = u8(move);
-      node.jump = jump;
-      node.airSide = airSide;
-      node.jet = jet;
-      node.lavaHop = m.lavaHop;
-      node.extraJumps = m.extraJumps;
+    }
+
+    const Moves m = Assess(column, row, v, n.move, wall, n.jump, n.airSide, n.jet, n.lavaHop, n.extraJumps,
+                           kGoalSearch, kGoalSearch, kGoalSearch, Big);
+    record.flags = m.flags;
+
+    if (EndOrLast<kGoalSearch>(n, cell, column, row, v, m.onGround)) return;
+
+    const u32 depth = n.depth + 1u;
+    // What every child shares: its branch's teleporter, lava hop and extra jumps.
+    const u64 shared = NodeState(childTeleport, 0, 0, 0, 0, m.lavaHop, m.extraJumps);
+    ChildrenIn(kGoalSearch, facing == 8, n.move, m, [&](u32 move) __attribute__((always_inline)) {
+      u8 jump = 0, airSide = 0, jet = 0;
+      ChildState(m, move, &jump, &airSide, &jet);
+      PushChild(index, place, move, depth, jump, airSide, jet, m.lavaHop, shared);
     });
   }
 
@@ -543,14 +694,24 @@ struct MapPathSearch {
   }
 
   void Run() {
+    if (kind == kGoal) big ? RunAs<kGoal, true>() : RunAs<kGoal, false>();
+    else big ? RunAs<kWalk, true>() : RunAs<kWalk, false>();
+  }
+  template <Kind K, bool Big>
+  void RunAs() {
+    fastMoves = FastTable() + FastIndex(K == kGoal ? 0 : facing == 8 ? 1 : 2, Big, 0, 1, 0, 0);
+    placeStep[kMoveLeft] = u32(-1) - (1u << 16);
+    placeStep[kMoveRight] = 1u + (1u << 16);
+    placeStep[kMoveDown] = u32(width) + (1u << 24);
+    placeStep[kMoveUp] = u32(-width) - (1u << 24);
     while (current < count) {
       const u32 index = current++;
       // Skipped unexpanded: a node pruned while it waited, or one a better visit of its cell has
       // superseded since it was pushed.
       const PathSearchNode& n = nodes[index];
-      const u32 cell = Index(n.column, n.row);
+      const u32 cell = n.cell;
       if (pruned[cell] > index || !IsNodeBetter(cell, n.depth, n.cost)) continue;
-      Expand(index);
+      Expand<K, Big>(index);
     }
   }
 
@@ -626,7 +787,7 @@ struct MapPathSearch {
       if (!smaller) return false;
     }
     record.depth = depth, record.jump = jump, record.airSide = airSide, record.lavaHop = lavaHop, record.move = move;
-    const Moves m = Assess(column, row, Info(column, row), move, 0, jump, airSide, jet, lavaHop, 0, false, false, true);
+    const Moves m = Assess(column, row, Info(column, row), move, 0, jump, airSide, jet, lavaHop, 0, false, false, true, false);
     const u32 flags = (m.risingOnJet ? kPathOnJet : (m.onGround ? kPathOnGround : 0)) | (m.inLavaHop ? kPathLavaHop : 0);
     record.flags = flags;
     const auto write = [&]() {

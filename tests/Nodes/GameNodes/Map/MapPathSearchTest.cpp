@@ -3,6 +3,7 @@
 // array, the walk, paint-spot and flying searches, and the cell tests the searches use.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Nodes/GameNodes/MapFixture.h"
@@ -125,6 +126,29 @@ TEST_F(MapPathSearchTest, SearchesWorkInTheRecordsOfTheLastLevelBuild) {
   EXPECT_TRUE(fresh.Untouched(0));
   u32 depth = 0, flags = 0;
   EXPECT_FALSE(m_Map->GetCellSearchInfo(1199, &depth, &flags));
+}
+
+// A block written during play changes the next search as it would a level built with it: what the
+// searches keep of the grid between searches follows the grid.
+TEST_F(MapPathSearchTest, ABlockWrittenBetweenSearchesCountsAtOnce) {
+  const std::vector<std::string> walled = {"##########", "#........#", "#........#", "#...#....#", "#...#....#",
+                                           "##########"};
+  Load(walled);
+  PathBuffer built(32);
+  const u32 builtLength = Find(2, 4, 7, 4, 32, &built);
+  ASSERT_GT(builtLength, 5u);
+
+  Load(kFlat);
+  PathBuffer out(32);
+  ASSERT_EQ(Find(2, 4, 7, 4, 32, &out), 5u);  // straight along the floor
+  m_Map->SetBlock(4, 4, 7);
+  m_Map->SetBlock(4, 3, 7);
+  ASSERT_EQ(Find(2, 4, 7, 4, 32, &out), builtLength);
+  EXPECT_EQ(out.Taken(builtLength), built.Taken(builtLength));
+  // And back: the wall taken away again gives the floor's path.
+  m_Map->SetBlock(4, 4, 0);
+  m_Map->SetBlock(4, 3, 0);
+  EXPECT_EQ(Find(2, 4, 7, 4, 32, &out), 5u);
 }
 
 TEST_F(MapPathSearchTest, ClimbsOntoALedgeByAShortestPath) {
@@ -433,4 +457,122 @@ TEST_F(MapPathSearchTest, CellTests) {
   Load(big);
   EXPECT_FALSE(m_Map->IsPathClear(1, 1, 38, 28, 200));
   EXPECT_TRUE(m_Map->IsPathClear(1, 1, 36, 28, 200));
+}
+
+// The searches' answers on a table of levels (a maze, an open room and rooms strewn with every
+// kind of block the searches read), for many starts, goals, mover states and avoid lists, folded
+// into one number per level: the paths and the result of every cell's record after each search.
+// The numbers were recorded from the searches as they are; a change to how the searches work
+// that changes no answer leaves them as they are.
+TEST_F(MapPathSearchTest, AnswersOnATableOfLevelsStayTheSame) {
+  struct Rng {
+    u32 state;
+    u32 Next() {
+      state = state * 1664525u + 1013904223u;
+      return state >> 8;
+    }
+    u32 Below(u32 n) { return Next() % n; }
+  };
+  const auto strewn = [](u32 seed, u32 width, u32 height, const char* palette, u32 special = 8) {
+    Rng rng{seed};
+    std::vector<std::string> rows(height, std::string(width, '#'));
+    const u32 kinds = u32(std::strlen(palette));
+    for (u32 r = 1; r + 1 < height; ++r)
+      for (u32 c = 1; c + 1 < width; ++c) {
+        const u32 roll = rng.Below(100);
+        rows[r][c] = roll < 100 - special ? (roll < 70 ? '.' : '#') : palette[rng.Below(kinds)];
+      }
+    return rows;
+  };
+  std::vector<std::string> open(30, "#" + std::string(38, '.') + "#");
+  open.front() = open.back() = std::string(40, '#');
+  std::vector<std::string> maze = open;
+  for (u32 r = 5, k = 0; r < 29; r += 5, ++k) {
+    maze[r] = std::string(40, '#');
+    if (k % 2 == 0) maze[r][37] = maze[r][38] = '.';
+    else maze[r][1] = maze[r][2] = '.';
+  }
+  // Teleporters of all four kinds, climbable walls of both sides, water, beams, pickups, stables.
+  const std::string legend =
+      "legend a 63\nlegend b 65\nlegend c 67\nlegend d 69\nlegend e 57\nlegend f 59\nlegend g 11\n"
+      "legend h 207\nlegend i 139\nlegend k 140\nlegend m 194\nlegend n 195\nlegend o 48\n";
+  std::vector<std::string> pickups = strewn(31, 40, 30, "UikKKhhh1122", 4);
+  pickups[28][6] = 'm', pickups[28][30] = 'n', pickups[18][20] = 'm', pickups[12][33] = 'n';
+  struct Level {
+    const char* what;
+    std::vector<std::string> rows;
+    u64 expected;
+  };
+  const Level levels[] = {
+      {"maze", maze, 0x64d8ddf8380be6f0ull},
+      {"open room", open, 0xd81125f656bcd371ull},
+      {"jets, lava, spikes and one-way floors", strewn(7, 40, 30, "JjL^-_o"), 0xb191ee07b5014c0full},
+      {"climbable walls and water", strewn(11, 40, 30, "efeffeg"), 0x7c134bbb4e32de38ull},
+      {"teleporters", strewn(23, 40, 30, "abcdabcdJ"), 0x5dd2f66bdf095beaull},
+      {"pickups, crowns, stables and beams", pickups, 0x84c8111b1b62eb0full},
+      {"everything, small", strewn(43, 16, 12, "JjL^-_oefgabcdUikKh"), 0xea4b5686e2482d90ull},
+      {"everything, narrow and tall", strewn(59, 12, 30, "JjL^-_oefgabcdUikKh"), 0x4658f6363b5f75a4ull},
+  };
+  for (const Level& level : levels) {
+    Load(level.rows, legend);
+    m_Game->Random().Seed(5);  // an equal paint spot is taken on a random bit
+    const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+    u64 hash = 1469598103934665603ull;
+    const auto mix = [&](u64 v) {
+      for (int k = 0; k < 8; ++k, v >>= 8) hash = (hash ^ (v & 0xFF)) * 1099511628211ull;
+    };
+    const auto mixAnswer = [&](u32 length, const PathBuffer& out) {
+      mix(length);
+      for (u32 i = 0; i < length; ++i) mix(u64(out.nodes[i].column) | u64(out.nodes[i].row) << 16 | u64(out.nodes[i].flags) << 32);
+      for (i32 cell = 0; cell < width * height; ++cell) {
+        u32 depth = 0, flags = 0;
+        m_Map->GetCellSearchInfo(cell, &depth, &flags);
+        mix(depth == 0xFFFFFFFFu ? ~u64(0) : u64(depth) | u64(flags) << 32);
+      }
+    };
+    Rng rng{u32(width * 131 + height)};
+    u32 found = 0;
+    constexpr u32 kDepths[] = {32, 64, 128, 256};
+    constexpr u32 kMarks[] = {kPathMarkClosed, kPathMarkClosedNear, kPathMarkFloater};
+    constexpr u32 kWalls[] = {0, 8, 16}, kFacings[] = {1, 2, 4, 8};
+    for (u32 k = 0; k < 160; ++k) {
+      const i32 sc = 1 + i32(rng.Below(u32(width - 2))), sr = 1 + i32(rng.Below(u32(height - 2)));
+      const i32 gc = i32(rng.Below(u32(width))), gr = i32(rng.Below(u32(height)));
+      const u32 maxDepth = kDepths[rng.Below(4)];
+      std::vector<PathAvoidCell> avoid(rng.Below(5));
+      for (PathAvoidCell& a : avoid)
+        a = {u16(rng.Below(u32(width))), u16(rng.Below(u32(height))), kMarks[rng.Below(3)], 0};
+      const bool plain = k % 2 == 0;  // half the searches with a mover at rest on the ground
+      const u8 jump = plain ? 0 : u8(rng.Below(3)), airSide = plain ? 0 : u8(rng.Below(3));
+      const u32 wall = plain ? 0 : kWalls[rng.Below(3)];
+      const u8 launched = plain ? 0 : u8(rng.Below(4) == 0), lavaHop = plain ? 0 : u8(rng.Below(4) == 0);
+      const u8 big = plain ? 0 : u8(rng.Below(4) == 0), extraJumps = plain ? 0 : u8(rng.Below(3));
+      const u8 pickups = u8(rng.Below(8)), goalBlocks = u8(rng.Below(8));
+      PathBuffer out(maxDepth);
+      u32 length = m_Map->FindPath(sc, sr, maxDepth, out.data(), u32(avoid.size()), avoid.data(), gc, gr, jump, airSide,
+                                   wall, launched, lavaHop, big, plain ? 0 : pickups, extraJumps, 0, 0,
+                                   plain ? 0 : goalBlocks);
+      found += length != 0;
+      mixAnswer(length, out);
+      ASSERT_TRUE(out.Untouched(maxDepth)) << level.what << " search " << k;
+
+      const u32 facing = kFacings[rng.Below(4)], minDepth = rng.Below(12);
+      PathBuffer walk(maxDepth);
+      length = m_Map->FindWalkPath(sc, sr, maxDepth, walk.data(), u32(avoid.size()), avoid.data(), facing, minDepth,
+                                   jump, airSide, wall, launched, lavaHop, big, extraJumps, 0, 0);
+      found += length != 0;
+      mixAnswer(length, walk);
+      if (k % 8 == 0) {
+        PathBuffer paint(32), fly(64);
+        u32 sides = 0;
+        mixAnswer(m_Map->FindPaintSpot(sc, sr, 32, paint.data(), u32(avoid.size()), avoid.data(), i32(k / 8 % 2), &sides,
+                                       launched, lavaHop),
+                  paint);
+        mix(sides);
+        mixAnswer(m_Map->FindFlyPath(sc, sr, 64, fly.data(), gc, gr), fly);
+      }
+    }
+    EXPECT_GT(found, 60u) << level.what;
+    EXPECT_EQ(hash, level.expected) << level.what << ": 0x" << std::hex << hash;
+  }
 }
