@@ -104,6 +104,7 @@ struct GLRenderDevice::FrameOp {
 struct GLRenderDevice::BufferShadow {
   std::vector<u8> bytes;
   u64 usedInFrame = 0;
+  u32 deviceBytes = 0;  // the storage of the buffer's current device copy
 };
 
 std::unique_ptr<GLRenderDevice> GLRenderDevice::Create(SDL_Window* window, std::string* error) {
@@ -740,21 +741,33 @@ bool GLRenderDevice::UploadBuffer(PlatformVertexBuffer* buffer, const void* data
       buffer->name = 0;
     }
   }
-  if (!buffer->name) {
+  // A device copy holds what was uploaded into it: a sprite batch of one quad in a buffer made for
+  // hundreds takes a store of its own size (a retained frame makes a new copy each time a batch
+  // buffer is used again in it), and a bigger upload later grows the store.
+  BufferShadow& shadow = m_Shadows[buffer];
+  const bool fresh = buffer->name == 0;
+  if (fresh) {
     GLuint name = 0;
     glGenBuffers(1, &name);
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buffer->size), nullptr, GL_DYNAMIC_DRAW);
+    buffer->name = name;
+    shadow.deviceBytes = 0;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+  // The vertex array keeps the buffer each attribute reads from, so this binding changes no draw.
+  if (size > shadow.deviceBytes) {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size), data, GL_DYNAMIC_DRAW);
     if (glGetError() != GL_NO_ERROR) {
-      glDeleteBuffers(1, &name);
+      if (fresh) {
+        GLuint name = buffer->name;
+        glDeleteBuffers(1, &name);
+        buffer->name = 0;
+      }
       return false;
     }
-    buffer->name = name;
+    shadow.deviceBytes = size;
   } else {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), data);
   }
-  // The vertex array keeps the buffer each attribute reads from, so this binding changes no draw.
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), data);
   return true;
 }
 
