@@ -28,7 +28,9 @@ bool PlatformFeatureServer::RequestConfig() {
   if (request == kInvalidHTTPRequestHandle || !PlatformHttp::SetHTTPRequestContextValue(request, kContextValue) ||
       !PlatformHttp::SendHTTPRequest(request, &call)) {
     if (request != kInvalidHTTPRequestHandle) PlatformHttp::ReleaseHTTPRequest(request);
-    LogDebug("HTTP request failed sending? API error, shouldn't happen\n");
+    // With no web service set nothing was asked of the HTTP layer: that is the normal case, not
+    // an API error, and says nothing.
+    if (!url.empty()) LogDebug("HTTP request failed sending? API error, shouldn't happen\n");
     m_State = kStateFailed;
     return false;
   }

@@ -158,7 +158,8 @@ TEST_F(FeatureServerTest, NoHostSetFailsWithoutSending) {
   LogCapture log;
   EXPECT_FALSE(m_Features.RequestConfig());
   EXPECT_EQ(m_Features.GetState(), PlatformFeatureServer::kStateFailed);
-  EXPECT_TRUE(log.Contains("HTTP request failed sending? API error, shouldn't happen\n"));
+  // No service set is the normal case: no request was tried, so no API error is logged.
+  EXPECT_FALSE(log.Contains("shouldn't happen"));
   EXPECT_EQ(PlatformHttp::GetRequestCount(), 0u);
   // No answer arrives later either.
   for (int i = 0; i < 10; ++i) {

@@ -97,7 +97,7 @@ TEST_F(NewsServerTest, NewsIsAskedForOncePerRun) {
   EXPECT_EQ(std::u16string(m_Node.GetNewsText()), u"First");
 }
 
-TEST_F(NewsServerTest, NoHostLogsOnceAndIsNotAskedAgain) {
+TEST_F(NewsServerTest, NoHostIsNotAskedAgainAndLogsNoError) {
   UseHost("");
   LogCapture log;
   for (int frame = 0; frame < 20; ++frame) {
@@ -107,13 +107,8 @@ TEST_F(NewsServerTest, NoHostLogsOnceAndIsNotAskedAgain) {
   }
   EXPECT_EQ(m_Node.GetNewsServer().GetState(), PlatformNewsServer::kStateAsked);
   EXPECT_EQ(m_Node.GetNewsText(), nullptr);
-  u32 failures = 0;
-  for (const std::string& line : log.Lines())
-    if (line.find("HTTP request failed sending? API error, shouldn't happen") != std::string::npos) {
-      ++failures;
-      EXPECT_EQ(line, "DEBUG: HTTP request failed sending? API error, shouldn't happen\n");  // a line of its own
-    }
-  EXPECT_EQ(failures, 1u);
+  // No service set is the normal case: nothing was sent, so no API error is logged.
+  EXPECT_FALSE(log.Contains("shouldn't happen"));
   EXPECT_EQ(m_Server.RequestCount(kPath), 0u);
 }
 
