@@ -94,14 +94,16 @@ ProgressBlock ProgressBlockOf(const GameSetup* setup) {
 
 bool GameNode::WasLevelPickupTaken(i32 level) const {
   const ProgressBlock block = ProgressBlockOf(m_Setup);
-  if (block == ProgressBlock::None || !g_SaveDataManager || level < 0 || level >= i32(kProgressLevels)) return false;
+  if (block == ProgressBlock::None || !g_SaveDataManager || level < 0 || level >= i32(kProgressLevels))
+    return false;
   const u32 slot = g_SaveDataManager->GetPrimaryPlayer();
   if (slot >= 4 || !m_Setup->m_Players[slot].m_Present) return false;
   const u32 kind = GetCampaignPlayerMode();
   const u32 difficulty = IsCoopCampaign() ? 1 : 0;
+  const u32 l = u32(level);
   const u16 entry = block == ProgressBlock::Playlist
-                        ? g_SaveDataManager->GetLevelScore(slot, u32(level), kind, difficulty, m_Setup->m_PublishedFileId)
-                        : g_SaveDataManager->GetLevelProgress(slot, GetHubIndex(), u32(level), difficulty, m_Setup->m_HubIndex);
+                        ? g_SaveDataManager->GetLevelScore(slot, l, kind, difficulty, m_Setup->m_PublishedFileId)
+                        : g_SaveDataManager->GetLevelProgress(slot, GetHubIndex(), l, difficulty, m_Setup->m_HubIndex);
   const u8 result = kind == kProgressSolo ? u8(entry & 0xFF) : u8(entry >> 8);
   return (result & kLevelPickupTaken) != 0;
 }

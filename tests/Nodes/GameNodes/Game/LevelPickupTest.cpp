@@ -53,8 +53,9 @@ class LevelPickupTest : public LevelTest {
   }
   bool TakenInSave() const {
     const u32 kind = m_Game->GetCampaignPlayerMode();
-    const u16 entry = m_Setup.m_GameType == kGameTypeFeatured ? m_Save->GetLevelScore(0, u32(kLevel), kind, 0, kPlaylistId)
-                                                              : m_Save->GetLevelProgress(0, 0, u32(kLevel), 0);
+    const u16 entry = m_Setup.m_GameType == kGameTypeFeatured
+                          ? m_Save->GetLevelScore(0, u32(kLevel), kind, 0, kPlaylistId)
+                          : m_Save->GetLevelProgress(0, 0, u32(kLevel), 0);
     const u8 result = kind == kProgressSolo ? u8(entry & 0xFF) : u8(entry >> 8);
     return (result & kLevelPickupTaken) != 0;
   }
