@@ -11,26 +11,6 @@
 namespace {
 
 bool IsBadFloorBlock(u8 b) { return b == 11 || b == 12 || b == 47 || b == 48 || (b >= 207 && b <= 222); }
-bool IsDangerBlock(u8 b) {
-  return b == 53 || b == 54 || (b >= 207 && b <= 209) || (b >= 211 && b <= 213) || (b >= 215 && b <= 217) ||
-         (b >= 219 && b <= 222);
-}
-bool IsGapBlock(u8 b) { return b == 11 || b == 12 || b == 47 || b == 48; }
-
-// Danger over a point: rows 1..rows above, and beside the upper cell on the facing side.
-bool DangerAbove(const MapNode* map, f32 x, f32 y, bool facingRight, i32 rows) {
-  const i32 c = i32(x), r = i32(y);
-  for (i32 k = 1; k <= rows; ++k)
-    if (IsDangerBlock(map->GetBlock(c, r - k))) return true;
-  return IsDangerBlock(map->GetBlock(c + (facingRight ? 1 : -1), r - rows));
-}
-// Danger beside a point, or a gap below the cells beside it.
-bool DangerBeside(const MapNode* map, f32 x, f32 y) {
-  const i32 c = i32(x), r = i32(y);
-  for (i32 d : {-1, 1})
-    if (IsDangerBlock(map->GetBlock(c + d, r)) || IsGapBlock(map->GetBlock(c + d, r + 1))) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -225,7 +205,7 @@ void BadGuyNode::FightTarget() {
   }
   if (CanSlide(right)) {
     const bool king = map->GetGameMode() == kGameModeKing;
-    const bool danger = DangerAbove(map, tx, ty, right, 2);
+    const bool danger = map->IsHazardNear(tx, ty, right);
     i32 p = danger ? 50 : 20;
     if (king) p = StandsOnClassBlock() ? 0 : (danger ? 70 : 40);
     if (game->RandInt(0, 100) < p) {
@@ -235,14 +215,14 @@ void BadGuyNode::FightTarget() {
       return;
     }
   }
-  if (game->RandInt(0, 100) < (DangerAbove(map, tx, ty, right, 3) ? 70 : 20)) {
+  if (game->RandInt(0, 100) < (map->IsHazardNearTall(tx, ty, right) ? 70 : 20)) {
     m_Latch[kDown] = 1;
     m_Goal = kGoalUppercut;
     m_MoveTimer = 9;
     return;
   }
   m_MoveTimer = 9;
-  const i32 p = DangerBeside(map, tx, ty) ? 60 : 20;
+  const i32 p = map->IsHazardBelowAhead(tx, ty, right) ? 60 : 20;
   if (game->RandInt(0, 100) >= p) {
     m_Latch[kB] = 1;
     m_Goal = kGoalKarate;

@@ -271,7 +271,7 @@ LivePlayerNode* BadGuyNode::FindNearestEnemy() {
     auto* other = AsPlayer(object);
     if (!other || other == this || other->GetTeam() == GetTeam() || !other->CanBeHit()) continue;
     if (mode == kGameModeSoul && !other->HasOwnSoul()) continue;
-    if (kingFilter && !IsClassBlockUnder(other, map)) continue;
+    if (kingFilter && !other->IsOnSpecialGround()) continue;
     f32 ox = 0, oy = 0;
     other->GetPosition(&ox, &oy);
     const f32 d = (ox - m_CurX) * (ox - m_CurX) + (oy - m_CurY) * (oy - m_CurY);
@@ -393,21 +393,14 @@ bool BadGuyNode::WanderGoal() {
 
 bool BadGuyNode::ClassBlockGoal() {
   MapNode* map = GetMap();
-  GameNode* game = GetGame();
   // A random one of the first (at most 32) crown cells.
-  i32 cells[32];
-  u32 n = 0;
-  const i32 w = i32(map->GetWidth()), h = i32(map->GetHeight());
-  for (i32 r = 0; r < h && n < 32; ++r)
-    for (i32 c = 0; c < w && n < 32; ++c)
-      if (IsClassCell(c, r)) cells[n++] = r * w + c;
-  if (n == 0) {
+  i32 column = 0, row = 0;
+  if (!map->PickRandomCrownBlock(&column, &row)) {
     ++m_Failures;
     return false;
   }
-  const i32 cell = cells[game->RandInt(0, i32(n) - 1)];
   const u32 limit = m_Failures < 2 ? 64 : m_Failures < 8 ? 128 : 256;
-  return PathToPoint(f32(cell % w) + 0.5f, f32(cell / w) - 0.2f, limit, 1);
+  return PathToPoint(f32(column) + 0.5f, f32(row) - 0.2f, limit, 1);
 }
 
 bool BadGuyNode::ExitGoal() {

@@ -6,6 +6,7 @@
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Objects/Modes/HorseNode.h"
 
 namespace {
 
@@ -187,6 +188,12 @@ bool BadGuyNode::HorseNearStable(GameObjNode* horse, u32 team, f32 range) const 
   return dx * dx + dy * dy < range * range;
 }
 
+// The horse's own test: it stands in the cell above its home team's stable.
+bool BadGuyNode::HorseAtItsStable(GameObjNode* horse) {
+  auto* h = dynamic_cast<HorseNode*>(horse);
+  return h && h->IsNearStable();
+}
+
 void BadGuyNode::ChooseHorseGoal() {
   if (IsMounted()) {
     MountedHorseGoal();
@@ -315,7 +322,7 @@ void BadGuyNode::RideAbout() {
     return;
   }
   GameObjNode* horse = game->FindObjectById(m_HorseId);
-  if (m_HorseCounter < 150 && horse && !HorseNearStable(horse, ObjectTeam(horse), 4.0f)) m_HorseCounter = 150;
+  if (m_HorseCounter < 150 && horse && !HorseAtItsStable(horse)) m_HorseCounter = 150;
   const bool right = IsFacingRight();
   const i32 next = i32(m_CurX) + (right ? 1 : -1);
   if (map->IsPassable(next, i32(m_CurY - 0.5f), true))
@@ -385,7 +392,7 @@ void BadGuyNode::AtStable() {
   u32 cursor = 0;
   GameObjNode* horse = nullptr;
   while (game->NextObject(&cursor, &horse, kHorseNodeType) == 0) {
-    if (ObjectTeam(horse) == GetTeam() && HorseNearStable(horse, GetTeam(), 4.0f)) {
+    if (ObjectTeam(horse) == GetTeam() && HorseAtItsStable(horse)) {
       m_Goal = kGoalOwnHorse;
       m_TargetHorse = horse->NetId();
       m_Latch[kA] = 1;

@@ -367,21 +367,7 @@ u32 BadGuyNode::SearchResultStep() {
 
 bool BadGuyNode::IsClassCell(i32 column, i32 row) const {
   MapNode* map = Context().map;
-  if (!map) return false;
-  const u8 block = map->GetBlock(column, row);
-  return block == 202 || block == 203;
-}
-
-bool BadGuyNode::IsClassBlockUnder(const LivePlayerNode* player, const MapNode* map) {
-  if (!map) return false;
-  f32 x = 0, y = 0;
-  player->GetPosition(&x, &y);
-  const i32 row = i32(y) + 1;
-  for (i32 c = i32(x) - 1; c <= i32(x) + 1; ++c) {
-    const u8 block = map->GetBlock(c, row);
-    if (block == 202 || block == 203) return true;
-  }
-  return false;
+  return map && map->IsCrownBlock(column, row);
 }
 
 bool BadGuyNode::StandsOnClassBlock() const { return IsClassCell(i32(m_CurX), i32(m_CurY + 0.5f)); }
@@ -430,7 +416,7 @@ void BadGuyNode::FollowPath() {
   GameObjNode* object = nullptr;
   while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) {
     auto* other = dynamic_cast<LivePlayerNode*>(object);
-    if (!other || other == this || !other->CanBeHit() || !IsClassBlockUnder(other, map)) continue;
+    if (!other || other == this || !other->CanBeHit() || !other->IsOnSpecialGround()) continue;
     f32 ox = 0, oy = 0;
     other->GetPosition(&ox, &oy);
     const f32 below = oy - m_CurY;

@@ -204,7 +204,6 @@ class BadGuyNode : public LivePlayerNode, public PathFollower {
   u32 HoverCounter() const { return u8(m_JumpWork.wingsTimer); }
   bool IsClassCell(i32 column, i32 row) const;
   bool StandsOnClassBlock() const;
-  static bool IsClassBlockUnder(const LivePlayerNode* player, const MapNode* map);
 
   // ---- goal helpers (BadGuyGoals.cpp) ----
   bool RunGoalRequest(u32 goal);
@@ -243,6 +242,7 @@ class BadGuyNode : public LivePlayerNode, public PathFollower {
   bool FindStable(u32 team, i32* column, i32* row) const;
   bool IsNearHorse(GameObjNode* horse) const;
   bool HorseNearStable(GameObjNode* horse, u32 team, f32 range) const;
+  static bool HorseAtItsStable(GameObjNode* horse);
   void StepTowardPlayer();
   void StepTowardCoin();
   bool BallShotTest();

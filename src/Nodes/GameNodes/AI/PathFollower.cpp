@@ -11,11 +11,6 @@ namespace {
 constexpr u32 kNotPlainWalk = kPathOnGround | kPathTeleportDown | kPathTeleportUp;  // 0x62
 constexpr u32 kClimbBits = kPathWallLeft | kPathWallRight;
 
-bool IsClassBlock(const MapNode* map, i32 column, i32 row) {
-  const u8 block = map->GetBlock(column, row);
-  return block == 202 || block == 203;
-}
-
 }  // namespace
 
 PathFollower::PathFollower() {
@@ -52,7 +47,7 @@ void PathFollower::AgeAvoidList() {
 }
 
 void PathFollower::AddAvoidCell(i32 column, i32 row, MapNode* map) {
-  if (map && map->GetGameMode() == kGameModeKing && IsClassBlock(map, column, row + 1)) return;
+  if (map && map->GetGameMode() == kGameModeKing && map->IsCrownBlock(column, row + 1)) return;
   for (u32 i = 0; i < m_AvoidCount; ++i) {
     if (m_Avoid[i].column == u16(column) && m_Avoid[i].row == u16(row)) {
       ++m_Avoid[i].weight;

@@ -499,6 +499,7 @@ class GameNode : public ObjectNode {
   u8 m_HubIndex = 0;
   i8 m_LevelIndex = kLobbyLevel;
   u8 m_StoryBonus = 0;
+  u8 m_LevelPickupTakenBefore = 0;
   u8 m_GameFlags = 0;
   u16 m_TeamScores[2] = {};
   // The results record's fields kept here.
@@ -623,6 +624,14 @@ class GameNode : public ObjectNode {
   void TallyCapturedSpikes();
   // A story collectible of a player: kinds 0 and 2 a gem, 1 and 4 the yarn, 3 a quip only.
   u32 CollectGem(u32 id, u32 kind, bool flag);
+  // The level's one-time pick-up (the yarn of a main or featured story level), kept in the save data
+  // of the primary player: whether an earlier play took it, and taking it for a local slot (1 when
+  // it was not yet taken; 0 for other slots, other games and levels outside the playlist).
+  bool WasLevelPickupTaken(i32 level) const;
+  u32 TakeLevelPickup(u32 slot, u32 chapter, u32 level);
+  // Set by the map when it built the level without the pick-up taken before: the level's grade then
+  // counts it as found.
+  void SetLevelPickupTakenBefore(bool taken) { m_LevelPickupTakenBefore = taken ? 1 : 0; }
   void SpawnSparklesAtPlayers(u32 team, bool allCollected);
   void ComputeLevelResults();
   void ComputeChallengeResults();

@@ -78,6 +78,46 @@ void GameNode::TallyCapturedSpikes() {
 
 // ---- story collectibles -------------------------------------------------------------------------
 
+namespace {
+
+// Which save-data block holds a story level's progress: the chapters (main story), the playlist's
+// block (featured story) or none.
+enum class ProgressBlock { None, Chapter, Playlist };
+ProgressBlock ProgressBlockOf(const GameSetup* setup) {
+  if (!setup) return ProgressBlock::None;
+  if (setup->m_IsStory && setup->m_GameType == kGameTypeFeatured) return ProgressBlock::Playlist;
+  if (setup->m_GameType == kGameTypeMainStory) return ProgressBlock::Chapter;
+  return ProgressBlock::None;
+}
+
+}  // namespace
+
+bool GameNode::WasLevelPickupTaken(i32 level) const {
+  const ProgressBlock block = ProgressBlockOf(m_Setup);
+  if (block == ProgressBlock::None || !g_SaveDataManager || level < 0 || level >= i32(kProgressLevels))
+    return false;
+  const u32 slot = g_SaveDataManager->GetPrimaryPlayer();
+  if (slot >= 4 || !m_Setup->m_Players[slot].m_Present) return false;
+  const u32 kind = GetCampaignPlayerMode();
+  const u32 difficulty = IsCoopCampaign() ? 1 : 0;
+  const u32 l = u32(level);
+  const u16 entry = block == ProgressBlock::Playlist
+                        ? g_SaveDataManager->GetLevelScore(slot, l, kind, difficulty, m_Setup->m_PublishedFileId)
+                        : g_SaveDataManager->GetLevelProgress(slot, GetHubIndex(), l, difficulty, m_Setup->m_HubIndex);
+  const u8 result = kind == kProgressSolo ? u8(entry & 0xFF) : u8(entry >> 8);
+  return (result & kLevelPickupTaken) != 0;
+}
+
+u32 GameNode::TakeLevelPickup(u32 slot, u32 chapter, u32 level) {
+  const ProgressBlock block = ProgressBlockOf(m_Setup);
+  if (block == ProgressBlock::None || !g_SaveDataManager) return 0;
+  const u32 kind = GetCampaignPlayerMode();
+  const u32 difficulty = IsCoopCampaign() ? 1 : 0;
+  if (block == ProgressBlock::Playlist)
+    return g_SaveDataManager->TakePlaylistLevelPickup(slot, level, kind, difficulty, m_Setup->m_PublishedFileId);
+  return g_SaveDataManager->TakeLevelPickup(slot, chapter, level, kind, difficulty, m_Setup->m_HubIndex);
+}
+
 u32 GameNode::CollectGem(u32 id, u32 kind, bool flag) {
   if (!IsHost() || id == kNoPlayer) return 1;
   LevelPlayerRecord* record = FindPlayerRecord(id);
@@ -254,7 +294,8 @@ void GameNode::ComputeLevelResults() {
     if (mode == kGameModeStory && m_Map &&
         (m_Map->GetLevelTime() + 15) * 60 < u32(m_Map->GetFrameCounter()))
       m_StoryBonus &= u8(~0x80);
-    const i32 misses = i32(GetLevelGemCount()) + (GetYarnBit(0) ? 0 : 1) + (GetParBit(0) ? 0 : 1) -
+    const bool yarnFound = GetYarnBit(0) || m_LevelPickupTakenBefore;
+    const i32 misses = i32(GetLevelGemCount()) + (yarnFound ? 0 : 1) + (GetParBit(0) ? 0 : 1) -
                        i32(GetTeamWins(0));
     const u32 grade = misses <= 0 ? 4 : misses <= 2 ? 3 : misses <= 4 ? 2 : 1;
     m_StoryResultByte = u8((m_StoryResultByte & ~0x0Eu) | (grade << 1));
@@ -383,7 +424,9 @@ void GameNode::ApplyLevelResults() {
           points += 2;
         player->SetLevelScore(chapter, level, i32(grade));
         record.m_LevelAward += points;
-        if (!record.m_Computer && record.m_Team == 0 && GetYarnBit(0))
+        // The yarn's bonus is paid once per level: the save data keeps it taken.
+        if (record.m_Local && !record.m_Computer && record.m_Team == 0 && GetYarnBit(0) &&
+            TakeLevelPickup(player->ControllerSlot(), chapter, level))
           record.m_StoryBonus += player->GetLevelMarkFromSave(chapter, level);
       }
     }

@@ -289,6 +289,14 @@ u32 MapNode::SetMapData(const u8* data, u32 size, i16 levelId, bool editing, con
     if (cell >= 72 && cell <= 75) cell = 71;
   }
   if (header[kMapGameModeByte] == kGameModeColour && header[kMapStyleByte] > 8) header[kMapStyleByte] = 0;
+  // A saved story level's one-time pick-up (its yarn) that an earlier play took is not put back.
+  if (m_Owner && m_Context.game && !editing) {
+    const bool taken = m_Context.game->WasLevelPickupTaken(levelId);
+    if (taken)
+      for (u32 i = 0; i < total; ++i)
+        if (*Cell(i) == 130) *Cell(i) = 0;
+    m_Context.game->SetLevelPickupTakenBefore(taken);
+  }
 
   BuildLevel(editing, levelChanged);
   ApplyBackground();

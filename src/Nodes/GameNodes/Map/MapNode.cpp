@@ -450,7 +450,7 @@ bool MapNode::IsHazardBelowAhead(f32 x, f32 y, bool facingRight) const {
   // Cells two and three columns ahead, when they are inside the map.
   for (i32 k = 2; k <= 3; ++k) {
     const i32 col = c + k * step;
-    if (col >= 0 && u32(col) < GetWidth() && r >= 0 && u32(r) < GetHeight() && IsBeamHazardOrSink(col, r)) return true;
+    if (IsInsideMap(col, r) && IsHazardOrSinkAt(i32(CellIndex(col, r)))) return true;
   }
   return false;
 }

@@ -721,7 +721,14 @@ class MapNode : public GameObjNode, public MapCoordinates {
   // Makes the own art copies with their starting frames and takes the shared templates.
   void CreateArt();
   void DeleteArt();
-  bool IsHazardCell(i32 column, i32 row) const { return IsHazardBlock(GetBlock(column, row)); }
+  // The hazard probes read cells by index; a cell outside the map holds no hazard (an index would
+  // wrap into the next row).
+  bool IsInsideMap(i32 column, i32 row) const {
+    return column >= 0 && row >= 0 && u32(column) < GetWidth() && u32(row) < GetHeight();
+  }
+  bool IsHazardCell(i32 column, i32 row) const {
+    return IsInsideMap(column, row) && IsHazardAtIndex(i32(CellIndex(column, row)));
+  }
   bool IsBeamHazardOrSink(i32 column, i32 row) const;
 
   ObjectContext m_Context;

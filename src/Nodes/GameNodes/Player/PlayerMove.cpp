@@ -49,7 +49,6 @@ bool IsClimbOnWallState(u32 state) {
   return state == 68 || state == 69 || state == 71 || state == 72 || state == 74 || state == 75 || state == 77 ||
          state == 78;
 }
-bool IsClimbHorizontalState(u32 state) { return state == 67 || state == 70 || state == 73 || state == 76; }
 
 }  // namespace
 
@@ -185,7 +184,7 @@ void LivePlayerNode::MoveAndCollide(f32 dt, f32 accel) {
   m_VelX *= std::pow(base, f);
 
   // 7. The horizontal step.
-  const f32 sx = IsClimbHorizontalState(m_State) ? m_VelX : m_VelX + fanX;
+  const f32 sx = IsInKnockStates() ? m_VelX : m_VelX + fanX;
   const bool walk = IsWalkInput();
   if (!walk && sx == 0) {
     if (!IsHost() && game) {
@@ -493,7 +492,7 @@ void LivePlayerNode::AnswerHorizontalContact(GameObjNode* object, bool toRight) 
       return;
     case kRollingRockNodeType:
     case kBoatNodeType:
-      if (m_State == PS_Push || IsClimbHorizontalState(m_State)) return;
+      if (m_State == PS_Push || IsInKnockStates()) return;
       object->OnEvent(EV_SIDE_PUSH, u64(i64(toRight ? 1 : -1)));
       m_Step.sidePushed = 1;
       return;

@@ -83,10 +83,8 @@ bool LivePlayerNode::IsOnSpecialGround() const {
   const MapNode* map = m_Context.map;
   if (!map) return false;
   const i32 row = i32(std::floor(m_CurY)) + 1;
-  for (i32 c = i32(std::floor(m_CurX - 1)); c <= i32(std::floor(m_CurX + 1)); ++c) {
-    const u8 block = map->GetBlock(c, row);
-    if (block == 202 || block == 203) return true;
-  }
+  for (i32 c = i32(std::floor(m_CurX - 1)); c <= i32(std::floor(m_CurX + 1)); ++c)
+    if (map->IsCrownBlock(c, row)) return true;
   return false;
 }
 

@@ -27,6 +27,7 @@ class OpenBot : public BadGuyNode {
   using LivePlayerNode::m_SpawnTimer;
   using LivePlayerNode::m_KnockX;
   using LivePlayerNode::m_KnockY;
+  using LivePlayerNode::m_HorseId;
   void Place(f32 x, f32 y) {
     m_CurX = x;
     m_CurY = y;
