@@ -268,8 +268,11 @@ PeerNetConfig PeerNetConfig::FromSettings() {
   // The range ends at the last port there is; the ports past it are not there to be taken or asked.
   if (u32(c.portBase) + c.portCount - 1 > 65535) {
     const u32 fit = 65536 - u32(c.portBase);
-    ReportSetting("net_port_count", "runs past port 65535 from net_port " + std::to_string(c.portBase) + "; only " +
-                                        std::to_string(fit) + " ports are used");
+    // Said of the count where the file sets it, else of the port.
+    const bool countSet = !GetSetting("net_port_count", "").empty();
+    ReportSetting(countSet ? "net_port_count" : "net_port",
+                  "and " + (countSet ? "net_port " + std::to_string(c.portBase) : "net_port_count " + std::to_string(c.portCount)) +
+                      " run past port 65535; only " + std::to_string(fit) + (fit == 1 ? " port is used" : " ports are used"));
     c.portCount = u16(fit);
   }
   c.bindAddress = AddressSetting("net_bind_address", true, 0, "every interface");
