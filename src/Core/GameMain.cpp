@@ -14,6 +14,7 @@
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Core/Paths.h"
 #include "Core/Platform/PlatformHeap.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Random.h"
@@ -280,6 +281,10 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
   }
 
   if (!InitPlatformWindowing()) return kExitStartFailed;
+  if (const std::string problem = DataFolderProblem(); !problem.empty()) {
+    ShowMessageBox(("Caperwick's data set is missing: " + problem + ".\n").c_str(), "Fatal Error");
+    return kExitStartFailed;
+  }
   PlatformServices::StartupFailure servicesFailure = PlatformServices::StartupFailure::None;
   if (!ServicesStartup(&servicesFailure)) return kExitStartFailed;
 

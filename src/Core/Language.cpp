@@ -71,7 +71,15 @@ std::string LanguageNameFromLocale(const std::string& locale) {
 
 std::string GetGameLanguageName() {
   std::string setting = GetSetting("language", "");
-  if (!setting.empty()) return setting;
+  if (setting == "english") return setting;
+  for (const LanguageName& entry : kLanguageNames)
+    if (setting == entry.name) return setting;
+  // A name the game has no texts for would show English however the locale reads; the locale's
+  // language is taken, as when nothing is set.
+  if (!setting.empty())
+    ReportSetting("language",
+                  "is not one of english, german, french, spanish, italian, portuguese, brazilian, japanese, korean, "
+                  "tchinese, schinese; the locale's language is used");
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(variable);
     if (value && *value) return LanguageNameFromLocale(value);

@@ -2,18 +2,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Core/FrameTick.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Core/Paths.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/Services/PlatformServices.h"
 
 namespace {
 constexpr u32 kDefaultWidth = 1280;
 constexpr u32 kDefaultHeight = 720;
+// The largest stored configuration read; a longer one is no configuration this program wrote.
+constexpr i64 kMaxStoredBytes = 1999;
+// Set when a stored configuration is there but could not be read: it is kept as it is (not replaced
+// by this run's), so that nothing a person put there is lost to a file the program did not understand.
+bool g_KeepStored = false;
 }  // namespace
 
 u64 LaunchConfig::lobbyId = 0;
@@ -80,6 +87,7 @@ std::string OptionValueText(const char16_t* start) {
 bool IsWindowSide(u64 value) { return value >= 1 && value <= kMaxWindowSide; }
 
 void LaunchConfig::Reset() {
+  g_KeepStored = false;
   lobbyId = 0;
   width = kDefaultWidth;
   height = kDefaultHeight;
@@ -195,17 +203,33 @@ void LaunchConfig::ParseText(const char* text) {
 }
 
 bool LaunchConfig::Load() {
+  g_KeepStored = false;
   if (!PlatformCloudStorage::IsAvailable()) return false;
-  if (!PlatformCloudStorage::FileExists(kLaunchConfigFile)) return false;
+  const std::filesystem::path path = CloudFolder() / kLaunchConfigFile;
+  auto keep = [&](const char* why) {
+    LogError("The launch configuration %s %s; it is not read, and it is kept as it is\n", path.string().c_str(), why);
+    g_KeepStored = true;
+    return false;
+  };
+  if (!PlatformCloudStorage::FileExists(kLaunchConfigFile)) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return false;
+    return keep("is not a file");
+  }
   i64 size = PlatformCloudStorage::GetFileSize(kLaunchConfigFile);
-  if (size < 1 || size > 1999) return false;
+  if (size < 0) return keep("cannot be read");
+  if (size == 0) return false;
+  if (size > kMaxStoredBytes) {
+    const std::string why = "holds " + std::to_string(size) + " bytes, more than the " +
+                            std::to_string(kMaxStoredBytes) + " a configuration can";
+    return keep(why.c_str());
+  }
   char* data = static_cast<char*>(MemAlloc(u32(size) + 1));
   if (!data) return false;
   i64 got = PlatformCloudStorage::FileRead(kLaunchConfigFile, data, u32(size));
   if (got != size) {
-    LogError("There was an error reading CaperwickConfig\n");
     MemFree(data);
-    return false;
+    return keep("cannot be read");
   }
   LogDebug("Got a config file\n");
   data[size] = 0;  // a file without its NUL is read up to its end
@@ -215,7 +239,7 @@ bool LaunchConfig::Load() {
 }
 
 bool LaunchConfig::Save() {
-  if (!PlatformCloudStorage::IsAvailable()) return false;
+  if (!PlatformCloudStorage::IsAvailable() || g_KeepStored) return false;
   if (MainRenderer) {
     u32 w = 0, h = 0;
     MainRenderer->GetWindowSize(&w, &h);

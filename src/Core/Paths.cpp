@@ -29,6 +29,28 @@ fs::path DataFolder() {
   return ExecutableFolder() / "GameData";
 }
 
+std::string DataFolderProblem() {
+  const fs::path folder = DataFolder();
+  const std::string where = Env("CAPERWICK_DATA") ? "the folder CAPERWICK_DATA names"
+                                                  : "the folder GameData beside the program; CAPERWICK_DATA can name another";
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  std::string problem;
+  if (status.type() == fs::file_type::not_found) {
+    problem = "there is no data folder " + folder.string();
+  } else if (ec) {
+    problem = "the data folder " + folder.string() + " cannot be read (" + ec.message() + ")";
+  } else if (!fs::is_directory(status)) {
+    problem = folder.string() + " is not a folder";
+  } else if (fs::directory_iterator(folder, ec) == fs::directory_iterator()) {
+    problem = ec ? "the data folder " + folder.string() + " cannot be read (" + ec.message() + ")"
+                 : "the data folder " + folder.string() + " is empty";
+  } else if (!fs::is_directory(folder / "Shaders", ec)) {
+    problem = "the data folder " + folder.string() + " holds no Shaders folder";
+  }
+  return problem.empty() ? problem : problem + " (" + where + ")";
+}
+
 fs::path HomeFolder() {
   if (const char* h = Env("CAPERWICK_HOME")) return h;
   return UserFolder("XDG_DATA_HOME", ".local/share");

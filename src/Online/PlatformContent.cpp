@@ -10,6 +10,7 @@
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
+#include "Core/Paths.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/ProtectedFile.h"
 #include "Core/ScreenFontMgr.h"
@@ -265,11 +266,33 @@ i32 PlatformContent::UpdateLoad() {
 i32 PlatformContent::LoadUser() {
   if (!IsUserSelection()) return kLoadFailed;
   const UserFile& entry = m_UserFiles[u32(m_Selection) - m_BuiltInCount];
-  if (entry.m_Size == 0 || entry.m_Size > kPlaylistRecordSize) return kLoadFailed;
+  const std::string path = (CloudFolder() / entry.m_FileName).string();
+  if (entry.m_Size == 0 || entry.m_Size > kPlaylistRecordSize) {
+    LogError("Playlist file %s is damaged: it holds %llu bytes, a playlist at most %u\n", path.c_str(),
+             static_cast<unsigned long long>(entry.m_Size), unsigned(kPlaylistRecordSize));
+    return kLoadFailed;
+  }
   const i64 got = PlatformCloudStorage::FileRead(entry.m_FileName, m_Record.get(), entry.m_Size);
-  if (got < 0 || u64(got) != entry.m_Size || m_Record->m_Version != kPlaylistVersion) return kLoadFailed;
+  if (got < 0) {
+    LogError("Playlist file %s is missing or unreadable\n", path.c_str());
+    return kLoadFailed;
+  }
+  if (u64(got) != entry.m_Size) {
+    LogError("Playlist file %s changed since the playlists were listed (%llu bytes then, %lld now)\n", path.c_str(),
+             static_cast<unsigned long long>(entry.m_Size), static_cast<long long>(got));
+    return kLoadFailed;
+  }
+  if (m_Record->m_Version != kPlaylistVersion) {
+    LogError("Playlist file %s is damaged: its version is %u, not %u\n", path.c_str(), unsigned(m_Record->m_Version),
+             unsigned(kPlaylistVersion));
+    return kLoadFailed;
+  }
   // A count beyond the record's room means the file is damaged.
-  if (m_Record->m_LevelCount > kPlaylistMaxLevels) return kLoadFailed;
+  if (m_Record->m_LevelCount > kPlaylistMaxLevels) {
+    LogError("Playlist file %s is damaged: it counts %u levels, a playlist at most %u\n", path.c_str(),
+             unsigned(m_Record->m_LevelCount), unsigned(kPlaylistMaxLevels));
+    return kLoadFailed;
+  }
   CopyText(m_CurrentFileName, kFileNameLength, entry.m_FileName);
   m_BuiltInLoaded = false;
   return kLoadWithLevels;
@@ -295,7 +318,11 @@ i32 PlatformContent::LoadBuiltIn() {
     LogError("Playlist file %s is damaged\n", path);
     return kLoadFailed;
   }
-  if (m_Record->m_LevelCount > kPlaylistMaxLevels) return kLoadFailed;
+  if (m_Record->m_LevelCount > kPlaylistMaxLevels) {
+    LogError("Playlist file %s is damaged: it counts %u levels, a playlist at most %u\n", path,
+             unsigned(m_Record->m_LevelCount), unsigned(kPlaylistMaxLevels));
+    return kLoadFailed;
+  }
   CopyText(m_CurrentFileName, kFileNameLength, name);
   m_BuiltInLoaded = true;
   return kLoadWithLevels;

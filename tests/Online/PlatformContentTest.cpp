@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Core/Paths.h"
 #include "LoaderTestSupport.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 
@@ -142,7 +143,13 @@ TEST_F(StoreTest, LoadingAPlayersPlaylistByName) {
   EXPECT_EQ(content.FindLevel(u"level2"), 1);
   EXPECT_STREQ(content.GetCurrentFileName(), "mine");
   EXPECT_EQ(LoadByName(content, 2, "Empty"), PlatformContent::kLoadNoLevels);
-  EXPECT_EQ(LoadByName(content, 2, "TooMany"), PlatformContent::kLoadFailed);
+  {
+    LogCapture log;
+    EXPECT_EQ(LoadByName(content, 2, "TooMany"), PlatformContent::kLoadFailed);
+    // The log names the file at fault, as the notice on the screen cannot.
+    EXPECT_TRUE(log.Contains("Playlist file " + (CloudFolder() / "toomany").string() +
+                             " is damaged: it counts 200 levels, a playlist at most"));
+  }
   EXPECT_EQ(LoadByName(content, 2, PlatformContent::kCorruptName), PlatformContent::kLoadFailed);
 
   // A level whose size does not fit its record fails the level check, not the load.
@@ -159,7 +166,9 @@ TEST_F(StoreTest, LoadingAPlayersPlaylistByName) {
   content.SetSelection(content.FindPlaylist(u"Mine"));
   WriteCloudFile("mine", std::vector<u8>(100, 1));
   content.BeginLoad(0);
+  LogCapture log;
   EXPECT_EQ(content.UpdateLoad(), PlatformContent::kLoadFailed);
+  EXPECT_TRUE(log.Contains("Playlist file " + (CloudFolder() / "mine").string() + " changed since the playlists were listed"));
 }
 
 TEST_F(StoreTest, NamesBecomeFlatFileNames) {

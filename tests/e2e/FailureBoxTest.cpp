@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,14 +60,18 @@ class Program {
   }
   pid_t Pid() const { return m_Pid; }
   std::string Log() const { return ReadAll(m_Log); }
-  // The exit code once the program ends by itself (-1 on a signal, or after the time-out).
-  int WaitForExit(double seconds = 60) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!m_Done && std::chrono::steady_clock::now() < end) {
-      if (waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) m_Done = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The exit code once the program ends by itself (-1 on a signal). However long a busy machine
+  // takes: ctest's time-out is the guard against a program that never ends.
+  int WaitForExit() {
+    while (!m_Done) {
+      if (waitpid(m_Pid, &m_Status, 0) == m_Pid) m_Done = true;
     }
-    return m_Done && WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
+    return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
+  }
+  // True once the program has ended (it is then reaped).
+  bool Ended() {
+    if (!m_Done && waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) m_Done = true;
+    return m_Done;
   }
   void Kill() {
     kill(m_Pid, SIGKILL);
@@ -150,11 +155,32 @@ TEST(FailureBox, AnUnusablePlayersFolderSaysWhichPathAndWhy) {
 
 namespace {
 
+// A folder of X fonts for the virtual display: SDL's X11 box asks the server for a 12-point font of
+// medium weight and normal width, which a desktop's X server has, but Xvfb's built-in "fixed" is not
+// (it is semicondensed). One scalable font of the system is listed as such a font; empty when the
+// system has none.
+std::string MakeFontFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::path font;
+  for (auto it = fs::recursive_directory_iterator("/usr/share/fonts", ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    // A plain sans font where there is one (its letters of ordinary widths), else any.
+    if (it->path().extension() == ".ttf" && (font.empty() || it->path().filename() == "DejaVuSans.ttf")) font = it->path();
+  }
+  if (font.empty() || !fs::create_directories(folder, ec)) return {};
+  fs::create_symlink(font, folder / "font.ttf", ec);
+  if (ec) return {};
+  std::ofstream(folder / "fonts.dir") << "2\nfont.ttf -misc-testsans-medium-r-normal--0-0-0-0-p-0-iso10646-1\n"
+                                      << "font.ttf -misc-testsans-medium-r-normal--0-0-0-0-p-0-iso8859-1\n";
+  return folder.string() + ",built-ins";
+}
+
 // A virtual X display for the test's lifetime (none when Xvfb is not installed).
 class VirtualDisplay {
  public:
   VirtualDisplay() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    const std::string fonts = MakeFontFolder(m_Fonts.Path() / "fonts");
     int ready[2];
     if (pipe(ready) != 0) return;
     m_Pid = fork();
@@ -163,8 +189,12 @@ class VirtualDisplay {
       // Xvfb picks a free display and writes its number to the pipe once it takes connections.
       const std::string fd = std::to_string(ready[1]);
       if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-            static_cast<char*>(nullptr));
+      if (fonts.empty())
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+              static_cast<char*>(nullptr));
+      else
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+              "-fp", fonts.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(ready[1]);
@@ -183,6 +213,7 @@ class VirtualDisplay {
   const std::string& Name() const { return m_Display; }
 
  private:
+  ScopedTempHome m_Fonts;  // only its folder is used
   pid_t m_Pid = -1;
   std::string m_Display;
 };
@@ -190,7 +221,8 @@ class VirtualDisplay {
 // The ids of a process's children.
 std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::vector<pid_t> children;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
     std::istringstream in(ReadAll(task.path() / "children"));
     for (pid_t child; in >> child;) children.push_back(child);
   }
@@ -206,31 +238,40 @@ bool CatchesCloseSignals(pid_t pid) {
   return (caught >> (SIGINT - 1) & 1) || (caught >> (SIGTERM - 1) & 1);
 }
 
-// Waits until the program has logged its box and has the child that draws it, and the child has
-// taken the close signals back from the program's handlers (so it is ready); -1 when none comes.
-// (The window system's start may run a short-lived helper of its own before.)
-pid_t WaitForBox(Program& program, double seconds = 60) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
+// Whether the display shows a window of the box's caption (mapped, so drawn). True without asking
+// where the X tools are not installed.
+bool BoxWindowShown(const std::string& display) {
+  if (access("/usr/bin/xwininfo", X_OK) != 0) return true;
+  const std::string command = "/usr/bin/xwininfo -display " + display + " -name 'Fatal Error' 2>/dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return false;
+  std::string text;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+  pclose(out);
+  return text.find("IsViewable") != std::string::npos;
+}
+
+// Waits until the program has logged its box and has the child that draws it, the child has taken
+// the close signals back from the program's handlers (so it is ready), and the box's window is on
+// the display; -1 when the program ends first (no box could be shown). (The window system's start
+// may run a short-lived helper of its own before.) Only what the program does ends the wait, never
+// a time: a busy machine may take long.
+pid_t WaitForBox(Program& program, const std::string& display) {
+  while (!program.Ended()) {
     std::vector<pid_t> children = ChildrenOf(program.Pid());
     if (children.size() == 1 && program.Log().find("DEBUG: Fatal Error: ") != std::string::npos &&
-        !CatchesCloseSignals(children.front()))
+        !CatchesCloseSignals(children.front()) && BoxWindowShown(display))
       return children.front();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return -1;
 }
 
-// Reaps a process of which this test is the subreaper; false when it is still there after the wait.
-bool Reaped(pid_t pid, int* status, double seconds = 30) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (waitpid(pid, status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, status, 0);
-  return false;
+// Reaps a process of which this test is the subreaper, once it has ended (a box that outlives its
+// program is the fault the test looks for: it never ends, and ctest's time-out reports it).
+void Reap(pid_t pid, int* status) {
+  while (waitpid(pid, status, WNOHANG) != pid) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 class ShownBox : public ::testing::Test {
@@ -242,8 +283,9 @@ class ShownBox : public ::testing::Test {
     std::ofstream(m_Root.Path() / "home") << "a file where the player's folder should be";
   }
   void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
-  std::unique_ptr<Program> Start() {
-    return std::make_unique<Program>(m_Root.Path() / "home", m_Root.Path() / "stderr.log",
+  std::unique_ptr<Program> Start() { return Start(m_Root.Path() / "home"); }
+  std::unique_ptr<Program> Start(const fs::path& home) {
+    return std::make_unique<Program>(home, m_Root.Path() / "stderr.log",
                                      Program::Environment{{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", m_Display.Name()}});
   }
 
@@ -256,11 +298,11 @@ class ShownBox : public ::testing::Test {
 // A program killed while its box is up takes the box with it: no box outlives its program.
 TEST_F(ShownBox, EndsWhenTheProgramIsKilled) {
   auto program = Start();
-  const pid_t box = WaitForBox(*program);
+  const pid_t box = WaitForBox(*program, m_Display.Name());
   ASSERT_GT(box, 0) << program->Log();
   program->Kill();
   int status = 0;
-  EXPECT_TRUE(Reaped(box, &status)) << "the box stayed after its program was killed";
+  Reap(box, &status);
 }
 
 // SIGINT or SIGTERM to the program ends its box and the program (with the start's failure status);
@@ -269,7 +311,7 @@ TEST_F(ShownBox, EndsWithTheSignalsThatEndTheProgram) {
   for (int sig : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(sig == SIGINT ? "SIGINT to the program" : "SIGTERM to the program");
     auto program = Start();
-    ASSERT_GT(WaitForBox(*program), 0) << program->Log();
+    ASSERT_GT(WaitForBox(*program, m_Display.Name()), 0) << program->Log();
     kill(program->Pid(), sig);
     EXPECT_EQ(program->WaitForExit(), 1) << program->Log();
     EXPECT_NE(program->Log().find("The box \"Fatal Error\" was closed: the program was told to close"), std::string::npos)
@@ -280,9 +322,33 @@ TEST_F(ShownBox, EndsWithTheSignalsThatEndTheProgram) {
   for (int sig : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(sig == SIGINT ? "SIGINT to the box" : "SIGTERM to the box");
     auto program = Start();
-    const pid_t box = WaitForBox(*program);
+    const pid_t box = WaitForBox(*program, m_Display.Name());
     ASSERT_GT(box, 0) << program->Log();
     kill(box, sig);
     EXPECT_EQ(program->WaitForExit(), 1) << program->Log();
+  }
+}
+
+// A player's folder of a long path (its box names it twice) still gets its box, the path broken over
+// lines: one line as long as the text would be a window wider than the X server makes (past 32767
+// pixels; where the width passes 65535 it wraps round to a small one, so several lengths are tried,
+// one of which is in that band for any font).
+TEST_F(ShownBox, ShowsForAPlayersFolderOfALongPath) {
+  for (size_t length : {1500, 2000, 2500, 3000, 3500}) {
+    SCOPED_TRACE(length);
+    fs::path home = m_Root.Path() / std::to_string(length);
+    while (home.string().size() < length) home /= std::string(100, 'd');
+    ASSERT_TRUE(fs::create_directories(home));
+    home /= "home";
+    std::ofstream(home) << "a file where the player's folder should be";
+    auto program = Start(home);
+    ASSERT_GT(WaitForBox(*program, m_Display.Name()), 0) << program->Log();
+    kill(program->Pid(), SIGTERM);
+    EXPECT_EQ(program->WaitForExit(), 1) << program->Log();
+    EXPECT_NE(program->Log().find("The box \"Fatal Error\" was closed: the program was told to close"), std::string::npos)
+        << program->Log();
+    // Standard error and the log keep the text whole.
+    EXPECT_NE(program->Log().find("Fatal Error: Caperwick could not use the player's folder " + home.string() + ": "),
+              std::string::npos);
   }
 }

@@ -1,21 +1,22 @@
-// The real program started headless over a data folder whose shader set is incomplete: the shader's
-// fatal box says what failed, no general start-up box follows it, and the program exits with 1.
+// The real program started headless over a data folder whose shader set is incomplete (the shader's
+// fatal box says what failed, no general start-up box follows it, and the program exits with 1), and
+// over no data set at all (the box says so, and where it looked).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
-#include <thread>
 
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// Runs the program to its end (killing it after the time-out); its standard error goes to `log`.
-int RunProgram(const fs::path& home, const fs::path& data, const fs::path& log, double seconds) {
+// Runs the program to its end, however long a busy machine takes (ctest's time-out is the guard
+// against one that never ends); its standard error goes to `log`.
+int RunProgram(const fs::path& home, const fs::path& data, const fs::path& log) {
   pid_t pid = fork();
   if (pid == 0) {
     setenv("CAPERWICK_HOME", home.c_str(), 1);
@@ -26,15 +27,8 @@ int RunProgram(const fs::path& home, const fs::path& data, const fs::path& log, 
     execl(CAPERWICK_EXE, CAPERWICK_EXE, static_cast<char*>(nullptr));
     _exit(127);
   }
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (waitpid(pid, &status, 0) != pid) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -65,11 +59,60 @@ TEST(Startup, MissingShaderShowsOnlyItsOwnBoxAndFails) {
     fs::copy(DataDir() / "Shaders", data / "Shaders", fs::copy_options::recursive);
     fs::remove(data / "Shaders" / c.removed);
     fs::path log = home.Path() / "stderr.txt";
-    EXPECT_EQ(RunProgram(home.Path(), data, log, 60), 1);
+    EXPECT_EQ(RunProgram(home.Path(), data, log), 1);
     std::string text = ReadAll(log);
     EXPECT_NE(text.find(std::string("Fatal Error: ") + c.box), std::string::npos) << text;
     // A shader is not memory: the general box's guess would mislead.
     EXPECT_EQ(text.find("Caperwick failed to initialize"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("Failed to load shader file: Shaders\\") + c.removed), std::string::npos);
+  }
+}
+
+// Without its data set the program says so, and where it looked, in its fatal box (never a shader's
+// failure, which would send the player after a broken file), and exits with 1 before it touches the
+// player's folder.
+TEST(Startup, AMissingDataSetSaysSoAndWhereItWasLookedFor) {
+  struct Case {
+    const char* what;
+    std::function<fs::path(const fs::path& root)> make;  // makes the data folder, returns it
+    std::string problem;                                   // {} stands for the data folder
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path& root) { return root / "GameData"; }, "there is no data folder {}"},
+      {"empty",
+       [](const fs::path& root) {
+         fs::create_directories(root / "GameData");
+         return root / "GameData";
+       },
+       "the data folder {} is empty"},
+      {"a file",
+       [](const fs::path& root) {
+         std::ofstream(root / "GameData") << "x";
+         return root / "GameData";
+       },
+       "{} is not a folder"},
+      {"another folder",
+       [](const fs::path& root) {
+         fs::create_directories(root / "GameData" / "Photos");
+         return root / "GameData";
+       },
+       "the data folder {} holds no Shaders folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempHome root;
+    const fs::path data = c.make(root.Path());
+    const fs::path home = root.Path() / "profile";
+    const fs::path log = root.Path() / "stderr.txt";
+    EXPECT_EQ(RunProgram(home, data, log), 1);
+    const std::string text = ReadAll(log);
+    std::string problem = c.problem;
+    problem.replace(problem.find("{}"), 2, data.string());
+    EXPECT_NE(text.find("DEBUG: Fatal Error: Caperwick's data set is missing: " + problem +
+                        " (the folder CAPERWICK_DATA names).\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("shader"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(home)) << "the player's folder is not made";
   }
 }

@@ -44,10 +44,15 @@ BoxProcess* g_BoxProcess = nullptr;  // shared between the program and the proce
 std::atomic<bool> g_BoxShowing{false};
 pthread_t g_BoxThread;
 pid_t g_BoxParent = 0;
+pid_t g_BoxProgram = 0;  // the program that shows the box
 
-// Runs in a fork's child, where only async-signal-safe calls may be made.
+// Runs in a fork's child, where only async-signal-safe calls may be made. SDL may fork more than once
+// for one box (its own X11 box, then a zenity process when that fails): each child the program forks
+// is the box from then on, since SDL waits for one before it tries the next; a process such a child
+// makes in turn is not.
 void PrepareBoxProcess() {
   if (!g_BoxShowing.load() || !pthread_equal(pthread_self(), g_BoxThread)) return;
+  const bool forkedByProgram = g_BoxParent == g_BoxProgram;
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
@@ -62,8 +67,7 @@ void PrepareBoxProcess() {
   // The parent may have gone before the line above: then nobody would send the signal.
   if (getppid() != g_BoxParent) _exit(1);
   if (g_BoxProcess) {
-    pid_t none = 0;
-    g_BoxProcess->pid.compare_exchange_strong(none, getpid());
+    if (forkedByProgram) g_BoxProcess->pid.store(getpid());
     // A close signalled to the program before the id was there found no box to end.
     if (g_BoxProcess->closed.load()) _exit(1);
   }
@@ -87,6 +91,7 @@ class BoxShowing {
     SetUpBoxProcesses();
     g_BoxThread = pthread_self();
     g_BoxParent = getpid();
+    g_BoxProgram = g_BoxParent;
     if (g_BoxProcess) {
       g_BoxProcess->pid.store(0);
       g_BoxProcess->closed.store(false);
@@ -122,6 +127,37 @@ void PushUtf8Characters(const char* text) {
   }
 }
 
+// The text as the box shows it: lines longer than kBoxLineBytes are broken after a '/' or a blank
+// (else where the line is full, never inside a UTF-8 character). SDL's X11 box is as wide as its
+// longest line, and the X server refuses a window past 32767 pixels: a player's folder with a long
+// path would otherwise make no box at all.
+constexpr size_t kBoxLineBytes = 80;
+std::string WrapBoxText(const char* text) {
+  std::string out;
+  const std::string all = text;
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(start, end - start);
+    while (line.size() > kBoxLineBytes) {
+      size_t cut = line.find_last_of("/ ", kBoxLineBytes - 1);
+      if (cut == std::string::npos || cut < kBoxLineBytes / 2) {
+        cut = kBoxLineBytes;
+        while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+      } else {
+        ++cut;  // the '/' or blank stays at the end of its line
+      }
+      out += line.substr(0, cut) + "\n";
+      line.erase(0, cut);
+    }
+    out += line;
+    if (end < all.size()) out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 // Shows a modal box; where none can be shown, logs why and writes the box's text to standard error,
 // so that a failure told in a box is never lost. A box that a close signal ends (SIGINT, SIGTERM)
 // is logged the same way.
@@ -137,12 +173,14 @@ void ShowBoxOrSayWhy(Uint32 kind, const char* caption, const char* text, SDL_Win
     int shown;
     {
       BoxShowing showing;
-      shown = SDL_ShowSimpleMessageBox(kind, caption, text, owner);
+      shown = SDL_ShowSimpleMessageBox(kind, caption, WrapBoxText(text).c_str(), owner);
     }
     if (!closedBefore && g_CloseSignalled.load())
       reason = "was closed: the program was told to close";
     else if (shown != 0)
-      reason = std::string("could not be shown: ") + SDL_GetError();
+      // SDL tries its own X11 box, then a zenity process; its error is the last one's.
+      reason = std::string("could not be shown") +
+               (SDL_strcmp(driver, "x11") == 0 ? " (by SDL's X11 box, nor by zenity)" : "") + ": " + SDL_GetError();
     else
       return;
   }

@@ -27,7 +27,6 @@ constexpr u32 kBoxSoloOrCoop = 7;
 constexpr u32 kTextDescriptionTitle = 1113;
 constexpr u32 kTextDescriptionPrompt = 1114;
 // The address of an item's page: the community site (a setting; none by default) and this path.
-constexpr SettingText kSettingCommunitySite{"community_site", ""};
 constexpr const char* kItemPagePath = "/sharedfiles/filedetails/?id=%" PRIu64;
 
 const char16_t* TextA(u32 id) { return g_StringTableA ? g_StringTableA->GetString(id) : u""; }
@@ -213,7 +212,7 @@ void PlaylistMenuNode::UpdateUploading() {
 
 void PlaylistMenuNode::OpenItemPage(u64 publishedId) {
   m_ItemPage[0] = 0;
-  const std::string site = GetSetting(kSettingCommunitySite);
+  const std::string site = GetSettingWebAddress(kSettingCommunitySite, false, false);
   if (site.empty() || publishedId == 0) return;
   char path[64];
   std::snprintf(path, sizeof path, kItemPagePath, publishedId);

@@ -31,7 +31,6 @@ constexpr u32 kActionShowProfile = 65;
 constexpr i32 kMenuMusic = 1;
 constexpr i32 kChapterCardSound = 13;
 constexpr u32 kEndingSubtitles = 12;
-constexpr SettingText kSettingCommunitySite{"community_site", ""};
 
 void BindProfile(i32 controller) {
   if (g_InputMgr) (void)g_InputMgr->AddManipulator(controller, kRawY, kActionShowProfile, 1.0f);
@@ -61,7 +60,7 @@ ThankYouMenuNode::ThankYouMenuNode(PlatformRenderer* renderContext, bool statist
   if (m_PublishedFileId != 0) {
     if (statisticFlag && online && g_SaveDataManager && m_Controller >= 0)
       g_SaveDataManager->IncrementStat(kStatPlayedWorkshop, u32(m_Controller));
-    const std::string site = GetSetting(kSettingCommunitySite);
+    const std::string site = GetSettingWebAddress(kSettingCommunitySite, false, false);
     if (!site.empty()) {
       std::snprintf(m_ItemPage, sizeof(m_ItemPage), "%s/sharedfiles/filedetails/?id=%" PRId64, site.c_str(),
                     i64(m_PublishedFileId));

@@ -82,8 +82,8 @@ bool ParseKey(const std::string& text, u8* key) {
 
 void GetFeatureConfigKey(u8* key) {
   if (ParseKey(GetSetting(kSettingFeatureConfigKey), key)) return;
-  LogError("The setting %s is not %u hex digits; the built-in key is used\n", kSettingFeatureConfigKey.key,
-           kFeatureKeySize * 2);
+  ReportSetting(kSettingFeatureConfigKey.key,
+                "is not " + std::to_string(kFeatureKeySize * 2) + " hexadecimal digits; the built-in key is used");
   ParseKey(kSettingFeatureConfigKey.defaultValue, key);
 }
 

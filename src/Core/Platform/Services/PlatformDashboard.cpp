@@ -54,7 +54,7 @@ sqlite3* OpenStats(bool create) {
                    "CREATE TABLE IF NOT EXISTS achievements (user_id INTEGER NOT NULL, name TEXT NOT NULL, "
                    "unlock_time INTEGER NOT NULL, PRIMARY KEY (user_id, name))",
                    nullptr, nullptr, &message) != SQLITE_OK) {
-    LogError("Could not prepare the achievements store: %s\n", message ? message : "");
+    LogError("Could not prepare the achievements store %s: %s\n", path.c_str(), message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
     return nullptr;
@@ -137,7 +137,8 @@ bool PlatformDashboard::StoreStats() {
   if (ok) {
     for (u32 i = 0; i < kAchievementCount; ++i) m_AchievedStored[i] = m_AchievedStored[i] || m_Achieved[i];
   } else {
-    LogError("Could not store the achievements: %s\n", sqlite3_errmsg(db));
+    LogError("Could not store the achievements in %s: %s\n", (HomeFolder() / kStatsFileName).string().c_str(),
+             sqlite3_errmsg(db));
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   sqlite3_close(db);

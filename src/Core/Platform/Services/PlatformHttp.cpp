@@ -215,13 +215,12 @@ void PlatformHttp::Shutdown() {
 }
 
 std::string WebServiceUrl(const char* path) {
-  std::string host = GetSetting(kSettingWebServiceHost);
-  while (!host.empty() && host.back() == '/') host.pop_back();
+  // A host that cannot be one is logged once by the check, and then counts as none.
+  const std::string host = GetSettingWebAddress(kSettingWebServiceHost, true, true);
   if (host.empty()) {
     LogDebug("No web service host is set (setting %s)\n", kSettingWebServiceHost.key);
     return {};
   }
-  if (host.find("://") == std::string::npos) host = "http://" + host;
   return host + (path ? path : "");
 }
 

@@ -86,17 +86,21 @@ void SyncEnetTime() { enet_time_set(enet_uint32(PlatformPeerNet::NowMs())); }
 
 bool StartsWith(const u8* data, u32 size, const u8 magic[4]) { return size >= 4 && std::memcmp(data, magic, 4) == 0; }
 
-u32 ParseIpv4(const std::string& text) {
+// An IPv4 address, or a host name resolved to one; false when the text is neither.
+bool ParseIpv4(const std::string& text, u32* out) {
   in_addr a{};
-  if (inet_pton(AF_INET, text.c_str(), &a) == 1) return ntohl(a.s_addr);
+  if (inet_pton(AF_INET, text.c_str(), &a) == 1) {
+    *out = ntohl(a.s_addr);
+    return true;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
   addrinfo* found = nullptr;
-  if (getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || !found) return 0;
-  const u32 address = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+  if (getaddrinfo(text.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+  *out = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
   freeaddrinfo(found);
-  return address;
+  return true;
 }
 
 // Every IPv4 interface that is up: its broadcast addresses, or its first address that is not a
@@ -118,10 +122,11 @@ std::vector<u32> InterfaceAddresses(bool broadcast) {
   return out;
 }
 
-// "host", "host:port", "lan"; separated by blanks or commas.
-std::vector<NetAddress> ParseAddressList(const std::string& text) {
+// "host", "host:port", "lan"; separated by blanks or commas. Words that name no address (or a port
+// that is no number from 1 to 65535) are left out, and one log line names the setting and them.
+std::vector<NetAddress> ParseAddressList(const char* key, const std::string& text) {
   std::vector<NetAddress> out;
-  std::string word;
+  std::string word, refused;
   auto take = [&]() {
     if (word.empty()) return;
     if (word == "lan") {
@@ -129,15 +134,18 @@ std::vector<NetAddress> ParseAddressList(const std::string& text) {
     } else {
       NetAddress n;
       std::string host = word;
+      bool usable = true;
       const size_t colon = word.rfind(':');
       if (colon != std::string::npos) {
         host = word.substr(0, colon);
-        const unsigned long port = std::strtoul(word.c_str() + colon + 1, nullptr, 10);
-        n.port = port > 0 && port < 65536 ? u16(port) : 0;
+        const std::string digits = word.substr(colon + 1);
+        const unsigned long port = std::strtoul(digits.c_str(), nullptr, 10);
+        usable = !digits.empty() && digits.size() <= 5 && digits.find_first_not_of("0123456789") == std::string::npos &&
+                 port > 0 && port < 65536;
+        n.port = usable ? u16(port) : 0;
       }
-      n.address = ParseIpv4(host);
-      if (n.address) out.push_back(n);
-      else LogError("Net: the address %s cannot be used\n", word.c_str());
+      if (usable && !host.empty() && ParseIpv4(host, &n.address) && n.address) out.push_back(n);
+      else refused += (refused.empty() ? "" : ", ") + word;
     }
     word.clear();
   };
@@ -146,7 +154,22 @@ std::vector<NetAddress> ParseAddressList(const std::string& text) {
     else word.push_back(ch);
   }
   take();
+  if (!refused.empty())
+    ReportSetting(key, "names what is no address, or no port from 1 to 65535 (" + refused + "); that is left out");
   return out;
+}
+
+// An address setting: the address it names, or `fallback` with a log line when it names none.
+u32 AddressSetting(const char* key, bool anyAllowed, u32 fallback, const char* fallbackText) {
+  const std::string text = GetSetting(key, "");
+  if (text.empty()) return fallback;
+  u32 address = 0;
+  const bool parsed = ParseIpv4(text, &address);
+  if (parsed && (address != 0 || anyAllowed)) return address;
+  ReportSetting(key, std::string(parsed ? "is no address another machine can reach"
+                                        : "is not an IPv4 address or a host name this machine can resolve") +
+                         "; " + fallbackText + " is used");
+  return fallback;
 }
 
 bool IsLoopback(u32 address) { return (address >> 24) == 127; }
@@ -240,18 +263,26 @@ u64 PlatformPeerNet::NowMs() { return u64(GetClock().Now() * 1000.0); }
 
 PeerNetConfig PeerNetConfig::FromSettings() {
   PeerNetConfig c;
-  c.portBase = u16(std::clamp<u64>(GetSettingU64("net_port", c.portBase), 1, 65535));
-  c.portCount = u16(std::clamp<u64>(GetSettingU64("net_port_count", c.portCount), 1, 64));
-  const std::string bind = GetSetting("net_bind_address", "");
-  if (!bind.empty()) c.bindAddress = ParseIpv4(bind);
-  const std::string own = GetSetting("net_address", "");
-  if (!own.empty()) c.advertisedAddress = ParseIpv4(own);
-  c.broadcastTargets = ParseAddressList(GetSetting("net_search_broadcast", "127.255.255.255"));
-  c.searchAddresses = ParseAddressList(GetSetting("net_search_addresses", ""));
-  c.peerTimeoutMs = u32(std::min<u64>(GetSettingU64("net_peer_timeout_ms", 0), 600000));
-  c.searchTimeMs = u32(std::clamp<u64>(GetSettingU64("net_search_time_ms", c.searchTimeMs), 50, 10000));
-  c.testLossPercent = u32(std::min<u64>(GetSettingU64("net_test_loss_percent", 0), 100));
-  c.testDelayMs = u32(std::min<u64>(GetSettingU64("net_test_delay_ms", 0), 10000));
+  c.portBase = u16(GetSettingU64({"net_port", c.portBase, 1, 65535}));
+  c.portCount = u16(GetSettingU64({"net_port_count", c.portCount, 1, 64}));
+  // The range ends at the last port there is; the ports past it are not there to be taken or asked.
+  if (u32(c.portBase) + c.portCount - 1 > 65535) {
+    const u32 fit = 65536 - u32(c.portBase);
+    // Said of the count where the file sets it, else of the port.
+    const bool countSet = !GetSetting("net_port_count", "").empty();
+    ReportSetting(countSet ? "net_port_count" : "net_port",
+                  "and " + (countSet ? "net_port " + std::to_string(c.portBase) : "net_port_count " + std::to_string(c.portCount)) +
+                      " run past port 65535; only " + std::to_string(fit) + (fit == 1 ? " port is used" : " ports are used"));
+    c.portCount = u16(fit);
+  }
+  c.bindAddress = AddressSetting("net_bind_address", true, 0, "every interface");
+  c.advertisedAddress = AddressSetting("net_address", false, 0, "the first address of an interface");
+  c.broadcastTargets = ParseAddressList("net_search_broadcast", GetSetting("net_search_broadcast", "127.255.255.255"));
+  c.searchAddresses = ParseAddressList("net_search_addresses", GetSetting("net_search_addresses", ""));
+  c.peerTimeoutMs = u32(GetSettingU64({"net_peer_timeout_ms", 0, 0, 600000}));
+  c.searchTimeMs = u32(GetSettingU64({"net_search_time_ms", c.searchTimeMs, 50, 10000}));
+  c.testLossPercent = u32(GetSettingU64({"net_test_loss_percent", 0, 0, 100}));
+  c.testDelayMs = u32(GetSettingU64({"net_test_delay_ms", 0, 0, 10000}));
   return c;
 }
 

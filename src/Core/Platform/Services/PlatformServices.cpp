@@ -21,6 +21,7 @@
 #include "Core/Paths.h"
 #include "Core/Platform/Services/PlatformItemServer.h"
 #include "Core/Settings.h"
+#include "Core/StringUtil.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +33,8 @@ u64 g_UserId = 0;
 int g_FolderLock = -1;
 
 constexpr const char* kUserIdFile = "user_id";
+// The UTF-16 units of a name the menus, lobbies and boards show.
+constexpr size_t kPersonaNameUnits = 32;
 constexpr const char* kLockFile = "instance.lock";
 // A write's temporary file: "." + the file's name (cut to fit a folder entry) + this + six
 // characters that make it unique. The leading '.' keeps it out of the cloud file names.
@@ -293,7 +296,17 @@ bool PlatformServices::WriteFileAtomic(const std::string& path, const void* data
 
 std::string PlatformServices::GetPersonaName() {
   std::string name = GetSetting("persona_name", "");
-  if (!name.empty()) return name;
+  if (!name.empty()) {
+    // The game's name fields hold 32 UTF-16 units; a longer name shows cut, and bytes that are not
+    // UTF-8 show as replacement marks.
+    const std::u16string wide = Utf8ToUtf16(name);
+    if (wide.find(u'\uFFFD') != std::u16string::npos && name.find("\xEF\xBF\xBD") == std::string::npos)
+      ReportSetting("persona_name", "holds bytes that are not UTF-8 text; they show as replacement marks");
+    else if (wide.size() > kPersonaNameUnits)
+      ReportSetting("persona_name", "is longer than the " + std::to_string(kPersonaNameUnits) +
+                                        " characters a name shows; other players see its start");
+    return name;
+  }
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
   const char* user = std::getenv("USER");
   return (user && *user) ? user : "Player";

@@ -156,7 +156,10 @@ LocalWorkshop::~LocalWorkshop() { sqlite3_close(m_Db); }
 
 fs::path LocalWorkshop::DefaultFolder() {
   const std::string folder = GetSetting(kSettingWorkshopFolder);
-  if (!folder.empty()) return fs::path(folder);
+  // A relative folder would be another one for each folder the program is started from.
+  if (!folder.empty() && fs::path(folder).is_absolute()) return fs::path(folder);
+  if (!folder.empty())
+    ReportSetting(kSettingWorkshopFolder.key, "is not an absolute path; the folder workshop in the player's folder is used");
   return HomeFolder() / "workshop";
 }
 
@@ -167,7 +170,8 @@ bool LocalWorkshop::Open(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder / kFilesFolder, ec);
   if (!fs::is_directory(folder / kFilesFolder, ec)) {
-    LogError("Workshop: cannot use the content folder %s\n", folder.string().c_str());
+    LogError("Workshop: cannot use the content folder %s%s\n", folder.string().c_str(),
+             folder == fs::path(GetSetting(kSettingWorkshopFolder)) ? " (the setting workshop_folder)" : "");
     return false;
   }
   const std::string path = (folder / kIndexName).string();
