@@ -362,6 +362,9 @@ void PlatformLiveSession::LeaveLiveSessionRemote(u32 entry, u32 reason) {
       }
       e.ticketHandle = 0;
     }
+    // The machine's talker goes with its first player, so that its voice slot is free for the
+    // next machine to join: a long session sees more machines come and go than there are slots.
+    if (m_Voice && !e.guest && e.userId != 0) m_Voice->DropRemoteUser(e.userId);
   }
   e = PlayerInfoRecord{};
   m_Log.Debug("LeaveLiveSessionRemote_internal m_SessionState = %d m_ImDaHost %d\n", i32(m_SessionState),
