@@ -100,9 +100,9 @@ void PlatformLiveSession::SendJoinRequest(const JoinParams& p) {
   if (p.kind != 2) {
     if (!m_OwnTicketHandle && m_Net) {
       m_OwnTicketHandle = m_Net->GetAuthSessionTicket(m_OwnTicket, kMaxTicketBytes, &m_OwnTicketLength);
-      LogDebug("Created an authentication token to send to host: len %d with checkSum %u for user %llx\n",
-               i32(m_OwnTicketLength), CheckSum(m_OwnTicket, m_OwnTicketLength),
-               static_cast<unsigned long long>(GetOwnUserId()));
+      m_Log.Debug("Created an authentication token to send to host: len %d with checkSum %u for user %llx\n",
+                  i32(m_OwnTicketLength), CheckSum(m_OwnTicket, m_OwnTicketLength),
+                  static_cast<unsigned long long>(GetOwnUserId()));
     }
     w.U32(JoinRequestMsg::kTicketLength, m_OwnTicketLength);
     w.Bytes(JoinRequestMsg::kTicket, m_OwnTicket, m_OwnTicketLength);
@@ -139,14 +139,14 @@ void PlatformLiveSession::RetryJoinRequest(Task* t) {
   if (++m_JoinWaitCount <= kResendInterval) return;
   m_JoinWaitCount = 0;
   if (m_JoinSendCount > kMaxResends) {
-    LogDebug("Giving up with sending JoinMessage, too many failures\n");
+    m_Log.Debug("Giving up with sending JoinMessage, too many failures\n");
     m_JoinFailReason = 2;
     m_LocalJoinState[slot] = kJoinFailed;
     delete params;
     m_Tasks->PopFront();
     return;
   }
-  LogDebug("Retrying of sending JoinMessage this is retry %d\n", i32(m_JoinSendCount));
+  m_Log.Debug("Retrying of sending JoinMessage this is retry %d\n", i32(m_JoinSendCount));
   SendJoinRequest(*params);
   ++m_JoinSendCount;
 }
@@ -194,7 +194,7 @@ void PlatformLiveSession::OnJoinRequest(const u8* m, u64 sender) {
   char16_t name[kNameUnits], secondName[kNameUnits];
   r.Utf16(JoinRequestMsg::kName, kNameBytes, name, kNameUnits);
   r.Utf16(JoinRequestMsg::kSecondName, kNameBytes, secondName, kNameUnits);
-  LogDebugW(u"Received a JoinRequest from %ls\n", name);
+  m_Log.Debug("Received a JoinRequest from %s\n", Narrow(name).c_str());
   const u8 local = r.U8(JoinRequestMsg::kLocalIndex), kind = r.U8(JoinRequestMsg::kKind);
   // The joiner is the machine the request came from (its id in the body was checked against it).
   const u64 user = sender;
@@ -208,12 +208,13 @@ void PlatformLiveSession::OnJoinRequest(const u8* m, u64 sender) {
     if (const u32 bytes = FinishSessionMessage(out, sizeof out)) SendPacket(out, bytes, user);
   };
   if (!m_ImDaHost || m_SessionState == kSessionIdle || m_SessionState >= kSessionEnding) {
-    LogDebug("Host rejected this join request because game doesn't exist, I'm not the host, or ending or ranked and "
-             "running\n");
+    m_Log.Debug(
+        "Host rejected this join request because game doesn't exist, I'm not the host, or ending or ranked and "
+        "running\n");
     return reject(1);
   }
   if (r.U8(JoinRequestMsg::kBlocksUgc) && m_GameType == 10) {
-    LogDebug("Host rejected this join request because joiner blocks user generated content\n");
+    m_Log.Debug("Host rejected this join request because joiner blocks user generated content\n");
     return reject(7);
   }
   if (m_LobbyType == 1 && !(g_PlatformDashboard && g_PlatformDashboard->IsFriend(user))) return reject(8);
@@ -298,11 +299,11 @@ void PlatformLiveSession::OnJoinRequest(const u8* m, u64 sender) {
   if (team < 0) return reject(0);
   const u32 ticketLength = r.U32(JoinRequestMsg::kTicketLength);
   const u8* ticket = m + JoinRequestMsg::kTicket;
-  LogDebug("Checking authentication token sent by client: len %d with checkSum %u for user %llx\n", i32(ticketLength),
-           CheckSum(ticket, ticketLength), static_cast<unsigned long long>(user));
+  m_Log.Debug("Checking authentication token sent by client: len %d with checkSum %u for user %llx\n",
+              i32(ticketLength), CheckSum(ticket, ticketLength), static_cast<unsigned long long>(user));
   const u32 auth = m_Net ? m_Net->BeginAuthSession(ticket, ticketLength, user) : PlatformPeerNet::kAuthInvalidTicket;
   if (auth != PlatformPeerNet::kAuthOk) {
-    LogDebug("Failed to kick off Authorization session with return value %d\n", i32(auth));
+    m_Log.Debug("Failed to kick off Authorization session with return value %d\n", i32(auth));
     if (auth != PlatformPeerNet::kAuthDuplicateRequest) return reject(1);
   }
   const u8 console = GetConsoleIdFor(user);
@@ -311,12 +312,12 @@ void PlatformLiveSession::OnJoinRequest(const u8* m, u64 sender) {
        u32(team), name);
   p.ticketHandle = 0;
   p.ticketLength = 0;
-  LogDebug("Host added %s to slot %d\n", Narrow(p.name).c_str(), playerEntry);
+  m_Log.Debug("Host added %s to slot %d\n", Narrow(p.name).c_str(), playerEntry);
   if (kind == 1) {
     PlayerInfoRecord& s = m_PlayerInfos[secondEntry];
     fill(s, kEntryJoining, console, r.U8(JoinRequestMsg::kSecondLocalIndex), true,
          r.U8(JoinRequestMsg::kSecondHeadFamily), r.U8(JoinRequestMsg::kSecondHeadIndex), u32(team), secondName);
-    LogDebug("Host added %s to slot %d\n", Narrow(s.name).c_str(), secondEntry);
+    m_Log.Debug("Host added %s to slot %d\n", Narrow(s.name).c_str(), secondEntry);
   } else {
     secondEntry = -1;
   }
@@ -348,7 +349,7 @@ void PlatformLiveSession::SendJoinApproved(u32 entry, i32 second) {
   w.U8(JoinApprovedMsg::kHeadIndex, e.headIndex);
   w.U8(JoinApprovedMsg::kAchievement, e.achievementFlag);
   w.Utf16(JoinApprovedMsg::kName, kNameBytes, e.name);
-  LogDebug("Host copied %s from playerInfos to joinapproved %s\n", Narrow(e.name).c_str(), Narrow(e.name).c_str());
+  m_Log.Debug("Host copied %s from playerInfos to joinapproved %s\n", Narrow(e.name).c_str(), Narrow(e.name).c_str());
   w.U32(JoinApprovedMsg::kPlayerIndex, entry);
   u8 guestKind = e.guest ? 2 : 0;
   if (second >= 0 && second < i32(kSessionEntries)) {
@@ -387,8 +388,8 @@ void PlatformLiveSession::SendJoinApproved(u32 entry, i32 second) {
   w.U64(JoinApprovedMsg::kHostUserId, hostUser);
   if (!e.ticketHandle && m_Net) {
     e.ticketHandle = m_Net->GetAuthSessionTicket(e.ticket, kMaxTicketBytes, &e.ticketLength);
-    LogDebug("Created authentication token to send to client: len %d with checkSum %d for user %llx\n",
-             i32(e.ticketLength), CheckSum(e.ticket, e.ticketLength), static_cast<unsigned long long>(e.userId));
+    m_Log.Debug("Created authentication token to send to client: len %d with checkSum %d for user %llx\n",
+                i32(e.ticketLength), CheckSum(e.ticket, e.ticketLength), static_cast<unsigned long long>(e.userId));
   }
   w.U32(JoinApprovedMsg::kTicketLength, e.ticketLength);
   w.Bytes(JoinApprovedMsg::kTicket, e.ticket, e.ticketLength);
@@ -447,7 +448,7 @@ void PlatformLiveSession::AddPlayerFromJoinApproved(const u8* m, bool second) {
   e.timeout = kNewEntryTimeout;
   if (e.localIndex >= 0 && e.localIndex < i32(kLocalSlots)) m_LocalJoinState[e.localIndex] = kJoinJoined;
   if (!second && m_Voice) m_Voice->StartRecording(e.team);
-  LogDebug("Adding %s from AddPlayerFromJoinApproved() into slot %d\n", Narrow(e.name).c_str(), i32(index));
+  m_Log.Debug("Adding %s from AddPlayerFromJoinApproved() into slot %d\n", Narrow(e.name).c_str(), i32(index));
 }
 
 void PlatformLiveSession::FailJoinFromApproval(const u8* m) {
@@ -465,7 +466,7 @@ void PlatformLiveSession::OnJoinApproved(const u8* m) {
   PacketReader r(m, JoinApprovedMsg::kSize + 2);
   char16_t name[kNameUnits];
   r.Utf16(JoinApprovedMsg::kName, kNameBytes, name, kNameUnits);
-  LogDebug("Received a Join approved for %s\n", Narrow(name).c_str());
+  m_Log.Debug("Received a Join approved for %s\n", Narrow(name).c_str());
   const u32 guestKind = r.U8(JoinApprovedMsg::kGuestKind);
   const u32 playerIndex = u32(r.I32(JoinApprovedMsg::kPlayerIndex));
   const i32 secondIndex = r.I32(JoinApprovedMsg::kSecondPlayerIndex);
@@ -476,20 +477,20 @@ void PlatformLiveSession::OnJoinApproved(const u8* m) {
   }
   m_PingCount = r.U8(JoinApprovedMsg::kPeerCount);
   m_ConsoleId = r.U8(JoinApprovedMsg::kConsoleId);
-  LogDebug("Processing JoinApprovedMessage with %d clients to ping\n", i32(m_PingCount));
+  m_Log.Debug("Processing JoinApprovedMessage with %d clients to ping\n", i32(m_PingCount));
   const u8 local = r.U8(JoinApprovedMsg::kLocalIndex), secondLocal = r.U8(JoinApprovedMsg::kSecondLocalIndex);
   if (m_PingCount > 0 &&
       (m_LocalJoinState[local] != kJoinRequestSent || (guestKind == 1 && m_LocalJoinState[secondLocal] != kJoinRequestSent))) {
-    LogDebug("Already joined, skipping join process\n");
+    m_Log.Debug("Already joined, skipping join process\n");
     return;
   }
   const u32 ticketLength = r.U32(JoinApprovedMsg::kTicketLength);
   const u8* ticket = m + JoinApprovedMsg::kTicket;
-  LogDebug("Client received authenication token from host: len %d with checksum %u for user %llx\n",
-           i32(ticketLength), CheckSum(ticket, ticketLength), static_cast<unsigned long long>(m_HostUserId));
+  m_Log.Debug("Client received authenication token from host: len %d with checksum %u for user %llx\n",
+              i32(ticketLength), CheckSum(ticket, ticketLength), static_cast<unsigned long long>(m_HostUserId));
   const u32 auth = m_Net ? m_Net->BeginAuthSession(ticket, ticketLength, m_HostUserId) : PlatformPeerNet::kAuthInvalidTicket;
   if (auth != PlatformPeerNet::kAuthOk) {
-    LogDebug("Failed to kick off Authorization session with return value %d\n", i32(auth));
+    m_Log.Debug("Failed to kick off Authorization session with return value %d\n", i32(auth));
     if (auth != PlatformPeerNet::kAuthDuplicateRequest) {
       FailJoinFromApproval(m);
       return;
@@ -545,7 +546,7 @@ void PlatformLiveSession::PingPeers(Task* t) {
   const i32 a = localOf(i32(player)), b = localOf(second);
   if (a < 0 || a >= i32(kLocalSlots) || m_LocalJoinState[a] != kJoinApprovedMustPing ||
       (second >= 0 && (b < 0 || b >= i32(kLocalSlots) || m_LocalJoinState[b] != kJoinApprovedMustPing))) {
-    LogDebug("Join status changed during ping.  Is this an Error?\n");
+    m_Log.Debug("Join status changed during ping.  Is this an Error?\n");
     return;
   }
   m_LocalJoinState[a] = kJoinPinging;
@@ -557,7 +558,7 @@ void PlatformLiveSession::PingPeers(Task* t) {
   w.U8(PingMsg::kConsoleId, m_ConsoleId);
   const u32 bytes = FinishSessionMessage(m, sizeof m);
   for (u32 k = 0; k < m_PingCount && k < 4; ++k) {
-    LogDebug("Need to ping this client\n");
+    m_Log.Debug("Need to ping this client\n");
     if (bytes) SendPacket(m, bytes, m_PingPeer[k]);
   }
   QueueTask(kTaskWaitPingReplies, player, u64(i64(second)), true);
@@ -579,7 +580,7 @@ void PlatformLiveSession::WaitPingReplies(Task* t) {
       m_SessionState = kSessionIdle;
       return;
     }
-    LogDebug("resending ping to this client\n");
+    m_Log.Debug("resending ping to this client\n");
     u8 m[PingMsg::kSize + 2] = {};
     PacketWriter w(m, sizeof m);
     w.U8(kMsgIdField, kMsgPing);
@@ -590,7 +591,7 @@ void PlatformLiveSession::WaitPingReplies(Task* t) {
     return;
   }
   m_Tasks->PopFront();
-  LogDebug("Sending JoinConfirm\n");
+  m_Log.Debug("Sending JoinConfirm\n");
   SendJoinConfirm(kMsgJoinConfirm, player, second >= 0 ? 1 : 0, second >= 0 ? u32(second) : 0xFF);
   for (i32 entry : {i32(player), second}) {
     if (entry < 0 || entry >= i32(kSessionEntries)) continue;
@@ -615,25 +616,27 @@ void PlatformLiveSession::OnPingReply(u64 sender) {
 }
 
 void PlatformLiveSession::ProcessJoinConfirmMessage(const u8* m, u64) {
-  LogDebug("Got a JoinConfirmMessage\n");
+  m_Log.Debug("Got a JoinConfirmMessage\n");
   const u32 console = m[JoinConfirmMsg::kConsoleId];
   const u32 player = m[JoinConfirmMsg::kPlayerIndex];
   const u32 guestType = m[JoinConfirmMsg::kGuestType];
   const u32 guest = m[JoinConfirmMsg::kGuestIndex];
   PlayerInfoRecord& e = m_PlayerInfos[player];
   if (e.consoleId != console || (guestType == 1 && (guest >= kSessionEntries || m_PlayerInfos[guest].consoleId != console))) {
-    LogDebug("Received a JoinConfirm with consoleId's that didn't match! JoinConfirm->consoleId %d playerInfo.consoleId %d\n",
-             i32(console), i32(e.consoleId));
+    m_Log.Debug(
+        "Received a JoinConfirm with consoleId's that didn't match! JoinConfirm->consoleId %d playerInfo.consoleId "
+        "%d\n",
+        i32(console), i32(e.consoleId));
     return;
   }
   if (e.state == kEntryJoining) {
-    LogDebug("ProcessJoinConfirmMessage setting player %d to kPlayerInSession\n", i32(player));
+    m_Log.Debug("ProcessJoinConfirmMessage setting player %d to kPlayerInSession\n", i32(player));
     e.state = kPlayerInSession;
     e.timeout = kNewEntryTimeout;
     if (m_Voice) m_Voice->AddRemoteTalker(e.userId, e.team, e.name);
   }
   if (guestType == 1 && m_PlayerInfos[guest].state == kEntryJoining) {
-    LogDebug("ProcessJoinConfirmMessage setting player %d to kPlayerInSession\n", i32(guest));
+    m_Log.Debug("ProcessJoinConfirmMessage setting player %d to kPlayerInSession\n", i32(guest));
     m_PlayerInfos[guest].state = kPlayerInSession;
     m_PlayerInfos[guest].timeout = kNewEntryTimeout;
   }
@@ -659,7 +662,7 @@ void PlatformLiveSession::OnJoinFail(const u8* m, u64) {
   const u32 guest = m[JoinConfirmMsg::kGuestIndex];
   if (m_PlayerInfos[player].consoleId != console ||
       (withSecond && (guest >= kSessionEntries || m_PlayerInfos[guest].consoleId != console))) {
-    LogDebug("Received a JoinFail with consoleId's that didn't match!\n");
+    m_Log.Debug("Received a JoinFail with consoleId's that didn't match!\n");
     return;
   }
   if (m_PlayerInfos[player].state == kEntryJoining) m_PlayerInfos[player] = PlayerInfoRecord{};
@@ -727,12 +730,12 @@ u32 PlatformLiveSession::AddLocalPlayer(u32 slot, u32 headFamily, u32 headIndex,
 
 void PlatformLiveSession::OnValidateAuthTicketResponse(u64 userId, u32 response) {
   if (response == PlatformPeerNet::kAuthResponseOk) {
-    LogDebug("OnValidateAuthTicketResponse says it's okay to let 0x%llx in the game\n",
-             static_cast<unsigned long long>(userId));
+    m_Log.Debug("OnValidateAuthTicketResponse says it's okay to let 0x%llx in the game\n",
+                static_cast<unsigned long long>(userId));
     return;
   }
-  LogDebug("OnValidateAuthTicketResponse says it's NOT okay to let 0x%llx in the game with response %d\n",
-           static_cast<unsigned long long>(userId), i32(response));
+  m_Log.Debug("OnValidateAuthTicketResponse says it's NOT okay to let 0x%llx in the game with response %d\n",
+              static_cast<unsigned long long>(userId), i32(response));
   for (u32 i = 0; i < kSessionEntries; ++i) {
     const PlayerInfoRecord& e = m_PlayerInfos[i];
     if ((e.state == kEntryJoining || e.state == kPlayerInSession) && e.userId == userId) DropPlayer(i, 4);

@@ -21,7 +21,7 @@ u32 EndReasonForDrop(u32 reason) {
 
 void PlatformLiveSession::SendPlayerInfo(u32 to, u32 about) {
   if (to >= kSessionEntries || about >= kSessionEntries) return;
-  LogDebug("Sending PlayerInfo %d\n", i32(about));
+  m_Log.Debug("Sending PlayerInfo %d\n", i32(about));
   const PlayerInfoRecord& e = m_PlayerInfos[about];
   u8 m[PlayerInfoMsg::kSize + 2] = {};
   PacketWriter w(m, sizeof m);
@@ -38,7 +38,7 @@ void PlatformLiveSession::SendPlayerInfo(u32 to, u32 about) {
 }
 
 void PlatformLiveSession::ProcessPlayerInfoMessage(u8* m, u64 sender) {
-  LogDebug("Got a ProcessPlayerInfoMessage\n");
+  m_Log.Debug("Got a ProcessPlayerInfoMessage\n");
   PacketReader r(m, PlayerInfoMsg::kSize + 2);
   const u64 user = r.U64(PlayerInfoMsg::kUserId);
   const u32 local = r.U8(PlayerInfoMsg::kLocalIndex);
@@ -63,14 +63,14 @@ void PlatformLiveSession::ProcessPlayerInfoMessage(u8* m, u64 sender) {
   const u32 index = r.U8(PlayerInfoMsg::kPlayerIndex);
   PlayerInfoRecord& e = m_PlayerInfos[index];
   if (e.state == kEntryDropping) {
-    LogDebug("    ProcessPlayerInfoMessage for a player that is dropping or has errors!\n");
+    m_Log.Debug("    ProcessPlayerInfoMessage for a player that is dropping or has errors!\n");
   } else if (e.state == kPlayerInSession) {
     if (e.userId != user || e.localIndex != i32(local))
-      LogDebug("    ProcessPlayerInfoMessage for a player that has been replaced?\n");
+      m_Log.Debug("    ProcessPlayerInfoMessage for a player that has been replaced?\n");
     else
-      LogDebug("    Adding player who was already in session. playerInfoID = %d\n", i32(index));
+      m_Log.Debug("    Adding player who was already in session. playerInfoID = %d\n", i32(index));
   }
-  LogDebug("    Client: Adding player in playerInfoId %d\n", i32(index));
+  m_Log.Debug("    Client: Adding player in playerInfoId %d\n", i32(index));
   m_ConfirmPending = false;  // the host has this machine's confirmation
   const u8 flags = r.U8(PlayerInfoMsg::kFlags), head = r.U8(PlayerInfoMsg::kHead);
   e.state = kPlayerInSession;
@@ -104,13 +104,13 @@ void PlatformLiveSession::SendDropPlayer(u32 entry, u32 reason) {
   w.U8(DropPlayerMsg::kReason, u8(reason));
   const u32 bytes = FinishSessionMessage(m, sizeof m);
   if (!m_ImDaHost) {
-    LogDebug("Client sending DropPlayer %d\n", i32(entry));
+    m_Log.Debug("Client sending DropPlayer %d\n", i32(entry));
     if (bytes) SendPacket(m, bytes, m_HostUserId);
   } else {
     for (u32 i = 0; i < kSessionEntries; ++i) {
       const PlayerInfoRecord& to = m_PlayerInfos[i];
       if (to.state != kPlayerInSession || to.consoleId == m_ConsoleId || to.guest) continue;
-      LogDebug("Host sending DropPlayer %d\n", i32(i));
+      m_Log.Debug("Host sending DropPlayer %d\n", i32(i));
       if (bytes) SendPacket(m, bytes, to.userId);
     }
   }
@@ -129,13 +129,13 @@ void PlatformLiveSession::DropPlayer(u32 entry, u32 reason) {
         DropPlayer(i, reason);
     }
   }
-  LogDebug("DropPlayer called: m_PlayerInfos[%d].state = %d\n", i32(entry), i32(e.state));
+  m_Log.Debug("DropPlayer called: m_PlayerInfos[%d].state = %d\n", i32(entry), i32(e.state));
   if (e.state == kEntryDropping) return;
   if (m_ImDaHost && (m_SessionState == kSessionLobby || m_SessionState == kSessionRunning)) {
-    LogDebug("Host echoing out drop player message to all clients\n");
+    m_Log.Debug("Host echoing out drop player message to all clients\n");
     SendDropPlayer(entry, reason);
   }
-  LogDebug("DropPlayer on player %d called with reason = %d\n", i32(entry), i32(reason));
+  m_Log.Debug("DropPlayer on player %d called with reason = %d\n", i32(entry), i32(reason));
   const bool local = e.consoleId == m_ConsoleId;
   if (local && reason == 2 && e.localIndex >= 0 && e.localIndex < i32(kLocalSlots)) m_ConsoleDropped[e.localIndex] = 1;
   if (e.state == kEntryFree) {
@@ -145,10 +145,10 @@ void PlatformLiveSession::DropPlayer(u32 entry, u32 reason) {
   e.state = kEntryDropping;
   e.droppingCount = 0;
   if (!local) {
-    LogDebug("Queuing LEAVE_LIVE_SESSION_REMOTE id = %d\n", i32(entry));
+    m_Log.Debug("Queuing LEAVE_LIVE_SESSION_REMOTE id = %d\n", i32(entry));
     QueueTask(kTaskLeaveRemote, entry, reason, false);
   } else {
-    LogDebug("Queuing LEAVE_LIVE_SESSION_LOCAL id = %d\n", i32(entry));
+    m_Log.Debug("Queuing LEAVE_LIVE_SESSION_LOCAL id = %d\n", i32(entry));
     QueueTask(kTaskLeaveLocal, entry, reason, false);
   }
 }
@@ -156,12 +156,12 @@ void PlatformLiveSession::DropPlayer(u32 entry, u32 reason) {
 void PlatformLiveSession::ProcessDropPlayerMessage(const u8* m) {
   PacketReader r(m, DropPlayerMsg::kSize + 2);
   const u32 reason = r.U8(DropPlayerMsg::kReason);
-  LogDebug("Got a MsgDropPlayer  reason %d\n", i32(reason));
+  m_Log.Debug("Got a MsgDropPlayer  reason %d\n", i32(reason));
   const u32 index = r.U8(DropPlayerMsg::kPlayerIndex);
   const PlayerInfoRecord& e = m_PlayerInfos[index];
   if (e.state != kEntryFree && e.consoleId == r.U8(DropPlayerMsg::kConsoleId) &&
       e.userId == r.U64(DropPlayerMsg::kUserId) && e.localIndex == i32(r.U8(DropPlayerMsg::kLocalIndex))) {
-    LogDebug("ProcessDropPlayerMessage successfully found playerInfo[%d] to drop\n", i32(index));
+    m_Log.Debug("ProcessDropPlayerMessage successfully found playerInfo[%d] to drop\n", i32(index));
     DropPlayer(index, reason);
   }
 }
@@ -176,7 +176,7 @@ void PlatformLiveSession::DropConsole(u32 entry) {
 }
 
 void PlatformLiveSession::LeaveLiveSession(u32 localIndex) {
-  LogDebug("LeaveLiveSession called\n");
+  m_Log.Debug("LeaveLiveSession called\n");
   bool hostFirst = false, first = false;
   const char16_t* firstName = nullptr;
   for (u32 i = 0; i < kSessionEntries; ++i) {
@@ -225,9 +225,9 @@ void PlatformLiveSession::SendEndSession(u32 reason) {
 }
 
 void PlatformLiveSession::EndLiveSession(u32 reason) {
-  LogDebug("EndLiveSession() called reason %d\n", i32(reason));
+  m_Log.Debug("EndLiveSession() called reason %d\n", i32(reason));
   if (m_SessionState >= kSessionEnding) {
-    LogDebug("EndLiveSession() but the session is already ending m_SessionState = %d\n", i32(m_SessionState));
+    m_Log.Debug("EndLiveSession() but the session is already ending m_SessionState = %d\n", i32(m_SessionState));
     return;
   }
   if (m_ImDaHost && m_SessionState == kSessionRunning) SendEndSession(reason);
@@ -239,11 +239,11 @@ void PlatformLiveSession::EndLiveSession(u32 reason) {
     if (e.consoleId == m_ConsoleId) {
       SendDropPlayer(i, reason);
       QueueTask(kTaskLeaveLocal, i, reason, false);
-      LogDebug("EndLiveSession queuing LEAVE_LIVE_SESSION_LOCAL id = %d\n", i32(i));
+      m_Log.Debug("EndLiveSession queuing LEAVE_LIVE_SESSION_LOCAL id = %d\n", i32(i));
     } else {
       if (m_ImDaHost) SendDropPlayer(i, reason);
       QueueTask(kTaskLeaveRemote, i, reason, false);
-      LogDebug("EndLiveSession queuing LEAVE_LIVE_SESSION_REMOTE id = %d\n", i32(i));
+      m_Log.Debug("EndLiveSession queuing LEAVE_LIVE_SESSION_REMOTE id = %d\n", i32(i));
     }
     e.state = kEntryDropping;
   }
@@ -297,7 +297,7 @@ void PlatformLiveSession::UpdateTimeouts() {
       // Guests and this machine's players leave with their machine; they never time out.
       if (e.state != kPlayerInSession || e.consoleId == m_ConsoleId || e.guest) continue;
       if (e.timeout == 0) {
-        LogDebug("Player %d timed out... DROPPING!!!\n", i32(i));
+        m_Log.Debug("Player %d timed out... DROPPING!!!\n", i32(i));
         DropPlayer(i, 3);
       } else {
         --e.timeout;
@@ -315,7 +315,7 @@ void PlatformLiveSession::UpdateTimeouts() {
     if (++m_ConfirmWait > kConfirmResendInterval) {
       m_ConfirmWait = 0;
       if (m_ConfirmResends++ < kMaxConfirmResends) {
-        LogDebug("Sending JoinConfirm again\n");
+        m_Log.Debug("Sending JoinConfirm again\n");
         SendJoinConfirm(kMsgJoinConfirm, m_ConfirmPlayer, m_ConfirmGuestType, m_ConfirmGuestIndex);
       } else {
         m_ConfirmPending = false;
@@ -336,10 +336,10 @@ void PlatformLiveSession::LeaveLiveSessionLocal(u32 entry, u32) {
   PlayerInfoRecord& e = m_PlayerInfos[entry];
   if (!e.guest) {
     if (m_Net) m_Net->LeaveLobby(m_LobbyId);
-    LogDebug("Local player leaving the lobby\n");
+    m_Log.Debug("Local player leaving the lobby\n");
   }
   if (e.localIndex >= 0 && e.localIndex < i32(kLocalSlots)) m_LocalJoinState[e.localIndex] = kJoinNone;
-  LogDebug("LeaveLiveSessionLocal_internal called on player %d)\n", i32(entry));
+  m_Log.Debug("LeaveLiveSessionLocal_internal called on player %d)\n", i32(entry));
   if (m_Voice) m_Voice->StopRecording();
   e = PlayerInfoRecord{};
 }
@@ -350,21 +350,25 @@ void PlatformLiveSession::LeaveLiveSessionRemote(u32 entry, u32 reason) {
   if (e.consoleId != m_ConsoleId) {
     if (!m_ImDaHost) {
       if (e.isHostPlayer) {
-        LogDebug("Client calling EndAuthSession on host %d\n", i32(entry));
+        m_Log.Debug("Client calling EndAuthSession on host %d\n", i32(entry));
         if (m_Net) m_Net->EndAuthSession(e.userId);
         m_HostLeft = true;
       }
     } else {
-      LogDebug("Host calling EndAuthSession on client %d\n", i32(entry));
+      m_Log.Debug("Host calling EndAuthSession on client %d\n", i32(entry));
       if (m_Net) {
         m_Net->EndAuthSession(e.userId);
         m_Net->CancelAuthTicket(e.ticketHandle);
       }
       e.ticketHandle = 0;
     }
+    // The machine's talker goes with its first player, so that its voice slot is free for the
+    // next machine to join: a long session sees more machines come and go than there are slots.
+    if (m_Voice && !e.guest && e.userId != 0) m_Voice->DropRemoteUser(e.userId);
   }
   e = PlayerInfoRecord{};
-  LogDebug("LeaveLiveSessionRemote_internal m_SessionState = %d m_ImDaHost %d\n", i32(m_SessionState), i32(m_ImDaHost));
+  m_Log.Debug("LeaveLiveSessionRemote_internal m_SessionState = %d m_ImDaHost %d\n", i32(m_SessionState),
+              i32(m_ImDaHost));
   if (m_SessionState >= kSessionEnding) return;
   if (m_ImDaHost) UpdateOpenSlots();
   else if (m_HostLeft) EndLiveSession(EndReasonForDrop(reason));

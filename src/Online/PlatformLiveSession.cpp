@@ -192,7 +192,7 @@ void PlatformLiveSession::UpdateOpenSlots() {
   const u32 open = CountOpenSlots();
   std::snprintf(text, sizeof text, "%d", i32(open));
   if (m_Net) m_Net->SetLobbyData(m_LobbyId, "OpenSlots1Team", text);
-  LogDebug("Host updated OpenSlots1Team to %d\n", i32(open));
+  m_Log.Debug("Host updated OpenSlots1Team to %d\n", i32(open));
 }
 
 void PlatformLiveSession::OnLobbyCreated(u32 result, u64 lobbyId) {
@@ -244,7 +244,7 @@ void PlatformLiveSession::OnLobbyEnter(u64 lobbyId, u32 response) {
   if (response == PlatformPeerNet::kEnterSuccess) {
     m_LobbyId = lobbyId;
     m_HostUserId = m_Net ? m_Net->GetLobbyOwner(lobbyId) : 0;
-    LogDebug("Entered lobby successfully!  Lobby has %d members\n", m_Net ? m_Net->GetNumLobbyMembers(lobbyId) : 0);
+    m_Log.Debug("Entered lobby successfully!  Lobby has %d members\n", m_Net ? m_Net->GetNumLobbyMembers(lobbyId) : 0);
     if (m_ImDaHost) {
       bool recording = false;
       for (const PlayerInfoRecord& e : m_PlayerInfos) {
@@ -272,13 +272,13 @@ void PlatformLiveSession::OnLobbyEnter(u64 lobbyId, u32 response) {
 }
 
 void PlatformLiveSession::OnLobbyDataUpdate(u64 lobbyId, bool) {
-  LogDebug("OnLobbyDataUpdate got called. we now have %d members in the lobby\n",
-           m_Net ? m_Net->GetNumLobbyMembers(lobbyId) : 0);
+  m_Log.Debug("OnLobbyDataUpdate got called. we now have %d members in the lobby\n",
+              m_Net ? m_Net->GetNumLobbyMembers(lobbyId) : 0);
 }
 
 void PlatformLiveSession::OnLobbyChatUpdate(u64 lobbyId) {
   const i32 members = m_Net ? m_Net->GetNumLobbyMembers(lobbyId) : 0;
-  LogDebug("OnLobbyChatUpdate got called. we now have %d members in the lobby\n", members);
+  m_Log.Debug("OnLobbyChatUpdate got called. we now have %d members in the lobby\n", members);
   if (lobbyId != m_LobbyId) return;
   for (i32 i = 0; i < 4; ++i) m_LobbyMember[i] = i < members && m_Net ? m_Net->GetLobbyMemberByIndex(lobbyId, i) : 0;
 }
@@ -286,12 +286,13 @@ void PlatformLiveSession::OnLobbyChatUpdate(u64 lobbyId) {
 void PlatformLiveSession::OnP2PSessionRequest(u64 userId) {
   for (u64 member : m_LobbyMember) {
     if (member != 0 && member == userId) {
-      LogDebug("OnP2PSessionRequest accepts network traffic from user %llu\n", static_cast<unsigned long long>(userId));
+      m_Log.Debug("OnP2PSessionRequest accepts network traffic from user %llu\n",
+                  static_cast<unsigned long long>(userId));
       if (m_Net) m_Net->AcceptP2PSessionWithUser(userId);
       return;
     }
   }
-  LogDebug("Got a network request but didn't id the user\n");
+  m_Log.Debug("Got a network request but didn't id the user\n");
 }
 
 // ---- receiving ----
@@ -469,8 +470,8 @@ void PlatformLiveSession::OnP2PSessionConnectFail(u64 userId) {
       continue;
     // A client speaks for the host alone; the host is authoritative for every other machine.
     if (!m_ImDaHost && !e.isHostPlayer) continue;
-    LogDebug("The connection to user %016llx was lost: dropping PlayerInfo[%d]\n", static_cast<unsigned long long>(userId),
-             i32(i));
+    m_Log.Debug("The connection to user %016llx was lost: dropping PlayerInfo[%d]\n",
+                static_cast<unsigned long long>(userId), i32(i));
     DropPlayer(i, 1);
   }
 }

@@ -2,11 +2,14 @@
 // find it with the search and join through the handshake; ready states, team changes and colours
 // travel; players leave, vanished programs are dropped by the time-outs, every end reason reaches
 // the clients; a host's message forged by a client is dropped; a game packet before the start
-// starts nothing but a client whose start was lost; and with a fifth of the datagrams lost and the
-// rest 200 ms late the joins still complete and every instance sees the same lobby.
+// starts nothing but a client whose start was lost; with a fifth of the datagrams lost and the
+// rest 200 ms late the joins still complete and every instance sees the same lobby; and twenty
+// machines joining and leaving in turn each get a voice talker slot.
 #include <gtest/gtest.h>
 
+#include "Core/Platform/PlatformAudio.h"
 #include "Core/Platform/Services/PlatformSearch.h"
+#include "Core/Platform/Services/PlatformVoice.h"
 #include "LiveSessionTestSupport.h"
 #include "Core/PacketReader.h"
 #include "TestEnv.h"
@@ -382,6 +385,74 @@ TEST_F(OnlineInstancesLobbyTest, TheHostsFirstGamePacketStartsAClientWhoseStartW
   // A host never starts on a packet.
   host->session->DispatchPacket(packet.data(), u32(packet.size()), guest->UserId());
   EXPECT_EQ(host->session->GetSessionState(), S::kSessionLobby);
+}
+
+}  // namespace
+
+namespace {
+
+// The host with a sound output, so that its session has voice chat; the other machines have none
+// (they are made before the output: the talker table is the program's, and a voice service made for
+// another instance would clear it).
+class OnlineInstancesVoiceTest : public LiveSessionTest {
+ protected:
+  void SetUp() override {
+    LiveSessionTest::SetUp();
+    m_PreviousAudio = GetAudioOutputOptions();
+  }
+  void TearDown() override {
+    LiveSessionTest::TearDown();  // the sessions and their voice go before the output
+    m_Audio.reset();
+    SetAudioOutputOptions(m_PreviousAudio);
+  }
+  void StartAudio() {
+    SetAudioOutputOptions({true, 44100});
+    m_Audio = std::make_unique<PlatformAudio>();
+  }
+  // The host's talker slot of a user, -1 when it has none.
+  static i32 TalkerSlot(u64 userId) {
+    for (u32 i = 0; i < kVoiceTalkerCount; ++i)
+      if (g_VoiceTalkerSlots[i].inUse && g_VoiceTalkerSlots[i].userId == userId) return i32(i);
+    return -1;
+  }
+
+  AudioOutputOptions m_PreviousAudio;
+  std::unique_ptr<PlatformAudio> m_Audio;
+};
+
+// Twenty machines join the host's lobby one after another, each leaving before the next comes (more
+// than there are talker slots): the slot of one that left is free again, so every newcomer is a
+// talker, and at the end no slot is held by anybody who left.
+TEST_F(OnlineInstancesVoiceTest, TwentyJoinsAndLeavesInOneSessionLeaveEveryNewcomerAVoiceSlot) {
+  constexpr u32 kJoiners = 20;
+  std::vector<SessionInstance*> joiners;
+  for (u32 k = 0; k < kJoiners; ++k) {
+    m_Config.portBase = TestPortBase();  // a range of its own: more endpoints than one range has ports
+    joiners.push_back(Add(0x2000 + k, u"Joiner"));
+    ASSERT_EQ(joiners.back()->session->GetVoice(), nullptr);
+  }
+  StartAudio();
+  ASSERT_TRUE(m_Audio->IsInitialised());
+  m_Config.portBase = TestPortBase();
+  SessionInstance* host = Add(0x1000, u"Host");
+  ASSERT_NE(host->session->GetVoice(), nullptr) << "the host has voice chat";
+  Host(host, ArenaSetup(3));
+  const u64 lobby = host->session->GetLobbyId();
+  LogCapture log;
+  for (u32 k = 0; k < kJoiners; ++k) {
+    SCOPED_TRACE(k);
+    SessionInstance* joiner = joiners[k];
+    ASSERT_TRUE(Join(joiner, lobby, ArenaSetup(3)));
+    ASSERT_TRUE(Until([&] { return InSession(host) == 2 && TalkerSlot(joiner->UserId()) >= 0; }))
+        << "the newcomer is a talker";
+    joiner->session->LeaveLiveSession(0);
+    joiner->session->EndLiveSession(0);
+    ASSERT_TRUE(Until([&] { return InSession(host) == 1 && joiner->session->GetSessionState() == S::kSessionIdle; }));
+    EXPECT_EQ(TalkerSlot(joiner->UserId()), -1) << "its slot is free again";
+    joiner->Vanish();  // done with: its endpoint stops
+  }
+  EXPECT_FALSE(log.Contains("no more talker slots available"));
+  for (const VoiceTalkerSlot& slot : g_VoiceTalkerSlots) EXPECT_EQ(slot.inUse, 0);
 }
 
 }  // namespace

@@ -245,6 +245,7 @@ void LiveSessionNode::SetSessionSettings(const LiveSessionSettings& s) {
   m_GameSetup->m_GameStyle = s.gameStyle;
   m_GameSetup->m_PlayerMatch = 1;
   m_GameSetup->m_MaxPlayers = s.maxPlayers;
+  m_GameSetup->m_NumTeams = s.numTeams;
   m_GameSetup->m_HubIndex = s.hubIndex;
   m_GameSetup->m_PublishedFileId = s.workshopItemId;
   m_GameSetup->m_IsStory = s.isStory ? 1 : 0;

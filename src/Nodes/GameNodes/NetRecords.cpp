@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Core/Log.h"
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 
 bool ReadNetMsgHeader(const u8* data, u32 size, NetMsgHeader* out) {
   if (!data || size < sizeof(NetMsgHeader)) return false;
@@ -13,9 +13,9 @@ bool ReadNetMsgHeader(const u8* data, u32 size, NetMsgHeader* out) {
   return true;
 }
 
-bool AcceptSequence(u32* last, u8 cur) {
+bool AcceptSequence(u32* last, u8 cur, NetLogLimiter& log) {
   if (!IsNewerSequence(*last, cur)) {
-    LogDebug("Out of order network message!  last = %d cur = %d\n", int(*last), int(cur));
+    log.Debug("Out of order network message!  last = %d cur = %d\n", int(*last), int(cur));
     return false;
   }
   *last = cur;

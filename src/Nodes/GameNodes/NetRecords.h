@@ -5,6 +5,8 @@
 
 #include "Core/Types.h"
 
+class NetLogLimiter;
+
 static_assert(std::endian::native == std::endian::little, "records are kept in their wire order");
 
 // 4 bytes on the wire, little-endian: a 16-bit word of length (bits 0-11, header included) and kind
@@ -52,5 +54,6 @@ constexpr u8 NetObjectPeer(u32 id) { return u8(id & 0xFFu); }
 constexpr bool IsNewerSequence(u32 last, u8 cur) { return cur > last || (last >= 246 && cur <= 9); }
 
 // Applies the rule to a record's sequence byte: a newer one is stored as the last and true is
-// returned; an old one is logged ("Out of order network message!") and changes nothing.
-bool AcceptSequence(u32* last, u8 cur);
+// returned; an old one is logged ("Out of order network message!", through the counting log the
+// caller names: another machine sends these) and changes nothing.
+bool AcceptSequence(u32* last, u8 cur, NetLogLimiter& log);

@@ -100,7 +100,15 @@ LiveLobbyMenuNode::LiveLobbyMenuNode(PlatformRenderer* renderContext, LiveSessio
     m_LobbyPiece = g_AssetFactory->CreateMenuMultiplayerLobbyPiece();
     m_Foreground = g_AssetFactory->CreateMenuMultiplayerLobbyFGPiece();
   }
-  if (m_LobbyPiece && m_Setup) m_LobbyPiece->SetSlots(PanelLayout(*m_Setup));
+  ApplyPanelLayout();
+}
+
+void LiveLobbyMenuNode::ApplyPanelLayout() {
+  if (!m_LobbyPiece || !m_Setup) return;
+  const u32 layout = PanelLayout(*m_Setup);
+  if (layout == m_PanelLayout) return;
+  m_LobbyPiece->SetSlots(layout);
+  m_PanelLayout = layout;
 }
 
 LiveLobbyMenuNode::~LiveLobbyMenuNode() {
@@ -219,6 +227,9 @@ int LiveLobbyMenuNode::Update(f32 dt) {
   if (m_ButtonsPiece) m_ButtonsPiece->Update(dt);
   if (m_SearchingPiece) m_SearchingPiece->Update(dt);
   m_Age += dt;
+  // A joiner's set-up takes the host's game (a story or not, its players per team) from the host's
+  // approval, which may come after the lobby was entered and the waiting check had set a layout.
+  ApplyPanelLayout();
   for (Row& row : m_Rows)
     if (row.player) row.player->Update(dt);
   if (m_InputDelay > 0) --m_InputDelay;
@@ -395,7 +406,7 @@ void LiveLobbyMenuNode::UpdateWaiting() {
     if (m_Setup) {
       m_Setup->m_MaxPlayers = u32(m_Session->GetMaxPlayers());
       m_Setup->m_NumTeams = u32(m_Session->GetNumTeams());
-      if (m_LobbyPiece) m_LobbyPiece->SetSlots(PanelLayout(*m_Setup));
+      ApplyPanelLayout();
     }
     if (m_Session->IsSessionRunning()) {
       m_State = kStateClientStarting;

@@ -97,6 +97,9 @@ class LiveLobbyMenuNode : public BaseMenuNode {
 
   // The panel layout of the lobby piece: 0 for a story, 1 for one player per team, else 2.
   static u32 PanelLayout(const GameSetup& setup);
+  // The layout the lobby piece shows (~0 before it has one), and the piece.
+  u32 GetPanelLayout() const { return m_PanelLayout; }
+  const MenuMultiplayerLobbyPiece* GetLobbyPiece() const { return m_LobbyPiece; }
   // The row the cursor moves to from a row (row order on screen 1, 0, 2, 3), or the row itself when
   // no filled row lies that way.
   i32 CursorRowLeft(i32 fromRow) const;
@@ -123,6 +126,8 @@ class LiveLobbyMenuNode : public BaseMenuNode {
   bool HandleInvitation();
   bool HandleEndingAndFailures();
   void UpdateWaiting();
+  // Gives the lobby piece the layout of the set-up when it shows another one.
+  void ApplyPanelLayout();
   void UpdateLobby();
   void UpdateLobbySlots();
   void UpdateHelp();
@@ -144,6 +149,7 @@ class LiveLobbyMenuNode : public BaseMenuNode {
   LiveSessionNode* m_Session;
   MenuMultiplayerLobbyFGPiece* m_Foreground = nullptr;
   MenuMultiplayerLobbyPiece* m_LobbyPiece = nullptr;
+  u32 m_PanelLayout = ~0u;
   MenuConfirmPiece* m_ConfirmPiece = nullptr;
   MenuSearchingPiece* m_SearchingPiece = nullptr;
   MenuButtonsPiece* m_ButtonsPiece = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "TestEnv.h"
 #include "WorldTestUtil.h"
 
@@ -78,7 +79,8 @@ TEST(NetRecords, SequenceRuleAcrossTheWrap) {
     EXPECT_EQ(IsNewerSequence(c.last, c.cur), c.accepted) << "last " << c.last << " cur " << int(c.cur);
     u32 last = c.last;
     LogCapture log;
-    EXPECT_EQ(AcceptSequence(&last, c.cur), c.accepted);
+    NetLogLimiter limiter;  // a fresh one writes its first line of each kind
+    EXPECT_EQ(AcceptSequence(&last, c.cur, limiter), c.accepted);
     EXPECT_EQ(last, c.accepted ? c.cur : c.last);
     EXPECT_EQ(log.Contains("Out of order network message!"), !c.accepted);
   }

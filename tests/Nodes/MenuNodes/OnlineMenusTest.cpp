@@ -2,8 +2,8 @@
 // the online hub and the host's lobby choice lead where they should; the session-ended notice says
 // why; the lobby search finds a lobby, lists it and joins it (or joins by itself for a quick match);
 // the online lobby shows the players, marks them ready, changes teams, starts the game once everyone
-// is ready, kicks only the player the dialog was opened for, and names the reason of a refused
-// player and of the session's end.
+// is ready, kicks only the player the dialog was opened for, names the reason of a refused
+// player and of the session's end, and closes a story's second team on the host and the joiner.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,6 +33,8 @@
 #include "Nodes/MenuNodes/ThankYouMenuNode.h"
 #include "Nodes/MenuNodes/UGCMenuNode.h"
 #include "Online/PlatformContent.h"
+#include "Pieces/FlashObject.h"
+#include "Pieces/Menus/MenuLobbyPieces.h"
 
 namespace {
 
@@ -50,6 +52,7 @@ class OnlineMenusTest : public FrontEndTest {
   void TearDown() override {
     FrontEndTest::TearDown();
     m_Remote.clear();
+    m_OtherNets.clear();
     g_PlatformPeerNet = m_PrevNet;
     m_Net.reset();
   }
@@ -57,6 +60,10 @@ class OnlineMenusTest : public FrontEndTest {
   void BeforeUpdates() override {
     m_Net->Service();
     m_Net->RunCallbacks();
+    for (auto& net : m_OtherNets) {
+      net->Service();
+      net->RunCallbacks();
+    }
     for (auto& r : m_Remote) r->Step(m_Frame);
     m_Clock.Advance();
     std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -113,7 +120,15 @@ class OnlineMenusTest : public FrontEndTest {
   std::unique_ptr<PlatformPeerNet> m_Net;
   PlatformPeerNet* m_PrevNet = nullptr;
   std::vector<std::unique_ptr<SessionInstance>> m_Remote;
+  // The endpoints of further programs whose session nodes and menus run in this one's lists.
+  std::vector<std::unique_ptr<PlatformPeerNet>> m_OtherNets;
 };
+
+// The frame of a lobby panel's state clip: 0 open, 1 emptied, 2 and 3 closed.
+u32 PanelFrame(const LL* lobby, i32 clip) {
+  const MenuMultiplayerLobbyPiece* piece = lobby ? lobby->GetLobbyPiece() : nullptr;
+  return piece && piece->GetAnim() ? piece->GetAnim()->GetClipFrame(clip) : ~0u;
+}
 
 TEST_F(OnlineMenusTest, OnlinePlayInTheMainMenuLeadsToTheOnlineHub) {
   ASSERT_NE(OpenPrimaryMenu(nullptr), nullptr);
@@ -417,6 +432,52 @@ TEST_F(OnlineMenusTest, ARefusedExtraPlayerIsToldThereIsNoRoom) {
   EXPECT_EQ(lobby->GetNoticeKind(), 0);
   EXPECT_FALSE(lobby->IsLocalJoined(1));
   lobby->Render(0, 0.0f);
+}
+
+// A story's lobby closes the second team's panels (its banner grey) on every machine. The joiner
+// comes with a set-up of its own that is no story (as by +connect_lobby or a quick match); the
+// host's approval brings the story and its team count, which the joiner's lobby must show even
+// though the joiner had entered the lobby, and set its panels, before the approval came.
+TEST_F(OnlineMenusTest, AStoryLobbyShowsTheSecondTeamClosedOnTheHostAndOnTheJoiner) {
+  GameSetup* story = Record(kOnlineModeHost, kGameTypeMainStory, 2);
+  story->m_IsStory = 1;
+  story->m_NumTeams = 1;
+  story->m_GameStyle = kGameStyleRegular;
+  LL* host = HostLobby(story);
+  EXPECT_EQ(host->GetPanelLayout(), 0u);
+
+  // The second program: its own endpoint, session node and lobby menu.
+  m_OtherNets.push_back(std::make_unique<PlatformPeerNet>(0xB000, m_Config));
+  GameSetup* own = Record(kOnlineModeJoin, 3, 2);
+  ASSERT_EQ(own->m_IsStory, 0);
+  auto* node = new LiveSessionNode(nullptr, nullptr, own);
+  UpdateList->Insert(node, LiveSessionNode::kUpdatePriority);
+  g_PlatformPeerNet = m_OtherNets.back().get();  // the session takes the program's endpoint when made
+  ASSERT_EQ(node->JoinSession(host->GetSession()->GetLobbyId()), 0u);
+  g_PlatformPeerNet = m_Net.get();
+  auto* joiner = new LL(nullptr, node, node->GetGameSetup());
+  EXPECT_EQ(joiner->GetPanelLayout(), 2u) << "its own set-up's layout until the host answers";
+  ASSERT_TRUE(StepUntil([&] {
+    return joiner->GetState() == LL::kStateLobby && joiner->GetRow(0).entry >= 0 && joiner->GetRow(1).entry >= 0 &&
+           host->GetRow(1).entry >= 0;
+  }));
+  EXPECT_EQ(node->GetGameSetup()->m_IsStory, 1);
+  EXPECT_EQ(node->GetGameSetup()->m_NumTeams, 1u);
+  using LP = MenuMultiplayerLobbyPiece;
+  for (const LL* lobby : {host, joiner}) {
+    SCOPED_TRACE(lobby == host ? "host" : "joiner");
+    EXPECT_EQ(lobby->GetPanelLayout(), 0u);
+    EXPECT_EQ(PanelFrame(lobby, LP::kR1Slot), 2u) << "the second team's first panel, with its banner, closed";
+    EXPECT_EQ(PanelFrame(lobby, LP::kR2Slot), 3u);
+    EXPECT_LT(PanelFrame(lobby, LP::kL3Slot), 2u);
+    EXPECT_LT(PanelFrame(lobby, LP::kL4Slot), 2u);
+  }
+  // Both players stand in the one team's rows, the same on both machines.
+  for (u32 r = 0; r < 4; ++r) EXPECT_EQ(host->GetRow(r).entry, joiner->GetRow(r).entry) << "row " << r;
+  // The closed panels stay closed while the lobby runs.
+  Step(120);
+  EXPECT_EQ(PanelFrame(joiner, LP::kR1Slot), 2u);
+  EXPECT_EQ(PanelFrame(host, LP::kR1Slot), 2u);
 }
 
 TEST_F(OnlineMenusTest, TheHostLeavingShowsTheEndedNoticeThenTheMainMenu) {

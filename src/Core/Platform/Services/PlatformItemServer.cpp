@@ -643,8 +643,8 @@ void PlatformItemServer::ReceiveTradeHalf(const ItemTradeHalf& in) {
   trade.half = in;
   trade.place = HalfPlace::kRelayedIn;
   if (in.user == 0 || in.other == 0 || in.user == in.other || !IsSoundList(in.give, true) || !IsSoundList(in.get, false)) {
-    LogError("A trade half of user %llu from another machine is damaged and refused\n",
-             static_cast<unsigned long long>(in.user));
+    m_Log.Error("A trade half of user %llu from another machine is damaged and refused\n",
+                static_cast<unsigned long long>(in.user));
     return Refuse(trade, kItemTradeMismatch);
   }
   for (size_t i = 0; i < m_Trades.size(); ++i) {
@@ -710,8 +710,8 @@ bool PlatformItemServer::ApplyTradeSide(u64 user, const std::vector<ItemTradeEnt
         *reason = kItemTradeOwned;
         return false;
       }
-      LogError("A trade brings user %llu item %u, which it owns already; it keeps the one it has\n",
-               static_cast<unsigned long long>(user), r.defindex);
+      m_Log.Error("A trade brings user %llu item %u, which it owns already; it keeps the one it has\n",
+                  static_cast<unsigned long long>(user), r.defindex);
       continue;
     }
     items.push_back({m_NextItemId++, r.defindex, 1});
@@ -761,8 +761,9 @@ void PlatformItemServer::Decide(WaitingTrade first, WaitingTrade second) {
     }
   }
   if (reason) {
-    LogDebug("The trade between users %llu and %llu is refused: %s\n", static_cast<unsigned long long>(first.half.user),
-             static_cast<unsigned long long>(second.half.user), ItemTradeRefusalText(reason));
+    m_Log.Debug("The trade between users %llu and %llu is refused: %s\n",
+                static_cast<unsigned long long>(first.half.user), static_cast<unsigned long long>(second.half.user),
+                ItemTradeRefusalText(reason));
     Refuse(first, reason);
     Refuse(second, reason);
     return;
@@ -812,8 +813,8 @@ bool PlatformItemServer::CommitDecided(const WaitingTrade& trade, const ItemTrad
     sound = sound && IsKnownDefindex(r.defindex) && r.count != 0 && r.count <= ItemTradeHalf::kMaxEntryCount &&
             (IsStackable(r.defindex) || r.count == 1);
   if (!sound || TotalCount(decision.receive) != TotalCount(trade.half.get)) {
-    LogError("The game's host decided a trade that does not fit user %llu's half; it is not carried out here\n",
-             static_cast<unsigned long long>(trade.half.user));
+    m_Log.Error("The game's host decided a trade that does not fit user %llu's half; it is not carried out here\n",
+                static_cast<unsigned long long>(trade.half.user));
     return false;
   }
   const std::vector<Account> before = m_Accounts;
@@ -824,9 +825,9 @@ bool PlatformItemServer::CommitDecided(const WaitingTrade& trade, const ItemTrad
     m_NextItemId = nextBefore;
     changed->clear();
     gone->clear();
-    LogError("The game's host carried out a trade of user %llu whose side here could not be: %s\n",
-             static_cast<unsigned long long>(trade.half.user),
-             reason ? ItemTradeRefusalText(reason) : "the item store could not be written");
+    m_Log.Error("The game's host carried out a trade of user %llu whose side here could not be: %s\n",
+                static_cast<unsigned long long>(trade.half.user),
+                reason ? ItemTradeRefusalText(reason) : "the item store could not be written");
     return false;
   }
   return true;
@@ -860,8 +861,8 @@ void PlatformItemServer::ReceiveTradeDecision(const ItemTradeDecision& decision)
     if (!decision.done || now >= trade.expires) return;
     std::vector<u64> changed, gone;
     if (CommitDecided(trade, decision, &changed, &gone)) {
-      LogError("A trade of user %llu decided after its wait was carried out late\n",
-               static_cast<unsigned long long>(trade.half.user));
+      m_Log.Error("A trade of user %llu decided after its wait was carried out late\n",
+                  static_cast<unsigned long long>(trade.half.user));
       NotifyOthers(nullptr, trade.half.user);
     }
     return;
@@ -879,6 +880,7 @@ void PlatformItemServer::ArmTradePoll() {
 
 void PlatformItemServer::PollTrades() {
   m_TradePollArmed = false;
+  m_Log.Flush();
   const f64 now = GetClock().Now();
   for (size_t i = 0; i < m_Trades.size();) {
     WaitingTrade& trade = m_Trades[i];

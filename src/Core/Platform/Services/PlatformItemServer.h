@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "Core/Types.h"
 
 // Request and answer types of the item messages.
@@ -262,4 +263,6 @@ class PlatformItemServer : public std::enable_shared_from_this<PlatformItemServe
   std::vector<SentDecision> m_Decisions;
   // Halves of this service's users that stopped waiting for the arbiter (expires: when forgotten).
   std::vector<WaitingTrade> m_GaveUp;
+  // What other machines' halves and the host's decisions make this service log: counted.
+  NetLogLimiter m_Log;
 };

@@ -189,6 +189,7 @@ void PlatformVoice::SendPending() {
 
 void PlatformVoice::Update(f32) {
   if (!m_Ready) return;
+  m_Log.Flush();
   if (m_Recording) {
     if (m_Capture) {
       i16 buffer[kCaptureRate / 4];
@@ -225,13 +226,13 @@ void PlatformVoice::AddRemoteTalker(u64 userId, u32 channel, const char16_t* nam
   i32 free = -1;
   for (u32 i = 0; i < kVoiceTalkerCount; ++i) {
     if (g_VoiceTalkerSlots[i].inUse && g_VoiceTalkerSlots[i].userId == userId) {
-      LogDebug("Tried to add remote player to voice chat, but he's already in the list of remote talkers!\n");
+      m_Log.Debug("Tried to add remote player to voice chat, but he's already in the list of remote talkers!\n");
       return;
     }
     if (free < 0 && !g_VoiceTalkerSlots[i].inUse) free = i32(i);
   }
   if (free < 0) {
-    LogDebug("Tried to add remote player to voice chat, but no more talker slots available\n");
+    m_Log.Debug("Tried to add remote player to voice chat, but no more talker slots available\n");
     return;
   }
   auto* t = new Talker();
@@ -239,7 +240,7 @@ void PlatformVoice::AddRemoteTalker(u64 userId, u32 channel, const char16_t* nam
   t->decoder = opus_decoder_create(opus_int32(kCaptureRate), 1, &error);
   alGenSources(1, &t->source);
   if (error != OPUS_OK || !t->decoder || alGetError() != AL_NO_ERROR || !t->source) {
-    LogDebug("Adding remote talker failed to create a source voice\n");
+    m_Log.Debug("Adding remote talker failed to create a source voice\n");
     if (t->decoder) opus_decoder_destroy(t->decoder);
     if (t->source) alDeleteSources(1, &t->source);
     delete t;
@@ -260,7 +261,7 @@ void PlatformVoice::DropRemoteUser(u64 userId) {
   for (u32 i = 0; i < kVoiceTalkerCount; ++i)
     if (g_VoiceTalkerSlots[i].inUse && g_VoiceTalkerSlots[i].userId == userId) slot = i32(i);
   if (slot < 0) {
-    LogDebug("DropRemoteUser failed to find talker to drop.\n");
+    m_Log.Debug("DropRemoteUser failed to find talker to drop.\n");
     return;
   }
   g_VoiceTalkerSlots[slot].inUse = 0;
@@ -297,16 +298,16 @@ u32 PlatformVoice::OnVoiceData(u32 length, const u8* data, u64 sender) {
   if (!m_Ready) return 1;
   Talker* t = FindTalker(sender, true);
   if (!t) {
-    LogDebug("Received voice data but failed to match to remote talker (or talker was muted)\n");
+    m_Log.Debug("Received voice data but failed to match to remote talker (or talker was muted)\n");
     return 1;
   }
   if (!t->source || !t->decoder) {
-    LogDebug("Received voice data but no voice context!\n");
+    m_Log.Debug("Received voice data but no voice context!\n");
     return 1;
   }
   std::vector<i16> pcm;
   if (length > kMaxVoiceBytes || !DecodeMessage(t->decoder, &t->phase, data, length, &pcm) || pcm.empty()) {
-    LogDebug("Decompress voice failed with res %d\n", 1);
+    m_Log.Debug("Decompress voice failed with res %d\n", 1);
     return 1;
   }
   if (pcm.size() * sizeof(i16) > kPlaybackBufferBytes) pcm.resize(kPlaybackBufferBytes / sizeof(i16));
@@ -316,7 +317,7 @@ u32 PlatformVoice::OnVoiceData(u32 length, const u8* data, u64 sender) {
   alSourceQueueBuffers(t->source, 1, &buffer);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &buffer);
-    LogDebug("SubmitSourceBuffer for remote talker failed\n");
+    m_Log.Debug("SubmitSourceBuffer for remote talker failed\n");
     return 1;
   }
   t->queued.push_back(buffer);

@@ -6,6 +6,7 @@
 // Without an OpenAL context the service is off: every operation returns at once. Without a capture
 // device nothing is recorded, and frames from others still play.
 #pragma once
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "Core/Types.h"
 
 // The program-wide talker table the voice chat page lists (it sets the muted flags) and the
@@ -104,4 +105,5 @@ class PlatformVoice {
   Talker* m_Talkers[kVoiceTalkerCount] = {};
   u32 m_MessagesSent = 0;
   u32 m_SamplesQueued = 0;
+  NetLogLimiter m_Log;  // what other machines' talkers and frames make this one log, counted
 };

@@ -52,13 +52,14 @@ bool CreatureLink::StartCopy(const ObjectContext& context, u8 type, NetObjectRec
   NetMsgHeader head;
   if (size < length || !ReadNetMsgHeader(data, size, &head) || head.Length() < length || head.Kind() != 0 ||
       head.m_Type != type) {
-    LogError("A record of %u bytes for a creature of type %d was refused\n", size, int(type));
+    RecordLog(context.game).Error("A record of %u bytes for a creature of type %d was refused\n", size, int(type));
     return false;
   }
   NetObjectRecord start;
   std::memcpy(&start, data, sizeof start);
   if (!IsSenderAllowed(context, start.m_NetId, true)) {
-    LogError("A creature record for 0x%x came from a machine that does not own it\n", start.m_NetId);
+    RecordLog(context.game)
+        .Error("A creature record for 0x%x came from a machine that does not own it\n", start.m_NetId);
     return false;
   }
   std::memcpy(record, data, length);
@@ -90,15 +91,16 @@ bool CreatureLink::Accept(const u8* data, u32 size, u32 kind, u32 length, bool f
   std::memcpy(&start, data, sizeof start);
   if (start.m_NetId != m_NetId) return false;
   if (!IsSenderAllowed(m_Context, m_NetId, fromOwner)) {
-    LogDebug("A creature record of kind %u for 0x%x came from peer %d, which may not send it\n", kind, m_NetId,
-             m_Context.game ? m_Context.game->GetRecordSender() : -1);
+    RecordLog(m_Context.game)
+        .Debug("A creature record of kind %u for 0x%x came from peer %d, which may not send it\n", kind, m_NetId,
+               m_Context.game ? m_Context.game->GetRecordSender() : -1);
     return false;
   }
   if (!checkSequence) {
     *last = head.m_Sequence;
     return true;
   }
-  return AcceptSequence(last, head.m_Sequence);
+  return AcceptSequence(last, head.m_Sequence, RecordLog(m_Context.game));
 }
 
 void CreatureLink::Send(void* record, u32 length) const {

@@ -132,7 +132,13 @@ void GameNode::UpdateObjects(f32 dt) {
   for (ObjectNode* node : m_UpdateObjects) node->Update(dt);
 }
 
+NetLogLimiter& RecordLog(GameNode* game) {
+  static NetLogLimiter gameless;
+  return game ? game->NetLog() : gameless;
+}
+
 void GameNode::UpdateBase(f32 dt) {
+  m_NetLog.Flush();
   TickLevelClock(dt);
   if (m_InputCooldown > 0) --m_InputCooldown;
   m_BossBarCount = 0;
@@ -282,12 +288,12 @@ u32 GameNode::RegisterObject(GameObjNode* object, i32 updatePriority, i32 render
   if (!object) return 1;
   u32 id = object->NetId();
   if (NetObjectSerial(id) >= kNetSerialCount) {
-    LogError("RegisterObject: object of type %d has no valid serial (id 0x%x)\n", int(object->GetType()), id);
+    m_NetLog.Error("RegisterObject: object of type %d has no valid serial (id 0x%x)\n", int(object->GetType()), id);
     return 1;
   }
   if (FindPairIndex(id) >= 0) return 1;
   if (m_RegistryCount == m_RegistryCapacity && !GrowRegistry()) {
-    LogError("RegisterObject: out of memory for the registry (%u objects)\n", m_RegistryCount);
+    m_NetLog.Error("RegisterObject: out of memory for the registry (%u objects)\n", m_RegistryCount);
     return 1;
   }
   if (m_UpdateObjects.Insert(object, updatePriority) < 0) return 1;

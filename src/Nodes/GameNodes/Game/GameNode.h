@@ -4,6 +4,7 @@
 // numbers, object-against-object sweeps, emptying a level, and the factory that turns a level's
 // spawner blocks into objects. The local and the online game node derive from it.
 #pragma once
+#include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "Core/Random.h"
 #include "Core/Types.h"
 #include "Nodes/FramePriorities.h"
@@ -735,6 +736,9 @@ class GameNode : public ObjectNode {
   }
   i32 GetRecordSender() const { return m_RecordSender; }
   bool IsRecordFromHost() const { return m_RecordFromHost; }
+  // The log of what other machines' records make this game write: each kind of line once, then
+  // counted (a member sending bad records every frame must not fill the log). Flushed every frame.
+  NetLogLimiter& NetLog() { return m_NetLog; }
 
   // ---- the level editor's game (a local game of game type 12) ----
   // In edit mode: a new empty map of the record's editor size, the editor's cursors reset.
@@ -789,7 +793,12 @@ class GameNode : public ObjectNode {
  private:
   i32 m_RecordSender = -1;
   bool m_RecordFromHost = false;
+  mutable NetLogLimiter m_NetLog;  // mutable: const queries log what a record made them find
 };
+
+// The record log of an object's game (NetLog above); an object without a game logs through one the
+// program keeps for them.
+NetLogLimiter& RecordLog(GameNode* game);
 
 // One row of the story hub's doors: where a door of a hub area stands and where it leads.
 struct HubDoor {

@@ -76,8 +76,8 @@ bool GameNode::HubTriggerLocation(f32 x, f32 y, i32* door) const {
       return true;
     }
   }
-  LogDebug("HubTriggerLocation failed to find a trigger for level %d, x = %f, y = %f\n", int(m_LevelIndex), double(x),
-           double(y));
+  m_NetLog.Debug("HubTriggerLocation failed to find a trigger for level %d, x = %f, y = %f\n", int(m_LevelIndex),
+                 double(x), double(y));
   return false;
 }
 
@@ -90,7 +90,8 @@ bool GameNode::CalcCampaignPlaylist(i32* kind, i32* index, i32 door) {
     m_EntryStartIndex = u8(row.entry);
     return true;
   }
-  LogError("CalcCampaignPlaylist failed to find a trigger for level %d, votedLevel = %d\n", int(m_LevelIndex), door);
+  m_NetLog.Error("CalcCampaignPlaylist failed to find a trigger for level %d, votedLevel = %d\n", int(m_LevelIndex),
+                 door);
   return false;
 }
 

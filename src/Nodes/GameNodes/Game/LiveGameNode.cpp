@@ -343,8 +343,8 @@ void LiveGameNode::ProcessPacket(const u8* data, u32 size, u8 senderPeer, bool f
     u32 id = 0;
     std::memcpy(&id, record + 4, sizeof id);
     if (!IsRecordSenderAllowed(type, kind, id, senderPeer, fromHost)) {
-      LogDebug("LiveGameNode: dropped a record of type %u for %08x: peer %u may not send it\n", u32(type), id,
-               u32(senderPeer));
+      NetLog().Debug("LiveGameNode: dropped a record of type %u for %08x: peer %u may not send it\n", u32(type), id,
+                     u32(senderPeer));
       continue;
     }
     SetRecordSender(senderPeer, fromHost);
@@ -593,7 +593,7 @@ bool LiveGameNode::LoadPlaylistEntry(i32 index, bool hubName) {
   name = GetPlaylistLevelName(index);
   (void)name;
   if (map->SetMapData(entry->m_Data, entry->m_Size, m_LevelIndex, false, nullptr) != 0) {
-    LogError("LiveGameNode: level %d of the playlist did not load\n", index);
+    NetLog().Error("LiveGameNode: level %d of the playlist did not load\n", index);
     return false;
   }
   return true;
@@ -771,8 +771,8 @@ void LiveGameNode::RelayTradeHalf(const ItemTradeHalf& half) {
   const u32 trader = FindLocalTrader(half.user);
   std::vector<u8> record = trader == kNoOwner ? std::vector<u8>{} : WriteTradeHalfRecord(half, trader);
   if (record.empty()) {
-    LogError("LiveGameNode: a trade half of user %llu has no player at a post or does not fit a record\n",
-             static_cast<unsigned long long>(half.user));
+    NetLog().Error("LiveGameNode: a trade half of user %llu has no player at a post or does not fit a record\n",
+                   static_cast<unsigned long long>(half.user));
     return;
   }
   m_TradeOut[{half.user, (u64(kTradeHalfRecord) << 32) | half.halfId}] = std::move(record);
@@ -782,8 +782,8 @@ void LiveGameNode::RelayTradeDecision(const ItemTradeDecision& decision) {
   if (!IsHost()) return;
   std::vector<u8> record = WriteTradeDecisionRecord(decision, m_NetId);
   if (record.empty()) {
-    LogError("LiveGameNode: a trade decision for user %llu does not fit a record\n",
-             static_cast<unsigned long long>(decision.user));
+    NetLog().Error("LiveGameNode: a trade decision for user %llu does not fit a record\n",
+                   static_cast<unsigned long long>(decision.user));
     return;
   }
   m_TradeOut[{decision.user, (u64(kTradeDecisionRecord) << 32) | decision.halfId}] = std::move(record);
@@ -811,7 +811,8 @@ void LiveGameNode::ReceiveTradeHalf(const u8* record, u32 length, i32 senderPeer
   PlayerTradingPost* partner = partnerId != kNoOwner ? PlayerTradingPost::ForObject(FindObjectById(partnerId)) : nullptr;
   if (!post || post->Body()->TraderUserId() != half.user || !partner ||
       partner->Body()->TraderUserId() != half.other) {
-    LogDebug("LiveGameNode: a trade half from peer %d does not match the trading posts and is dropped\n", senderPeer);
+    NetLog().Debug("LiveGameNode: a trade half from peer %d does not match the trading posts and is dropped\n",
+                   senderPeer);
     return;
   }
   server->ReceiveTradeHalf(half);

@@ -266,7 +266,7 @@ u32 GameNode::AddPlayerRecord(LivePlayerNode* player, u64 userId) {
     record.m_Name[LevelPlayerRecord::kNameLength - 1] = 0;
     return 0;
   }
-  LogError("AddPlayerRecord: all %u records are in use; player 0x%x has none\n", kPlayerRecordCount, id);
+  NetLog().Error("AddPlayerRecord: all %u records are in use; player 0x%x has none\n", kPlayerRecordCount, id);
   return 0;
 }
 

@@ -57,7 +57,7 @@ bool MapNode::AcceptMapSequence(u32 kind, u8 sequence) {
     state.m_LastSequence = sequence;
     return true;
   }
-  return AcceptSequence(&state.m_LastSequence, sequence);
+  return AcceptSequence(&state.m_LastSequence, sequence, RecordLog(m_Context.game));
 }
 
 void MapNode::TakeNetId(u32 id) {
@@ -69,7 +69,7 @@ void MapNode::TakeNetId(u32 id) {
                                 &m_CheckpointRecord.m_Head})
     head->m_NetId = id;
   if (game && game->RegisterObject(this, 5, 0) != 0)
-    LogError("MapNode: the map could not register again under the host's id %08x\n", id);
+    game->NetLog().Error("MapNode: the map could not register again under the host's id %08x\n", id);
 }
 
 void MapNode::ProcessMsg(const u8* record, u32 size) {

@@ -64,7 +64,7 @@ class ObjectLink {
     m_Context = context;
     m_IsLocal = 0;
     if (!IsClassRecord(data, size, type)) {
-      LogError("A record of %u bytes for an object of type %d was refused\n", size, int(type));
+      RecordLog(context.game).Error("A record of %u bytes for an object of type %d was refused\n", size, int(type));
       return false;
     }
     std::memcpy(&m_Record, data, kSize);
@@ -93,7 +93,7 @@ class ObjectLink {
   // one is logged and dropped). True with the record in *out; the held record is not replaced.
   bool TakeRecord(const u8* data, u32 size, Record* out) {
     if (!IsClassRecord(data, size, m_Record.m_Header.m_Type)) {
-      LogError("A record of %u bytes for object 0x%x was refused\n", size, m_Record.m_NetId);
+      RecordLog(m_Context.game).Error("A record of %u bytes for object 0x%x was refused\n", size, m_Record.m_NetId);
       return false;
     }
     Record record;
@@ -101,7 +101,8 @@ class ObjectLink {
     if (record.m_NetId != m_Record.m_NetId) return false;
     const u8 cur = record.m_Header.m_Sequence;
     if (!IsNewerSequence(m_LastSequence, cur)) {
-      LogError("Out of order network message!  last = %d cur = %d\n", int(m_LastSequence), int(cur));
+      RecordLog(m_Context.game)
+          .Error("Out of order network message!  last = %d cur = %d\n", int(m_LastSequence), int(cur));
       return false;
     }
     m_LastSequence = cur;

@@ -132,7 +132,7 @@ LivePlayerNode::LivePlayerNode(const ObjectContext& context, const u8* record, u
   if (ReadPeerStateMsg(record, size, m_StateMsg, &first)) {
     m_StateMsg = first;
   } else {
-    LogError("LivePlayerNode: a player's first record of %u bytes is not a state record\n", size);
+    RecordLog(context.game).Error("LivePlayerNode: a player's first record of %u bytes is not a state record\n", size);
     if (record && size >= sizeof(NetObjectRecord)) std::memcpy(&m_StateMsg.m_Head.m_NetId, record + 4, 4);
   }
   // The header is this node's own; only the id came from the peer.

@@ -62,9 +62,9 @@ u32 KillerStat(u32 cause) {
 }
 
 // The sequence rule of kinds 1..7: the first record passes, later ones only when newer.
-bool TakeSequence(u32* last, u8* received, u8 seq) {
+bool TakeSequence(NetLogLimiter& log, u32* last, u8* received, u8 seq) {
   if (*received && !IsNewerSequence(*last, seq)) {
-    LogDebug("Out of order network message!  last = %d cur = %d\n", int(*last), int(seq));
+    log.Debug("Out of order network message!  last = %d cur = %d\n", int(*last), int(seq));
     return false;
   }
   *last = seq;
@@ -213,9 +213,10 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
   u32 id = 0;
   std::memcpy(&id, record + 4, sizeof id);
   if (id != Id()) return;
+  NetLogLimiter& netLog = RecordLog(m_Context.game);
   if (!IsRecordSenderAllowed(kind)) {
-    LogDebug("LivePlayerNode: a record of kind %u for player %08x from peer %d is not that peer's to send\n", kind,
-             Id(), m_Context.game ? m_Context.game->GetRecordSender() : -1);
+    netLog.Debug("LivePlayerNode: a record of kind %u for player %08x from peer %d is not that peer's to send\n", kind,
+                 Id(), m_Context.game ? m_Context.game->GetRecordSender() : -1);
     return;
   }
   const u8 seq = head.m_Sequence;
@@ -229,7 +230,7 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
       return;
 
     case kPlayerHeldMsg: {
-      if (!TakeSequence(&m_HeldMsgLastSeq, &m_HeldMsgReceived, seq)) return;
+      if (!TakeSequence(netLog, &m_HeldMsgLastSeq, &m_HeldMsgReceived, seq)) return;
       PlayerHeldMsg msg;
       std::memcpy(&msg, record, sizeof msg);
       u32 hold = msg.m_Hold & PlayerHeldMsg::kKindMask;
@@ -258,7 +259,7 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
     }
 
     case kPlayerSoulsMsg: {
-      if (!TakeSequence(&m_SoulsMsgLastSeq, &m_SoulsMsgReceived, seq)) return;
+      if (!TakeSequence(netLog, &m_SoulsMsgLastSeq, &m_SoulsMsgReceived, seq)) return;
       PlayerSoulsMsg msg;
       std::memcpy(&msg, record, sizeof msg);
       msg.m_Count = u16(std::min<u32>(msg.m_Count, PlayerSoulsMsg::kMaxSouls));
@@ -270,7 +271,7 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
     }
 
     case kPlayerGoldMsg: {
-      if (!TakeSequence(&m_GoldMsgLastSeq, &m_GoldMsgReceived, seq)) return;
+      if (!TakeSequence(netLog, &m_GoldMsgLastSeq, &m_GoldMsgReceived, seq)) return;
       PlayerGoldMsg msg;
       std::memcpy(&msg, record, sizeof msg);
       if (owner && g_SaveDataManager) {
@@ -285,7 +286,7 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
 
     case kPlayerPowerUpMsg: {
       if (!owner) return;
-      if (!TakeSequence(&m_Msg4LastSeq, &m_Msg4Received, seq)) return;
+      if (!TakeSequence(netLog, &m_Msg4LastSeq, &m_Msg4Received, seq)) return;
       PlayerPowerUpMsg msg;
       std::memcpy(&msg, record, sizeof msg);
       if (msg.m_Counter == m_Msg4.m_Counter) return;
@@ -323,12 +324,12 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
     }
 
     case kPlayerTradingMsg:
-      if (!TakeSequence(&m_TradingMsgLastSeq, &m_TradingMsgReceived, seq)) return;
+      if (!TakeSequence(netLog, &m_TradingMsgLastSeq, &m_TradingMsgReceived, seq)) return;
       if (m_TradingPost) m_TradingPost->ReceiveBlock(record, size);
       return;
 
     case kPlayerResultsMsg: {
-      if (!TakeSequence(&m_ResultsMsgLastSeq, &m_ResultsMsgReceived, seq)) return;
+      if (!TakeSequence(netLog, &m_ResultsMsgLastSeq, &m_ResultsMsgReceived, seq)) return;
       PlayerResultsMsg msg;
       std::memcpy(&msg, record, sizeof msg);
       msg.m_Head = m_ResultsMsg.m_Head;
@@ -345,7 +346,7 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
       PlayerLevelFlagsMsg msg;
       std::memcpy(&msg, record, sizeof msg);
       if (owner) {
-        if (!TakeSequence(&m_LevelFlagsMsgLastSeq, &m_LevelFlagsMsgReceived, seq)) return;
+        if (!TakeSequence(netLog, &m_LevelFlagsMsgLastSeq, &m_LevelFlagsMsgReceived, seq)) return;
         const u16 changed = u16(m_LevelFlagsMsg.m_Flags ^ msg.m_Flags);
         if (changed && g_SaveDataManager && game)
           g_SaveDataManager->SetLevelFlags(slot, changed, game->GetCampaignPlayerMode(), game->IsCoopCampaign() ? 1 : 0,
@@ -372,8 +373,8 @@ void LivePlayerNode::ProcessMsg(const u8* record, u32 size) {
       const bool head = msg.m_Spot < 4;
       if (msg.m_Spot >= kPurchaseStores || msg.m_Price > kMaxPrice ||
           msg.m_Item >= (head ? kMaxHeadIndex : kWeaponCount)) {
-        LogDebug("LivePlayerNode: a purchase record of store %u, item %u, price %u is out of range\n",
-                 u32(msg.m_Spot), u32(msg.m_Item), u32(msg.m_Price));
+        netLog.Debug("LivePlayerNode: a purchase record of store %u, item %u, price %u is out of range\n",
+                     u32(msg.m_Spot), u32(msg.m_Item), u32(msg.m_Price));
         return;
       }
       SpawnEffect(Effect::CashRegister, f32(msg.m_Spot), f32(msg.m_Item), f32(msg.m_Price), 0, GetTeamColor());
@@ -412,7 +413,7 @@ void LivePlayerNode::ReceiveStateMsg(const u8* record, u32 size) {
   SessionKeepAlive(NetObjectPeer(Id()), msg.m_Slot & psm::kSlotMask);
   // 2. Newer than the last one.
   if (!IsNewerSequence(m_StateMsgLastSeq, msg.m_Head.m_Header.m_Sequence)) {
-    LogDebug("Out of order Player Message!!\n");
+    RecordLog(game).Debug("Out of order Player Message!!\n");
     return;
   }
   m_StateMsgLastSeq = msg.m_Head.m_Header.m_Sequence;
@@ -760,15 +761,17 @@ void LivePlayerNode::FillPlayback(f32 x, f32 y, u32 n, u8 state, u8 facing) {
   }
   f32 xStep = (x - m_NetPlayerRenderBuff[0].x) / f32(n), yStep = (y - m_NetPlayerRenderBuff[0].y) / f32(n);
   if (!(yStep >= -10.0f && yStep <= 10.0f)) {
-    LogDebug(
-        "LivePlayerNode::ProcessMsg had invalid yStep, m_CurY %f, m_NetPlayerRenderBuff[0].curY %f  numFrames %d\n",
-        double(y), double(m_NetPlayerRenderBuff[0].y), int(n));
+    RecordLog(m_Context.game)
+        .Debug(
+            "LivePlayerNode::ProcessMsg had invalid yStep, m_CurY %f, m_NetPlayerRenderBuff[0].curY %f  numFrames %d\n",
+            double(y), double(m_NetPlayerRenderBuff[0].y), int(n));
     yStep = 0;
   }
   if (!(xStep >= -10.0f && xStep <= 10.0f)) {
-    LogDebug(
-        "LivePlayerNode::ProcessMsg had invalid xStep, m_CurX %f, m_NetPlayerRenderBuff[0].curX %f  numFrames %d\n",
-        double(x), double(m_NetPlayerRenderBuff[0].x), int(n));
+    RecordLog(m_Context.game)
+        .Debug(
+            "LivePlayerNode::ProcessMsg had invalid xStep, m_CurX %f, m_NetPlayerRenderBuff[0].curX %f  numFrames %d\n",
+            double(x), double(m_NetPlayerRenderBuff[0].x), int(n));
     xStep = 0;
   }
   if (n <= 6)

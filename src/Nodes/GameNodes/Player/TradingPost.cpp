@@ -397,7 +397,8 @@ bool PlayerTradingPost::ReceiveBlock(const u8* data, u32 size) {
   if (!ReadTradingPostBlock(data, size, &block)) {
     NetMsgHeader header;
     const u32 length = (data && ReadNetMsgHeader(data, size, &header)) ? header.Length() : size;
-    LogError("Incorrect Size on m_TradingPosterState msg: broadcastSize %d\n", int(length));
+    RecordLog(m_Body->TraderGame())
+        .Error("Incorrect Size on m_TradingPosterState msg: broadcastSize %d\n", int(length));
     return false;
   }
   const u8 before = m_Block.tradeState, after = block.tradeState;
@@ -671,8 +672,9 @@ void PlayerTradingPost::RequestExchange(PlayerTradingPost* partner) {
   m_Block.tradeState = kTradeRequested;
   if (!profile || !consistent) {
     if (!consistent)
-      LogError("Trade not asked for: the offers' item counts (%u, %u) do not match their blocks (%u, %u)\n", giveCount,
-               getCount, BlockLength(), other.header.Length());
+      RecordLog(m_Body->TraderGame())
+          .Error("Trade not asked for: the offers' item counts (%u, %u) do not match their blocks (%u, %u)\n",
+                 giveCount, getCount, BlockLength(), other.header.Length());
     m_Block.tradeState = kTradeFailed;
     m_Block.flags &= u8(~(kTradeFlagReady | kTradeFlagWanted));
     return;

@@ -136,8 +136,9 @@ TEST_F(Network, StaleRecordsAreDroppedWithALogLineAndTheCounterMayWrap) {
   static_cast<BoomerangNode*>(other)->GetPosition(&x, &y);
   EXPECT_EQ(x, 5.0f) << "a repeat is stale too";
   SetLogSink(nullptr);
+  // Another machine sends them: the first is written, a repeat soon after is only counted.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: Out of order network message!  last = 240 cur = 5\n"), 1);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: Out of order network message!  last = 240 cur = 240\n"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: Out of order network message!  last = 240 cur = 240\n"), 0);
 }
 
 TEST_F(Network, ACopyMovesHalfWayOnceBetweenRecords) {

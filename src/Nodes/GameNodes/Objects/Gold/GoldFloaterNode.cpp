@@ -131,7 +131,7 @@ GoldFloaterNode::GoldFloaterNode(const ObjectContext& context) {
 GoldFloaterNode::GoldFloaterNode(const ObjectContext& context, const u8* record, u32 size) {
   if (!m_Net.StartCopy(context, kGoldFloaterNodeType, record, size)) return;
   if (!HasFinitePosition(m_Net.Rec())) {
-    LogError("A gold floater's record with no position was refused\n");
+    RecordLog(context.game).Error("A gold floater's record with no position was refused\n");
     return;
   }
   m_Piece = MakePiece();

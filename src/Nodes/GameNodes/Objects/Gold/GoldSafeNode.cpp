@@ -30,7 +30,7 @@ GoldSafeNode::GoldSafeNode(const ObjectContext& context) {
 GoldSafeNode::GoldSafeNode(const ObjectContext& context, const u8* record, u32 size) {
   if (!m_Net.StartCopy(context, kGoldSafeNodeType, record, size)) return;
   if (!HasFinitePosition(m_Net.Rec())) {
-    LogError("A gold safe's record with no position was refused\n");
+    RecordLog(context.game).Error("A gold safe's record with no position was refused\n");
     return;
   }
   m_Piece = MakePiece();

@@ -63,7 +63,7 @@ bool RecordLink::StartCopy(const ObjectContext& context, void* record, u32 size,
   m_Type = type;
   m_Owner = 0;
   if (!IsClassRecord(data, dataSize, size, type)) {
-    LogError("A record of %u bytes for an object of type %d was refused\n", dataSize, int(type));
+    RecordLog(context.game).Error("A record of %u bytes for an object of type %d was refused\n", dataSize, int(type));
     return false;
   }
   std::memcpy(m_Record, data, size);
@@ -101,7 +101,7 @@ u32 RecordLink::NetId() const {
 bool RecordLink::Accept(const u8* data, u32 size) {
   if (m_Owner || !m_Record) return false;
   if (!IsClassRecord(data, size, m_Size, m_Type)) {
-    LogError("A record of %u bytes for object 0x%x was refused\n", size, NetId());
+    RecordLog(m_Context.game).Error("A record of %u bytes for object 0x%x was refused\n", size, NetId());
     return false;
   }
   u32 id = 0;
@@ -109,7 +109,8 @@ bool RecordLink::Accept(const u8* data, u32 size) {
   if (id != NetId()) return false;
   const u8 cur = data[3];
   if (!IsNewerSequence(m_LastSequence, cur)) {
-    LogError("Out of order network message!  last = %d cur = %d\n", int(m_LastSequence), int(cur));
+    RecordLog(m_Context.game)
+        .Error("Out of order network message!  last = %d cur = %d\n", int(m_LastSequence), int(cur));
     return false;
   }
   m_LastSequence = cur;

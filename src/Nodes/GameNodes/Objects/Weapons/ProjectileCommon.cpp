@@ -94,7 +94,7 @@ bool ProjectileLink::StartCopy(const ObjectContext& context, u8 type, const u8* 
   m_Context = context;
   m_IsLocal = 0;
   if (!IsClassRecord(data, size, type)) {
-    LogError("A record of %u bytes for a projectile of type %d was refused\n", size, int(type));
+    RecordLog(context.game).Error("A record of %u bytes for a projectile of type %d was refused\n", size, int(type));
     return false;
   }
   std::memcpy(&m_Record, data, kRecordSize);
@@ -119,7 +119,7 @@ void ProjectileLink::Release(GameObjNode* self) {
 
 bool ProjectileLink::TakeRecord(const u8* data, u32 size, ProjectileRecord* out) {
   if (!IsClassRecord(data, size, m_Record.m_Header.m_Type)) {
-    LogError("A record of %u bytes for projectile 0x%x was refused\n", size, m_Record.m_NetId);
+    RecordLog(m_Context.game).Error("A record of %u bytes for projectile 0x%x was refused\n", size, m_Record.m_NetId);
     return false;
   }
   ProjectileRecord record;
@@ -127,7 +127,8 @@ bool ProjectileLink::TakeRecord(const u8* data, u32 size, ProjectileRecord* out)
   if (record.m_NetId != m_Record.m_NetId) return false;
   const u8 cur = record.m_Header.m_Sequence;
   if (!IsNewerSequence(m_LastSequence, cur)) {
-    LogError("Out of order network message!  last = %d cur = %d\n", int(m_LastSequence), int(cur));
+    RecordLog(m_Context.game)
+        .Error("Out of order network message!  last = %d cur = %d\n", int(m_LastSequence), int(cur));
     return false;
   }
   m_LastSequence = cur;
