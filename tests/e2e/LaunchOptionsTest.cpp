@@ -105,6 +105,7 @@ TEST(LaunchOptions, ALobbyIsJoinedFromTheCommandLineAloneAndAValuelessWidthTakes
   const std::string lobby = std::to_string(host.LobbyId());
   ProgramOptions joining;
   joining.args = {"-width", "+connect_lobby", lobby};
+  joining.frameLimit = 3000;  // the main menu, where the join starts, comes within a few hundred
   joining.prepare = WriteNetSettings;
   const std::string joined = RunListening(host, joining);
   const u32 heardAt = HeardAtFrame(joined);
