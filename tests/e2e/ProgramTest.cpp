@@ -244,10 +244,14 @@ TEST(Program, FailedStartsSayWhyAndExitWithStatusOne) {
   }
 }
 
-// Whether the process has its own handler for SIGINT and SIGTERM (its "SigCgt" mask); true for one
-// that has ended, which has nothing more to wait for.
+// Whether the program (the process once it runs the executable, not the fork of the test before)
+// has its own handler for SIGINT and SIGTERM (its "SigCgt" mask); true for one that has ended, which
+// has nothing more to wait for.
 bool CatchesCloseSignals(pid_t pid) {
-  const std::string status = ReadAll("/proc/" + std::to_string(pid) + "/status");
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  if (fs::read_symlink(proc + "/exe", ec) != fs::path(CAPERWICK_EXE) && !ec) return false;
+  const std::string status = ReadAll(proc + "/status");
   const size_t at = status.find("SigCgt:");
   if (at == std::string::npos || status.find("State:\tZ") != std::string::npos) return true;
   const unsigned long long caught = std::stoull(status.substr(at + 7), nullptr, 16);
