@@ -1,8 +1,6 @@
 #include "Core/GameMain.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <thread>
@@ -78,23 +76,6 @@ std::u16string JoinCommandLine(int argc, char** argv) {
     for (const char* p = argv[i]; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
   }
   return text;
-}
-
-// The tests' stepped-frame mode, asked for by "-testframes SEED" on the real command line (never
-// from the stored configuration): frames run back to back on a clock that moves one frame period a
-// frame, and the time the game seeds its random numbers from counts from SEED on that clock.
-bool TestFramesOption(int argc, char** argv, u32* seed) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-testframes") != 0) continue;
-    *seed = 1;
-    if (i + 1 < argc) {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(argv[i + 1], &end, 10);
-      if (end != argv[i + 1] && *end == 0) *seed = u32(value);
-    }
-    return true;
-  }
-  return false;
 }
 
 // Stores the launch configuration. A write that fails is logged by Save and only means that the next
@@ -271,9 +252,15 @@ void Shutdown() {
 int GameMain(int argc, char** argv) { return GameMain(argc, argv, nullptr, nullptr); }
 
 int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
+  // First of all, so that a close signalled while the program starts takes the normal way out.
+  InstallCloseSignalHandlers();
   ConfigureSystemAllocator();
   SetThreadSlot(0, CurrentThreadId());
-  if (u32 seed = 0; TestFramesOption(argc, argv, &seed)) {
+  const std::u16string commandLine = JoinCommandLine(argc, argv);
+  // The tests' stepped-frame mode, asked for by "-testframes SEED" on the real command line (never
+  // from the stored configuration): frames run back to back on a clock that moves one frame period a
+  // frame, and the time the game seeds its random numbers from counts from SEED on that clock.
+  if (u32 seed = 0; LaunchConfig::TestFramesSeed(commandLine.c_str(), &seed)) {
     StepFrames();
     PinSystemTime(seed);
     SharedRandom.Seed(seed);
@@ -290,7 +277,6 @@ int GameMain(int argc, char** argv, FrameObserver observer, void* context) {
 
   // Without a stored configuration (or one that does not read, which is logged) the defaults stand.
   (void)LaunchConfig::Load();
-  std::u16string commandLine = JoinCommandLine(argc, argv);
   if (LaunchConfig::ParseCommandLine(commandLine.c_str())) StoreLaunchConfig();
 
   u32 width = 0, height = 0;

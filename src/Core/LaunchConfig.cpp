@@ -1,5 +1,6 @@
 #include "Core/LaunchConfig.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,53 +35,178 @@ char BuildDate[64];
 namespace {
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
 
-// Case-insensitive "text starts with name"; returns the length of the name on a match, else 0.
-size_t StartsWith(const char16_t* text, const char* name) {
-  size_t i = 0;
-  for (; name[i]; ++i) {
-    if (!text[i] || Lower(text[i]) != char16_t(name[i])) return 0;
-  }
-  return i;
-}
-
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// Whether an option's value, read by ParseUInt64 from `start` (just after the option's name) to
-// `end`, is a plain decimal number: its digits end at a blank or the end of the text, start right
-// after the name or a blank, and no other digit comes before them. "0x900" (read as 900), "1e3"
-// (read as 1) and "0 900" are not.
-bool IsPlainNumber(const char16_t* start, const char16_t* end) {
-  if (*end && !IsBlank(*end)) return false;
-  const char16_t* first = end;
-  while (first > start && first[-1] >= u'0' && first[-1] <= u'9') --first;
-  if (first == end) return false;
-  if (first > start && !IsBlank(first[-1])) return false;
-  for (const char16_t* p = start; p < first; ++p)
-    if (*p >= u'0' && *p <= u'9') return false;
+// A word of a command line: the characters from a non-blank to the next blank or the end.
+struct Word {
+  const char16_t* text = nullptr;
+  size_t length = 0;
+};
+
+// The word at or after *p; moves *p past it. False at the end of the text.
+bool NextWord(const char16_t** p, Word* word) {
+  const char16_t* s = *p;
+  while (*s && IsBlank(*s)) ++s;
+  if (!*s) return false;
+  const char16_t* e = s;
+  while (*e && !IsBlank(*e)) ++e;
+  *word = {s, size_t(e - s)};
+  *p = e;
   return true;
 }
 
-// The window side a size option gives: the number ParseUInt64 read (ending at `end`), when it is a
-// plain number that has not wrapped and a size a window can have. Anything else gives 0 and is not
-// applied: "1e3" is no width of 1, and 2^32 + 1 is no width of 1.
-u32 WindowSideOption(const char16_t* start, const char16_t* end, u64 value) {
-  if (!IsPlainNumber(start, end)) return 0;
-  // More significant digits than the largest side has mean it is too large, however it wrapped.
-  const char16_t* first = end;
-  while (first > start && first[-1] >= u'0' && first[-1] <= u'9') --first;
-  while (first < end && *first == u'0') ++first;
-  if (end - first > 5) return 0;
-  return IsWindowSide(value) ? u32(value) : 0;
+// Whether the word is the name, whole, in any letter case ("-WIDTH" is "-width"; "-widthxyz" and
+// "--width" are not).
+bool IsName(const Word& word, const char* name) {
+  size_t i = 0;
+  for (; name[i]; ++i)
+    if (i == word.length || Lower(word.text[i]) != char16_t(name[i])) return false;
+  return i == word.length;
 }
 
-// An option's value as the log shows it: from the first non-blank after the name to the next blank
-// (at most 40 characters; characters past ASCII as '?').
-std::string OptionValueText(const char16_t* start) {
-  while (*start && IsBlank(*start)) ++start;
+// A plain decimal number: the whole word is digits (leading zeros allowed), at most 2^64 - 1.
+// "0x900", "1e3", "+900", "-5" and the next option's name are not.
+bool IsPlainNumber(const Word& word, u64* value) {
+  if (word.length == 0) return false;
+  u64 v = 0;
+  for (size_t i = 0; i < word.length; ++i) {
+    const char16_t c = word.text[i];
+    if (c < u'0' || c > u'9') return false;
+    const u64 digit = u64(c - u'0');
+    if (v > (UINT64_MAX - digit) / 10) return false;  // past 2^64 - 1 it would wrap and name another number
+    v = v * 10 + digit;
+  }
+  *value = v;
+  return true;
+}
+
+// A word as the log shows it (at most 40 characters; characters past ASCII as '?').
+std::string Shown(const Word& word) {
   std::string text;
-  for (const char16_t* p = start; *p && !IsBlank(*p) && text.size() < 40; ++p)
-    text += (*p >= 0x20 && *p < 0x7F) ? char(*p) : '?';
+  for (size_t i = 0; i < word.length && text.size() < 40; ++i)
+    text += (word.text[i] >= 0x20 && word.text[i] < 0x7F) ? char(word.text[i]) : '?';
   return text;
+}
+
+enum class Option : u8 { Width, Height, Fullscreen, Windowed, NoAudio, FrameRate, ConnectLobby, TestFrames };
+
+struct OptionRow {
+  const char* name;
+  Option option;
+  bool display;      // a display option: one on the real command line stores the configuration at start
+  bool thisRunOnly;  // never taken from the stored configuration
+  bool takesNumber;  // followed by a plain number from min to max
+  u64 min, max;
+  const char* takes;    // what the log says it takes
+  const char* notOne;   // what the log says of a word that is no such value
+  const char* outcome;  // what the log says becomes of the option refused
+};
+
+static_assert(kMaxWindowSide == 16384, "the size options' log lines name the largest side");
+constexpr OptionRow kOptions[] = {
+    {"-width", Option::Width, true, false, true, 1, kMaxWindowSide, "a plain number from 1 to 16384", "is not one",
+     "it is ignored"},
+    {"-height", Option::Height, true, false, true, 1, kMaxWindowSide, "a plain number from 1 to 16384", "is not one",
+     "it is ignored"},
+    {"-fullscreen", Option::Fullscreen, true, false, false, 0, 0, nullptr, nullptr, nullptr},
+    {"-windowed", Option::Windowed, true, false, false, 0, 0, nullptr, nullptr, nullptr},
+    {"-noaudio", Option::NoAudio, false, true, false, 0, 0, nullptr, nullptr, nullptr},
+    {"-framerate", Option::FrameRate, false, true, true, 20, 60, "a plain number from 20 to 60", "is not one",
+     "it is ignored"},
+    {"+connect_lobby", Option::ConnectLobby, false, true, true, 1, UINT64_MAX,
+     "a lobby id (a plain number other than 0)", "is no lobby id", "no lobby is joined"},
+    {"-testframes", Option::TestFrames, false, true, true, 0, UINT32_MAX, "a plain number from 0 to 4294967295",
+     "is not one", "frames are not stepped"},
+};
+
+const OptionRow* FindOption(const Word& word) {
+  for (const OptionRow& row : kOptions)
+    if (IsName(word, row.name)) return &row;
+  return nullptr;
+}
+
+enum class Source : u8 {
+  CommandLine,  // the real command line: every option applies
+  Stored,       // the stored configuration: only the saved options, and a line with another is dropped
+  TestFrames,   // only -testframes is read, without a word in the log (the command line's own pass logs)
+};
+
+struct Parsed {
+  bool display = false;
+  bool testFrames = false;
+  u32 seed = 0;
+};
+
+// Walks the words of the text. An option with a value takes the next word only when that word is a
+// plain number; otherwise the option is refused with a log line and the next word is read as the next
+// option, so "-width +connect_lobby 5" still joins lobby 5.
+Parsed ParseWords(const char16_t* text, Source source) {
+  Parsed parsed;
+  const bool quiet = source == Source::TestFrames;
+  if (source == Source::Stored) {
+    // The program stores only the window's size and state; a stored line with an option of one run
+    // (a lobby to join at every start, a frame rate) is none it wrote, and none of it is applied.
+    Word word;
+    for (const char16_t* p = text; NextWord(&p, &word);)
+      if (const OptionRow* row = FindOption(word); row && row->thisRunOnly) {
+        LogError("The stored launch options (%s) hold %s, an option of one run; they are ignored\n", kLaunchConfigFile,
+                 row->name);
+        return parsed;
+      }
+  }
+  std::string unknown;
+  u32 unknownCount = 0;
+  Word word;
+  for (const char16_t* p = text; NextWord(&p, &word);) {
+    const OptionRow* row = FindOption(word);
+    if (!row) {
+      // Stray text is passed over; a word that looks like an option but is none is named in the log.
+      if (word.text[0] == u'-' || word.text[0] == u'+') {
+        if (++unknownCount <= 8) unknown += (unknown.empty() ? "" : ", ") + Shown(word);
+      }
+      continue;
+    }
+    if (source == Source::TestFrames && row->option != Option::TestFrames && !row->takesNumber) continue;
+    if (row->display) parsed.display = true;
+    u64 value = 0;
+    if (row->takesNumber) {
+      const char16_t* after = p;
+      Word next;
+      const bool hasNext = NextWord(&after, &next);
+      const bool number = hasNext && IsPlainNumber(next, &value);
+      if (number) p = after;  // the number is this option's; any other word is read as the next option
+      if (!number || value < row->min || value > row->max) {
+        if (!quiet) {
+          const std::string why = !hasNext || FindOption(next) ? std::string("none follows it")
+                                                               : "\"" + Shown(next) + "\" " + row->notOne;
+          LogError("The option %s takes %s; %s, so %s\n", row->name, row->takes, why.c_str(), row->outcome);
+        }
+        // A lobby option refused joins no lobby, even one named before it.
+        if (row->option == Option::ConnectLobby && !quiet) LaunchConfig::lobbyId = 0;
+        continue;
+      }
+    }
+    if (source == Source::TestFrames) {
+      if (row->option == Option::TestFrames) {
+        parsed.testFrames = true;
+        parsed.seed = u32(value);
+      }
+      continue;
+    }
+    switch (row->option) {
+      case Option::Width: LaunchConfig::width = u32(value); break;
+      case Option::Height: LaunchConfig::height = u32(value); break;
+      case Option::Fullscreen: LaunchConfig::fullscreen = 1; break;
+      case Option::Windowed: LaunchConfig::fullscreen = 0; break;
+      case Option::NoAudio: LaunchConfig::noAudio = 1; break;
+      case Option::FrameRate: FramePeriod = 1.0f / f32(value); break;
+      case Option::ConnectLobby: LaunchConfig::lobbyId = value; break;
+      case Option::TestFrames: break;  // taken before the start (TestFramesSeed)
+    }
+  }
+  if (!quiet && unknownCount > 0)
+    LogError("Unknown options are ignored: %s%s\n", unknown.c_str(), unknownCount > 8 ? ", ..." : "");
+  return parsed;
 }
 }  // namespace
 
@@ -95,100 +221,12 @@ void LaunchConfig::Reset() {
   noAudio = 0;
 }
 
-const char16_t* ParseUInt64(const char16_t* text, u64* value) {
-  u64 v = 0;
-  const char16_t* p = text;
-  for (; *p; ++p) {
-    if (*p >= u'0' && *p <= u'9') {
-      v = v * 10 + u64(*p - u'0');
-      continue;
-    }
-    // Leading characters (blanks, zeros followed by other text) are passed over; a '-' always ends it.
-    if (v != 0 || *p == u'-') break;
-  }
-  *value = v;
-  return p;
-}
+bool LaunchConfig::ParseCommandLine(const char16_t* text) { return ParseWords(text, Source::CommandLine).display; }
 
-bool LaunchConfig::ParseCommandLine(const char16_t* text) {
-  bool display = false;
-  const char16_t* p = text;
-  while (*p) {
-    if (*p != u'-' && *p != u'+') {
-      ++p;
-      continue;
-    }
-    const char16_t* name = p + 1;
-    size_t n = 0;
-    u64 number = 0;
-    if (*p == u'-') {
-      // A size no window can have (0, as from a width option followed directly by a height option,
-      // one too large, or text that is no plain number) is never applied: it would be saved at once
-      // and the window refused on every later run.
-      if ((n = StartsWith(name, "width")) || (n = StartsWith(name, "height"))) {
-        const bool isWidth = name[0] == u'w' || name[0] == u'W';
-        p = ParseUInt64(name + n, &number);
-        if (u32 side = WindowSideOption(name + n, p, number))
-          (isWidth ? width : height) = side;
-        else
-          LogError("The option -%s takes a plain number from 1 to %u; \"%s\" is ignored\n", isWidth ? "width" : "height",
-                   kMaxWindowSide, OptionValueText(name + n).c_str());
-        display = true;
-        continue;
-      }
-      if ((n = StartsWith(name, "fullscreen"))) {
-        fullscreen = 1;
-        display = true;
-        p = name + n;
-        continue;
-      }
-      if ((n = StartsWith(name, "windowed"))) {
-        fullscreen = 0;
-        display = true;
-        p = name + n;
-        continue;
-      }
-      if ((n = StartsWith(name, "noaudio"))) {
-        noAudio = 1;
-        p = name + n;
-        continue;
-      }
-      if ((n = StartsWith(name, "framerate"))) {
-        p = ParseUInt64(name + n, &number);
-        if (IsPlainNumber(name + n, p) && number >= 20 && number <= 60)
-          FramePeriod = 1.0f / f32(number);
-        else
-          LogError("The option -framerate takes a plain number from 20 to 60; \"%s\" is ignored\n",
-                   OptionValueText(name + n).c_str());
-        continue;
-      }
-    } else if ((n = StartsWith(name, "connect_lobby"))) {
-      // A lobby id is a plain number other than 0 (0 is no lobby); anything else joins none.
-      p = ParseUInt64(name + n, &number);
-      const char16_t* digits = p;
-      while (digits > name + n && digits[-1] >= u'0' && digits[-1] <= u'9') --digits;
-      while (digits < p && *digits == u'0') ++digits;
-      // Past 2^64 - 1 the reading wrapped and would name another lobby.
-      const char16_t* kLargest = u"18446744073709551615";
-      bool wrapped = p - digits > 20;
-      if (p - digits == 20)
-        for (u32 i = 0; i < 20 && !wrapped; ++i) {
-          if (digits[i] != kLargest[i]) {
-            wrapped = digits[i] > kLargest[i];
-            break;
-          }
-        }
-      const bool plain = IsPlainNumber(name + n, p) && number != 0 && !wrapped;
-      if (!plain)
-        LogError("The option +connect_lobby takes a lobby id (a plain number other than 0); \"%s\" is no lobby id, "
-                 "so no lobby is joined\n",
-                 OptionValueText(name + n).c_str());
-      lobbyId = plain ? number : 0;
-      continue;
-    }
-    ++p;
-  }
-  return display;
+bool LaunchConfig::TestFramesSeed(const char16_t* text, u32* seed) {
+  const Parsed parsed = ParseWords(text, Source::TestFrames);
+  if (parsed.testFrames) *seed = parsed.seed;
+  return parsed.testFrames;
 }
 
 void LaunchConfig::ParseText(const char* text) {
@@ -199,7 +237,7 @@ void LaunchConfig::ParseText(const char* text) {
   for (size_t i = 0; i < len; ++i) wide[i] = char16_t(i16(i8(text[i])));
   wide[len] = 0;
   // Whether the stored text named a display option matters only for the real command line.
-  (void)ParseCommandLine(wide.data());
+  (void)ParseWords(wide.data(), Source::Stored);
 }
 
 bool LaunchConfig::Load() {

@@ -17,10 +17,12 @@ fs::path ExecutableFolder() {
   return ec ? fs::current_path() : exe.parent_path();
 }
 
+// Empty when neither the variable nor HOME is set: the folder is never put under a folder every user
+// of the machine can write in.
 fs::path UserFolder(const char* xdgVar, const char* fallback) {
   if (const char* x = Env(xdgVar)) return fs::path(x) / "caperwick";
-  const char* home = Env("HOME");
-  return fs::path(home ? home : "/tmp") / fallback / "caperwick";
+  if (const char* home = Env("HOME")) return fs::path(home) / fallback / "caperwick";
+  return {};
 }
 }  // namespace
 
@@ -61,4 +63,15 @@ fs::path ConfigFolder() {
   return UserFolder("XDG_CONFIG_HOME", ".config");
 }
 
-fs::path CloudFolder() { return HomeFolder() / "cloud"; }
+fs::path CloudFolder() {
+  const fs::path home = HomeFolder();
+  return home.empty() ? home : home / "cloud";
+}
+
+std::string UnplacedFolderProblem() {
+  if (HomeFolder().empty())
+    return "none of CAPERWICK_HOME, XDG_DATA_HOME and HOME is set, so the player's folder has no place";
+  if (ConfigFolder().empty())
+    return "none of CAPERWICK_HOME, XDG_CONFIG_HOME and HOME is set, so the settings' folder has no place";
+  return {};
+}

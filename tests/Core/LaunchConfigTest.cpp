@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +26,16 @@ std::u16string U(const char* s) {
   std::u16string out;
   for (; *s; ++s) out += char16_t(static_cast<unsigned char>(*s));
   return out;
+}
+
+// The log's lines since `log` began, less their prefix ("ERROR: " and the like).
+std::vector<std::string> Texts(const LogCapture& log) {
+  std::vector<std::string> texts;
+  for (const std::string& line : log.Lines()) {
+    const size_t colon = line.find(": ");
+    texts.push_back(colon == std::string::npos ? line : line.substr(colon + 2));
+  }
+  return texts;
 }
 
 struct Expect {
@@ -56,39 +69,64 @@ TEST_F(LaunchConfigTest, CommandLineTable) {
       {"", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"-width 1920 -height 1080 -fullscreen", {1920, 1080, 1, 0, 0, 1 / 64.f, true}},
       {"-WIDTH 800 -Height 600", {800, 600, 0, 0, 0, 1 / 64.f, true}},
-      {"-widthxyz 640", {640, 720, 0, 0, 0, 1 / 64.f, true}},           // prefix is enough
+      {"\t-width\t800\r\n-height\n600 ", {800, 600, 0, 0, 0, 1 / 64.f, true}},
       {"-fullscreen -windowed", {1280, 720, 0, 0, 0, 1 / 64.f, true}},  // last one wins
       {"-width 1000 -width 1100", {1100, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-NOAUDIO", {1280, 720, 0, 1, 0, 1 / 64.f, false}},
       {"+connect_lobby 109775240917234567", {1280, 720, 0, 0, 109775240917234567ull, 1 / 64.f, false}},
-      {"-connect_lobby 5", {1280, 720, 0, 0, 0, 1 / 64.f, false}},  // the lobby option takes a plus
       {"-framerate 30", {1280, 720, 0, 0, 0, 1 / 30.f, false}},
       {"-framerate 10", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"-framerate 61", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"-framerate 60", {1280, 720, 0, 0, 0, 1 / 60.f, false}},
-      // A width option followed directly by the height option parses width 0, which is never applied.
-      {"-width -height 600", {1280, 600, 0, 0, 0, 1 / 64.f, true}},
-      {"-width 0", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-framerate 20", {1280, 720, 0, 0, 0, 1 / 20.f, false}},
       {"junk - + -bogus -width 900", {900, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-width   0640 -height 480", {640, 480, 0, 0, 0, 1 / 64.f, true}},
+      // Only whole option names count: a longer word, another prefix or a value run on is no option.
+      {"-widthxyz 640", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"-widthfoo 800", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"--width 800", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"+width 800", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"-width640", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"-fullscreenx", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"-connect_lobby 5", {1280, 720, 0, 0, 0, 1 / 64.f, false}},  // the lobby option takes a plus
+      {"+connect_lobby5", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"-framerate30", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      // An option whose value is missing or no plain number takes nothing: the next word is read as
+      // the next option, and a number after the refused word is stray text.
+      {"-width +connect_lobby 12345", {1280, 720, 0, 0, 12345, 1 / 64.f, true}},
+      {"-width abc 900", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width -height 600", {1280, 600, 0, 0, 0, 1 / 64.f, true}},
+      {"-height -fullscreen", {1280, 720, 1, 0, 0, 1 / 64.f, true}},
+      {"-height", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-framerate -width 800", {800, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-framerate 30x -width 800", {800, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"+connect_lobby -width 800", {800, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"+connect_lobby", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"-testframes -width 800", {800, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-testframes 7 -width 800", {800, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width 800 -width abc", {800, 720, 0, 0, 0, 1 / 64.f, true}},  // refused: the one before stands
       // Sizes that are no plain number, or no window's, are not applied (more in the table below).
+      {"-width 0", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-width   007x", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-width 4294967296", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-width 0x900 -height 600", {1280, 600, 0, 0, 0, 1 / 64.f, true}},
       {"-width 0 900", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-width +900", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-width x900", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
-      {"-width640", {640, 720, 0, 0, 0, 1 / 64.f, true}},
+      {"-width 1e3", {1280, 720, 0, 0, 0, 1 / 64.f, true}},
       {"-framerate 0x30", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
+      {"-framerate 18446744073709551646", {1280, 720, 0, 0, 0, 1 / 64.f, false}},  // 30 once wrapped
       // A lobby id is a plain number other than 0, and one that does not wrap past 64 bits.
       {"+connect_lobby garbage", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"+connect_lobby 0", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"+connect_lobby 12abc", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"+connect_lobby 0x12", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"+connect_lobby 18446744073709551615", {1280, 720, 0, 0, 18446744073709551615ull, 1 / 64.f, false}},
+      {"+connect_lobby 18446744073709551616", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"+connect_lobby 18446744073709551617", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"+connect_lobby 28446744073709551616", {1280, 720, 0, 0, 0, 1 / 64.f, false}},
       {"+connect_lobby 000000000000000000000042", {1280, 720, 0, 0, 42, 1 / 64.f, false}},
+      {"+connect_lobby 5 +connect_lobby x", {1280, 720, 0, 0, 0, 1 / 64.f, false}},  // says no lobby is joined
   };
   for (const Case& c : cases) {
     LaunchConfig::Reset();
@@ -105,53 +143,113 @@ TEST_F(LaunchConfigTest, CommandLineTable) {
   }
 }
 
-// An option value that is not applied says so in the log, with the text it was given.
+// An option that is refused, and words that look like options but are none, say so in the log: one
+// line each, with the text given.
 TEST_F(LaunchConfigTest, IgnoredValuesAreLogged) {
   struct Case {
     const char* text;
     const char* line;
   };
   const Case cases[] = {
-      {"-width 0x900", "The option -width takes a plain number from 1 to 16384; \"0x900\" is ignored\n"},
-      {"-height", "The option -height takes a plain number from 1 to 16384; \"\" is ignored\n"},
-      {"-framerate 75", "The option -framerate takes a plain number from 20 to 60; \"75\" is ignored\n"},
+      {"-width 0x900", "The option -width takes a plain number from 1 to 16384; \"0x900\" is not one, so it is ignored\n"},
+      {"-width abc 900", "The option -width takes a plain number from 1 to 16384; \"abc\" is not one, so it is ignored\n"},
+      {"-width 16385", "The option -width takes a plain number from 1 to 16384; \"16385\" is not one, so it is ignored\n"},
+      {"-height", "The option -height takes a plain number from 1 to 16384; none follows it, so it is ignored\n"},
+      {"-width +connect_lobby 12345",
+       "The option -width takes a plain number from 1 to 16384; none follows it, so it is ignored\n"},
+      {"-framerate 75", "The option -framerate takes a plain number from 20 to 60; \"75\" is not one, so it is ignored\n"},
       {"+connect_lobby garbage", "The option +connect_lobby takes a lobby id (a plain number other than 0); "
                                  "\"garbage\" is no lobby id, so no lobby is joined\n"},
-      {"+connect_lobby 0", "\"0\" is no lobby id, so no lobby is joined\n"},
+      {"+connect_lobby 0", "The option +connect_lobby takes a lobby id (a plain number other than 0); "
+                           "\"0\" is no lobby id, so no lobby is joined\n"},
+      {"+connect_lobby -fullscreen", "The option +connect_lobby takes a lobby id (a plain number other than 0); "
+                                     "none follows it, so no lobby is joined\n"},
+      {"-testframes abc", "The option -testframes takes a plain number from 0 to 4294967295; \"abc\" is not one, "
+                          "so frames are not stepped\n"},
+      {"--width 800 -widthfoo 5 +", "Unknown options are ignored: --width, -widthfoo, +\n"},
+      {"-a -b -c -d -e -f -g -h -i -j", "Unknown options are ignored: -a, -b, -c, -d, -e, -f, -g, -h, ...\n"},
   };
   for (const Case& c : cases) {
     LogCapture log;
     std::u16string t = U(c.text);
     (void)LaunchConfig::ParseCommandLine(t.c_str());
-    EXPECT_TRUE(log.Contains(c.line)) << c.text;
+    EXPECT_EQ(Texts(log), std::vector<std::string>{c.line}) << c.text;
   }
   LogCapture quiet;
-  (void)LaunchConfig::ParseCommandLine(U("-width 800 -height 600 -fullscreen -framerate 30 +connect_lobby 5").c_str());
+  (void)LaunchConfig::ParseCommandLine(
+      U("-width 800 -height 600 -fullscreen -framerate 30 +connect_lobby 5 -noaudio -testframes 9 stray").c_str());
   EXPECT_TRUE(quiet.Lines().empty());
 }
 
-TEST_F(LaunchConfigTest, ParseUInt64Rules) {
+// The stepped-frame mode is read before the start with the same rules, and without a log line (the
+// command line's own pass logs a refused one).
+TEST_F(LaunchConfigTest, TestFramesSeedTable) {
   struct Case {
     const char* text;
-    u64 value;
-    size_t stop;
+    bool stepped;
+    u32 seed;
   };
   const Case cases[] = {
-      {"", 0, 0},
-      {"123", 123, 3},
-      {"  42 rest", 42, 4},
-      {"00x12", 12, 5},    // leading zeros followed by other text are passed over
-      {"-5", 0, 0},        // a '-' ends it at once
-      {"7-8", 7, 1},
-      {"abc", 0, 3},
-      {"18446744073709551616", 0, 20},  // wraps in 64 bits
+      {"-testframes 42", true, 42},
+      {"-width 800 -testframes 0 -fullscreen", true, 0},
+      {"-testframes 4294967295", true, 4294967295u},
+      {"-width -testframes 5", true, 5},  // the value-less width does not take the option after it
+      {"-testframes 5 -testframes x", true, 5},
+      {"-testframes", false, 0},
+      {"-testframes -width 800", false, 0},
+      {"-testframes 4294967296", false, 0},
+      {"-testframes 12x", false, 0},
+      {"--testframes 3", false, 0},
+      {"-testframes3", false, 0},
+      {"+connect_lobby -testframes 3", true, 3},
   };
   for (const Case& c : cases) {
-    std::u16string t = U(c.text);
-    u64 v = 99;
-    const char16_t* end = ParseUInt64(t.c_str(), &v);
-    EXPECT_EQ(v, c.value) << c.text;
-    EXPECT_EQ(size_t(end - t.c_str()), c.stop) << c.text;
+    LogCapture log;
+    u32 seed = 77;
+    const std::u16string t = U(c.text);
+    EXPECT_EQ(LaunchConfig::TestFramesSeed(t.c_str(), &seed), c.stepped) << c.text;
+    EXPECT_EQ(seed, c.stepped ? c.seed : 77u) << c.text;
+    EXPECT_TRUE(log.Lines().empty()) << c.text;
+    EXPECT_EQ(LaunchConfig::lobbyId, 0u) << c.text;
+    EXPECT_EQ(LaunchConfig::width, 1280u) << c.text;
+  }
+}
+
+// The stored line holds only what the program writes there. A line with an option of one run (a
+// lobby to join at every start, a frame rate, -noaudio, the tests' mode) is ignored whole, with one
+// line in the log.
+TEST_F(LaunchConfigTest, OptionsOfOneRunAreNeverTakenFromTheStoredLine) {
+  struct Case {
+    const char* text;
+    Expect e;
+    const char* option;  // the option the log names, or null for a line that is taken
+  };
+  const Case cases[] = {
+      {"-width 800 -height 600 -fullscreen", {800, 600, 1, 0, 0, 1 / 64.f, false}, nullptr},
+      {"-width 800 -height 600 -windowed +connect_lobby 12345", {1280, 720, 0, 0, 0, 1 / 64.f, false}, "+connect_lobby"},
+      {"+CONNECT_LOBBY 9 -width 800", {1280, 720, 0, 0, 0, 1 / 64.f, false}, "+connect_lobby"},
+      {"-framerate 30 -width 800", {1280, 720, 0, 0, 0, 1 / 64.f, false}, "-framerate"},
+      {"-width 800 -noaudio", {1280, 720, 0, 0, 0, 1 / 64.f, false}, "-noaudio"},
+      {"-testframes 5 -fullscreen", {1280, 720, 0, 0, 0, 1 / 64.f, false}, "-testframes"},
+      {"-width 900 +connect_lobby", {1280, 720, 0, 0, 0, 1 / 64.f, false}, "+connect_lobby"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LaunchConfig::Reset();
+    FramePeriod = 1.0f / 64.0f;
+    LogCapture log;
+    LaunchConfig::ParseText(c.text);
+    EXPECT_EQ(LaunchConfig::width, c.e.width);
+    EXPECT_EQ(LaunchConfig::height, c.e.height);
+    EXPECT_EQ(LaunchConfig::fullscreen, c.e.fullscreen);
+    EXPECT_EQ(LaunchConfig::noAudio, c.e.noAudio);
+    EXPECT_EQ(LaunchConfig::lobbyId, c.e.lobby);
+    EXPECT_FLOAT_EQ(FramePeriod, c.e.period);
+    if (c.option)
+      EXPECT_EQ(Texts(log), std::vector<std::string>{"The stored launch options (CaperwickConfig) hold " +
+                                                      std::string(c.option) + ", an option of one run; they are ignored\n"});
+    else
+      EXPECT_TRUE(log.Lines().empty());
   }
 }
 
@@ -508,6 +606,87 @@ TEST(Services, AnUnusableFolderNamesThePathAndTheCause) {
     want.replace(want.find("{}"), 2, home.string());
     EXPECT_EQ(cause, want);
     EXPECT_TRUE(log.Contains("The player's folder cannot be used: " + want)) << c.what;
+    PlatformServices::Shutdown();
+  }
+}
+
+namespace {
+// Sets (or with null unsets) environment variables for its lifetime; what they were comes back.
+class ScopedVariables {
+ public:
+  ScopedVariables(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* before = std::getenv(name);
+      m_Before.push_back({name, before ? std::optional<std::string>(before) : std::nullopt});
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
+  }
+  ~ScopedVariables() {
+    for (const auto& [name, value] : m_Before) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_Before;
+};
+}  // namespace
+
+// The player's folder and the settings' folder come from CAPERWICK_HOME, the XDG variables or HOME.
+// With none of them (unset or empty) a folder has no place, and the start fails with the reason
+// rather than put the player's files under the shared temporary folder.
+TEST(Services, AFolderNoVariableNamesFailsTheStart) {
+  ScopedTempHome root;
+  const std::string base = root.Path().string();
+  const std::string data = base + "/data", config = base + "/config", home = base + "/home", own = base + "/own";
+  struct Case {
+    const char* what;
+    const char* caperwickHome;
+    const char* xdgData;
+    const char* xdgConfig;
+    const char* home;
+    std::string folder;  // the player's folder, or as the start names one with no place
+    std::string settings;
+    const char* cause;  // empty when the start succeeds
+  };
+  const char* kNoPlayers = "none of CAPERWICK_HOME, XDG_DATA_HOME and HOME is set, so the player's folder has no place";
+  const char* kNoSettings = "none of CAPERWICK_HOME, XDG_CONFIG_HOME and HOME is set, so the settings' folder has no place";
+  const Case cases[] = {
+      {"none set", nullptr, nullptr, nullptr, nullptr, "$XDG_DATA_HOME/caperwick", "", kNoPlayers},
+      {"all empty", "", "", "", "", "$XDG_DATA_HOME/caperwick", "", kNoPlayers},
+      {"only the settings' variable", nullptr, nullptr, config.c_str(), nullptr, "$XDG_DATA_HOME/caperwick",
+       config + "/caperwick", kNoPlayers},
+      {"only the data variable", nullptr, data.c_str(), nullptr, nullptr, data + "/caperwick", "", kNoSettings},
+      {"both variables", nullptr, data.c_str(), config.c_str(), nullptr, data + "/caperwick", config + "/caperwick", ""},
+      {"HOME alone", nullptr, nullptr, nullptr, home.c_str(), home + "/.local/share/caperwick",
+       home + "/.config/caperwick", ""},
+      {"CAPERWICK_HOME alone", own.c_str(), nullptr, nullptr, nullptr, own, own + "/config", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedVariables variables{{"CAPERWICK_HOME", c.caperwickHome},
+                              {"XDG_DATA_HOME", c.xdgData},
+                              {"XDG_CONFIG_HOME", c.xdgConfig},
+                              {"HOME", c.home}};
+    EXPECT_EQ(ConfigFolder().string(), c.settings);
+    std::string folder, cause;
+    PlatformServices::StartupFailure failure = PlatformServices::StartupFailure::None;
+    LogCapture log;
+    const bool started = PlatformServices::Startup(&folder, &failure, &cause);
+    EXPECT_EQ(started, *c.cause == 0);
+    if (started) {
+      EXPECT_EQ(HomeFolder().string(), c.folder);
+      EXPECT_TRUE(std::filesystem::is_directory(c.folder + "/cloud"));
+    } else {
+      EXPECT_TRUE(HomeFolder().empty() == (c.cause == kNoPlayers));
+      EXPECT_EQ(failure, PlatformServices::StartupFailure::FolderUnusable);
+      EXPECT_EQ(folder, c.folder);
+      EXPECT_EQ(cause, c.cause);
+      EXPECT_TRUE(log.Contains(std::string("The player's folder cannot be used: ") + c.cause));
+      EXPECT_FALSE(PlatformServices::IsRunning());
+    }
     PlatformServices::Shutdown();
   }
 }

@@ -34,11 +34,13 @@ std::string ReadAll(const fs::path& p) {
 constexpr uid_t kNobody = 65534;
 
 // The program started with its standard error in a file; `environment` is set after the headless
-// defaults, and with `asNobody` a program started by root runs as the unprivileged user.
+// defaults, and with `asNobody` a program started by root runs as the unprivileged user. A
+// `pendingSignal` is there, blocked, as the program starts: it comes the moment the program takes it.
 class Program {
  public:
   using Environment = std::vector<std::pair<std::string, std::string>>;
-  Program(const fs::path& home, const fs::path& log, const Environment& environment = {}, bool asNobody = false)
+  Program(const fs::path& home, const fs::path& log, const Environment& environment = {}, bool asNobody = false,
+          int pendingSignal = 0)
       : m_Log(log) {
     m_Pid = fork();
     if (m_Pid == 0) {
@@ -48,6 +50,13 @@ class Program {
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
       if (asNobody && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
+      if (pendingSignal) {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, pendingSignal);
+        sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        raise(pendingSignal);
+      }
       execl(CAPERWICK_EXE, CAPERWICK_EXE, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -283,10 +292,11 @@ class ShownBox : public ::testing::Test {
     std::ofstream(m_Root.Path() / "home") << "a file where the player's folder should be";
   }
   void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
-  std::unique_ptr<Program> Start() { return Start(m_Root.Path() / "home"); }
-  std::unique_ptr<Program> Start(const fs::path& home) {
+  std::unique_ptr<Program> Start(int pendingSignal = 0) { return Start(m_Root.Path() / "home", pendingSignal); }
+  std::unique_ptr<Program> Start(const fs::path& home, int pendingSignal = 0) {
     return std::make_unique<Program>(home, m_Root.Path() / "stderr.log",
-                                     Program::Environment{{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", m_Display.Name()}});
+                                     Program::Environment{{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", m_Display.Name()}},
+                                     false, pendingSignal);
   }
 
   VirtualDisplay m_Display;
@@ -350,5 +360,19 @@ TEST_F(ShownBox, ShowsForAPlayersFolderOfALongPath) {
     // Standard error and the log keep the text whole.
     EXPECT_NE(program->Log().find("Fatal Error: Caperwick could not use the player's folder " + home.string() + ": "),
               std::string::npos);
+  }
+}
+
+// A close that came before the box (here one already there as the program starts) shows no box: the
+// program was told to close and does not wait for an answer. It ends with the start's failure status,
+// and the box's text is not lost.
+TEST_F(ShownBox, IsNotShownAfterACloseSignalledWhileStarting) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+    auto program = Start(sig);
+    EXPECT_EQ(program->WaitForExit(), 1) << program->Log();
+    EXPECT_NE(program->Log().find("The box \"Fatal Error\" was closed: the program was told to close"), std::string::npos)
+        << program->Log();
+    EXPECT_NE(program->Log().find("Fatal Error: Caperwick could not use the player's folder"), std::string::npos);
   }
 }

@@ -27,17 +27,30 @@ class Program {
  public:
   using Environment = std::vector<std::pair<std::string, std::string>>;
   // The program's standard error goes to a file in the test's temporary folder; `environment` is
-  // set after the usual headless variables, so it may replace them.
-  Program(const fs::path& home, std::vector<std::string> args, const fs::path& log, const Environment& environment = {})
+  // set after the usual headless variables, so it may replace them (an empty value unsets one). A
+  // `pendingSignal` is there, blocked, as the program starts: it comes the moment the program
+  // takes it.
+  Program(const fs::path& home, std::vector<std::string> args, const fs::path& log, const Environment& environment = {},
+          int pendingSignal = 0)
       : m_Log(log) {
     m_Pid = fork();
     if (m_Pid == 0) {
       setenv("CAPERWICK_HOME", home.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "offscreen", 1);
       setenv("ALSOFT_DRIVERS", "null", 1);
-      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      for (const auto& [name, value] : environment) {
+        if (value.empty()) unsetenv(name.c_str());
+        else setenv(name.c_str(), value.c_str(), 1);
+      }
       FILE* log = std::freopen(m_Log.c_str(), "w", stderr);
       (void)log;
+      if (pendingSignal) {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, pendingSignal);
+        sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        raise(pendingSignal);
+      }
       std::vector<char*> argv;
       std::string exe = CAPERWICK_EXE;
       argv.push_back(exe.data());
@@ -81,6 +94,7 @@ class Program {
     return m_Done && WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
   }
   std::string Log() const { return ReadAll(m_Log); }
+  pid_t Pid() const { return m_Pid; }
   ~Program() {
     if (!m_Done) {
       kill(m_Pid, SIGKILL);
@@ -144,7 +158,8 @@ TEST(Program, ASizeThatIsNoPlainNumberIsNeitherAppliedNorSaved) {
   Program p(home.Path(), {"-width", "0x900", "-height", "600", "+connect_lobby", "garbage"}, home.Path() / "stderr.log");
   ASSERT_TRUE(p.WaitForLog("InitGame started")) << p.Log();
   EXPECT_EQ(ReadAll(home.Path() / "cloud" / "CaperwickConfig"), WithNul("-width 1280 -height 600 -windowed"));
-  EXPECT_NE(p.Log().find("The option -width takes a plain number from 1 to 16384; \"0x900\" is ignored"), std::string::npos);
+  EXPECT_NE(p.Log().find("The option -width takes a plain number from 1 to 16384; \"0x900\" is not one, so it is ignored"),
+            std::string::npos);
   EXPECT_NE(p.Log().find("\"garbage\" is no lobby id, so no lobby is joined"), std::string::npos);
   EXPECT_EQ(p.Stop(SIGTERM), 0) << p.Log();
   EXPECT_EQ(ReadAll(home.Path() / "cloud" / "CaperwickConfig"), WithNul("-width 1280 -height 600 -windowed"));
@@ -227,4 +242,75 @@ TEST(Program, FailedStartsSayWhyAndExitWithStatusOne) {
     EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
     EXPECT_NE(p.Log().find(c.line), std::string::npos) << p.Log();
   }
+}
+
+// Whether the program (the process once it runs the executable, not the fork of the test before)
+// has its own handler for SIGINT and SIGTERM (its "SigCgt" mask); true for one that has ended, which
+// has nothing more to wait for.
+bool CatchesCloseSignals(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  if (fs::read_symlink(proc + "/exe", ec) != fs::path(CAPERWICK_EXE) && !ec) return false;
+  const std::string status = ReadAll(proc + "/status");
+  const size_t at = status.find("SigCgt:");
+  if (at == std::string::npos || status.find("State:\tZ") != std::string::npos) return true;
+  const unsigned long long caught = std::stoull(status.substr(at + 7), nullptr, 16);
+  return (caught >> (SIGINT - 1) & 1) && (caught >> (SIGTERM - 1) & 1);
+}
+
+// A close signalled while the program starts (before its window system is up, even before it has
+// run a line of its own) takes the normal way out, as a close of the window does: "Shutting down",
+// the window's settings saved, status 0. It used to end the program by the signal.
+TEST(Program, ACloseSignalledWhileStartingShutsDownTheNormalWay) {
+  for (bool pending : {true, false}) {
+    for (int sig : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(sig == SIGINT ? "SIGINT" : "SIGTERM") +
+                   (pending ? ", there as the program starts" : ", as soon as the program catches it"));
+      ScopedTempHome home;
+      Program p(home.Path(), {}, home.Path() / "stderr.log", {}, pending ? sig : 0);
+      if (!pending) {
+        // Sent the moment the program has its handlers, while it starts.
+        while (!CatchesCloseSignals(p.Pid())) std::this_thread::yield();
+        kill(p.Pid(), sig);
+      }
+      EXPECT_EQ(p.WaitForExit(), 0) << p.Log();
+      EXPECT_NE(p.Log().find("Shutting down"), std::string::npos) << p.Log();
+      EXPECT_EQ(ReadAll(home.Path() / "cloud" / "CaperwickConfig"), WithNul("-width 1280 -height 720 -windowed"));
+    }
+  }
+}
+
+// With no variable that names the player's folder or the settings' folder, the start fails with the
+// box, naming why; the folders are never put under the shared temporary folder (where they went).
+TEST(Program, NoFolderNamedForThePlayersFilesShowsTheFatalBox) {
+  struct Case {
+    const char* what;
+    Program::Environment environment;
+    std::string line;
+  };
+  ScopedTempHome root;
+  const fs::path data = root.Path() / "data";
+  const Case cases[] = {
+      {"nothing names the player's folder",
+       {{"CAPERWICK_HOME", ""}, {"HOME", ""}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}},
+       "Fatal Error: Caperwick could not use the player's folder $XDG_DATA_HOME/caperwick: none of CAPERWICK_HOME, "
+       "XDG_DATA_HOME and HOME is set, so the player's folder has no place.\n"},
+      {"nothing names the settings' folder",
+       {{"CAPERWICK_HOME", ""}, {"HOME", ""}, {"XDG_DATA_HOME", data.string()}, {"XDG_CONFIG_HOME", ""}},
+       "Fatal Error: Caperwick could not use the player's folder " + (data / "caperwick").string() +
+           ": none of CAPERWICK_HOME, XDG_CONFIG_HOME and HOME is set, so the settings' folder has no place.\n"},
+  };
+  const fs::path shared = "/tmp/.local/share/caperwick";
+  const fs::path sharedSettings = "/tmp/.config/caperwick";
+  const bool sharedBefore = fs::exists(shared), sharedSettingsBefore = fs::exists(sharedSettings);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program p(root.Path() / "unused", {}, root.Path() / "stderr.log", c.environment);
+    EXPECT_EQ(p.WaitForExit(), 1) << p.Log();
+    EXPECT_NE(p.Log().find(c.line), std::string::npos) << p.Log();
+    EXPECT_EQ(p.Log().find("InitGame started"), std::string::npos);
+    EXPECT_TRUE(sharedBefore || !fs::exists(shared));
+    EXPECT_TRUE(sharedSettingsBefore || !fs::exists(sharedSettings));
+  }
+  EXPECT_FALSE(fs::exists(data / "caperwick")) << "a start that fails makes no folder";
 }

@@ -168,14 +168,16 @@ void ShowBoxOrSayWhy(Uint32 kind, const char* caption, const char* text, SDL_Win
     reason = "could not be shown: SDL's video is not running";
   } else if (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) {
     reason = std::string("could not be shown: the ") + driver + " video driver has no display";
+  } else if (g_CloseSignalled.load()) {
+    // The program was told to close before the box (as while it started): it goes without waiting.
+    reason = "was closed: the program was told to close";
   } else {
-    const bool closedBefore = g_CloseSignalled.load();
     int shown;
     {
       BoxShowing showing;
       shown = SDL_ShowSimpleMessageBox(kind, caption, WrapBoxText(text).c_str(), owner);
     }
-    if (!closedBefore && g_CloseSignalled.load())
+    if (g_CloseSignalled.load())
       reason = "was closed: the program was told to close";
     else if (shown != 0)
       // SDL tries its own X11 box, then a zenity process; its error is the last one's.
@@ -264,16 +266,31 @@ void SetTextInputActive(bool active) {
   else SDL_StopTextInput();
 }
 
+void InstallCloseSignalHandlers() {
+  struct sigaction close {};
+  close.sa_handler = OnTerminateSignal;
+  sigemptyset(&close.sa_mask);
+  close.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &close, nullptr);
+  sigaction(SIGTERM, &close, nullptr);
+  // A program started with the signals blocked (its parent's mask) would never see a close; one
+  // that came before this is taken now.
+  sigset_t ends;
+  sigemptyset(&ends);
+  sigaddset(&ends, SIGINT);
+  sigaddset(&ends, SIGTERM);
+  pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
+}
+
 bool InitPlatformWindowing() {
   // Our own handlers turn SIGINT and SIGTERM into a window close, so the configuration is saved.
+  InstallCloseSignalHandlers();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     LogError("SDL could not start its video: %s\n", SDL_GetError());
     return false;
   }
-  std::signal(SIGINT, OnTerminateSignal);
-  std::signal(SIGTERM, OnTerminateSignal);
   SetUpBoxProcesses();
   return true;
 }

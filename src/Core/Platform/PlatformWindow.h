@@ -10,6 +10,10 @@
 struct SDL_Window;
 extern SDL_Window* MainWindow;
 
+// The handlers that turn SIGINT and SIGTERM into a close (the first message the window gives), with
+// both signals unblocked; installed first thing at start, so that an early one ends the program the
+// normal way, and again by InitPlatformWindowing.
+void InstallCloseSignalHandlers();
 // Starts SDL's video and event subsystems, and the handlers that turn SIGINT and SIGTERM into a close.
 [[nodiscard]] bool InitPlatformWindowing();
 void ShutdownPlatformWindowing();

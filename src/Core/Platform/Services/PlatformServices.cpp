@@ -238,6 +238,10 @@ bool PlatformServices::Startup(std::string* error, StartupFailure* failure, std:
     if (why == StartupFailure::FolderUnusable) LogError("The player's folder cannot be used: %s\n", reason.c_str());
     return false;
   };
+  if (const std::string problem = UnplacedFolderProblem(); !problem.empty()) {
+    if (home.empty()) home = "$XDG_DATA_HOME/caperwick";  // named as the variables would name it
+    return fail(StartupFailure::FolderUnusable, problem);
+  }
   std::error_code made;
   fs::create_directories(CloudFolder(), made);
   for (const fs::path& folder : {home, CloudFolder()})
