@@ -603,7 +603,7 @@ void GameNode::ShowScorePanel() {
 }
 
 u32 GameNode::AddToTeamScore(u32 team, u32 points) {
-  if (team < 2) m_TeamScores[team] = u16(m_TeamScores[team] + points);
+  if (team < 2) m_TeamScores[team] = CappedScore(u64(m_TeamScores[team]) + points);
   ShowScorePanel();
   return 1;
 }
@@ -620,13 +620,13 @@ u32 GameNode::AddPlayerTeamPoints(u32 id, u32 points, u8* team) {
 u32 GameNode::AddTeamScore(u32 id, u32 points) {
   u8 team = 0;
   if (AddPlayerTeamPoints(id, points, &team) == 0) {
-    if (team < 2) m_TeamScores[team] = u16(m_TeamScores[team] + points);
+    if (team < 2) m_TeamScores[team] = CappedScore(u64(m_TeamScores[team]) + points);
     ShowScorePanel();
     return 0;
   }
   // A client credits the team at once; the host's game state record overwrites it.
   if (auto* player = dynamic_cast<LivePlayerNode*>(FindObjectById(id))) {
-    m_TeamScores[player->GetTeam()] = u16(m_TeamScores[player->GetTeam()] + points);
+    m_TeamScores[player->GetTeam()] = CappedScore(u64(m_TeamScores[player->GetTeam()]) + points);
     ShowScorePanel();
   }
   return 1;

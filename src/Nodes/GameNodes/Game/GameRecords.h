@@ -45,7 +45,7 @@ struct GameStateRecord {
 };
 static_assert(sizeof(GameStateRecord) == 28);
 
-// One player's line of the results record; the values are the low 16 bits of its counters.
+// One player's line of the results record; its counters, held at 65,535 when they are larger.
 struct ResultsEntry {
   u32 m_PlayerId = 0xFFFFFFFFu;
   u16 m_TeamPoints = 0;

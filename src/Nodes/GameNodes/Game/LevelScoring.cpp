@@ -53,7 +53,7 @@ void PlayIndexedQuip(const char* prefix, i32 index) {
 
 u32 GameNode::ScoreGoal(u32 team, bool passed) {
   const u32 points = passed ? 10 : 7;
-  if (team < 2) m_TeamScores[team] = u16(m_TeamScores[team] + points);
+  if (team < 2) m_TeamScores[team] = CappedScore(u64(m_TeamScores[team]) + points);
   u32 n = 0;
   for (const auto& record : m_Records)
     if (record.IsPresent() && record.m_Team == team) ++n;
@@ -351,12 +351,12 @@ void GameNode::ComputeChallengeResults() {
   }
   u32 winner = 3;
   if (anyFinished && count[0] > 0) {
-    m_TeamScores[0] = u16(sum[0] / count[0]);
+    m_TeamScores[0] = CappedScore(sum[0] / count[0]);
     if (count[1] == 0) {
       winner = 0;
       m_PreferredTeam = -1;
     } else {
-      m_TeamScores[1] = u16(sum[1] / count[1]);
+      m_TeamScores[1] = CappedScore(sum[1] / count[1]);
       if (m_TeamScores[0] < m_TeamScores[1]) winner = 0;
       if (m_TeamScores[1] < m_TeamScores[0]) winner = 1;
       if (winner < 2) {

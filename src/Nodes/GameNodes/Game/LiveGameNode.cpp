@@ -265,9 +265,9 @@ ResultsRecord LiveGameNode::BuildResults() const {
     if (!record.IsPresent() || record.m_Computer) continue;
     ResultsEntry& e = r.m_Entries[n++];
     e.m_PlayerId = record.m_PlayerId;
-    e.m_TeamPoints = u16(record.m_TeamPoints);
-    e.m_MvpPoints = u16(record.m_MvpPoints);
-    e.m_RoundScore = u16(record.m_RoundScore);
+    e.m_TeamPoints = CappedScore(record.m_TeamPoints);
+    e.m_MvpPoints = CappedScore(record.m_MvpPoints);
+    e.m_RoundScore = CappedScore(record.m_RoundScore);
   }
   r.m_StoryResult = u8((m_StoryResultByte & 0x0F) | (n << 4));
   StartRecord(&r, ResultsRecord::LengthFor(n), kResultsRecord, m_NetId);

@@ -35,6 +35,11 @@ struct LevelPlayerRecord {
 };
 
 inline constexpr u32 kPlayerRecordCount = 8;
+
+// The team scores and the values a results record carries are 16 bits wide; a score that would
+// pass the top stays there rather than wrapping round to a small number.
+inline constexpr u16 kScoreCap = 0xFFFF;
+inline u16 CappedScore(u64 value) { return value < kScoreCap ? u16(value) : kScoreCap; }
 inline constexpr u32 kTeamColourCount = 9;
 
 // Colour index 0..8 to the team colour and its light variant, in the renderer's layout. An index

@@ -29,7 +29,12 @@ constexpr u8 kGameFlagNoVisits = 0x20;
 
 bool LivePlayerNode::SetToStart() {
   bool placed = false;
-  if (m_Context.map) {
+  if (m_Context.map && !m_Context.map->IsLoaded()) {
+    // A joining machine makes its players before the host's level has reached its map. There is
+    // nowhere to stand yet: the player waits where it is, and its first step on the level that
+    // arrives (a new section) places it on its team's start.
+    ResetForRespawn();
+  } else if (m_Context.map) {
     placed = SetToTeamStart();
     if (!placed) placed = SetToRandomMapSafe(true, 0);
   } else {

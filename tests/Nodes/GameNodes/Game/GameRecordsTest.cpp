@@ -434,17 +434,27 @@ TEST_F(LiveGameRecords, TheHostsResultsHoldAtMostFourHumans) {
   for (u32 i = 0; i < 8; ++i) {
     records[i].m_PlayerId = 0x1000 + i;
     records[i].m_Computer = computer[i];
-    records[i].m_TeamPoints = 0x10000 + i;  // only the low 16 bits travel
+    records[i].m_TeamPoints = 100 + i;
     records[i].m_MvpPoints = i;
   }
+  // Counters past 16 bits travel as 65,535, never as what is left of them.
+  records[4].m_TeamPoints = 0x10000 + 4;
+  records[4].m_MvpPoints = 0xFFFFFFFFu;
+  records[4].m_RoundScore = 70000;
   ResultsRecord r = m_Game->BuildResults();
   EXPECT_EQ(r.Count(), 4u);
   EXPECT_EQ(r.m_Head.m_Header.Length(), 68u);
   const u32 humans[4] = {0x1001, 0x1002, 0x1004, 0x1005};
   for (u32 i = 0; i < 4; ++i) {
     EXPECT_EQ(r.m_Entries[i].m_PlayerId, humans[i]);
-    EXPECT_EQ(r.m_Entries[i].m_TeamPoints, u16(humans[i] - 0x1000));
+    if (humans[i] != 0x1004) {
+      EXPECT_EQ(r.m_Entries[i].m_TeamPoints, u16(100 + humans[i] - 0x1000));
+    }
   }
+  EXPECT_EQ(r.m_Entries[2].m_TeamPoints, 65535);
+  EXPECT_EQ(r.m_Entries[2].m_MvpPoints, 65535);
+  EXPECT_EQ(r.m_Entries[2].m_RoundScore, 65535);
+  EXPECT_EQ(r.m_Entries[3].m_RoundScore, 0);
   // Three humans: 56 bytes and 3 in the high four bits.
   records[5].m_PlayerId = LevelPlayerRecord::kFree;
   records[6].m_Computer = 1;

@@ -186,6 +186,77 @@ TEST_F(LevelScoringTest, AGoalIsSharedEquallyAmongTheScoringTeamsPlayers) {
   }
 }
 
+// Every way points reach a team score stops at 65,535: a score near the top that gains more stays
+// at the top instead of wrapping round to a few points (which would hand the level to the other
+// team). The player's own record keeps counting in full.
+TEST_F(LevelScoringTest, TeamScoresStopAtTheTopInsteadOfWrapping) {
+  struct Case {
+    const char* how;
+    bool host;
+    u16 before;
+    u16 after;
+  };
+  const Case cases[] = {
+      {"AddToTeamScore", true, 65530, 65535},  {"AddTeamScore", true, 65530, 65535},
+      {"AddTeamScore", false, 65530, 65535},   {"AddTeamScore25", true, 65520, 65535},
+      {"ScoreGoal", true, 65530, 65535},       {"ScoreGoal", true, 65535, 65535},
+      {"AddToTeamScore", true, 100, 110},      {"ScoreGoal", true, 100, 110},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.how << (c.host ? " on the host" : " on a client") << " from " << c.before);
+    m_Session.m_Host = true;
+    m_Setup.m_GameType = kGameTypeBallGame;
+    MakeGame();
+    ASSERT_EQ(Build("mode ball", {"########", "#1....2#", "########"}, 0), 0u);
+    LivePlayerNode* player = AddPlayer(0, 2, 2);
+    LevelPlayerRecord* record = m_Game->FindPlayerRecord(player->NetId());
+    ASSERT_NE(record, nullptr);
+    // The host credits the record's team, a client the player's own: the same team here.
+    const u32 team = player->GetTeam();
+    record->m_Team = u8(team);
+    record->m_TeamPoints = 65530;
+    m_Session.m_Host = c.host;
+    m_Game->GetTeamScores()[team] = c.before;
+    const std::string how = c.how;
+    if (how == "AddToTeamScore") m_Game->AddToTeamScore(team, 10);
+    if (how == "AddTeamScore") m_Game->AddTeamScore(player->NetId(), 10);
+    if (how == "AddTeamScore25") m_Game->AddTeamScore25(player->NetId());
+    if (how == "ScoreGoal") m_Game->ScoreGoal(team, true);
+    EXPECT_EQ(m_Game->GetTeamScores()[team], c.after);
+    EXPECT_EQ(m_Game->GetTeamScores()[1 - team], 0);
+    if (how != "AddToTeamScore" && c.host) {
+      EXPECT_GT(record->m_TeamPoints, 65535u);
+    }
+  }
+  m_Session.m_Host = true;
+}
+
+// A challenge's team score is its players' average time in hundredths: a round longer than 655.35
+// seconds shows the top score, not the time less 655.36 seconds.
+TEST_F(LevelScoringTest, AChallengeTimeBeyondSixteenBitsShowsTheTopScore) {
+  m_Setup.m_GameType = kGameTypeChallenge;
+  MakeGame();
+  ASSERT_EQ(Build("mode challenge", {"########", "#1....2#", "########"}, 0), 0u);
+  m_Setup.m_Players[1].m_Team = 1;
+  LivePlayerNode* first = AddPlayer(0, 2, 2);
+  LivePlayerNode* second = AddPlayer(1, 5, 2);
+  LevelPlayerRecord* a = m_Game->FindPlayerRecord(first->NetId());
+  LevelPlayerRecord* b = m_Game->FindPlayerRecord(second->NetId());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  a->m_Team = 0;
+  b->m_Team = 1;
+  // Team 0 finished after 700 seconds, team 1 after 30; the round was 800 seconds long.
+  a->m_Finished = 1;
+  a->m_TeamPoints = 70000;
+  b->m_Finished = 1;
+  b->m_TeamPoints = 3000;
+  m_Game->SetLevelEndTime(800.0f);
+  m_Game->ComputeChallengeResults();
+  EXPECT_EQ(m_Game->GetTeamScores()[0], 65535);
+  EXPECT_EQ(m_Game->GetTeamScores()[1], 3000);
+}
+
 // A gem or the yarn collected makes every player that can be hit sparkle where it stands.
 TEST_F(LevelScoringTest, CollectingAGemSparklesAtEveryPlayer) {
   m_Setup.m_GameType = kGameTypeMainStory;

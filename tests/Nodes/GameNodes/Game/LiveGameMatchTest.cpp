@@ -2,7 +2,8 @@
 // online session node and game node, stepped frame by frame: the host starts the game for every
 // member, each machine's players appear on the others, the host's level, scores and results reach
 // the clients equal (in arena and story levels), a member who joins a level under way catches up
-// and plays on, and a member who leaves mid-level is dropped while the game goes on.
+// and plays on, joiners are placed on their team's start once the host's level has reached them,
+// and a member who leaves mid-level is dropped while the game goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "LiveGameTestSupport.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -208,6 +210,28 @@ TEST_F(LiveGameMatch, AClientWhoJoinsALevelUnderWayCatchesUpAndPlaysOn) {
   ExpectSameResults(m_Machines, players);
   EXPECT_EQ(Record(game, players[2])->m_MvpPoints, Record(host, players[2])->m_MvpPoints);
   EXPECT_GT(Record(game, players[2])->m_MvpPoints, 0u);
+}
+
+// A joining machine's game starts before the host's level has reached its map: its player waits for
+// that level and is then placed on its team's start, so no joiner ever searches an empty map for a
+// safe cell (and says it found none), neither at the match's start nor when joining mid-level.
+TEST_F(LiveGameMatch, JoinersEnterOnTheirTeamsStartWithoutSearchingAnEmptyMap) {
+  LogCapture log;
+  StartMatch(1);
+  if (HasFatalFailure()) return;
+  LiveGameNode* late = JoinUnderWay(0x4000);
+  ASSERT_NE(late, nullptr) << Describe();
+  ASSERT_TRUE(Run([&] { return late->GetPlayerNode(0) && late->GetPlayerNode(0)->CanBeHit(); })) << Describe();
+  for (const std::string& line : log.Lines())
+    EXPECT_EQ(line.find("SetToRandomMapSafe"), std::string::npos) << line;
+  for (LiveGameNode* game : {m_Machines[1].Game(), late}) {
+    LivePlayerNode* player = game->GetPlayerNode(0);
+    ASSERT_NE(player, nullptr);
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    // The level's two starts are at columns 1 and 8; an idle player stays over the one it got.
+    EXPECT_TRUE(x == 1.5f || x == 8.5f) << "x " << x << " y " << y;
+  }
 }
 
 // A machine that takes the place of one that left, within the same level: the host's count of

@@ -1,20 +1,24 @@
 // The built-in arena playlists played for their mode: in every King of the Hill level of both King
 // playlists a computer player brought in at its team's start makes for the crown blocks and stands on
-// one within a frame limit (game frames on a seeded clock); and every arena playlist has looks of its
-// own, not one look per mode repeated.
+// one within a frame limit (game frames on a seeded clock); every arena playlist has looks of its
+// own, not one look per mode repeated; and in the ball levels only a ball a player carried scores.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/ProtectedFile.h"
 #include "Nodes/GameNodes/AI/BotFixture.h"
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Map/MapText.h"
+#include "Nodes/GameNodes/Objects/Modes/GameBallNode.h"
 #include "Online/PlaylistRecord.h"
 #include "TestEnv.h"
 
@@ -89,6 +93,96 @@ TEST_F(ArenaPlay, EveryArenaPlaylistHasALookOfItsOwn) {
       EXPECT_TRUE(owner.emplace(look, name).second) << name << " has the look of " << owner[look];
     }
   }
+}
+
+// The goal cells (blocks 188 and 189) of the level on the map.
+std::vector<std::pair<i32, i32>> GoalCells(MapNode* map) {
+  std::vector<std::pair<i32, i32>> cells;
+  for (i32 r = 0; r < i32(map->GetHeight()); ++r)
+    for (i32 c = 0; c < i32(map->GetWidth()); ++c)
+      if (map->GetBlock(c, r) == 188 || map->GetBlock(c, r) == 189) cells.emplace_back(c, r);
+  return cells;
+}
+
+GameBallNode* TheBall(GameNode* game) {
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  return game->NextObject(&cursor, &object, kGameBallNodeType) == 0 ? dynamic_cast<GameBallNode*>(object) : nullptr;
+}
+
+// Every built-in ball level played for its two minutes with a player of each team standing idle on
+// its start: the spawner's balls fall, bounce and roll about on their own, some of them onto the goals
+// in the floor, and neither team scores, since no player ever carried a ball.
+TEST_F(ArenaPlay, IdlePlayersLeaveTheScoresOfEveryBallLevelAtNothing) {
+  ScopedDataFolder data(DataDir());
+  u32 ballsOnAGoal = 0;
+  for (const char* name : {"BallVersus", "BallCoop"}) {
+    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
+    ASSERT_NE(playlist, nullptr) << name;
+    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
+      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
+      const PlaylistLevelRecord& entry = playlist->m_Levels[i];
+      MakeGameFresh();
+      m_Game->Random().Seed(20270301u + i);
+      Level(MapDataToText(entry.m_Data, entry.m_Size));
+      m_Game->GetMap()->SpawnObjects();
+      const std::vector<std::pair<i32, i32>> goals = GoalCells(m_Game->GetMap());
+      ASSERT_EQ(goals.size(), 2u);
+      for (u32 team = 0; team < 2; ++team) Player(team, team)->SetToTeamStart();
+      bool onAGoal = false;
+      for (u32 frame = 0; frame < 120 * 60; ++frame) {
+        Frames(1);
+        GameBallNode* ball = TheBall(m_Game);
+        if (!ball || ball->Has(GameBallNode::kCarried)) continue;
+        f32 x = 0, y = 0;
+        ball->GetPosition(&x, &y);
+        for (const auto& [c, r] : goals) onAGoal = onAGoal || (i32(x) == c && std::fabs(y - f32(r)) < 0.05f);
+      }
+      ballsOnAGoal += onAGoal ? 1 : 0;
+      EXPECT_EQ(m_Game->GetTeamScores()[0], 0);
+      EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
+    }
+  }
+  EXPECT_GT(ballsOnAGoal, 0u) << "some level's ball came to a goal by itself";
+}
+
+// In the versus playlist's first level a player of team 0 picks up the ball, carries it towards its
+// team's goal (block 188, on the far side) and shoots: the ball flies into the goal and the team
+// scores 7, the other team nothing.
+TEST_F(ArenaPlay, ABallCarriedAndShotIntoItsTeamsGoalScoresSeven) {
+  ScopedDataFolder data(DataDir());
+  const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist("BallVersus");
+  ASSERT_NE(playlist, nullptr);
+  const PlaylistLevelRecord& entry = playlist->m_Levels[0];
+  MakeGameFresh();
+  Level(MapDataToText(entry.m_Data, entry.m_Size));
+  MapNode* map = m_Game->GetMap();
+  i32 gc = -1, gr = -1;
+  for (const auto& [c, r] : GoalCells(map))
+    if (map->GetBlock(c, r) == 188) gc = c, gr = r;
+  ASSERT_GE(gc, 0);
+  // The player walks up to the goal with the ball from a few cells away, on the goal's floor row.
+  playertest::TestPlayer* p = Standing(0, f32(gc - 6) + 0.5f, gr, 0);
+  p->Face(true);
+  auto* ball = new GameBallNode(m_Game->Context(), f32(gc - 6) + 0.5f, f32(gr) - 1.5f);
+  ASSERT_TRUE(ball->IsRegistered());
+  map->SpawnObjects();  // the spawner waits while this ball is in play
+  u32 frames = 0;
+  while (p->GetHoldKind() != 4 && frames++ < 120) Frames(1);
+  ASSERT_EQ(p->GetHoldKind(), 4u) << "the player caught the ball";
+  EXPECT_TRUE(ball->WasCarried());
+  Hold(0, {playertest::kPadRight});
+  Frames(30);
+  Release(0);
+  Frames(10);
+  ASSERT_EQ(p->GetHoldKind(), 4u);
+  f32 x = 0, y = 0;
+  p->GetPosition(&x, &y);
+  EXPECT_LT(x, f32(gc)) << "still short of the goal";
+  Tap(0, {playertest::kPadAttack});
+  for (frames = 0; frames < 300 && m_Game->GetTeamScores()[0] == 0; ++frames) Frames(1);
+  EXPECT_EQ(m_Game->GetTeamScores()[0], 7);
+  EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
 }
 
 }  // namespace

@@ -134,6 +134,33 @@ TEST_F(SpikeAndSoul, TrapsAreClaimedInTheColourModeOnlyAndScoreOnce) {
   }
 }
 
+// A trap in a team's colour that holds no holder id (a copy takes the colour from the owner's
+// record, never the holder) turns neutral at the capture scoring and gives no team a point; claimed
+// by a player, the same trap scores for that player's team.
+TEST_F(SpikeAndSoul, ATrapWithoutAHolderScoresForNoTeam) {
+  Machine m;
+  m.Make(0, true, false, Level("colour"));
+  TestPlayer* red = m.Player(0, 5.5f, 5.0f, true, 0);
+  SpikeNode* unheld = Trap(m, 5, 5, 1, 3);  // team 1's colour, no holder
+  ASSERT_EQ(unheld->HolderId(), SpikeNode::kNoHolder);
+  ASSERT_EQ(unheld->State(), 3u);
+  LevelPlayerRecord* record = m.game->FindPlayerRecord(red->NetId());
+  const u32 pointsBefore = record ? record->m_TeamPoints : 0;
+  modescore::ScoreSpikeCaptures(m.game);
+  EXPECT_EQ(unheld->State(), 0u);
+  EXPECT_EQ(m.game->GetTeamScores()[0], 0);
+  EXPECT_EQ(m.game->GetTeamScores()[1], 0);
+  if (record) {
+    EXPECT_EQ(record->m_TeamPoints, pointsBefore);
+  }
+  EXPECT_EQ(unheld->OnEvent(EV_SPIKE_TOUCH, EventParam(red)), 0);
+  ASSERT_EQ(unheld->State(), 2u);
+  modescore::ScoreSpikeCaptures(m.game);
+  EXPECT_EQ(m.game->GetTeamScores()[0], 1);
+  EXPECT_EQ(m.game->GetTeamScores()[1], 0);
+  delete unheld;
+}
+
 TEST_F(SpikeAndSoul, TouchesFromOtherObjectsAndMissesAreRefused) {
   Machine m;
   m.Make(0, true, false, Level("story"));

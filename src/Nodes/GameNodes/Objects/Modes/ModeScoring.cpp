@@ -16,6 +16,8 @@ void ScoreSpikeCaptures(GameNode* game) {
     auto* spike = dynamic_cast<SpikeNode*>(object);
     u32 team = 0, holder = 0;
     if (!spike || !spike->TakeScoreHolder(&team, &holder) || !game->IsHost()) continue;
+    // A trap claimed by nobody known (no holder id) turns neutral and scores for no one.
+    if (holder == SpikeNode::kNoHolder) continue;
     if (LevelPlayerRecord* record = game->FindPlayerRecord(holder)) ++record->m_TeamPoints;
     game->AddToTeamScore(team, 1);
   }

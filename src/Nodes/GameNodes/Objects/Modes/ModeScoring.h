@@ -8,7 +8,7 @@ class GameNode;
 namespace modescore {
 
 // Every claimed spike trap turns neutral again; on the host its holder's record and its team each
-// gain a point.
+// gain a point, unless the trap holds no holder id.
 void ScoreSpikeCaptures(GameNode* game);
 // One of the announcer's 22 score lines, at random.
 void PlayArenaScoreQuip(GameNode* game);
