@@ -25,15 +25,15 @@
 #endif
 
 // Every block starts with this header. The fourth field holds the block's tag (1..106) while the
-// block is in use and 0 while it is free. A small free block's links in its size list are units
-// (32-bit), so they share the last field and the header stays 32 bytes; a free payload is never
-// written. A header starts on a 32-byte boundary, so it never straddles a cache line.
+// block is in use and 0 while it is free. A free block is found through the index beside the arena,
+// not through links in the block, so a free payload is never written. A header starts on a 32-byte
+// boundary, so it never straddles a cache line.
 struct HeapArena::Block {
   Block* prev;  // the physically preceding block, null for the first
   Block* next;  // the physically following block, null for the last
   i32 size;     // payload bytes after the header
   u32 tag;      // tag of a block in use; 0 for a free block
-  u64 unused;   // a small free block's list links (next unit + 1, previous unit + 1 << 32); else 0
+  u64 unused;   // always 0
 };
 
 namespace {
@@ -41,16 +41,31 @@ constexpr u32 kHeader = HeapArena::kHeaderSize;
 constexpr u32 kMinFreePayload = 32;  // a split leaves at least this much in the new free block
 constexpr u32 kReleaseBlockBytes = 64u << 10;  // a freed block of this size gives its pages back
 constexpr u32 kUnitShift = 5;        // 32-byte units
-constexpr u32 kChunkShift = 6;       // 64 units (2 KB) per chunk
-constexpr u32 kFanout = 16;          // nodes of the level below per index node: one cache line
+constexpr u32 kCellShift = 2;        // 4 units (128 bytes) per cell of the fit index
+constexpr u32 kCellUnits = 1u << kCellShift;
+constexpr u32 kFitGroupShift = 4;    // 16 one-byte entries per group: one SSE2 register
+constexpr u32 kFitGroup = 1u << kFitGroupShift;
+constexpr u32 kFitSaturated = 255;   // a fit entry of 255 stands for 255 units or more
+constexpr u32 kChunkShift = 6;       // 64 units (2 KB) per chunk of the large index
+constexpr u32 kFanout = 16;          // nodes of the level below per large-index node: one cache line
+// Free blocks of at least this many bytes (255 units) are also in the large index, which finds
+// the requests the fit index's saturated entries cannot tell apart.
+constexpr u32 kLargeMin = kFitSaturated << kUnitShift;
+constexpr u32 kNoCell = ~0u;
 
 inline bool IsTag(u32 v) { return v >= 1 && v < kMemTagCount; }
 inline bool TestBit(const u64* bits, u32 unit) { return (bits[unit >> 6] >> (unit & 63)) & 1; }
 inline void SetBit(u64* bits, u32 unit) { bits[unit >> 6] |= u64(1) << (unit & 63); }
 inline void ClearBit(u64* bits, u32 unit) { bits[unit >> 6] &= ~(u64(1) << (unit & 63)); }
+// A free block's fit entry: its payload in whole units, 255 for 255 or more.
+inline u8 FitValue(u32 size) {
+  const u32 units = size >> kUnitShift;
+  return u8(units < kFitSaturated ? units : kFitSaturated);
+}
 
-// A group is the 16 maxima of one index node's children, on one cache line. The sizes are below
-// 2^31, so they compare the same as signed numbers, which lets SSE2 take four at a time.
+// A group is the 16 maxima of one large-index node's children, on one cache line. The sizes are
+// below 2^31, so they compare the same as signed numbers, which lets SSE2 take four at a time.
+// A fit group is 16 one-byte entries, compared all at once.
 #if defined(__SSE2__)
 inline __m128i Max32(__m128i x, __m128i y) {
   __m128i gt = _mm_cmpgt_epi32(x, y);
@@ -78,6 +93,33 @@ inline u32 GroupFirstFit(const u32* group, u32 need) {
   u32 mask = u32(_mm_movemask_epi8(bytes));
   return u32(__builtin_ctz(mask | 0x10000u));  // 16 only if the index were inconsistent
 }
+// The largest of a fit group's 16 entries.
+inline u32 FitGroupMax(const u8* group) {
+  __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(group));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  return u32(_mm_cvtsi128_si32(m)) & 0xFF;
+}
+// The largest of a fit group's 16 entries with `value` in place of member `member`.
+inline u32 FitGroupMaxWith(const u8* group, u32 member, u32 value) {
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i here = _mm_cmpeq_epi8(lanes, _mm_set1_epi8(char(member)));
+  const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(group));
+  __m128i m = _mm_or_si128(_mm_andnot_si128(here, g), _mm_and_si128(here, _mm_set1_epi8(char(value))));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  return u32(_mm_cvtsi128_si32(m)) & 0xFF;
+}
+// A bit for each of a fit group's entries that is at least `units` (1..254): x >= units exactly
+// when max(x, units) == x, all sixteen at once.
+inline u32 FitGroupHits(const u8* group, u32 units) {
+  const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(group));
+  return u32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(units))), v)));
+}
 #else
 inline u32 GroupMax(const u32* group) {
   u32 m = 0;
@@ -88,6 +130,24 @@ inline u32 GroupFirstFit(const u32* group, u32 need) {
   for (u32 k = 0; k < kFanout; ++k)
     if (group[k] >= need) return k;
   return kFanout;
+}
+inline u32 FitGroupMax(const u8* group) {
+  u32 m = 0;
+  for (u32 k = 0; k < kFitGroup; ++k) m = group[k] > m ? group[k] : m;
+  return m;
+}
+inline u32 FitGroupMaxWith(const u8* group, u32 member, u32 value) {
+  u32 m = 0;
+  for (u32 k = 0; k < kFitGroup; ++k) {
+    const u32 v = k == member ? value : group[k];
+    m = v > m ? v : m;
+  }
+  return m;
+}
+inline u32 FitGroupHits(const u8* group, u32 units) {
+  u32 hits = 0;
+  for (u32 k = 0; k < kFitGroup; ++k) hits |= u32(group[k] >= units) << k;
+  return hits;
 }
 #endif
 
@@ -106,6 +166,17 @@ void ReleasePages(u8* payload, u32 payloadSize, u8* freed, u32 freedSize) {
   begin = (begin + page - 1) & ~(page - 1);
   end &= ~(page - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+// A cell's entry shrinks: the entry above it is counted again from its group, with the new value
+// in place of the old one (so the group is read before the one-byte write to it, and the read does
+// not wait for the write); the entries further up are bounds and stay as they are.
+inline void FitShrink(u8* const* levels, u32 cell, u32 value) {
+  u8* const leaves = levels[0];
+  const u32 up = cell >> kFitGroupShift;
+  const u32 v = FitGroupMaxWith(leaves + (up << kFitGroupShift), cell & (kFitGroup - 1), value);
+  leaves[cell] = u8(value);
+  levels[1][up] = u8(v);
 }
 
 inline u8* Bytes(void* p) { return static_cast<u8*>(p); }
@@ -138,14 +209,33 @@ bool HeapArena::MakeIndex() {
     if (count == 1) break;
     count = (count + kFanout - 1) / kFanout;
   }
-  // The index comes from the system allocator, once, like the arena itself.
-  m_UsedBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
-  m_LargeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
   m_MaxEntries = total;
-  // Groups on cache lines: one group is one 64-byte line.
-  m_Max = static_cast<u32*>(std::aligned_alloc(64, (size_t(total) * sizeof(u32) + 63) / 64 * 64));
-  if (m_Max) std::memset(m_Max, 0, size_t(total) * sizeof(u32));
-  return m_UsedBits && m_LargeBits && m_Max;
+  // The fit index: a cell's entry, then one per group of 16 of the level below, up to one root;
+  // at least two levels, so that a search always starts from a group.
+  total = 0;
+  count = (units + kCellUnits - 1) >> kCellShift;
+  m_FitLevels = 0;
+  for (;;) {
+    m_FitStart[m_FitLevels] = total;
+    total += (count + kFitGroup - 1) / kFitGroup * kFitGroup;
+    ++m_FitLevels;
+    if (count == 1 && m_FitLevels >= 2) break;
+    count = (count + kFitGroup - 1) / kFitGroup;
+  }
+  m_FitEntries = total;
+  // The index comes from the system allocator, once, like the arena itself, zeroed by the system:
+  // its pages stay untouched until blocks are made where they count.
+  m_UsedBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
+  m_FreeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
+  // Aligned to a cache line, so that no group straddles two.
+  m_FitMemory = std::calloc(size_t(total) + 63, 1);
+  m_Fit = m_FitMemory ? reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(m_FitMemory) + 63) & ~uintptr_t(63))
+                      : nullptr;
+  for (u32 level = 0; level < m_FitLevels; ++level) m_FitLevel[level] = m_Fit ? m_Fit + m_FitStart[level] : nullptr;
+  m_Max = static_cast<u32*>(std::aligned_alloc(64, (size_t(m_MaxEntries) * sizeof(u32) + 63) / 64 * 64));
+  if (m_Max) std::memset(m_Max, 0, size_t(m_MaxEntries) * sizeof(u32));
+  m_IndexClear = true;
+  return m_UsedBits && m_FreeBits && m_Fit && m_Max;
 }
 
 void HeapArena::ReleaseMemory() {
@@ -157,15 +247,94 @@ void HeapArena::ReleaseMemory() {
     ARENA_UNPOISON(m_Base, m_Size);  // a caller's buffer goes back clean
   }
   std::free(m_UsedBits);
-  std::free(m_LargeBits);
+  std::free(m_FreeBits);
+  std::free(m_FitMemory);
   std::free(m_Max);
   m_UsedBits = nullptr;
-  m_LargeBits = nullptr;
+  m_FreeBits = nullptr;
+  m_FitMemory = nullptr;
+  m_Fit = nullptr;
   m_Max = nullptr;
   m_Chunks = m_Levels = m_MaxEntries = 0;
+  m_FitLevels = m_FitEntries = 0;
 }
 
-// A free block got larger (or newly free): raise the maxima from its chunk up, as far as needed.
+// ---- the fit index: the free block's units per cell, and above them bounds on the largest ----
+//
+// A cell's entry is exact: the units of the free block that starts in it, or 0; so is the entry
+// above a group of cells, counted again from its group whenever a cell's entry shrinks. An entry
+// further up is at least the largest of its group below: it is raised at once when a block below
+// it grows or appears, but not lowered when one shrinks or goes, which would walk every level on
+// every request. A search that finds a group holding less than its entry promised sets the entry
+// to the group's largest and goes on to the right, so such an entry is counted again only when a
+// search needs it, and at most once for all the blocks taken below it since.
+
+// A cell's entry grows (it had none, or its block grew): raise the entries above as far as needed.
+inline void HeapArena::FitRaise(u32 cell, u32 value) {
+  m_FitLevel[0][cell] = u8(value);
+  u32 index = cell;
+  for (u32 level = 1; level < m_FitLevels; ++level) {
+    index >>= kFitGroupShift;
+    u8& slot = m_FitLevel[level][index];
+    if (slot >= value) return;
+    slot = u8(value);
+  }
+}
+
+// The lowest cell whose free block holds `units` (1..254), or kNoCell. The first fit lies low, so
+// the search starts at the lowest level whose first entry (over the lowest addresses) may hold it,
+// and goes down taking each time the first member of the group that may hold it. A group that
+// holds none after all has its entry set to its largest, and the search goes on with the next
+// member to the right of that entry, or, when there is none, one level up.
+u32 HeapArena::FitFind(u32 units) {
+  u8* const* const fit = m_FitLevel;
+  const u32 top = m_FitLevels - 1;
+  u32 level = 1;
+  while (fit[level][0] < units)
+    if (++level > top) return kNoCell;
+  u32 index = 0;  // an entry of `level` that may hold `units`
+  for (;;) {
+    const u8* group = fit[level - 1] + (index << kFitGroupShift);
+    if (const u32 hits = FitGroupHits(group, units)) {
+      index = (index << kFitGroupShift) + u32(__builtin_ctz(hits));
+      if (--level == 0) return index;
+      continue;
+    }
+    // The entry promised more than its group holds: set it right, and look to its right, climbing
+    // while a whole group holds nothing.
+    for (;;) {
+      const u32 value = FitGroupMax(fit[level - 1] + (index << kFitGroupShift));
+      if (level == top) {
+        fit[level][0] = u8(value);
+        return kNoCell;
+      }
+      const u32 member = index & (kFitGroup - 1);
+      const u32 up = index >> kFitGroupShift;
+      // Read before the entry is written, so the read does not wait for the write; the entry
+      // itself is masked out with all below it.
+      const u32 right = FitGroupHits(fit[level] + (up << kFitGroupShift), units) & ((~u32(0) << member) << 1);
+      fit[level][index] = u8(value);
+      if (right) {
+        index = (up << kFitGroupShift) + u32(__builtin_ctz(right));
+        break;
+      }
+      ++level;
+      index = up;
+    }
+  }
+}
+
+// The free block that starts in a cell whose entry is set (there is one: two free blocks are never
+// neighbours, and a block takes at least two units, so free blocks start at least four units apart).
+inline u32 HeapArena::FreeUnitInCell(u32 cell) const {
+  const u32 first = cell << kCellShift;
+  const u64 bits = (m_FreeBits[first >> 6] >> (first & 63)) & ((u64(1) << kCellUnits) - 1);
+  return first + u32(__builtin_ctzll(bits | (u64(1) << kCellUnits)));
+}
+
+// ---- the large index: the largest free block of 255 units or more per chunk and per group ----
+
+// A large free block got larger (or newly free): raise the maxima from its chunk up, as far as needed.
 inline void HeapArena::Raise(u32 chunk, u32 size) {
   u32 index = chunk;
   for (u32 level = 0; level < m_Levels; ++level) {
@@ -176,14 +345,14 @@ inline void HeapArena::Raise(u32 chunk, u32 size) {
   }
 }
 
-// A chunk's largest free block may have gone: recount the chunk from its large free blocks' headers,
+// A chunk's largest free block may have gone: recount the chunk from its free blocks' headers,
 // then each node above from its children, until a node keeps its value.
 void HeapArena::RecomputeChunk(u32 chunk) {
   u32 m = 0;
-  for (u64 bits = m_LargeBits[chunk]; bits; bits &= bits - 1) {
+  for (u64 bits = m_FreeBits[chunk]; bits; bits &= bits - 1) {
     u32 unit = (chunk << kChunkShift) + u32(__builtin_ctzll(bits));
     u32 size = u32(BlockAt(unit)->size);
-    if (size > m) m = size;
+    if (size >= kLargeMin && size > m) m = size;
   }
   Lower(chunk, m);
 }
@@ -208,11 +377,10 @@ void HeapArena::Lower(u32 chunk, u32 m) {
   }
 }
 
-// The lowest-addressed large free block with at least `need` payload bytes: down the index to the
-// first chunk that holds one, then through that chunk's large free blocks in address order.
-inline HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
-  // First fits lie low: start at the lowest level whose first node (the lowest addresses) holds
-  // one. Each level's first node covers the first 16 of the level below, so a miss moves up one.
+// The lowest-addressed free block with at least `need` payload bytes (need >= kLargeMin): down the
+// large index to the first chunk that holds one, then through that chunk's free blocks in address
+// order.
+HeapArena::Block* HeapArena::FindFirstFitLarge(u32 need) const {
   u32 level = 0;
   while (m_Max[m_LevelStart[level]] < need)
     if (++level == m_Levels) return nullptr;
@@ -221,7 +389,7 @@ inline HeapArena::Block* HeapArena::FindFirstFit(u32 need) const {
     // The maxima are exact, so one child of the node qualifies: take the first.
     index = index * kFanout + GroupFirstFit(m_Max + m_LevelStart[level - 1] + index * kFanout, need);
   }
-  for (u64 bits = m_LargeBits[index]; bits; bits &= bits - 1) {
+  for (u64 bits = m_FreeBits[index]; bits; bits &= bits - 1) {
     Block* b = BlockAt((index << kChunkShift) + u32(__builtin_ctzll(bits)));
     if (u32(b->size) >= need) return b;
   }
@@ -269,67 +437,23 @@ bool HeapArena::Init(u32 size, void* buffer, u32 alignment) {
   return true;
 }
 
-// ---- the bins: a list per payload size of the small free blocks ----
-
-inline u32 HeapArena::BinOf(u32 size) { return (size >> kUnitShift) - 1; }
-
-inline void HeapArena::BinPush(Block* b) {
-  const u32 bin = BinOf(u32(b->size));
-  const u32 unit = UnitOf(b);
-  const u32 head = m_BinHead[bin];
-  // The links are units + 1, so that 0 ends a list: next in the low half, previous in the high one.
-  // Without a branch on whether the list was empty (which is as likely as not): the old first
-  // block's previous link, or a scratch word when there was none, and the list's bit set either way.
-  b->unused = head;
-  const uintptr_t first = uintptr_t(m_Base) + (uintptr_t(head - 1) << kUnitShift) + offsetof(Block, unused);
-  const uintptr_t keep = uintptr_t(0) - uintptr_t(head != 0);  // all ones when there is a first block
-  u64* link = reinterpret_cast<u64*>((first & keep) | (uintptr_t(&m_LinkScratch) & ~keep));
-  *link = (*link & 0xFFFFFFFFu) | (u64(unit + 1) << 32);
-  m_BinBits |= u64(1) << bin;
-  m_BinHead[bin] = unit + 1;
-}
-
-// A list's first block is the one its head names; its own previous link is left as it was (a pop
-// does not touch the next block's header), so only a block further down has a previous link that
-// counts.
-inline void HeapArena::BinRemove(Block* b) {
-  const u32 bin = BinOf(u32(b->size));
-  const u32 next = u32(b->unused), prev = u32(b->unused >> 32);
-  if (m_BinHead[bin] == UnitOf(b) + 1) {
-    m_BinHead[bin] = next;
-    m_BinBits &= ~(u64(next == 0) << bin);
-  } else {
-    Block* p = BlockAt(prev - 1);
-    p->unused = (p->unused & ~u64(0xFFFFFFFFu)) | next;
-    if (next) {
-      Block* n = BlockAt(next - 1);
-      n->unused = (n->unused & 0xFFFFFFFFu) | (u64(prev) << 32);
-    }
-  }
-  b->unused = 0;
-}
-
-// A free block joins what finds it: its size's bin, or the index of the large ones.
+// A free block joins the index: its start bit, its cell's entry, and the large index when it is large.
 inline void HeapArena::InsertFree(Block* b) {
   const u32 size = u32(b->size);
-  if (size <= kSmallMax) {
-    BinPush(b);
-  } else {
-    b->unused = 0;
-    const u32 unit = UnitOf(b);
-    SetBit(m_LargeBits, unit);
-    Raise(unit >> kChunkShift, size);
-  }
+  const u32 unit = UnitOf(b);
+  SetBit(m_FreeBits, unit);
+  FitRaise(unit >> kCellShift, FitValue(size));
+  if (size >= kLargeMin) Raise(unit >> kChunkShift, size);
 }
 
-// A free block leaves what finds it (it is being taken or merged into a neighbour).
+// A free block leaves the index (it is being merged into a neighbour).
 inline void HeapArena::RemoveFree(Block* b) {
   const u32 size = u32(b->size);
-  if (size <= kSmallMax) {
-    BinRemove(b);
-  } else {
-    const u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
-    ClearBit(m_LargeBits, unit);
+  const u32 unit = UnitOf(b);
+  ClearBit(m_FreeBits, unit);
+  FitShrink(m_FitLevel, unit >> kCellShift, 0);
+  if (size >= kLargeMin) {
+    const u32 chunk = unit >> kChunkShift;
     if (size >= m_Max[chunk]) RecomputeChunk(chunk);
   }
 }
@@ -338,12 +462,15 @@ void HeapArena::Reset() {
   for (TagStats& s : m_Stats) s = TagStats{};
   m_CurrentTag = 1;
   m_FreeCount = 0;
-  if (m_UsedBits) std::memset(m_UsedBits, 0, sizeof(u64) * m_Chunks);
-  if (m_LargeBits) std::memset(m_LargeBits, 0, sizeof(u64) * m_Chunks);
-  if (m_Max) std::memset(m_Max, 0, sizeof(u32) * m_MaxEntries);
-  std::memset(m_BinHead, 0, sizeof m_BinHead);
-  m_BinBits = 0;
+  // An index just made is clear already; clearing it again would make all its pages resident.
+  if (!m_IndexClear) {
+    if (m_UsedBits) std::memset(m_UsedBits, 0, sizeof(u64) * m_Chunks);
+    if (m_FreeBits) std::memset(m_FreeBits, 0, sizeof(u64) * m_Chunks);
+    if (m_Fit) std::memset(m_Fit, 0, m_FitEntries);
+    if (m_Max) std::memset(m_Max, 0, sizeof(u32) * m_MaxEntries);
+  }
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return;  // no usable memory
+  m_IndexClear = false;
   ARENA_UNPOISON(m_Base, m_Size);
   Block* b = reinterpret_cast<Block*>(m_Base);
   b->prev = b->next = nullptr;
@@ -360,49 +487,60 @@ bool HeapArena::Contains(const void* pointer) const {
   return uintptr_t(static_cast<const u8*>(pointer) - m_Base) - 1 < uintptr_t(m_Size) - 1 && m_Base;
 }
 
-// The common case of a request: a block of up to 2 KB waits in a size list at or above the size
-// asked for (which also means the arena is ready and the size fits it): the newest block of the
-// smallest such list is taken, and split when what is left over makes a block. Everything else is
-// AllocSlow's.
+// The common case of a request: up to 8,128 bytes (254 units) on an arena with an index, found
+// through the fit index alone. Everything else is AllocSlow's.
 inline void* HeapArena::AllocInline(u32 size) {
-  if (size - 1 < kSmallMax) {
-    const u32 bin = (size - 1) >> kUnitShift;
-    if (const u64 bins = m_BinBits & (~u64(0) << bin)) {
-      const u32 list = u32(__builtin_ctzll(bins));
-      const u32 head = m_BinHead[list];
-      Block* b = BlockAt(head - 1);
-      const u32 next = u32(b->unused);
-      m_BinHead[list] = next;
-      m_BinBits &= ~(u64(next == 0) << list);
-      // A list's blocks are all (list + 1) x 32 bytes: two lists up leaves a header and 32 bytes.
-      if (list >= bin + 2) Split(b, (bin + 1) << kUnitShift);
-      return TakeWhole(b, head - 1);
-    }
+  if (size - 1 < kLargeMin - kAlignment && m_FitLevels) {
+    const u32 units = (size + kAlignment - 1) >> kUnitShift;
+    const u32 cell = FitFind(units);
+    if (cell == kNoCell) return nullptr;
+    const u32 unit = FreeUnitInCell(cell);
+    return Take(BlockAt(unit), unit, units << kUnitShift);
   }
   return AllocSlow(size);
 }
 
-// The rest of a block past `need` payload bytes becomes a free block right after the taken payload.
-inline void HeapArena::Split(Block* b, u32 need) {
-  const u32 rest = u32(b->size) - need;
-  Block* nb = reinterpret_cast<Block*>(Bytes(b) + kHeader + need);
-  ARENA_UNPOISON(nb, kHeader);
-  Block* after = b->next;
-  nb->prev = b;
-  nb->next = after;
-  if (after) after->prev = nb;
-  nb->size = i32(rest - kHeader);
-  nb->tag = 0;
-  b->size = i32(need);
-  b->next = nb;
-  ++m_FreeCount;
-  InsertFree(nb);
-}
-
-// Marks a block that has left its list as in use and counts it.
-inline void* HeapArena::TakeWhole(Block* b, u32 unit) {
-  b->unused = 0;
-  --m_FreeCount;
+// Takes the free block found for `need` bytes out of the index, splits off what is left past
+// `need` when that makes a block of its own, and hands the block out.
+inline void* HeapArena::Take(Block* b, u32 unit, u32 need) {
+  const u32 size = u32(b->size);
+  const u32 cell = unit >> kCellShift;
+  ClearBit(m_FreeBits, unit);
+  if (size >= kLargeMin) {
+    const u32 chunk = unit >> kChunkShift;
+    if (size >= m_Max[chunk]) RecomputeChunk(chunk);
+  }
+  if (size - need >= kHeader + kMinFreePayload) {
+    // The rest becomes a free block right after the taken payload.
+    const u32 restUnit = unit + 1 + (need >> kUnitShift);
+    const u32 restSize = size - need - kHeader;
+    Block* nb = BlockAt(restUnit);
+    ARENA_UNPOISON(nb, kHeader);
+    Block* after = b->next;
+    nb->prev = b;
+    nb->next = after;
+    if (after) after->prev = nb;
+    nb->size = i32(restSize);
+    nb->tag = 0;
+    nb->unused = 0;
+    b->size = i32(need);
+    b->next = nb;
+    SetBit(m_FreeBits, restUnit);
+    const u32 restCell = restUnit >> kCellShift;
+    const u32 value = FitValue(restSize);
+    // The rest is smaller than the block it came from, so a cell it shares with it only shrinks.
+    // The cell shrinks before the rest's grows, so that its group is read before that write.
+    if (restCell == cell) {
+      FitShrink(m_FitLevel, cell, value);
+    } else {
+      FitShrink(m_FitLevel, cell, 0);
+      FitRaise(restCell, value);
+    }
+    if (restSize >= kLargeMin) Raise(restUnit >> kChunkShift, restSize);
+  } else {
+    FitShrink(m_FitLevel, cell, 0);
+    --m_FreeCount;
+  }
   SetBit(m_UsedBits, unit);
   const u32 tag = m_CurrentTag;
   b->tag = tag;
@@ -421,25 +559,18 @@ void* HeapArena::AllocSlow(u32 size) {
   u32 need = size ? size : 1;
   need = (need + kAlignment - 1) & ~(kAlignment - 1);
   Block* b = nullptr;
-  if (need <= kSmallMax) {
-    // The smallest list that holds the size, the newest block in it.
-    const u64 bins = m_BinBits & (~u64(0) << BinOf(need));
-    if (bins) {
-      b = BlockAt(m_BinHead[__builtin_ctzll(bins)] - 1);
-      BinRemove(b);
-    }
+  if (need < kLargeMin) {
+    const u32 cell = FitFind(need >> kUnitShift);
+    if (cell != kNoCell) b = BlockAt(FreeUnitInCell(cell));
+  } else {
+    b = FindFirstFitLarge(need);
   }
-  if (!b) {
-    b = FindFirstFit(need);
-    if (!b) return nullptr;
-    RemoveFree(b);
-  }
-  if (u32(b->size) - need >= kHeader + kMinFreePayload) Split(b, need);
-  return TakeWhole(b, UnitOf(b));
+  if (!b) return nullptr;
+  return Take(b, UnitOf(b), need);
 }
 
-// The checks and the common case of a free: a block whose neighbours are both in use joins its list
-// (or the index) as it is. A merge is FreeMerge's.
+// The checks and the common case of a free: a block whose neighbours are both in use joins the
+// index as it is. A merge is FreeMerge's.
 [[gnu::always_inline]] inline void HeapArena::FreeInline(void* pointer) {
   if (!Contains(pointer)) return;
   u8* p = Bytes(pointer);
@@ -480,7 +611,8 @@ void* HeapArena::AllocSlow(u32 size) {
 void HeapArena::Free(void* pointer) { FreeInline(pointer); }
 
 // A freed block (already uncounted, its tag cleared) with a free neighbour, or large enough to give
-// its pages back.
+// its pages back. A free block in front takes this one in and keeps its place; one behind is taken
+// in and leaves the index.
 void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
   u8* p = Bytes(b) + kHeader;
   Block* before = b->prev;
@@ -488,13 +620,12 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
 
   Block* merged = b;
   u32 mergedSize = size;
-  // A large free neighbour in front only grows: it keeps its place in the index, raised below.
+  // A large free neighbour in front only grows: it keeps its place in the large index, raised below.
   bool stays = false;
   if (beforeFree) {
     merged = before;
     mergedSize = u32(before->size) + kHeader + size;
-    if (u32(before->size) > kSmallMax) stays = true;
-    else BinRemove(before);
+    stays = u32(before->size) >= kLargeMin;
     ARENA_POISON(b, kHeader + size);
   } else {
     ++m_FreeCount;
@@ -506,13 +637,12 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
     mergedSize += kHeader + u32(after->size);
     const u32 afterUnit = UnitOf(after);
     --m_FreeCount;
-    if (u32(after->size) <= kSmallMax) {
-      BinRemove(after);
-    } else {
-      // Taken out of the index; when it was its chunk's largest that chunk is counted again, unless
-      // the merged block, larger still, is raised in that same chunk below.
+    ClearBit(m_FreeBits, afterUnit);
+    FitShrink(m_FitLevel, afterUnit >> kCellShift, 0);
+    if (u32(after->size) >= kLargeMin) {
+      // When it was its chunk's largest that chunk is counted again, unless the merged block,
+      // larger still, is raised in that same chunk below.
       const u32 afterChunk = afterUnit >> kChunkShift;
-      ClearBit(m_LargeBits, afterUnit);
       if (u32(after->size) >= m_Max[afterChunk] && (!stays || afterChunk != (UnitOf(merged) >> kChunkShift)))
         RecomputeChunk(afterChunk);
     }
@@ -524,24 +654,28 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
     merged->next = link;
     if (link) link->prev = merged;
   }
-  if (stays) Raise(UnitOf(merged) >> kChunkShift, mergedSize);
-  else InsertFree(merged);
+  if (beforeFree) {
+    const u32 unit = UnitOf(merged);
+    FitRaise(unit >> kCellShift, FitValue(mergedSize));
+    if (mergedSize >= kLargeMin) Raise(unit >> kChunkShift, mergedSize);
+  } else {
+    InsertFree(merged);
+  }
   if (size >= kReleaseBlockBytes) ReleasePages(Bytes(merged) + kHeader, mergedSize, Bytes(b), kHeader + size);
 }
 
 u32 HeapArena::FreeBlockCount() const { return m_FreeCount; }
 
 u32 HeapArena::LargestFreeBlock() const {
-  u32 largest = m_Levels ? m_Max[m_LevelStart[m_Levels - 1]] : 0;
-  if (largest == 0 && m_BinBits) {
-    for (u32 at = m_BinHead[63 - __builtin_clzll(m_BinBits)]; at; at = u32(BlockAt(at - 1)->unused))
-      if (u32(BlockAt(at - 1)->size) > largest) largest = u32(BlockAt(at - 1)->size);
-  }
+  if (!m_Ready || !m_Base || m_Size < kHeader + kMinFreePayload) return 0;
+  u32 largest = 0;
+  for (const Block* b = reinterpret_cast<const Block*>(m_Base); b; b = b->next)
+    if (b->tag == 0 && u32(b->size) > largest) largest = u32(b->size);
   return largest;
 }
 
 u32 HeapArena::BlockSize(const void* pointer) const {
-  if (!Contains(pointer)) return 0;
+  if (!Contains(pointer) || m_Size < kHeader + kMinFreePayload) return 0;
   const u8* p = static_cast<const u8*>(pointer);
   for (Block* b = reinterpret_cast<Block*>(m_Base); b; b = b->next)
     if (Bytes(b) + kHeader == p) return u32(b->size);
@@ -551,27 +685,24 @@ u32 HeapArena::BlockSize(const void* pointer) const {
 bool HeapArena::CheckHeap() const {
   if (!m_Ready) return true;
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return FreeBlockCount() == 0;
-  std::vector<u64> bits(m_Chunks, 0), used(m_Chunks, 0), large(m_Chunks, 0);
+  std::vector<u64> freeBits(m_Chunks, 0), used(m_Chunks, 0);
   std::vector<u32> maxima(m_MaxEntries, 0);
+  std::vector<u8> fit(m_FitEntries, 0);
   TagStats live[kMemTagCount] = {};
-  u32 smallFree = 0;
   Block* prev = nullptr;
   u8* at = m_Base;
   for (Block* b = reinterpret_cast<Block*>(m_Base); b; b = b->next) {
-    if (Bytes(b) != at || b->prev != prev || b->size < 0) return false;
+    if (Bytes(b) != at || b->prev != prev || b->size < 0 || b->unused != 0) return false;
     at += kHeader + u32(b->size);
     if (at > m_End) return false;
     u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
     if (b->tag == 0) {
       if (prev && prev->tag == 0) return false;  // two free neighbours
       if (u32(b->size) < kMinFreePayload) return false;
-      SetBit(bits.data(), unit);
-      if (u32(b->size) > kSmallMax) {
-        SetBit(large.data(), unit);
-        if (u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
-      } else {
-        ++smallFree;
-      }
+      SetBit(freeBits.data(), unit);
+      if (fit[unit >> kCellShift] != 0) return false;  // a cell holds one free block at most
+      fit[unit >> kCellShift] = FitValue(u32(b->size));
+      if (u32(b->size) >= kLargeMin && u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
     } else if (IsTag(b->tag)) {
       SetBit(used.data(), unit);
       live[b->tag].count += 1;
@@ -583,12 +714,12 @@ bool HeapArena::CheckHeap() const {
   }
   if (at != m_End) return false;
   u32 freeBlocks = 0;
-  for (u64 word : bits) freeBlocks += u32(__builtin_popcountll(word));
+  for (u64 word : freeBits) freeBlocks += u32(__builtin_popcountll(word));
   if (freeBlocks != m_FreeCount) return false;
   for (u32 t = 0; t < kMemTagCount; ++t)
     if (live[t].count != m_Stats[t].count || live[t].bytes != m_Stats[t].bytes) return false;
   for (u32 c = 0; c < m_Chunks; ++c)
-    if (used[c] != m_UsedBits[c] || large[c] != m_LargeBits[c]) return false;
+    if (used[c] != m_UsedBits[c] || freeBits[c] != m_FreeBits[c]) return false;
   for (u32 level = 1; level < m_Levels; ++level)
     for (u32 k = 0; k < m_LevelCount[level - 1]; ++k) {
       u32& up = maxima[m_LevelStart[level] + k / kFanout];
@@ -597,22 +728,18 @@ bool HeapArena::CheckHeap() const {
     }
   for (size_t i = 0; i < maxima.size(); ++i)
     if (maxima[i] != m_Max[i]) return false;
-  // Every small free block is in its size's bin once, the links run both ways, and a bin's bit says
-  // whether it holds any.
-  u32 binned = 0;
-  for (u32 bin = 0; bin < kBinCount; ++bin) {
-    if (((m_BinBits >> bin) & 1) != (m_BinHead[bin] != 0)) return false;
-    u32 prevAt = 0;
-    for (u32 at = m_BinHead[bin]; at; at = u32(BlockAt(at - 1)->unused)) {
-      if (at - 1 >= (m_Chunks << kChunkShift) || !TestBit(bits.data(), at - 1)) return false;
-      const Block* b = BlockAt(at - 1);
-      if (b->tag != 0 || u32(b->size) > kSmallMax || BinOf(u32(b->size)) != bin) return false;
-      if (prevAt && u32(b->unused >> 32) != prevAt) return false;  // the first one's is not kept
-      prevAt = at;
-      if (++binned > smallFree) return false;
-    }
-  }
-  return binned == smallFree;
+  // The cells' entries and those of their groups are exact; one further up is at least the
+  // largest of its group.
+  for (u32 k = 0; k < m_FitStart[1]; ++k)
+    if (fit[k] != m_Fit[k]) return false;
+  for (u32 k = 0; k < m_FitStart[1]; ++k)
+    if (m_Fit[k] > fit[m_FitStart[1] + (k >> kFitGroupShift)]) fit[m_FitStart[1] + (k >> kFitGroupShift)] = m_Fit[k];
+  for (u32 k = m_FitStart[1]; k < (m_FitLevels > 2 ? m_FitStart[2] : m_FitEntries); ++k)
+    if (fit[k] != m_Fit[k]) return false;
+  for (u32 level = 1; level < m_FitLevels; ++level)
+    for (u32 k = m_FitStart[level - 1]; k < m_FitStart[level]; ++k)
+      if (m_Fit[k] > m_Fit[m_FitStart[level] + ((k - m_FitStart[level - 1]) >> kFitGroupShift)]) return false;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -48,14 +48,15 @@ constexpr u64 kNoThread = ~u64(0);  // an empty entry of the thread-slot table
 
 // One heap: a single block of memory whose blocks tile it without gaps. Every block is a 32-byte
 // header followed by its payload; payloads are 32-byte aligned. A block freed merges at once with a
-// free neighbour, so no two free blocks lie side by side. Free blocks are found by size: those of up
-// to 2 KB sit in one list per payload size (32, 64, ... 2048 bytes), newest first, and a request
-// takes the newest block of the smallest list that holds its size; larger free blocks, and requests
-// no list can serve, go through an index of address space: beside the arena (about 1% of its size,
-// from the system) it marks where blocks in use and large free blocks start and keeps the largest
-// free block above 2 KB of every 2 KB of address space and of every group of 16 of those, so the
-// lowest large block that fits is found in a few steps. What is left of a block taken from a larger
-// one stays free after it.
+// free neighbour, so no two free blocks lie side by side. A request takes the lowest-addressed free
+// block that holds it (first fit, as a walk of the free blocks in address order would), and what is
+// left of that block past the request stays free after it. The free blocks are found through an
+// index beside the arena (about 2% of its size, from the system, touched only where blocks are):
+// for every 128 bytes of address space the size in 32-byte units of the free block that starts
+// there (there is one at most), and per 64 of those, up to one root, the largest; a search goes
+// down from the lowest addresses to the first entry that holds the request, a few cache lines in
+// all. Entries stop at 255 units, so requests of more than 254 units go through a second index of
+// the free blocks of 255 units or more, with their exact sizes per 2 KB and per 16 of those.
 class HeapArena {
  public:
   static constexpr u32 kHeaderSize = 32;
@@ -104,17 +105,12 @@ class HeapArena {
  private:
   struct Block;
   static const Block kInUse;
-  static constexpr u32 kMaxLevels = 8;
-  static constexpr u32 kSmallMax = 2048;  // the largest payload kept in a size list
-  static constexpr u32 kBinCount = kSmallMax / kAlignment;
-  static u32 BinOf(u32 size);
-  void BinPush(Block* b);
-  void BinRemove(Block* b);
+  static constexpr u32 kMaxLevels = 10;
   void InsertFree(Block* b);
   void RemoveFree(Block* b);
-  void* TakeWhole(Block* b, u32 unit);
+  // Takes a free block found for `need` bytes: splits it when the rest makes a block, counts it.
+  void* Take(Block* b, u32 unit, u32 need);
   void* AllocSlow(u32 size);
-  void Split(Block* b, u32 need);
   // With whether each neighbour is free (a missing one is not).
   void FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree);
   // Alloc and Free as MemAlloc and MemFree run them: the common case inline, the rest out of line.
@@ -126,10 +122,13 @@ class HeapArena {
   Block* BlockAt(u32 unit) const;
   [[nodiscard]] bool MakeIndex();
   void ReleaseMemory();
+  void FitRaise(u32 cell, u32 value);
+  u32 FitFind(u32 units);
+  u32 FreeUnitInCell(u32 cell) const;
   void Raise(u32 chunk, u32 size);
   void Lower(u32 chunk, u32 size);
   void RecomputeChunk(u32 chunk);
-  Block* FindFirstFit(u32 need) const;
+  Block* FindFirstFitLarge(u32 need) const;
 
   u8 m_Ready = 0;
   void* m_SystemBlock = nullptr;
@@ -139,24 +138,28 @@ class HeapArena {
   u32 m_CurrentTag = 1;
   u32 m_Alignment = kAlignment;
   // The index: one bit per 32-byte unit where a block in use starts (only such a pointer is freed)
-  // and one where a large free block starts, 64 units (2 KB) per chunk; then the largest free
-  // payload above 2 KB per chunk (level 0) and per 16 nodes of the level below (one cache line), up
-  // to one root.
+  // and one where a free block starts.
   u64* m_UsedBits = nullptr;
-  u64* m_LargeBits = nullptr;  // where the free blocks above 2 KB start: the ones the maxima count
+  u64* m_FreeBits = nullptr;
+  // The fit index: one byte per 4 units (a cell), the units of the free block starting in it (255
+  // for 255 or more, 0 for none), then per 64 entries of the level below (one cache line) at least
+  // their largest, up to one root.
+  u8* m_Fit = nullptr;
+  void* m_FitMemory = nullptr;  // what m_Fit was allocated as (m_Fit is its first cache line)
+  u32 m_FitEntries = 0;
+  u32 m_FitLevels = 0;
+  u32 m_FitStart[kMaxLevels] = {};
+  u8* m_FitLevel[kMaxLevels] = {};  // where each level starts
+  // The large index: the largest free payload of 255 units or more per 64 units (a chunk, level 0)
+  // and per 16 nodes of the level below (one cache line), up to one root.
   u32* m_Max = nullptr;
   u32 m_Chunks = 0;
   u32 m_MaxEntries = 0;
   u32 m_Levels = 0;
   u32 m_LevelStart[kMaxLevels] = {};
   u32 m_LevelCount[kMaxLevels] = {};
+  bool m_IndexClear = false;  // the index was just made, all zeros
   TagStats m_Stats[kMemTagCount] = {};
-  // The size lists: the first block's unit + 1 (0 for an empty list), and a bit for each list that
-  // holds any. A free block's links are in its header's last field: the next block's unit + 1 in
-  // the low half, the previous one's in the high half (not kept up for a list's first block).
-  u32 m_BinHead[kBinCount] = {};
-  u64 m_BinBits = 0;
-  u64 m_LinkScratch = 0;  // written in place of a previous link when a list was empty
   u32 m_FreeCount = 0;
 };
 

@@ -1,12 +1,12 @@
-// The heap itself on small arenas laid in a test buffer: finding a block by its size, splitting,
-// coalescing, statistics, refusals and exhaustion, checked against a plain list model of the same
-// rules.
+// The heap itself on small arenas laid in a test buffer: first fit in address order, splitting,
+// coalescing, statistics, refusals and exhaustion, checked against a plain walk of the free list.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <random>
@@ -72,15 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {'A', "ab", 288, 32},  // exactly the merged A+B block
                   {'F', "ab", 0, 0}, {'F', "c", 0, 0}},
                  1, kArena - 32},
-        Sequence{"a hole of the size asked for is taken again, the newest first",
+        Sequence{"the lowest hole is taken first, not the one freed last",
                  {{'A', "a", 64, 32}, {'A', "b", 64, 128}, {'A', "c", 64, 224}, {'A', "d", 64, 320},
                   {'F', "a", 0, 0}, {'F', "c", 0, 0},
-                  {'A', "x", 64, 224}, {'A', "y", 64, 32}},
+                  {'A', "x", 64, 32}, {'A', "y", 64, 224}},
                  1, kArena - 32 - 4 * 96},
-        Sequence{"the smallest hole that holds the size is split before a larger one",
+        Sequence{"the lowest hole that holds the size is split though a closer fit lies above it",
                  {{'A', "a", 256, 32}, {'A', "b", 32, 320}, {'A', "c", 96, 384}, {'A', "d", 32, 512},
                   {'F', "a", 0, 0}, {'F', "c", 0, 0},
-                  {'A', "x", 32, 384}, {'A', "y", 32, 448}, {'A', "z", 32, 32}},
+                  {'A', "x", 32, 32}, {'A', "y", 32, 96}, {'A', "z", 32, 160},
+                  {'A', "w", 96, 384}},  // the 64 bytes left of the first hole are too few for it
                  2, kArena - 576},
         Sequence{"a hole too small is skipped",
                  {{'A', "a", 32, 32}, {'A', "b", 64, 96}, {'A', "c", 128, 192}, {'A', "d", 64, 352},
@@ -175,128 +176,140 @@ TEST(HeapArenaTest, ResetAndReinitGiveOneFreeBlockAndClearStatistics) {
   EXPECT_EQ(own.Alloc(0), nullptr);
 }
 
-// The heap's rules written the plain way: an address-ordered list of blocks, and beside it the free
-// blocks of up to 2 KB in a list per size, newest last. A request takes the newest block of the
-// smallest size list that holds it, else the lowest-addressed larger free block that fits.
-class ListModel {
+// The heap's rules written the plain way: the blocks in address order, and the free list, the free
+// blocks' offsets in address order. A request walks the free list from its head and takes the first
+// block that holds it (sizes compared as signed numbers), splitting off what is left when that
+// makes a header and 32 bytes; a free merges into a free block in front (which keeps its place in
+// the list) or joins the list after the last free block below it, then takes in a free block
+// behind.
+class FirstFitModel {
  public:
-  explicit ListModel(u32 size) {
-    m_Blocks.push_back({0, size - 32, true});
-    Listed(m_Blocks[0]);
+  explicit FirstFitModel(u32 size) : m_Size(size) {
+    m_Blocks[0] = {i32(size - 32), true};
+    m_FreeList.push_back(0);
   }
   i64 Alloc(u32 size) {
-    if (size > m_Size() - 32) return -1;
-    u32 need = ((size ? size : 1) + 31) & ~31u;
-    i64 at = -1;
-    if (need <= kSmallMax)
-      for (u32 bin = need / 32 - 1; bin < m_Bins.size() && at < 0; ++bin)
-        if (!m_Bins[bin].empty()) at = m_Bins[bin].back();
-    if (at < 0)
-      for (const Blk& b : m_Blocks)
-        if (b.free && b.size > kSmallMax && b.size >= need) {
-          at = b.at;
-          break;
-        }
-    if (at < 0) return -1;
-    size_t i = IndexAt(at);
-    Unlisted(m_Blocks[i]);
-    Blk& b = m_Blocks[i];
-    b.free = false;
-    if (b.size - need >= 64) {
-      Blk rest{b.at + 32 + need, b.size - need - 32, true};
-      b.size = need;
-      m_Blocks.insert(m_Blocks.begin() + i + 1, rest);
-      Listed(m_Blocks[i + 1]);
+    if (size > m_Size - 32) return -1;
+    const i32 need = i32(((size ? size : 1) + 31) & ~31u);
+    for (size_t k = 0; k < m_FreeList.size(); ++k) {
+      const i64 at = m_FreeList[k];
+      Blk& b = m_Blocks[at];
+      if (b.size < need) continue;
+      b.free = false;
+      const i32 rest = b.size - 32 - need;
+      if (rest >= 32) {
+        b.size = need;
+        m_Blocks[at + 32 + need] = {rest, true};
+        m_FreeList[k] = at + 32 + need;  // the rest takes the block's place in the list
+      } else {
+        m_FreeList.erase(m_FreeList.begin() + i64(k));
+      }
+      return at + 32;
     }
-    return m_Blocks[i].at + 32;
+    return -1;
   }
-  void Free(i64 offset) {
-    for (size_t i = 0; i < m_Blocks.size(); ++i) {
-      if (m_Blocks[i].at + 32 != offset) continue;
-      m_Blocks[i].free = true;
-      if (i + 1 < m_Blocks.size() && m_Blocks[i + 1].free) {
-        Unlisted(m_Blocks[i + 1]);
-        m_Blocks[i].size += 32 + m_Blocks[i + 1].size;
-        m_Blocks.erase(m_Blocks.begin() + i + 1);
-      }
-      if (i > 0 && m_Blocks[i - 1].free) {
-        Unlisted(m_Blocks[i - 1]);
-        m_Blocks[i - 1].size += 32 + m_Blocks[i].size;
-        m_Blocks.erase(m_Blocks.begin() + i);
-        --i;
-      }
-      Listed(m_Blocks[i]);
-      return;
+  void Free(i64 payload) {
+    auto it = m_Blocks.find(payload - 32);
+    ASSERT_TRUE(it != m_Blocks.end() && !it->second.free) << "the model frees only blocks in use";
+    it->second.free = true;
+    if (it != m_Blocks.begin() && std::prev(it)->second.free) {
+      auto before = std::prev(it);
+      before->second.size += 32 + it->second.size;
+      m_Blocks.erase(it);
+      it = before;
+    } else {
+      m_FreeList.insert(std::lower_bound(m_FreeList.begin(), m_FreeList.end(), it->first), it->first);
+    }
+    auto after = std::next(it);
+    if (after != m_Blocks.end() && after->second.free) {
+      it->second.size += 32 + after->second.size;
+      m_FreeList.erase(std::find(m_FreeList.begin(), m_FreeList.end(), after->first));
+      m_Blocks.erase(after);
     }
   }
-  u32 FreeCount() const {
-    u32 n = 0;
-    for (const Blk& b : m_Blocks) n += b.free;
-    return n;
+  u32 FreeCount() const { return u32(m_FreeList.size()); }
+  u32 LargestFree() const {
+    i32 largest = 0;
+    for (i64 at : m_FreeList) largest = std::max(largest, m_Blocks.at(at).size);
+    return u32(largest);
   }
+  i32 SizeOf(i64 payload) const { return m_Blocks.at(payload - 32).size; }
 
  private:
-  static constexpr u32 kSmallMax = 2048;
   struct Blk {
-    i64 at;
-    u32 size;
+    i32 size;
     bool free;
   };
-  void Listed(const Blk& b) {
-    if (b.size <= kSmallMax) m_Bins[b.size / 32 - 1].push_back(b.at);
-  }
-  void Unlisted(const Blk& b) {
-    if (b.size > kSmallMax) return;
-    std::vector<i64>& bin = m_Bins[b.size / 32 - 1];
-    bin.erase(std::find(bin.begin(), bin.end(), b.at));
-  }
-  size_t IndexAt(i64 at) const {
-    for (size_t i = 0; i < m_Blocks.size(); ++i)
-      if (m_Blocks[i].at == at) return i;
-    return 0;
-  }
-  u32 m_Size() const {
-    const Blk& last = m_Blocks.back();
-    return u32(last.at + 32 + last.size);
-  }
-  std::vector<Blk> m_Blocks;
-  std::vector<std::vector<i64>> m_Bins = std::vector<std::vector<i64>>(kSmallMax / 32);
+  u32 m_Size;
+  std::map<i64, Blk> m_Blocks;  // by header offset
+  std::vector<i64> m_FreeList;
 };
 
-// Random mixes on a small arena and on one large enough for a three-level index, with sizes from
-// a few bytes to 64 KB.
-TEST(HeapArenaTest, RandomMixesMatchThePlainListModel) {
+// A request size for the random mixes: mostly small, many right at a multiple of 32 or one past
+// it, some around where the index stops telling sizes apart (8,128 to 8,192 bytes), some large, and
+// now and then one the arena cannot hold or that would wrap when rounded.
+u32 DrawSize(std::mt19937& rng, u32 bigSize) {
+  const u32 r = rng() % 100;
+  if (r < 55) return rng() % 300;
+  if (r < 75) return 32 * (1 + rng() % 70) + (rng() % 3) - 1;
+  if (r < 82) return 8100 + rng() % 120;
+  if (r < 98) return rng() % bigSize;
+  return r == 98 ? 0xFFFFFFFFu - rng() % 64 : 0x7FFFFFF0u + rng() % 64;
+}
+
+// Long seeded mixes of requests and frees against the model, which must agree on the offset of
+// every request: on a small arena, on one large enough for a four-level index, on a nearly full
+// one, and on arenas of a size that is no multiple of 32 laid in buffers of every alignment.
+TEST(HeapArenaTest, RandomMixesTakeTheBlocksOfAFirstFitWalk) {
   const struct {
     u32 arena;
+    u32 misalign;  // of the buffer the arena is laid in
     u32 bigSize;
     int steps;
-  } runs[] = {{256 * 1024, 8192, 20000}, {8 * 1024 * 1024, 65536, 12000}};
+    u32 seed;
+  } runs[] = {{256 * 1024, 0, 8192, 30000, 12345},
+              {8 * 1024 * 1024, 0, 65536, 15000, 777},
+              {24 * 1024, 0, 4096, 20000, 4242},
+              {1024 * 1024 + 40, 3, 20000, 20000, 99},
+              {96 * 1024 + 8, 17, 12000, 20000, 5}};
   for (const auto& run : runs) {
-    std::vector<u8> raw(run.arena + 64);
-    HeapArena a(run.arena, raw.data(), 32);
-    ListModel model(run.arena);
-    std::mt19937 rng(12345);
+    SCOPED_TRACE("arena " + std::to_string(run.arena) + " seed " + std::to_string(run.seed));
+    std::vector<u8> raw(run.arena + 64 + run.misalign);
+    HeapArena a(run.arena, raw.data() + run.misalign, 32);
+    ASSERT_TRUE(a.IsReady());
+    FirstFitModel model(run.arena);
+    std::mt19937 rng(run.seed);
     std::vector<void*> live;
+    u32 taken = 0, refused = 0;
     for (int step = 0; step < run.steps; ++step) {
-      bool alloc = live.empty() || rng() % 100 < 55;
+      const bool alloc = live.empty() || rng() % 100 < 55;
       if (alloc) {
-        u32 size = (rng() % 8 == 0) ? rng() % run.bigSize : rng() % 300;
+        const u32 size = DrawSize(rng, run.bigSize);
         void* p = a.Alloc(size);
-        i64 expect = model.Alloc(size);
+        const i64 expect = model.Alloc(size);
         ASSERT_EQ(p ? static_cast<u8*>(p) - a.Base() : -1, expect) << "step " << step << " size " << size;
-        if (p) live.push_back(p);
+        if (p) {
+          ASSERT_EQ(a.BlockSize(p), u32(model.SizeOf(expect))) << "step " << step;
+          live.push_back(p);
+          ++taken;
+        } else {
+          ++refused;
+        }
       } else {
-        size_t i = rng() % live.size();
+        const size_t i = rng() % live.size();
         model.Free(static_cast<u8*>(live[i]) - a.Base());
         a.Free(live[i]);
         live[i] = live.back();
         live.pop_back();
       }
-      if (step % 1000 == 0) {
+      if (step % 500 == 0) {
         ASSERT_TRUE(a.CheckHeap()) << "step " << step;
         ASSERT_EQ(a.FreeBlockCount(), model.FreeCount()) << "step " << step;
+        ASSERT_EQ(a.LargestFreeBlock(), model.LargestFree()) << "step " << step;
       }
     }
+    EXPECT_GT(taken, u32(run.steps) / 4);
+    EXPECT_GT(refused, 0u);
     u64 bytes = 0;
     for (void* p : live) bytes += a.BlockSize(p);
     EXPECT_EQ(a.Stats(1).count, live.size());
@@ -306,6 +319,38 @@ TEST(HeapArenaTest, RandomMixesMatchThePlainListModel) {
     EXPECT_EQ(a.FreeBlockCount(), 1u);
     EXPECT_EQ(a.LargestFreeBlock(), run.arena - 32);
   }
+}
+
+// Requests on both sides of where the index's entries stop telling sizes apart (254 units) find
+// the lowest block that holds them: a lower one too small for them is passed over, though its entry
+// is as full as that of the one taken.
+TEST(HeapArenaTest, LargeRequestsPassOverLowerBlocksTooSmallForThem) {
+  constexpr u32 kSize = 256 * 1024;
+  std::vector<u8> raw(kSize + 64);
+  HeapArena a(kSize, raw.data(), 32);
+  // Free holes of 8,160 (255 units), 8,192 and 9,600 bytes, in that order, with fences between.
+  const u32 holes[] = {8160, 8192, 9600};
+  void* hole[3];
+  void* fence[3];
+  for (int i = 0; i < 3; ++i) {
+    hole[i] = a.Alloc(holes[i]);
+    fence[i] = a.Alloc(32);
+  }
+  for (void* h : hole) a.Free(h);
+  const struct {
+    u32 size;
+    int hole;  // which hole takes it, -1 for the space after the fences
+  } cases[] = {{8128, 0}, {8129, 0}, {8160, 0}, {8161, 1}, {8192, 1}, {8193, 2}, {9600, 2}, {9601, -1}};
+  for (const auto& c : cases) {
+    void* p = a.Alloc(c.size);
+    ASSERT_NE(p, nullptr) << c.size;
+    if (c.hole >= 0) EXPECT_EQ(p, hole[c.hole]) << c.size;
+    else EXPECT_GT(p, fence[2]) << c.size;
+    EXPECT_TRUE(a.CheckHeap()) << c.size;
+    a.Free(p);
+  }
+  for (void* f : fence) a.Free(f);
+  EXPECT_EQ(a.FreeBlockCount(), 1u);
 }
 }  // namespace
 
