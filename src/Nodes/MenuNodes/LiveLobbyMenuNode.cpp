@@ -498,8 +498,7 @@ void LiveLobbyMenuNode::UpdateLobby() {
       for (u32 r = 0; r < 4; ++r)
         if (m_Rows[r].entry >= 0 && WasClickedIn(kRowNameAreas[r])) {
           m_CursorEntry = m_Rows[r].entry;
-          if (g_PlatformDashboard)
-            g_PlatformDashboard->ShowUserProfileOverlay(0, m_Session->GetEntryUserId(u32(m_CursorEntry)));
+          ShowUserProfile(0, m_Session->GetEntryUserId(u32(m_CursorEntry)));
           break;
         }
     }
@@ -594,11 +593,11 @@ void LiveLobbyMenuNode::UpdateLobbySlots() {
         return;
       }
     } else if (WasPressed(kActionInviteOrProfile, c)) {
-      if (m_CursorEntry >= 0 && g_PlatformDashboard) {
+      if (m_CursorEntry >= 0) {
         if (m_Session->IsLocalEntry(u32(m_CursorEntry)))
-          g_PlatformDashboard->ShowInviteOverlay(m_Session->GetLobbyId());
+          ShowInvite(m_Session->GetLobbyId());
         else
-          g_PlatformDashboard->ShowUserProfileOverlay(slot, m_Session->GetEntryUserId(u32(m_CursorEntry)));
+          ShowUserProfile(slot, m_Session->GetEntryUserId(u32(m_CursorEntry)));
       }
     } else if (WasPressed(kActionCursorLeft, c) || WasPressed(kActionCursorRight, c)) {
       const i32 row = RowOfEntry(m_CursorEntry);
