@@ -159,8 +159,8 @@ void LivePlayerNode::DrawKeyName(u32 binding, f32 x, f32 y, f32 depth, bool firs
                                 m_Context.camera->GetViewTransform());
 }
 
-// The ball game's pass marker: every free ball (neither gone nor carried) that a team-mate has just
-// passed shows its marker over each player of the passing team, so the receivers see who may take it.
+// The ball game's pass marker: a free ball (neither gone nor carried) on a pass shows its marker
+// over each player of the passing team while the pass counts.
 void LivePlayerNode::DrawPassMarkers(f32 wx, f32 wy, f32 depth) {
   GameNode* game = m_Context.game;
   if (!game) return;
