@@ -227,11 +227,16 @@ int LiveLobbyMenuNode::Update(f32 dt) {
     if (HandleInvitation()) return 0;  // the menu has left
   }
 
-  if (!InputHeldBack() && IsMessageOverlayActive()) {
+  if (IsMessageOverlayActive()) {
+    if (!InputHeldBack()) {
+      m_InputDelay = kMenuInputDelay;
+      if (g_ErrorMenuNode && g_ErrorMenuNode->IsServiceNoticeShown() && m_State != kStateLeaving)
+        m_State = kStateServiceNotice;
+      return 0;
+    }
+    // The overlay reads the input while it shows: the lobby stays held back until it has closed, so
+    // the press that closes it is not the lobby's.
     m_InputDelay = kMenuInputDelay;
-    if (g_ErrorMenuNode && g_ErrorMenuNode->IsServiceNoticeShown() && m_State != kStateLeaving)
-      m_State = kStateServiceNotice;
-    return 0;
   }
   const bool held = InputHeldBack();
 
