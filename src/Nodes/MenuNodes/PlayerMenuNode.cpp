@@ -746,6 +746,9 @@ int PlayerMenuNode::Update(f32 dt) {
       }
   }
 
+  // While the message overlay shows the set-up stays held back, so the press that closes it is not
+  // the set-up's.
+  if (IsMessageOverlayActive() && m_InputDelay > 0) m_InputDelay = kMenuInputDelay;
   if (IsPlatformOverlayActive() || m_InputDelay > 0) return 0;
 
   if (m_ParentMenu && ((g_ErrorMenuNode && g_ErrorMenuNode->IsServiceNoticeShown()) ||

@@ -105,6 +105,17 @@ TEST_F(PlayerMenuTest, UnpluggingAJoinedPlayersPadRaisesTheLostControllerNotice)
   ASSERT_TRUE(overlay->IsControllerNoticeShown());
   EXPECT_EQ(overlay->GetLostPlayer(), 2u);
   EXPECT_GE(menu->FindPanel(2), 0);
+  // Closed by the lost player's accept, whenever it comes: the panel never takes that press as its
+  // own (the notice is raised again for each moment tried).
+  const u32 row = menu->GetPanel(u32(menu->FindPanel(2))).row;
+  for (u32 wait = 0; wait < kMenuInputDelay; ++wait) {
+    if (!overlay->IsControllerNoticeShown()) overlay->ShowControllerLost(2);
+    Step(50 + wait);
+    Tap(2, kRawA);
+    EXPECT_FALSE(overlay->IsControllerNoticeShown()) << wait;
+    Step(2);
+    EXPECT_EQ(menu->GetPanel(u32(menu->FindPanel(2))).row, row) << "the closing press moved the panel, wait " << wait;
+  }
 }
 
 TEST_F(PlayerMenuTest, ARankedMatchShowsTheNoticeAndJoinsNobody) {
