@@ -1,12 +1,14 @@
 // Shared by the front-end tests: the services' scope (the main thread's heap, fresh update and render
 // lists), the input manager fed by hand (pads through raw inputs, the mouse through the window entry
 // points), the dashboard, an asset factory over the generated data (no renderer, so no textures), the
-// curtain node, and a stepper that runs the program's frame.
+// curtain node, and a stepper that runs the program's frame. A test may swap in an input manager
+// whose pads it plugs in and out.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -23,6 +25,20 @@
 #include "Pieces/AssetFactory.h"
 #include "ServiceScope.h"
 #include "TestEnv.h"
+
+// An input manager whose pads the test plugs in and out: Steam controllers 0..3, each taking the
+// first free controller slot while it is plugged in (the keyboard takes the first slot left free).
+class PluggablePads : public PlatformInputMgr {
+ public:
+  bool plugged[4] = {};
+
+ protected:
+  bool QuerySteamController(u32 index, SteamControllerState* state) override {
+    if (index >= 4 || !plugged[index]) return false;
+    *state = {};
+    return true;
+  }
+};
 
 class FrontEndTest : public ::testing::Test {
  protected:
@@ -60,6 +76,7 @@ class FrontEndTest : public ::testing::Test {
   void Step(u32 frames = 1, const std::function<void(u32)>& feed = nullptr, f32 dt = kDt) {
     for (u32 i = 0; i < frames; ++i, ++m_Frame) {
       BeforeUpdates();
+      if (m_Pads) m_Pads->Update(dt, nullptr);  // the devices as they are plugged now
       m_Input->BeginFrame();
       if (feed) feed(m_Frame);
       RunFrame(dt, m_FrameParts);
@@ -93,11 +110,22 @@ class FrontEndTest : public ::testing::Test {
     Step(1, [&](u32) { m_Input->MouseMove(x, y); });
   }
   bool InUpdateList(const ObjectNode* node) const { return UpdateList->Contains(node); }
+  // From now on the pads are plugged in and out by the test (through the result's `plugged`), and
+  // every step reads them first; the pads given are plugged in and read once.
+  PluggablePads* UsePluggablePads(std::initializer_list<u32> pluggedIn) {
+    auto pads = std::make_unique<PluggablePads>();
+    m_Pads = pads.get();
+    for (u32 pad : pluggedIn) m_Pads->plugged[pad] = true;
+    m_Input = std::move(pads);
+    m_Pads->Update(kDt, nullptr);
+    return m_Pads;
+  }
 
   ServiceScope m_Services;
   ScopedTempHome m_Home;
   ScopedDataFolder m_Data{DataDir()};
   std::unique_ptr<PlatformInputMgr> m_Input;
+  PluggablePads* m_Pads = nullptr;  // m_Input, when the test plugs its pads
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   std::unique_ptr<AssetFactory> m_Factory;
   u32 m_Frame = 0;

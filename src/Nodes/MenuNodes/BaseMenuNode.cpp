@@ -102,3 +102,21 @@ void BaseMenuNode::PlayUiSound(i32 sound) {
   if (g_AudioNode) g_AudioNode->PlaySfx(sound, 1.0f);
 }
 
+PadUnplugWatch::PadUnplugWatch() { Look(m_Types); }
+
+void PadUnplugWatch::Look(u32 types[4]) const {
+  for (u32 slot = 0; slot < kPhysicalControllers; ++slot)
+    types[slot] = g_InputMgr ? g_InputMgr->GetControllerType(slot) : kControllerNone;
+}
+
+u32 PadUnplugWatch::TakeUnplugged() {
+  u32 now[4];
+  Look(now);
+  u32 unplugged = 0;
+  for (u32 slot = 0; slot < kPhysicalControllers; ++slot) {
+    const bool device = m_Types[slot] != kControllerNone && m_Types[slot] != kControllerKeyboard;
+    if (device && now[slot] != m_Types[slot]) unplugged |= 1u << slot;
+    m_Types[slot] = now[slot];
+  }
+  return unplugged;
+}

@@ -97,6 +97,20 @@ class BaseMenuNode : public ObjectNode {
   u32 m_InputDelay = 0;
 };
 
+// Watches the four controller slots for their pads being unplugged: a slot whose device (a pad or
+// joystick, not the keyboard, which moves to the first free slot every frame) was there at the last
+// look and is not now is reported once. The first look (at construction) only notes the devices.
+class PadUnplugWatch {
+ public:
+  PadUnplugWatch();
+  // The slots (bit i for slot i) whose device was unplugged since the last call.
+  u32 TakeUnplugged();
+
+ private:
+  void Look(u32 types[4]) const;
+  u32 m_Types[4] = {};
+};
+
 // Makes the main menu (it takes no set-up record), which lists itself. Every menu that returns to the
 // main menu, and the end of a session, calls it. Null, logged, when the menu could not be made.
 BaseMenuNode* OpenPrimaryMenu(PlatformRenderer* renderContext);

@@ -1,8 +1,12 @@
 #include "Nodes/MenuNodes/ErrorMenuNode.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "Core/Language.h"
 #include "Core/Log.h"
 #include "Core/Platform/PlatformInputMgr.h"
+#include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
 #include "Core/StringTable.h"
@@ -33,6 +37,8 @@ constexpr i32 kNoPrompt = -1;
 constexpr i32 kRetrySave = 602;
 constexpr i32 kControllerLostFirst = 306;  // 306..309: controller 1..4 disconnected
 constexpr i32 kReconnect = 310;
+constexpr i32 kInviteCommandIntro = 1362;  // "Others join this lobby by starting the game with:"
+constexpr i32 kNoProfilePage = 1363;       // "This player's profile cannot be shown here."
 
 // The answers of the dialogue's two-choice screens, where the yes/no dialog draws its buttons.
 const FloatRect kRightAnswerArea = MenuConfirmPiece::kYesNoRight.Rect();
@@ -132,13 +138,13 @@ void ErrorMenuNode::SetSaveError(u32 kind) {
     LogError("ErrorMenuNode: unknown save error kind %u\n", kind);
     return;
   }
-  if (!m_ServiceNotice && !m_ControllerNotice) EnableInput();
+  if (!m_ServiceNotice && !m_ControllerNotice && !m_TextNotice) EnableInput();
 }
 
 void ErrorMenuNode::ShowLoadFailure() {
   if (m_State != kStateNone) return;
   m_State = kStateLoadFailed;
-  if (!m_ServiceNotice && !m_ControllerNotice) EnableInput();
+  if (!m_ServiceNotice && !m_ControllerNotice && !m_TextNotice) EnableInput();
 }
 
 void ErrorMenuNode::ShowControllerLost(u32 player) {
@@ -166,6 +172,38 @@ void ErrorMenuNode::ClearServiceNotice() {
   DisableInputIfIdle();
 }
 
+void ErrorMenuNode::ShowTextNotice(const char16_t* line1, const char16_t* line2) {
+  if (m_TextNotice) return;
+  const char16_t* lines[2] = {line1, line2};
+  for (u32 i = 0; i < 2; ++i) {
+    u32 n = 0;
+    for (const char16_t* p = lines[i]; p && *p && n + 1 < kTextNoticeLength; ++p) m_TextLines[i][n++] = *p;
+    // Never half a surrogate pair at the cut.
+    if (n > 0 && lines[i][n] != 0 && m_TextLines[i][n - 1] >= 0xD800 && m_TextLines[i][n - 1] <= 0xDBFF) --n;
+    m_TextLines[i][n] = 0;
+  }
+  if (!IsActive()) EnableInput();
+  m_TextNotice = 1;
+}
+
+void ShowInvite(u64 lobbyId) {
+  if (g_PlatformDashboard) g_PlatformDashboard->ShowInviteOverlay(lobbyId);
+  if ((g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) || !g_ErrorMenuNode) return;
+  char command[48];
+  std::snprintf(command, sizeof command, "+connect_lobby %llu", static_cast<unsigned long long>(lobbyId));
+  char16_t wide[48];
+  u32 n = 0;
+  for (; command[n] && n + 1 < std::size(wide); ++n) wide[n] = char16_t(command[n]);
+  wide[n] = 0;
+  g_ErrorMenuNode->ShowTextNotice(g_StringTableA ? g_StringTableA->GetString(kInviteCommandIntro) : nullptr, wide);
+}
+
+void ShowUserProfile(u32 slot, u64 userId) {
+  if (g_PlatformDashboard) g_PlatformDashboard->ShowUserProfileOverlay(slot, userId);
+  if ((g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) || !g_ErrorMenuNode) return;
+  g_ErrorMenuNode->ShowTextNotice(g_StringTableA ? g_StringTableA->GetString(kNoProfilePage) : nullptr, nullptr);
+}
+
 int ErrorMenuNode::Update(f32 dt) {
   if (!IsActive()) return 0;
   NoOpUpdate();
@@ -190,6 +228,16 @@ int ErrorMenuNode::Update(f32 dt) {
     // The game paused for the notice stays paused: its own node decides when to go on.
     if (WasDismissed(kAnyController)) {
       m_ServiceNotice = 0;
+      DisableInputIfIdle();
+      PlayUiSound(kUiSoundSelect);
+    }
+    return 0;
+  }
+
+  if (m_TextNotice) {
+    if (waiting) return 0;
+    if (WasDismissed(kAnyController)) {
+      m_TextNotice = 0;
       DisableInputIfIdle();
       PlayUiSound(kUiSoundSelect);
     }
@@ -366,6 +414,15 @@ int ErrorMenuNode::Render(int, f32) {
         default:
           break;
       }
+    }
+    prompts(kNoPrompt, kTextContinue);
+    return 0;
+  }
+
+  if (m_TextNotice) {
+    if (box) {
+      if (m_TextLines[1][0]) box->DrawTwoLines(0, m_TextLines[0], m_TextLines[1], 0.0f);
+      else box->DrawOneLine(0, m_TextLines[0], 0.0f);
     }
     prompts(kNoPrompt, kTextContinue);
     return 0;

@@ -115,12 +115,6 @@ bool RightClickedOrPressed(u32 action, i32 controller) {
 
 u64 OwnUserId() { return PlatformServices::GetUserId(); }
 
-// The platform has no in-game overlay for another player's profile, and no page to open for it.
-void ShowUserProfileOverlay(u32 controller, u64 userId) {
-  LogDebug("Leaderboards: profile of user %llx asked for by pad %u (no profile page here)\n",
-           static_cast<unsigned long long>(userId), controller);
-}
-
 void DrawHeadAt(u32 head, f32 scale, f32 x, f32 y, f32 depth) {
   if (!g_TitlePlayerPiece) return;
   g_TitlePlayerPiece->SetHead((head >> 8) & 0xFF, head & 0xFF);
@@ -291,7 +285,7 @@ void LeaderboardMenuNode::BackToList() {
 }
 
 void LeaderboardMenuNode::OpenProfileOf(u32 entry) {
-  if (g_PlatformLeaderboard) ShowUserProfileOverlay(m_Controller, g_PlatformLeaderboard->GetEntryUserId(entry));
+  if (g_PlatformLeaderboard) ShowUserProfile(m_Controller, g_PlatformLeaderboard->GetEntryUserId(entry));
 }
 
 u32 LeaderboardMenuNode::PageRowCount() const {
@@ -327,7 +321,12 @@ int LeaderboardMenuNode::Update(f32 dt) {
     ReturnToParent();
     return 0;
   }
-  if (IsPlatformOverlayActive() || IsMessageOverlayActive() || m_InputDelay > 0) return 0;
+  // The message overlay reads the input while it shows; the press that closes it is not this menu's.
+  if (IsMessageOverlayActive()) {
+    m_InputDelay = kMenuInputDelay;
+    return 0;
+  }
+  if (IsPlatformOverlayActive() || m_InputDelay > 0) return 0;
   switch (m_State) {
     case kStateList: UpdateList(); break;
     case kStatePage:

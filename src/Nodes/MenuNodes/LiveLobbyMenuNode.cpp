@@ -238,11 +238,16 @@ int LiveLobbyMenuNode::Update(f32 dt) {
     if (HandleInvitation()) return 0;  // the menu has left
   }
 
-  if (!InputHeldBack() && IsMessageOverlayActive()) {
+  if (IsMessageOverlayActive()) {
+    if (!InputHeldBack()) {
+      m_InputDelay = kMenuInputDelay;
+      if (g_ErrorMenuNode && g_ErrorMenuNode->IsServiceNoticeShown() && m_State != kStateLeaving)
+        m_State = kStateServiceNotice;
+      return 0;
+    }
+    // The overlay reads the input while it shows: the lobby stays held back until it has closed, so
+    // the press that closes it is not the lobby's.
     m_InputDelay = kMenuInputDelay;
-    if (g_ErrorMenuNode && g_ErrorMenuNode->IsServiceNoticeShown() && m_State != kStateLeaving)
-      m_State = kStateServiceNotice;
-    return 0;
   }
   const bool held = InputHeldBack();
 
@@ -509,8 +514,7 @@ void LiveLobbyMenuNode::UpdateLobby() {
       for (u32 r = 0; r < 4; ++r)
         if (m_Rows[r].entry >= 0 && WasClickedIn(kRowNameAreas[r])) {
           m_CursorEntry = m_Rows[r].entry;
-          if (g_PlatformDashboard)
-            g_PlatformDashboard->ShowUserProfileOverlay(0, m_Session->GetEntryUserId(u32(m_CursorEntry)));
+          ShowUserProfile(0, m_Session->GetEntryUserId(u32(m_CursorEntry)));
           break;
         }
     }
@@ -605,11 +609,11 @@ void LiveLobbyMenuNode::UpdateLobbySlots() {
         return;
       }
     } else if (WasPressed(kActionInviteOrProfile, c)) {
-      if (m_CursorEntry >= 0 && g_PlatformDashboard) {
+      if (m_CursorEntry >= 0) {
         if (m_Session->IsLocalEntry(u32(m_CursorEntry)))
-          g_PlatformDashboard->ShowInviteOverlay(m_Session->GetLobbyId());
+          ShowInvite(m_Session->GetLobbyId());
         else
-          g_PlatformDashboard->ShowUserProfileOverlay(slot, m_Session->GetEntryUserId(u32(m_CursorEntry)));
+          ShowUserProfile(slot, m_Session->GetEntryUserId(u32(m_CursorEntry)));
       }
     } else if (WasPressed(kActionCursorLeft, c) || WasPressed(kActionCursorRight, c)) {
       const i32 row = RowOfEntry(m_CursorEntry);

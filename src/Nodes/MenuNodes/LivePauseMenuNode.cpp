@@ -15,6 +15,8 @@
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
+#include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HelpMenuNode.h"
 #include "Nodes/MenuNodes/HostCancelledMenuNode.h"
 #include "Nodes/MenuNodes/LeaderboardMenuNode.h"
@@ -368,6 +370,11 @@ int LivePauseMenuNode::Update(f32 dt) {
     return 0;
   }
 
+  // The message overlay reads the input while it shows; the press that closes it is not this menu's.
+  if (IsMessageOverlayActive()) {
+    m_InputDelay = kMenuInputDelay;
+    return 0;
+  }
   if (IsPlatformOverlayActive() || m_InputDelay > 0) return 0;
   switch (m_State) {
     case kStateNew: Hide(); break;
@@ -586,7 +593,20 @@ void LivePauseMenuNode::Accept() {
         return;
       }
       PlayUiSound(kUiSoundSelect);
-      if (g_PlatformDashboard) g_PlatformDashboard->ShowAchievementsOverlay(u32(m_Controller));
+      if (g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) {
+        g_PlatformDashboard->ShowAchievementsOverlay(u32(m_Controller));
+        m_InputDelay = kMenuInputDelay;
+        return;
+      }
+      {
+        // No overlay page: the game's own achievements page, over this menu (the game goes on).
+        DisableInput();
+        m_State = kStateChild;
+        PushMemTag(MemTag::LeaderboardMenuNode);
+        BaseMenuNode* child = new AchievementsMenuNode(m_RenderContext, this, m_Session, m_Controller);
+        PopMemTag();
+        if (!child) EnableInput();
+      }
       return;
     case kHelp: {
       PlayUiSound(kUiSoundSelect);
@@ -599,7 +619,10 @@ void LivePauseMenuNode::Accept() {
       return;
     }
     case kFriends:
-      if (g_PlatformDashboard && live) g_PlatformDashboard->ShowInviteOverlay(live->GetLobbyId());
+      if (live) {
+        PlayUiSound(kUiSoundSelect);
+        ShowInvite(live->GetLobbyId());
+      }
       return;
     case kResetLevel: if (m_IsHostStory) ShowQuestion(kStateResetLevel); return;
     case kExitLevel: if (m_IsHostStory) ShowQuestion(kStateExitLevel); return;

@@ -737,6 +737,18 @@ int PlayerMenuNode::Update(f32 dt) {
     return 0;
   }
 
+  // A pad with a panel unplugged: the message overlay asks for it back; the panel stays.
+  if (const u32 unplugged = m_PadWatch.TakeUnplugged(); unplugged && g_ErrorMenuNode) {
+    for (u32 c = 0; c < kPanelCount; ++c)
+      if ((unplugged & (1u << c)) && FindPanel(c) >= 0) {
+        g_ErrorMenuNode->ShowControllerLost(c);
+        break;
+      }
+  }
+
+  // While the message overlay shows the set-up stays held back, so the press that closes it is not
+  // the set-up's.
+  if (IsMessageOverlayActive() && m_InputDelay > 0) m_InputDelay = kMenuInputDelay;
   if (IsPlatformOverlayActive() || m_InputDelay > 0) return 0;
 
   if (m_ParentMenu && ((g_ErrorMenuNode && g_ErrorMenuNode->IsServiceNoticeShown()) ||

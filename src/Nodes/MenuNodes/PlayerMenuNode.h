@@ -158,6 +158,7 @@ class PlayerMenuNode : public BaseMenuNode {
   void StayAfterRefusal();
 
   Panel m_Panels[kPanelCount];
+  PadUnplugWatch m_PadWatch;
   u32 m_HeldRight[kPanelCount] = {};
   u32 m_HeldLeft[kPanelCount] = {};
   GameSetup* m_Setup = nullptr;

@@ -196,6 +196,17 @@ bool PrimaryMenuNode::IsEntryAvailable(i32 entry) {
 }
 
 int PrimaryMenuNode::Update(f32 dt) {
+  // The pad of the profile's player (or of the choice under way) unplugged: the message overlay asks
+  // for it back, also while a child page lies over this menu.
+  const u32 unplugged = m_PadWatch.TakeUnplugged();
+  if (unplugged && g_ErrorMenuNode) {
+    const u32 primary = g_PlatformDashboard ? g_PlatformDashboard->GetPrimaryPlayer() : 0;
+    for (u32 pad : {primary, m_Owner})
+      if (pad < kPhysicalControllers && (unplugged & (1u << pad))) {
+        g_ErrorMenuNode->ShowControllerLost(pad);
+        break;
+      }
+  }
   if (m_State == kStateLeaderboards || m_State == kStateHelp || m_State == kStateAchievements) return 0;
   NoOpUpdate();
   if (m_InputDelay > 0) --m_InputDelay;

@@ -107,6 +107,7 @@ class PrimaryMenuNode : public BaseMenuNode {
 
   u32 m_Owner = 0;
   u32 m_Cooldown = 0;
+  PadUnplugWatch m_PadWatch;
   u8 m_ConfigRequested = 0;
   f32 m_TickerTime = 0;
   f32 m_ExitTimer = 0;

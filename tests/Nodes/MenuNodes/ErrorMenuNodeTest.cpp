@@ -1,6 +1,7 @@
 // The message overlay: the save-error states and the load-failure dialogue with its four answers
 // before an overwrite, notices stacked over one another, the input bound once and unbound once,
-// what each notice draws, and the online game paused by an item-server notice.
+// what each notice draws, the online game paused by an item-server notice, and the text notices
+// that stand in for the overlay pages this platform lacks.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -408,6 +409,9 @@ TEST_F(ErrorMenuNodeTest, EachNoticeDrawsItsLinesAndPrompts) {
       {"gems not recorded", [](ErrorMenuNode* e) { e->ShowServiceNotice(1); }, {1252, 1253, 1254, kTextContinue}},
       {"item not unlocked", [](ErrorMenuNode* e) { e->ShowServiceNotice(2); }, {1255, 1256, kTextContinue}},
       {"not connected", [](ErrorMenuNode* e) { e->ShowServiceNotice(3); }, {1249, 1250, kTextContinue}},
+      // Where no overlay page opens: the invite's line above its command line, and no profile page.
+      {"invite", [](ErrorMenuNode*) { ShowInvite(7); }, {1362, kTextContinue}},
+      {"profile", [](ErrorMenuNode*) { ShowUserProfile(0, 42); }, {1363, kTextContinue}},
   };
   // Every id once; ids of the same text (1252 and 1255) stand for each other, as the first of them.
   std::vector<i32> all;
@@ -505,4 +509,28 @@ TEST_F(ErrorMenuNodeTest, DialogueLinesAreCentredAboveTheButtonsAndSpacedByTheLi
       ASSERT_FALSE(m->IsActive());
     }
   }
+}
+
+// The invite's notice carries the command line that joins the lobby, id included; a text notice
+// keeps at most its length less one of each line, never half a surrogate pair, and a second one
+// while it shows changes nothing until it is closed.
+TEST_F(ErrorMenuNodeTest, TextNoticesKeepTheirLinesWhole) {
+  ShowInvite(18446744073709551615ull);
+  ASSERT_TRUE(m->IsTextNoticeShown());
+  EXPECT_EQ(std::u16string(m->GetTextNoticeLine(0)), std::u16string(g_StringTableA->GetString(1362)));
+  EXPECT_EQ(std::u16string(m->GetTextNoticeLine(1)), u"+connect_lobby 18446744073709551615");
+  m->ShowTextNotice(u"another", nullptr);
+  EXPECT_EQ(std::u16string(m->GetTextNoticeLine(1)), u"+connect_lobby 18446744073709551615");
+  Idle(kDelay);
+  Step(Press(kPad, kRawA));
+  EXPECT_FALSE(m->IsActive());
+
+  const u32 keep = ErrorMenuNode::kTextNoticeLength - 1;
+  std::u16string longLine(keep + 10, u'a');
+  std::u16string pairAtCut(keep - 1, u'b');
+  pairAtCut += u"\U0001F600tail";  // the pair's first half would be the last character kept
+  m->ShowTextNotice(longLine.c_str(), pairAtCut.c_str());
+  EXPECT_EQ(std::u16string(m->GetTextNoticeLine(0)), longLine.substr(0, keep));
+  EXPECT_EQ(std::u16string(m->GetTextNoticeLine(1)), pairAtCut.substr(0, keep - 1));
+  EXPECT_EQ(std::u16string(m->GetTextNoticeLine(2)), u"");
 }

@@ -1,7 +1,8 @@
 // The online game's pause menu over a hosted game on this machine: nothing reacts before the level's
 // count-in has ended, the host left alone is asked once until someone is back, the eight-entry page
-// never reaches the level entries, the exit-door question starts on its cancel choice, and the
-// session's end hands over to the thank-you screen.
+// never reaches the level entries, the exit-door question starts on its cancel choice, the session's
+// end hands over to the thank-you screen, Achievements opens the game's own page and the invite
+// shows the command line that joins the lobby.
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
@@ -9,6 +10,9 @@
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Game/LiveGameNode.h"
 #include "Nodes/GameNodes/LiveSessionNode.h"
+#include "Core/StringTable.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
+#include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/GameMenusTable.h"
 #include "Nodes/MenuNodes/LivePauseMenuNode.h"
 #include "Nodes/MenuNodes/ThankYouMenuNode.h"
@@ -51,6 +55,11 @@ class LivePauseMenuTest : public FrontEndTest {
     FrontEndTest::TearDown();
   }
   u32 State() const { return UpdateList->Contains(m_Menu) ? m_Menu->GetState() : ~0u; }
+  // A click in the middle of an entry's mouse area.
+  void ClickEntry(i32 entry) {
+    const FloatRect& r = LivePauseMenuNode::kEntryAreas[entry];
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
   std::string Flow() const { return "level state " + std::to_string(m_Game->GetLevelState()) + " mode " + std::to_string(g_InputMgr ? g_InputMgr->GetInputMode() : 99); }
 
   CountedSession* m_Session = nullptr;
@@ -180,6 +189,45 @@ TEST_F(LivePauseMenuStoryHostTest, ExitLevelAbandonsTheLevelAndTheGameGoesOn) {
   EXPECT_TRUE(m_Game->IsLevelAbandoned());
   EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden));
   EXPECT_FALSE(m_Session->IsEnding());
+}
+
+// Achievements opens the game's own achievements page over the menu (no overlay page exists), and
+// back hands control back. The invite entry shows the command line that joins the lobby on the
+// message overlay; the overlay takes the presses while it shows, and the one that closes it does not
+// reach the menu.
+TEST_F(LivePauseMenuTest, AchievementsOpensItsPageAndTheInviteShowsTheJoiningCommand) {
+  auto* overlay = new ErrorMenuNode(nullptr);
+  m_Services.Set(g_ErrorMenuNode, overlay);
+  UpdateList->Insert(overlay, kOverlayUpdatePriority);
+  m_Menu->Open(0);
+  Step(kMenuInputDelay);
+  ClickEntry(LivePauseMenuNode::kAchievements);
+  ASSERT_EQ(State(), u32(LivePauseMenuNode::kStateChild));
+  AchievementsMenuNode* page = nullptr;
+  for (ObjectNode* node : *UpdateList)
+    if (auto* p = dynamic_cast<AchievementsMenuNode*>(node)) page = p;
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < 600 && InUpdateList(page); ++i) Step(1, [&](u32 f) {
+      if (f % 2) m_Input->FeedRawInput(0, kRawB, 1.0f);
+    });
+  EXPECT_FALSE(InUpdateList(page));
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateMenu));
+
+  Step(kMenuInputDelay);
+  ClickEntry(LivePauseMenuNode::kFriends);
+  ASSERT_TRUE(overlay->IsTextNoticeShown());
+  EXPECT_EQ(std::u16string(overlay->GetTextNoticeLine(0)), std::u16string(g_StringTableA->GetString(1362)));
+  const std::string command = "+connect_lobby " + std::to_string(m_Session->GetLobbyId());
+  EXPECT_EQ(std::u16string(overlay->GetTextNoticeLine(1)), std::u16string(command.begin(), command.end()));
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateMenu));
+  // The overlay's first frames ignore input; then accept on the menu's pad closes it, and only it.
+  Step(60);
+  Press(0, kRawA);
+  EXPECT_FALSE(overlay->IsTextNoticeShown());
+  Step(kMenuInputDelay + 2);
+  EXPECT_FALSE(overlay->IsTextNoticeShown()) << "the closing press reached the menu";
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateMenu));
+  EXPECT_EQ(m_Menu->GetSelection(), LivePauseMenuNode::kFriends);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "Nodes/GameNodes/LiveSessionNode.h"
 #include "Nodes/MenuNodes/CampaignArenaMenuNode.h"
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/HostCancelledMenuNode.h"
 #include "Nodes/MenuNodes/HostParamsMenuNode.h"
 #include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
@@ -323,6 +324,53 @@ TEST_F(OnlineMenusTest, TheSearchListsAFoundLobbyAndJoiningItOpensTheLobby) {
   EXPECT_EQ(node->GetGameNode(), Find<LiveGameNode>());
   EXPECT_TRUE(node->IsGameStarted());
   EXPECT_EQ(Find<PrimaryMenuNode>(), nullptr);
+}
+
+// The lobby's invite action (Y) answers on the message overlay: on this machine's own player the
+// command line that joins the lobby, on another machine's that its profile cannot be shown here;
+// the press that closes the notice does not reach the lobby.
+TEST_F(OnlineMenusTest, TheLobbysInviteActionAnswersOnTheMessageOverlay) {
+  auto* overlay = new ErrorMenuNode(nullptr);
+  m_Services.Set(g_ErrorMenuNode, overlay);
+  UpdateList->Insert(overlay, kOverlayUpdatePriority);
+  SessionInstance* host = RemoteHost(3);
+  auto* search = new SearchMenuNode(nullptr, Record(kOnlineModeJoin, 3));
+  ASSERT_TRUE(StepUntil([&] { return search->GetState() == SearchMenuNode::kStateList; }));
+  Step(kMenuInputDelay);
+  Click(0.0f, 0.6f);  // joins the lobby found
+  LL* lobby = Find<LL>();
+  ASSERT_NE(lobby, nullptr);
+  LiveSessionNode* node = lobby->GetSession();
+  ASSERT_TRUE(StepUntil([&] { return lobby->GetState() == LL::kStateLobby && lobby->GetRow(2).entry >= 0 &&
+                                     lobby->GetRow(0).entry >= 0 && lobby->GetCursorEntry() >= 0; }));
+  Step(kMenuInputDelay);
+  auto closeNotice = [&](const char* what) {
+    Step(60);
+    Press(0, kRawA);
+    EXPECT_FALSE(overlay->IsTextNoticeShown()) << what;
+    Step(kMenuInputDelay + 2);
+    EXPECT_FALSE(overlay->IsTextNoticeShown()) << what << ": the closing press reached the lobby";
+    EXPECT_NE(host->session->GetEntryLobbyButtonState(1), LL::kReady) << what << ": the closing press readied";
+  };
+  // Y on the player under the cursor.
+  const i32 cursor = lobby->GetCursorEntry();
+  const bool own = node->IsLocalEntry(u32(cursor));
+  Press(0, kRawY);
+  ASSERT_TRUE(overlay->IsTextNoticeShown());
+  if (own) {
+    const std::string command = "+connect_lobby " + std::to_string(node->GetLobbyId());
+    EXPECT_EQ(std::u16string(overlay->GetTextNoticeLine(1)), std::u16string(command.begin(), command.end()));
+  } else {
+    EXPECT_EQ(std::u16string(overlay->GetTextNoticeLine(0)), std::u16string(g_StringTableA->GetString(1363)));
+  }
+  closeNotice("the cursor's player");
+  // A click on the host's name (another machine's player) asks for its profile.
+  ASSERT_FALSE(node->IsLocalEntry(u32(lobby->GetRow(0).entry)));
+  const FloatRect& name = LL::kRowNameAreas[0];
+  Click((name.left + name.right) / 2, (name.top + name.bottom) / 2);
+  ASSERT_TRUE(overlay->IsTextNoticeShown());
+  EXPECT_EQ(std::u16string(overlay->GetTextNoticeLine(0)), std::u16string(g_StringTableA->GetString(1363)));
+  closeNotice("the host's profile");
 }
 
 TEST_F(OnlineMenusTest, AQuickMatchJoinsAFoundLobbyByItself) {

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "Nodes/MenuNodes/DifficultyMenuNode.h"
+#include "Nodes/MenuNodes/ErrorMenuNode.h"
 #include "Nodes/MenuNodes/LiveLobbyMenuNode.h"
 #include "Nodes/MenuNodes/ModeMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
@@ -82,6 +83,39 @@ TEST_F(PlayerMenuTest, PadsJoinOnAcceptUpToTheLayoutsPanels) {
   Tap(1, kRawA);
   EXPECT_EQ(menu->FindPanel(1), -1);
   EXPECT_EQ(Slot(menu, 1).m_Present, 0);
+}
+
+// The pad of a joined player unplugged raises the message overlay's lost-controller notice for it
+// (its panel stays); a pad without a panel can come and go unnoticed.
+TEST_F(PlayerMenuTest, UnpluggingAJoinedPlayersPadRaisesTheLostControllerNotice) {
+  auto* overlay = new ErrorMenuNode(nullptr);
+  m_Services.Set(g_ErrorMenuNode, overlay);
+  UpdateList->Insert(overlay, kOverlayUpdatePriority);
+  PluggablePads* pads = UsePluggablePads({0, 1, 2});
+  PM* menu = Open(Record());
+  Tap(2, kRawA);
+  ASSERT_GE(menu->FindPanel(2), 0);
+  ASSERT_EQ(menu->FindPanel(1), -1);
+
+  pads->plugged[1] = false;
+  Step(2);
+  EXPECT_FALSE(overlay->IsControllerNoticeShown()) << "a pad without a panel";
+  pads->plugged[2] = false;
+  Step();
+  ASSERT_TRUE(overlay->IsControllerNoticeShown());
+  EXPECT_EQ(overlay->GetLostPlayer(), 2u);
+  EXPECT_GE(menu->FindPanel(2), 0);
+  // Closed by the lost player's accept, whenever it comes: the panel never takes that press as its
+  // own (the notice is raised again for each moment tried).
+  const u32 row = menu->GetPanel(u32(menu->FindPanel(2))).row;
+  for (u32 wait = 0; wait < kMenuInputDelay; ++wait) {
+    if (!overlay->IsControllerNoticeShown()) overlay->ShowControllerLost(2);
+    Step(50 + wait);
+    Tap(2, kRawA);
+    EXPECT_FALSE(overlay->IsControllerNoticeShown()) << wait;
+    Step(2);
+    EXPECT_EQ(menu->GetPanel(u32(menu->FindPanel(2))).row, row) << "the closing press moved the panel, wait " << wait;
+  }
 }
 
 TEST_F(PlayerMenuTest, ARankedMatchShowsTheNoticeAndJoinsNobody) {

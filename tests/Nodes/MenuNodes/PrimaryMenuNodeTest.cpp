@@ -222,3 +222,30 @@ TEST_F(PrimaryMenuTest, LeaderboardsAndHelpRunAsChildrenAndHandControlBack) {
     EXPECT_EQ(menu->GetInputDelay(), kMenuInputDelay);
   }
 }
+
+// A pad in use unplugged (the profile's player's, or the pad of the choice under way) raises the
+// message overlay's lost-controller notice for its slot; another pad's unplugging does not, nor does
+// the keyboard moving into the slots the pads leave free.
+TEST_F(PrimaryMenuTest, UnpluggingAPadInUseRaisesTheLostControllerNotice) {
+  auto* overlay = new ErrorMenuNode(nullptr);
+  m_Services.Set(g_ErrorMenuNode, overlay);
+  UpdateList->Insert(overlay, kOverlayUpdatePriority);
+  PluggablePads* pads = UsePluggablePads({0, 1, 2});
+  for (u32 s = 0; s < 3; ++s) ASSERT_EQ(pads->GetControllerType(s), ControllerType(kControllerSteam0 + s)) << s;
+  m_Dashboard->SetPrimaryPlayer(1);
+  PM* menu = MakeMenu();
+  SettleInput();
+
+  pads->plugged[2] = false;  // nobody's pad: slot 2 is left to the keyboard
+  Step(2);
+  EXPECT_FALSE(overlay->IsControllerNoticeShown());
+  pads->plugged[1] = false;  // the profile's player's
+  Step();
+  ASSERT_TRUE(overlay->IsControllerNoticeShown());
+  EXPECT_EQ(overlay->GetLostPlayer(), 1u);
+  // The menu holds still under the notice.
+  Step(10, [&](u32 f) {
+    if (f % 2) m_Input->FeedRawInput(0, kRawDpadRight, 1.0f);
+  });
+  EXPECT_EQ(menu->GetSelection(), PM::kLocalGame);
+}

@@ -58,26 +58,25 @@ AISpammerPiece* MakePiece() { return g_AssetFactory ? g_AssetFactory->CreateAISp
 
 // ---- construction ----
 
-AIFighterNode::AIFighterNode(const ObjectContext& context, i32 column, i32 row) : m_Type(kAIFighterNodeType) {
+AIFighterNode::AIFighterNode(const ObjectContext& context, i32 column, i32 row) {
   if (!InitOwner(context, column, row, 1.0f)) return;
   m_Piece = MakePiece();
   PieceShow(kIdle);
   m_Link.Register(this, kPriority, kPriority);
 }
 
-AIFighterNode::AIFighterNode(const ObjectContext& context, const u8* record, u32 size) : m_Type(kAIFighterNodeType) {
+AIFighterNode::AIFighterNode(const ObjectContext& context, const u8* record, u32 size) {
   if (!InitCopy(context, record, size)) return;
   m_Piece = MakePiece();
   PieceShow(m_StateMsg.m_State);
   m_Link.Register(this, kPriority, kPriority);
 }
 
-AIFighterNode::AIFighterNode(u8 type) : m_Type(type) {}
-
-bool AIFighterNode::InitOwner(const ObjectContext& context, i32 column, i32 row, f32 feet) {
-  if (!m_Link.StartOwner(context, m_Type, &m_StateMsg.m_Head, sizeof m_StateMsg)) return false;
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::InitOwner(const ObjectContext& context, i32 column, i32 row, f32 feet) {
+  if (!m_Link.StartOwner(context, kBodyType, &m_StateMsg.m_Head, sizeof m_StateMsg)) return false;
   m_RepathDelay = IdleRepath();
-  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, m_Type);
+  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, kBodyType);
   m_CreditMsg.m_Head.m_NetId = m_StateMsg.m_Head.m_NetId;
   m_X = f32(column) + 0.5f;
   m_Y = f32(row) + feet;
@@ -88,11 +87,12 @@ bool AIFighterNode::InitOwner(const ObjectContext& context, i32 column, i32 row,
   return true;
 }
 
-bool AIFighterNode::InitCopy(const ObjectContext& context, const u8* record, u32 size) {
-  if (!m_Link.StartCopy(context, m_Type, &m_StateMsg.m_Head, sizeof m_StateMsg, record, size)) return false;
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::InitCopy(const ObjectContext& context, const u8* record, u32 size) {
+  if (!m_Link.StartCopy(context, kBodyType, &m_StateMsg.m_Head, sizeof m_StateMsg, record, size)) return false;
   m_RepathDelay = IdleRepath();
   FromWire(&m_StateMsg);
-  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, m_Type);
+  m_CreditMsg.m_Head.m_Header.Set(sizeof m_CreditMsg, 1, kBodyType);
   m_CreditMsg.m_Head.m_NetId = m_StateMsg.m_Head.m_NetId;
   m_LastSeq = m_StateMsg.m_Head.m_Header.m_Sequence;
   m_X = UnpackCoord(m_StateMsg.m_X);
@@ -101,9 +101,11 @@ bool AIFighterNode::InitCopy(const ObjectContext& context, const u8* record, u32
   return true;
 }
 
-bool AIFighterNode::Register() { return m_Link.Register(this, kPriority, kPriority); }
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::Register() { return m_Link.Register(this, kPriority, kPriority); }
 
-void AIFighterNode::SendState() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::SendState() {
   FighterStateMsg wire = m_StateMsg;
   wire.m_X = m_StateMsg.m_X = PackCoord(m_X);
   wire.m_Y = m_StateMsg.m_Y = PackCoord(m_Y);
@@ -118,17 +120,23 @@ void AIFighterNode::SendState() {
   }
 }
 
-void AIFighterNode::PieceShow(u32 state) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::PieceShow(u32 state) {
   if (m_Piece) m_Piece->SetPlayerState(state);
 }
-bool AIFighterNode::PieceDone() const { return m_Piece->IsCurrentClipDone(); }
-u32 AIFighterNode::PieceFrame() const { return m_Piece->GetCurrentClipFrame(); }
-void AIFighterNode::PieceUpdate(f32 dt) {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::PieceDone() const { return m_Piece->IsCurrentClipDone(); }
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::PieceFrame() const { return m_Piece->GetCurrentClipFrame(); }
+template <u8 kBodyType>
+void FighterBody<kBodyType>::PieceUpdate(f32 dt) {
   if (m_Piece) m_Piece->Update(dt);
 }
-BasePiece* AIFighterNode::PieceBase() const { return m_Piece; }
+template <u8 kBodyType>
+BasePiece* FighterBody<kBodyType>::PieceBase() const { return m_Piece; }
 
-AIFighterNode::~AIFighterNode() {
+template <u8 kBodyType>
+FighterBody<kBodyType>::~FighterBody() {
   RemoveRenderEntry(m_Link.Context(), &m_RenderEntry);
   m_Link.Release(this);
   delete m_Piece;
@@ -136,33 +144,39 @@ AIFighterNode::~AIFighterNode() {
 
 // ---- small helpers ----
 
-bool AIFighterNode::ClipDone() const {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::ClipDone() const {
   if (PieceBase()) return PieceDone();
   return m_StateFrames >= kStandInClipFrames;
 }
 
-u32 AIFighterNode::ClipFrame() const {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::ClipFrame() const {
   if (PieceBase()) return PieceFrame();
   return std::min(m_StateFrames, kStandInClipFrames - 1);
 }
 
-bool AIFighterNode::IsGone() const {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::IsGone() const {
   const u32 s = m_StateMsg.m_State;
   return IsDeadState(s) && !IsLastingDeadState(s) && s != kHeadBounce && s != kSkullBounce && s != kKnockedOut &&
          ClipDone();
 }
 
-void AIFighterNode::Face(bool right) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Face(bool right) {
   if (right) Set(kFacingRight);
   else Clear(kFacingRight);
 }
 
-LivePlayerNode* AIFighterNode::FindPlayer(u32 id) const {
+template <u8 kBodyType>
+LivePlayerNode* FighterBody<kBodyType>::FindPlayer(u32 id) const {
   GameNode* game = m_Link.Context().game;
   return id == kNoId || !game ? nullptr : AsPlayer(game->FindObjectById(id));
 }
 
-void AIFighterNode::SetState(u32 state, bool iceCheck) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::SetState(u32 state, bool iceCheck) {
   const u32 old = m_StateMsg.m_State;
   if (iceCheck && (old == kIceBlock || old == kIceBounce) && state != kIceBlock && state != kIceBounce)
     MakeIceBreak(m_Link.Context(), m_X, m_Y);  // the ice shatters
@@ -174,9 +188,11 @@ void AIFighterNode::SetState(u32 state, bool iceCheck) {
   if (state == kKarate || state == kUppercut || state == kTripKick || state == kFlyingSmash) m_HitPending = 1;
 }
 
-void AIFighterNode::Recover() { SetState(m_OnGround ? kIdle : kJump); }
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Recover() { SetState(m_OnGround ? kIdle : kJump); }
 
-void AIFighterNode::RecoverOrDie() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::RecoverOrDie() {
   if (m_HitCount > 2) {
     Die();
     m_RepathDelay = IdleRepath();
@@ -186,12 +202,14 @@ void AIFighterNode::RecoverOrDie() {
   }
 }
 
-void AIFighterNode::Glide() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Glide() {
   if (m_MomentumTime > 0 || m_Slippery) m_VelX *= 0.98f;
   else m_VelX = 0;
 }
 
-void AIFighterNode::ClearChase() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::ClearChase() {
   ResetPath();
   m_CombatTime = 0;
   m_TargetSide = 0;
@@ -199,7 +217,8 @@ void AIFighterNode::ClearChase() {
   m_RepathDelay = 12;
 }
 
-void AIFighterNode::ResetTarget() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::ResetTarget() {
   m_CombatTime = 0;
   m_NodeCount = 0;
   m_TargetSide = 0;
@@ -209,7 +228,8 @@ void AIFighterNode::ResetTarget() {
 
 // ---- the frame ----
 
-int AIFighterNode::Update(f32 dt) {
+template <u8 kBodyType>
+int FighterBody<kBodyType>::Update(f32 dt) {
   const ObjectContext& ctx = m_Link.Context();
   m_Drawn = 0;
   if (IsGone()) return 0;
@@ -264,7 +284,8 @@ int AIFighterNode::Update(f32 dt) {
   return 0;
 }
 
-void AIFighterNode::StepOwner(f32 dt, f32 f) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::StepOwner(f32 dt, f32 f) {
   if (m_OnGround) m_Jumps = 0;
   if (m_AttackCooldown > 0) m_AttackCooldown -= f;
   if (m_BurnTime > 0) m_BurnTime -= f;
@@ -303,7 +324,8 @@ void AIFighterNode::StepOwner(f32 dt, f32 f) {
   if (ShouldSendUpdate(kSendInterval)) SendState();
 }
 
-void AIFighterNode::Physics(f32 f) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Physics(f32 f) {
   const ObjectContext& ctx = m_Link.Context();
   MapNode* map = ctx.map;
   GameNode* game = ctx.game;
@@ -412,7 +434,8 @@ void AIFighterNode::Physics(f32 f) {
   m_LavaContact = bounced ? 1 : 0;
 }
 
-void AIFighterNode::FireContact(GameObjNode* object, u32 direction) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::FireContact(GameObjNode* object, u32 direction) {
   if (LivePlayerNode* player = AsPlayer(object)) {
     player->TakeHit(kNoId, kNoId, direction);
     return;
@@ -422,7 +445,8 @@ void AIFighterNode::FireContact(GameObjNode* object, u32 direction) {
   else object->OnEvent(EV_HIT_FIRE, direction);
 }
 
-void AIFighterNode::RemoteStep(f32 f) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::RemoteStep(f32 f) {
   const ObjectContext& ctx = m_Link.Context();
   if (!ctx.map || !ctx.game || m_RemoteSteps >= 3) return;
   const f32 d = m_VelY * f;
@@ -458,7 +482,8 @@ void AIFighterNode::RemoteStep(f32 f) {
   ++m_RemoteSteps;
 }
 
-void AIFighterNode::StateHandler(f32 dt, f32 f) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::StateHandler(f32 dt, f32 f) {
   const u32 s = m_StateMsg.m_State;
   switch (s) {
     case kIdle: IdleHandler(dt); break;
@@ -613,7 +638,8 @@ void AIFighterNode::StateHandler(f32 dt, f32 f) {
   }
 }
 
-void AIFighterNode::MeleeStep() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::MeleeStep() {
   const u32 s = m_StateMsg.m_State;
   const u32 hitFrame = s == kKarate ? 3 : s == kUppercut ? 8 : 7;
   const int event = s == kKarate ? EV_MELEE_1 : s == kUppercut ? EV_MELEE_2 : EV_MELEE_3;
@@ -638,7 +664,8 @@ void AIFighterNode::MeleeStep() {
   Glide();
 }
 
-void AIFighterNode::FlyingSmashStep() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::FlyingSmashStep() {
   if (!m_HitPending || ClipFrame() < 6) return;
   PlaySound(m_Link.Context(), m_X, m_Y, FlyingSmashSound());
   const f32 x0 = FacingRight() ? m_X : m_X - 1.5f, x1 = FacingRight() ? m_X + 1.5f : m_X;
@@ -655,7 +682,8 @@ void AIFighterNode::FlyingSmashStep() {
   m_HitPending = 0;
 }
 
-void AIFighterNode::HeadBounce() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::HeadBounce() {
   MapNode* map = m_Link.Context().map;
   if (!map) return;
   m_Angle += m_Spin;
@@ -686,7 +714,8 @@ void AIFighterNode::HeadBounce() {
   }
 }
 
-void AIFighterNode::BiteStep() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::BiteStep() {
   GameNode* game = m_Link.Context().game;
   auto* monster = dynamic_cast<AIMonsterNode*>(game ? game->FindObjectById(m_BiterId) : nullptr);
   if (!monster) return;
@@ -711,7 +740,8 @@ void AIFighterNode::BiteStep() {
 // physics step. A climb the follower no longer holds lets go of the wall. On the way to a side
 // floater a walker the follower pressed neither way stands and waits for the floater to come,
 // instead of walking on into the gap the floater crosses.
-void AIFighterNode::PathStep() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::PathStep() {
   m_Grabbed = 0;
   m_Steered = 0;
   const u32 before = m_StateMsg.m_State;
@@ -733,7 +763,8 @@ void AIFighterNode::PathStep() {
   }
 }
 
-bool AIFighterNode::FindTarget() {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::FindTarget() {
   const ObjectContext& ctx = m_Link.Context();
   if (m_HitCount > 2 || IsDead() || !ctx.game) return false;
   if (m_StateMsg.m_State != kWalk && ctx.game->RandInt(0, 4) == 0) {
@@ -748,7 +779,8 @@ bool AIFighterNode::FindTarget() {
   return Approach(best, bx, by, side);
 }
 
-LivePlayerNode* AIFighterNode::NearestTarget(f32* px, f32* py) {
+template <u8 kBodyType>
+LivePlayerNode* FighterBody<kBodyType>::NearestTarget(f32* px, f32* py) {
   GameNode* game = m_Link.Context().game;
   if (!game) return nullptr;
   LivePlayerNode* best = nullptr;
@@ -771,7 +803,8 @@ LivePlayerNode* AIFighterNode::NearestTarget(f32* px, f32* py) {
   return best;
 }
 
-bool AIFighterNode::Approach(LivePlayerNode* best, f32 bx, f32 by, u32 side) {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::Approach(LivePlayerNode* best, f32 bx, f32 by, u32 side) {
   bool flip = m_FailedRequests >= 3 && m_FailedRequests % 3 == 0;
   const bool right = (side == 1) != flip;
   const f32 gx = right ? bx + 0.75f : bx - 0.75f, gy = by;
@@ -793,7 +826,8 @@ bool AIFighterNode::Approach(LivePlayerNode* best, f32 bx, f32 by, u32 side) {
   return m_NodeCount != 0;
 }
 
-u32 AIFighterNode::ChooseSide(u32 targetId, f32 dx) const {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::ChooseSide(u32 targetId, f32 dx) const {
   GameNode* game = m_Link.Context().game;
   bool taken1 = false, taken2 = false;
   if (game) {
@@ -802,9 +836,9 @@ u32 AIFighterNode::ChooseSide(u32 targetId, f32 dx) const {
     while (game->NextObject(&cursor, &object, kAIFighterNodeType) == 0) {
       if (object == this) continue;
       auto* other = dynamic_cast<AIFighterNode*>(object);
-      if (!other || other->m_TargetId != targetId) continue;
-      if (other->m_TargetSide == 1) taken1 = true;
-      if (other->m_TargetSide == 2) taken2 = true;
+      const u32 side = other ? other->GetTargetSide(targetId) : 0;
+      if (side == 1) taken1 = true;
+      if (side == 2) taken2 = true;
     }
   }
   if (taken1 && taken2) return 0;
@@ -812,7 +846,8 @@ u32 AIFighterNode::ChooseSide(u32 targetId, f32 dx) const {
   return taken2 ? 1 : 2;
 }
 
-bool AIFighterNode::IsPathClearTo(f32 x, f32 y) {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::IsPathClearTo(f32 x, f32 y) {
   MapNode* map = m_Link.Context().map;
   if (!map) return false;
   const bool clear = map->IsPathClear(i32(m_X), i32(m_Y - 0.5f), i32(x), i32(y - 0.5f), LineOfWayDepth(m_FirstCheck != 0));
@@ -820,9 +855,11 @@ bool AIFighterNode::IsPathClearTo(f32 x, f32 y) {
   return clear;
 }
 
-void AIFighterNode::Decide() { Combat({true, kSoundChop, kSoundUppercut, kSoundChop, kSoundSlide}); }
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Decide() { Combat({true, kSoundChop, kSoundUppercut, kSoundChop, kSoundSlide}); }
 
-void AIFighterNode::Combat(const CombatRules& rules) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Combat(const CombatRules& rules) {
   GameNode* game = m_Link.Context().game;
   LivePlayerNode* target = FindPlayer(m_TargetId);
   auto endChase = [&] {
@@ -868,15 +905,14 @@ void AIFighterNode::Combat(const CombatRules& rules) {
         GameObjNode* object = nullptr;
         while (game->NextObject(&cursor, &object, kAIFighterNodeType) == 0) {
           auto* f = dynamic_cast<AIFighterNode*>(object);
-          if (f && f != this && f->GetTargetSide(m_TargetId) == other) held = true;
+          if (f && object != this && f->GetTargetSide(m_TargetId) == other) held = true;
         }
       }
       if (!held) m_TargetSide = other;
     } else {
       const u32 belowSide = below->GetTargetSide(m_TargetId);
       if ((belowSide == 1 && m_TargetSide == 2) || (belowSide == 2 && m_TargetSide == 1)) {
-        below->m_TargetSide = m_TargetSide;
-        below->m_TargetId = m_TargetId;
+        below->SetTargetSide(m_TargetId, m_TargetSide);
         m_TargetSide = belowSide;
       }
     }
@@ -923,7 +959,8 @@ void AIFighterNode::Combat(const CombatRules& rules) {
   m_CombatTime = 0;
 }
 
-bool AIFighterNode::TryFlyingSmash() {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::TryFlyingSmash() {
   GameNode* game = m_Link.Context().game;
   if (m_AttackCooldown > 0 || !game) return false;
   const f32 x0 = m_VelX <= 0 ? m_X + 2 * m_VelX - 1 : m_X, x1 = m_VelX <= 0 ? m_X : m_X + 2 * m_VelX + 1;
@@ -955,7 +992,8 @@ bool AIFighterNode::TryFlyingSmash() {
   return false;
 }
 
-void AIFighterNode::IdleHandler(f32 dt) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::IdleHandler(f32 dt) {
   Glide();
   m_IdleTime += dt;
   if (!m_OnGround) {
@@ -968,7 +1006,8 @@ void AIFighterNode::IdleHandler(f32 dt) {
   }
 }
 
-void AIFighterNode::WalkHandler() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::WalkHandler() {
   if (!m_OnGround) {
     SetState(kJump);
     return;
@@ -976,7 +1015,8 @@ void AIFighterNode::WalkHandler() {
   if (m_NodeCount == 0 && m_CombatTime <= 0 && !FindTarget()) SetState(kIdle);
 }
 
-void AIFighterNode::JumpHandler() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::JumpHandler() {
   // After a lava bounce it counts as landed as soon as it falls again.
   const bool landed = (m_OnGround && m_ThrownTime <= 0 && !m_LavaBounced) || (m_LavaBounced && m_VelY > 0);
   if (landed) {
@@ -994,7 +1034,8 @@ void AIFighterNode::JumpHandler() {
   }
 }
 
-void AIFighterNode::ClimbHandler() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::ClimbHandler() {
   const MapNode* map = m_Link.Context().map;
   const i32 column = i32(m_X), row = i32(m_Y);
   const u32 s = m_StateMsg.m_State;
@@ -1018,7 +1059,8 @@ void AIFighterNode::ClimbHandler() {
   }
 }
 
-void AIFighterNode::PressLeft() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::PressLeft() {
   const u32 s = m_StateMsg.m_State;
   if (s == kKnockedBack || s == kRagDoll || s == kFlyingSmashed) return;
   if (FacingRight()) {
@@ -1037,7 +1079,8 @@ void AIFighterNode::PressLeft() {
   }
 }
 
-void AIFighterNode::PressRight() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::PressRight() {
   const u32 s = m_StateMsg.m_State;
   if (s == kKnockedBack || s == kRagDoll || s == kFlyingSmashed) return;
   if (!FacingRight()) {
@@ -1056,7 +1099,8 @@ void AIFighterNode::PressRight() {
   }
 }
 
-void AIFighterNode::RequestJump(i32 column, i32 row, u32 kind) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::RequestJump(i32 column, i32 row, u32 kind) {
   const f32 frac = m_X - std::floor(m_X);
   if (m_OnGround && ((kind == 5 && frac > 0.5f) || (kind == 9 && frac < 0.5f))) return;
   const MapNode* map = m_Link.Context().map;
@@ -1079,7 +1123,8 @@ void AIFighterNode::RequestJump(i32 column, i32 row, u32 kind) {
   }
 }
 
-void AIFighterNode::HoldGrab(u32 direction) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::HoldGrab(u32 direction) {
   m_Grabbed = 1;
   const MapNode* map = m_Link.Context().map;
   if (!map) return;
@@ -1103,7 +1148,8 @@ void AIFighterNode::HoldGrab(u32 direction) {
   }
 }
 
-u32 AIFighterNode::GetGrabThrowPhase(f32 x) const {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::GetGrabThrowPhase(f32 x) const {
   switch (m_StateMsg.m_State) {
     case kGrab:
       if ((FacingRight() && x < m_X) || (!FacingRight() && x > m_X)) return 1;
@@ -1114,3 +1160,6 @@ u32 AIFighterNode::GetGrabThrowPhase(f32 x) const {
     default: return 0;
   }
 }
+
+template class FighterBody<kAIFighterNodeType>;
+template class FighterBody<kGemCatNodeType>;

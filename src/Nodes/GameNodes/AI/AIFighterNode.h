@@ -6,6 +6,11 @@
 // weapon defeat it, and the player who defeated it is credited. The owner simulates it and sends a
 // 16-byte state record; a defeat credited to another machine's player travels as a 16-byte credit
 // record to that machine.
+//
+// The body is a class template over the record type, FighterBody: the fighter is FighterBody<3>
+// and the gem cat (GemCatNode.h) is built on FighterBody<5>, so the two share the body's code and
+// field layout but no base class beyond GameObjNode and PathFollower. Code that treats both alike
+// finds the body behind an object with WithFighterBody (GemCatNode.h).
 #pragma once
 #include <cmath>
 
@@ -62,7 +67,8 @@ bool IsLastingDeadState(u32 state);
 bool IsBusyState(u32 state);
 }  // namespace fighter
 
-class AIFighterNode : public GameObjNode, public PathFollower {
+template <u8 kBodyType>
+class FighterBody : public GameObjNode, public PathFollower {
  public:
   static constexpr u32 kPathLimit = 48;
   static constexpr i32 kSoundLava = 48, kSoundCrush = 57, kSoundDrown = 42, kSoundZap = 104, kSoundChop = 100,
@@ -71,16 +77,14 @@ class AIFighterNode : public GameObjNode, public PathFollower {
   // Without an animation each clip is taken to last this many frames.
   static constexpr u32 kStandInClipFrames = 24;
 
-  AIFighterNode(const ObjectContext& context, i32 column, i32 row);
-  AIFighterNode(const ObjectContext& context, const u8* record, u32 size);
-  ~AIFighterNode() override;
-  AIFighterNode(const AIFighterNode&) = delete;
-  AIFighterNode& operator=(const AIFighterNode&) = delete;
+  ~FighterBody() override;
+  FighterBody(const FighterBody&) = delete;
+  FighterBody& operator=(const FighterBody&) = delete;
 
   int Update(f32 dt) override;
   int Render(int pass, f32 value) override;
   int OnEvent(int id, u64 param) override;
-  u8 GetType() override { return m_Type; }
+  u8 GetType() override { return kBodyType; }
   u32* GetNetId(u32* out) override {
     *out = m_StateMsg.m_Head.m_NetId;
     return out;
@@ -180,9 +184,9 @@ class AIFighterNode : public GameObjNode, public PathFollower {
   }
 
  protected:
-  // For a class built on the fighter: the type of its records; the constructor of the derived class
-  // runs InitOwner or InitCopy, makes its piece and registers.
-  explicit AIFighterNode(u8 type);
+  // The constructor of the class built on the body runs InitOwner or InitCopy, makes its piece and
+  // registers.
+  FighterBody() = default;
   bool InitOwner(const ObjectContext& context, i32 column, i32 row, f32 feet);
   bool InitCopy(const ObjectContext& context, const u8* record, u32 size);
   bool Register();
@@ -290,7 +294,6 @@ class AIFighterNode : public GameObjNode, public PathFollower {
   LivePlayerNode* FindPlayer(u32 id) const;
 
   creature::CreatureLink m_Link;
-  u8 m_Type;
   AISpammerPiece* m_Piece = nullptr;
   MapPieceEntry m_RenderEntry;
   f32 m_X = 0, m_Y = 0;
@@ -339,3 +342,14 @@ class AIFighterNode : public GameObjNode, public PathFollower {
   u8 m_Drawn = 0;
   f32 m_GoalX = 0, m_GoalY = 0;
 };
+
+// The fighter: the body with its own piece, the spammer animation.
+class AIFighterNode : public FighterBody<kAIFighterNodeType> {
+ public:
+  AIFighterNode(const ObjectContext& context, i32 column, i32 row);
+  AIFighterNode(const ObjectContext& context, const u8* record, u32 size);
+};
+
+// Both bodies are made in AIFighterNode.cpp and AIFighterReactions.cpp.
+extern template class FighterBody<kAIFighterNodeType>;
+extern template class FighterBody<kGemCatNodeType>;

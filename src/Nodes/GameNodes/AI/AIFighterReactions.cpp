@@ -5,6 +5,7 @@
 
 #include "Core/Log.h"
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
@@ -25,16 +26,14 @@ u32 SpikeSide(GameObjNode* spike) {
 }
 }  // namespace
 
-bool AIFighterNode::FacingFlagOf(GameObjNode* object, u32* flag) {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::FacingFlagOf(GameObjNode* object, u32* flag) {
   if (!object) return false;
   if (LivePlayerNode* player = AsPlayer(object)) {
     *flag = player->IsFacingRight() ? 1 : 0;
     return true;
   }
-  if (auto* f = dynamic_cast<AIFighterNode*>(object)) {
-    *flag = f->GetFacingFlag();
-    return true;
-  }
+  if (WithFighterBody(object, [flag](auto& body) { *flag = body.GetFacingFlag(); })) return true;
   if (auto* guy = dynamic_cast<PDAGuyNode*>(object)) {
     *flag = guy->GetFacingFlag();
     return true;
@@ -44,18 +43,21 @@ bool AIFighterNode::FacingFlagOf(GameObjNode* object, u32* flag) {
 
 // ---- hits and credit ----
 
-void AIFighterNode::CountHit(GameObjNode* attacker) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::CountHit(GameObjNode* attacker) {
   ++m_HitCount;
   // The player whose hit comes last is the one whose hit defeats it.
   if (!m_NoCredit && AsPlayer(attacker)) m_Attacker = attacker->NetId();
 }
 
-void AIFighterNode::CountHitById(u32 attacker) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::CountHitById(u32 attacker) {
   GameNode* game = m_Link.Context().game;
   CountHit(attacker == kNoId || !game ? nullptr : game->FindObjectById(attacker));
 }
 
-void AIFighterNode::Credit(u32 playerId, u8 cause) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Credit(u32 playerId, u8 cause) {
   if (!m_Link.IsOwner()) return;
   LivePlayerNode* player = FindPlayer(playerId);
   if (!player) return;
@@ -68,7 +70,8 @@ void AIFighterNode::Credit(u32 playerId, u8 cause) {
   m_CreditPending = 1;
 }
 
-void AIFighterNode::Die() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Die() {
   SetState(m_OnGround ? kSmashDead : kKnockedOut);
   m_BurnTime = 0;
   if (!m_NoCredit && m_Attacker != kNoId) {
@@ -77,7 +80,8 @@ void AIFighterNode::Die() {
   }
 }
 
-void AIFighterNode::Shatter() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Shatter() {
   Clear(kSawDeath);
   MakeDebris(m_Link.Context(), m_X, m_Y, 1, kDebrisColour);
   SetState(kHeadBounce);
@@ -94,7 +98,8 @@ void AIFighterNode::Shatter() {
   m_BurnTime = 0;
 }
 
-void AIFighterNode::SawShatter(GameObjNode* saw) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::SawShatter(GameObjNode* saw) {
   Set(kSawDeath);
   MakeSawDebris(m_Link.Context(), m_X, m_Y, 0, kDebrisColour, saw);
   SetState(kHeadBounce);
@@ -109,7 +114,8 @@ void AIFighterNode::SawShatter(GameObjNode* saw) {
   m_BurnTime = 0;
 }
 
-void AIFighterNode::Dissolve() {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::Dissolve() {
   MakeAcidDebris(m_Link.Context(), m_X, m_Y, m_VelX, m_VelY, kDebrisColour);
   SetState(kSkullBounce);
   m_Y -= 0.8f;
@@ -122,7 +128,8 @@ void AIFighterNode::Dissolve() {
   PlaySound(m_Link.Context(), m_X, m_Y, kSoundDissolve);
 }
 
-void AIFighterNode::SpreadFire(GameObjNode* object) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::SpreadFire(GameObjNode* object) {
   if (!object) return;
   if (LivePlayerNode* player = AsPlayer(object)) {
     player->TakeHit(NetId(), kNoId, FacingRight() ? 8 : 4);
@@ -132,7 +139,8 @@ void AIFighterNode::SpreadFire(GameObjNode* object) {
   if (type == kAIFighterNodeType || type == kPDAGuyNodeType || type == kGemCatNodeType) object->OnEvent(EV_BURN, kNoId);
 }
 
-bool AIFighterNode::HasHeadRoom() const {
+template <u8 kBodyType>
+bool FighterBody<kBodyType>::HasHeadRoom() const {
   const MapNode* map = m_Link.Context().map;
   if (!map) return false;
   const i32 column = i32(m_X), row = i32(m_Y) - 1;
@@ -143,7 +151,8 @@ bool AIFighterNode::HasHeadRoom() const {
   return true;
 }
 
-void AIFighterNode::CheckThrown(GameObjNode* object) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::CheckThrown(GameObjNode* object) {
   const u32 s = m_StateMsg.m_State;
   if (!m_Link.IsOwner() || !m_OnGround || (s != kWalk && s != kSlide) || !object) return;
   if (object->OnEvent(EV_39, EventParam(this)) != 0) return;
@@ -152,10 +161,10 @@ void AIFighterNode::CheckThrown(GameObjNode* object) {
   if (LivePlayerNode* player = AsPlayer(object)) {
     phase = player->GetGrabThrowSide(m_X);
     facing = player->IsFacingRight() ? 1 : 0;
-  } else if (auto* f = dynamic_cast<AIFighterNode*>(object)) {
-    phase = f->GetGrabThrowPhase(m_X);
-    facing = f->GetFacingFlag();
-  } else {
+  } else if (!WithFighterBody(object, [&](auto& body) {
+               phase = body.GetGrabThrowPhase(m_X);
+               facing = body.GetFacingFlag();
+             })) {
     return;
   }
   const f32 d = facing ? 1.0f : -1.0f;
@@ -169,7 +178,8 @@ void AIFighterNode::CheckThrown(GameObjNode* object) {
   ResetTarget();
 }
 
-void AIFighterNode::BlowBack(f32 dx) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::BlowBack(f32 dx) {
   SetState(kBlownBack);
   ResetTarget();
   Face(dx > 0);
@@ -178,7 +188,8 @@ void AIFighterNode::BlowBack(f32 dx) {
 
 // ---- reactions ----
 
-u32 AIFighterNode::ForcePush(f32 x, f32 y, u32 thrower) {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::ForcePush(f32 x, f32 y, u32 thrower) {
   if (IsDead() || !m_Link.IsOwner()) return 0;
   const f32 dx = x - m_X, dy = y - (m_Y - 0.95f), d2 = dx * dx + dy * dy;
   if (!(d2 < 8)) return 0;
@@ -191,7 +202,8 @@ u32 AIFighterNode::ForcePush(f32 x, f32 y, u32 thrower) {
   return 1;
 }
 
-void AIFighterNode::ApplyBlast(f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::ApplyBlast(f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) {
   if (IsDead() || !m_Link.IsOwner()) return;
   const f32 dx = m_X - x, dy = (m_Y - 0.5f) - y, d2 = dx * dx + dy * dy;
   if (kill && d2 < 2) {
@@ -208,7 +220,8 @@ void AIFighterNode::ApplyBlast(f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) 
   }
 }
 
-void AIFighterNode::OnPlayerBlast(f32 x, f32 y, u32 attacker) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::OnPlayerBlast(f32 x, f32 y, u32 attacker) {
   if (IsDead() || !m_Link.IsOwner()) return;
   const f32 dx = m_X - x, dy = (m_Y - 0.5f) - y, d2 = dx * dx + dy * dy;
   if (d2 < 2) {
@@ -221,7 +234,8 @@ void AIFighterNode::OnPlayerBlast(f32 x, f32 y, u32 attacker) {
   }
 }
 
-u32 AIFighterNode::OnAcidBubbleTouch(f32 x, f32 y, u32 thrower) {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::OnAcidBubbleTouch(f32 x, f32 y, u32 thrower) {
   if (IsDead()) return 0;
   if (y > m_Y + 0.1f) {
     if (m_Link.IsOwner()) {
@@ -242,7 +256,8 @@ u32 AIFighterNode::OnAcidBubbleTouch(f32 x, f32 y, u32 thrower) {
   return 0;
 }
 
-u32 AIFighterNode::Freeze() {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::Freeze() {
   if (IsDead()) return 0;
   if (m_Link.IsOwner()) {
     SetState(kIceBlock, false);
@@ -253,7 +268,8 @@ u32 AIFighterNode::Freeze() {
   return 1;
 }
 
-u32 AIFighterNode::OnClunkHit(f32 x, f32 y, bool fromRight, u32 attacker) {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::OnClunkHit(f32 x, f32 y, bool fromRight, u32 attacker) {
   (void)x, (void)y;
   if (IsBusy() || IsDead()) return 0;
   if (m_Link.IsOwner()) {
@@ -266,7 +282,8 @@ u32 AIFighterNode::OnClunkHit(f32 x, f32 y, bool fromRight, u32 attacker) {
   return 1;
 }
 
-u32 AIFighterNode::OnSideHit(u32 direction, int kind, u32 attacker) {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::OnSideHit(u32 direction, int kind, u32 attacker) {
   if (IsBusy() || IsDead()) return 0;
   if (!(direction & 12)) return 0;
   if (!m_Link.IsOwner()) return 1;
@@ -289,12 +306,14 @@ u32 AIFighterNode::OnSideHit(u32 direction, int kind, u32 attacker) {
 
 // ---- events ----
 
-void AIFighterNode::PlayHitSound(int event) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::PlayHitSound(int event) {
   const i32 sound = HitSound(event);
   if (sound >= 0) PlaySound(m_Link.Context(), m_X, m_Y, sound);
 }
 
-int AIFighterNode::OnEvent(int id, u64 param) {
+template <u8 kBodyType>
+int FighterBody<kBodyType>::OnEvent(int id, u64 param) {
   const bool owner = m_Link.IsOwner();
   const bool dead = IsDead(), busy = IsBusy();
   GameObjNode* source = EventObject<GameObjNode>(param);
@@ -559,7 +578,8 @@ int AIFighterNode::OnEvent(int id, u64 param) {
 
 // ---- records ----
 
-void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
+template <u8 kBodyType>
+void FighterBody<kBodyType>::ProcessMsg(const u8* data, u32 size) {
   NetMsgHeader head;
   if (m_Link.IsOwner() || !ReadNetMsgHeader(data, size, &head)) return;
   const ObjectContext& ctx = m_Link.Context();
@@ -612,7 +632,8 @@ void AIFighterNode::ProcessMsg(const u8* data, u32 size) {
   m_StateMsg = r;
 }
 
-i32 AIFighterNode::CopyStateSound(u32 state) const {
+template <u8 kBodyType>
+i32 FighterBody<kBodyType>::CopyStateSound(u32 state) const {
   switch (state) {
     case kCrushed: return kSoundCrush;
     case kDrowning: return kSoundDrown;
@@ -637,13 +658,15 @@ i32 AIFighterNode::CopyStateSound(u32 state) const {
   }
 }
 
-u32 AIFighterNode::BodyTint(u32 tint) const {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::BodyTint(u32 tint) const {
   const u32 r = ((tint >> 24) & 0xFF) * 255 / 256, g = ((tint >> 16) & 0xFF) * 255 / 256,
             b = ((tint >> 8) & 0xFF) * 255 / 256;
   return (r << 24) | (g << 16) | (b << 8) | (tint & 0xFF);
 }
 
-int AIFighterNode::Render(int pass, f32 value) {
+template <u8 kBodyType>
+int FighterBody<kBodyType>::Render(int pass, f32 value) {
   if (IsGone() || (pass != 2 && pass != 3) || m_Drawn) return 0;
   const ObjectContext& ctx = m_Link.Context();
   BasePiece* piece = PieceBase();
@@ -677,7 +700,8 @@ int AIFighterNode::Render(int pass, f32 value) {
   return 0;
 }
 
-u32 AIFighterNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) {
+template <u8 kBodyType>
+u32 FighterBody<kBodyType>::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) {
   f32 left = m_X - kHalfWidth, right = m_X + kHalfWidth, top = m_Y - kHeight, bottom = m_Y;
   const u32 s = m_StateMsg.m_State, frame = ClipFrame();
   switch (s) {
@@ -697,3 +721,6 @@ u32 AIFighterNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) 
     return frame < 51 ? 1 : 0;
   return 0;
 }
+
+template class FighterBody<kAIFighterNodeType>;
+template class FighterBody<kGemCatNodeType>;

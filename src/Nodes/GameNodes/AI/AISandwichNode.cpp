@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
@@ -40,12 +41,12 @@ bool AttackerOf(GameObjNode* object, bool* facingRight, f32* x) {
     *facingRight = player->IsFacingRight();
     return true;
   }
-  if (auto* f = dynamic_cast<AIFighterNode*>(object)) {
-    f32 y;
-    f->GetPosition(x, &y);
-    *facingRight = f->GetFacingFlag() != 0;
+  if (WithFighterBody(object, [&](auto& body) {
+        f32 y;
+        body.GetPosition(x, &y);
+        *facingRight = body.GetFacingFlag() != 0;
+      }))
     return true;
-  }
   return false;
 }
 

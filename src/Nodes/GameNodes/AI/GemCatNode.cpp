@@ -15,7 +15,7 @@ namespace {
 constexpr u32 kEnemyHeads = 6;
 }  // namespace
 
-GemCatNode::GemCatNode(const ObjectContext& context, i32 column, i32 row, u32 gemKind) : AIFighterNode(kGemCatNodeType) {
+GemCatNode::GemCatNode(const ObjectContext& context, i32 column, i32 row, u32 gemKind)  {
   if (!InitOwner(context, column, row, 0.97f)) return;
   m_GemKind = gemKind & 0x0F;
   const u32 faces = PlayerPiece::GetEnemyFaceCount();
@@ -31,7 +31,7 @@ GemCatNode::GemCatNode(const ObjectContext& context, i32 column, i32 row, u32 ge
   Register();
 }
 
-GemCatNode::GemCatNode(const ObjectContext& context, const u8* record, u32 size) : AIFighterNode(kGemCatNodeType) {
+GemCatNode::GemCatNode(const ObjectContext& context, const u8* record, u32 size)  {
   if (!InitCopy(context, record, size)) return;
   m_Cat = g_AssetFactory ? g_AssetFactory->CreatePlayerPiece() : nullptr;
   if (m_Cat) {
@@ -102,7 +102,7 @@ int GemCatNode::Update(f32 dt) {
       MarkChanged();
     }
   }
-  return AIFighterNode::Update(dt);
+  return Body::Update(dt);
 }
 
 bool GemCatNode::FindTarget() {
@@ -163,7 +163,7 @@ i32 GemCatNode::HitSound(int event) const {
     case EV_MELEE_4: return kSoundSmacked;
     case EV_MELEE_2:
     case EV_MELEE_5: return -1;
-    default: return AIFighterNode::HitSound(event);
+    default: return Body::HitSound(event);
   }
 }
 
@@ -182,7 +182,7 @@ i32 GemCatNode::CopyStateSound(u32 state) const {
     case kUppercut:
     case kTripKick:
     case kFlyingSmash: return -1;
-    default: return AIFighterNode::CopyStateSound(state);
+    default: return Body::CopyStateSound(state);
   }
 }
 
@@ -192,7 +192,7 @@ void GemCatNode::ZapHandler() {
 }
 
 u32 GemCatNode::GetBounds(f32* x0, f32* x1, f32* y0, f32* y1, bool mapUnits) {
-  const u32 answer = AIFighterNode::GetBounds(x0, x1, y0, y1, mapUnits);
+  const u32 answer = Body::GetBounds(x0, x1, y0, y1, mapUnits);
   if (!IsDead()) return answer;
   return GetState() == kDrowning && ClipFrame() <= 50 ? 1 : 0;
 }
@@ -205,14 +205,14 @@ int GemCatNode::OnEvent(int id, u64 param) {
     case EV_WATER:
       // No fire-out: a burning cat drowns like any other.
       if (owner && (Flags() & kBurning)) FlagsRef() &= u8(~kBurning);
-      return AIFighterNode::OnEvent(id, param);
+      return Body::OnEvent(id, param);
     case EV_CONVEYOR:
       // A belt running against its facing holds it where it stands.
       if ((param == 8 && !FacingRight()) || (param == 4 && FacingRight())) {
         m_HoldOnConveyor = 1;
         return 0;
       }
-      return AIFighterNode::OnEvent(id, param);
+      return Body::OnEvent(id, param);
     case EV_MELEE_3: {
       // Tripped the way the attacker faces, by a player or another character only.
       GameObjNode* source = EventObject<GameObjNode>(param);
@@ -230,6 +230,6 @@ int GemCatNode::OnEvent(int id, u64 param) {
       }
       return 0;
     }
-    default: return AIFighterNode::OnEvent(id, param);
+    default: return Body::OnEvent(id, param);
   }
 }

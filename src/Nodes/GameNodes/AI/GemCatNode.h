@@ -1,16 +1,19 @@
 // The gem cat (type 5): a blue-tinted figure drawn with the player's own animation wearing an enemy
 // head, with a gem in its backpack. It runs away from the players along short paths that keep off
 // the cells about them, and turns to fight only when one has been near for a while; defeated, it
-// drops its gem into the map. It is the fighter's body, reactions and records with its own record
-// layout, counters per update call, its flight, its combat and sounds, a conveyor running against
-// its facing that holds it, and its gem.
+// drops its gem into the map. It is the fighter's body, reactions and records (FighterBody, with
+// its own record type; no class is shared with the fighter) with its own record layout, counters
+// per update call, its flight, its combat and sounds, a conveyor running against its facing that
+// holds it, and its gem.
 #pragma once
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
 
 class PlayerPiece;
 
-class GemCatNode : public AIFighterNode {
+class GemCatNode : public FighterBody<kGemCatNodeType> {
  public:
+  using Body = FighterBody<kGemCatNodeType>;
+
   // Byte 13 of the record: the head face (bits 0-5), facing right (6), state changed (7); byte 14:
   // burning, tarred, bitten, saw death, lava burn, gem released (bits 0-5); byte 15: the gem kind.
   static constexpr u8 kWireFaceMask = 0x3F, kWireFacingRight = 0x40, kWireStateChanged = 0x80;
@@ -78,3 +81,19 @@ class GemCatNode : public AIFighterNode {
   u8 m_GemReleased = 0;
   u32 m_FleeCount = 0;
 };
+
+// Calls fn with the fighter or the gem cat behind an object (as an AIFighterNode& or a
+// GemCatNode&): the two share the body's operations but no base class. False, and fn is not
+// called, for any other object.
+template <class Fn>
+bool WithFighterBody(GameObjNode* object, Fn&& fn) {
+  if (auto* fighter = dynamic_cast<AIFighterNode*>(object)) {
+    fn(*fighter);
+    return true;
+  }
+  if (auto* cat = dynamic_cast<GemCatNode*>(object)) {
+    fn(*cat);
+    return true;
+  }
+  return false;
+}

@@ -6,6 +6,7 @@
 
 #include "Core/Math.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Objects/Weapons/ProjectileCommon.h"
@@ -70,10 +71,7 @@ bool FacingOf(GameObjNode* object, bool* right) {
     *right = p->IsFacingRight();
     return true;
   }
-  if (auto* f = dynamic_cast<AIFighterNode*>(object)) {
-    *right = f->GetFacingFlag() != 0;
-    return true;
-  }
+  if (WithFighterBody(object, [right](auto& body) { *right = body.GetFacingFlag() != 0; })) return true;
   if (auto* g = dynamic_cast<PDAGuyNode*>(object)) {
     *right = g->GetFacingFlag() != 0;
     return true;

@@ -833,6 +833,8 @@ class LivePlayerNode : public GameObjNode, public TraderBody {
   void CommonInit(u8 local);
   void RegisterWithGame();
   void DrawKeyName(u32 binding, f32 x, f32 y, f32 depth, bool firstPrompt);
+  // The pass markers of the free balls a team-mate passed, at the player's world position.
+  void DrawPassMarkers(f32 wx, f32 wy, f32 depth);
   bool DrawsBody() const;
   u32 BodyColour() const;
   void DrawIndicatorAt(f32 wx, f32 wy, f32 depth, u32 colour);

@@ -6,6 +6,7 @@
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/AI/AIDucklingNode.h"
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
 #include "Nodes/GameNodes/AI/AISawbladeNode.h"
@@ -472,18 +473,19 @@ u32 LivePlayerNode::DucklingKickDirection(GameObjNode* duckling) {
   return duck ? duck->GetKickDirection() : 0;
 }
 u32 LivePlayerNode::FighterGrabThrowPhase(GameObjNode* fighter, f32 x) {
-  auto* f = dynamic_cast<AIFighterNode*>(fighter);
-  return f ? f->GetGrabThrowPhase(x) : 0;
+  u32 phase = 0;
+  WithFighterBody(fighter, [&](auto& body) { phase = body.GetGrabThrowPhase(x); });
+  return phase;
 }
 bool LivePlayerNode::CharacterClunkHit(GameObjNode* character, f32 x, f32 y, u8 fromRight, u32 attacker) {
   if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnClunkHit(x, y, fromRight != 0, attacker) == 1;
-  auto* f = dynamic_cast<AIFighterNode*>(character);
-  return f && f->OnClunkHit(x, y, fromRight != 0, attacker) != 0;
+  bool hit = false;
+  WithFighterBody(character, [&](auto& body) { hit = body.OnClunkHit(x, y, fromRight != 0, attacker) != 0; });
+  return hit;
 }
 void LivePlayerNode::CharacterPlayerBlast(GameObjNode* character, f32 x, f32 y, u32 attacker) {
-  // The gem cat, built on the fighter, takes no player blast.
-  auto* f = dynamic_cast<AIFighterNode*>(character);
-  if (f && f->GetType() == kAIFighterNodeType) f->OnPlayerBlast(x, y, attacker);
+  // The gem cat takes no player blast.
+  if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->OnPlayerBlast(x, y, attacker);
   else if (auto* p = dynamic_cast<PDAGuyNode*>(character)) p->OnPlayerBlast(x, y, attacker);
 }
 // PaperAirplaneNode::Arm and the airplane's thrower, by whose id it is armed.

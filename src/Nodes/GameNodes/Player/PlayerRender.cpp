@@ -15,6 +15,7 @@
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
+#include "Nodes/GameNodes/Objects/Modes/GameBallNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/SessionNode.h"
 #include "Pieces/KeyPrompts.h"
@@ -158,6 +159,21 @@ void LivePlayerNode::DrawKeyName(u32 binding, f32 x, f32 y, f32 depth, bool firs
                                 m_Context.camera->GetViewTransform());
 }
 
+// The ball game's pass marker: a free ball (neither gone nor carried) on a pass shows its marker
+// over each player of the passing team while the pass counts.
+void LivePlayerNode::DrawPassMarkers(f32 wx, f32 wy, f32 depth) {
+  GameNode* game = m_Context.game;
+  if (!game) return;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (game->NextObject(&cursor, &object, kGameBallNodeType) == 0) {
+    auto* ball = dynamic_cast<GameBallNode*>(object);
+    if (!ball || ball->Has(GameBallNode::kGone | GameBallNode::kCarried)) continue;
+    if (ButtonPiece* marker = ball->GetPassIndicator(GetTeam()))
+      marker->DrawAt(wx, wy, m_Context.camera, false, depth, kWhite, 0, 0);
+  }
+}
+
 // ---- render -------------------------------------------------------------------------------------
 
 int LivePlayerNode::Render(int pass, f32 value) {
@@ -249,8 +265,9 @@ int LivePlayerNode::Render(int pass, f32 value) {
         m_ButtonPiece->DrawAt(wx, wy, view, false, depth, kWhite, 0, 0);
       }
       if (m_ControllerType == kControllerKeyboard) DrawKeyName(kInteractPromptBinding, x, y - 1.65f, depth, false);
+    } else if (MapGameMode() == kGameModeBall) {
+      DrawPassMarkers(wx, wy, depth);
     }
-    // The ball game's pass indicators belong to the ball and are drawn by it.
   }
   if (IsEaten()) depth -= 8000.0f;
   if (InStateGroup(state, kStateCarrying)) depth += 7000.0f;

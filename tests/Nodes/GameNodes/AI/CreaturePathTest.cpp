@@ -256,19 +256,22 @@ TEST_F(CreaturePath, AConveyorAgainstTheGemCatsFacingHoldsIt) {
   for (const Case& c : cases) {
     Machine m;
     m.Make(0, true, false, Level({"############", "#..........#", "#..........#", "#>>>>>>>>>>#", "############"}));
-    AIFighterNode* body = c.cat ? dynamic_cast<AIFighterNode*>(m.game->SpawnLevelObject(kGemCatNodeType, 5, 2, 1))
-                                : dynamic_cast<AIFighterNode*>(m.game->SpawnLevelObject(kAIFighterNodeType, 5, 2, -1));
-    ASSERT_NE(body, nullptr);
-    body->Face(c.facingRight);
-    for (int i = 0; i < 5; ++i) body->Update(1.0f / 60);
-    ASSERT_TRUE(body->OnGround());
-    f32 x0, y0;
-    body->GetPosition(&x0, &y0);
-    for (int i = 0; i < 60; ++i) body->Update(1.0f / 60);
-    f32 x, y;
-    body->GetPosition(&x, &y);
-    if (c.moved == 0) EXPECT_FLOAT_EQ(x, x0) << c.cat << c.facingRight;
-    else EXPECT_GT(x, x0 + 0.5f) << c.cat << c.facingRight;
+    GameObjNode* spawned = c.cat ? m.game->SpawnLevelObject(kGemCatNodeType, 5, 2, 1)
+                                 : m.game->SpawnLevelObject(kAIFighterNodeType, 5, 2, -1);
+    // The fighter and the cat share no base class: the same steps on each.
+    const bool found = WithFighterBody(spawned, [&](auto& body) {
+      body.Face(c.facingRight);
+      for (int i = 0; i < 5; ++i) body.Update(1.0f / 60);
+      ASSERT_TRUE(body.OnGround());
+      f32 x0, y0;
+      body.GetPosition(&x0, &y0);
+      for (int i = 0; i < 60; ++i) body.Update(1.0f / 60);
+      f32 x, y;
+      body.GetPosition(&x, &y);
+      if (c.moved == 0) EXPECT_FLOAT_EQ(x, x0) << c.cat << c.facingRight;
+      else EXPECT_GT(x, x0 + 0.5f) << c.cat << c.facingRight;
+    });
+    EXPECT_TRUE(found) << c.cat;
   }
 }
 

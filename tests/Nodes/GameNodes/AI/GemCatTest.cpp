@@ -5,6 +5,7 @@
 // and its idle mark.
 #include <algorithm>
 #include <map>
+#include <type_traits>
 
 #include "CreatureFixture.h"
 #include "Nodes/GameNodes/AI/GemCatNode.h"
@@ -27,12 +28,13 @@ class GemCat : public CreatureTest {
     EXPECT_NE(cat, nullptr);
     return cat;
   }
-  // A cat or a fighter, to hold the two side by side.
-  static AIFighterNode* Body(Machine& m, bool cat, i32 column, i32 row) {
-    auto* body = dynamic_cast<AIFighterNode*>(
-        m.game->SpawnLevelObject(cat ? kGemCatNodeType : kAIFighterNodeType, f32(column), f32(row), cat ? 1 : -1));
-    EXPECT_NE(body, nullptr);
-    return body;
+  // A cat or a fighter, to hold the two side by side: fn gets the one spawned (as a GemCatNode* or
+  // an AIFighterNode*; the two share no base class).
+  template <class Fn>
+  static void WithBody(Machine& m, bool cat, i32 column, i32 row, Fn fn) {
+    GameObjNode* object =
+        m.game->SpawnLevelObject(cat ? kGemCatNodeType : kAIFighterNodeType, f32(column), f32(row), cat ? 1 : -1);
+    EXPECT_TRUE(WithFighterBody(object, [&](auto& body) { fn(&body); })) << "cat " << cat;
   }
   // The sounds heard from now on while f runs.
   template <class F>
@@ -128,6 +130,24 @@ TEST_F(GemCat, PlayersStrikesDoNotReachItButMeleeDoes) {
   EXPECT_EQ(cat->HitCount(), 1u);
 }
 
+// Built like the fighter, the cat is none: nothing that looks for a fighter finds it, and a player's
+// blast (which only fighters take) leaves it as it was.
+TEST_F(GemCat, IsNoFighter) {
+  static_assert(!std::is_base_of_v<AIFighterNode, GemCatNode> && !std::is_base_of_v<GemCatNode, AIFighterNode>);
+  Machine m;
+  m.Make(0, true, false, Level(Floor()));
+  G* cat = Spawn(m, 5, 6);
+  cat->Update(1.0f / 60);
+  EXPECT_EQ(dynamic_cast<AIFighterNode*>(static_cast<GameObjNode*>(cat)), nullptr);
+  TestPlayer* p = m.Player(0, 4.5f, 7.0f);
+  struct Blaster : LivePlayerNode {
+    using LivePlayerNode::CharacterPlayerBlast;
+  };
+  Blaster::CharacterPlayerBlast(cat, 4.8f, 6.8f, p->NetId());
+  EXPECT_EQ(cat->GetState(), fs::kIdle);
+  EXPECT_EQ(cat->HitCount(), 0u);
+}
+
 // The sounds of the hits it takes and of the states its copies enter, beside the fighter's.
 TEST_F(GemCat, ItsSoundsDifferFromTheFightersWhereItsOwnAre) {
   struct Hit {
@@ -140,19 +160,21 @@ TEST_F(GemCat, ItsSoundsDifferFromTheFightersWhereItsOwnAre) {
     for (bool cat : {false, true}) {
       Machine m;
       m.Make(0, true, false, Level(Floor()));
-      AIFighterNode* body = Body(m, cat, 5, 6);
-      TestPlayer* p = m.Player(0, 4.5f, 7.0f);
-      const auto heard = Heard([&] { EXPECT_EQ(body->OnEvent(h.event, EventParam(p)), 0); });
-      EXPECT_EQ(heard, cat ? h.cat : h.fighter) << h.event << " cat " << cat;
+      WithBody(m, cat, 5, 6, [&](auto* body) {
+        TestPlayer* p = m.Player(0, 4.5f, 7.0f);
+        const auto heard = Heard([&] { EXPECT_EQ(body->OnEvent(h.event, EventParam(p)), 0); });
+        EXPECT_EQ(heard, cat ? h.cat : h.fighter) << h.event << " cat " << cat;
+      });
     }
   }
   // A side hit that stuns: 44 for the cat, 103 for the fighter.
   for (bool cat : {false, true}) {
     Machine m;
     m.Make(0, true, false, Level(Floor()));
-    AIFighterNode* body = Body(m, cat, 5, 6);
-    const auto heard = Heard([&] { EXPECT_EQ(body->OnSideHit(8, EV_HIT_BOOMERANG, creature::kNoId), 1u); });
-    EXPECT_EQ(heard, std::vector<i32>{cat ? 44 : 103});
+    WithBody(m, cat, 5, 6, [&](auto* body) {
+      const auto heard = Heard([&] { EXPECT_EQ(body->OnSideHit(8, EV_HIT_BOOMERANG, creature::kNoId), 1u); });
+      EXPECT_EQ(heard, std::vector<i32>{cat ? 44 : 103});
+    });
   }
   // A copy entering a state.
   struct Entered {
@@ -168,19 +190,20 @@ TEST_F(GemCat, ItsSoundsDifferFromTheFightersWhereItsOwnAre) {
     a.Make(0, true, true, Level(Floor()));
     b.Make(1, false, true, Level(Floor()));
     b.game->SetRecordSender(0, true);
-    AIFighterNode* owner = Body(a, cat, 5, 6);
-    auto* copy = dynamic_cast<AIFighterNode*>(b.Deliver(NextRecord(a, owner)));
-    ASSERT_NE(copy, nullptr);
-    FighterStateMsg r = As<FighterStateMsg>(NextRecord(a, owner));
-    u8 seq = r.m_Head.m_Header.m_Sequence;
-    for (const Entered& e : entered) {
-      r.m_Head.m_Header.m_Sequence = ++seq;
-      r.m_State = u8(e.state);
-      r.m_Flags = cat ? G::kWireStateChanged : fs::kStateChanged;
-      const auto heard = Heard([&] { copy->ProcessMsg(Bytes(r).data(), sizeof r); });
-      const i32 want = cat ? e.cat : e.fighter;
-      EXPECT_EQ(heard, want < 0 ? std::vector<i32>{} : std::vector<i32>{want}) << e.state << " cat " << cat;
-    }
+    WithBody(a, cat, 5, 6, [&](auto* owner) {
+      auto* copy = dynamic_cast<std::remove_pointer_t<decltype(owner)>*>(b.Deliver(NextRecord(a, owner)));
+      ASSERT_NE(copy, nullptr);
+      FighterStateMsg r = As<FighterStateMsg>(NextRecord(a, owner));
+      u8 seq = r.m_Head.m_Header.m_Sequence;
+      for (const Entered& e : entered) {
+        r.m_Head.m_Header.m_Sequence = ++seq;
+        r.m_State = u8(e.state);
+        r.m_Flags = cat ? G::kWireStateChanged : fs::kStateChanged;
+        const auto heard = Heard([&] { copy->ProcessMsg(Bytes(r).data(), sizeof r); });
+        const i32 want = cat ? e.cat : e.fighter;
+        EXPECT_EQ(heard, want < 0 ? std::vector<i32>{} : std::vector<i32>{want}) << e.state << " cat " << cat;
+      }
+    });
   }
 }
 
@@ -214,18 +237,19 @@ TEST_F(GemCat, ItsCombatIsQuietButForTheSlideAndItWaitsAboveItsTarget) {
   for (bool cat : {false, true}) {
     Machine m;
     m.Make(0, true, false, Level(Floor()));
-    AIFighterNode* body = Body(m, cat, 5, 6);
-    TestPlayer* p = m.Player(0, 4.7f, 7.0f);
     std::map<u32, std::vector<i32>> sounds;
-    for (int i = 0; i < 80; ++i) {
-      body->SetState(fs::kIdle);
-      body->Place(5.5f, 7.0f);
-      body->Face(false);
-      body->SetAttackCooldown(0);
-      body->SetCombat(p->NetId(), 1, 40);
-      const auto heard = Heard([&] { body->Decide(); });
-      sounds[body->GetState()] = heard;
-    }
+    WithBody(m, cat, 5, 6, [&](auto* body) {
+      TestPlayer* p = m.Player(0, 4.7f, 7.0f);
+      for (int i = 0; i < 80; ++i) {
+        body->SetState(fs::kIdle);
+        body->Place(5.5f, 7.0f);
+        body->Face(false);
+        body->SetAttackCooldown(0);
+        body->SetCombat(p->NetId(), 1, 40);
+        const auto heard = Heard([&] { body->Decide(); });
+        sounds[body->GetState()] = heard;
+      }
+    });
     ASSERT_TRUE(sounds.count(fs::kKarate) && sounds.count(fs::kUppercut) && sounds.count(fs::kSlide)) << cat;
     EXPECT_EQ(sounds[fs::kKarate], cat ? std::vector<i32>{} : std::vector<i32>{100});
     EXPECT_EQ(sounds[fs::kUppercut], cat ? std::vector<i32>{} : std::vector<i32>{101});
@@ -236,14 +260,15 @@ TEST_F(GemCat, ItsCombatIsQuietButForTheSlideAndItWaitsAboveItsTarget) {
     std::vector<std::string> rows = Floor();
     rows[6][6] = '#';
     m.Make(0, true, false, Level(rows));
-    AIFighterNode* body = Body(m, cat, 6, 5);
-    for (int i = 0; i < 10; ++i) body->Update(1.0f / 60);
-    ASSERT_TRUE(body->OnGround());
-    TestPlayer* p = m.Player(0, 5.7f, 7.0f);
-    body->Place(6.5f, 6.0f);
-    body->SetCombat(p->NetId(), 1, 40);
-    body->Decide();
-    EXPECT_EQ(body->GetTargetSide(p->NetId()), cat ? 1u : 2u) << cat;
+    WithBody(m, cat, 6, 5, [&](auto* body) {
+      for (int i = 0; i < 10; ++i) body->Update(1.0f / 60);
+      ASSERT_TRUE(body->OnGround());
+      TestPlayer* p = m.Player(0, 5.7f, 7.0f);
+      body->Place(6.5f, 6.0f);
+      body->SetCombat(p->NetId(), 1, 40);
+      body->Decide();
+      EXPECT_EQ(body->GetTargetSide(p->NetId()), cat ? 1u : 2u) << cat;
+    });
   }
 }
 
@@ -253,24 +278,26 @@ TEST_F(GemCat, ItsZapAndItsSpinInTheAirEndTheirOwnWay) {
   for (bool cat : {false, true}) {
     Machine m;
     m.Make(0, true, false, Level(Floor()));
-    AIFighterNode* body = Body(m, cat, 5, 6);
-    for (int i = 0; i < 5; ++i) body->Update(1.0f / 60);
-    body->SetState(fs::kZapped);
-    for (u32 i = 0; i < AIFighterNode::kStandInClipFrames + 2; ++i) body->Update(1.0f / 60);
-    EXPECT_EQ(body->GetState(), cat ? fs::kSmashDead : fs::kZapped) << cat;
+    WithBody(m, cat, 5, 6, [&](auto* body) {
+      for (int i = 0; i < 5; ++i) body->Update(1.0f / 60);
+      body->SetState(fs::kZapped);
+      for (u32 i = 0; i < AIFighterNode::kStandInClipFrames + 2; ++i) body->Update(1.0f / 60);
+      EXPECT_EQ(body->GetState(), cat ? fs::kSmashDead : fs::kZapped) << cat;
+    });
   }
   for (bool cat : {false, true}) {
     Machine m;
     std::vector<std::string> rows(14, "#" + std::string(22, '.') + "#");
     rows.front() = rows.back() = std::string(24, '#');
     m.Make(0, true, false, Level(rows));
-    AIFighterNode* body = Body(m, cat, 5, 1);
-    body->SetVelocity(0, -0.1f);
-    body->SetState(fs::kCrazySpin);
-    for (u32 i = 0; i < AIFighterNode::kStandInClipFrames + 1 && body->GetState() == fs::kCrazySpin; ++i)
-      body->Update(1.0f / 60);
-    ASSERT_FALSE(body->OnGround());
-    EXPECT_EQ(body->GetState(), cat ? fs::kJump : fs::kSmashed) << cat;
+    WithBody(m, cat, 5, 1, [&](auto* body) {
+      body->SetVelocity(0, -0.1f);
+      body->SetState(fs::kCrazySpin);
+      for (u32 i = 0; i < AIFighterNode::kStandInClipFrames + 1 && body->GetState() == fs::kCrazySpin; ++i)
+        body->Update(1.0f / 60);
+      ASSERT_FALSE(body->OnGround());
+      EXPECT_EQ(body->GetState(), cat ? fs::kJump : fs::kSmashed) << cat;
+    });
   }
 }
 
@@ -280,19 +307,20 @@ TEST_F(GemCat, ItFollowsItsPathWhileBusyAndItsIdleMarkNeverCountsDown) {
   for (bool cat : {false, true}) {
     Machine m;
     m.Make(0, true, false, Level(Floor()));
-    AIFighterNode* body = Body(m, cat, 5, 6);
-    for (int i = 0; i < 5; ++i) body->Update(1.0f / 60);
-    body->RequestPath(5, 6, 48, 12, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    ASSERT_GT(body->m_NodeCount, 0u);
-    body->SetState(fs::kClunked);
-    body->Update(1.0f / 60);
-    EXPECT_EQ(body->m_FramesOnNode, cat ? 1u : 0u) << cat;
-    body->SetState(fs::kIdle);
-    body->ResetTarget();
-    EXPECT_EQ(body->RepathDelay(), cat ? -1.0f : 100.0f);
-    if (!cat) continue;  // (an idle fighter's search may pause it for 24 frames)
-    for (int i = 0; i < 100; ++i) body->Update(1.0f / 60);
-    EXPECT_EQ(body->RepathDelay(), -1.0f);
+    WithBody(m, cat, 5, 6, [&](auto* body) {
+      for (int i = 0; i < 5; ++i) body->Update(1.0f / 60);
+      body->RequestPath(5, 6, 48, 12, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      ASSERT_GT(body->m_NodeCount, 0u);
+      body->SetState(fs::kClunked);
+      body->Update(1.0f / 60);
+      EXPECT_EQ(body->m_FramesOnNode, cat ? 1u : 0u) << cat;
+      body->SetState(fs::kIdle);
+      body->ResetTarget();
+      EXPECT_EQ(body->RepathDelay(), cat ? -1.0f : 100.0f);
+      if (!cat) return;  // (an idle fighter's search may pause it for 24 frames)
+      for (int i = 0; i < 100; ++i) body->Update(1.0f / 60);
+      EXPECT_EQ(body->RepathDelay(), -1.0f);
+    });
   }
 }
 

@@ -1,7 +1,8 @@
 // The player drawn through the OpenGL renderer on the generated puppet and read back: its state's
 // action clip, the head of its family, the wings of the power-up, the weapon it holds, the mirror
 // when it faces left, a held block, and nothing at all while it is out of play. Each check compares
-// the pixels where the puppet's parts sit with another picture or the black background.
+// the pixels where the puppet's parts sit with another picture or the black background. In the ball
+// game a player of the team whose pass is under way shows the free ball's pass marker.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
+#include "Nodes/GameNodes/Objects/Modes/GameBallNode.h"
 #include "Pieces/FlashObject.h"
 #include "Pieces/Hud/ButtonPiece.h"
 #include "Pieces/Hud/IndicatorPieces.h"
@@ -51,7 +53,7 @@ class PlayerFramebuffer : public ::testing::Test {
     m_Game->SetCameraView(m_Camera);
     MapTextLevel level;
     std::string error;
-    std::string text = "grid\n";
+    std::string text = MapHeader() + "grid\n";
     for (u32 row = 0; row < 10; ++row)
       text += (row == 0 || row == 9) ? "####################\n" : "#..................#\n";
     ASSERT_TRUE(CompileMapText(text, &level, &error)) << error;
@@ -78,12 +80,27 @@ class PlayerFramebuffer : public ::testing::Test {
     m_Gl.Stop();
   }
 
+  // What the test level's text says before its grid (the ball game's fixture names its mode).
+  virtual std::string MapHeader() const { return ""; }
+
   template <class Piece>
   void Store(u32 index, const char* file) {
     auto* piece = new Piece();
     ASSERT_EQ(piece->Load(m_Gl.Renderer(), file), 0) << file;
     m_Factory->StoreTemplate(index, piece);
     m_Stored[m_StoredCount++] = {index, [piece] { delete piece; }};
+  }
+
+  // How many pixels of the whole picture differ between two pictures.
+  static u32 DifferingAnywhere(const Image& a, const Image& b) {
+    u32 n = 0;
+    for (u32 y = 0; y < kHeight; ++y)
+      for (u32 x = 0; x < kWidth; ++x) {
+        const u8* p = a.At(x, y);
+        const u8* q = b.At(x, y);
+        n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12;
+      }
+    return n;
   }
 
   Image Draw() {
@@ -169,6 +186,18 @@ class PlayerFramebuffer : public ::testing::Test {
   f32 m_X = 0, m_Y = 0;
 };
 
+// A level of the ball game, and a ball whose flags the test sets.
+class PlayerPassMarker : public PlayerFramebuffer {
+ protected:
+  std::string MapHeader() const override { return "mode ball\n"; }
+};
+
+class FlaggedBall : public GameBallNode {
+ public:
+  using GameBallNode::GameBallNode;
+  void SetFlags(u8 flags) { m_Net.Rec().m_Flags = flags; }
+};
+
 }  // namespace
 
 TEST_F(PlayerFramebuffer, TheStatesClipTheHeadTheWingsAndTheWeapon) {
@@ -246,4 +275,36 @@ TEST_F(PlayerFramebuffer, AHeldBlockBesideThePlayerAndNothingOutOfPlay) {
   const Image gone = Draw();
   EXPECT_LT(PaintedAt(gone, 0.0f, -0.02f), 1u);
   EXPECT_LT(PaintedAt(gone, 0.0f, 0.067f), 1u);
+}
+
+// The pass marker of a free ball shows over the players of the passing team only: not over the
+// other team's, and not while the ball is carried or gone.
+TEST_F(PlayerPassMarker, TheFreeBallsPassMarkerShowsOverThePassingTeam) {
+  ASSERT_EQ(m_Map->GetGameMode(), kGameModeBall);
+  const Image plain = Draw();
+  auto* ball = new FlaggedBall(m_Game->Context(), 3.0f, 3.0f);  // far from the view
+  ASSERT_TRUE(ball->IsRegistered());
+  const u8 ownTeam = u8((m_Player->GetTeam() + 1) << 6), otherTeam = u8((2 - m_Player->GetTeam()) << 6);
+  struct Case {
+    const char* name;
+    u8 flags;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"no pass", 0, false},
+      {"the player's team passed", ownTeam, true},
+      {"the other team passed", otherTeam, false},
+      {"carried", u8(ownTeam | GameBallNode::kCarried), false},
+      {"gone", u8(ownTeam | GameBallNode::kGone), false},
+  };
+  for (const Case& c : cases) {
+    ball->SetFlags(c.flags);
+    if (ButtonPiece* marker = ball->GetPassIndicator(m_Player->GetTeam())) marker->SetButtonType(4);
+    const Image image = Draw();
+    Keep(image, std::string("pass-") + c.name);
+    if (c.shown)
+      EXPECT_GT(DifferingAnywhere(plain, image), 40u) << c.name;
+    else
+      EXPECT_EQ(DifferingAnywhere(plain, image), 0u) << c.name;
+  }
 }

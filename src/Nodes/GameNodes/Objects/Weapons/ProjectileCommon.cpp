@@ -6,6 +6,7 @@
 #include "Core/Log.h"
 #include "Nodes/AudioNode.h"
 #include "Nodes/GameNodes/AI/AIFighterNode.h"
+#include "Nodes/GameNodes/AI/GemCatNode.h"
 #include "Nodes/GameNodes/AI/AIMonsterNode.h"
 #include "Nodes/GameNodes/AI/AISandwichNode.h"
 #include "Nodes/GameNodes/AI/PDAGuyNode.h"
@@ -542,12 +543,15 @@ void ApplyBlast(const ObjectContext& context, f32 x, f32 y, u32 throwerId, i32 t
 
 // AIFighterNode::OnSideHit and GemCatNode::OnSideHit.
 u32 CharacterSideHit(GameObjNode* character, u32 side, int hitEvent, u32 attacker) {
-  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnSideHit(side, hitEvent, attacker);
-  return 0;
+  u32 answer = 0;
+  WithFighterBody(character, [&](auto& body) { answer = body.OnSideHit(side, hitEvent, attacker); });
+  return answer;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::OnClunkHit.
 u32 CharacterClunkHit(GameObjNode* character, f32 x, f32 y, bool fromRight, u32 attacker) {
-  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnClunkHit(x, y, fromRight, attacker);
+  u32 answer = 0;
+  if (WithFighterBody(character, [&](auto& body) { answer = body.OnClunkHit(x, y, fromRight, attacker); }))
+    return answer;
   if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnClunkHit(x, y, fromRight, attacker);
   return 0;
 }
@@ -571,8 +575,8 @@ u32 PdaCanBePushed(GameObjNode* pda, u32 side) {
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::ApplyBlast.
 void CharacterBlast(GameObjNode* character, f32 x, f32 y, u32 attacker, i32 weapon, u8 kill) {
-  if (auto* f = dynamic_cast<AIFighterNode*>(character)) f->ApplyBlast(x, y, attacker, weapon, kill);
-  else if (auto* p = dynamic_cast<PDAGuyNode*>(character)) p->ApplyBlast(x, y, attacker, weapon, kill);
+  if (WithFighterBody(character, [&](auto& body) { body.ApplyBlast(x, y, attacker, weapon, kill); })) return;
+  if (auto* p = dynamic_cast<PDAGuyNode*>(character)) p->ApplyBlast(x, y, attacker, weapon, kill);
 }
 // AISandwichNode::ApplyBlast (the missile robot takes its blasts through its own class).
 void CreatureBlast(GameObjNode* creature, f32 x, f32 y) {
@@ -580,7 +584,8 @@ void CreatureBlast(GameObjNode* creature, f32 x, f32 y) {
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::ForcePush.
 bool CharacterForcePush(GameObjNode* character, f32 cx, f32 cy, u32 attacker) {
-  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->ForcePush(cx, cy, attacker) != 0;
+  bool pushed = false;
+  if (WithFighterBody(character, [&](auto& body) { pushed = body.ForcePush(cx, cy, attacker) != 0; })) return pushed;
   if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->ForcePush(cx, cy, attacker);
   return false;
 }
@@ -601,13 +606,15 @@ bool GameBallPredictHit(GameObjNode* ball, f32 qx, f32 qy, f32 reach, f32* outX,
 // AIFighterNode, PDAGuyNode and GemCatNode::Freeze.
 u32 CharacterFreeze(GameObjNode* character, u32 side, u32 attacker) {
   (void)attacker;
-  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->Freeze();
+  u32 answer = 0;
+  if (WithFighterBody(character, [&](auto& body) { answer = body.Freeze(); })) return answer;
   if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->Freeze(side & (kSideLeft | kSideRight), attacker);
   return 0;
 }
 // AIFighterNode, PDAGuyNode and GemCatNode::OnAcidBubbleTouch.
 u32 CharacterAcidTouch(GameObjNode* character, u32 side, f32 x, f32 y, u32 attacker) {
-  if (auto* f = dynamic_cast<AIFighterNode*>(character)) return f->OnAcidBubbleTouch(x, y, attacker);
+  u32 answer = 0;
+  if (WithFighterBody(character, [&](auto& body) { answer = body.OnAcidBubbleTouch(x, y, attacker); })) return answer;
   if (auto* p = dynamic_cast<PDAGuyNode*>(character)) return p->OnAcidBubbleTouch(side & (kSideLeft | kSideRight), x, y, attacker);
   return 0;
 }
