@@ -1,10 +1,11 @@
 // Two and four session instances on 127.0.0.1 in one program: a host makes its lobby, the others
 // find it with the search and join through the handshake; ready states, team changes and colours
 // travel; players leave, vanished programs are dropped by the time-outs, every end reason reaches
-// the clients; a host's message forged by a client is dropped; a game packet before the start
-// starts nothing but a client whose start was lost; with a fifth of the datagrams lost and the
-// rest 200 ms late the joins still complete and every instance sees the same lobby; and twenty
-// machines joining and leaving in turn each get a voice talker slot.
+// the clients, and a story lobby its host has left is listed by no search; a host's message forged
+// by a client is dropped; a game packet before the start starts nothing but a client whose start
+// was lost; with a fifth of the datagrams lost and the rest 200 ms late the joins still complete and
+// every instance sees the same lobby; and twenty machines joining and leaving in turn each get a
+// voice talker slot.
 #include <gtest/gtest.h>
 
 #include "Core/Platform/PlatformAudio.h"
@@ -229,6 +230,62 @@ TEST_F(OnlineInstancesTest, AClientWhoseHostIsDroppedEndsWithTheReasonOfTheDrop)
     host->session->DropPlayer(0, c.drop);
     ASSERT_TRUE(Until([&] { return guest->session->GetSessionState() == S::kSessionIdle; }));
     EXPECT_EQ(guest->session->GetEndReason(), c.end);
+  }
+}
+
+// A story lobby with a client in it, its host leaving it in each way a host leaves: before the game
+// starts, after it (Exit Game), its first player leaving, and its program vanishing. Nobody takes the
+// lobby over: the client is told its host has gone and ends its session, and the lobby is listed by
+// no search after that, a new searcher's or the former client's own.
+TEST_F(OnlineInstancesTest, AStoryLobbyIsListedByNoSearchOnceItsHostHasLeftIt) {
+  enum How { kEndInLobby, kEndRunning, kFirstPlayerLeaves, kVanishes };
+  const How cases[] = {kEndInLobby, kEndRunning, kFirstPlayerLeaves, kVanishes};
+  // The search menu's filters for the main story: a free place, game type 0.
+  const SearchFilter story[] = {{0, 1, 2}, {1, 0, 0}};
+  auto listed = [&](SessionInstance* who) -> i32 {
+    PlatformSearch search(who->net.get());
+    search.StartSearch(2, story);
+    if (!Until([&] {
+          search.Update();
+          return search.GetState() == PlatformSearch::kComplete || search.GetState() == PlatformSearch::kFailed;
+        }))
+      return -1;
+    return search.GetState() == PlatformSearch::kComplete ? i32(search.GetResultCount()) : -1;
+  };
+  u64 id = 0x300;
+  for (How how : cases) {
+    SCOPED_TRACE(int(how));
+    m_Instances.clear();
+    m_Config.portBase = TestPortBase();
+    SessionInstance* host = Add(id++, u"Host");
+    SessionInstance* guest = Add(id++, u"Guest");
+    SessionInstance* searcher = Add(id++, u"Searcher");
+    LiveSessionSetup setup = ArenaSetup(0);
+    setup.isStory = 1;
+    setup.gameStyle = 0;
+    setup.numTeams = 1;
+    Host(host, setup);
+    EXPECT_EQ(listed(searcher), 1) << "the story lobby is listed while it has a free place";
+    // The client fills it; once the host has gone it would have a free place again, were it still
+    // there.
+    ASSERT_TRUE(Join(guest, host->session->GetLobbyId(), setup));
+    ASSERT_TRUE(Until([&] { return InSession(host) == 2 && InSession(guest) == 2; }));
+    if (how == kEndRunning) {
+      host->session->StartGame();
+      ASSERT_TRUE(Until([&] { return guest->session->GetSessionState() == S::kSessionRunning; }));
+    }
+    switch (how) {
+      case kEndInLobby: case kEndRunning: host->session->EndLiveSession(0); break;
+      case kFirstPlayerLeaves: host->session->LeaveLiveSession(0); break;
+      case kVanishes: host->Vanish(); break;
+    }
+    // No search finds it from the moment the host is gone, not even while the client is still on its
+    // way out (the vanished host's client waits for its time-out).
+    EXPECT_EQ(listed(searcher), 0);
+    ASSERT_TRUE(Until([&] { return guest->session->GetSessionState() == S::kSessionIdle; }, 2400))
+        << "the client learns that its host has gone";
+    EXPECT_EQ(listed(searcher), 0);
+    EXPECT_EQ(listed(guest), 0);
   }
 }
 

@@ -2,8 +2,10 @@
 // session-ended notice and the thank-you screen: the host leaving (every client is told, then its
 // lobby is gone from the search), the host's program vanishing (every client is told within a few
 // seconds), a client leaving or vanishing (the host plays on, and is asked when left alone), and the
-// host giving up a level (the level is abandoned for every machine and the game goes on). Whatever
-// way, nothing of a finished session stays behind the menus.
+// host giving up a level (the level is abandoned for every machine and the game goes on), and in the
+// main story the host's Exit Level chosen on its pause menu by pad presses in the middle of a
+// chapter's level (every machine back in the chapter's lobby level with its players). Whatever way,
+// nothing of a finished session stays behind the menus.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,7 +44,8 @@ class OnlineGameEndings : public LiveGameMatch {
     m_Lists.Set(g_GameMenus, &m_FrontMenus);
     m_Lists.Keep(g_InputMgr);
     m_Lists.Keep(g_PlatformDashboard);
-    m_Input = std::make_unique<PlatformInputMgr>();
+    m_IdleInput = std::make_unique<PlatformInputMgr>();
+    m_Input = std::make_unique<PlatformInputMgr>();  // the program's input (made last, so g_InputMgr)
     m_Dashboard = std::make_unique<PlatformDashboard>();
     // No asset factory: the machines of this program would share one set of curtains and pieces, and
     // each machine's game moves the curtains as its host says. The menus draw and wait on nothing
@@ -50,9 +53,18 @@ class OnlineGameEndings : public LiveGameMatch {
     ASSERT_EQ(CreateStringTables(LanguageIndex), 0u);
   }
   void TearDown() override {
+    // A client's pause menu lets go of its buttons on the input it bound them on.
+    if (m_HostOnlyInput)
+      for (size_t k = 1; k < m_Machines.size(); ++k)
+        if (LivePauseMenuNode* menu = m_Machines[k].Live() ? PauseMenu(k) : nullptr) {
+          g_InputMgr = m_IdleInput.get();
+          delete menu;
+          g_InputMgr = m_Input.get();
+        }
     LiveGameMatch::TearDown();
     m_Dashboard.reset();
     m_Input.reset();
+    m_IdleInput.reset();
   }
   // The program's frame around the machines: the input rolled (and a press fed), the nodes, the
   // input's end of frame.
@@ -60,12 +72,44 @@ class OnlineGameEndings : public LiveGameMatch {
     m_Input->BeginFrame();
     if (m_PressAccept) m_Input->FeedRawInput(0, kRawA, 1.0f);
     m_PressAccept = false;
-    LiveGameMatch::BeforeInstances();
+    if (m_HostPress != 0) m_Input->FeedRawInput(0, m_HostPress, 1.0f);
+    m_HostPress = 0;
+    if (m_HostOnlyInput) {
+      // Each machine has a keyboard and pads of its own: the presses reach the host's session, game
+      // and menus; every other machine's see an input that nobody touches.
+      m_IdleInput->BeginFrame();
+      for (Machine& m : m_Machines) {
+        if (!m.net) continue;
+        m.net->Service();
+        m.net->RunCallbacks();
+      }
+      for (ObjectNode* item : *UpdateList) {
+        g_InputMgr = OnAClient(item) ? m_IdleInput.get() : m_Input.get();
+        item->Update(1.0f / 60.0f);
+      }
+      g_InputMgr = m_Input.get();
+      m_IdleInput->EndFrame();
+    } else {
+      LiveGameMatch::BeforeInstances();
+    }
     m_Input->EndFrame();
   }
   void PressAccept() {
     m_PressAccept = true;
     Frames(1);
+  }
+  // One press of a pad button on the host's first pad, then a couple of frames.
+  void HostPress(u32 raw) {
+    m_HostPress = raw;
+    Frames(3);
+  }
+  bool OnAClient(ObjectNode* item) const {
+    for (size_t k = 1; k < m_Machines.size(); ++k) {
+      const Machine& m = m_Machines[k];
+      if (!m.Live()) continue;
+      if (item == m.node || item == m.Game() || item == PauseMenu(k)) return true;
+    }
+    return false;
   }
 
   template <class T>
@@ -127,9 +171,11 @@ class OnlineGameEndings : public LiveGameMatch {
   FrontEndHeldMenus m_FrontMenus;
   ScopedTempHome m_Home;
   ScopedDataFolder m_Data{DataDir()};
-  std::unique_ptr<PlatformInputMgr> m_Input;
+  std::unique_ptr<PlatformInputMgr> m_Input, m_IdleInput;
   std::unique_ptr<PlatformDashboard> m_Dashboard;
   bool m_PressAccept = false;
+  bool m_HostOnlyInput = false;
+  u32 m_HostPress = 0;
 };
 
 TEST_F(OnlineGameEndings, TheHostLeavingTellsEveryClientAndItsLobbyIsGone) {
@@ -256,6 +302,106 @@ TEST_F(OnlineGameEndingsWithPieces, TheHostGivingUpAStoryLevelTakesEveryMachineB
   EXPECT_TRUE(Listed<HostCancelledMenuNode>().empty());
   EXPECT_TRUE(Listed<ThankYouMenuNode>().empty());
   for (Machine& m : m_Machines) EXPECT_FALSE(m.Live()->IsEnding());
+}
+
+// The main story online, with the generated game data: the host and a client (the story takes two
+// players) start in the hub, take the first area's door into the first chapter, and leave the
+// chapter's lobby for its first level, as the players' votes do.
+class OnlineMainStory : public OnlineGameEndingsWithPieces {
+ protected:
+  static PlatformContent* BuiltIn(const char* name) {
+    auto* content = new PlatformContent();
+    content->StartListing(0, 1);
+    for (u32 i = 0; i < 10 && content->UpdateListing() == PlatformContent::kListBusy; ++i) {
+    }
+    std::u16string wide;
+    for (const char* c = name; *c; ++c) wide += char16_t(*c);
+    content->SetSelection(content->FindPlaylist(wide.c_str()));
+    content->BeginLoad(0);
+    EXPECT_EQ(content->UpdateLoad(), PlatformContent::kLoadWithLevels) << name;
+    return content;
+  }
+  // Every machine plays the level (by its index on the host) with both players, past the count-in.
+  bool AllPlay(i8 level) {
+    return Run([&] {
+      for (Machine& m : m_Machines) {
+        LiveGameNode* g = m.Game();
+        if (!g || !g->GetMap()->IsLoaded() || g->GetMap()->GetLevelId() != level || g->GetLevelState() != kLevelPlaying ||
+            CountPlayers(g) != m_Machines.size() || g->GetCountdown() != 2 || g->GetLevelClock() < 0)
+          return false;
+      }
+      return true;
+    });
+  }
+  void StartMainStory() {
+    m_GameType = kGameTypeMainStory;
+    m_Story = true;
+    m_HostOnlyInput = true;
+    Machine& host = AddMachine(0x1000, kOnlineModeHost, BuiltIn("CampaignHub1"));
+    ASSERT_EQ(host.node->HostSession(), 0u);
+    ASSERT_TRUE(Until([&] { return host.node->GetLobbyId() != 0 && host.node->IsLocalSlotJoined(0); }));
+    Machine& client = AddMachine(0x2000, kOnlineModeJoin, nullptr);
+    ASSERT_EQ(client.node->JoinSession(m_Machines[0].node->GetLobbyId()), 0u);
+    ASSERT_TRUE(Until([&] { return m_Machines[1].node->IsLocalSlotJoined(0); }));
+    ASSERT_TRUE(Until([&] { return m_Machines[0].node->CountRemotePlayers() == 1; }));
+    ASSERT_TRUE(m_Machines[0].node->StartGame());
+    ASSERT_TRUE(Run([&] { return m_Machines[0].Game() && m_Machines[1].Game(); })) << "every machine has its game";
+    // The hub's first area.
+    LiveGameNode* game = m_Machines[0].Game();
+    game->SetLevelIndex(1);
+    CurtainMgrNode::FadeToBlack();
+    game->SetLevelState(kLevelStart);
+    ASSERT_TRUE(AllPlay(1)) << "the hub's first area; " << Describe();
+    // Both players take its door into the first chapter.
+    u32 cursor = 0;
+    GameObjNode* object = nullptr;
+    while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0)
+      game->SetPlayerProgress(static_cast<LivePlayerNode*>(object)->Id(), 1, 0, 1);
+    ASSERT_TRUE(AllPlay(GameNode::kLobbyLevel)) << "the first chapter's lobby; " << Describe();
+    for (Machine& m : m_Machines) ASSERT_FALSE(m.Game()->IsHubPlaylist());
+    // Out of the lobby into the chapter's first level.
+    game->SetLevelIndex(0);
+    CurtainMgrNode::FadeToBlack();
+    game->SetLevelState(kLevelStartClearMarks);
+    ASSERT_TRUE(AllPlay(0)) << "the chapter's first level; " << Describe();
+  }
+};
+
+// The host, in the middle of a story level, chooses Exit Level on its pause menu and confirms it, by
+// pad presses as a player does: every machine goes back to the chapter's lobby level with both players
+// in it, nobody's session ends, and the host's menu is hidden again.
+TEST_F(OnlineMainStory, TheHostsExitLevelByItsPauseMenuTakesEveryMachineBackToTheLobbyLevel) {
+  StartMainStory();
+  if (HasFatalFailure()) return;
+  Frames(120);  // into the level
+  LivePauseMenuNode* menu = PauseMenu(0);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->IsTenEntryPage());
+  ASSERT_EQ(menu->GetState(), u32(LivePauseMenuNode::kStateHidden));
+  HostPress(kRawStart);
+  ASSERT_EQ(menu->GetState(), u32(LivePauseMenuNode::kStateMenu));
+  Frames(kMenuInputDelay);
+  for (u32 raw : {kRawDpadDown, kRawDpadDown, kRawDpadRight}) HostPress(raw);
+  ASSERT_EQ(menu->GetSelection(), LivePauseMenuNode::kExitLevel);
+  HostPress(kRawA);
+  ASSERT_EQ(menu->GetState(), u32(LivePauseMenuNode::kStateExitLevel));
+  Frames(kMenuInputDelay);
+  HostPress(kRawDpadRight);  // from the cancel choice to the action
+  HostPress(kRawA);
+  EXPECT_EQ(PauseMenu(1)->GetState(), u32(LivePauseMenuNode::kStateHidden)) << "the client's menu was not touched";
+  ASSERT_TRUE(AllPlay(GameNode::kLobbyLevel)) << Describe();
+  EXPECT_TRUE(Listed<HostCancelledMenuNode>().empty());
+  EXPECT_TRUE(Listed<ThankYouMenuNode>().empty());
+  for (size_t k = 0; k < m_Machines.size(); ++k) {
+    EXPECT_FALSE(m_Machines[k].Live()->IsEnding()) << "machine " << k;
+    EXPECT_EQ(m_Machines[k].Live()->CountRemotePlayers(), 1u) << "machine " << k;
+    EXPECT_FALSE(m_Machines[k].Game()->IsHubPlaylist()) << "machine " << k << " is still in the chapter";
+  }
+  // The lobby level plays on: the host's menu is hidden and its game is not blocked.
+  Frames(120);
+  EXPECT_EQ(PauseMenu(0)->GetState(), u32(LivePauseMenuNode::kStateHidden));
+  EXPECT_FALSE(m_Machines[0].Game()->IsGameplayBlocked());
+  for (Machine& m : m_Machines) EXPECT_EQ(m.Game()->GetMap()->GetLevelId(), GameNode::kLobbyLevel);
 }
 
 }  // namespace
