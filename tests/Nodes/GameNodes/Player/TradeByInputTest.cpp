@@ -100,6 +100,8 @@ class TradeByInputTest : public LiveSessionTest {
     m_Machines.reserve(2);
   }
   void TearDown() override {
+    // Each machine's pads let go of their players' bindings themselves.
+    g_InputMgr = nullptr;
     m_Lists.DeleteListedNodes();
     for (Machine& m : m_Machines) {
       m.profile.reset();
@@ -300,6 +302,18 @@ class TradeByInputTest : public LiveSessionTest {
     const u32 cell = map->GetTradingPostCell(0);
     m_PostX = f32(cell % map->GetWidth()) + 0.5f;
   }
+  // The trade menu of a machine's screen: its state and how far it has slid in.
+  u32 MenuState(Machine& m) const { return m_Current == &m ? g_TradeMenuState : m.menuState; }
+  f32 MenuSlide(Machine& m) const { return m_Current == &m ? g_TradeMenuSlide : m.menuSlide; }
+  // The player opens its trade menu with a trigger, lets it slide in and takes the item under the
+  // cursor (its offer) with the jump button; the menu closes.
+  void ChooseInTheMenu(Machine& m) {
+    m.pads->Tap(kRawLeftTrigger);
+    ASSERT_TRUE(Until([&] { return MenuState(m) != 0 && MenuSlide(m) >= 1.0f; }, 120)) << Describe();
+    m.pads->Tap(kRawA);
+    ASSERT_TRUE(Until([&] { return MenuState(m) == 0; }, 300)) << Describe();
+    EXPECT_EQ(m.TradeState(), kTradeChoosing);
+  }
   // The players of a machine walk to the post and press the interact button there.
   void OfferAcceptAndCheckStores();
   void WalkInAndPress(Machine& m) {
@@ -325,11 +339,17 @@ class TradeByInputTest : public LiveSessionTest {
 
 }  // namespace
 
-// Both offer with the jump button and accept with it; both exchanges are done and each store holds
-// the other's head instead of its own.
+// Both choose their offers in the trade menu, offer with the jump button and accept with it; both
+// exchanges are done and each store holds the other's head instead of its own.
 void TradeByInputTest::OfferAcceptAndCheckStores() {
   Machine& host = *m_Host;
   Machine& client = *m_Client;
+  ASSERT_NO_FATAL_FAILURE(ChooseInTheMenu(host));
+  ASSERT_NO_FATAL_FAILURE(ChooseInTheMenu(client));
+  EXPECT_EQ(host.Post()->Block().offerCategory, 1u);
+  EXPECT_EQ(host.Post()->Block().offerIndex, m_HeadA);
+  EXPECT_EQ(client.Post()->Block().offerCategory, 3u);
+  EXPECT_EQ(client.Post()->Block().offerIndex, m_HeadB);
   host.pads->Tap(kRawA);
   client.pads->Tap(kRawA);
   std::string seen;
