@@ -168,6 +168,8 @@ int LivePlayerNode::Update(f32 dt) {
     const GameSetup* setup = game ? game->GetSetup() : nullptr;
     m_Boat = nullptr;
     m_KilledByGame = 0;
+    // A stay at a trading post ends with its level: the next level has no post to leave by.
+    if (m_TradingPost) m_TradingPost->DropTrade();
     if (GetHoldKind() == 4 && m_Puppet) m_Puppet->SetWingFlagB(0);
     if (host) {
       if (GetHoldKind() != 0) {
@@ -385,6 +387,8 @@ int LivePlayerNode::Update(f32 dt) {
   } else if (m_StateMsg.m_Status & psm::kTrading) {
     UpdateTradingPost(dt);
   } else {
+    // The owner's player left its post (by whatever way): the host gives back the slot it held.
+    if (!m_IsLocal && m_TradingPost) m_TradingPost->ReleaseRemoteClaim();
     if (m_SpawnTimer > 0) {
       m_SpawnTimer -= frames;
       if (m_SpawnTimer > 0) {

@@ -187,6 +187,8 @@ bool PlayerTradingPost::EnterTradingPost(i32 post) {
   }
   m_Block.tradeSlot = u8(claimed);
   m_Block.netId = id;
+  // A menu left over from an earlier stay (of either side) would hold the controls of this one.
+  CloseOwnTradeMenu();
   SetState(kTradeWalkingIn);
   game->ClaimTradeSlot(claimed, id);
 
@@ -240,9 +242,28 @@ void PlayerTradingPost::StepTradingPostWalk() {
 }
 
 void PlayerTradingPost::DropTrade() {
+  ReleaseRemoteClaim();
   if (m_Block.tradeState == kTradeNone) return;
   if (GameNode* game = m_Body->TraderGame()) game->ReleaseTradeSlot(m_Block.tradeSlot, OwnId());
+  m_Block.flags &= u8(~(kTradeFlagReady | kTradeFlagWanted));
+  m_TradeWalkFrames = 0;
   SetState(kTradeNone);
+  m_Body->SetTradeActive(false);
+  CloseOwnTradeMenu();
+}
+
+void PlayerTradingPost::ReleaseRemoteClaim() {
+  if (!m_TradeRemoteClaim) return;
+  if (GameNode* game = m_Body->TraderGame()) game->ReleaseTradeSlot(m_TradeRemoteSlot, OwnId());
+  m_TradeRemoteClaim = 0;
+}
+
+// This machine's trade menu is closed when this local player holds it.
+void PlayerTradingPost::CloseOwnTradeMenu() {
+  if (!m_Body->IsTraderLocal() || g_TradeMenuOwner != m_Body->TraderControllerSlot()) return;
+  g_TradeMenuState = 0;
+  g_TradeMenuSlide = 0;
+  g_TradeMenuOwner = 0xFFFFFFFFu;
 }
 
 // ---- the items ------------------------------------------------------------------------------
@@ -428,8 +449,12 @@ void PlayerTradingPost::StepRemote() {
   switch (m_Block.tradeState) {
     case kTradeWalkingIn:
       SetDisplay(kDisplayAtPost);
-      if (game) game->ClaimTradeSlot(m_Block.tradeSlot, OwnId());
-      m_TradeRemoteClaim = 1;
+      // A claim of another slot (an earlier try that ended unseen) is given back first.
+      if (m_TradeRemoteClaim && m_TradeRemoteSlot != m_Block.tradeSlot) ReleaseRemoteClaim();
+      if (game && game->ClaimTradeSlot(m_Block.tradeSlot, OwnId())) {
+        m_TradeRemoteClaim = 1;
+        m_TradeRemoteSlot = m_Block.tradeSlot;
+      }
       break;
     case kTradeChoosing:
       SetDisplay(kDisplayAtPost);
@@ -447,10 +472,10 @@ void PlayerTradingPost::StepRemote() {
       SetDisplay(kDisplayExchanging);
       break;
     case kTradeLeaving:
-      if (m_TradeRemoteClaim) {
-        if (game) game->ReleaseTradeSlot(m_Block.tradeSlot, OwnId());
-        m_TradeRemoteClaim = 0;
-      }
+    case kTradeWalkingOut:
+    case kTradeNone:
+      // A client that walks straight out (its slot was taken) never shows the leaving state.
+      ReleaseRemoteClaim();
       break;
     default:
       break;

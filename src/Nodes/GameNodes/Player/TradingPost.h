@@ -198,8 +198,13 @@ class PlayerTradingPost {
   // The block of another machine's copy: its sounds and signs, then the block itself when it is
   // whole (ReadTradingPostBlock). False when it was refused.
   bool ReceiveBlock(const u8* data, u32 size);
-  // Leaving the session while trading: the slot is freed and the trade ends.
+  // The stay at a post ends at once (the player left the session, or its level changed): the slot
+  // is freed, the trade ends, the trade-active bit falls and this machine's trade menu closes when it
+  // is the player's, so the player answers its controls again.
   void DropTrade();
+  // On the host, a copy of another machine's player no longer walking in or standing at a post:
+  // the slot claimed for it is freed.
+  void ReleaseRemoteClaim();
 
   // ---- the trade menu ----
   void OpenTradeMenu();
@@ -245,6 +250,7 @@ class PlayerTradingPost {
   void ReleaseAndLeave();
   void StepLocal();
   void StepRemote();
+  void CloseOwnTradeMenu();
   void RequestExchange(PlayerTradingPost* partner);
   bool IsHost();
   bool IsOnline();
@@ -274,6 +280,7 @@ class PlayerTradingPost {
   u32 m_TradeLastIndex[kTradeCategories] = {};
   u32 m_TradeReceived[2] = {};
   u8 m_TradeRemoteClaim = 0;
+  u8 m_TradeRemoteSlot = 0;  // the slot claimed for a copy
   // The menu went into its closing state in this frame's menu step (the same press does not open it
   // again in the state step).
   bool m_MenuClosedThisFrame = false;
