@@ -141,6 +141,32 @@ TEST_F(ArenaPlay, IdlePlayersLeaveTheScoresOfEveryBallLevelAtNothing) {
   }
 }
 
+// The first level of each ball playlist with one computer player of each team brought in at its
+// start: within two minutes of game frames on a seeded clock the players fetch the spawner's ball
+// from between the baskets and shoot or carry it into one, and a goal is scored.
+TEST_F(ArenaPlay, ComputerPlayersScoreInTheFirstBallLevels) {
+  ScopedDataFolder data(DataDir());
+  for (const char* name : {"BallVersus", "BallCoop"}) {
+    SCOPED_TRACE(name);
+    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
+    ASSERT_NE(playlist, nullptr);
+    const PlaylistLevelRecord& entry = playlist->m_Levels[0];
+    MakeGameFresh();
+    m_Game->Random().Seed(20270401u);
+    Level(MapDataToText(entry.m_Data, entry.m_Size));
+    m_Game->GetMap()->SpawnObjects();
+    for (u32 team = 0; team < 2; ++team) {
+      m_Session.m_Teams[4 + team] = i32(team);
+      auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
+      ASSERT_NE(bot, nullptr);
+      bot->SetToTeamStart();
+    }
+    u32 frames = 0;
+    for (; frames < 120 * 60 && m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1] == 0; ++frames) Frames(1);
+    EXPECT_EQ(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 7) << "no goal in " << frames << " frames";
+  }
+}
+
 // In every ball level the computer players' search finds a spot to shoot at each team's basket
 // from; in the versus playlist's first level a player of team 0 standing on such a spot catches the
 // ball and shoots: the ball flies into its team's goal (block 188, on the far side) and the team
