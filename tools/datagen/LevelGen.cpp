@@ -1080,6 +1080,11 @@ std::vector<std::string> ChapterIntroductions(int chapter) {
   return names;
 }
 
+namespace {
+// How many rows a ball level's spawner and baskets stand over the ground beneath them.
+constexpr int kSpawnerHeight = 3, kBasketHeight = 2;
+}  // namespace
+
 std::string ArenaLevel(const std::string& mode, int variant) {
   uint32_t modeSeed = 0;
   for (char ch : mode) modeSeed = modeSeed * 31u + uint32_t(uint8_t(ch));
@@ -1182,10 +1187,17 @@ std::string ArenaLevel(const std::string& mode, int variant) {
     PutIn(g, width - 1 - post, groundRow(width - 1 - post), ')');
   } else if (mode == "ball") {
     legend = "legend $ 187\nlegend , 188\nlegend ; 189\n";
-    PutIn(g, half, 1, '$');
-    // Team 0 scores in goal 0 on the far side.
-    PutIn(g, width - 1 - post, groundRow(width - 1 - post), ',');
-    PutIn(g, post, groundRow(post), ';');
+    // The spawner hangs over the middle of the floor, high enough to walk under, and drops each
+    // ball two rows onto the ground; the goals are baskets on pillars either side, entered from
+    // above. Left alone, a ball bounces less than a row, rolls between the pillars and comes to
+    // rest there; a goal is a ball a player brought up to a basket or shot in. Team 0 scores in
+    // goal 0 on the far side.
+    PutIn(g, half, groundRow(half) - kSpawnerHeight, '$');
+    for (int x : {width - 1 - post, post}) {
+      const int ground = groundRow(x), basket = ground - kBasketHeight;
+      for (int r = basket + 1; r < ground; ++r) PutIn(g, x, r, '#');
+      PutIn(g, x, basket, x == post ? ';' : ',');
+    }
   } else if (mode == "gold" || mode == "soul") {
     // Yellow gems along the highest platform to chase.
     for (int x = high.from + 1; x < high.to; x += 2)

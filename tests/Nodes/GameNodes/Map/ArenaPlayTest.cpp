@@ -1,7 +1,8 @@
 // The built-in arena playlists played for their mode: in every King of the Hill level of both King
 // playlists a computer player brought in at its team's start makes for the crown blocks and stands on
 // one within a frame limit (game frames on a seeded clock); every arena playlist has looks of its
-// own, not one look per mode repeated; and in the ball levels only a ball a player carried scores.
+// own, not one look per mode repeated; and in the ball levels a goal is a ball a player brought or
+// shot in: balls left alone score nothing, a ball carried and shot into its team's goal scores.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,11 +112,11 @@ GameBallNode* TheBall(GameNode* game) {
 }
 
 // Every built-in ball level played for its two minutes with a player of each team standing idle on
-// its start: the spawner's balls fall, bounce and roll about on their own, some of them onto the goals
-// in the floor, and neither team scores, since no player ever carried a ball.
+// its start: the spawner's balls drop, bounce and roll about on their own, come to rest and shrink
+// away, and the spawner makes the next; none of them finds its way into a goal, so neither team
+// scores.
 TEST_F(ArenaPlay, IdlePlayersLeaveTheScoresOfEveryBallLevelAtNothing) {
   ScopedDataFolder data(DataDir());
-  u32 ballsOnAGoal = 0;
   for (const char* name : {"BallVersus", "BallCoop"}) {
     const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
     ASSERT_NE(playlist, nullptr) << name;
@@ -126,59 +127,94 @@ TEST_F(ArenaPlay, IdlePlayersLeaveTheScoresOfEveryBallLevelAtNothing) {
       m_Game->Random().Seed(20270301u + i);
       Level(MapDataToText(entry.m_Data, entry.m_Size));
       m_Game->GetMap()->SpawnObjects();
-      const std::vector<std::pair<i32, i32>> goals = GoalCells(m_Game->GetMap());
-      ASSERT_EQ(goals.size(), 2u);
+      ASSERT_EQ(GoalCells(m_Game->GetMap()).size(), 2u);
       for (u32 team = 0; team < 2; ++team) Player(team, team)->SetToTeamStart();
-      bool onAGoal = false;
+      std::set<u32> balls;
       for (u32 frame = 0; frame < 120 * 60; ++frame) {
         Frames(1);
-        GameBallNode* ball = TheBall(m_Game);
-        if (!ball || ball->Has(GameBallNode::kCarried)) continue;
-        f32 x = 0, y = 0;
-        ball->GetPosition(&x, &y);
-        for (const auto& [c, r] : goals) onAGoal = onAGoal || (i32(x) == c && std::fabs(y - f32(r)) < 0.05f);
+        if (GameBallNode* ball = TheBall(m_Game)) balls.insert(ball->NetId());
       }
-      ballsOnAGoal += onAGoal ? 1 : 0;
+      EXPECT_GT(balls.size(), 1u) << "a ball came to rest and the spawner made the next";
       EXPECT_EQ(m_Game->GetTeamScores()[0], 0);
       EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
     }
   }
-  EXPECT_GT(ballsOnAGoal, 0u) << "some level's ball came to a goal by itself";
 }
 
-// In the versus playlist's first level a player of team 0 picks up the ball, carries it towards its
-// team's goal (block 188, on the far side) and shoots: the ball flies into the goal and the team
+// The first level of each ball playlist with one computer player of each team brought in at its
+// start: within two minutes of game frames on a seeded clock the players fetch the spawner's ball
+// from between the baskets and shoot or carry it into one, and a goal is scored.
+TEST_F(ArenaPlay, ComputerPlayersScoreInTheFirstBallLevels) {
+  ScopedDataFolder data(DataDir());
+  for (const char* name : {"BallVersus", "BallCoop"}) {
+    SCOPED_TRACE(name);
+    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
+    ASSERT_NE(playlist, nullptr);
+    const PlaylistLevelRecord& entry = playlist->m_Levels[0];
+    MakeGameFresh();
+    m_Game->Random().Seed(20270401u);
+    Level(MapDataToText(entry.m_Data, entry.m_Size));
+    m_Game->GetMap()->SpawnObjects();
+    for (u32 team = 0; team < 2; ++team) {
+      m_Session.m_Teams[4 + team] = i32(team);
+      auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
+      ASSERT_NE(bot, nullptr);
+      bot->SetToTeamStart();
+    }
+    u32 frames = 0;
+    for (; frames < 120 * 60 && m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1] == 0; ++frames) Frames(1);
+    EXPECT_EQ(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 7) << "no goal in " << frames << " frames";
+  }
+}
+
+// In every ball level the computer players' search finds a spot to shoot at each team's basket
+// from; in the versus playlist's first level a player of team 0 standing on such a spot catches the
+// ball and shoots: the ball flies into its team's goal (block 188, on the far side) and the team
 // scores 7, the other team nothing.
 TEST_F(ArenaPlay, ABallCarriedAndShotIntoItsTeamsGoalScoresSeven) {
   ScopedDataFolder data(DataDir());
+  for (const char* name : {"BallVersus", "BallCoop"}) {
+    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
+    ASSERT_NE(playlist, nullptr) << name;
+    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
+      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
+      MakeGameFresh();
+      Level(MapDataToText(playlist->m_Levels[i].m_Data, playlist->m_Levels[i].m_Size));
+      for (u32 team = 0; team < 2; ++team) {
+        // Each search makes a few random draws; a computer player searches again and again.
+        i32 c = -1, r = -1;
+        bool found = false;
+        for (u32 search = 0; search < 50 && !found; ++search) found = m_Game->GetMap()->PickGoalShot(team, &c, &r);
+        EXPECT_TRUE(found) << "team " << team;
+      }
+    }
+  }
   const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist("BallVersus");
   ASSERT_NE(playlist, nullptr);
   const PlaylistLevelRecord& entry = playlist->m_Levels[0];
   MakeGameFresh();
   Level(MapDataToText(entry.m_Data, entry.m_Size));
   MapNode* map = m_Game->GetMap();
-  i32 gc = -1, gr = -1;
+  i32 gc = -1;
   for (const auto& [c, r] : GoalCells(map))
-    if (map->GetBlock(c, r) == 188) gc = c, gr = r;
+    if (map->GetBlock(c, r) == 188) gc = c;
   ASSERT_GE(gc, 0);
-  // The player walks up to the goal with the ball from a few cells away, on the goal's floor row.
-  playertest::TestPlayer* p = Standing(0, f32(gc - 6) + 0.5f, gr, 0);
-  p->Face(true);
-  auto* ball = new GameBallNode(m_Game->Context(), f32(gc - 6) + 0.5f, f32(gr) - 1.5f);
+  i32 sc = -1, sr = -1;
+  bool found = false;
+  for (u32 search = 0; search < 50 && !found; ++search) found = map->PickGoalShot(0, &sc, &sr);
+  ASSERT_TRUE(found);
+  // The player stands on the spot facing the basket; the ball is dropped into its hands.
+  playertest::TestPlayer* p = Standing(0, f32(sc) + 0.5f, sr + 1, 0);
+  p->Face(sc < gc);
+  auto* ball = new GameBallNode(m_Game->Context(), f32(sc) + 0.5f, f32(sr) - 1.5f);
   ASSERT_TRUE(ball->IsRegistered());
   map->SpawnObjects();  // the spawner waits while this ball is in play
   u32 frames = 0;
   while (p->GetHoldKind() != 4 && frames++ < 120) Frames(1);
   ASSERT_EQ(p->GetHoldKind(), 4u) << "the player caught the ball";
-  EXPECT_TRUE(ball->WasCarried());
-  Hold(0, {playertest::kPadRight});
-  Frames(30);
-  Release(0);
   Frames(10);
   ASSERT_EQ(p->GetHoldKind(), 4u);
-  f32 x = 0, y = 0;
-  p->GetPosition(&x, &y);
-  EXPECT_LT(x, f32(gc)) << "still short of the goal";
+  EXPECT_EQ(m_Game->GetTeamScores()[0], 0) << "no goal while it is held";
   Tap(0, {playertest::kPadAttack});
   for (frames = 0; frames < 300 && m_Game->GetTeamScores()[0] == 0; ++frames) Frames(1);
   EXPECT_EQ(m_Game->GetTeamScores()[0], 7);

@@ -1,6 +1,5 @@
-// The game ball and its spawner: the launch solver, throws and the dunk, passes and goals (only of a
-// ball a player has carried), rest and shrink, gravity and lava bounces, the carrier that is gone,
-// and copies.
+// The game ball and its spawner: the launch solver, throws and the dunk, passes and goals, rest and
+// shrink, gravity and lava bounces, the carrier that is gone, and copies.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -388,8 +387,6 @@ TEST_F(GameBall, CopiesFollowReplayTheGoalOnceAndTimeOut) {
   // A copy takes no pick-up decision, and no goal.
   EXPECT_EQ(copy->OnEvent(EV_GOAL, 0), 0);
   EXPECT_FALSE(copy->Has(GameBallNode::kGone));
-  TestPlayer* p = Carrier(ball, 10.5f, 18.0f, true);
-  ball->OnEvent(EV_BALL_LOOSE, EventParam(p));
   for (u32 i = 0; i < 30; ++i) ball->Update(kDt);
   ASSERT_EQ(ball->OnEvent(EV_GOAL, 0), 0);
   b.Deliver(NextRecord(a, ball));
@@ -399,14 +396,12 @@ TEST_F(GameBall, CopiesFollowReplayTheGoalOnceAndTimeOut) {
   EXPECT_TRUE(Step(b.game, id, 149));
   EXPECT_FALSE(Step(b.game, id, 1));
   delete ball;
-  delete p;
 }
 
-// A goal ends a team's play with the ball: a ball that no player has carried since it came into play
-// falls onto the goal on the pillar and rests on top of it, scoring for nobody; the same drop after
-// a player has carried the ball and let it go goes in and scores.
-TEST_F(GameBall, OnlyABallAPlayerHasCarriedScores) {
-  auto total = [&] { return a.game->GetTeamScores()[0] + a.game->GetTeamScores()[1]; };
+// Dropped from two rows above the goal on the pillar, a free ball goes in and scores for the goal's
+// team, whether or not a player ever carried it; a carried ball, and one thrown a moment ago (its
+// catch delay still above 0.35 s), are refused; once the delay is down to 0.35 s it scores.
+TEST_F(GameBall, AFreeBallFallingIntoItsGoalScoresAndACarriedOrJustThrownOneIsRefused) {
   // Drops the ball from two rows above the goal; the lowest its bottom came.
   auto dropOntoTheGoal = [&](TestBall* ball) {
     ball->Place(30.5f, 13.0f);
@@ -422,24 +417,25 @@ TEST_F(GameBall, OnlyABallAPlayerHasCarriedScores) {
     return lowest;
   };
   TestBall* fresh = Ball(30.5f, 13.0f);
-  EXPECT_FALSE(fresh->WasCarried());
-  EXPECT_EQ(fresh->OnEvent(EV_GOAL, 0), 1);
-  EXPECT_NEAR(dropOntoTheGoal(fresh), 15.0f, 0.01f) << "it bounces on top of the goal block";
-  EXPECT_EQ(fresh->Flags() & GameBallNode::kScoringMask, 0);
-  EXPECT_EQ(total(), 0);
-  delete fresh;
-
-  TestBall* played = Ball(10, 18);
-  TestPlayer* p = Carrier(played, 10.5f, 18.0f, true);
-  EXPECT_TRUE(played->WasCarried());
-  played->OnEvent(EV_BALL_LOOSE, EventParam(p));
-  for (u32 i = 0; i < 30; ++i) played->Update(kDt);  // the catch delay runs out
-  EXPECT_GT(dropOntoTheGoal(played), 15.5f) << "into the goal";
-  EXPECT_TRUE(played->Has(GameBallNode::kGone));
-  EXPECT_EQ((played->Flags() & GameBallNode::kScoringMask) >> 4, 1) << "team 0's goal";
+  EXPECT_GT(dropOntoTheGoal(fresh), 15.5f) << "into the goal";
+  EXPECT_TRUE(fresh->Has(GameBallNode::kGone));
+  EXPECT_EQ((fresh->Flags() & GameBallNode::kScoringMask) >> 4, 1) << "team 0's goal";
   EXPECT_EQ(a.game->GetTeamScores()[0], 7);
   EXPECT_EQ(a.game->GetTeamScores()[1], 0);
-  delete played;
+  delete fresh;
+
+  TestBall* held = Ball(10, 18);
+  TestPlayer* p = Carrier(held, 10.5f, 18.0f, true);
+  EXPECT_EQ(held->OnEvent(EV_GOAL, 0), 1) << "carried";
+  held->OnEvent(EV_BALL_LOOSE, EventParam(p));
+  ASSERT_GT(held->CatchDelay(), 0.35f);
+  EXPECT_EQ(held->OnEvent(EV_GOAL, 0), 1) << "just thrown";
+  EXPECT_EQ(held->Flags() & GameBallNode::kScoringMask, 0);
+  EXPECT_EQ(a.game->GetTeamScores()[0], 7);
+  for (u32 i = 0; i < 4; ++i) held->Update(kDt);  // the catch delay comes down to 0.35 s
+  EXPECT_GT(dropOntoTheGoal(held), 15.5f) << "into the goal";
+  EXPECT_EQ(a.game->GetTeamScores()[0], 14);
+  delete held;
   delete p;
 }
 

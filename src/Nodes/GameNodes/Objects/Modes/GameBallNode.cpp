@@ -588,7 +588,6 @@ int GameBallNode::OnEvent(int id, u64 param) {
       MarkChanged();
       Set(kCarried);
       Clear(kPassingMask);
-      m_WasCarried = 1;
       m_Net.Rec().m_Carrier = player->NetId();
       projectile::PlaySound(ctx, m_X, m_Y, kSoundPickup);
       g_BallUnreachable = 0;
@@ -670,10 +669,6 @@ int GameBallNode::OnEvent(int id, u64 param) {
     }
     case EV_GOAL: {
       if (carried || m_CatchDelay > 0.35f) return 1;
-      // A goal is the end of a team's play: a ball that no player has carried since it came into
-      // play (one just dropped by the spawner, bouncing about on its own) is kept out of the goal
-      // and scores for nobody.
-      if (owner && !m_WasCarried) return 1;
       const i64 team = i64(param);
       if (owner && team >= 0 && !Has(kScoringMask)) {
         const bool passed = m_PassTime > 0;

@@ -78,8 +78,6 @@ class GameBallNode : public GameObjNode {
   f32 CatchDelay() const { return m_CatchDelay; }
   f32 PassTime() const { return m_PassTime; }
   f32 Life() const { return m_Life; }
-  // A player has carried it since it came into play; only such a ball can score.
-  bool WasCarried() const { return m_WasCarried != 0; }
 
   // Releases the ball from the player who carries it; nothing for anyone else.
   void Throw(LivePlayerNode* player, f32 offsetX, f32 offsetY, f32 vx, f32 vy);
@@ -136,7 +134,6 @@ class GameBallNode : public GameObjNode {
   u8 m_LavaBounce = 0;
   i32 m_TeleportCell = -1;
   f32 m_PassTime = 0;
-  u8 m_WasCarried = 0;
 };
 
 // The block that supplies the ball: whenever no ball exists, it makes one at its own position. Level
