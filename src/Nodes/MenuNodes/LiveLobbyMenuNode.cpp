@@ -229,7 +229,11 @@ int LiveLobbyMenuNode::Update(f32 dt) {
   m_Age += dt;
   // A joiner's set-up takes the host's game (a story or not, its players per team) from the host's
   // approval, which may come after the lobby was entered and the waiting check had set a layout.
-  ApplyPanelLayout();
+  // The set-up is the session's: it is read only while the lobby's session is there and not ending
+  // (once the game starts or the session ends the set-up may be gone).
+  const bool inLobby = m_State == kStateWaiting || m_State == kStateClientSettling || m_State == kStateLobby ||
+                       m_State == kStateHelp;
+  if (inLobby && m_Session && !m_Session->IsEnding()) ApplyPanelLayout();
   for (Row& row : m_Rows)
     if (row.player) row.player->Update(dt);
   if (m_InputDelay > 0) --m_InputDelay;
