@@ -137,10 +137,11 @@ class TradeOnlineSessionsTest : public LiveSessionTest {
       if (item.defindex == def) return item;
     return {};
   }
-  // A head of the family the profile does not own, given to it by its service.
-  u32 GiveFreeHead(SaveDataManager* profile, u32 family, u32 from) {
+  // A head of the family that neither the profile nor the other player's owns (a new profile owns a
+  // random head of each family), given to the profile by its service.
+  u32 GiveFreeHead(SaveDataManager* profile, SaveDataManager* other, u32 family, u32 from) {
     for (u32 i = from; i < 64; ++i) {
-      if (profile->IsHeadOwned(0, family, i)) continue;
+      if (profile->IsHeadOwned(0, family, i) || other->IsHeadOwned(0, family, i)) continue;
       const u32 def = ItemInventory::TableBase(family) + i;
       profile->RequestGenerateItems(1, &def);
       return i;
@@ -196,8 +197,8 @@ TEST_F(TradeOnlineSessionsTest, AHeadForAHeadBetweenTwoInstances) {
   }));
 
   // Each player owns a head the other lacks and offers it.
-  const u32 headA = GiveFreeHead(host.profile.get(), 1, 10);
-  const u32 headB = GiveFreeHead(client.profile.get(), 3, 10);
+  const u32 headA = GiveFreeHead(host.profile.get(), client.profile.get(), 1, 10);
+  const u32 headB = GiveFreeHead(client.profile.get(), host.profile.get(), 3, 10);
   ASSERT_TRUE(Until([&] {
     return host.profile->IsHeadOwned(0, 1, headA) && client.profile->IsHeadOwned(0, 3, headB);
   }));
