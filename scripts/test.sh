@@ -17,9 +17,12 @@ fi
 if [ "${CAPERWICK_SKIP_SANITIZE:-0}" != "1" ]; then
   if BUILD_DIR=build-asan scripts/build.sh -DCAPERWICK_SANITIZE=ON -DCAPERWICK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug; then
     # Leaks fail the tests; what the system libraries keep until exit is suppressed by library.
+    # The leak checker's own tracer now and then dies at a test's exit ("Tracer caught signal 11",
+    # after the test passed): a failed test is run once more, so a real fault (which fails again)
+    # still fails the run.
     ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$JOBS" || failed+=("sanitizer build's tests")
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS" --repeat until-pass:2 || failed+=("sanitizer build's tests")
   else
     failed+=("sanitizer build")
   fi
