@@ -19,10 +19,13 @@ if [ "${CAPERWICK_SKIP_SANITIZE:-0}" != "1" ]; then
     # Leaks fail the tests; what the system libraries keep until exit is suppressed by library.
     # The leak checker's own tracer now and then dies at a test's exit ("Tracer caught signal 11",
     # after the test passed): a failed test is run once more, so a real fault (which fails again)
-    # still fails the run.
-    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$JOBS" --repeat until-pass:2 || failed+=("sanitizer build's tests")
+    # still fails the run. In the attract movie's menu tests it dies at most exits, so those run
+    # with the address and undefined-behaviour checks but without the leak check.
+    export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0" UBSAN_OPTIONS=print_stacktrace=1
+    ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$JOBS" --repeat until-pass:2 \
+      -E '^MenuDemoTest\.' || failed+=("sanitizer build's tests")
+    ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$JOBS" \
+      -R '^MenuDemoTest\.' || failed+=("sanitizer build's movie menu tests")
   else
     failed+=("sanitizer build")
   fi
