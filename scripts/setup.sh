@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-wqy-microhei
   libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libenet-dev libopus-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev
   xvfb xauth x11-utils
 )
 

@@ -187,9 +187,10 @@ std::string MakeFontFolder(const fs::path& folder) {
 // A virtual X display for the test's lifetime (none when Xvfb is not installed).
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  // withFonts false: the server has only its built-in fonts, with none that SDL's own box can use.
+  explicit VirtualDisplay(bool withFonts = true) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    const std::string fonts = MakeFontFolder(m_Fonts.Path() / "fonts");
+    const std::string fonts = withFonts ? MakeFontFolder(m_Fonts.Path() / "fonts") : std::string("built-ins");
     int ready[2];
     if (pipe(ready) != 0) return;
     m_Pid = fork();
@@ -374,5 +375,33 @@ TEST_F(ShownBox, IsNotShownAfterACloseSignalledWhileStarting) {
     EXPECT_NE(program->Log().find("The box \"Fatal Error\" was closed: the program was told to close"), std::string::npos)
         << program->Log();
     EXPECT_NE(program->Log().find("Fatal Error: Caperwick could not use the player's folder"), std::string::npos);
+  }
+}
+
+// On an X server without the font SDL's own box asks for (only the server's built-in fonts), the
+// program shows a plain box of its own: it is on the display, and a close signalled while it is up
+// ends it and the program with the start's failure status.
+TEST(PlainBox, ShowsWhereSDLsBoxHasNoFont) {
+  VirtualDisplay display(false);
+  if (display.Name().empty()) GTEST_SKIP() << "no virtual X display (Xvfb) here";
+  ScopedTempHome root;
+  std::ofstream(root.Path() / "home") << "a file where the player's folder should be";
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+    Program program(root.Path() / "home", root.Path() / "stderr.log",
+                    Program::Environment{{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", display.Name()}});
+    // Only what the program does ends the wait: its log says the plain box is shown, and its window
+    // is on the display.
+    bool shown = false;
+    while (!shown && !program.Ended()) {
+      shown = program.Log().find("a plain one is shown") != std::string::npos && BoxWindowShown(display.Name());
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(shown) << program.Log();
+    kill(program.Pid(), sig);
+    EXPECT_EQ(program.WaitForExit(), 1) << program.Log();
+    EXPECT_NE(program.Log().find("The box \"Fatal Error\" was closed: the program was told to close"), std::string::npos)
+        << program.Log();
+    EXPECT_NE(program.Log().find("Fatal Error: Caperwick could not use the player's folder"), std::string::npos);
   }
 }

@@ -20,6 +20,7 @@
 #endif
 
 #include "Core/Log.h"
+#include "Core/Platform/PlatformFallbackBox.h"
 #include "Core/Platform/VirtualKeys.h"
 
 SDL_Window* MainWindow = nullptr;
@@ -132,6 +133,8 @@ void PushUtf8Characters(const char* text) {
 // longest line, and the X server refuses a window past 32767 pixels: a player's folder with a long
 // path would otherwise make no box at all.
 constexpr size_t kBoxLineBytes = 80;
+// The font SDL's X11 box asks the server for (any 12-point face of medium weight and normal width).
+constexpr const char* kSdlBoxFont = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*";
 std::string WrapBoxText(const char* text) {
   std::string out;
   const std::string all = text;
@@ -171,6 +174,21 @@ void ShowBoxOrSayWhy(Uint32 kind, const char* caption, const char* text, SDL_Win
   } else if (g_CloseSignalled.load()) {
     // The program was told to close before the box (as while it started): it goes without waiting.
     reason = "was closed: the program was told to close";
+  } else if (SDL_strcmp(driver, "x11") == 0 && !XServerHasFont(kSdlBoxFont)) {
+    // SDL's own X11 box needs a 12-point font that some X servers do not have: a plain box drawn
+    // with the server's "fixed" font is shown instead.
+    LogError("The X server has no font for SDL's box \"%s\": a plain one is shown\n", caption);
+    std::string error;
+    switch (ShowFallbackBox(caption, WrapBoxText(text), g_CloseSignalled, &error)) {
+      case FallbackBoxEnd::Answered:
+        return;
+      case FallbackBoxEnd::Closed:
+        reason = "was closed: the program was told to close";
+        break;
+      case FallbackBoxEnd::Failed:
+        reason = "could not be shown as a plain box: " + error;
+        break;
+    }
   } else {
     int shown;
     {

@@ -30,8 +30,9 @@ bool PeekWindowMessage(WindowMessage* message);
 void PostWindowMessage(const WindowMessage& message);
 // A modal box with an OK button. SDL draws it in a process of its own, which ends with the program
 // (also when the program is killed) and on SIGINT or SIGTERM; a close signalled to the program
-// while the box is up ends the box. Where none can be shown (no display, or SDL refuses), or a
-// signal ended it, the reason is logged and the caption and text go to standard error.
+// while the box is up ends the box. On an X server without the font SDL's box needs, a plain box
+// of the program's own is shown in its place. Where none can be shown (no display, or SDL refuses),
+// or a signal ended it, the reason is logged and the caption and text go to standard error.
 void ShowMessageBox(const char* text, const char* caption);
 // The About box (Ctrl+F1), shown the same way.
 void ShowAboutBox();
