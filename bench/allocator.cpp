@@ -9,10 +9,13 @@
 // calls (the heap through MemAlloc/MemFree, so its thread-slot lookup is paid as the game pays it),
 // and only the churn is timed, after the same fill. Before timing, each runs the whole pattern
 // once untimed, so both start warm (the heap's pages touched, malloc's free lists and pages in
-// place), and the two take turns going first, so neither always inherits a warmer cache.
+// place), and the two take turns going first, so neither always inherits a warmer cache. The time
+// is the thread's CPU time, not the wall clock: on a busy machine the wall clock also counts the
+// time the thread waited for a core, which lands on whichever allocator happened to run then.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -61,7 +64,13 @@ struct SystemAlloc {
 
 size_t g_Refused = 0;  // allocations that found no room (must stay 0 for a fair comparison)
 
-// Fills the working set, then runs the churn; returns the churn's time in seconds.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Fills the working set, then runs the churn; returns the churn's CPU time in seconds.
 template <typename A, bool kConstruct>
 double Run(size_t workingSet, std::vector<void*>& live, std::vector<u32>& sizes) {
   const Pattern& p = GetPattern(workingSet);
@@ -73,7 +82,7 @@ double Run(size_t workingSet, std::vector<void*>& live, std::vector<u32>& sizes)
     if (kConstruct && live[i]) std::memset(live[i], int(i), sizes[i]);
   }
   u64 sum = 0;
-  auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   for (size_t i = 0; i < kOps; ++i) {
     u32 s = p.slots[workingSet + i];
     void*& slot = live[s];
@@ -84,7 +93,7 @@ double Run(size_t workingSet, std::vector<void*>& live, std::vector<u32>& sizes)
     if (kConstruct && slot) std::memset(slot, int(i), sizes[s]);
     benchmark::DoNotOptimize(slot);
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadSeconds() - start;
   benchmark::DoNotOptimize(sum);
   for (void*& b : live) {
     g_Refused += b == nullptr;

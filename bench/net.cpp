@@ -9,30 +9,17 @@
 // time (target: under 32 KB/s per peer) and times the host's share of a frame (its endpoint, its
 // session and its game with three remote machines' players).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <memory>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Core/Memory.h"
 #include "Core/PacketReader.h"
-#include "Core/Platform/PlatformInputMgr.h"
-#include "Core/Platform/Services/PlatformPeerNet.h"
-#include "Nodes/GameNodes/GameObjTypes.h"
-#include "Nodes/GameNodes/GameSetup.h"
-#include "Nodes/GameNodes/Game/LiveGameNode.h"
-#include "Nodes/GameNodes/LiveSessionNode.h"
-#include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
-#include "Nodes/PriorityList.h"
 #include "Online/GamePackets.h"
-#include "Online/PlatformContent.h"
-#include "Online/PlaylistRecord.h"
+#include "FourMachineStage.h"
 
 namespace {
 
@@ -146,113 +133,16 @@ void BM_DecodeSendFrame(benchmark::State& state) {
 
 // ---- a four-machine arena match ----
 
-// Every pad a standard pad, fed by hand each frame.
-class MatchInput : public PlatformInputMgr {
+class ArenaMatch : public FourMachineStage {
  public:
-  ControllerType GetControllerType(u32 slot) override { return slot < 4 ? kControllerXInput : kControllerNone; }
-  // Pad 0 of every machine (this program has one input manager): runs right and left, jumps and
-  // attacks on their own beats, so that every player's state keeps changing as in play.
-  void Feed(u32 frame) {
-    BeginFrame();
-    const u32 phase = frame % 240;
-    for (u32 raw = kFirstPadRawInput; raw <= kLastPadRawInput; ++raw) {
-      bool held = false;
-      if (raw == kRawDpadRight) held = phase < 110;
-      if (raw == kRawDpadLeft) held = phase >= 120 && phase < 230;
-      if (raw == kRawA) held = frame % 45 < 12;
-      if (raw == kRawX) held = frame % 70 < 3;
-      FeedRawInput(0, raw, held ? 1.0f : 0.0f);
-    }
-  }
-};
-
-struct MatchMachine {
-  std::unique_ptr<PlatformPeerNet> net;
-  LiveSessionNode* node = nullptr;
-  LiveGameNode* Game() const { return node ? dynamic_cast<LiveGameNode*>(node->GetGameNode()) : nullptr; }
-};
-
-class ArenaMatch {
- public:
-  ArenaMatch() {
-    SetThreadSlot(0, CurrentThreadId());
-    m_SavedUpdates = UpdateList;
-    m_SavedRenders = RenderList;
-    m_SavedInput = g_InputMgr;
-    m_SavedNet = g_PlatformPeerNet;
-    UpdateList = &m_Updates;
-    RenderList = &m_Renders;
-    g_InputMgr = &m_Input;
-    m_Config.portBase = u16(30000 + (u32(::getpid()) % 1000) * 16);
-    m_Config.portCount = 8;
-    m_Config.advertisedAddress = 0x7F000001u;
-    m_Config.broadcastTargets = {{0x7FFFFFFFu, 0}};
-    m_Config.searchAddresses.clear();
-    m_Machines.reserve(4);
-  }
-  ~ArenaMatch() {
-    for (;;) {
-      ObjectNode* node = m_Updates.Begin();
-      if (!node) node = m_Renders.Begin();
-      if (!node) break;
-      m_Updates.Remove(node);
-      m_Renders.Remove(node);
-      delete node;
-    }
-    m_Machines.clear();
-    UpdateList = m_SavedUpdates;
-    RenderList = m_SavedRenders;
-    g_InputMgr = m_SavedInput;
-    g_PlatformPeerNet = m_SavedNet;
-  }
+  ArenaMatch() : FourMachineStage(30000, 8) {}
 
   // Hosts the arena level, lets three machines join, starts the game and plays until every machine
   // has the level and all four players; an empty string, else what went wrong.
   std::string Build() {
-    std::ifstream in(std::string(CAPERWICK_BENCH_DATA) + "/Levels/Tests/Arena", std::ios::binary);
-    const std::vector<u8> level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (level.empty() || level.size() >= kPlaylistLevelDataSize) return "the arena level could not be read";
-    auto* content = new PlatformContent();
-    PlaylistRecord* playlist = content->FindRecord();
-    if (!playlist) return "no playlist";
-    playlist->m_LevelCount = 1;
-    playlist->m_Levels[0].m_Size = u32(level.size());
-    std::memcpy(playlist->m_Levels[0].m_Data, level.data(), level.size());
-    playlist->m_LevelNames[0][0] = u'A';
-
-    MatchMachine& host = Add(0x1000, kOnlineModeHost, content);
-    if (host.node->HostSession() != 0) return "the host could not host";
-    if (!Until([&] { return host.node->GetLobbyId() != 0 && host.node->IsLocalSlotJoined(0); })) return "no lobby";
-    for (u32 c = 0; c < 3; ++c) {
-      MatchMachine& client = Add(0x2000 + c * 0x1000, kOnlineModeJoin, nullptr);
-      if (client.node->JoinSession(m_Machines[0].node->GetLobbyId()) != 0) return "a client could not join";
-      if (!Until([&] { return client.node->IsLocalSlotJoined(0); })) return "a client's join did not finish";
-    }
-    if (!Until([&] { return m_Machines[0].node->CountRemotePlayers() == 3; })) return "the host sees fewer members";
-    if (!m_Machines[0].node->StartGame()) return "the game did not start";
-    // A client's lobby menu starts its game once the host's start has reached it.
-    if (!Until([&] {
-          for (MatchMachine& m : m_Machines)
-            if (!m.Game() && m.node->IsSessionRunning()) m.node->StartGame();
-          for (MatchMachine& m : m_Machines)
-            if (!m.Game()) return false;
-          return true;
-        }))
-      return "a machine has no game";
-    LiveGameNode* hostGame = m_Machines[0].Game();
-    hostGame->SetLevelIndex(0);
-    hostGame->SetLevelState(kLevelStart);
-    if (!Until([&] {
-          for (MatchMachine& m : m_Machines) {
-            LiveGameNode* g = m.Game();
-            if (!g || !g->GetMap()->IsLoaded() || g->GetMap()->GetLevelId() != 0 || g->GetLevelState() != kLevelPlaying)
-              return false;
-            if (CountPlayers(g) != 4) return false;
-          }
-          return hostGame->GetLevelClock() > 0;
-        }))
-      return "the machines do not all play the level with four players";
-    return "";
+    PlatformContent* content = MakeArenaPlaylist(1);
+    if (!content) return "the arena level could not be read";
+    return StartFourPlayerMatch(content);
   }
 
   // One frame of the program over the four machines; returns the seconds the host's share took.
@@ -277,42 +167,21 @@ class ArenaMatch {
 
   // Every machine still plays the level with four players.
   bool StillPlaying() const {
-    for (const MatchMachine& m : m_Machines) {
+    for (const StageMachine& m : m_Machines) {
       LiveGameNode* g = m.Game();
-      if (!g || m.node->CountRemotePlayers() != 3 || CountPlayers(g) != 4) return false;
+      if (!g || m.node->CountRemotePlayers() != 3 || CountLivePlayers(g) != 4) return false;
     }
     return true;
   }
 
-  std::vector<MatchMachine> m_Machines;
   u32 m_Frame = 0;
 
  private:
   static f64 Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
   }
-  static u32 CountPlayers(GameNode* game) {
-    u32 n = 0, cursor = 0;
-    GameObjNode* object = nullptr;
-    while (game->NextObject(&cursor, &object, kLivePlayerNodeType) == 0) ++n;
-    return n;
-  }
-  MatchMachine& Add(u64 userId, u32 onlineMode, PlatformContent* playlist) {
-    MatchMachine& m = m_Machines.emplace_back();
-    m.net = std::make_unique<PlatformPeerNet>(userId, m_Config);
-    GameSetup* setup = NewGameSetup(0);
-    setup->m_OnlineMode = onlineMode;
-    setup->m_GameType = kGameTypeColorWorld;
-    setup->m_GameStyle = kGameStyleVersus;
-    setup->m_MaxPlayers = 2;
-    setup->m_NumTeams = 2;
-    g_PlatformPeerNet = m.net.get();
-    m.node = new LiveSessionNode(nullptr, playlist, setup);
-    m_Updates.Insert(m.node, LiveSessionNode::kUpdatePriority);
-    return m;
-  }
   // Frames (about 2 ms each, so that the endpoints' timers see time pass) until done or 30 s.
-  bool Until(const std::function<bool()>& done) {
+  bool Until(const std::function<bool()>& done) override {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
@@ -321,15 +190,6 @@ class ArenaMatch {
     }
     return true;
   }
-
-  NodeList m_Updates;
-  NodeList m_Renders;
-  MatchInput m_Input;
-  PeerNetConfig m_Config;
-  NodeList* m_SavedUpdates = nullptr;
-  NodeList* m_SavedRenders = nullptr;
-  PlatformInputMgr* m_SavedInput = nullptr;
-  PlatformPeerNet* m_SavedNet = nullptr;
 };
 
 // One iteration is one frame of all four machines (a sixtieth of a second of game time); the time
@@ -348,7 +208,7 @@ void BM_FourMachineArenaMatch(benchmark::State& state) {
     u64 packets, bytes, datagrams, wire;
   };
   auto counts = [&](size_t k) {
-    const MatchMachine& m = match.m_Machines[k];
+    const StageMachine& m = match.m_Machines[k];
     return Counts{m.node->GetBatch().GetPacketsSent(), m.node->GetBatch().GetBytesSent(), m.net->GetDatagramsSent(),
                   m.net->GetWireBytesSent()};
   };

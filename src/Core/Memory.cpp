@@ -286,7 +286,7 @@ inline void HeapArena::FitRaise(u32 cell, u32 value) {
 // and goes down taking each time the first member of the group that may hold it. A group that
 // holds none after all has its entry set to its largest, and the search goes on with the next
 // member to the right of that entry, or, when there is none, one level up.
-u32 HeapArena::FitFind(u32 units) {
+[[gnu::always_inline]] inline u32 HeapArena::FitFind(u32 units) {
   u8* const* const fit = m_FitLevel;
   const u32 top = m_FitLevels - 1;
   u32 level = 1;
@@ -489,7 +489,7 @@ bool HeapArena::Contains(const void* pointer) const {
 
 // The common case of a request: up to 8,128 bytes (254 units) on an arena with an index, found
 // through the fit index alone. Everything else is AllocSlow's.
-inline void* HeapArena::AllocInline(u32 size) {
+[[gnu::always_inline]] inline void* HeapArena::AllocInline(u32 size) {
   if (size - 1 < kLargeMin - kAlignment && m_FitLevels) {
     const u32 units = (size + kAlignment - 1) >> kUnitShift;
     const u32 cell = FitFind(units);
@@ -502,7 +502,7 @@ inline void* HeapArena::AllocInline(u32 size) {
 
 // Takes the free block found for `need` bytes out of the index, splits off what is left past
 // `need` when that makes a block of its own, and hands the block out.
-inline void* HeapArena::Take(Block* b, u32 unit, u32 need) {
+[[gnu::always_inline]] inline void* HeapArena::Take(Block* b, u32 unit, u32 need) {
   const u32 size = u32(b->size);
   const u32 cell = unit >> kCellShift;
   ClearBit(m_FreeBits, unit);

@@ -6,6 +6,7 @@
 
 #include "Core/Language.h"
 #include "Core/Math.h"
+#include "Core/Memory.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
 #include "Core/ScreenFontMgr.h"
 #include "Core/StringIds.h"
@@ -109,6 +110,21 @@ void AchievementsMenuNode::EnableInput() {
 void AchievementsMenuNode::DisableInput() {
   UnbindButtons(m_Controller);
   UnbindDirections(m_Controller);
+}
+
+AchievementsMenuNode::Shown AchievementsMenuNode::ShowFromMenu(BaseMenuNode* menu, SessionNode* session,
+                                                               i32 controller) {
+  PlayUiSound(kUiSoundSelect);
+  if (g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) {
+    g_PlatformDashboard->ShowAchievementsOverlay(u32(controller));
+    return Shown::Overlay;
+  }
+  // No overlay page: the game's own page, over the menu (the game beneath goes on).
+  menu->DisableInput();
+  PushMemTag(MemTag::LeaderboardMenuNode);
+  BaseMenuNode* page = new AchievementsMenuNode(menu->GetRenderContext(), menu, session, controller);
+  PopMemTag();
+  return page ? Shown::Page : Shown::Failed;
 }
 
 bool AchievementsMenuNode::IsHeld(u32 index) {

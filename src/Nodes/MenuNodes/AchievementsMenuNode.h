@@ -34,6 +34,13 @@ class AchievementsMenuNode : public BaseMenuNode {
   void EnableInput() override;
   void DisableInput() override;
 
+  // What a pause menu's Achievements entry does once its player is signed in: the select sound,
+  // then the platform's overlay page when it has one (Overlay), else this page over `menu`, whose
+  // input is disabled while it lies there (Page), or, when the page could not be made, nothing more
+  // (Failed: the menu's input is still disabled and the menu answers the failure).
+  enum class Shown { Overlay, Page, Failed };
+  static Shown ShowFromMenu(BaseMenuNode* menu, SessionNode* session, i32 controller);
+
   // Whether the profile holds achievement i (false for an index past the table).
   static bool IsHeld(u32 index);
   static u32 CountHeld();

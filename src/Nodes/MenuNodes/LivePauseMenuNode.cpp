@@ -592,20 +592,10 @@ void LivePauseMenuNode::Accept() {
         signIn(kStateSignInAchievements, kAchievements);
         return;
       }
-      PlayUiSound(kUiSoundSelect);
-      if (g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) {
-        g_PlatformDashboard->ShowAchievementsOverlay(u32(m_Controller));
-        m_InputDelay = kMenuInputDelay;
-        return;
-      }
-      {
-        // No overlay page: the game's own achievements page, over this menu (the game goes on).
-        DisableInput();
-        m_State = kStateChild;
-        PushMemTag(MemTag::LeaderboardMenuNode);
-        BaseMenuNode* child = new AchievementsMenuNode(m_RenderContext, this, m_Session, m_Controller);
-        PopMemTag();
-        if (!child) EnableInput();
+      switch (AchievementsMenuNode::ShowFromMenu(this, m_Session, m_Controller)) {
+        case AchievementsMenuNode::Shown::Overlay: m_InputDelay = kMenuInputDelay; break;
+        case AchievementsMenuNode::Shown::Page: m_State = kStateChild; break;
+        case AchievementsMenuNode::Shown::Failed: EnableInput(); break;
       }
       return;
     case kHelp: {

@@ -572,20 +572,10 @@ void LocalPauseMenuNode::Accept() {
         enterSignIn(kStateSignInAchievements, m_IsEditorTest ? u32(kTestAchievements) : u32(kAchievements));
         return;
       }
-      PlayUiSound(kUiSoundSelect);
-      if (g_PlatformDashboard && g_PlatformDashboard->HasOverlayPages()) {
-        g_PlatformDashboard->ShowAchievementsOverlay(u32(m_Controller));
-        m_InputDelay = kMenuInputDelay;
-        return;
-      }
-      {
-        // No overlay page: the game's own achievements page, over this menu.
-        DisableInput();
-        m_State = kStateChild;
-        PushMemTag(MemTag::LeaderboardMenuNode);
-        BaseMenuNode* child = new AchievementsMenuNode(m_RenderContext, this, m_Session, m_Controller);
-        PopMemTag();
-        if (!child) ChildFailed();
+      switch (AchievementsMenuNode::ShowFromMenu(this, m_Session, m_Controller)) {
+        case AchievementsMenuNode::Shown::Overlay: m_InputDelay = kMenuInputDelay; break;
+        case AchievementsMenuNode::Shown::Page: m_State = kStateChild; break;
+        case AchievementsMenuNode::Shown::Failed: ChildFailed(); break;
       }
       return;
     case kHelp: {

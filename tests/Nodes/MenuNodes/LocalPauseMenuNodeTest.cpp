@@ -12,6 +12,7 @@
 #include "HelpMenuTestSupport.h"
 #include "Nodes/FramePriorities.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Nodes/MenuNodes/AchievementsMenuNode.h"
 #include "Nodes/MenuNodes/LocalPauseMenuNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/ThankYouMenuNode.h"
@@ -106,7 +107,7 @@ class LocalPauseMenuTest : public HelpMenuTest {
 
 TEST_F(LocalPauseMenuTest, AChildMenuThatCouldNotBeMadeLeavesThePauseMenuUsable) {
   GrowBindingTables();
-  for (i32 entry : {PM::kHelp, PM::kLeaderboards, PM::kPlayerStats, PM::kPlayerSetup}) {
+  for (i32 entry : {PM::kHelp, PM::kLeaderboards, PM::kPlayerStats, PM::kPlayerSetup, PM::kAchievements}) {
     SCOPED_TRACE(entry);
     PM* menu = OpenPause();
     LogCapture log;
@@ -119,6 +120,7 @@ TEST_F(LocalPauseMenuTest, AChildMenuThatCouldNotBeMadeLeavesThePauseMenuUsable)
     EXPECT_EQ(menu->GetSelection(), 0);
     EXPECT_TRUE(log.Contains("could not be opened"));
     EXPECT_FALSE(AnyListed<HelpMenuNode>());
+    EXPECT_FALSE(AnyListed<AchievementsMenuNode>());
     // The pad is bound again: a move moves, and back resumes the game.
     Settle();
     Press(0, kRawDpadRight);
