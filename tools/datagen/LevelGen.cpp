@@ -19,8 +19,6 @@
 // pits, jet launchers and climbing bars in the shafts, riddle blocks and switch-opened gates in the
 // risers of steps with a reward behind them. Nothing stands where it would wall the way off: a
 // turret is a block to jump, a laser fires now and then, a saw runs back and forth.
-//
-// Arenas are mirrored rooms of floating tiers two blocks apart around the blocks of their mode.
 #include "LevelGen.h"
 
 #include <algorithm>
@@ -1038,16 +1036,6 @@ std::string StoryMaker::Make() {
   return Text();
 }
 
-// ---- arenas ----
-
-std::string Header(const std::string& name, const char* mode, const ChapterLook& look, int time) {
-  std::string text = "name " + name + "\nmode " + mode + "\nstyle " + std::to_string(look.style) + "\ngradient " +
-                     std::to_string(look.gradient) + "\npattern " + std::to_string(look.pattern) +
-                     "\nforeground 44\ncolours " + look.colours + "\n";
-  if (time > 0) text += "time " + std::to_string(time) + "\n";
-  return text;
-}
-
 std::string GridText(const std::string& header, const Grid& g) {
   std::string text = header + "grid\n";
   for (const std::string& row : g) text += row + "\n";
@@ -1078,155 +1066,6 @@ std::vector<std::string> ChapterIntroductions(int chapter) {
   std::stable_sort(teach.begin(), teach.end(), [](Thing a, Thing b) { return IsCreature(a) && !IsCreature(b); });
   for (Thing t : teach) names.push_back(kRules[t].name);
   return names;
-}
-
-namespace {
-// How many rows a ball level's spawner and baskets stand over the ground beneath them.
-constexpr int kSpawnerHeight = 3, kBasketHeight = 2;
-}  // namespace
-
-std::string ArenaLevel(const std::string& mode, int variant) {
-  uint32_t modeSeed = 0;
-  for (char ch : mode) modeSeed = modeSeed * 31u + uint32_t(uint8_t(ch));
-  Rng rng(modeSeed + uint32_t(variant) * 7919u);
-  const int width = 36, height = 18, half = width / 2;
-  Grid g = Box(width, height);
-  const int floorRow = height - 3;
-  for (int c = 1; c < width - 1; ++c)
-    for (int r = floorRow; r < height - 1; ++r) PutIn(g, c, r, '#');
-  const auto mirror = [&](int x, int r, char ch) {
-    PutIn(g, x, r, ch);
-    PutIn(g, width - 1 - x, r, ch);
-  };
-  // Three rooms, taken in turn by the variants: tiers floating two rows apart between the sides
-  // and the middle; two towers with cloud ledges up their inner faces joined by a high bridge; a
-  // bowl whose floor steps down to the middle under floating shelves.
-  struct Tier {
-    int row, from, to;
-  };
-  std::vector<Tier> tiers;  // the platforms, left half; the top one carries the crowns
-  const int layout = variant % 3;
-  if (layout == 0) {
-    // Bumps on the floor, clear of the starts, goals, stables and pools nearer the walls.
-    if (rng.Chance(50)) {
-      const int x = rng.Range(15, half - 2);
-      mirror(x, floorRow - 1, '%');
-    }
-    for (int t = 0; t < 5; ++t) {
-      const int row = floorRow - 2 - 2 * t;
-      // A side tier reaches two or three columns over the middle tier's start, so each is reached
-      // with a jump from the one below it: straight up through the clouds, or up beside the end of
-      // a rock tier.
-      int from, to;
-      if (t % 2 == 0) {
-        from = rng.Range(1, 3);
-        to = rng.Range(half - 5, half - 4);
-      } else {
-        from = rng.Range(half - 7, half - 6);
-        to = half - 1;
-      }
-      tiers.push_back({row, from, to});
-      // The middle tiers and the lowest side tier are clouds, so players under them jump up
-      // through them; the higher side tiers are rock now and then.
-      const char block = t == 0 || t % 2 == 1 ? '-' : rng.Chance(40) ? '-' : '#';
-      for (int x = from; x <= to; ++x) mirror(x, row, block);
-    }
-  } else if (layout == 1) {
-    // Towers against the side walls from the floor up to row 7 with a ladder of clouds two rows
-    // apart up their inner faces, and a bridge of clouds from beside their tops to a rock platform
-    // in the middle; shelves high over the middle for a way round it.
-    const int towerEnd = 4, top = 7;
-    for (int x = 1; x <= towerEnd; ++x)
-      for (int r = top; r < floorRow; ++r) mirror(x, r, r == top ? '#' : '%');
-    for (int r = floorRow - 2; r > top; r -= 2)
-      for (int d = 1; d <= 2; ++d) mirror(towerEnd + d, r, '-');
-    // The bridge leaves the ladder's top open, for the way down.
-    for (int x = towerEnd + 3; x < half; ++x) mirror(x, top, x >= half - 3 ? '#' : '-');
-    tiers.push_back({top, half - 3, half - 1});
-    for (int x = half - 7; x < half - 4; ++x) mirror(x, top - 3, '-');
-  } else {
-    // The floor steps down one row a stretch towards the middle; shelves float above.
-    int row = floorRow - 2;
-    for (int x = 1; x < half; ++x) {
-      if (x == 10 || x == 14) ++row;
-      for (int r = floorRow - 2; r < row; ++r) mirror(x, r, '.');
-      for (int r = row; r < floorRow; ++r) mirror(x, r, r == row ? '#' : '%');
-    }
-    for (int t = 0; t < 3; ++t) {
-      const int r = floorRow - 5 - 3 * t;
-      const int from = t % 2 == 0 ? half - 7 : rng.Range(3, 5), to = t % 2 == 0 ? half - 1 : from + 5;
-      for (int x = from; x <= to; ++x) mirror(x, r, t == 0 ? '-' : (t % 2 ? '-' : '#'));
-      tiers.push_back({r, from, to});
-    }
-  }
-  // The floor row the starts and mode blocks stand in: the top of the ground at a column.
-  const auto groundRow = [&](int x) {
-    int r = height - 2;
-    while (r > 1 && (g[size_t(r - 1)][size_t(x)] == '#' || g[size_t(r - 1)][size_t(x)] == '%')) --r;
-    return r;
-  };
-  // Team starts on the ground, two a side; the mode's floor blocks a little further in.
-  const int outer = layout == 1 ? 2 : 3, inner = layout == 1 ? 11 : 6, post = layout == 1 ? 14 : 9;
-  for (int x : {outer, inner}) {
-    PutIn(g, x, groundRow(x), '1');
-    PutIn(g, width - 1 - x, groundRow(width - 1 - x), '2');
-  }
-
-  std::string legend;
-  const Tier& high = *std::min_element(tiers.begin(), tiers.end(), [](const Tier& a, const Tier& b) { return a.row < b.row; });
-  if (mode == "king") {
-    // Crowns on the highest middle platform: in sight of the whole room, fought over at the top.
-    const Tier* crown = &high;
-    for (const Tier& t : tiers)
-      if (t.to == half - 1 && (crown->to != half - 1 || t.row < crown->row)) crown = &t;
-    const Tier& top = *crown;
-    for (int x = top.to - 1; x <= top.to; ++x) mirror(x, top.row, 'K');
-  } else if (mode == "horse") {
-    legend = "legend ( 194\nlegend ) 195\n";
-    PutIn(g, post, groundRow(post), '(');
-    PutIn(g, width - 1 - post, groundRow(width - 1 - post), ')');
-  } else if (mode == "ball") {
-    legend = "legend $ 187\nlegend , 188\nlegend ; 189\n";
-    // The spawner hangs over the middle of the floor, high enough to walk under, and drops each
-    // ball two rows onto the ground; the goals are baskets on pillars either side, entered from
-    // above. Left alone, a ball bounces less than a row, rolls between the pillars and comes to
-    // rest there; a goal is a ball a player brought up to a basket or shot in. Team 0 scores in
-    // goal 0 on the far side.
-    PutIn(g, half, groundRow(half) - kSpawnerHeight, '$');
-    for (int x : {width - 1 - post, post}) {
-      const int ground = groundRow(x), basket = ground - kBasketHeight;
-      for (int r = basket + 1; r < ground; ++r) PutIn(g, x, r, '#');
-      PutIn(g, x, basket, x == post ? ';' : ',');
-    }
-  } else if (mode == "gold" || mode == "soul") {
-    // Yellow gems along the highest platform to chase.
-    for (int x = high.from + 1; x < high.to; x += 2)
-      if (g[size_t(high.row - 1)][size_t(x)] == '.') mirror(x, high.row - 1, 'Y');
-  }
-  // Pools in the floor of some rooms, clear of the starts, stables and goals.
-  if (layout != 2 && rng.Chance(30) && mode != "horse" && mode != "ball") {
-    for (int x = 12; x <= 13; ++x) mirror(x, groundRow(x), 'W');
-  }
-  static const char* const kNames[15] = {"Twin Towers", "Crossing",  "Switchback", "Balcony",  "Upper Deck",
-                                         "Shelves",     "The Court", "Overhang",   "Terraces", "Catwalks",
-                                         "Ledges",      "Gallery",   "Mezzanine",  "Loft",     "Rafters"};
-  // The look of the playlist: each mode's versus levels (variants 0..5) and co-op levels (6..11) a
-  // block style, a run of background gradients, a pattern, and a stage of their own (backdrop and
-  // foreground 25..38: the stage sets, each with its own scenery).
-  static const char* const kModes[7] = {"ball", "colour", "gold", "horse", "king", "muckle", "soul"};
-  int modeIndex = 0;
-  for (int i = 0; i < 7; ++i)
-    if (mode == kModes[i]) modeIndex = i;
-  const int playlist = modeIndex * 2 + (variant >= 6 ? 1 : 0);
-  const int style = (playlist * 5) % 9, pattern = playlist % 8, stage = 25 + playlist;
-  const int gradient = (playlist * 2 + variant % 2) % 28;
-  static const char* const kColours[7] = {"1 2 3 4", "3 4 5 6", "5 6 7 8", "7 8 9 10", "9 10 11 12", "11 12 13 14", "13 14 15 16"};
-  std::string header = "name " + std::string(kNames[variant % 15]) + "\nmode " + mode + "\nstyle " + std::to_string(style) +
-                       "\ngradient " + std::to_string(gradient) + "\npattern " + std::to_string(pattern) +
-                       "\nbackdrop " + std::to_string(stage) + "\nforeground " + std::to_string(stage) + "\ncolours " +
-                       kColours[(modeIndex + (variant >= 6 ? 3 : 0)) % 7] + "\n" + legend;
-  (void)Header;
-  return GridText(header, g);
 }
 
 }  // namespace levelgen
