@@ -1036,6 +1036,16 @@ std::string StoryMaker::Make() {
   return Text();
 }
 
+// ---- arenas ----
+
+std::string Header(const std::string& name, const char* mode, const ChapterLook& look, int time) {
+  std::string text = "name " + name + "\nmode " + mode + "\nstyle " + std::to_string(look.style) + "\ngradient " +
+                     std::to_string(look.gradient) + "\npattern " + std::to_string(look.pattern) +
+                     "\nforeground 44\ncolours " + look.colours + "\n";
+  if (time > 0) text += "time " + std::to_string(time) + "\n";
+  return text;
+}
+
 std::string GridText(const std::string& header, const Grid& g) {
   std::string text = header + "grid\n";
   for (const std::string& row : g) text += row + "\n";
