@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "ArenaGen.h"
 #include "Datagen.h"
 #include "LevelGen.h"
 
@@ -53,9 +54,9 @@ bool GeneratedLevelText(const std::string& args, std::string* text) {
   if (kind == "arena") {
     std::string mode;
     int variant = -1;
-    if (!(in >> mode >> variant) || variant < 0 || variant > 14 || (in >> word)) return false;
+    if (!(in >> mode >> variant) || variant < 0 || variant >= levelgen::kArenaVariants || (in >> word)) return false;
     *text = levelgen::ArenaLevel(mode, variant);
-    return true;
+    return !text->empty();
   }
   return false;
 }

@@ -1,10 +1,13 @@
 // The built-in arena playlists played for their mode: in every King of the Hill level of both King
 // playlists a computer player brought in at its team's start makes for the crown blocks and stands on
 // one within a frame limit (game frames on a seeded clock); every arena playlist has looks of its
-// own, not one look per mode repeated; and in the ball levels a goal is a ball a player brought or
-// shot in: balls left alone score nothing, a ball carried and shot into its team's goal scores.
+// own, not one look per mode repeated, and no two arena levels share a layout or a name; and in the
+// ball levels a goal is a ball a player brought or shot in: balls left alone score nothing, a ball
+// carried and shot into its team's goal scores, computer players score in every ball level, and
+// nothing hangs over a basket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +99,44 @@ TEST_F(ArenaPlay, EveryArenaPlaylistHasALookOfItsOwn) {
   }
 }
 
+// The layout of a stored level: its size and its grid, with the two plain block kinds read as one
+// (they differ only in colour).
+std::string Layout(const PlaylistLevelRecord& entry) {
+  std::string layout(reinterpret_cast<const char*>(entry.m_Data), std::min<size_t>(entry.m_Size, 3));
+  for (u32 b = kMapHeaderSize; b < entry.m_Size; ++b) layout += char(entry.m_Data[b] == 8 ? 7 : entry.m_Data[b]);
+  return layout;
+}
+
+std::string Name(const char16_t* text) {
+  std::string name;
+  for (u32 i = 0; i < kPlaylistNameLength && text[i]; ++i) name += char(text[i]);
+  return name;
+}
+
+// No two levels of the arena playlists have the same layout (the same blocks in the same cells) or
+// the same name.
+TEST_F(ArenaPlay, EveryArenaLevelHasALayoutAndANameOfItsOwn) {
+  ScopedDataFolder data(DataDir());
+  std::map<std::string, std::string> layouts, names;
+  u32 levels = 0;
+  for (const char* name : {"BallCoop", "BallVersus", "ColorWorldCoop", "ColorWorldVersus", "GrabGoldCoop",
+                           "GrabGoldVersus", "HorseCoop", "HorseVersus", "KingCoop", "KingVersus", "PushMatchCoop",
+                           "PushMatchVersus", "SoulCoop", "SoulVersus"}) {
+    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
+    ASSERT_NE(playlist, nullptr) << name;
+    for (u32 i = 0; i < playlist->m_LevelCount; ++i, ++levels) {
+      const std::string where = std::string(name) + " level " + std::to_string(i);
+      const std::string levelName = Name(playlist->m_LevelNames[i]);
+      EXPECT_FALSE(levelName.empty()) << where;
+      EXPECT_TRUE(layouts.emplace(Layout(playlist->m_Levels[i]), where).second)
+          << where << " has the layout of " << layouts[Layout(playlist->m_Levels[i])];
+      EXPECT_TRUE(names.emplace(levelName, where).second) << where << " has the name of " << names[levelName];
+    }
+  }
+  EXPECT_EQ(levels, 84u);
+  EXPECT_EQ(layouts.size(), levels);
+}
+
 // The goal cells (blocks 188 and 189) of the level on the map.
 std::vector<std::pair<i32, i32>> GoalCells(MapNode* map) {
   std::vector<std::pair<i32, i32>> cells;
@@ -141,29 +182,55 @@ TEST_F(ArenaPlay, IdlePlayersLeaveTheScoresOfEveryBallLevelAtNothing) {
   }
 }
 
-// The first level of each ball playlist with one computer player of each team brought in at its
-// start: within two minutes of game frames on a seeded clock the players fetch the spawner's ball
-// from between the baskets and shoot or carry it into one, and a goal is scored.
-TEST_F(ArenaPlay, ComputerPlayersScoreInTheFirstBallLevels) {
+// Every level of each ball playlist with one computer player of each team brought in at its start:
+// within two minutes of game frames on a seeded clock the players fetch the spawner's ball from
+// between the baskets and shoot or carry it into one, and a goal is scored.
+TEST_F(ArenaPlay, ComputerPlayersScoreInEveryBallLevel) {
   ScopedDataFolder data(DataDir());
   for (const char* name : {"BallVersus", "BallCoop"}) {
-    SCOPED_TRACE(name);
     const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
-    ASSERT_NE(playlist, nullptr);
-    const PlaylistLevelRecord& entry = playlist->m_Levels[0];
-    MakeGameFresh();
-    m_Game->Random().Seed(20270401u);
-    Level(MapDataToText(entry.m_Data, entry.m_Size));
-    m_Game->GetMap()->SpawnObjects();
-    for (u32 team = 0; team < 2; ++team) {
-      m_Session.m_Teams[4 + team] = i32(team);
-      auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
-      ASSERT_NE(bot, nullptr);
-      bot->SetToTeamStart();
+    ASSERT_NE(playlist, nullptr) << name;
+    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
+      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
+      const PlaylistLevelRecord& entry = playlist->m_Levels[i];
+      MakeGameFresh();
+      m_Game->Random().Seed(20270401u + i);
+      Level(MapDataToText(entry.m_Data, entry.m_Size));
+      m_Game->GetMap()->SpawnObjects();
+      for (u32 team = 0; team < 2; ++team) {
+        m_Session.m_Teams[4 + team] = i32(team);
+        auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
+        ASSERT_NE(bot, nullptr);
+        bot->SetToTeamStart();
+      }
+      u32 frames = 0;
+      for (; frames < 120 * 60 && m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1] == 0; ++frames) Frames(1);
+      EXPECT_EQ(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 7) << "no goal in " << frames << " frames";
     }
-    u32 frames = 0;
-    for (; frames < 120 * 60 && m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1] == 0; ++frames) Frames(1);
-    EXPECT_EQ(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 7) << "no goal in " << frames << " frames";
+  }
+}
+
+// In every ball level each basket has open air above it up to the roof, over its own column and the
+// columns beside it: no platform, cloud or block hangs over a net, so a shot drops in from above.
+TEST_F(ArenaPlay, NothingHangsOverABasket) {
+  ScopedDataFolder data(DataDir());
+  for (const char* name : {"BallVersus", "BallCoop"}) {
+    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
+    ASSERT_NE(playlist, nullptr) << name;
+    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
+      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
+      MakeGameFresh();
+      Level(MapDataToText(playlist->m_Levels[i].m_Data, playlist->m_Levels[i].m_Size));
+      MapNode* map = m_Game->GetMap();
+      const std::vector<std::pair<i32, i32>> goals = GoalCells(map);
+      ASSERT_EQ(goals.size(), 2u);
+      for (const auto& [c, r] : goals)
+        for (i32 above = r - 1; above > 0; --above)
+          for (i32 dc = -1; dc <= 1; ++dc)
+            EXPECT_EQ(map->GetBlock(c + dc, above), 0) << "block " << int(map->GetBlock(c + dc, above)) << " at column "
+                                                       << c + dc << " row " << above << " over the basket at column "
+                                                       << c << " row " << r;
+    }
   }
 }
 
