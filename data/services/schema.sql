@@ -82,11 +82,15 @@ CREATE TABLE IF NOT EXISTS owners(
 -- ---- Leaderboards ----
 
 -- keep_best: a board keeps each player's best score; otherwise (the default) the latest one.
+-- entry_count is kept by a trigger, so that a page does not count the board.
 CREATE TABLE IF NOT EXISTS boards(
   id bigserial PRIMARY KEY,
   name text NOT NULL UNIQUE CHECK (octet_length(name) BETWEEN 1 AND 128),
-  keep_best boolean NOT NULL DEFAULT false);
+  keep_best boolean NOT NULL DEFAULT false,
+  entry_count integer NOT NULL DEFAULT 0);
 CREATE SEQUENCE IF NOT EXISTS entry_seq;
+-- The board's order is (place_key, seq) ascending: higher scores first, an earlier score first
+-- among equal ones; one index serves the pages, the ranks and the rows around a player.
 CREATE TABLE IF NOT EXISTS entries(
   board bigint NOT NULL REFERENCES boards(id),
   user_id bigint NOT NULL,
@@ -94,8 +98,22 @@ CREATE TABLE IF NOT EXISTS entries(
   score integer NOT NULL,
   details bytea NOT NULL,
   seq bigint NOT NULL,
+  place_key bigint GENERATED ALWAYS AS (-(score::bigint)) STORED,
   PRIMARY KEY(board, user_id));
-CREATE INDEX IF NOT EXISTS entries_rank ON entries(board, score DESC, seq);
+CREATE INDEX IF NOT EXISTS entries_place ON entries(board, place_key, seq);
+
+CREATE OR REPLACE FUNCTION count_entry() RETURNS trigger
+  LANGUAGE plpgsql SET search_path = caperwick, pg_temp AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    UPDATE boards SET entry_count = entry_count + 1 WHERE id = NEW.board;
+  ELSE
+    UPDATE boards SET entry_count = entry_count - 1 WHERE id = OLD.board;
+  END IF;
+  RETURN NULL;
+END $$;
+DROP TRIGGER IF EXISTS entries_counted ON entries;
+CREATE TRIGGER entries_counted AFTER INSERT OR DELETE ON entries FOR EACH ROW EXECUTE FUNCTION count_entry();
 
 -- ---- Lobby directory ----
 
@@ -239,7 +257,9 @@ END $$;
 CREATE OR REPLACE FUNCTION ws_query(p_enumeration integer, p_tags text[], p_start integer, p_count integer)
   RETURNS SETOF bigint
   LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$
-DECLARE want text[] := coalesce(p_tags, '{}'); s integer := greatest(p_start, 0); n integer := least(greatest(p_count, 0), 50);
+DECLARE
+  want text[] := coalesce(p_tags, '{}'); s integer := greatest(p_start, 0); n integer := least(greatest(p_count, 0), 50);
+  since bigint := now_seconds() - 604800; hot_ids bigint[]; hot_counts bigint[];
 BEGIN
   IF cardinality(want) > 4 THEN RETURN; END IF;
   IF p_enumeration = 0 THEN
@@ -250,14 +270,18 @@ BEGIN
       ORDER BY i.created DESC, i.seq DESC OFFSET s LIMIT n;
   ELSIF p_enumeration = 2 THEN
     -- The items with recent up votes first (by their count), then every other item by its age.
+    -- The recent ones are gathered from the votes' time index and looked up by id.
+    SELECT array_agg(x.item), array_agg(x.c) INTO hot_ids, hot_counts
+      FROM (SELECT v.item, count(*) AS c FROM votes v WHERE v.up AND v.time >= since GROUP BY v.item) x;
     RETURN QUERY
-      WITH hot AS (SELECT v.item, count(*) AS c FROM votes v WHERE v.up AND v.time >= now_seconds() - 604800
-                   GROUP BY v.item)
       SELECT q.id FROM (
-        (SELECT i.id, 0 AS part, h.c, i.created, i.seq FROM hot h JOIN items i ON i.id = h.item WHERE i.tags @> want)
+        (SELECT i.id, 0 AS part, h.c, i.created, i.seq
+           FROM unnest(coalesce(hot_ids, '{}'), coalesce(hot_counts, '{}')) AS h(item, c)
+           JOIN items i ON i.id = h.item WHERE i.tags @> want)
         UNION ALL
         (SELECT i.id, 1, 0::bigint, i.created, i.seq FROM items i
-          WHERE i.tags @> want AND NOT EXISTS (SELECT 1 FROM hot h WHERE h.item = i.id)
+          WHERE i.tags @> want
+            AND NOT EXISTS (SELECT 1 FROM votes v WHERE v.item = i.id AND v.up AND v.time >= since)
           ORDER BY i.created DESC, i.seq DESC LIMIT s + n)) q
       ORDER BY q.part, q.c DESC, q.created DESC, q.seq DESC OFFSET s LIMIT n;
   END IF;
@@ -326,26 +350,42 @@ END $$;
 -- The user's rank (0 without an entry) and the board's entry count.
 CREATE OR REPLACE FUNCTION lb_rank(p_board bigint, p_user bigint, OUT rank integer, OUT total integer)
   LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$
-DECLARE s integer; q bigint;
+DECLARE k bigint; q bigint;
 BEGIN
-  SELECT count(*) INTO total FROM entries WHERE board = p_board;
-  SELECT e.score, e.seq INTO s, q FROM entries e WHERE e.board = p_board AND e.user_id = p_user;
+  SELECT b.entry_count INTO total FROM boards b WHERE b.id = p_board;
+  total := coalesce(total, 0);
+  SELECT e.place_key, e.seq INTO k, q FROM entries e WHERE e.board = p_board AND e.user_id = p_user;
   IF NOT FOUND THEN rank := 0; RETURN; END IF;
-  SELECT 1 + (SELECT count(*) FROM entries WHERE board = p_board AND score > s)
-           + (SELECT count(*) FROM entries WHERE board = p_board AND score = s AND seq < q) INTO rank;
+  SELECT 1 + count(*) INTO rank FROM entries e WHERE e.board = p_board AND (e.place_key, e.seq) < (k, q);
 END $$;
 
--- Ranks p_first .. p_last (1-based, inclusive): higher scores first, an earlier score first among equal ones.
+-- Ranks p_first .. p_last (1-based, inclusive, at most 100 rows) from the top.
 CREATE OR REPLACE FUNCTION lb_range(p_board bigint, p_first integer, p_last integer)
   RETURNS TABLE(user_id bigint, persona text, score integer, details bytea)
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$
   SELECT e.user_id, e.persona, e.score, e.details FROM entries e WHERE e.board = p_board
-   ORDER BY e.score DESC, e.seq ASC OFFSET greatest(p_first, 1) - 1
+   ORDER BY e.place_key, e.seq OFFSET greatest(p_first, 1) - 1
    LIMIT least(greatest(p_last - greatest(p_first, 1) + 1, 0), 100) $$;
+
+-- Ranks p_top .. p_bottom around the user of rank p_rank, read from the user's place in the
+-- board's order (not counted from the top).
+CREATE OR REPLACE FUNCTION lb_around(p_board bigint, p_user bigint, p_rank integer, p_top integer, p_bottom integer)
+  RETURNS TABLE(user_id bigint, persona text, score integer, details bytea)
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$
+  WITH me AS (SELECT e.place_key AS k, e.seq AS q FROM entries e WHERE e.board = p_board AND e.user_id = p_user)
+  SELECT x.user_id, x.persona, x.score, x.details FROM (
+    (SELECT e.user_id, e.persona, e.score, e.details, e.place_key, e.seq FROM entries e, me
+      WHERE e.board = p_board AND (e.place_key, e.seq) < (me.k, me.q)
+      ORDER BY e.place_key DESC, e.seq DESC LIMIT least(greatest(p_rank - p_top, 0), 100))
+    UNION ALL
+    (SELECT e.user_id, e.persona, e.score, e.details, e.place_key, e.seq FROM entries e, me
+      WHERE e.board = p_board AND (e.place_key, e.seq) >= (me.k, me.q)
+      ORDER BY e.place_key, e.seq LIMIT least(greatest(p_bottom - p_rank + 1, 0), 100))) x
+  ORDER BY x.place_key, x.seq LIMIT 100 $$;
 
 CREATE OR REPLACE FUNCTION lb_count(p_board bigint) RETURNS integer
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$
-  SELECT count(*)::integer FROM entries WHERE board = p_board $$;
+  SELECT coalesce((SELECT b.entry_count FROM boards b WHERE b.id = p_board), 0) $$;
 
 -- ---- Lobby directory functions ----
 
@@ -392,6 +432,6 @@ GRANT EXECUTE ON FUNCTION
   ws_played(bigint, integer, integer), ws_subscribed(bigint, integer, integer), ws_details(bigint),
   ws_file(bigint, integer), ws_owner_name(bigint),
   lb_board(text), lb_set(bigint, bigint, text, integer, bytea), lb_rank(bigint, bigint), lb_range(bigint, integer, integer),
-  lb_count(bigint),
+  lb_around(bigint, bigint, integer, integer, integer), lb_count(bigint),
   lobby_refresh(bigint, bigint), lobby_withdraw(bigint, bigint), lobby_list(integer)
   TO caperwick_game;

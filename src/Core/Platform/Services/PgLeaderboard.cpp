@@ -44,15 +44,9 @@ std::string FromHex(const std::string& text) {
   return out;
 }
 
-bool ReadRange(PgSession& session, u64 board, i32 first, i32 last, std::vector<LeaderboardRow>* rows) {
-  rows->clear();
-  first = std::max(first, 1);
-  if (last < first) return true;
-  PgRows answer;
-  if (!session.Call("SELECT * FROM caperwick.lb_range($1, $2, $3)",
-                    {PgValue::Id(board), PgValue::Int(first), PgValue::Int(last)}, &answer) ||
-      answer.columns != 4)
-    return false;
+// The rows of an answer of lb_range or lb_around, ranked from `first` on.
+bool ReadRows(const PgRows& answer, i32 first, std::vector<LeaderboardRow>* rows) {
+  if (answer.columns != 4) return false;
   i32 rank = first;
   for (u32 r = 0; r < answer.rows && rows->size() < PlatformLeaderboard::kMaxEntries; ++r) {
     LeaderboardRow row;
@@ -64,6 +58,29 @@ bool ReadRange(PgSession& session, u64 board, i32 first, i32 last, std::vector<L
     rows->push_back(std::move(row));
   }
   return true;
+}
+
+bool ReadRange(PgSession& session, u64 board, i32 first, i32 last, std::vector<LeaderboardRow>* rows) {
+  rows->clear();
+  first = std::max(first, 1);
+  if (last < first) return true;
+  PgRows answer;
+  return session.Call("SELECT * FROM caperwick.lb_range($1, $2, $3)",
+                      {PgValue::Id(board), PgValue::Int(first), PgValue::Int(last)}, &answer) &&
+         ReadRows(answer, first, rows);
+}
+
+// Ranks top .. bottom read from the user's own place (rank), without counting from the top.
+bool ReadAround(PgSession& session, u64 board, u64 userId, i32 rank, i32 top, i32 bottom,
+                std::vector<LeaderboardRow>* rows) {
+  rows->clear();
+  if (bottom < top) return true;
+  PgRows answer;
+  return session.Call("SELECT * FROM caperwick.lb_around($1, $2, $3, $4, $5)",
+                      {PgValue::Id(board), PgValue::Id(userId), PgValue::Int(rank), PgValue::Int(top),
+                       PgValue::Int(bottom)},
+                      &answer) &&
+         ReadRows(answer, top, rows);
 }
 
 }  // namespace
@@ -110,13 +127,13 @@ bool ReadPage(PgSession& session, u64 board, u32 requestType, i32 first, i32 las
   if (rank <= 0) return true;
   if (requestType != PlatformLeaderboard::kRequestAroundUser) {
     // There is no friends list: the friends' board holds the player's own entry alone.
-    return ReadRange(session, board, rank, rank, rows);
+    return ReadAround(session, board, userId, rank, rank, rank, rows);
   }
   const i32 size = last - first + 1;
   i32 top = std::max(rank + first, 1);
   const i32 bottom = std::min(top + size - 1, *total);
   top = std::max(1, bottom - size + 1);
-  return ReadRange(session, board, top, bottom, rows);
+  return ReadAround(session, board, userId, rank, top, bottom, rows);
 }
 
 }  // namespace PgLeaderboard
