@@ -38,9 +38,15 @@ struct Fixture {
     // tenth "Arena"), ages a second apart; every seventh item has a vote, of the last 30 days.
     const bool filled =
         board != 0 &&
-        server.Admin("INSERT INTO caperwick.entries(board, user_id, persona, score, details, seq) SELECT " + b +
-                     ", 1000 + n, 'P' || n, (n * 7919) % 50000, '\\x01000000'::bytea, n FROM generate_series(1, " +
-                     std::to_string(kEntries) + ") n ON CONFLICT DO NOTHING") &&
+        // One statement of 100,000 rows skips the trigger that keeps the count and the score spans,
+        // and sets them after.
+        server.Admin("SET session_replication_role = replica; INSERT INTO caperwick.entries(board, user_id, persona, "
+                     "score, details, seq) SELECT " + b + ", 1000 + n, 'P' || n, (n * 7919) % 50000, "
+                     "'\\x01000000'::bytea, n FROM generate_series(1, " + std::to_string(kEntries) +
+                     ") n ON CONFLICT DO NOTHING; UPDATE caperwick.boards SET entry_count = (SELECT count(*) FROM "
+                     "caperwick.entries WHERE board = " + b + ") WHERE id = " + b +
+                     "; INSERT INTO caperwick.board_buckets SELECT board, score >> 12, count(*) FROM caperwick.entries "
+                     "WHERE board = " + b + " GROUP BY 1, 2 ON CONFLICT DO NOTHING") &&
         server.Admin("INSERT INTO caperwick.items(id, owner, title, description, tags, file, preview, created, updated, "
                      "votes_net) SELECT 1000000 + n, n % 977, 'Item ' || n, 'Text', ARRAY[(ARRAY['Solo','Coop','Race',"
                      "'Hunt'])[1 + n % 4]] || CASE WHEN n % 10 = 0 THEN ARRAY['Arena'] ELSE ARRAY[]::text[] END, n, n, "

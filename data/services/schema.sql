@@ -102,18 +102,43 @@ CREATE TABLE IF NOT EXISTS entries(
   PRIMARY KEY(board, user_id));
 CREATE INDEX IF NOT EXISTS entries_place ON entries(board, place_key, seq);
 
+-- How many entries of a board have a score in each span of 4096 (bucket = score >> 12), kept by
+-- the trigger below, so that a player's rank adds up the spans above and counts only within its
+-- own span.
+CREATE TABLE IF NOT EXISTS board_buckets(
+  board bigint NOT NULL,
+  bucket integer NOT NULL,
+  n integer NOT NULL,
+  PRIMARY KEY(board, bucket));
+
+-- Keeps the entry count and the buckets. Locks are taken in one order (the board, then the buckets
+-- from the lowest), so that writers at once never wait on each other in a circle.
 CREATE OR REPLACE FUNCTION count_entry() RETURNS trigger
   LANGUAGE plpgsql SET search_path = caperwick, pg_temp AS $$
+DECLARE lo integer; hi integer;
 BEGIN
   IF TG_OP = 'INSERT' THEN
     UPDATE boards SET entry_count = entry_count + 1 WHERE id = NEW.board;
-  ELSE
+    INSERT INTO board_buckets AS b(board, bucket, n) VALUES (NEW.board, NEW.score >> 12, 1)
+      ON CONFLICT (board, bucket) DO UPDATE SET n = b.n + 1;
+  ELSIF TG_OP = 'DELETE' THEN
     UPDATE boards SET entry_count = entry_count - 1 WHERE id = OLD.board;
+    UPDATE board_buckets SET n = n - 1 WHERE board = OLD.board AND bucket = OLD.score >> 12;
+  ELSIF (OLD.score >> 12) <> (NEW.score >> 12) THEN
+    lo := least(OLD.score >> 12, NEW.score >> 12);
+    hi := greatest(OLD.score >> 12, NEW.score >> 12);
+    UPDATE board_buckets SET n = n + CASE WHEN lo = NEW.score >> 12 THEN 1 ELSE -1 END
+     WHERE board = NEW.board AND bucket = lo;
+    IF NOT FOUND THEN INSERT INTO board_buckets(board, bucket, n) VALUES (NEW.board, lo, 1); END IF;
+    UPDATE board_buckets SET n = n + CASE WHEN hi = NEW.score >> 12 THEN 1 ELSE -1 END
+     WHERE board = NEW.board AND bucket = hi;
+    IF NOT FOUND THEN INSERT INTO board_buckets(board, bucket, n) VALUES (NEW.board, hi, 1); END IF;
   END IF;
   RETURN NULL;
 END $$;
 DROP TRIGGER IF EXISTS entries_counted ON entries;
-CREATE TRIGGER entries_counted AFTER INSERT OR DELETE ON entries FOR EACH ROW EXECUTE FUNCTION count_entry();
+CREATE TRIGGER entries_counted AFTER INSERT OR DELETE OR UPDATE OF score ON entries
+  FOR EACH ROW EXECUTE FUNCTION count_entry();
 
 -- ---- Lobby directory ----
 
@@ -356,7 +381,11 @@ BEGIN
   total := coalesce(total, 0);
   SELECT e.place_key, e.seq INTO k, q FROM entries e WHERE e.board = p_board AND e.user_id = p_user;
   IF NOT FOUND THEN rank := 0; RETURN; END IF;
-  SELECT 1 + count(*) INTO rank FROM entries e WHERE e.board = p_board AND (e.place_key, e.seq) < (k, q);
+  -- The spans of higher scores, then the entries ahead within the player's own span.
+  SELECT 1 + coalesce((SELECT sum(b.n) FROM board_buckets b WHERE b.board = p_board AND b.bucket > ((-k)::integer >> 12)), 0)
+           + (SELECT count(*) FROM entries e WHERE e.board = p_board AND (e.place_key, e.seq) < (k, q)
+                AND e.place_key > -((((-k) >> 12) + 1) << 12))
+    INTO rank;
 END $$;
 
 -- Ranks p_first .. p_last (1-based, inclusive, at most 100 rows) from the top.
@@ -371,17 +400,22 @@ CREATE OR REPLACE FUNCTION lb_range(p_board bigint, p_first integer, p_last inte
 -- board's order (not counted from the top).
 CREATE OR REPLACE FUNCTION lb_around(p_board bigint, p_user bigint, p_rank integer, p_top integer, p_bottom integer)
   RETURNS TABLE(user_id bigint, persona text, score integer, details bytea)
-  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$
-  WITH me AS (SELECT e.place_key AS k, e.seq AS q FROM entries e WHERE e.board = p_board AND e.user_id = p_user)
-  SELECT x.user_id, x.persona, x.score, x.details FROM (
-    (SELECT e.user_id, e.persona, e.score, e.details, e.place_key, e.seq FROM entries e, me
-      WHERE e.board = p_board AND (e.place_key, e.seq) < (me.k, me.q)
-      ORDER BY e.place_key DESC, e.seq DESC LIMIT least(greatest(p_rank - p_top, 0), 100))
-    UNION ALL
-    (SELECT e.user_id, e.persona, e.score, e.details, e.place_key, e.seq FROM entries e, me
-      WHERE e.board = p_board AND (e.place_key, e.seq) >= (me.k, me.q)
-      ORDER BY e.place_key, e.seq LIMIT least(greatest(p_bottom - p_rank + 1, 0), 100))) x
-  ORDER BY x.place_key, x.seq LIMIT 100 $$;
+  LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$
+DECLARE k bigint; q bigint;
+BEGIN
+  SELECT e.place_key, e.seq INTO k, q FROM entries e WHERE e.board = p_board AND e.user_id = p_user;
+  IF NOT FOUND THEN RETURN; END IF;
+  RETURN QUERY
+    SELECT x.user_id, x.persona, x.score, x.details FROM (
+      (SELECT e.user_id, e.persona, e.score, e.details, e.place_key, e.seq FROM entries e
+        WHERE e.board = p_board AND (e.place_key, e.seq) < (k, q)
+        ORDER BY e.place_key DESC, e.seq DESC LIMIT least(greatest(p_rank - p_top, 0), 100))
+      UNION ALL
+      (SELECT e.user_id, e.persona, e.score, e.details, e.place_key, e.seq FROM entries e
+        WHERE e.board = p_board AND (e.place_key, e.seq) >= (k, q)
+        ORDER BY e.place_key, e.seq LIMIT least(greatest(p_bottom - p_rank + 1, 0), 100))) x
+    ORDER BY x.place_key, x.seq LIMIT 100;
+END $$;
 
 CREATE OR REPLACE FUNCTION lb_count(p_board bigint) RETURNS integer
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = caperwick, pg_temp AS $$

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -337,6 +338,50 @@ TEST_F(SharedServicesTest, ScoresWrittenAtOnceByTwoMachinesAllStandByTheBoardsRu
     EXPECT_GE(rows[0].score, rows[1].score);
     EXPECT_EQ(first.detailCount, 2u);
     EXPECT_EQ(first.details[0], u32(c.expectA));
+  }
+}
+
+TEST_F(SharedServicesTest, RanksStayExactAsScoresMoveAcrossTheBoardsSpans) {
+  // Scores far apart (negative ones too, and the ends of the range), then moved up and down past
+  // other players': every rank is one more than the count of higher scores, and the page around a
+  // player holds the neighbours by score.
+  std::map<u64, i32> scores;
+  for (u32 i = 0; i < 40; ++i) scores[100 + i] = i32(i) * 9001 - 180000;
+  scores[98] = 2147483647;
+  scores[99] = -2147483647 - 1;
+  const std::vector<std::pair<u64, i32>> moves = {{100, 500000}, {139, -999999}, {120, 4095}, {121, 4096},
+                                                  {122, -4097}, {100, -1},      {98, 0}};
+  u64 board = 0;
+  OnWorker(*m_A, [&](PgSession& s) {
+    board = PgLeaderboard::FindOrCreateBoard(s, "spans");
+    for (const auto& [user, score] : scores) ASSERT_TRUE(PgLeaderboard::SetEntry(s, board, user, "p", score, nullptr, 0));
+    for (const auto& [user, score] : moves) ASSERT_TRUE(PgLeaderboard::SetEntry(s, board, user, "p", score, nullptr, 0));
+  });
+  for (const auto& [user, score] : moves) scores[user] = score;
+  for (const auto& [user, score] : scores) {
+    SCOPED_TRACE("user " + std::to_string(user) + " score " + std::to_string(score));
+    i32 expected = 1;
+    for (const auto& [other, s] : scores) expected += s > score;
+    std::vector<LeaderboardRow> rows;
+    i32 total = 0;
+    bool ok = false;
+    OnWorker(*m_B, [&](PgSession& s) {
+      ok = PgLeaderboard::ReadPage(s, board, PlatformLeaderboard::kRequestFriends, 0, 0, user, &rows, &total);
+    });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(total, i32(scores.size()));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].globalRank, expected);
+    EXPECT_EQ(rows[0].score, score);
+    OnWorker(*m_B, [&](PgSession& s) {
+      ok = PgLeaderboard::ReadPage(s, board, PlatformLeaderboard::kRequestAroundUser, -2, 2, user, &rows, &total);
+    });
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+      EXPECT_GT(rows[i].score, rows[i + 1].score);
+      EXPECT_EQ(rows[i + 1].globalRank, rows[i].globalRank + 1);
+    }
   }
 }
 
