@@ -96,5 +96,6 @@ echo "Each player's settings.conf (in \$XDG_CONFIG_HOME/caperwick/ or CAPERWICK_
 echo "  services_database = host=$(hostname -f 2>/dev/null || hostname) port=$PORT dbname=caperwick user=caperwick_game"
 if [ -z "${CAPERWICK_SERVICES_PASSWORD:-}" ]; then
   echo "  services_password = (the text of $FOLDER/game-password; or set CAPERWICK_SERVICES_PASSWORD)"
+  echo "  (a settings.conf holding the password must be readable by its owner alone: chmod 600)"
 fi
 echo "Stop it with: $0 stop $FOLDER"

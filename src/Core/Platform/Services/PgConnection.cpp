@@ -2,11 +2,15 @@
 
 #include <libpq-fe.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "Core/Log.h"
+#include "Core/Paths.h"
 #include "Core/Settings.h"
 
 namespace {
@@ -75,10 +79,30 @@ i64 PgRows::Int(u32 row, u32 column) const {
   return static_cast<i64>(v);
 }
 
+namespace {
+
+// A password in the settings file is used only while the file is its owner's alone (as libpq
+// treats its own password file); otherwise the log says so, without the password.
+bool SettingsFileIsPrivate() {
+  const std::string path = (ConfigFolder() / kSettingsFileName).string();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return true;
+  static std::atomic<bool> said{false};
+  if (!said.exchange(true))
+    LogError("Services: the setting services_password is not used: %s can be read by other users (chmod 600 it, "
+             "or give the password in CAPERWICK_SERVICES_PASSWORD)\n",
+             path.c_str());
+  return false;
+}
+
+}  // namespace
+
 PgConnection::Options PgConnection::FromSettings() {
   Options o;
   o.target = GetSetting(kSettingServicesDatabase);
-  o.password = GetSetting(kSettingServicesPassword);
+  if (!GetSetting(kSettingServicesPassword).empty() && SettingsFileIsPrivate())
+    o.password = GetSetting(kSettingServicesPassword);
   if (o.password.empty()) {
     const char* env = std::getenv(kPasswordVariable);
     if (env) o.password = env;

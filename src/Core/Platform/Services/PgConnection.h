@@ -77,8 +77,9 @@ class PgConnection {
     u32 retryMs = 2000;
   };
 
-  // From the settings: services_database (empty: no shared services) and services_password, else
-  // the environment's CAPERWICK_SERVICES_PASSWORD.
+  // From the settings: services_database (empty: no shared services) and services_password (used
+  // only while the settings file can be read by its owner alone), else the environment's
+  // CAPERWICK_SERVICES_PASSWORD.
   static Options FromSettings();
   // The program's own connection, made at its first use when services_database is set; null
   // without the setting. Every service of the program shares it while one holds it (a changed

@@ -51,10 +51,12 @@ bool CallWorks(PgConnection& connection, const char* statement, std::vector<PgVa
   return ok;
 }
 
-// The settings file of the player's folder.
-void WriteSettings(const std::string& text) {
+// The settings file of the player's folder, readable by its owner alone unless `shared`.
+void WriteSettings(const std::string& text, bool shared = false) {
   std::filesystem::create_directories(ConfigFolder());
-  std::ofstream(ConfigFolder() / kSettingsFileName) << text;
+  const std::filesystem::path path = ConfigFolder() / kSettingsFileName;
+  std::ofstream(path) << text;
+  std::filesystem::permissions(path, shared ? std::filesystem::perms(0644) : std::filesystem::perms(0600));
   ReloadSettings();
 }
 
@@ -392,8 +394,13 @@ TEST_F(SharedServicesTest, TheSettingPutsTheLeaderboardServiceOnTheServer) {
     board = PgLeaderboard::FindOrCreateBoard(s, "setting_board");
     for (u32 i = 0; i < 30; ++i) PgLeaderboard::SetEntry(s, board, 5000 + i, "P" + std::to_string(i), 1000 - i * 10, nullptr, 0);
   });
-  WriteSettings("services_database = " + PgTestServer::Get().GameTarget() + "\nservices_password = " +
-                PgTestServer::kGamePassword + "\n");
+  const std::string settings = "services_database = " + PgTestServer::Get().GameTarget() +
+                               "\nservices_password = " + PgTestServer::kGamePassword + "\n";
+  // A password in a file other users can read is not used (nor shown).
+  WriteSettings(settings, true);
+  EXPECT_EQ(PgConnection::FromSettings().password, "");
+  WriteSettings(settings);
+  EXPECT_EQ(PgConnection::FromSettings().password, PgTestServer::kGamePassword);
   std::shared_ptr<PgConnection> shared = PgConnection::Shared();
   ASSERT_NE(shared, nullptr);
   PlatformLeaderboard service;
