@@ -11,6 +11,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core libcairo2-dev
   fonts-wqy-microhei
   libcurl4-openssl-dev libsqlite3-dev nlohmann-json3-dev libenet-dev libopus-dev
+  libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev
   xvfb xauth x11-utils

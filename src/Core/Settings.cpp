@@ -21,7 +21,7 @@ constexpr const char* kKnownKeys[] = {
     "web_service_host",      "feature_config_key", "workshop_folder",           "community_site",
     "net_port",              "net_port_count",     "net_address",               "net_bind_address",
     "net_search_broadcast",  "net_search_addresses", "net_peer_timeout_ms",     "net_search_time_ms",
-    "net_test_loss_percent", "net_test_delay_ms",
+    "net_test_loss_percent", "net_test_delay_ms",    "services_database",  "services_password",
 };
 
 // A settings file is a few lines; one past this size is no settings file.

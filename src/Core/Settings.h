@@ -53,6 +53,13 @@ inline constexpr SettingText kSettingFeatureConfigKey{"feature_config_key",
 // "https://" and a host (with an optional port), no path. Empty (the default) opens none.
 inline constexpr SettingText kSettingCommunitySite{"community_site", ""};
 
+// The shared services' database (the Workshop, the leaderboards and the lobby directory of every
+// machine pointed at it): a libpq connection text such as "host=h port=5433 dbname=caperwick
+// user=caperwick_game". Empty (the default) keeps them on this machine. Its password is the
+// services_password setting, else the environment's CAPERWICK_SERVICES_PASSWORD (else libpq's own).
+inline constexpr SettingText kSettingServicesDatabase{"services_database", ""};
+inline constexpr SettingText kSettingServicesPassword{"services_password", ""};
+
 // A web address of a setting, checked: "scheme://host[:port]" (the scheme "http" or "https"; with
 // `schemeOptional`, a bare host is given "http://"), and a path only with `pathAllowed`. Trailing
 // slashes are dropped. An address that is none of these is not used: the answer is empty and the log

@@ -37,11 +37,13 @@ const std::vector<Folder> kFolders = {
 };
 
 // Include paths that name a header of a library only the platform layer may use: SDL, GL and
-// epoxy, OpenAL, FFmpeg, ENet, libcurl, SQLite, libpng, libjpeg, zlib, Opus, FreeType, nlohmann-json.
+// epoxy, OpenAL, FFmpeg, ENet, libcurl, SQLite, libpq, libpng, libjpeg, zlib, Opus, FreeType,
+// nlohmann-json, Xlib.
 const std::vector<std::string> kLibraryHeaders = {
     "SDL",    "GL/",       "GLES",     "EGL/",      "epoxy/",     "AL/",         "libav",  "libsw",   "enet/",
     "enet.h", "curl/",     "sqlite3",  "png.h",     "pngconf.h",  "libpng",      "jpeglib.h", "jerror.h",
-    "jconfig.h", "jmorecfg.h", "turbojpeg.h", "zlib.h", "zconf.h", "opus", "ft2build.h", "freetype", "nlohmann/"};
+    "jconfig.h", "jmorecfg.h", "turbojpeg.h", "zlib.h", "zconf.h", "opus", "ft2build.h", "freetype", "nlohmann/",
+    "libpq-fe.h", "X11/"};
 
 // An upward include the design needs: files matching `from` (relative to src/; * is any name part,
 // ** any run of folders) may include headers of the folder `to`, or the one header `to` names.

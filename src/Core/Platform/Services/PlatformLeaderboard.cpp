@@ -10,6 +10,8 @@
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Paths.h"
+#include "Core/Platform/Services/PgConnection.h"
+#include "Core/Platform/Services/PgLeaderboard.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Online/TaskQueue.h"
 
@@ -248,6 +250,8 @@ struct PlatformLeaderboard::Calls {
   u64 findForUpload = 0;
   u64 upload = 0;
   std::unique_ptr<LeaderboardStore> store;
+  // The shared services' database, when the boards live there (the store is then not used).
+  std::shared_ptr<PgConnection> shared;
 };
 
 namespace {
@@ -266,10 +270,44 @@ u64 Post(const std::shared_ptr<Calls>& calls, u64 Calls::*slot, std::function<vo
   });
   return call;
 }
+
+// The same for the shared database: the query runs on its worker, and the answer is delivered at
+// the next callback step after it, while the call is still pending in its slot.
+template <typename Calls, typename R>
+void PostShared(const std::shared_ptr<Calls>& calls, u64 Calls::*slot, std::function<R(PgSession&)> query,
+                std::function<void(Calls&, R&)> deliver) {
+  const u64 call = calls->nextCall++;
+  (*calls).*slot = call;
+  std::weak_ptr<Calls> weak = calls;
+  calls->shared->Submit([weak, slot, call, query = std::move(query), deliver = std::move(deliver)](PgSession& s) {
+    R result = query(s);
+    PlatformServices::PostCallback([weak, slot, call, deliver, result = std::move(result)]() mutable {
+      std::shared_ptr<Calls> c = weak.lock();
+      if (!c || !c->owner || (*c).*slot != call) return;
+      (*c).*slot = 0;
+      deliver(*c, result);
+    });
+  });
+}
+
+struct FoundBoard {
+  u64 board = 0;
+  bool reached = false;
+};
+struct DownloadedPage {
+  std::vector<LeaderboardRow> rows;
+  i32 total = 0;
+  bool ok = false;
+};
+struct UploadedScore {
+  bool kept = false;
+  bool reached = false;
+};
 }  // namespace
 
 PlatformLeaderboard::PlatformLeaderboard() : m_Calls(std::make_shared<Calls>()) {
   m_Calls->owner = this;
+  m_Calls->shared = PgConnection::Shared();
   m_Queue = new TaskQueue(kQueueSize);
 }
 
@@ -286,6 +324,8 @@ PlatformLeaderboard::~PlatformLeaderboard() {
   }
 }
 
+bool PlatformLeaderboard::CanRequest() { return m_Calls->shared || Store(); }
+
 LeaderboardStore* PlatformLeaderboard::Store() {
   if (!m_Calls->store) m_Calls->store = std::make_unique<LeaderboardStore>(LeaderboardStore::DefaultPath());
   return m_Calls->store->IsOpen() ? m_Calls->store.get() : nullptr;
@@ -300,10 +340,22 @@ u32 PlatformLeaderboard::DownloadScores(const char* boardName, u32 requestType, 
   // A download still on its way is replaced: neither its find nor its entries are shown any more.
   m_Calls->download = 0;
   const std::string name = boardName ? boardName : "";
-  if (!boardName || !Store()) {
+  if (!boardName || !CanRequest()) {
     m_Calls->findForDownload = 0;
     m_State = kStateFailed;
     return 1;
+  }
+  if (m_Calls->shared) {
+    PostShared<Calls, FoundBoard>(
+        m_Calls, &Calls::findForDownload,
+        [name](PgSession& s) {
+          const u64 board = PgLeaderboard::FindOrCreateBoard(s, name);
+          return FoundBoard{board, s.IsConnected()};
+        },
+        [](Calls& c, FoundBoard& found) { c.owner->OnDownloadFound(found.board, !found.reached); });
+    m_State = kStateBusy;
+    m_EntryCount = 0;
+    return 0;
   }
   Post<Calls>(m_Calls, &Calls::findForDownload, [name](Calls& c) {
     const u64 board = c.store->FindOrCreateBoard(name.c_str());
@@ -323,6 +375,17 @@ void PlatformLeaderboard::OnDownloadFound(u64 board, bool ioFailure) {
   const u32 type = m_RequestType;
   const i32 first = m_RangeStart, last = m_RangeEnd;
   const u64 user = PlatformServices::GetUserId();
+  if (m_Calls->shared) {
+    PostShared<Calls, DownloadedPage>(
+        m_Calls, &Calls::download,
+        [board, type, first, last, user](PgSession& s) {
+          DownloadedPage page;
+          page.ok = PgLeaderboard::ReadPage(s, board, type, first, last, user, &page.rows, &page.total);
+          return page;
+        },
+        [](Calls& c, DownloadedPage& page) { c.owner->OnDownloaded(std::move(page.rows), page.total, !page.ok); });
+    return;
+  }
   Post<Calls>(m_Calls, &Calls::download, [board, type, first, last, user](Calls& c) {
     LeaderboardStore& store = *c.store;
     std::vector<LeaderboardRow> rows;
@@ -412,11 +475,22 @@ void PlatformLeaderboard::UploadNext() {
     return;
   }
   const LeaderboardUpload& record = records[index];
-  if (!record.boardName || !Store()) {
+  if (!record.boardName || !CanRequest()) {
     FailUpload();
     return;
   }
   const std::string name = record.boardName;
+  if (m_Calls->shared) {
+    PostShared<Calls, FoundBoard>(
+        m_Calls, &Calls::findForUpload,
+        [name](PgSession& s) {
+          const u64 board = PgLeaderboard::FindOrCreateBoard(s, name);
+          return FoundBoard{board, s.IsConnected()};
+        },
+        [](Calls& c, FoundBoard& found) { c.owner->OnUploadFound(found.board, !found.reached); });
+    task->type = kUploadFinding;
+    return;
+  }
   Post<Calls>(m_Calls, &Calls::findForUpload, [name](Calls& c) {
     c.owner->OnUploadFound(c.store->FindOrCreateBoard(name.c_str()), false);
   });
@@ -438,6 +512,20 @@ void PlatformLeaderboard::OnUploadFound(u64 board, bool ioFailure) {
   std::vector<u32> details(record.details, record.details + detailCount);
   const u64 user = PlatformServices::GetUserId();
   const std::string persona = PlatformServices::GetPersonaName();
+  if (m_Calls->shared) {
+    PostShared<Calls, UploadedScore>(
+        m_Calls, &Calls::upload,
+        [board, user, persona, score, details](PgSession& s) {
+          UploadedScore done;
+          done.kept = PgLeaderboard::SetEntry(s, board, user, persona, score, details.data(),
+                                              static_cast<u32>(details.size()));
+          done.reached = s.IsConnected();
+          return done;
+        },
+        [](Calls& c, UploadedScore& done) { c.owner->OnUploaded(done.kept, !done.reached); });
+    task->type = kUploadSending;
+    return;
+  }
   Post<Calls>(m_Calls, &Calls::upload, [board, user, persona, score, details](Calls& c) {
     const bool ok = c.store->SetEntry(board, user, persona, score, details.data(), static_cast<u32>(details.size()));
     c.owner->OnUploaded(ok, false);

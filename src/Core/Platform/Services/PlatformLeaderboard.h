@@ -1,7 +1,9 @@
 // The leaderboard service: downloads up to 100 entries of a named board for the leaderboard menus
 // and uploads the player's results after a game, one board after another through a task queue.
-// Boards live in the profile folder (an SQLite file) and rank the entries known to this machine;
-// every request's result arrives on a later frame, inside the frame tick's callback step.
+// Boards live in the profile folder (an SQLite file) and rank the entries known to this machine, or,
+// when the services_database setting names a server, in the shared services' database
+// (PgLeaderboard) and rank every machine's entries; every request's result arrives on a later
+// frame, inside the frame tick's callback step.
 #pragma once
 #include <memory>
 #include <string>
@@ -129,6 +131,8 @@ class PlatformLeaderboard {
 
  private:
   struct Calls;
+  // Whether a request can be made: the shared database is set, or the local store opened.
+  bool CanRequest();
   LeaderboardStore* Store();
   void UploadNext();
   void FailUpload();

@@ -14,6 +14,8 @@
 #include "Core/Clock.h"
 #include "Core/Log.h"
 #include "Core/PacketReader.h"
+#include "Core/Platform/Services/PgConnection.h"
+#include "Core/Platform/Services/PgLobbyDirectory.h"
 #include "Core/Settings.h"
 
 PlatformPeerNet* g_PlatformPeerNet = nullptr;
@@ -54,6 +56,8 @@ constexpr u32 kMaxReply = 1200;
 // A cookie is good for this long (an asker that lost an answer asks again with it); a host keeps
 // this many.
 constexpr u64 kCookieMs = 10000;
+// A search waits at most this long (or four search times) for the lobby directory's answer.
+constexpr u64 kDirectoryWaitMs = 5000;
 constexpr size_t kMaxCookies = 64;
 
 // Limits of the lobby state a peer may send.
@@ -283,6 +287,8 @@ PeerNetConfig PeerNetConfig::FromSettings() {
   c.searchTimeMs = u32(GetSettingU64({"net_search_time_ms", c.searchTimeMs, 50, 10000}));
   c.testLossPercent = u32(GetSettingU64({"net_test_loss_percent", 0, 0, 100}));
   c.testDelayMs = u32(GetSettingU64({"net_test_delay_ms", 0, 0, 10000}));
+  if (std::shared_ptr<PgConnection> shared = PgConnection::Shared())
+    c.directory = std::make_shared<PgLobbyDirectory>(std::move(shared));
   return c;
 }
 
@@ -442,7 +448,37 @@ void PlatformPeerNet::Service() {
       for (const auto& [where, cookie] : m_SearchCookies) SendQuery(m_SearchNonce, {where.first, where.second}, cookie);
       ++m_SearchSends;
     }
-    if (elapsed >= m_Config.searchTimeMs) FinishSearch();
+    // The hosts the directory lists are asked as soon as its answer is in, three times within a
+    // search time of their own; a directory that does not answer in time is passed over.
+    if (m_DirectoryPending) {
+      std::vector<u64> listed;
+      if (m_Config.directory && m_Config.directory->TakeFetched(&listed)) {
+        m_DirectoryPending = false;
+        m_DirectoryStartMs = now;
+        for (u64 id : listed)
+          if (LobbyAddress(id) && LobbyPort(id)) m_DirectoryTargets.push_back({LobbyAddress(id), LobbyPort(id)});
+      } else if (elapsed >= std::max<u64>(kDirectoryWaitMs, 4ull * m_Config.searchTimeMs)) {
+        m_DirectoryPending = false;
+      }
+    }
+    if (!m_DirectoryTargets.empty()) {
+      const u64 since = now - m_DirectoryStartMs;
+      const u32 due = std::min<u32>(3, 1 + u32(since * 3 / std::max<u32>(1, m_Config.searchTimeMs)));
+      while (m_DirectorySends < due) {
+        for (const NetAddress& t : m_DirectoryTargets) {
+          auto cookie = m_SearchCookies.find({t.address, t.port});
+          SendQuery(m_SearchNonce, t, cookie != m_SearchCookies.end() ? cookie->second : 0);
+        }
+        ++m_DirectorySends;
+      }
+    }
+    const bool directoryDone =
+        !m_DirectoryPending && (m_DirectoryTargets.empty() || now - m_DirectoryStartMs >= m_Config.searchTimeMs);
+    if (elapsed >= m_Config.searchTimeMs && directoryDone) FinishSearch();
+  }
+  if (m_Config.directory) {
+    const bool hosting = m_Lobby && m_Lobby->owner == m_UserId && m_Lobby->type == kLobbyPublic;
+    m_Config.directory->Step(now, hosting ? m_Lobby->id : 0, m_UserId);
   }
   for (size_t i = 0; i < m_DataRequests.size();) {
     if (now > m_DataRequests[i].deadlineMs) {
@@ -1246,6 +1282,10 @@ void PlatformPeerNet::RequestLobbyList(const std::vector<LobbyListFilter>& filte
   m_SearchSends = 0;
   m_SearchStartMs = NowMs();
   m_Searching = true;
+  m_DirectoryTargets.clear();
+  m_DirectorySends = 0;
+  m_DirectoryPending = m_Config.directory != nullptr;
+  if (m_Config.directory) m_Config.directory->StartFetch();
 }
 
 void PlatformPeerNet::CancelLobbyList() { m_Searching = false; }

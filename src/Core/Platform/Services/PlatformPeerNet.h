@@ -25,6 +25,7 @@
 #include "Core/Platform/Services/PlatformPeerNetLog.h"
 #include "Core/Types.h"
 
+class LobbyDirectory;
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
@@ -44,6 +45,9 @@ struct PeerNetConfig {
   std::vector<NetAddress> searchAddresses;   // further hosts the search asks directly
   u32 peerTimeoutMs = 0;  // a silent connection is dropped after this (0: ENet's own time-out)
   u32 searchTimeMs = 500; // how long a search collects answers
+  // A directory of public lobbies (the shared services' database) beside the broadcast search:
+  // this endpoint's public lobby is listed there, and a search also asks the hosts it lists.
+  std::shared_ptr<LobbyDirectory> directory;
   // A loss and delay layer under ENet for tests: this share of arriving datagrams is dropped and
   // the rest arrive this much later.
   u32 testLossPercent = 0;
@@ -54,7 +58,8 @@ struct PeerNetConfig {
   // net_search_broadcast (default "127.255.255.255", the programs of this machine; "lan" adds every
   // interface's broadcast address),
   // net_search_addresses (host or host:port, separated by blanks or commas), net_peer_timeout_ms,
-  // net_search_time_ms, net_test_loss_percent, net_test_delay_ms.
+  // net_search_time_ms, net_test_loss_percent, net_test_delay_ms; the lobby directory of the
+  // shared services' database when services_database names one.
   static PeerNetConfig FromSettings();
 };
 
@@ -312,6 +317,12 @@ class PlatformPeerNet {
   std::vector<LobbyListFilter> m_Filters;
   std::vector<FoundLobby> m_Candidates;
   std::vector<u64> m_Results;
+  // The directory's part of the running search: its answer awaited, the hosts it listed and
+  // when they were first asked.
+  bool m_DirectoryPending = false;
+  std::vector<NetAddress> m_DirectoryTargets;
+  u64 m_DirectoryStartMs = 0;
+  u32 m_DirectorySends = 0;
   std::map<u64, FoundLobby> m_Known;
   std::vector<DataRequest> m_DataRequests;
   // The search's cookies this program handed out as a host.

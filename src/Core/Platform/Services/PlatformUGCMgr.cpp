@@ -7,6 +7,8 @@
 
 #include "Core/LaunchConfig.h"
 #include "Core/Log.h"
+#include "Core/Platform/Services/PgConnection.h"
+#include "Core/Platform/Services/PgWorkshop.h"
 #include "Core/Platform/Services/PlatformServices.h"
 #include "Core/Platform/Services/WorkshopCatalogue.h"
 #include "Core/StringTable.h"
@@ -106,16 +108,30 @@ auto PlatformUGCMgr::Guard(F f) {
   };
 }
 
-PlatformUGCMgr::PlatformUGCMgr() : PlatformUGCMgr(nullptr, nullptr) {
+PlatformUGCMgr::PlatformUGCMgr() : PlatformUGCMgr(static_cast<LocalWorkshop*>(nullptr), nullptr) {
+  if (std::shared_ptr<PgConnection> shared = PgConnection::Shared()) {
+    m_OwnedShared.reset(new (std::nothrow) PgWorkshop(std::move(shared)));
+    m_Publish = m_OwnedShared.get();
+    m_DefaultBrowse = m_Browse = m_OwnedShared.get();
+    return;
+  }
   m_OwnedLocal.reset(new (std::nothrow) LocalWorkshop());
   if (m_OwnedLocal && !m_OwnedLocal->Open(LocalWorkshop::DefaultFolder())) m_OwnedLocal.reset();
   m_Local = m_OwnedLocal.get();
-  m_Browse = m_Local;
+  m_Publish = m_Local;
+  m_DefaultBrowse = m_Browse = m_Local;
 }
 
 PlatformUGCMgr::PlatformUGCMgr(LocalWorkshop* local, WorkshopCatalogue* browse)
-    : m_Local(local),
-      m_Browse(browse ? browse : local),
+    : PlatformUGCMgr(static_cast<WorkshopPublisher*>(local), browse ? browse : local) {
+  m_Local = local;
+  m_DefaultBrowse = local;
+}
+
+PlatformUGCMgr::PlatformUGCMgr(WorkshopPublisher* publish, WorkshopCatalogue* browse)
+    : m_Publish(publish),
+      m_DefaultBrowse(browse),
+      m_Browse(browse),
       m_Alive(std::make_shared<PlatformUGCMgr*>(this)),
       // The table is 2.5 MB of zeros until items come: the allocator's zeroed pages stay untouched (and
       // out of the resident size) until an entry is written.
@@ -126,7 +142,7 @@ PlatformUGCMgr::PlatformUGCMgr(LocalWorkshop* local, WorkshopCatalogue* browse)
 // Dropping m_Alive first makes every callback still queued do nothing.
 PlatformUGCMgr::~PlatformUGCMgr() { m_Alive.reset(); }
 
-void PlatformUGCMgr::SetBrowseCatalogue(WorkshopCatalogue* browse) { m_Browse = browse ? browse : m_Local; }
+void PlatformUGCMgr::SetBrowseCatalogue(WorkshopCatalogue* browse) { m_Browse = browse ? browse : m_DefaultBrowse; }
 
 i32 PlatformUGCMgr::Update(f32) {
   if (m_IdWritesLeft > 0 && m_State == kBusy) {
@@ -177,44 +193,45 @@ void PlatformUGCMgr::ShareFiles(UGCShareSource* content, const char* fileName, c
   SharePreview();
 }
 
-// Reads the named cloud file and keeps it as a shared file; false when the share cannot start.
+// Reads the named cloud file and asks for it to be shared; false when the share cannot start.
 // Only a playlist or a preview picture may be shared: the names must be such files' names and the
 // bytes must be such a file, so that no other file of the player's (the save file, the launch
-// configuration) ever leaves the player's folder.
-bool PlatformUGCMgr::ShareCloudFile(const std::string& name, bool preview, u64* handle) {
-  *handle = 0;
-  if (!m_Local || !m_Local->IsOpen() || !PlatformCloudStorage::IsAvailable() ||
+// configuration) ever leaves the player's folder. A missing or unsuitable file is a failed share
+// (handle 0 on the next callback run), not a share that could not start.
+bool PlatformUGCMgr::ShareCloudFile(const std::string& name, bool preview, std::function<void(u64)> done) {
+  if (!m_Publish || !m_Publish->CanPublish() || !PlatformCloudStorage::IsAvailable() ||
       !PlatformCloudStorage::IsValidName(name))
     return false;
   const bool previewName = EndsWith(name, kPreviewSuffix) && name.size() > std::strlen(kPreviewSuffix);
   if (preview != previewName) return false;
   if (SameIgnoringCase(name, kSaveFileName) || SameIgnoringCase(name, kLaunchConfigFile)) return false;
   if (!preview && EndsWith(name, ".jpg")) return false;
+  auto fail = [&done] {
+    PlatformServices::PostCallback([done = std::move(done)] { done(0); });
+    return true;
+  };
   const i64 size = PlatformCloudStorage::GetFileSize(name);
-  // A missing or unsuitable file is a failed share, not a share that could not start.
-  if (size <= 0 || size > LocalWorkshop::kMaxSharedFileSize) return true;
+  if (size <= 0 || size > LocalWorkshop::kMaxSharedFileSize) return fail();
   std::vector<u8> bytes(static_cast<size_t>(size));
-  if (PlatformCloudStorage::FileRead(name, bytes.data(), static_cast<u32>(size)) != size) return true;
+  if (PlatformCloudStorage::FileRead(name, bytes.data(), static_cast<u32>(size)) != size) return fail();
   if (preview) {
-    if (size < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return true;
+    if (size < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return fail();
   } else {
-    if (size != static_cast<i64>(kPlaylistRecordSize)) return true;
+    if (size != static_cast<i64>(kPlaylistRecordSize)) return fail();
     PlaylistRecord record;
     std::memcpy(static_cast<void*>(&record), bytes.data(), kPlaylistRecordSize);
-    if (!IsUsablePlaylistRecord(record)) return true;
+    if (!IsUsablePlaylistRecord(record)) return fail();
   }
-  *handle = m_Local->ShareFile(PlatformServices::GetUserId(), bytes.data(), static_cast<u32>(size));
+  m_Publish->RequestShareFile(PlatformServices::GetUserId(), std::move(bytes), std::move(done));
   return true;
 }
 
 void PlatformUGCMgr::SharePreview() {
-  u64 handle = 0;
-  if (!ShareCloudFile(m_PreviewFileName, true, &handle)) {
+  if (!ShareCloudFile(m_PreviewFileName, true,
+                      Guard([](PlatformUGCMgr& self, u64 handle) { self.OnPreviewShared(handle != 0, handle); }))) {
     LogError("Failed to kick off Workshop FileShare()\n");
     m_State = kFailed;
-    return;
   }
-  PlatformServices::PostCallback(Guard([handle](PlatformUGCMgr& self) { self.OnPreviewShared(handle != 0, handle); }));
 }
 
 void PlatformUGCMgr::OnPreviewShared(bool ok, u64 handle) {
@@ -224,13 +241,11 @@ void PlatformUGCMgr::OnPreviewShared(bool ok, u64 handle) {
     return;
   }
   m_PreviewHandle = handle;
-  u64 file = 0;
-  if (!ShareCloudFile(m_FileName, false, &file)) {
+  if (!ShareCloudFile(m_FileName, false,
+                      Guard([](PlatformUGCMgr& self, u64 file) { self.OnFileShared(file != 0, file); }))) {
     LogError("Failed to kick off Workshop FileShare()\n");
     m_State = kFailed;
-    return;
   }
-  PlatformServices::PostCallback(Guard([file](PlatformUGCMgr& self) { self.OnFileShared(file != 0, file); }));
 }
 
 void PlatformUGCMgr::OnFileShared(bool ok, u64 handle) {
@@ -243,23 +258,20 @@ void PlatformUGCMgr::OnFileShared(bool ok, u64 handle) {
   const u64 id = m_Content->GetPublishedFileId();
   const u64 user = PlatformServices::GetUserId();
   if (id == 0) {
-    const u64 published =
-        m_Local->Publish(user, PlatformServices::GetPersonaName(), m_FileHandle, m_PreviewHandle, m_Title,
-                         m_Description, m_Tags);
-    PlatformServices::PostCallback(
-        Guard([published](PlatformUGCMgr& self) { self.OnPublished(published != 0, published); }));
+    m_Publish->RequestPublish(user, PlatformServices::GetPersonaName(), m_FileHandle, m_PreviewHandle, m_Title,
+                              m_Description, m_Tags,
+                              Guard([](PlatformUGCMgr& self, u64 published) { self.OnPublished(published != 0, published); }));
     return;
   }
   // An update: the file, the tags, the description and the preview; the title stays.
-  LocalWorkshop::Update update;
+  WorkshopUpdate update;
   update.fileHandle = m_FileHandle;
   update.previewHandle = m_PreviewHandle;
   update.setDescription = true;
   update.description = m_Description;
   update.setTags = true;
   update.tags = m_Tags;
-  const bool committed = m_Local->CommitUpdate(user, id, update);
-  PlatformServices::PostCallback(Guard([committed](PlatformUGCMgr& self) {
+  m_Publish->RequestUpdate(user, id, std::move(update), Guard([](PlatformUGCMgr& self, bool committed) {
     if (!committed) LogError("Workshop: the update of the item was not committed\n");
     self.m_State = committed ? kIdle : kFailed;
   }));
@@ -273,7 +285,7 @@ void PlatformUGCMgr::OnPublished(bool ok, u64 id) {
   }
   m_LastPublishedId = id;
   // The owner follows their own item, so it shows among their subscriptions.
-  m_Local->Subscribe(id, PlatformServices::GetUserId());
+  m_Publish->RequestSubscribe(id, PlatformServices::GetUserId(), nullptr);
   if (TryWritePublishedId()) {
     m_State = kIdle;
     return;
@@ -484,13 +496,12 @@ void PlatformUGCMgr::ForgetDescriptionBuffer(const char16_t* out) {
 }
 
 void PlatformUGCMgr::MarkPlayed(u64 publishedId) {
-  if (!m_Local || !m_Local->IsOpen()) {
+  if (!m_Publish || !m_Publish->CanPublish()) {
     LogError("Failed to kick off SetUserPublishedFileAction\n");
     return;
   }
-  const bool marked = m_Local->SetPlayed(publishedId, PlatformServices::GetUserId());
   // The answer only logs, so it needs no guard.
-  PlatformServices::PostCallback([marked] {
+  m_Publish->RequestSetPlayed(publishedId, PlatformServices::GetUserId(), [](bool marked) {
     if (!marked) LogError("Failed to set UGC as played!\n");
   });
 }

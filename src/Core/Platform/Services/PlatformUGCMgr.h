@@ -5,6 +5,7 @@
 // later frame through the catalogue's callbacks, and the menus poll GetState.
 #pragma once
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "Online/PlaylistRecord.h"
 
 class LocalWorkshop;
+class PgWorkshop;
 class WorkshopCatalogue;
+class WorkshopPublisher;
 
 // What the manager needs of the playlist being published (the playlist store): its published id,
 // and a way to keep a new one in the stored playlist (1 written, 2 failed).
@@ -58,11 +61,15 @@ class PlatformUGCMgr {
   // Writes of a new published id into the stored playlist before the share gives up on it.
   static constexpr u32 kIdWriteAttempts = 3;
 
-  // Opens the content folder of LocalWorkshop::DefaultFolder(); when that fails every request fails.
+  // Over the shared services' database when the services_database setting names one; otherwise
+  // opens the content folder of LocalWorkshop::DefaultFolder(), and when that fails every request
+  // fails.
   PlatformUGCMgr();
   // Over catalogues of the caller's (tests; a remote catalogue for browsing): publishing goes to
   // `local`, queries and downloads to `browse` (`local` when null). Neither is owned.
   PlatformUGCMgr(LocalWorkshop* local, WorkshopCatalogue* browse);
+  // The same over any publishing side; `browse` answers the queries and downloads (required).
+  PlatformUGCMgr(WorkshopPublisher* publish, WorkshopCatalogue* browse);
   ~PlatformUGCMgr();
   PlatformUGCMgr(const PlatformUGCMgr&) = delete;
   PlatformUGCMgr& operator=(const PlatformUGCMgr&) = delete;
@@ -114,6 +121,7 @@ class PlatformUGCMgr {
   bool IsEntryDamaged(u32 index) const;
   void RemoveEntry(u32 index);
 
+  // The content folder's catalogue; null when the Workshop is the shared services' database.
   LocalWorkshop* GetLocalWorkshop() const { return m_Local; }
   // Queries and downloads go to this catalogue from the next request on (null: the local one).
   void SetBrowseCatalogue(WorkshopCatalogue* browse);
@@ -129,7 +137,8 @@ class PlatformUGCMgr {
   void AskOwnerName(UGCEntry& entry);
 
   void SharePreview();
-  bool ShareCloudFile(const std::string& name, bool preview, u64* handle);
+  // Reads the named cloud file and asks for it to be shared; false when the share cannot start.
+  bool ShareCloudFile(const std::string& name, bool preview, std::function<void(u64)> done);
   void OnPreviewShared(bool ok, u64 handle);
   void OnFileShared(bool ok, u64 handle);
   void OnPublished(bool ok, u64 id);
@@ -141,7 +150,10 @@ class PlatformUGCMgr {
   auto Guard(F f);
 
   std::unique_ptr<LocalWorkshop> m_OwnedLocal;
+  std::unique_ptr<PgWorkshop> m_OwnedShared;
   LocalWorkshop* m_Local = nullptr;
+  WorkshopPublisher* m_Publish = nullptr;
+  WorkshopCatalogue* m_DefaultBrowse = nullptr;
   WorkshopCatalogue* m_Browse = nullptr;
   std::shared_ptr<PlatformUGCMgr*> m_Alive;
 

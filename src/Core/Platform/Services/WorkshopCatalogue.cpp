@@ -101,8 +101,9 @@ class Transaction {
   bool m_Open = false;
 };
 
-// A text the index keeps: valid UTF-8 of at most `limit` bytes, without NUL.
-bool IsStorableText(const std::string& text, size_t limit) {
+}  // namespace
+
+bool IsStorableWorkshopText(const std::string& text, size_t limit) {
   if (text.size() > limit) return false;
   size_t i = 0;
   while (i < text.size()) {
@@ -128,6 +129,10 @@ bool IsStorableText(const std::string& text, size_t limit) {
   }
   return true;
 }
+
+namespace {
+
+bool IsStorableText(const std::string& text, size_t limit) { return IsStorableWorkshopText(text, limit); }
 
 bool AreValidTags(const std::vector<std::string>& tags) {
   for (const std::string& tag : tags)
@@ -537,4 +542,33 @@ bool LocalWorkshop::Download(u64 handle, u32 maxBytes, DownloadDone done) {
   const bool ok = ReadSharedFile(handle, maxBytes, &data);
   PlatformServices::PostCallback([done = std::move(done), ok, data = std::move(data)] { done(ok, data); });
   return true;
+}
+
+// ---- the publishing side's callback forms ----
+
+void LocalWorkshop::RequestShareFile(u64 owner, std::vector<u8> bytes, IdDone done) {
+  const u64 handle = bytes.size() > kMaxSharedFileSize ? 0 : ShareFile(owner, bytes.data(), static_cast<u32>(bytes.size()));
+  PlatformServices::PostCallback([done = std::move(done), handle] { if (done) done(handle); });
+}
+
+void LocalWorkshop::RequestPublish(u64 owner, std::string ownerName, u64 fileHandle, u64 previewHandle,
+                                   std::string title, std::string description, std::vector<std::string> tags,
+                                   IdDone done) {
+  const u64 id = Publish(owner, ownerName, fileHandle, previewHandle, title, description, tags);
+  PlatformServices::PostCallback([done = std::move(done), id] { if (done) done(id); });
+}
+
+void LocalWorkshop::RequestUpdate(u64 owner, u64 publishedId, WorkshopUpdate update, Done done) {
+  const bool ok = CommitUpdate(owner, publishedId, update);
+  PlatformServices::PostCallback([done = std::move(done), ok] { if (done) done(ok); });
+}
+
+void LocalWorkshop::RequestSubscribe(u64 publishedId, u64 user, Done done) {
+  const bool ok = Subscribe(publishedId, user);
+  PlatformServices::PostCallback([done = std::move(done), ok] { if (done) done(ok); });
+}
+
+void LocalWorkshop::RequestSetPlayed(u64 publishedId, u64 user, Done done) {
+  const bool ok = SetPlayed(publishedId, user);
+  PlatformServices::PostCallback([done = std::move(done), ok] { if (done) done(ok); });
 }

@@ -2,7 +2,8 @@
 // the enumerations, an item's details, a shared file's bytes and an owner's name; LocalWorkshop is
 // the catalogue kept in a content folder (an SQLite index of items, tags, owners, votes,
 // subscriptions and play marks beside the items' files), which also takes the publishing side.
-// Another form (a catalogue reached over the network) implements the same queries.
+// WorkshopPublisher is the publishing side as the Workshop manager asks it; PgWorkshop (the
+// catalogue kept in the shared services' database) implements both interfaces too.
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -64,7 +65,38 @@ class WorkshopCatalogue {
   virtual bool LookupOwnerName(u64 user, std::string* name) = 0;
 };
 
-class LocalWorkshop : public WorkshopCatalogue {
+// What an update changes of an item; a field left 0 / unset stays.
+struct WorkshopUpdate {
+  u64 fileHandle = 0;
+  u64 previewHandle = 0;
+  bool setDescription = false;
+  std::string description;
+  bool setTags = false;
+  std::vector<std::string> tags;
+};
+
+// The publishing side: share a file, publish or update an item, subscribe, mark as played. Each
+// request's answer arrives through its callback on a later frame, inside
+// PlatformServices::RunCallbacks, never inside the call.
+class WorkshopPublisher {
+ public:
+  using IdDone = std::function<void(u64 id)>;  // 0 when the request failed
+  using Done = std::function<void(bool ok)>;
+
+  virtual ~WorkshopPublisher() = default;
+  // False when no request can be made (the folder did not open).
+  virtual bool CanPublish() const = 0;
+  // Keeps a copy of the bytes (1 .. LocalWorkshop::kMaxSharedFileSize) as a shared file of the owner.
+  virtual void RequestShareFile(u64 owner, std::vector<u8> bytes, IdDone done) = 0;
+  virtual void RequestPublish(u64 owner, std::string ownerName, u64 fileHandle, u64 previewHandle, std::string title,
+                              std::string description, std::vector<std::string> tags, IdDone done) = 0;
+  // Only the item's owner may change it.
+  virtual void RequestUpdate(u64 owner, u64 publishedId, WorkshopUpdate update, Done done) = 0;
+  virtual void RequestSubscribe(u64 publishedId, u64 user, Done done) = 0;
+  virtual void RequestSetPlayed(u64 publishedId, u64 user, Done done) = 0;
+};
+
+class LocalWorkshop : public WorkshopCatalogue, public WorkshopPublisher {
  public:
   // The largest shared file (a playlist is 35,600 bytes; a preview picture far less).
   static constexpr u32 kMaxSharedFileSize = 4u << 20;
@@ -91,15 +123,7 @@ class LocalWorkshop : public WorkshopCatalogue {
   // A new public item; its published id, or 0. Both handles must be shared files of the owner.
   u64 Publish(u64 owner, const std::string& ownerName, u64 fileHandle, u64 previewHandle, const std::string& title,
               const std::string& description, const std::vector<std::string>& tags);
-  // What an update changes of an item; a field left 0 / unset stays.
-  struct Update {
-    u64 fileHandle = 0;
-    u64 previewHandle = 0;
-    bool setDescription = false;
-    std::string description;
-    bool setTags = false;
-    std::vector<std::string> tags;
-  };
+  using Update = WorkshopUpdate;
   // Only the item's owner may change it. Files an update replaces are removed.
   bool CommitUpdate(u64 owner, u64 publishedId, const Update& update);
   bool SetPlayed(u64 publishedId, u64 user);
@@ -125,6 +149,15 @@ class LocalWorkshop : public WorkshopCatalogue {
   bool Download(u64 handle, u32 maxBytes, DownloadDone done) override;
   bool LookupOwnerName(u64 user, std::string* name) override;
 
+  // WorkshopPublisher: the publishing calls above with their answers posted to the next callback run.
+  bool CanPublish() const override { return IsOpen(); }
+  void RequestShareFile(u64 owner, std::vector<u8> bytes, IdDone done) override;
+  void RequestPublish(u64 owner, std::string ownerName, u64 fileHandle, u64 previewHandle, std::string title,
+                      std::string description, std::vector<std::string> tags, IdDone done) override;
+  void RequestUpdate(u64 owner, u64 publishedId, WorkshopUpdate update, Done done) override;
+  void RequestSubscribe(u64 publishedId, u64 user, Done done) override;
+  void RequestSetPlayed(u64 publishedId, u64 user, Done done) override;
+
   // Tests: the clock of the index (seconds), so that ordering by time is exact.
   void SetClockForTests(std::function<i64()> clock) { m_Clock = std::move(clock); }
 
@@ -144,3 +177,5 @@ class LocalWorkshop : public WorkshopCatalogue {
 // The tags a publisher may give: 1..99 bytes of letters, digits and '_' (they travel as one
 // comma-separated text, so no comma, space or control character).
 bool IsValidWorkshopTag(const std::string& tag);
+// A text the catalogue keeps: valid UTF-8 of at most `limit` bytes, without NUL.
+bool IsStorableWorkshopText(const std::string& text, size_t limit);
