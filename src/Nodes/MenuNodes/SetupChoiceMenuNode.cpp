@@ -1,6 +1,9 @@
 #include "Nodes/MenuNodes/SetupChoiceMenuNode.h"
 
+#include "Core/Language.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/ScreenFontMgr.h"
+#include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
@@ -131,4 +134,17 @@ void SetupChoiceMenuNode::DrawBoardAndPrompts(bool prompts, i32 leftId, i32 righ
   if (IsMessageOverlayActive()) return;
   if (m_Board) m_Board->Draw();
   if (prompts && m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(leftId, rightId, kMenuDepth);
+}
+
+void SetupChoiceMenuNode::DrawCardLabel(const FloatRect& area, u32 textId) {
+  if (IsMessageOverlayActive() || !g_ScreenFontMgr || !g_StringTableA) return;
+  // The board's card words: ink, centred three tenths of the card's height below its middle.
+  constexpr u32 kInk = 0x17142AFFu;
+  constexpr f32 kScale = 1.45f;
+  const u32 language = LanguageIndex < kLanguageCount ? LanguageIndex : 0;
+  const f32 x = (area.left + area.right) / 2, h = area.top - area.bottom;
+  const f32 y = (area.top + area.bottom) / 2 - h * 0.3f;
+  g_ScreenFontMgr->DrawFontTextFit(x, y, kScale * LanguageWidthScale[language], kScale * LanguageHeightScale[language], 0,
+                                   kInk, g_StringTableA->GetString(textId), 2, kMenuDepth - 2000.0f,
+                                   (area.right - area.left) * 0.82f);
 }
