@@ -193,6 +193,13 @@ void DescribeButtonBar(AnimAssetSpec* desc) {
   Part(desc, "kLegendKeyClip", "kMainClip", legend, -0.3625f, -0.4075f, 0.09f, 0.07f, [](Canvas& c) {
     c.Button(0, 0, 0.07f, 0.05f, art::kDusk, 0.012f);
   });
+  // Layout 18, the score sheet's replay prompt, holds the replay control on a cap before the label
+  // (the sheet writes the key's name at (-0.305, -0.83) of the screen, or draws the pad's button
+  // there).
+  if (main->frames > 18)
+    Part(desc, "kReplayKeyClip", "kMainClip", {18}, -0.1525f, -0.4025f, 0.09f, 0.07f, [](Canvas& c) {
+      c.Button(0, 0, 0.07f, 0.05f, art::kDusk, 0.012f);
+    });
   // Layouts 4 (a client's) and 5 (the host's) are the online lobby's controls legend: a board over
   // the lobby with a band behind each of its lines (the lobby writes them, their keys at the left of
   // each band) in two columns.

@@ -1311,7 +1311,7 @@ void DescribeButtons(AnimAssetSpec* desc) {
   constexpr f32 kRow = 0.1f;
   auto sign = [=](Canvas& c, u32 which, i32 glyph) {
     const f32 y = kRow * (which == 0 ? 1.5f : 1.65f) + 0.004f;
-    c.Polygon({{-0.014f, y - 0.04f}, {0, y - 0.062f}, {0.014f, y - 0.04f}});
+    c.Polygon({{-0.012f, y - 0.04f}, {0, y - 0.052f}, {0.012f, y - 0.04f}});
     c.FillAndStroke(art::kCream);
     c.RoundRect(0, y - 0.006f, 0.13f, 0.078f, 0.016f);
     c.Fill(art::kCream);

@@ -429,6 +429,10 @@ std::vector<Action> BuildRoute() {
   // At the first level's door its preview opens over it.
   r.WaitFor("at the first level's door", Walk(false, -3, 8.5f)).Wait(60).Shot("chapter-lobby-door");
   r.WaitFor("the first level's door", Through(false, -3, 8.5f));
+  // The rules card slides up as the level opens (a level without it goes on to the level).
+  r.WaitFor("the rules card", [] { return HasNode("MiniTutorialGuyNode") || IsInGame(false, 0); })
+      .Wait(45)
+      .Shot("rules-card-story");
   r.WaitFor("the first level", InGame(false, 0)).Wait(90).Shot("level-story-play");
   r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
   r.WaitFor("the story score screen", AnsweringNotices([] { return HasNode("LevelScoreMenuNode"); }));

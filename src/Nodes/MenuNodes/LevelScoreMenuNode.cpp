@@ -763,8 +763,17 @@ void LevelScoreMenuNode::DrawReplayPrompt() {
   if (!buttons) return;
   buttons->DrawBar(18, -973000.0f);
   DrawText(-0.21f, -0.89f, 1.0f, 1.2f, kBlack, TextA(kTextReplayPrompt), kAlignLeft, -973000.0f, 0.5f);
-  // The bar's icon is the pad's button; on the keyboard the bound key's name is written over it.
-  if (g_KeyboardPrompts) DrawKeyPrompt(kKeyBindingsMenus, kReplayKeySlot, -0.305f, -0.83f, -973000.0f, false, nullptr, 1.0f);
+  // The bar's cap holds the replay control: the bound key's name on the keyboard, the pad's button
+  // (Y, the round button of the shared button piece) on a pad.
+  if (g_KeyboardPrompts) {
+    DrawKeyPrompt(kKeyBindingsMenus, kReplayKeySlot, -0.305f, -0.83f, -973000.0f, false, nullptr, 1.0f);
+  } else if (ButtonPiece* button = g_AssetFactory->GetButtonPiece()) {
+    constexpr u32 kRoundY = 3;  // the button piece's round Y button
+    if (PadInputOfKeySlot(kReplayKeySlot) == kRawY) {
+      button->SetButtonType(kRoundY);
+      button->DrawAt(-0.305f, -0.845f, g_ScreenCamera, false, -975000.0f, kWhite, 0, 0);
+    }
+  }
 }
 
 void LevelScoreMenuNode::DrawRows(bool arena) {

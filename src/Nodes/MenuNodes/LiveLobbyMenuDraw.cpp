@@ -25,7 +25,7 @@
 
 namespace {
 constexpr u32 kWhite = 0xFFFFFFFFu;
-constexpr u32 kTitleColour = 0xF6B73CFFu;  // the questions' titles, in the amber of the highlight
+constexpr u32 kTitleColour = 0x3CB7F6FFu;  // the questions' titles, in the amber of the highlight
 constexpr u32 kTextLeaveLobbyTitle = 1368;  // "Leave the Lobby?"
 constexpr i32 kRightAligned = 0, kLeftAligned = 1, kCentred = 2;
 constexpr f32 kLobbyDepth = -946000.0f;

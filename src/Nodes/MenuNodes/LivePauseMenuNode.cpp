@@ -67,9 +67,9 @@ void DrawId(f32 y, i32 id, f32 sx = 1.5f, f32 sy = 2.0f) { DrawLine(0, y, sx, sy
 // what the question asks, in the amber of the highlight above the white lines.
 constexpr i32 kTextPausedTitle = 1367, kTextExitGameTitle = 1369, kTextExitLevelTitle = 1370, kTextResetTitle = 1371,
               kTextGiveUpTitle = 1372;
-constexpr u32 kTitleColour = 0xF6B73CFFu;
-constexpr f32 kTitleY = 0.575f, kQuestionTitleY = 0.61f;
-void DrawTitle(f32 y, i32 id) { DrawLine(0, y, 1.5f, 2.0f, kTitleColour, TextA(u32(id))); }
+constexpr u32 kTitleColour = 0x3CB7F6FFu;  // blue, green, red, alpha
+constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.61f;
+void DrawTitle(f32 y, i32 id, f32 sx = 1.5f, f32 sy = 2.0f) { DrawLine(0, y, sx, sy, kTitleColour, TextA(u32(id))); }
 
 MainMenuPiece* Page() { return g_AssetFactory ? g_AssetFactory->GetMainMenuPiece() : nullptr; }
 MenuConfirmPiece* Confirm() { return g_AssetFactory ? g_AssetFactory->GetMenuConfirmPiece() : nullptr; }
@@ -737,7 +737,7 @@ int LivePauseMenuNode::Render(int, f32) {
       if (!m_Game || !m_Game->IsGameplayBlocked()) return 0;
       if (bar) bar->DrawPrompts(kPromptBack, kPromptSelect, kTextDepth);
       if (MainMenuPiece* page = Page()) page->Draw();
-      DrawTitle(kTitleY, kTextPausedTitle);
+      DrawTitle(kTitleY, kTextPausedTitle, 1.25f, 1.6f);
       DrawLine(0, 0.4f, 1.875f, 2.5f, kWhite, TextA(u32(kCaptions[m_Selection < 0 || m_Selection > 9 ? 0 : m_Selection])));
       if (const char16_t* name = m_Game->GetLevelDisplayName()) DrawLine(0, 0.7f, 1.5f, 1.5f, kWhite, name);
       return 0;

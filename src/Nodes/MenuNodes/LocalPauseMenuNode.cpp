@@ -60,8 +60,8 @@ constexpr i32 kCaptionGiveUp = 589;
 // the highlight above the white lines.
 constexpr i32 kTextPausedTitle = 1367, kTextExitGameTitle = 1369, kTextExitLevelTitle = 1370, kTextResetTitle = 1371,
               kTextGiveUpTitle = 1372, kTextChangeModeTitle = 1373;
-constexpr u32 kTitleColour = 0xF6B73CFFu;
-constexpr f32 kTitleY = 0.575f, kQuestionTitleY = 0.61f;
+constexpr u32 kTitleColour = 0x3CB7F6FFu;  // blue, green, red, alpha
+constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.61f;
 
 struct QuestionText {
   i32 line1, line2, caption;
@@ -751,7 +751,7 @@ int LocalPauseMenuNode::Render(int, f32) {
     if (MenuButtonsPiece* bar = Buttons()) bar->DrawPrompts(kPromptBack, kPromptSelect, kTextDepth);
     if (MainMenuPiece* page = Page()) page->Draw();
     // The menu's title over the caption of the highlighted entry.
-    DrawFitted(0, kTitleY, 1.5f, 2.0f, kTitleColour, kTextPausedTitle, 1.6f);
+    DrawFitted(0, kTitleY, 1.25f, 1.6f, kTitleColour, kTextPausedTitle, 1.6f);
     DrawFitted(0, 0.4f, 1.875f, 2.5f, kWhite, CaptionOf(m_Selection), 2.4f);
     // Every entry's name in the lower part of its button on the page, the highlighted one brighter,
     // so that the page shows what each direction reaches. The buttons stand on the mouse areas,
