@@ -202,7 +202,7 @@ int LiveLobbyMenuNode::Render(int, f32) {
         const f32 sx = 1.5f * TextScaleX(), sy = 2.0f * TextScaleY();
         // The title says what the question asks; the caption over the answers names the highlighted
         // one.
-        g_ScreenFontMgr->DrawFontTextFit(0.0f, 0.61f, sx, sy, 0, kTitleColour, TextA(kTextLeaveLobbyTitle), kCentred,
+        g_ScreenFontMgr->DrawFontTextFit(0.0f, 0.585f, sx, sy, 0, kTitleColour, TextA(kTextLeaveLobbyTitle), kCentred,
                                          kTextDepth, 1.8f);
         g_ScreenFontMgr->DrawFontText(0.0f, 0.45f, sx, sy, 0, kWhite, TextA(89), kCentred, kTextDepth);
         g_ScreenFontMgr->DrawFontText(0.0f, 0.33f, sx, sy, 0, kWhite, TextA(90), kCentred, kTextDepth);

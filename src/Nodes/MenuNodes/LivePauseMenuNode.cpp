@@ -68,7 +68,7 @@ void DrawId(f32 y, i32 id, f32 sx = 1.5f, f32 sy = 2.0f) { DrawLine(0, y, sx, sy
 constexpr i32 kTextPausedTitle = 1367, kTextExitGameTitle = 1369, kTextExitLevelTitle = 1370, kTextResetTitle = 1371,
               kTextGiveUpTitle = 1372;
 constexpr u32 kTitleColour = 0x3CB7F6FFu;  // blue, green, red, alpha
-constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.61f;
+constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.585f;
 void DrawTitle(f32 y, i32 id, f32 sx = 1.5f, f32 sy = 2.0f) { DrawLine(0, y, sx, sy, kTitleColour, TextA(u32(id))); }
 
 MainMenuPiece* Page() { return g_AssetFactory ? g_AssetFactory->GetMainMenuPiece() : nullptr; }

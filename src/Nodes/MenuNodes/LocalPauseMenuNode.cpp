@@ -61,7 +61,7 @@ constexpr i32 kCaptionGiveUp = 589;
 constexpr i32 kTextPausedTitle = 1367, kTextExitGameTitle = 1369, kTextExitLevelTitle = 1370, kTextResetTitle = 1371,
               kTextGiveUpTitle = 1372, kTextChangeModeTitle = 1373;
 constexpr u32 kTitleColour = 0x3CB7F6FFu;  // blue, green, red, alpha
-constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.61f;
+constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.585f;
 
 struct QuestionText {
   i32 line1, line2, caption;
