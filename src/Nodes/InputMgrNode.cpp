@@ -4,6 +4,7 @@
 
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
+#include "Pieces/KeyPrompts.h"
 
 InputMgrNode::InputMgrNode() {
   PushMemTag(MemTag::PlatformInputMgr);
@@ -22,4 +23,10 @@ InputMgrNode::~InputMgrNode() {
   m_Mgr = nullptr;
 }
 
-int InputMgrNode::Update(f32 dt) { return m_Mgr ? m_Mgr->Update(dt, nullptr) : 0; }
+int InputMgrNode::Update(f32 dt) {
+  if (!m_Mgr) return 0;
+  const int result = m_Mgr->Update(dt, nullptr);
+  // The prompts name the controls of the device pressed last.
+  FollowPromptDevice();
+  return result;
+}

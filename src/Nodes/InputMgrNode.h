@@ -1,5 +1,6 @@
 // The input service node: owns the one platform input manager (global g_InputMgr) and runs its live
-// input step every frame from the update list.
+// input step every frame from the update list, after which the prompt style follows the device
+// pressed last.
 #pragma once
 #include "Nodes/ObjectNode.h"
 

@@ -13,11 +13,17 @@
 #include "Pieces/Backdrops/BackdropHubPieces.h"
 #include "Pieces/Backdrops/BackdropPieces.h"
 #include "Pieces/Hud/ButtonPiece.h"
+#include "Pieces/Menus/MenuButtonsPiece.h"
+#include "Pieces/Menus/MenuHowToPlayPiece.h"
 #include "Pieces/World/EditorPieces.h"
 #include "Pieces/World/TradingPostPieces.h"
 #include "Pieces/World/TutorialPieces.h"
 
 bool g_KeyboardPrompts = false;
+
+namespace {
+u32 s_PromptStyle = 0;  // the controller type of the current prompt style
+}  // namespace
 
 namespace {
 
@@ -148,6 +154,7 @@ Piece* LoadedTemplate(u32 record, Piece* (AssetFactory::*get)() const) {
 }  // namespace
 
 void SetPromptStyle(u32 controllerType) {
+  s_PromptStyle = controllerType;
   g_KeyboardPrompts = controllerType == kKeyboardControllerType;
   if (auto* tv = LoadedTemplate(kTradingPostTVRecord, &AssetFactory::GetTradingPostTVPiece))
     tv->SetPadIcons(controllerType);
@@ -161,6 +168,45 @@ void SetPromptStyle(u32 controllerType) {
     static_cast<BasePiece*>(breezeway)->SetPadIcons(controllerType);
   if (auto* hub = LoadedTemplate(kHub1BackdropRecord, &AssetFactory::GetBackdropHub1Piece))
     static_cast<BasePiece*>(hub)->SetPadIcons(controllerType);
+}
+
+u32 GetPromptStyle() { return s_PromptStyle; }
+
+void FollowPromptDevice() {
+  if (!g_InputMgr) return;
+  const u32 type = g_InputMgr->GetLastPressedType();
+  if (type == kControllerNone || type == s_PromptStyle) return;
+  SetPromptStyle(type);
+  if (!g_AssetFactory) return;
+  if (MenuButtonsPiece* bar = g_AssetFactory->GetMenuButtonsPiece()) bar->SetPadIcons(type);
+  if (MenuHowToPlayPiece* pages = g_AssetFactory->GetMenuHowToPlayPiece()) pages->SetPadIcons(type);
+}
+
+i32 PadGlyphOfInput(u32 padInput) {
+  switch (padInput) {
+    case kRawA: return 0;
+    case kRawB: return 1;
+    case kRawX: return 2;
+    case kRawY: return 3;
+    case kRawLeftShoulder: return 4;
+    case kRawRightShoulder: return 5;
+    case kRawLeftTrigger: return 6;
+    case kRawRightTrigger: return 7;
+    case kRawLeftStickClick: return 8;
+    case kRawRightStickClick: return 9;
+    case kRawStart: return 10;
+    case kRawBack: return 11;
+    default: return -1;
+  }
+}
+
+u32 PromptSignType(u32 sign, bool keyboard, u32 padInput) {
+  // The type clip's frames: 0 and 1 the plain signs, then twelve glyph signs of each.
+  constexpr u32 kFirstGlyphSign = 12, kGlyphs = 12;
+  const u32 plain = sign ? 1 : 0;
+  const i32 glyph = PadGlyphOfInput(padInput);
+  if (keyboard || glyph < 0) return plain;
+  return kFirstGlyphSign + plain * kGlyphs + u32(glyph);
 }
 
 const char16_t* GetKeyName(u32 k) {

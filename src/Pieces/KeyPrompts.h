@@ -29,6 +29,23 @@ const char16_t* GetKeyName(u32 virtualKey);
 // draws through the screen camera.
 void DrawKeyPrompt(u32 set, u32 slot, f32 x, f32 y, f32 depth, bool immediate, const Matrix* projection, f32 scale);
 
+// Follows the device of the latest press (PlatformInputMgr::GetLastPressedType): when it is not the
+// current prompt style, sets that device's style (SetPromptStyle) and the pad icons of the menus'
+// button bar and how-to-play pages. Run once a frame after the input step, so that every prompt names
+// the control of the device the player pressed last.
+void FollowPromptDevice();
+// The controller type of the current prompt style (the last given to SetPromptStyle).
+u32 GetPromptStyle();
+
+// The button type (frame of the shared button piece's type clip) of a prompt sign over a player:
+// sign 0 the map's offer, 1 the interaction. For the keyboard (or a pad input without a glyph) the
+// plain sign whose face takes the key's name; for a pad the sign with the glyph of the pad's raw
+// input (RawInputId) in its face.
+u32 PromptSignType(u32 sign, bool keyboard, u32 padInput);
+// The glyph (0..11: A, B, X, Y, LB, RB, LT, RT, left stick, right stick, start, back) of a pad's raw
+// input, or -1 for one without a glyph (the d-pad and the stick directions).
+i32 PadGlyphOfInput(u32 padInput);
+
 // The button type the arrow-key icon shows for a code (5 left, 6 right, 7 up, 8 down); 0 for any
 // other code.
 u32 ArrowKeyButtonType(u32 virtualKey);

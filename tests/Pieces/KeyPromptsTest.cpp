@@ -1,6 +1,7 @@
 // Key names of the virtual-key codes, key prompts drawn as text or as the arrow icon, and the prompt
 // style of the shared prompt templates.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "AssetsTestSupport.h"
@@ -15,6 +16,7 @@
 #include "Pieces/Hud/ButtonPiece.h"
 #include "Pieces/KeyPrompts.h"
 #include "Pieces/World/EditorPieces.h"
+#include "Core/Platform/VirtualKeys.h"
 
 namespace {
 
@@ -228,6 +230,124 @@ TEST_F(PromptStyleTest, StyleSetsTheKeyboardFlagAndThePadIcons) {
   EXPECT_TRUE(g_KeyboardPrompts);
   SetPromptStyle(0);
   EXPECT_FALSE(g_KeyboardPrompts);
+}
+
+// A pad in the hand of the player beside the keyboard: Steam controller 0, whose buttons the test
+// holds (bit 4 is Y, bit 0 the right trigger), in the first slot; the keyboard takes the next one.
+class PadBesideKeys : public PlatformInputMgr {
+ public:
+  u64 buttons = 0;
+
+ protected:
+  bool QuerySteamController(u32 index, SteamControllerState* state) override {
+    if (index != 0) return false;
+    *state = {};
+    state->buttons = buttons;
+    return true;
+  }
+};
+
+// The prompts follow the device pressed last, in every language: the keyboard's key names, or the
+// glyph of the pad button the same control stands for.
+class PromptDeviceTest : public PromptStyleTest {
+ protected:
+  void SetUp() override {
+    PromptStyleTest::SetUp();
+    m_Pad = std::make_unique<PadBesideKeys>();  // the input manager the prompts read from now on
+    SetDefaultKeyBindings(kKeyBindingsMenus);
+    SetDefaultKeyBindings(kKeyBindingsPlay);
+    m_Pad->SetInputMode(kInputModePlay);
+    m_Services.Keep(g_KeyboardPrompts);
+    SetPromptStyle(0);
+  }
+  void TearDown() override {
+    m_Pad.reset();
+    PromptStyleTest::TearDown();
+  }
+  // One frame of input: what the test pressed is read, then the prompts follow.
+  void Step() {
+    m_Pad->Update(1.0f / 60, nullptr);
+    FollowPromptDevice();
+    m_Pad->EndFrame();
+  }
+  void PressKey(u32 key) {
+    m_Pad->KeyDown(key);
+    Step();
+    m_Pad->KeyUp(key);
+    Step();
+  }
+  void PressPad(u64 bits) {
+    m_Pad->buttons = bits;
+    Step();
+    m_Pad->buttons = 0;
+    Step();
+  }
+  std::unique_ptr<PadBesideKeys> m_Pad;
+};
+
+TEST_F(PromptDeviceTest, PromptsNameTheControlOfTheDevicePressedLast) {
+  ButtonPiece* button = m_Factory->GetButtonPiece();
+  ASSERT_NE(button, nullptr);
+  // The door's control (slot 23 of the play keys: CTL, standing for Y) and the interaction's (slot
+  // 13: W, standing for the right trigger).
+  ASSERT_EQ(PadInputOfKeySlot(23), u32(kRawY));
+  ASSERT_EQ(PadInputOfKeySlot(13), u32(kRawRightTrigger));
+  const struct {
+    u32 slot, sign;
+    const char* key;
+    u32 padType;  // the glyph sign of the pad: the offer's signs from 12, the interaction's from 24
+  } controls[] = {{23, 0, "CTL", 12 + 3}, {13, 1, "W", 24 + 7}};
+
+  for (u32 language = 0; language < kLanguageCount; ++language) {
+    LanguageIndex = language;
+    if (g_StringTableA) g_StringTableA->SetLanguage(language);
+    for (bool keyboard : {true, false, true}) {
+      SCOPED_TRACE(std::string(keyboard ? "keyboard" : "pad") + " in language " + std::to_string(language));
+      if (keyboard) PressKey(kVkReturn);
+      else PressPad(1u << 7);  // A: any button of the pad
+      EXPECT_EQ(g_KeyboardPrompts, keyboard);
+      EXPECT_EQ(GetPromptStyle(), keyboard ? u32(kControllerKeyboard) : u32(kControllerSteam0));
+      for (const auto& c : controls) {
+        button->SetButtonType(PromptSignType(c.sign, g_KeyboardPrompts, PadInputOfKeySlot(c.slot)));
+        // The keyboard's plain sign takes the key's name; the pad's sign holds the button's glyph.
+        EXPECT_EQ(Frame(*button, "kButtonTypeClip"), keyboard ? c.sign : c.padType) << c.key;
+        if (g_KeyboardPrompts) DrawKeyPrompt(kKeyBindingsPlay, c.slot, 0, 0, 0, false, nullptr, 1);
+        // The key's name is the same in every language; the pad's prompt writes no key at all.
+        EXPECT_EQ(Batched().vertices, keyboard ? 6u * std::string(c.key).size() : 0u) << c.key;
+        if (keyboard) EXPECT_EQ(Narrow(GetKeyName(m_Pad->GetKeyBinding(kKeyBindingsPlay, c.slot))), c.key);
+      }
+    }
+  }
+  if (g_StringTableA) g_StringTableA->SetLanguage(0);
+}
+
+TEST_F(PromptDeviceTest, OnlyANewPressSwitchesTheDevice) {
+  PressPad(1u << 4);
+  EXPECT_FALSE(g_KeyboardPrompts);
+  const u32 changes = m_Pad->GetLastPressedChanges();
+  // A button held down, a stick at rest and a key let go are no new press of the other device.
+  m_Pad->buttons = 1u << 4;
+  for (u32 i = 0; i < 5; ++i) Step();
+  PressKey(kVkReturn);
+  EXPECT_TRUE(g_KeyboardPrompts);
+  for (u32 i = 0; i < 5; ++i) Step();  // Y still held: the keyboard stays
+  EXPECT_TRUE(g_KeyboardPrompts);
+  m_Pad->buttons = 0;
+  Step();
+  EXPECT_TRUE(g_KeyboardPrompts);  // letting go is no press
+  PressPad(1u << 0);               // the right trigger pulled
+  EXPECT_FALSE(g_KeyboardPrompts);
+  EXPECT_EQ(m_Pad->GetLastPressedChanges(), changes + 2);
+
+  // A game that starts sets the style of its owner; the next press of the other device wins.
+  SetPromptStyle(kControllerKeyboard);
+  Step();
+  EXPECT_FALSE(g_KeyboardPrompts);  // the pad pressed last
+  // A slot without a pad input and a pad input without a glyph give the plain sign.
+  EXPECT_EQ(PadInputOfKeySlot(0), 0u);
+  EXPECT_EQ(PadInputOfKeySlot(40), 0u);
+  EXPECT_EQ(PromptSignType(0, false, PadInputOfKeySlot(1)), 0u);  // the d-pad
+  EXPECT_EQ(PromptSignType(1, false, kRawLeftStickUp), 1u);
 }
 
 }  // namespace

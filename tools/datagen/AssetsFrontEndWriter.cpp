@@ -193,6 +193,13 @@ void DescribeButtonBar(AnimAssetSpec* desc) {
   Part(desc, "kLegendKeyClip", "kMainClip", legend, -0.3625f, -0.4075f, 0.09f, 0.07f, [](Canvas& c) {
     c.Button(0, 0, 0.07f, 0.05f, art::kDusk, 0.012f);
   });
+  // Layout 18, the score sheet's replay prompt, holds the replay control on a cap before the label
+  // (the sheet writes the key's name at (-0.305, -0.83) of the screen, or draws the pad's button
+  // there).
+  if (main->frames > 18)
+    Part(desc, "kReplayKeyClip", "kMainClip", {18}, -0.1525f, -0.4025f, 0.09f, 0.07f, [](Canvas& c) {
+      c.Button(0, 0, 0.07f, 0.05f, art::kDusk, 0.012f);
+    });
   // Layouts 4 (a client's) and 5 (the host's) are the online lobby's controls legend: a board over
   // the lobby with a band behind each of its lines (the lobby writes them, their keys at the left of
   // each band) in two columns.
@@ -610,6 +617,8 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
     u32 colour;
     const char* lang;  // its word, when it has one
     u32 langId;
+    // The word in English; without a language clip the menu writes the word (a row of the first
+    // string table) over the card, which leaves it room below its sign.
     const char* english;
     bool labelBeside;  // the word right of the card instead of on it
   };
@@ -619,7 +628,7 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
     for (size_t i = 0; i < choices.size(); ++i) {
       const Choice& ch = choices[i];
       const Box& b = ch.box;
-      const bool labelOn = ch.lang && !ch.labelBeside;
+      const bool labelOn = (ch.lang || ch.english) && !ch.labelBeside;
       Part(desc, "k" + name + "Card" + std::to_string(i), R, frames, b.x, b.y, b.w, b.h,
            Card(ch.sign, ch.colour, b.w, b.h, labelOn ? 0.14f : 0, labelOn ? 0.42f : 0.55f));
       Part(desc, "k" + name + "Ring" + std::to_string(i), R, {ch.frame}, b.x, b.y, b.w + 0.05f, b.h + 0.05f,
@@ -642,13 +651,13 @@ void DescribeBlueprint(AnimAssetSpec* desc, const ArtTexts& texts) {
   const FloatRect* ca = CampaignArenaMenuNode::kChoiceAreas;
   page("Story", {{area(ca[0]), 0, Sign::Book, art::kPlum, "kLangStoryClip", 726, "Story", false},
                  {area(ca[1]), 1, Sign::Crown, art::kAmber, "kLangArenaClip", 729, "Arena", false},
-                 {area(ca[2]), 6, Sign::People, art::kTeal, nullptr, 0, nullptr, false}});
+                 {area(ca[2]), 6, Sign::People, art::kTeal, nullptr, 1364, "Other Stories", false}});
   const FloatRect* da = DifficultyMenuNode::kChoiceAreas;
   page("Difficulty", {{area(da[0]), 2, Sign::Shield, art::kLeaf, "kLangNormalClip", 450, "Normal", true},
                       {area(da[1]), 3, Sign::Skull, art::kCoral, "kLangInsaneClip", 0, "Insane", true}});
   const FloatRect* cv = CoopVersusMenuNode::kChoiceAreas;
-  page("CoopVersus", {{area(cv[0]), 4, Sign::People, art::kLeaf, nullptr, 0, nullptr, false},
-                      {area(cv[1]), 5, Sign::Sword, art::kCoral, nullptr, 0, nullptr, false}});
+  page("CoopVersus", {{area(cv[0]), 4, Sign::People, art::kLeaf, nullptr, 1365, "Co-op", false},
+                      {area(cv[1]), 5, Sign::Sword, art::kCoral, nullptr, 1366, "Versus", false}});
   const FloatRect* sa = StoryMenuNode::kChoiceAreas;
   page("Playlists", {{area(sa[0]), 27, Sign::Star, art::kAmber, "kLangFeaturesClip", 0, "Featured", false},
                      {area(sa[1]), 28, Sign::People, art::kTeal, "kLangCommunityPlayhouseClip", 834,

@@ -1304,9 +1304,31 @@ void DescribeButtons(AnimAssetSpec* desc) {
   constexpr f32 kKeyNameMiddle = 28.0f / 512.0f / 2;
   // Types 0 and 1 are the prompts over a player in a level (the map's offer and the interaction),
   // drawn at the player's feet: a key sign over the head, where a keyboard's key name is written
-  // (1.5 and 1.65 rows up), its dark face room for the name, the pad's button on its corner and a
-  // pointer down to the player.
+  // (1.5 and 1.65 rows up) into its dark face, and a pointer down to the player. Types 12 to 23 are
+  // the offer's sign and 24 to 35 the interaction's with a pad button's glyph in the face instead
+  // (A, B, X, Y, LB, RB, LT, RT, L, R, start, back): a pad's prompt shows the button bound to the
+  // action, a keyboard's the key, never both.
   constexpr f32 kRow = 0.1f;
+  auto sign = [=](Canvas& c, u32 which, i32 glyph) {
+    const f32 y = kRow * (which == 0 ? 1.5f : 1.65f) + 0.004f;
+    c.Polygon({{-0.012f, y - 0.04f}, {0, y - 0.052f}, {0.012f, y - 0.04f}});
+    c.FillAndStroke(art::kCream);
+    c.RoundRect(0, y - 0.006f, 0.13f, 0.078f, 0.016f);
+    c.Fill(art::kCream);
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(c.Cr());
+    c.RoundRect(0, y + 0.002f, 0.112f, 0.056f, 0.012f);
+    c.FillVertical(art::kDuskLight, art::kNight);
+    cairo_new_path(c.Cr());
+    if (glyph < 0) return;
+    // Round buttons for the face buttons, the stick clicks, start and back; a wide cap for the
+    // shoulders and triggers, whose names are two letters.
+    const bool wide = glyph >= 4 && glyph <= 7;
+    if (wide) c.RoundRect(0, y + 0.002f, 0.07f, 0.042f, 0.014f);
+    else c.Ellipse(0, y + 0.002f, 0.044f, 0.044f);
+    c.FillAndStroke(colours[glyph]);
+    c.Text(names[glyph], 0, y + 0.002f, 0.02f, art::kCream, Align::Centre, 0.6f, wide ? 0.058f : 0.034f);
+  };
   std::vector<ClipArt> frames;
   for (u32 f = 0; f < type->frames; ++f)
     frames.push_back([=](Canvas& c) {
@@ -1315,19 +1337,11 @@ void DescribeButtons(AnimAssetSpec* desc) {
         return;
       }
       if (f <= 1) {
-        const f32 y = kRow * (f == 0 ? 1.5f : 1.65f) + 0.004f;
-        c.Polygon({{-0.014f, y - 0.04f}, {0, y - 0.062f}, {0.014f, y - 0.04f}});
-        c.FillAndStroke(art::kCream);
-        c.RoundRect(0, y - 0.006f, 0.13f, 0.078f, 0.016f);
-        c.Fill(art::kCream);
-        c.Stroke(art::kInk, 1);
-        cairo_new_path(c.Cr());
-        c.RoundRect(0, y + 0.002f, 0.112f, 0.056f, 0.012f);
-        c.FillVertical(art::kDuskLight, art::kNight);
-        cairo_new_path(c.Cr());
-        c.Ellipse(-0.062f, y + 0.034f, 0.034f, 0.034f);
-        c.FillAndStroke(colours[f]);
-        c.Text(names[f], -0.062f, y + 0.034f, 0.012f, art::kCream, Align::Centre, 0.6f, 0.026f);
+        sign(c, f, -1);
+        return;
+      }
+      if (f >= 12 && f < 36) {
+        sign(c, (f - 12) / 12, i32((f - 12) % 12));
         return;
       }
       c.Ellipse(0, 0, 0.07f, 0.07f);
@@ -1620,6 +1634,7 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
   // The exit sign slides out from behind the plate's left end to beside it (under the plate stand
   // the pause menu's level name and the subtitles; the extra gems take its right).
   constexpr f32 kExitFrom = -0.2f, kExitTo = -0.45f;
+  constexpr f32 kExitIconX = 0.1f;  // the doorway's middle on the sign
   const std::string word0 = texts.Word("kLangExitClip", 0, "Exit");
   if (Find(desc, "kExitOnOffClip") && Find(desc, "kExitDropClip")) {
     Find(desc, "kExitOnOffClip")->bare = true;
@@ -1631,9 +1646,16 @@ void DescribeGemCounter(AnimAssetSpec* desc, const ArtTexts& texts) {
       const f32 t = std::min(1.0f, f32(f) / f32(n - 1) * 1.5f);
       xs.push_back(kExitFrom + (kExitTo - kExitFrom) * (1 - (1 - t) * (1 - t)));
     }
+    // The sign says the exit is open, not where it lies (the counter cannot know on which side of
+    // the player it is): beside the word, an open doorway with light in it, the same either way
+    // round.
     Part(desc, "kExitSignClip", "kExitDropClip", {}, 0, 0, 0.3f, 0.12f, [](Canvas& c) {
       c.Button(0, 0, 0.26f, 0.075f, art::kLeaf, 0.02f);
-      c.DrawSign(Sign::ArrowRight, 0.1f, 0, 0.035f, art::kCream);
+      c.RoundRect(kExitIconX, 0, 0.034f, 0.05f, 0.004f);
+      c.FillAndStroke(art::kInk, art::kCream, 1);
+      c.RoundRect(kExitIconX, -0.004f, 0.018f, 0.036f, 0.002f);
+      c.FillVertical(0xFFF4C8, art::kAmber);
+      cairo_new_path(c.Cr());
     });
     Travel(desc, "kExitSignClip", "kExitDropClip", std::vector<f32>(n, 0.0f));
     for (u16 f = 0; f < n; ++f) Find(desc, "kExitSignClip")->shownAt[f].first = xs[f];
@@ -2090,7 +2112,8 @@ void DescribeRibbon(AnimAssetSpec* desc) {
 // The rules card that opens an arena level (MiniTutorialGuy, scale 1 at the screen's centre):
 // kQuickRulesClip's frame is the game mode and shows that mode's clip, which slides a card up into
 // the middle and holds it: the mode's sign, an arrow and what it leads to (painting blocks for the
-// team, holding the crown block, carrying gold home, catching souls, ... ), in signs only.
+// team, holding the crown block, carrying gold home, catching souls, ... ), in signs only. The
+// story's levels show the card of mode 4: a gem, the holder it goes into, the exit it opens.
 void DescribeRulesCard(AnimAssetSpec* desc) {
   DrawnAt(desc, 1);
   desc->width = 1.2f, desc->height = 0.8f;
@@ -2107,7 +2130,7 @@ void DescribeRulesCard(AnimAssetSpec* desc) {
       {"kKingRulesClip", 1, Sign::Crown, Sign::Clock, art::kAmber},
       {"kGoldRulesClip", 2, Sign::Gem, Sign::Flag, art::kAmber},
       {"kSoulRulesClip", 3, Sign::Skull, Sign::People, art::kPlum},
-      {"kClassRulesClip", 4, Sign::Book, Sign::Star, art::kTeal},
+      {"kClassRulesClip", 4, Sign::Gem, Sign::Door, art::kSky},  // drawn below: the story's card
       {"kMuckleRulesClip", 5, Sign::Sword, Sign::Skull, art::kCoral},
       {"kHorseRulesClip", 6, Sign::Flag, Sign::ArrowRight, art::kSky},
       {"kChallengeDropClip", 7, Sign::Clock, Sign::Star, art::kAmber},
@@ -2122,16 +2145,44 @@ void DescribeRulesCard(AnimAssetSpec* desc) {
     const std::string part = std::string(card.clip).substr(0, std::string(card.clip).size() - 4) + "CardClip";
     const Sign first = card.first, second = card.second;
     const u32 colour = card.colour;
-    Part(desc, part, card.clip, {}, 0, 0, 0.86f, 0.5f, [=](Canvas& c) {
-      c.Panel(0, 0, 0.8f, 0.42f, art::kDuskLight, art::kDusk, 0.06f);
-      c.Ellipse(-0.22f, 0, 0.24f, 0.24f);
-      c.FillAndStroke(art::kNight, colour, 1.5f);
-      c.DrawSign(first, -0.22f, 0, 0.15f, colour);
-      c.DrawSign(Sign::ArrowRight, 0, 0, 0.09f, art::kCream);
-      c.Ellipse(0.22f, 0, 0.24f, 0.24f);
-      c.FillAndStroke(art::kNight, art::kCream, 1.5f);
-      c.DrawSign(second, 0.22f, 0, 0.15f, art::kCream);
-    });
+    if (card.mode == 4) {
+      // The story's card (the story's levels show this mode's card): a gem goes into a gem holder,
+      // and the filled holders open the exit, a door standing open with light inside.
+      Part(desc, part, card.clip, {}, 0, 0, 0.86f, 0.5f, [](Canvas& c) {
+        c.Panel(0, 0, 0.8f, 0.42f, art::kDuskLight, art::kDusk, 0.06f);
+        for (const f32 x : {-0.26f, 0.0f, 0.26f}) {
+          c.Ellipse(x, 0, 0.2f, 0.2f);
+          c.FillAndStroke(art::kNight, x == 0.26f ? art::kLeaf : art::kSky, 1.5f);
+        }
+        c.DrawSign(Sign::Gem, -0.26f, 0, 0.11f, art::kSky);
+        for (const f32 x : {-0.13f, 0.13f}) c.DrawSign(Sign::ArrowRight, x, 0, 0.05f, art::kCream);
+        // The holder: a socket on a post, the gem sitting in it.
+        c.RoundRect(0, -0.058f, 0.09f, 0.022f, 0.006f);
+        c.FillAndStroke(art::kSlate);
+        c.RoundRect(0, -0.03f, 0.03f, 0.04f, 0.004f);
+        c.FillAndStroke(art::kSlate);
+        c.Polygon({{-0.05f, -0.008f}, {0.05f, -0.008f}, {0.035f, 0.02f}, {-0.035f, 0.02f}});
+        c.FillAndStroke(art::kCream);
+        c.DrawSign(Sign::Gem, 0, 0.05f, 0.07f, art::kSky);
+        // The exit: a lit doorway, its door swung out to the left.
+        c.RoundRect(0.27f, 0, 0.07f, 0.12f, 0.006f);
+        c.FillAndStroke(art::kCream);
+        c.Polygon({{0.235f, 0.06f}, {0.205f, 0.075f}, {0.205f, -0.075f}, {0.235f, -0.06f}});
+        c.FillAndStroke(art::kEarth);
+        c.DrawSign(Sign::Star, 0.272f, 0.0f, 0.04f, art::kAmber);
+      });
+    } else {
+      Part(desc, part, card.clip, {}, 0, 0, 0.86f, 0.5f, [=](Canvas& c) {
+        c.Panel(0, 0, 0.8f, 0.42f, art::kDuskLight, art::kDusk, 0.06f);
+        c.Ellipse(-0.22f, 0, 0.24f, 0.24f);
+        c.FillAndStroke(art::kNight, colour, 1.5f);
+        c.DrawSign(first, -0.22f, 0, 0.15f, colour);
+        c.DrawSign(Sign::ArrowRight, 0, 0, 0.09f, art::kCream);
+        c.Ellipse(0.22f, 0, 0.24f, 0.24f);
+        c.FillAndStroke(art::kNight, art::kCream, 1.5f);
+        c.DrawSign(second, 0.22f, 0, 0.15f, art::kCream);
+      });
+    }
     std::vector<f32> ys;
     for (u16 f = 0; f < n; ++f) {
       const f32 t = std::min(1.0f, f32(f) / f32(std::max<u16>(n / 3, 1)));

@@ -429,6 +429,10 @@ std::vector<Action> BuildRoute() {
   // At the first level's door its preview opens over it.
   r.WaitFor("at the first level's door", Walk(false, -3, 8.5f)).Wait(60).Shot("chapter-lobby-door");
   r.WaitFor("the first level's door", Through(false, -3, 8.5f));
+  // The rules card slides up as the level opens (a level without it goes on to the level).
+  r.WaitFor("the rules card", [] { return HasNode("MiniTutorialGuyNode") || IsInGame(false, 0); })
+      .Wait(45)
+      .Shot("rules-card-story");
   r.WaitFor("the first level", InGame(false, 0)).Wait(90).Shot("level-story-play");
   r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
   r.WaitFor("the story score screen", AnsweringNotices([] { return HasNode("LevelScoreMenuNode"); }));
@@ -666,8 +670,10 @@ std::vector<Action> BuildRoute() {
   });
   r.Wait(kSettle).Shot("unlock-popup");
 
-  // Levels, once every asset has loaded (LevelShots.cpp lists them).
+  // Levels, once every asset has loaded (LevelShots.cpp lists them), and the door prompt over a
+  // player on the keyboard and on a pad.
   AddLevelShots(r);
+  for (const LevelShot& shot : DoorPromptShots()) r.Level(shot);
 
   // The level editor: its entry menu and the level-size menu, then an editor game of four players
   // on the first story level (the keyboard's player and three pads' cursors), the block palette and
@@ -715,8 +721,12 @@ std::vector<Action> BuildRoute() {
   r.Key(kEscape);
   r.WaitFor("the save question", managerAt(PlaylistMenuNode::kAskSave)).Wait(kSettle).Shot("question-save-discard");
   r.Key(kRight, kSettle).Shot("question-save-discard-discard");
+  // Discarding the move leaves the manager for the editor's entry menu, as Back would have without
+  // the move: the manager is opened again from there.
   r.Key(kEnter);
-  r.WaitFor("the list after the discarded move", managerAt(PlaylistMenuNode::kList));
+  open("EditorModeMenuNode");
+  r.Key(kRight).Key(kRight).Key(kEnter);
+  r.WaitFor("the list after the discarded move", managerAt(PlaylistMenuNode::kList)).Wait(30);
   r.Key(kDown).Key(kEnter);
   r.WaitFor("the story's levels", managerAt(PlaylistMenuNode::kEdit));
   r.Key('U');
@@ -827,7 +837,9 @@ std::vector<Action> BuildRoute() {
   // drawn offscreen: a story level's sheet, an arena level's sheet and the match wins board after
   // it, a challenge run's sheet and a match's closing tally.
   r.SheetShot("score-sheet-story", ScoreSheet::kStory);
+  r.SheetShot("score-sheet-story-1", ScoreSheet::kStoryOne);
   r.SheetShot("score-sheet-arena", ScoreSheet::kArena);
+  r.SheetShot("score-sheet-arena-1", ScoreSheet::kArenaOne);
   r.SheetShot("score-sheet-arena-wins", ScoreSheet::kArenaWins);
   r.SheetShot("score-sheet-challenge", ScoreSheet::kChallenge);
   r.SheetShot("score-sheet-tally", ScoreSheet::kTally);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Core/InputMgr.h"
 #include "Core/Math.h"
 #include "Core/Paths.h"
 #include "Core/Platform/ImageCodec.h"
@@ -78,7 +79,37 @@ u32 GameTypeOf(u8 mode) {
   }
 }
 
+// A player who shows the map's offer (a door's prompt) as the player of the given device, whatever
+// its own slot's device and its place say.
+class PromptShowingPlayer : public LivePlayerNode {
+ public:
+  PromptShowingPlayer(const ObjectContext& context, u32 slot, u32 shownDevice)
+      : LivePlayerNode(context, slot), m_Shown(shownDevice) {}
+  int Render(int pass, f32 value) override {
+    const u32 own = m_ControllerType;
+    const u8 offer = m_MapPrompt;
+    m_ControllerType = m_Shown;
+    m_MapPrompt = 1;
+    const int result = LivePlayerNode::Render(pass, value);
+    m_ControllerType = own;
+    m_MapPrompt = offer;
+    return result;
+  }
+
+ private:
+  u32 m_Shown;
+};
+
 }  // namespace
+
+const std::vector<LevelShot>& DoorPromptShots() {
+  // Outside the playhouse (the story's hub), at its first door, beside the stage's pillar.
+  static const std::vector<LevelShot> shots = {
+      {"door-prompt-keyboard", "CampaignHub1", 7, LevelView::kStart, true, 38.5f, false},
+      {"door-prompt-pad", "CampaignHub1", 7, LevelView::kStart, true, 38.5f, true},
+  };
+  return shots;
+}
 
 const std::vector<LevelShot>& LevelShots() {
   static const std::vector<LevelShot> shots = [] {
@@ -124,9 +155,12 @@ bool DrawLevelShot(const LevelShot& shot, Image* out) {
   if (ok) {
     map->SpawnObjects();
     // The players zap in at the starts and stand there.
+    const bool prompt = shot.promptAt >= 0;
     if (shot.players)
-      for (u32 slot = 0; slot < 4; ++slot) {
-        auto* player = new LivePlayerNode(game->Context(), slot);
+      for (u32 slot = 0; slot < (prompt ? 1u : 4u); ++slot) {
+        const u32 device = shot.promptPad ? kControllerXInput : kControllerKeyboard;
+        LivePlayerNode* player = prompt ? new PromptShowingPlayer(game->Context(), slot, device)
+                                        : new LivePlayerNode(game->Context(), slot);
         if (!player->IsRegistered()) {
           delete player;
           continue;
@@ -152,9 +186,18 @@ bool DrawLevelShot(const LevelShot& shot, Image* out) {
     const u32 frames = shot.players ? 150 : 8;
     for (u32 frame = 0; frame < frames; ++frame) {
       game->Update(1.0f / 60);
+      // The prompt's player walks over to its door once it has zapped in: it stands on the first
+      // floor of the door's column from the top.
+      if (prompt && frame == 90)
+        if (LivePlayerNode* player = game->GetPlayerNode(0))
+          for (i32 row = 0; row < i32(map->GetHeight()); ++row)
+            if (map->CanStandAt(i32(shot.promptAt), row)) {
+              player->SetPositionIfLocal(shot.promptAt, f32(row) + 0.998f);
+              break;
+            }
       // Once the players have zapped in, those who share a start step aside along its floor, where
       // the cell can be stood in, so that all four are seen.
-      if (frame != 90 || !shot.players) continue;
+      if (frame != 90 || !shot.players || prompt) continue;
       for (u32 slot = 1; slot < 4; ++slot) {
         LivePlayerNode* player = game->GetPlayerNode(slot);
         LivePlayerNode* first = game->GetPlayerNode(0);

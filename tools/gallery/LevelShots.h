@@ -25,7 +25,14 @@ struct LevelShot {
   i32 playlistLevel;     // the level of the playlist, or -1 for a level file
   LevelView view;
   bool players;          // four players in play
+  // With a column: one player alone, standing there at a door with the door's prompt over it as the
+  // keyboard's player (the key's name) or a pad's (the button's glyph), the camera on it.
+  f32 promptAt = -1;
+  bool promptPad = false;
 };
+
+// The door prompt over a player at the first door outside the playhouse, on the keyboard and on a pad.
+const std::vector<LevelShot>& DoorPromptShots();
 
 // The level pictures the gallery takes, in order: the sample level whole and as it opens, the test
 // rooms of the mechanisms and the arena objects, then one level of each chapter's look and of each

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
+#include "Core/WindowProc.h"
 #include "GalleryRoute.h"
 #include "Nodes/ObjectNode.h"
 #include "Nodes/PriorityList.h"
@@ -77,6 +79,10 @@ namespace {
 
 using gallery::Action;
 
+// A wait of the walk gives up after this many times its frames; the whole walk after kMostFrames.
+constexpr u32 kWaitPatience = 20;
+constexpr u32 kMostFrames = 2000000;
+
 struct Walk {
   SteppedClock* clock = nullptr;
   std::vector<Action> route;
@@ -84,7 +90,6 @@ struct Walk {
   u32 frames = 0;
   u32 lastFrames = 0;
   u32 waited = 0;
-  std::chrono::steady_clock::time_point waitStart;
   u32 heldKey = 0;
   bool capturing = false;
   bool trace = false;
@@ -95,7 +100,6 @@ struct Walk {
   std::string until;
   std::vector<std::string> written;
   u32 shots = 0;  // pictures taken so far, numbering the files in walking order
-  std::chrono::steady_clock::time_point deadline;
 };
 
 std::string RenderListNames() {
@@ -107,6 +111,14 @@ std::string RenderListNames() {
     names += (names.empty() ? "" : " ") + n;
   }
   return names;
+}
+
+// A key of the walk pressed or let go as the window delivers it.
+void PressWindowKey(u32 key, bool down) {
+  WindowMessage message;
+  message.type = down ? WindowMessageType::KeyDown : WindowMessageType::KeyUp;
+  message.key = key;
+  MainWndProc(message);
 }
 
 // Runs the route's actions due in this frame; false when the walk is over.
@@ -122,10 +134,12 @@ bool RunActions(Walk& w) {
         break;
       case Action::kWaitFor:
         if (!a.until()) {
-          // The stepped clock runs far ahead of the loader thread: give up only after the frames
-          // and half a minute of real time both have passed.
-          if (w.waited == 0) w.waitStart = std::chrono::steady_clock::now();
-          if (++w.waited > a.frames && std::chrono::steady_clock::now() - w.waitStart > std::chrono::seconds(30)) {
+          // What is awaited may hang on work of the program's other threads (the asset loader, the
+          // playlist store, the network), which a busy machine slows down while the stepped clock
+          // does not: each waiting frame lends those threads a moment, and the walk gives up only
+          // after many times the frames the wait is given, however long that takes in real time.
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          if (++w.waited > a.frames * kWaitPatience) {
             std::fprintf(stderr, "gallery: gave up waiting for %s (at %s)\n", a.name.c_str(), RenderListNames().c_str());
             w.failed = true;
             return false;
@@ -135,7 +149,9 @@ bool RunActions(Walk& w) {
         break;
       case Action::kKey:
         if (w.heldKey) return true;  // released first, in the frame before
-        g_InputMgr->KeyDown(a.key);
+        // Through the window procedure, as the window's own key presses go (the text entry hears
+        // them there too).
+        PressWindowKey(a.key, true);
         w.heldKey = a.key;
         w.waited = 0;
         ++w.next;
@@ -213,8 +229,10 @@ bool RunActions(Walk& w) {
 
 bool Observe(void* context) {
   Walk& w = *static_cast<Walk*>(context);
-  if (std::chrono::steady_clock::now() > w.deadline) {
-    std::fprintf(stderr, "gallery: out of time at step %zu\n", w.next);
+  // The walk's length is counted in frames, never in real time: a busy machine makes it slower,
+  // not shorter. The limit only ends a walk that has lost its way.
+  if (w.frames > kMostFrames) {
+    std::fprintf(stderr, "gallery: out of frames at step %zu\n", w.next);
     w.failed = true;
     return false;
   }
@@ -229,7 +247,7 @@ bool Observe(void* context) {
   if (!g_InputMgr || !MainRenderer) return true;
   if (w.frames == 1) g_InputMgr->Activate();
   if (w.heldKey) {
-    g_InputMgr->KeyUp(w.heldKey);
+    PressWindowKey(w.heldKey, false);
     w.heldKey = 0;
   }
   if (gallery::g_EachFrame) gallery::g_EachFrame();
@@ -341,7 +359,6 @@ int main(int argc, char** argv) {
   SetClock(&clock);
   w.clock = &clock;
   w.trace = trace;
-  w.deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
   char name[] = "caperwick";
   char* args[] = {name, nullptr};
   GameMain(1, args, Observe, &w);

@@ -28,15 +28,18 @@ constexpr u8 kHeads[4][2] = {{0, 3}, {1, 9}, {2, 17}, {3, 26}};
 struct Match {
   GameSetup setup;
   GameNode* game = nullptr;
-  LivePlayerNode* players[4] = {};
+  LivePlayerNode* player[4] = {};
+  u32 players = 4;
 
   ~Match() { delete game; }
   // A game of the type on a small level of its mode with four players, two a team when teams is
   // set; false when the level cannot be built.
-  bool Make(u32 gameType, bool story, const std::string& header, const std::string& row, i16 levelId, bool teams) {
+  bool Make(u32 gameType, bool story, const std::string& header, const std::string& row, i16 levelId, bool teams,
+            u32 count = 4) {
     setup.m_GameType = gameType;
     setup.m_IsStory = story;
-    for (u32 slot = 0; slot < 4; ++slot) {
+    players = count < 4 ? count : 4;
+    for (u32 slot = 0; slot < players; ++slot) {
       setup.m_Players[slot].m_Present = 1;
       setup.m_Players[slot].m_Team = teams ? u8(slot & 1) : 0;
     }
@@ -48,19 +51,19 @@ struct Match {
     std::string error;
     if (!CompileMapText(header + "\ngrid\n" + wall + "\n" + row + "\n" + wall + "\n", &level, &error)) return false;
     if (map->SetMapData(level.m_MapData.data(), u32(level.m_MapData.size()), levelId, false, nullptr) != 0) return false;
-    for (u32 slot = 0; slot < 4; ++slot) {
-      auto* player = new LivePlayerNode(game->Context(), slot);
-      player->SetState(PS_IdleStand);
-      player->SetOutOfPlay(0);
-      player->SetPositionIfLocal(1.5f + 2 * f32(slot), 1.5f);
-      player->SetTeam(teams ? u8(slot & 1) : 0);
-      player->SetHead(kHeads[slot][0], kHeads[slot][1]);
-      players[slot] = player;
+    for (u32 slot = 0; slot < players; ++slot) {
+      auto* p = new LivePlayerNode(game->Context(), slot);
+      p->SetState(PS_IdleStand);
+      p->SetOutOfPlay(0);
+      p->SetPositionIfLocal(1.5f + 2 * f32(slot), 1.5f);
+      p->SetTeam(teams ? u8(slot & 1) : 0);
+      p->SetHead(kHeads[slot][0], kHeads[slot][1]);
+      player[slot] = p;
       if (LevelPlayerRecord* r = Record(slot)) r->m_Team = teams ? u8(slot & 1) : 0;
     }
     return true;
   }
-  LevelPlayerRecord* Record(u32 slot) { return game->FindPlayerRecord(players[slot]->NetId()); }
+  LevelPlayerRecord* Record(u32 slot) { return game->FindPlayerRecord(player[slot]->NetId()); }
 };
 
 // Steps a level score screen until it is in the state, then `more` frames while it stays there.
@@ -95,13 +98,13 @@ bool Draw(ObjectNode* screen, bool curtains, Image* out) {
   return ok;
 }
 
-bool Story(Image* out) {
+bool Story(u32 count, Image* out) {
   Match m;
-  if (!m.Make(kGameTypeMainStory, true, "mode story\ntime 30", "#S*s*S*s*E#", 2, false)) return false;
+  if (!m.Make(kGameTypeMainStory, true, "mode story\ntime 30", "#S*s*S*s*E#", 2, false, count)) return false;
   // Three gems, the yarn and the exit under the par time: grade A.
-  for (u32 g = 0; g < 3; ++g) (void)m.game->CollectGem(m.players[g]->NetId(), 0, false);
-  (void)m.game->CollectGem(m.players[3]->NetId(), 1, false);
-  for (u32 slot = 0; slot < 4; ++slot) m.game->SetPlayerProgress(m.players[slot]->NetId(), 2, 0, 1);
+  for (u32 g = 0; g < 3; ++g) (void)m.game->CollectGem(m.player[g % m.players]->NetId(), 0, false);
+  (void)m.game->CollectGem(m.player[3 % m.players]->NetId(), 1, false);
+  for (u32 slot = 0; slot < m.players; ++slot) m.game->SetPlayerProgress(m.player[slot]->NetId(), 2, 0, 1);
   m.game->ComputeLevelResults();
   auto* screen = new LevelScoreMenuNode(MainRenderer, m.game, 2);
   RunTo(screen, 16, 40);
@@ -111,9 +114,9 @@ bool Story(Image* out) {
 }
 
 // An arena match of gold: team 1 has won two rounds and team 0 one, and wins this one 132 to 47.
-bool Arena(bool winsBoard, Image* out) {
+bool Arena(bool winsBoard, u32 count, Image* out) {
   Match m;
-  if (!m.Make(kGameTypeGrabGold, false, "mode gold", "#1.2.1.2E#", 4, true)) return false;
+  if (!m.Make(kGameTypeGrabGold, false, "mode gold", "#1.2.1.2E#", 4, count > 1, count)) return false;
   const u16 earlier[3][2] = {{20, 31}, {44, 12}, {18, 60}};
   for (const auto& round : earlier) {
     m.game->GetTeamScores()[0] = round[0];
@@ -121,7 +124,7 @@ bool Arena(bool winsBoard, Image* out) {
     m.game->ComputeLevelResults();
   }
   const u32 mvp[4] = {4, 6, 11, 5}, team[4] = {21, 58, 26, 74}, before[4] = {1, 2, 0, 1};
-  for (u32 slot = 0; slot < 4; ++slot)
+  for (u32 slot = 0; slot < m.players; ++slot)
     if (LevelPlayerRecord* r = m.Record(slot)) {
       r->m_MvpPoints = mvp[slot];
       r->m_TeamPoints = team[slot];
@@ -129,7 +132,7 @@ bool Arena(bool winsBoard, Image* out) {
   m.game->GetTeamScores()[0] = 47;
   m.game->GetTeamScores()[1] = 132;
   m.game->ComputeLevelResults();
-  for (u32 slot = 0; slot < 4; ++slot)
+  for (u32 slot = 0; slot < m.players; ++slot)
     if (LevelPlayerRecord* r = m.Record(slot)) r->m_LevelBest = before[slot];
   auto* screen = new LevelScoreMenuNode(MainRenderer, m.game, 4);
   if (winsBoard) RunTo(screen, 11, 200);
@@ -182,9 +185,11 @@ bool Tally(Image* out) {
 bool DrawScoreSheet(ScoreSheet sheet, Image* out) {
   if (!MainRenderer || !out || !g_AssetFactory) return false;
   switch (sheet) {
-    case ScoreSheet::kStory: return Story(out);
-    case ScoreSheet::kArena: return Arena(false, out);
-    case ScoreSheet::kArenaWins: return Arena(true, out);
+    case ScoreSheet::kStory: return Story(4, out);
+    case ScoreSheet::kStoryOne: return Story(1, out);
+    case ScoreSheet::kArena: return Arena(false, 4, out);
+    case ScoreSheet::kArenaOne: return Arena(false, 1, out);
+    case ScoreSheet::kArenaWins: return Arena(true, 4, out);
     case ScoreSheet::kChallenge: return Challenge(out);
     case ScoreSheet::kTally: return Tally(out);
   }

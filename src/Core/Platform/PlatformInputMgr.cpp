@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "Core/Log.h"
@@ -156,6 +157,32 @@ void SteamStateToPad(const SteamControllerState& state, PadState* pad) {
   if (b & (1u << 7)) pad->buttons |= kPadA;
   if (b & (1u << 12)) pad->buttons |= kPadBack;
   if (b & (1u << 14)) pad->buttons |= kPadStart;
+}
+
+u32 PadInputOfKeySlot(u32 slot) {
+  if (slot >= kKeyBindingSlots) return 0;
+  const KeySlot& k = kKeySlots[slot];
+  switch (k.effect) {
+    case KeyEffect::None: return 0;
+    case KeyEffect::RightTrigger: return kRawRightTrigger;
+    case KeyEffect::LeftTrigger: return kRawLeftTrigger;
+    case KeyEffect::RightStickRight: return kRawRightStickRight;
+    case KeyEffect::RightStickLeft: return kRawRightStickLeft;
+    case KeyEffect::RightStickUp: return kRawRightStickUp;
+    case KeyEffect::RightStickDown: return kRawRightStickDown;
+    case KeyEffect::Button: break;
+  }
+  static constexpr struct {
+    u16 bit;
+    u32 raw;
+  } kButtons[] = {{kPadDpadUp, kRawDpadUp},       {kPadDpadDown, kRawDpadDown},   {kPadDpadLeft, kRawDpadLeft},
+                  {kPadDpadRight, kRawDpadRight}, {kPadStart, kRawStart},         {kPadBack, kRawBack},
+                  {kPadLeftStickClick, kRawLeftStickClick}, {kPadRightStickClick, kRawRightStickClick},
+                  {kPadLeftShoulder, kRawLeftShoulder},     {kPadRightShoulder, kRawRightShoulder},
+                  {kPadA, kRawA}, {kPadB, kRawB}, {kPadX, kRawX}, {kPadY, kRawY}};
+  for (const auto& b : kButtons)
+    if (b.bit == k.button) return b.raw;
+  return 0;
 }
 
 void SetDefaultKeyBindings(u32 set) {
@@ -403,6 +430,7 @@ int PlatformInputMgr::Update(f32 dt, const InputFrame*) {
   }
   // Presses not read by now (the window was inactive, say) are not kept for a later frame.
   std::memset(m_PadPresses, 0, sizeof m_PadPresses);
+  NoteLastPressed();
 
   AssignKeyboard();
   BuildKeyboardPad();
@@ -418,6 +446,41 @@ int PlatformInputMgr::Update(f32 dt, const InputFrame*) {
     }
   }
   return 0;
+}
+
+void PlatformInputMgr::SetLastPressed(ControllerType type) {
+  if (type == m_LastPressedType) return;
+  m_LastPressedType = type;
+  ++m_LastPressedChanges;
+}
+
+void PlatformInputMgr::NoteLastPressed() {
+  for (u32 k = 1; k < 256; ++k)
+    if (m_KeyPressed[k]) {
+      SetLastPressed(kControllerKeyboard);
+      break;
+    }
+  // A pad counts from rest: a button not held the frame before, a trigger or a stick pushed past half
+  // way from inside it (a resting stick's drift never counts).
+  constexpr u8 kTriggerHalf = 128;
+  constexpr i32 kStickHalf = 16384;
+  auto pushed = [](i32 now, i32 before) { return std::abs(now) >= kStickHalf && std::abs(before) < kStickHalf; };
+  for (u32 s = 0; s < kPhysicalControllers; ++s) {
+    const ControllerType type = m_Types[s];
+    const PadState& now = m_Pads[s];
+    PadState& before = m_PreviousPads[s];
+    if (type == kControllerNone || type == kControllerKeyboard || !m_Connected[s]) {
+      before = {};
+      continue;
+    }
+    const bool pressed = (now.buttons & ~before.buttons) != 0 ||
+                         (now.leftTrigger >= kTriggerHalf && before.leftTrigger < kTriggerHalf) ||
+                         (now.rightTrigger >= kTriggerHalf && before.rightTrigger < kTriggerHalf) ||
+                         pushed(now.leftStickX, before.leftStickX) || pushed(now.leftStickY, before.leftStickY) ||
+                         pushed(now.rightStickX, before.rightStickX) || pushed(now.rightStickY, before.rightStickY);
+    before = now;
+    if (pressed) SetLastPressed(type);
+  }
 }
 
 void PlatformInputMgr::AssignKeyboard() {

@@ -87,6 +87,12 @@ class PlatformInputMgr : public InputMgr {
   u32 GetKeyboardSlot() const { return m_KeyboardSlot; }
   bool IsKeyboardMerged() const { return m_KeyboardMerged != 0; }
   const PadState& GetPad(u32 slot) const { return m_Pads[slot < kMaxControllers ? slot : 0]; }
+  // The device of the latest press seen by Update: kControllerKeyboard for a key (or a mouse
+  // button), the pad's type for a pad's button, trigger or stick pushed from rest; kControllerNone
+  // before the first press. Prompts follow it, so they name the control of the device in hand.
+  ControllerType GetLastPressedType() const { return m_LastPressedType; }
+  // Counts the presses that changed the device of the latest press (a change for the prompts).
+  u32 GetLastPressedChanges() const { return m_LastPressedChanges; }
 
  protected:
   // The state of Steam controller 0..3; false when it is not connected. There is no Steam controller
@@ -119,6 +125,9 @@ class PlatformInputMgr : public InputMgr {
   // Pad buttons pressed since the slot's pad was last read, from the device events (see Update).
   static int WatchPadEvents(void* self, union SDL_Event* event);
   void NotePadPress(const union SDL_Event& event);
+  // Notes the device of this frame's presses (keys first, then the pads' slots in order).
+  void NoteLastPressed();
+  void SetLastPressed(ControllerType type);
 
   PadState m_Pads[kMaxControllers] = {};
   u32 m_KeyboardSlot = 0;
@@ -127,6 +136,9 @@ class PlatformInputMgr : public InputMgr {
   u8 m_KeyPressed[256] = {};  // pressed since the last EndFrame, whether or not still held
   PadState m_PadPresses[kPhysicalControllers] = {};  // buttons pressed since the slot's last read
   PadState m_KeyboardPad = {};
+  PadState m_PreviousPads[kPhysicalControllers] = {};  // each device slot's pad of the frame before
+  ControllerType m_LastPressedType = kControllerNone;
+  u32 m_LastPressedChanges = 0;
   u32 m_KeyBindings[kKeyBindingSets][kKeyBindingSlots] = {};
   bool m_DevicesStarted = false;
   SlotDevice m_Devices[kPhysicalControllers];
@@ -146,6 +158,11 @@ extern PlatformInputMgr* g_InputMgr;
 
 // Writes the default keys of set 0, 1 or 2 (slots 1..37) into the input manager.
 void SetDefaultKeyBindings(u32 set);
+
+// The pad's raw input (RawInputId) that a slot of the keyboard binding sets stands for: the key bound
+// there presses that button, trigger or stick direction of the keyboard's pad. 0 for a slot that
+// stands for none (or outside 0..39).
+u32 PadInputOfKeySlot(u32 slot);
 
 // The d-pad bits of a hat angle in hundredths of a degree (0 up, clockwise; 0xFFFF centred).
 u16 PovToDpad(u32 pov);

@@ -11,6 +11,10 @@
 #include "Nodes/MenuNodes/StoryMenuNode.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 
+namespace {
+constexpr u32 kTextOtherStoriesCard = 1364;  // "Other Stories"
+}  // namespace
+
 const FloatRect CampaignArenaMenuNode::kChoiceAreas[3] = {
     {0.0f, 0.3f, 0.66f, 0.27f},
     {0.16f, 0.43f, 0.0f, -0.48f},
@@ -149,6 +153,8 @@ void CampaignArenaMenuNode::UpdateChosen() {
 
 int CampaignArenaMenuNode::Render(int, f32) {
   DrawBoardAndPrompts(true, kTextBack, kTextContinue);
+  // The board writes the story's and the arena's words; the other stories' card is the menu's.
+  if (m_State == kStateChoosing) DrawCardLabel(kChoiceAreas[kChoiceOtherStories], kTextOtherStoriesCard);
   return 0;
 }
 

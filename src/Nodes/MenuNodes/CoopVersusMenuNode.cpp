@@ -9,6 +9,10 @@
 #include "Nodes/MenuNodes/PlayerMenuNode.h"
 #include "Pieces/Menus/MenuBlueprintPiece.h"
 
+namespace {
+constexpr u32 kTextCoopCard = 1365, kTextVersusCard = 1366;  // "Co-op", "Versus"
+}  // namespace
+
 const FloatRect CoopVersusMenuNode::kChoiceAreas[2] = {
     {-0.5f, 0.3f, 0.54f, -0.05f},
     {-0.5f, 0.3f, -0.13f, -0.65f},
@@ -164,6 +168,10 @@ void CoopVersusMenuNode::UpdateLeaving() {
 
 int CoopVersusMenuNode::Render(int, f32) {
   DrawBoardAndPrompts(true, m_Parent ? -1 : kTextBack, kTextContinue);
+  if (m_State == kStateChoosing) {
+    DrawCardLabel(kChoiceAreas[kChoiceCoop], kTextCoopCard);
+    DrawCardLabel(kChoiceAreas[kChoiceVersus], kTextVersusCard);
+  }
   return 0;
 }
 

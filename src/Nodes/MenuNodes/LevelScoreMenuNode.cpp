@@ -53,6 +53,7 @@ constexpr u32 kTextReplayQuestion = 595;
 constexpr u32 kTextReplayYes = 596;
 constexpr u32 kTextReplayNo = 597;
 constexpr u32 kTextReplayPrompt = 594;
+constexpr u32 kReplayKeySlot = 23;  // of the menus' key set: the replay key (Y on a pad)
 
 const char16_t* TextA(u32 id) { return g_StringTableA ? g_StringTableA->GetString(id) : u""; }
 
@@ -762,6 +763,17 @@ void LevelScoreMenuNode::DrawReplayPrompt() {
   if (!buttons) return;
   buttons->DrawBar(18, -973000.0f);
   DrawText(-0.21f, -0.89f, 1.0f, 1.2f, kBlack, TextA(kTextReplayPrompt), kAlignLeft, -973000.0f, 0.5f);
+  // The bar's cap holds the replay control: the bound key's name on the keyboard, the pad's button
+  // (Y, the round button of the shared button piece) on a pad.
+  if (g_KeyboardPrompts) {
+    DrawKeyPrompt(kKeyBindingsMenus, kReplayKeySlot, -0.305f, -0.83f, -973000.0f, false, nullptr, 1.0f);
+  } else if (ButtonPiece* button = g_AssetFactory->GetButtonPiece()) {
+    constexpr u32 kRoundY = 3;  // the button piece's round Y button
+    if (PadInputOfKeySlot(kReplayKeySlot) == kRawY) {
+      button->SetButtonType(kRoundY);
+      button->DrawAt(-0.305f, -0.845f, g_ScreenCamera, false, -975000.0f, kWhite, 0, 0);
+    }
+  }
 }
 
 void LevelScoreMenuNode::DrawRows(bool arena) {
@@ -779,8 +791,14 @@ void LevelScoreMenuNode::DrawRows(bool arena) {
       }
       if (m_ScreenState == 10 && row.isMvp && m_Ribbon) DrawPiece(m_Ribbon, x + (even ? -0.37f : 0.36f), y + 0.2f, -975000.0f);
       if (m_IsOnline && i32(i) == m_Selection && g_AssetFactory)
-        if (ButtonPiece* button = g_AssetFactory->GetButtonPiece())
-          button->DrawAt(even ? -0.67f : 0.69f, y + 0.01f, g_ScreenCamera, false, -975000.0f, kWhite, 0, 0);
+        if (ButtonPiece* button = g_AssetFactory->GetButtonPiece()) {
+          // The sign holds the pad's glyph of the bound button, or on the keyboard the key's name.
+          const f32 bx = even ? -0.67f : 0.69f;
+          button->SetButtonType(PromptSignType(0, g_KeyboardPrompts, PadInputOfKeySlot(kReplayKeySlot)));
+          button->DrawAt(bx, y + 0.01f, g_ScreenCamera, false, -975000.0f, kWhite, 0, 0);
+          if (g_KeyboardPrompts)
+            DrawKeyPrompt(kKeyBindingsMenus, kReplayKeySlot, bx, y + 0.14f, -980000.0f, false, nullptr, 0.7f);
+        }
     } else {
       const f32 x = (i == 0 || i == 2) ? -0.34f : 0.34f;
       static const u32 kFlipLimit[kRows] = {8, 6, 4, 3};

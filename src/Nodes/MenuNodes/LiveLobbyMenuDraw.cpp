@@ -25,6 +25,8 @@
 
 namespace {
 constexpr u32 kWhite = 0xFFFFFFFFu;
+constexpr u32 kTitleColour = 0x3CB7F6FFu;  // the questions' titles, in the amber of the highlight
+constexpr u32 kTextLeaveLobbyTitle = 1368;  // "Leave the Lobby?"
 constexpr i32 kRightAligned = 0, kLeftAligned = 1, kCentred = 2;
 constexpr f32 kLobbyDepth = -946000.0f;
 constexpr f32 kPlayerDepth = -948000.0f;
@@ -198,6 +200,10 @@ int LiveLobbyMenuNode::Render(int, f32) {
       if (m_ConfirmPiece) m_ConfirmPiece->Draw(kDialogDepth);
       if (g_ScreenFontMgr) {
         const f32 sx = 1.5f * TextScaleX(), sy = 2.0f * TextScaleY();
+        // The title says what the question asks; the caption over the answers names the highlighted
+        // one.
+        g_ScreenFontMgr->DrawFontTextFit(0.0f, 0.585f, sx, sy, 0, kTitleColour, TextA(kTextLeaveLobbyTitle), kCentred,
+                                         kTextDepth, 1.8f);
         g_ScreenFontMgr->DrawFontText(0.0f, 0.45f, sx, sy, 0, kWhite, TextA(89), kCentred, kTextDepth);
         g_ScreenFontMgr->DrawFontText(0.0f, 0.33f, sx, sy, 0, kWhite, TextA(90), kCentred, kTextDepth);
         g_ScreenFontMgr->DrawFontText(0.0f, 0.15f, sx, sy, 0, kWhite, TextA(m_Selection == 1 ? 17 : 21), kCentred,

@@ -63,6 +63,13 @@ void DrawLine(f32 x, f32 y, f32 sx, f32 sy, u32 colour, const char16_t* text) {
                                 colour, text, kAlignCentre, kTextDepth);
 }
 void DrawId(f32 y, i32 id, f32 sx = 1.5f, f32 sy = 2.0f) { DrawLine(0, y, sx, sy, kWhite, TextA(u32(id))); }
+// The titles of the menu and of its questions (rows of the first string table): what the menu is or
+// what the question asks, in the amber of the highlight above the white lines.
+constexpr i32 kTextPausedTitle = 1367, kTextExitGameTitle = 1369, kTextExitLevelTitle = 1370, kTextResetTitle = 1371,
+              kTextGiveUpTitle = 1372;
+constexpr u32 kTitleColour = 0x3CB7F6FFu;  // blue, green, red, alpha
+constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.585f;
+void DrawTitle(f32 y, i32 id, f32 sx = 1.5f, f32 sy = 2.0f) { DrawLine(0, y, sx, sy, kTitleColour, TextA(u32(id))); }
 
 MainMenuPiece* Page() { return g_AssetFactory ? g_AssetFactory->GetMainMenuPiece() : nullptr; }
 MenuConfirmPiece* Confirm() { return g_AssetFactory ? g_AssetFactory->GetMenuConfirmPiece() : nullptr; }
@@ -720,6 +727,7 @@ int LivePauseMenuNode::Render(int, f32) {
       if (!m_Game || !m_Game->IsGameplayBlocked()) return 0;
       if (bar) bar->DrawPrompts(kPromptBack, kPromptSelect, kTextDepth);
       if (MainMenuPiece* page = Page()) page->Draw();
+      DrawTitle(kTitleY, kTextPausedTitle, 1.25f, 1.6f);
       DrawLine(0, 0.4f, 1.875f, 2.5f, kWhite, TextA(u32(kCaptions[m_Selection < 0 || m_Selection > 9 ? 0 : m_Selection])));
       if (const char16_t* name = m_Game->GetLevelDisplayName()) DrawLine(0, 0.7f, 1.5f, 1.5f, kWhite, name);
       return 0;
@@ -744,14 +752,16 @@ int LivePauseMenuNode::Render(int, f32) {
     case kStateExitDoor: case kStateExitGame: case kStateResetLevel: case kStateExitLevel: {
       if (bar) bar->DrawPrompts(kPromptBack, kPromptReady, kTextDepth);
       if (MenuConfirmPiece* box = Confirm()) box->Draw(kPieceDepth);
-      i32 line1 = 91, line2 = 92, caption = 17;
+      i32 line1 = 91, line2 = 92, caption = 17, title = kTextExitGameTitle;
       if ((m_State == kStateExitDoor || m_State == kStateExitGame) && m_Game && m_Game->IsCommunityStory())
         line1 = 93, line2 = 94;
-      if (m_State == kStateResetLevel) line1 = 97, line2 = 98, caption = 19;
+      if (m_State == kStateResetLevel) line1 = 97, line2 = 98, caption = 19, title = kTextResetTitle;
       if (m_State == kStateExitLevel) {
         const bool challenge = m_Game && m_Game->GetMap() && m_Game->GetMap()->GetGameMode() == kGameModeChallenge;
         line1 = challenge ? 590 : 95, line2 = challenge ? 591 : 96, caption = challenge ? 589 : 18;
+        title = challenge ? kTextGiveUpTitle : kTextExitLevelTitle;
       }
+      DrawTitle(kQuestionTitleY, title);
       DrawId(0.45f, line1);
       DrawId(0.33f, line2);
       DrawId(0.15f, m_Selection == 1 ? 21 : caption);

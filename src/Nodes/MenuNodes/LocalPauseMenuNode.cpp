@@ -56,6 +56,13 @@ constexpr i32 kCaptionChangeMode = 588;
 constexpr i32 kCaptionGiveUp = 589;
 
 // Lines of the questions, by state: line 1, line 2, action caption.
+// The titles of the menu and of its questions (rows of the first string table), in the amber of
+// the highlight above the white lines.
+constexpr i32 kTextPausedTitle = 1367, kTextExitGameTitle = 1369, kTextExitLevelTitle = 1370, kTextResetTitle = 1371,
+              kTextGiveUpTitle = 1372, kTextChangeModeTitle = 1373;
+constexpr u32 kTitleColour = 0x3CB7F6FFu;  // blue, green, red, alpha
+constexpr f32 kTitleY = 0.548f, kQuestionTitleY = 0.585f;
+
 struct QuestionText {
   i32 line1, line2, caption;
 };
@@ -733,6 +740,8 @@ int LocalPauseMenuNode::Render(int, f32) {
   if (m_State == kStateMenu) {
     if (MenuButtonsPiece* bar = Buttons()) bar->DrawPrompts(kPromptBack, kPromptSelect, kTextDepth);
     if (MainMenuPiece* page = Page()) page->Draw();
+    // The menu's title over the caption of the highlighted entry.
+    DrawFitted(0, kTitleY, 1.25f, 1.6f, kTitleColour, kTextPausedTitle, 1.6f);
     DrawFitted(0, 0.4f, 1.875f, 2.5f, kWhite, CaptionOf(m_Selection), 2.4f);
     // Every entry's name in the lower part of its button on the page, the highlighted one brighter,
     // so that the page shows what each direction reaches. The buttons stand on the mouse areas,
@@ -782,20 +791,33 @@ int LocalPauseMenuNode::Render(int, f32) {
   }
   if (MenuConfirmPiece* box = Confirm()) box->Draw(kPieceDepth);
   QuestionText t{91, 92, 17};
+  // The title says what the board asks; the caption over the answers names the highlighted one.
+  i32 title = kTextExitGameTitle;
   const bool community = m_Game && m_Game->IsCommunityStory();
   switch (m_State) {
     case kStateExitGame: case kStateInvite: case kStateExitDoorStory:
       t = community ? QuestionText{93, 94, 17} : QuestionText{91, 92, 17};
       break;
     case kStateExitLevel:
-      t = (m_Game && m_Game->GetMap() && m_Game->GetMap()->GetGameMode() == kGameModeChallenge)
-              ? QuestionText{590, 591, 589}
-              : QuestionText{95, 96, 18};
+      if (m_Game && m_Game->GetMap() && m_Game->GetMap()->GetGameMode() == kGameModeChallenge) {
+        t = {590, 591, 589};
+        title = kTextGiveUpTitle;
+      } else {
+        t = {95, 96, 18};
+        title = kTextExitLevelTitle;
+      }
       break;
-    case kStateChangeMode: case kStateExitDoor: t = {592, 593, 588}; break;
-    case kStateReset: t = {97, 98, 19}; break;
+    case kStateChangeMode: case kStateExitDoor:
+      t = {592, 593, 588};
+      title = kTextChangeModeTitle;
+      break;
+    case kStateReset:
+      t = {97, 98, 19};
+      title = kTextResetTitle;
+      break;
     default: break;
   }
+  DrawFitted(0, kQuestionTitleY, 1.5f, 2.0f, kTitleColour, title, 1.8f);
   DrawFitted(0, 0.45f, 1.5f, 2.0f, kWhite, t.line1, 1.8f);
   DrawFitted(0, 0.33f, 1.5f, 2.0f, kWhite, t.line2, 1.8f);
   DrawFitted(0, 0.15f, 1.5f, 2.0f, kWhite, m_Selection == 0 ? 21 : t.caption, 1.8f);

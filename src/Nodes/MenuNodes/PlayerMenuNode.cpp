@@ -565,8 +565,15 @@ FloatRect PlayerMenuNode::RightArrowArea(u32 maxPlayers, u32 panel, u32 row) {
 // ---- per-frame input ----
 
 void PlayerMenuNode::PanelInput(u32 c, bool mouse, f32 dt) {
-  m_HeldRight[c] = IsDown(kMenuRight, i32(c)) ? m_HeldRight[c] + 1 : 0;
-  m_HeldLeft[c] = IsDown(kMenuLeft, i32(c)) ? m_HeldLeft[c] + 1 : 0;
+  // A hold repeats only when its press was read here: what was held when the screen came up is not
+  // the set-up's until it is let go and pressed again.
+  const bool rightDown = IsDown(kMenuRight, i32(c)), leftDown = IsDown(kMenuLeft, i32(c));
+  if (WasPressed(kMenuRight, i32(c))) m_RightPressedHere[c] = true;
+  else if (!rightDown) m_RightPressedHere[c] = false;
+  if (WasPressed(kMenuLeft, i32(c))) m_LeftPressedHere[c] = true;
+  else if (!leftDown) m_LeftPressedHere[c] = false;
+  m_HeldRight[c] = rightDown && m_RightPressedHere[c] ? m_HeldRight[c] + 1 : 0;
+  m_HeldLeft[c] = leftDown && m_LeftPressedHere[c] ? m_HeldLeft[c] + 1 : 0;
   const i32 index = FindPanel(c);
   if (index < 0) return;
   const u32 panel = u32(index);

@@ -161,6 +161,10 @@ class PlayerMenuNode : public BaseMenuNode {
   PadUnplugWatch m_PadWatch;
   u32 m_HeldRight[kPanelCount] = {};
   u32 m_HeldLeft[kPanelCount] = {};
+  // Whether the held direction was pressed on this screen: a key or stick held from before the
+  // set-up was shown (pressed on the menu or the loading screen before it) never steps a value.
+  bool m_RightPressedHere[kPanelCount] = {};
+  bool m_LeftPressedHere[kPanelCount] = {};
   GameSetup* m_Setup = nullptr;
   GameNode* m_GameNode = nullptr;
   f32 m_BaseDepth = -950000.0f;

@@ -1,6 +1,9 @@
 #include "Nodes/MenuNodes/SetupChoiceMenuNode.h"
 
+#include "Core/Language.h"
 #include "Core/Platform/Services/PlatformDashboard.h"
+#include "Core/ScreenFontMgr.h"
+#include "Core/StringTable.h"
 #include "Nodes/GameNodes/GameSetup.h"
 #include "Nodes/PriorityList.h"
 #include "Pieces/AssetFactory.h"
@@ -131,4 +134,19 @@ void SetupChoiceMenuNode::DrawBoardAndPrompts(bool prompts, i32 leftId, i32 righ
   if (IsMessageOverlayActive()) return;
   if (m_Board) m_Board->Draw();
   if (prompts && m_ButtonsPiece) m_ButtonsPiece->DrawPrompts(leftId, rightId, kMenuDepth);
+}
+
+void SetupChoiceMenuNode::DrawCardLabel(const FloatRect& area, u32 textId) {
+  if (IsMessageOverlayActive() || !g_ScreenFontMgr || !g_StringTableA) return;
+  // The board's card words: ink, level with the words the board writes on its other cards, a fifth
+  // of the card's height over its bottom. A mouse area's x runs -1..1 across the view, which is
+  // 16/9 as wide; a text's y is a little under its middle.
+  constexpr u32 kInk = 0x2A1417FFu;  // blue, green, red, alpha
+  constexpr f32 kViewAspect = 16.0f / 9.0f, kScale = 2.2f, kBaseline = 0.04f;
+  const u32 language = LanguageIndex < kLanguageCount ? LanguageIndex : 0;
+  const f32 x = (area.left + area.right) / 2 * kViewAspect, h = area.top - area.bottom;
+  const f32 y = area.bottom + h * 0.2f - kBaseline;
+  g_ScreenFontMgr->DrawFontTextFit(x, y, kScale * LanguageWidthScale[language], kScale * LanguageHeightScale[language], 0,
+                                   kInk, g_StringTableA->GetString(textId), 2, kMenuDepth - 2000.0f,
+                                   (area.right - area.left) * kViewAspect * 0.82f);
 }

@@ -61,6 +61,10 @@ class SetupChoiceMenuNode : public BaseMenuNode {
   // The board and the prompt bar with the two prompts (a negative id leaves a side empty); nothing
   // while the message overlay shows anything.
   void DrawBoardAndPrompts(bool prompts, i32 leftId, i32 rightId);
+  // The word of a card whose page has no language clip for it (a row of the first string table),
+  // written below the card's sign in the card's area, as the board writes the words of its other
+  // cards. Drawn only while the page stands still (the board's sheets slide over it otherwise).
+  void DrawCardLabel(const FloatRect& area, u32 textId);
 
   GameSetup* m_Setup;
   MenuBlueprintPiece* m_Board = nullptr;

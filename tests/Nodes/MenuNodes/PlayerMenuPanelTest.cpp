@@ -57,6 +57,26 @@ TEST_F(PlayerMenuTest, HoldingRightStepsOnThePressAndThenEvery26Frames) {
   EXPECT_EQ(menu->GetPanel(0).replaced[2], 3u);
 }
 
+// A direction held since before the set-up came up (the move to the pause menu's Player Setup entry,
+// a key pressed while a level loaded) is not the set-up's: it never steps the head, however long it
+// is held; a press on the screen does.
+TEST_F(PlayerMenuTest, ADirectionHeldSinceBeforeTheScreenNeverStepsTheHead) {
+  Record0().headMask[0] = Record0().headMask[1] = 1;
+  g_SaveDataManager->SetHead(0, 0, 0);
+  GameSetup* setup = Record();
+  Hold(0, kRawDpadRight, 3);
+  auto* menu = new PM(nullptr, setup, nullptr, nullptr, 1, 0, u32(setup->m_OwnerPlayer), 0);
+  Hold(0, kRawDpadRight, kMenuInputDelay + 3 * PM::kHoldRepeat);
+  EXPECT_EQ(g_SaveDataManager->GetHeadFamily(0), 0u) << "the hold from before the screen";
+  Step();  // let go
+  SettleSlider(menu, 0);
+  Hold(0, kRawDpadRight, 1);
+  EXPECT_EQ(g_SaveDataManager->GetHeadFamily(0), 1u) << "a press on the screen";
+  // Held on from that press, it repeats as a hold does.
+  Hold(0, kRawDpadRight, PM::kHoldRepeat + 1);
+  EXPECT_EQ(g_SaveDataManager->GetHeadFamily(0), 2u);
+}
+
 TEST_F(PlayerMenuTest, AStepToAnUnchangedValueDoesNotSlide) {
   // Only weapon 0 and face 0 of the sphere are owned.
   Record0().weaponMask = 1;

@@ -31,6 +31,8 @@ u32 g_DepthBiasCount = 0;
 namespace {
 
 constexpr f32 kIndicatorDepth = -880000.0f;
+// The prompt sign over a player: in front of the foreground layers (-870000), behind the indicator.
+constexpr f32 kPromptDepth = -875000.0f;
 constexpr f32 kPromptTextDepth = 2000.0f;
 constexpr u32 kPromptKeySet = 1;
 constexpr u32 kMapPromptBinding = 23, kInteractPromptBinding = 13;
@@ -253,18 +255,18 @@ int LivePlayerNode::Render(int pass, f32 value) {
     depth = MapDepthAt(x + dx, y + dy) + GetDepthBias(x, y);
     if (m_StateMsg.m_Life & psm::kWeaponSwapShown) {
       if (m_ButtonPiece) m_ButtonPiece->DrawAt(wx, wy, view, false, depth, kWhite, 0, 0);
-    } else if (m_MapPrompt) {
+    } else if (m_MapPrompt || m_InteractPrompt) {
+      // The sign over the player names the control of the player's device: the bound key's name in
+      // its face on the keyboard, the pad button's glyph on a pad. It stands in front of the level's
+      // scenery and foreground, so no pillar or tree hides it.
+      const bool keyboard = m_ControllerType == kControllerKeyboard;
+      const u32 sign = m_MapPrompt ? 0 : 1;
+      const u32 binding = m_MapPrompt ? kMapPromptBinding : kInteractPromptBinding;
       if (m_ButtonPiece) {
-        m_ButtonPiece->SetButtonType(0);
-        m_ButtonPiece->DrawAt(wx, wy, view, false, depth, kWhite, 0, 0);
+        m_ButtonPiece->SetButtonType(PromptSignType(sign, keyboard, PadInputOfKeySlot(binding)));
+        m_ButtonPiece->DrawAt(wx, wy, view, false, kPromptDepth, kWhite, 0, 0);
       }
-      if (m_ControllerType == kControllerKeyboard) DrawKeyName(kMapPromptBinding, x, y - 1.5f, depth, true);
-    } else if (m_InteractPrompt) {
-      if (m_ButtonPiece) {
-        m_ButtonPiece->SetButtonType(1);
-        m_ButtonPiece->DrawAt(wx, wy, view, false, depth, kWhite, 0, 0);
-      }
-      if (m_ControllerType == kControllerKeyboard) DrawKeyName(kInteractPromptBinding, x, y - 1.65f, depth, false);
+      if (keyboard) DrawKeyName(binding, x, y - (m_MapPrompt ? 1.5f : 1.65f), kPromptDepth, m_MapPrompt != 0);
     } else if (MapGameMode() == kGameModeBall) {
       DrawPassMarkers(wx, wy, depth);
     }

@@ -66,6 +66,9 @@ class TestPlayer : public LivePlayerNode {
   using LivePlayerNode::m_HeldSendDelay;
   using LivePlayerNode::m_IceWork;
   using LivePlayerNode::m_InteractPrompt;
+  using LivePlayerNode::m_MapPrompt;
+  using LivePlayerNode::m_ControllerType;
+  using LivePlayerNode::m_ButtonPiece;
   using LivePlayerNode::m_LevelFlagsMsg;
   using LivePlayerNode::m_LoadoutMsg;
   using LivePlayerNode::m_LoadoutMsgPending;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/InputMgr.h"
 #include "Core/Memory.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
@@ -275,6 +276,37 @@ TEST_F(PlayerFramebuffer, AHeldBlockBesideThePlayerAndNothingOutOfPlay) {
   const Image gone = Draw();
   EXPECT_LT(PaintedAt(gone, 0.0f, -0.02f), 1u);
   EXPECT_LT(PaintedAt(gone, 0.0f, 0.067f), 1u);
+}
+
+// The sign over a player at a door (the map's offer) or at something to use names the player's
+// device: on the keyboard the plain sign whose face takes the key's name, on a pad the sign with the
+// glyph of the button bound to the action (Y for a door, the right trigger for the interaction).
+TEST_F(PlayerFramebuffer, ThePromptSignShowsThePadsButtonOrRoomForTheKey) {
+  ASSERT_NE(m_Player->m_ButtonPiece, nullptr);
+  const FlashObject* anim = m_Player->m_ButtonPiece->GetAnim();
+  ASSERT_NE(anim, nullptr);
+  auto shown = [&] { return anim->GetClipFrame(anim->FindClip("kButtonTypeClip")); };
+  const struct {
+    bool door;
+    u32 device, frame;
+  } cases[] = {{true, kControllerKeyboard, 0},  {true, kControllerXInput, 12 + 3},
+               {false, kControllerKeyboard, 1}, {false, kControllerXInput, 24 + 7}};
+  Image keyboardSign[2];
+  for (const auto& c : cases) {
+    m_Player->m_MapPrompt = c.door ? 1 : 0;
+    m_Player->m_InteractPrompt = c.door ? 0 : 1;
+    m_Player->m_ControllerType = c.device;
+    const Image picture = Draw();
+    EXPECT_EQ(shown(), c.frame) << c.door << " " << c.device;
+    // The sign's face stands 1.5 (door) or 1.65 rows over the feet: the pad's glyph fills it.
+    const f32 face = c.door ? 0.156f : 0.171f;
+    if (c.device == kControllerKeyboard) {
+      keyboardSign[c.door] = picture;
+      EXPECT_GT(PaintedAt(picture, 0, face), 40u) << "the sign's face";
+    } else {
+      EXPECT_GT(DifferingAt(keyboardSign[c.door], picture, 0, face), 10u) << "the glyph in the face";
+    }
+  }
 }
 
 // The pass marker of a free ball shows over the players of the passing team only: not over the
