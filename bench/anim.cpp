@@ -77,7 +77,6 @@ BENCHMARK(BM_AdvanceLargeAsset);
 
 void BM_DrawLargeAsset(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());
-  setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
   auto renderer = std::make_unique<PlatformRenderer>();
   if (renderer->InitWithDevice(std::make_unique<NullDevice>(), false) != 0 || renderer->LoadShader(5) != 0) {
     state.SkipWithError("no renderer");

@@ -25,7 +25,6 @@ void UseGeneratedData() {
   static const bool configured = (ConfigureSystemAllocator(), true);
   (void)configured;
   SetThreadSlot(0, CurrentThreadId());
-  setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
 }
 
 // The renderer the textures are made with, when the offscreen driver (or a display) is at hand.

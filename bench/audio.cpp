@@ -23,7 +23,6 @@
 namespace {
 
 void UseGeneratedData() {
-  setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 1);
   setenv("ALSOFT_DRIVERS", "null", 0);
   SetThreadSlot(0, CurrentThreadId());
   SetAudioOutputOptions({true, 44100});

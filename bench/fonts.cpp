@@ -25,7 +25,6 @@ struct Fonts {
 
   Fonts() {
     SetThreadSlot(0, CurrentThreadId());
-    if (!std::getenv("CAPERWICK_DATA")) setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 1);
     renderer = std::make_unique<PlatformRenderer>();
     auto recording = std::make_unique<RecordingRenderDevice>();
     device = recording.get();

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchData.h"
 #include "Core/CameraView.h"
 #include "Core/FrameTick.h"
 #include "Core/InputMgr.h"
@@ -71,7 +72,7 @@ class BenchSession : public SessionNode {
 };
 
 std::vector<u8> ArenaLevel() {
-  std::ifstream in(std::string(CAPERWICK_BENCH_DATA) + "/Levels/Tests/Arena", std::ios::binary);
+  std::ifstream in(BenchDataFolder().string() + "/Levels/Tests/Arena", std::ios::binary);
   return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -200,7 +201,6 @@ struct CouchArena {
   }
 
   bool Build(u32 humans, bool coop) {
-    setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
     savedUpdate = UpdateList;
     savedRender = RenderList;
     savedMain = MainRenderer;
@@ -394,7 +394,7 @@ BENCHMARK(BM_LocalGameFrameFourPlayers)
 // ---- busy levels ----
 
 std::vector<u8> StoredLevel(const char* path) {
-  std::ifstream in(std::string(CAPERWICK_BENCH_DATA) + "/" + path, std::ios::binary);
+  std::ifstream in(BenchDataFolder().string() + "/" + path, std::ios::binary);
   return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

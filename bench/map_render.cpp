@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchData.h"
 #include "Core/Log.h"
 #include "Core/Memory.h"
 #include "Core/Platform/OffscreenRenderer.h"
@@ -70,7 +71,7 @@ std::vector<u8> BusiestGeneratedLevel(std::string* name) {
   std::vector<u8> best;
   u32 bestCells = 0;
   for (const char* folder : {"Levels", "Playlists/Lobby", "Playlists/BossHalls"}) {
-    const fs::path root = fs::path(CAPERWICK_BENCH_DATA) / folder;
+    const fs::path root = BenchDataFolder() / folder;
     if (!fs::exists(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (!entry.is_regular_file()) continue;
@@ -139,7 +140,6 @@ class Figure : public GameObjNode {
 
 void MapRenderFrame(benchmark::State& state, bool whole) {
   SetThreadSlot(0, CurrentThreadId());
-  setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
   OffscreenRenderer gl;
   if (!gl.Start(1280, 720)) {
     state.SkipWithError(gl.Error().c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchData.h"
 #include "Core/InputMgr.h"
 #include "Core/Memory.h"
 #include "Core/Platform/PlatformInputMgr.h"
@@ -56,13 +57,12 @@ class ScriptedPads : public PlatformInputMgr {
 };
 
 std::vector<u8> ArenaLevel() {
-  std::ifstream in(std::string(CAPERWICK_BENCH_DATA) + "/Levels/Tests/Arena", std::ios::binary);
+  std::ifstream in(BenchDataFolder().string() + "/Levels/Tests/Arena", std::ios::binary);
   return std::vector<u8>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void BM_FourPlayersUpdate(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());
-  setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
   // The players' generated puppet, whose clips the states step and wait for; nothing is drawn.
   PlatformRenderer renderer;
   if (renderer.InitWithDevice(std::make_unique<RecordingRenderDevice>(), false) != 0) {

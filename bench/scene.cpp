@@ -40,7 +40,6 @@ std::unique_ptr<PlatformRenderer> MakeRenderer() {
 
 void BM_SceneFrame(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());
-  setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
   auto renderer = MakeRenderer();
   if (!renderer) {
     state.SkipWithError("no renderer");
@@ -78,7 +77,6 @@ BENCHMARK(BM_SceneFrame);
 
 void BM_LoadSixtyFaces(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());
-  setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "caperwick-bench-faces";
   std::filesystem::create_directories(folder);
   Image face;

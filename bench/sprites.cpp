@@ -169,7 +169,7 @@ void DrawCallCpu(benchmark::State& state) {
   SetThreadSlot(0, CurrentThreadId());
   PlatformRenderer r;
   if (r.InitWithDevice(std::make_unique<NullRenderDevice>(), false) != 0 || r.LoadShader(kShaderFlashSprite) != 0) {
-    state.SkipWithError("the renderer did not start over the null device (CAPERWICK_DATA with the shaders?)");
+    state.SkipWithError("the renderer did not start over the null device (is the data set built?)");
     return;
   }
   const u32 sprites = 1000;

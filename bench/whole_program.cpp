@@ -15,7 +15,8 @@
 // (target: at most 60 %); and its resident memory, "level MB" (target: at most 150 MB). The log
 // has the steps of the level's start; CAPERWICK_WHOLE_PROGRAM_LOG=FILE keeps the log. Of both idle
 // windows it also prints the frames a second and the retained tiles (and their pixels) each frame
-// drew again. Without a display it skips.
+// drew again, and the start's steps up to the title's press prompt (every log line and the title's
+// states, with their times since the exec). Without a display it skips.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -29,11 +30,14 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
 #include "Core/InputMgr.h"
+#include "Core/Log.h"
 #include "Core/Platform/GLRenderDevice.h"
 #include "Core/Platform/PlatformRenderer.h"
 #include "Core/Platform/PlatformInputMgr.h"
@@ -134,6 +138,21 @@ FrameTiles LastFrameTiles() {
   return {device->LastFrameTilesDrawn(), device->FrameTileCount(), device->LastFramePixelsDrawn()};
 }
 
+// The start's steps: every log line until the title's press prompt, and the title's own states as the
+// frames see them, each with its time since the exec. The child prints them at its end.
+struct StartStep {
+  double at;
+  std::string what;
+};
+std::mutex g_StepsLock;
+std::vector<StartStep> g_Steps;
+bool g_StepsOpen = true;
+
+void AddStep(const std::string& what) {
+  std::lock_guard<std::mutex> lock(g_StepsLock);
+  if (g_StepsOpen) g_Steps.push_back({SinceExec(), what});
+}
+
 struct Drive {
   enum Phase { kStart, kToMenu, kMenuIdle, kToLevel, kLevelLoading, kLevelIdle, kDone };
   Phase phase = kStart;
@@ -148,6 +167,7 @@ struct Drive {
   bool sawPlayers = false;
   double handOver = -1;  // seconds after the choice the player setup handed over to the game
   int loadStep = -1;
+  int titleState = -1;
 
   void Keys(std::initializer_list<u32> keys, u32 gap) {
     for (u32 key : keys) queue.emplace_back(key, gap);
@@ -186,9 +206,18 @@ bool Observe(void* context) {
     d.windowPixels += tiles.pixels;
     d.results.frameTiles = tiles.all;
   }
-  if (d.results.firstFrame < 0) d.results.firstFrame = SinceExec();
-  if (d.results.assetsLoaded < 0 && g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1))
+  if (d.results.firstFrame < 0) {
+    d.results.firstFrame = SinceExec();
+    AddStep("(the first frame drawn)");
+  }
+  if (d.results.assetsLoaded < 0 && g_AssetFactory && g_AssetFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1)) {
     d.results.assetsLoaded = SinceExec();
+    AddStep("(every asset loaded)");
+  }
+  if (auto* title = Find<TitleMenuNode>(); title && int(title->GetTitleState()) != d.titleState) {
+    d.titleState = int(title->GetTitleState());
+    AddStep("(the title's state " + std::to_string(d.titleState) + ")");
+  }
   if (!g_InputMgr) return true;
   if (d.lastFrames == 1) g_InputMgr->Activate();
 
@@ -220,7 +249,11 @@ bool Observe(void* context) {
     case Drive::kToMenu:
       if (auto* title = Find<TitleMenuNode>()) {
         if (title->GetTitleState() == TitleMenuNode::kTitlePressStart) {
-          if (d.results.title < 0) d.results.title = SinceExec();
+          if (d.results.title < 0) {
+            d.results.title = SinceExec();
+            std::lock_guard<std::mutex> lock(g_StepsLock);
+            g_StepsOpen = false;
+          }
           d.Keys({kEnter}, 60);
         }
       } else if (Ready<PrimaryMenuNode>() && Ready<PrimaryMenuNode>()->GetState() == PrimaryMenuNode::kStateList) {
@@ -316,7 +349,6 @@ void BM_WholeProgram(benchmark::State& state) {
     if (pid == 0) {
       close(pipeFds[0]);
       setenv("CAPERWICK_HOME", home.c_str(), 1);
-      setenv("CAPERWICK_DATA", CAPERWICK_BENCH_DATA, 0);
       setenv("ALSOFT_DRIVERS", "null", 1);
       const std::string log = (home / "log.txt").string();
       if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
@@ -348,6 +380,12 @@ void BM_WholeProgram(benchmark::State& state) {
     if (const char* keep = std::getenv("CAPERWICK_WHOLE_PROGRAM_LOG")) {
       std::error_code error;
       fs::copy_file(home / "log.txt", keep, fs::copy_options::overwrite_existing, error);
+    }
+    {
+      // The start's steps the child logged, up to the title's press prompt.
+      std::ifstream in(home / "log.txt");
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind("start step", 0) == 0) std::printf("%s\n", line.c_str());
     }
     fs::remove_all(home);
     state.counters["first frame"] = r.firstFrame;
@@ -389,9 +427,13 @@ void BM_WholeProgramChild(benchmark::State& state) {
     }
     Drive d;
     d.deadline = Clock::now() + std::chrono::seconds(120);
+    AddStep("(the benchmark's child started)");
+    SetLogSink([](const std::string& line) { AddStep(line.substr(0, line.find('\n'))); });
     char name[] = "caperwick";
     char* argv[] = {name, nullptr};
     GameMain(1, argv, Observe, &d);
+    SetLogSink({});
+    for (const StartStep& step : g_Steps) std::fprintf(stderr, "start step %7.3f s %s\n", step.at, step.what.c_str());
     std::fprintf(stderr, "whole program: ended in phase %d after %llu frames\n", int(d.phase),
                  static_cast<unsigned long long>(FramesRun()));
     const int fd = std::atoi(fdText);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchData.h"
 #include "Core/Memory.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
@@ -63,7 +64,7 @@ std::vector<u8> LargestGeneratedLevel(std::string* name) {
   namespace fs = std::filesystem;
   std::vector<u8> best;
   for (const char* folder : {"Levels", "Playlists/Lobby", "Playlists/BossHalls"}) {
-    const fs::path root = fs::path(CAPERWICK_BENCH_DATA) / folder;
+    const fs::path root = BenchDataFolder() / folder;
     if (!fs::exists(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (!entry.is_regular_file()) continue;

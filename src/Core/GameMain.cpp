@@ -58,6 +58,11 @@ struct ShaderRow {
   u32 id;
   const char* failure;
 };
+// The start's stages in the log, each with the program clock's seconds since the start began.
+void LogStartStage(const char* stage) {
+  LogDebug("Start: %s ready at %.3f s\n", stage, ProgramClock ? ProgramClock->Elapsed() : 0.0);
+}
+
 // Loaded in this order; each failure has its own box before the general one.
 constexpr ShaderRow kStartupShaders[] = {
     {kShaderFlashSprite, "Failed to load FlashSprite shader\n"},
@@ -125,6 +130,8 @@ u32 InitGame() {
   if (!screenCamera) return 1;
   g_ScreenCamera = screenCamera;
 
+  LogStartStage("renderer and shaders");
+
   // One empty frame, so the window shows black at once. EndFrame follows whatever StartFrame answered:
   // on a device that is lost it does nothing.
   (void)MainRenderer->StartFrame();
@@ -176,6 +183,8 @@ u32 InitGame() {
   if (!workshop || !workshop->HasService()) return 1;
   UpdateList->Insert(workshop, kWorkshopUpdatePriority);
 
+  LogStartStage("services, save data and menus' overlays");
+
   // The screen fonts (interface and subtitles) and the vector font of the language.
   ScreenFontMgrNode* screenFonts = new ScreenFontMgrNode(MainRenderer);
   if (!screenFonts || !screenFonts->HasService()) return 1;
@@ -195,6 +204,8 @@ u32 InitGame() {
   if (g_FlashFontMgr->CreateFont(0, title.name, title.vertexCapacity, title.immediateCapacity) != 0)
     LogError("Vector font %s did not load; the titles are not drawn\n", title.name);
 
+  LogStartStage("fonts");
+
   // The news node (its one request goes out on its first update) and the feature server.
   NewsServerNode* news = nullptr;
   if (!CreateWebServices(&news)) return 1;
@@ -204,10 +215,13 @@ u32 InitGame() {
   // and the menu music. An engine that finds no output leaves the game silent, not failed.
   AudioNode* audio = new AudioNode();
   if (!audio || !audio->HasEngine()) return 1;
+  LogStartStage("audio engine");
   UpdateList->Insert(audio, kAudioUpdatePriority);
   ApplyAudioSettings();
   audio->LoadSfx();
   audio->PlayMusic(kMusicMainMenu);
+
+  LogStartStage("sound effects and menu music");
 
   // The level background's two gradient quads, made before the loader thread exists.
   CreateBackgroundBuffers(MainRenderer);
@@ -230,6 +244,7 @@ u32 InitGame() {
   if (!new TitleMenuNode(MainRenderer)) LogError("No memory for the title menu\n");
   PopMemTag();
 
+  LogStartStage("loader and title");
   PopMemTag();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Core/GameMain.h"
 #include "Core/Log.h"
@@ -87,9 +88,16 @@ i32 AudioNode::PlayApplause() {
 
 void AudioNode::LoadSfx() {
   SoundTableRow* table = GetSoundTable();
+  // Every variant of every sound in the table's order, loaded together: the engine decodes them side
+  // by side and gives each the record loading it alone would.
+  std::vector<const char*> names;
   for (i32 id = 0; id < kSoundIdCount; ++id)
-    for (u32 v = 0; v < table[id].variantCount; ++v)
-      table[id].recordIndex[v] = m_Engine ? m_Engine->LoadSound(table[id].fileNames[v]) : -1;
+    for (u32 v = 0; v < table[id].variantCount; ++v) names.push_back(table[id].fileNames[v]);
+  std::vector<i32> indices(names.size(), -1);
+  if (m_Engine) m_Engine->LoadSounds(names.data(), i32(names.size()), indices.data());
+  size_t next = 0;
+  for (i32 id = 0; id < kSoundIdCount; ++id)
+    for (u32 v = 0; v < table[id].variantCount; ++v) table[id].recordIndex[v] = indices[next++];
   LogDebug("SFX Loading completed: %f seconds\n", ProgramClock ? ProgramClock->Elapsed() : 0.0);
 }
 

@@ -1,16 +1,17 @@
 // memreport: starts the program without a display on the generated data (a fresh player's folder, a
 // stepped clock), and reports its resident memory and what it is made of: in the main menu, then in
 // a busy level (an arena level with four players walking, jumping and attacking for a minute of game
-// time), and with --minutes N after N minutes of scripted play (a level a minute, each ended, the
-// main menu in between), the growth since the end of the first level.
+// time), in the main menu at once after it and again once the level's images have gone unbound for
+// the renderer's idle time (ten seconds), and with --minutes N after N minutes of scripted play (a
+// level a minute, each ended, the main menu in between), the growth since the end of the first level.
 //
 //   memreport [--minutes N] [--width W --height H] [--malloc-info DIR] [--trim-first 1] [--pause S]
 //
 // For tracing where the pages go: --malloc-info writes the system allocator's own account of its
 // arenas (malloc_info's XML) and the process's mappings (/proc/self/smaps) into DIR at each report;
 // --trim-first 1 also gives each figure after the allocator's free pages were given back (and what
-// that took); --pause S waits S seconds after the main menu's report that follows the first level,
-// for a heap profiler to be stopped there.
+// that took); --pause S waits S seconds after the main menu's last report that follows the first
+// level, for a heap profiler to be stopped there.
 //
 // The data folder is CAPERWICK_DATA, else this build's GameData. Exit code 0 when every phase ran.
 #include <malloc.h>
@@ -202,7 +203,7 @@ void Report(const char* where, const Usage& u) {
 
 // ---- the scripted run ----
 
-enum class Phase { kTitle, kMenu, kMenuSettle, kLevel, kBetweenLevels, kDone };
+enum class Phase { kTitle, kMenu, kMenuSettle, kLevel, kMenuAfter, kBetweenLevels, kDone };
 
 struct Run {
   SteppedClock* clock = nullptr;
@@ -350,8 +351,18 @@ bool Observe(void* context) {
         std::fflush(stdout);
       }
       if (r.levelsPlayed == 1) {
+        Report("main menu after the first level", Measure());
+        // The menu stays up while the level's images go unbound for the renderer's idle time.
+        r.phase = Phase::kMenuAfter;
+        r.frames = 0;
+        return true;
+      }
+      [[fallthrough]];
+    case Phase::kMenuAfter:
+      if (r.phase == Phase::kMenuAfter) {
+        if (r.frames < PlatformRenderer::kDefaultIdleFrames + PlatformRenderer::kBusyFrames + 2) return true;
         r.afterFirstLevel = Measure();
-        Report("main menu after the first level", r.afterFirstLevel);
+        Report("main menu ten seconds after the first level", r.afterFirstLevel);
         // A profiler attached from outside takes its picture of the heap here.
         if (g_PauseSeconds) std::this_thread::sleep_for(std::chrono::seconds(g_PauseSeconds));
       }

@@ -6,12 +6,15 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "Core/Log.h"
 #include "Core/Platform/AudioWmaCodec.h"
@@ -422,30 +425,29 @@ const SoundRecord* PlatformAudio::GetRecord(i32 index) const {
   return index >= 0 && index < m_RecordCount ? &m_Records[index] : nullptr;
 }
 
-i32 PlatformAudio::LoadSound(const char* name) {
-  if (!m_Initialised) return -1;
-  if (!IsValidSoundName(name)) {
-    LogError("Refused a sound name that is not letters, digits and underscores\n");
-    return -1;
-  }
-  i32 index = 0;
-  while (index < m_RecordCount && m_Records[index].loaded) ++index;
-  // Growing fails cleanly: the new record must exist before anything is written to it.
-  if (index == m_RecordCount && !ReserveSounds(m_RecordCount + kRecordGrowth)) {
-    LogError("Out of sound records for %s\n", name);
-    return -1;
-  }
+// A sound effect on its way in: its file read and checked into a record of its own, then its PCM.
+struct PendingSound {
+  char path[512] = {};
+  bool parsed = false;
+  SoundRecord record;
+  std::vector<i16> pcm;
+  u32 rate = 0;
+  bool decoded = false;
+};
 
-  char path[512];
-  std::snprintf(path, sizeof(path), "Sounds\\%s.wma", name);
+namespace {
+
+// Reads and checks the file of the name into pending.record; false (logged) when it is not a sound.
+bool ReadSoundFile(const char* name, PendingSound* pending) {
+  std::snprintf(pending->path, sizeof(pending->path), "Sounds\\%s.wma", name);
+  const char* path = pending->path;
   void* fileData = nullptr;
   u32 fileSize = 0;
   if (PlatformFileIO::ReadWholeFileA(path, &fileData, &fileSize, static_cast<u32>(MemTag::AudioBuffer)) != 0) {
     LogSoundReadFailure(path);
-    return -1;
+    return false;
   }
-
-  SoundRecord& record = m_Records[index];
+  SoundRecord& record = pending->record;
   ParseResult r = ParseSoundFile(static_cast<const u8*>(fileData), fileSize, &record);
   PlatformFileIO::FreeFileData(fileData);
   switch (r.step) {
@@ -473,27 +475,56 @@ i32 PlatformAudio::LoadSound(const char* name) {
   }
   if (r.step != ParseStep::Ok) {
     record.Release();
+    return false;
+  }
+  pending->parsed = true;
+  return true;
+}
+
+// Decodes a read sound effect into stereo PCM. Touches nothing but the pending sound: the decoding
+// of many may run on threads side by side.
+void DecodeSoundEffect(PendingSound* pending) {
+  const SoundRecord& record = pending->record;
+  const u64 pcmBytes = record.packetCount ? record.packetTable[record.packetCount - 1] : 0;
+  pending->decoded = pcmBytes <= kMaxSoundEffectPcmBytes &&
+                     DecodeWmaSound(record.format, record.sampleData.data(), record.packetCount,
+                                    record.packetTable.data(), &pending->pcm) &&
+                     !pending->pcm.empty();
+  if (!pending->decoded) return;
+  const WaveFormatView format = ReadWaveFormat(record.format);
+  ToStereo(&pending->pcm, format.channels);
+  pending->rate = format.samplesPerSec;
+}
+
+}  // namespace
+
+i32 PlatformAudio::FreeRecordIndex(const char* name) {
+  i32 index = 0;
+  while (index < m_RecordCount && m_Records[index].loaded) ++index;
+  // Growing fails cleanly: the new record must exist before anything is written to it.
+  if (index == m_RecordCount && !ReserveSounds(m_RecordCount + kRecordGrowth)) {
+    LogError("Out of sound records for %s\n", name);
     return -1;
   }
+  return index;
+}
 
-  // Sound effects are short: decoded once here and kept as a buffer every voice can play.
-  std::vector<i16> pcm;
-  u64 pcmBytes = record.packetCount ? record.packetTable[record.packetCount - 1] : 0;
-  bool decoded = pcmBytes <= kMaxSoundEffectPcmBytes &&
-                 DecodeWmaSound(record.format, record.sampleData.data(), record.packetCount, record.packetTable.data(), &pcm) &&
-                 !pcm.empty();
-  if (!decoded) {
+i32 PlatformAudio::StoreSound(i32 index, PendingSound* pending) {
+  const char* path = pending->path;
+  SoundRecord& record = m_Records[index];
+  record = std::move(pending->record);
+  // Sound effects are short: decoded once and kept as a buffer every voice can play.
+  if (!pending->decoded) {
     LogError("Failed to decode sound file %s\n", path);
     record.Release();
     return -1;
   }
-  WaveFormatView format = ReadWaveFormat(record.format);
-  ToStereo(&pcm, format.channels);
+  std::vector<i16>& pcm = pending->pcm;
   alGetError();
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);
   if (alGetError() == AL_NO_ERROR)
-    alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), ALsizei(pcm.size() * 2), ALsizei(format.samplesPerSec));
+    alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(), ALsizei(pcm.size() * 2), ALsizei(pending->rate));
   if (!buffer || alGetError() != AL_NO_ERROR) {
     if (buffer) alDeleteBuffers(1, &buffer);
     LogError("Out of memory for audio file %s.  %d bytes needed\n", path, int(pcm.size() * 2));
@@ -508,7 +539,58 @@ i32 PlatformAudio::LoadSound(const char* name) {
   // Every voice plays the buffer: the file's packets are not read again.
   std::vector<u8>().swap(record.sampleData);
   std::vector<u32>().swap(record.packetTable);
+  std::vector<i16>().swap(pcm);
   return index;
+}
+
+i32 PlatformAudio::LoadSound(const char* name) {
+  if (!m_Initialised) return -1;
+  if (!IsValidSoundName(name)) {
+    LogError("Refused a sound name that is not letters, digits and underscores\n");
+    return -1;
+  }
+  const i32 index = FreeRecordIndex(name);
+  if (index < 0) return -1;
+  PendingSound pending;
+  if (!ReadSoundFile(name, &pending)) return -1;
+  DecodeSoundEffect(&pending);
+  return StoreSound(index, &pending);
+}
+
+void PlatformAudio::LoadSounds(const char* const* names, i32 count, i32* indices) {
+  for (i32 i = 0; i < count; ++i) indices[i] = -1;
+  if (!m_Initialised || count <= 0) return;
+  // The files are read and checked here, in order (the file reader's buffers belong to this thread).
+  std::vector<PendingSound> pending(static_cast<size_t>(count));
+  for (i32 i = 0; i < count; ++i) {
+    if (!IsValidSoundName(names[i])) {
+      LogError("Refused a sound name that is not letters, digits and underscores\n");
+      continue;
+    }
+    (void)ReadSoundFile(names[i], &pending[size_t(i)]);
+  }
+  // The decoding, the slow part, on a few threads that take the sounds one after another.
+  std::atomic<i32> next{0};
+  const auto decode = [&] {
+    for (i32 i = next++; i < count; i = next++)
+      if (pending[size_t(i)].parsed) DecodeSoundEffect(&pending[size_t(i)]);
+  };
+  const u32 cores = std::max(1u, std::thread::hardware_concurrency());
+  const u32 helpers = std::min<u32>(std::min<u32>(cores, 8) - 1, u32(count) / 8);
+  std::vector<std::thread> threads;
+  for (u32 t = 0; t < helpers; ++t) threads.emplace_back(decode);
+  decode();
+  for (std::thread& thread : threads) thread.join();
+  // The records and buffers in order, as loading them one by one makes them.
+  for (i32 i = 0; i < count; ++i) {
+    if (!pending[size_t(i)].parsed) continue;
+    const i32 index = FreeRecordIndex(names[i]);
+    if (index < 0) {
+      pending[size_t(i)].record.Release();
+      continue;
+    }
+    indices[i] = StoreSound(index, &pending[size_t(i)]);
+  }
 }
 
 i32 PlatformAudio::PlaySound(i32 record, f32 volume, bool loop, bool keep) {

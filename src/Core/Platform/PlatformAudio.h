@@ -19,6 +19,7 @@
 
 class AsyncSoundStream;
 class AudioStreamVoice;
+struct PendingSound;
 
 // One loaded xWMA file.
 struct SoundRecord {
@@ -91,6 +92,9 @@ class PlatformAudio : public HeapObject {
   // Sound effects (main thread).
   // Loads "Sounds\<name>.wma" into a free record; its index, or -1.
   [[nodiscard]] i32 LoadSound(const char* name);
+  // Loads many, each as LoadSound would in turn (the same records, buffers and failures; indices[i]
+  // the index of names[i], or -1); the decoding, most of the time, is shared among a few threads.
+  void LoadSounds(const char* const* names, i32 count, i32* indices);
   // Replaces the record array by one of count records, the old ones at its start. False (and the
   // array unchanged) when count is out of range or the memory is not there.
   bool ReserveSounds(i32 count);
@@ -127,6 +131,10 @@ class PlatformAudio : public HeapObject {
   void SetAsyncLoadHook(std::function<void(i32 slot)> hook) { m_LoadHook = std::move(hook); }
 
  private:
+  // The first free record (the array grown when none is), or -1 (logged).
+  i32 FreeRecordIndex(const char* name);
+  // Puts a read and decoded sound into the record and makes its buffer; the index, or -1 (logged).
+  i32 StoreSound(i32 index, PendingSound* pending);
   struct VoiceSlot {
     u32 source = 0;
     u32 state = kVoiceFree;

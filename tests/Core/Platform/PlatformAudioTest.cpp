@@ -186,6 +186,47 @@ TEST_F(PlatformAudioTest, BadNamesAndBadFilesLoadNothing) {
   EXPECT_EQ(audio->PlaySound(-1, 1.0f, false, false), -1);
 }
 
+// Many sounds loaded together (decoded on several threads) get the records loading them one by one
+// gives: in order, a failed one leaving its record to the next, the array grown past its size, and
+// each record playing its own sound.
+TEST_F(PlatformAudioTest, SoundsLoadedTogetherGetTheRecordsLoadingThemInTurnGives) {
+  data.WriteSound("broken", std::vector<u8>{'R', 'I', 'F', 'F', 200, 0, 0, 0, 'X', 'W', 'M', 'A'});
+  std::vector<const char*> names;
+  for (i32 i = 0; i < 300; ++i) names.push_back(i % 2 ? "stereo" : "tone441");
+  names[5] = "missing";
+  names[6] = "broken";
+  names[7] = "a b";
+  std::vector<i32> indices(names.size(), -7);
+  const u32 buffersBefore = LiveSoundBuffers().count;
+  LogCapture log;
+  audio->LoadSounds(names.data(), i32(names.size()), indices.data());
+  i32 expected = 0;
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(indices[i], i >= 5 && i <= 7 ? -1 : expected++) << i << " " << names[i];
+  EXPECT_EQ(audio->GetRecordCount(), 512);
+  EXPECT_TRUE(log.Contains("Failed to find sound file Sounds\\missing.wma"));
+  EXPECT_TRUE(log.Contains("Failed to open sound file Sounds\\broken.wma,  Open returned 0X80004005"));
+  EXPECT_TRUE(log.Contains("Refused a sound name"));
+  EXPECT_EQ(LiveSoundBuffers().count - buffersBefore, 297u);
+  // The stereo file's record plays its two channels, the mono one's the same on both.
+  const i32 stereo = indices[299], mono = indices[298];
+  i32 voice = audio->PlaySound(stereo, 1.0f, false, false);
+  ASSERT_GE(voice, 0);
+  Rendered r = Render(audio, 0.1);
+  EXPECT_NEAR(r.Pitch(0, 200), 441.0, 3.0);
+  EXPECT_NEAR(r.Pitch(1, 200), 882.0, 6.0);
+  audio->StopVoice(voice);
+  Render(audio, 0.05);
+  voice = audio->PlaySound(mono, 0.5f, false, false);
+  ASSERT_GE(voice, 0);
+  Rendered m = Render(audio, 0.2);
+  EXPECT_NEAR(m.Rms(0, 500), 0.25 / std::sqrt(2.0), 0.01);
+  EXPECT_NEAR(m.Pitch(1, 500), 441.0, 2.0);
+  // None at all asks for nothing.
+  audio->LoadSounds(names.data(), 0, indices.data());
+  EXPECT_EQ(LiveSoundBuffers().count - buffersBefore, 297u);
+}
+
 TEST_F(PlatformAudioTest, AsyncSoundLoadsPlaysAndFreesItsSlot) {
   i32 slot = audio->PlayAsyncSFX("music_a", 0.5f, false);
   ASSERT_EQ(slot, 0);

@@ -133,6 +133,9 @@ bool LaserNode::BeamStep(f32 dt) {
   MapNode* map = ctx.map;
   if (!map) return false;
 
+  Blockers blockers;
+  GatherBlockers(&blockers);
+
   // Growth: at least one free cell a step.
   const f32 previousReach = m_Reach;
   m_Reach += dt;
@@ -144,7 +147,7 @@ bool LaserNode::BeamStep(f32 dt) {
     f = 0;
     // Cells outside the grid stop the beam, as its border does.
     const bool inside = InGrid(map, column, row);
-    frontFree = inside && IsFreeBlock(map->GetBlock(column, row)) && !IsBlocked(column, row, &f);
+    frontFree = inside && IsFreeBlock(map->GetBlock(column, row)) && !IsBlockedAmong(blockers, column, row, &f);
     if (!frontFree) break;
     ++m_Length;
     m_MarkerSpawned = false;
@@ -190,7 +193,7 @@ bool LaserNode::BeamStep(f32 dt) {
       continue;
     }
     f32 entry = 0;
-    if (IsBlocked(column, row, &entry)) {
+    if (IsBlockedAmong(blockers, column, row, &entry)) {
       map->SetBlock(column, row, 0);
       cut = true;
       newLength = d;
@@ -204,76 +207,128 @@ bool LaserNode::BeamStep(f32 dt) {
   return active;
 }
 
+namespace {
+
+// The kinds of object that can stop a beam.
+bool CanStopBeam(u8 type) {
+  switch (type) {
+    case kLivePlayerNodeType:
+    case kRollingRockNodeType:
+    case kSideFloaterNodeType:
+    case kHorseNodeType:
+    case kBoatNodeType:
+    case kMissileRobotNodeType: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool LaserNode::IsBlocked(i32 column, i32 row, f32* f) const {
   const ObjectContext& ctx = m_Net.Context();
   if (!ctx.game) return false;
-  const f32 X = f32(column), Y = f32(row);
-  const bool vertical = m_Direction == 1 || m_Direction == 2;
   u32 cursor = 0;
   GameObjNode* object = nullptr;
   while (ctx.game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
-    switch (object->GetType()) {
-      case kLivePlayerNodeType: {
-        auto* player = dynamic_cast<LivePlayerNode*>(object);
-        if (!player || !player->CanBeHit()) break;
-        f32 px = 0, py = 0;
-        player->GetPosition(&px, &py);
-        if (!(py - 0.95f < Y + 1 && Y < py)) break;
-        const u32 hold = player->GetHoldKind();
-        if (hold == 1 || hold == 2) {
-          // A block held at the player's side: 1 on its -x side, 2 on its +x side.
-          if (vertical) {
-            if (hold == 1 && px - 1 < X + 1 && X + 0.7f < px) return true;
-            if (hold == 2 && X < px + 1 && px < X + 0.3f) return true;
-          } else if (m_Direction == 4) {
-            if (hold == 2 && X < px + 1 && px < X + 1) {
-              *f = 1 - (px + 1 - X);
-              return true;
-            }
-          } else if (hold == 1 && px - 1 < X + 1 && X < px) {
-            *f = px - 1 - X;
-            return true;
-          }
-        } else if (player->IsCarryingBlock()) {
-          const bool right = player->IsFacingRight();
-          if (vertical) {
-            if (right && X < px + 0.6f && px < X + 0.3f) return true;
-            if (!right && px - 0.6f < X + 1 && X + 0.7f < px) return true;
-          } else if (m_Direction == 4) {
-            if (right && X < px + 1 && px < X + 1) {
-              *f = 1 - (px + 1 - X);
-              return true;
-            }
-          } else if (!right && px - 1 < X + 1 && X < px) {
-            *f = px - 1 - X;
-            return true;
-          }
-        }
-        break;
-      }
-      case kRollingRockNodeType:
-      case kSideFloaterNodeType:
-      case kHorseNodeType: {
-        f32 x0, x1, y0, y1;
-        object->GetBounds(&x0, &x1, &y0, &y1, true);
-        x0 += 0.2f, x1 -= 0.2f, y0 += 0.4f;
-        if (Overlaps(column, row, x0, x1, y0, y1)) {
-          *f = EntryFraction(m_Direction, column, x0, x1);
-          return true;
-        }
-        break;
-      }
-      case kBoatNodeType:
-      case kMissileRobotNodeType: {
-        f32 x0, x1, y0, y1;
-        if (object->GetBounds(&x0, &x1, &y0, &y1, true) != 0 && Overlaps(column, row, x0, x1, y0, y1)) {
-          *f = EntryFraction(m_Direction, column, x0, x1);
-          return true;
-        }
-        break;
-      }
-      default: break;
+    const u8 type = object->GetType();
+    if (!CanStopBeam(type)) continue;
+    LivePlayerNode* player = type == kLivePlayerNodeType ? dynamic_cast<LivePlayerNode*>(object) : nullptr;
+    if (StopsBeam(object, player, type, column, row, f)) return true;
+  }
+  return false;
+}
+
+void LaserNode::GatherBlockers(Blockers* out) const {
+  out->count = 0;
+  out->complete = true;
+  const ObjectContext& ctx = m_Net.Context();
+  if (!ctx.game) return;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (ctx.game->NextObject(&cursor, &object, kAnyObjectType) == 0) {
+    const u8 type = object->GetType();
+    if (!CanStopBeam(type)) continue;
+    if (out->count == Blockers::kCapacity) {
+      out->complete = false;
+      return;
     }
+    out->objects[out->count] = object;
+    out->players[out->count] = type == kLivePlayerNodeType ? dynamic_cast<LivePlayerNode*>(object) : nullptr;
+    out->types[out->count] = type;
+    ++out->count;
+  }
+}
+
+bool LaserNode::IsBlockedAmong(const Blockers& blockers, i32 column, i32 row, f32* f) const {
+  if (!blockers.complete) return IsBlocked(column, row, f);
+  for (u32 i = 0; i < blockers.count; ++i)
+    if (StopsBeam(blockers.objects[i], blockers.players[i], blockers.types[i], column, row, f)) return true;
+  return false;
+}
+
+bool LaserNode::StopsBeam(GameObjNode* object, LivePlayerNode* player, u8 type, i32 column, i32 row, f32* f) const {
+  const f32 X = f32(column), Y = f32(row);
+  const bool vertical = m_Direction == 1 || m_Direction == 2;
+  switch (type) {
+    case kLivePlayerNodeType: {
+      if (!player || !player->CanBeHit()) break;
+      f32 px = 0, py = 0;
+      player->GetPosition(&px, &py);
+      if (!(py - 0.95f < Y + 1 && Y < py)) break;
+      const u32 hold = player->GetHoldKind();
+      if (hold == 1 || hold == 2) {
+        // A block held at the player's side: 1 on its -x side, 2 on its +x side.
+        if (vertical) {
+          if (hold == 1 && px - 1 < X + 1 && X + 0.7f < px) return true;
+          if (hold == 2 && X < px + 1 && px < X + 0.3f) return true;
+        } else if (m_Direction == 4) {
+          if (hold == 2 && X < px + 1 && px < X + 1) {
+            *f = 1 - (px + 1 - X);
+            return true;
+          }
+        } else if (hold == 1 && px - 1 < X + 1 && X < px) {
+          *f = px - 1 - X;
+          return true;
+        }
+      } else if (player->IsCarryingBlock()) {
+        const bool right = player->IsFacingRight();
+        if (vertical) {
+          if (right && X < px + 0.6f && px < X + 0.3f) return true;
+          if (!right && px - 0.6f < X + 1 && X + 0.7f < px) return true;
+        } else if (m_Direction == 4) {
+          if (right && X < px + 1 && px < X + 1) {
+            *f = 1 - (px + 1 - X);
+            return true;
+          }
+        } else if (!right && px - 1 < X + 1 && X < px) {
+          *f = px - 1 - X;
+          return true;
+        }
+      }
+      break;
+    }
+    case kRollingRockNodeType:
+    case kSideFloaterNodeType:
+    case kHorseNodeType: {
+      f32 x0, x1, y0, y1;
+      object->GetBounds(&x0, &x1, &y0, &y1, true);
+      x0 += 0.2f, x1 -= 0.2f, y0 += 0.4f;
+      if (Overlaps(column, row, x0, x1, y0, y1)) {
+        *f = EntryFraction(m_Direction, column, x0, x1);
+        return true;
+      }
+      break;
+    }
+    case kBoatNodeType:
+    case kMissileRobotNodeType: {
+      f32 x0, x1, y0, y1;
+      if (object->GetBounds(&x0, &x1, &y0, &y1, true) != 0 && Overlaps(column, row, x0, x1, y0, y1)) {
+        *f = EntryFraction(m_Direction, column, x0, x1);
+        return true;
+      }
+      break;
+    }
+    default: break;
   }
   return false;
 }

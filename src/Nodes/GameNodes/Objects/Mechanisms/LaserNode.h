@@ -8,6 +8,7 @@
 #include "Nodes/GameNodes/Objects/Mechanisms/MechanismCommon.h"
 
 class LaserHitPiece;
+class LivePlayerNode;
 
 class LaserNode : public GameObjNode {
  public:
@@ -57,6 +58,21 @@ class LaserNode : public GameObjNode {
   bool IsBlocked(i32 column, i32 row, f32* f) const;
 
  private:
+  // The objects that can stop the beam, in the game's order, gathered once a step: a step asks of
+  // every cell of the beam, and nothing moves within it. Not complete when more were found than fit;
+  // the cells then ask the game's list again.
+  struct Blockers {
+    static constexpr u32 kCapacity = 64;
+    GameObjNode* objects[kCapacity];
+    LivePlayerNode* players[kCapacity];  // the object as a player, for the players among them
+    u8 types[kCapacity];
+    u32 count = 0;
+    bool complete = false;
+  };
+  void GatherBlockers(Blockers* out) const;
+  bool IsBlockedAmong(const Blockers& blockers, i32 column, i32 row, f32* f) const;
+  // Whether this object (of this type; a player given as one too) stops the beam in the cell.
+  bool StopsBeam(GameObjNode* object, LivePlayerNode* player, u8 type, i32 column, i32 row, f32* f) const;
   void CellAt(u32 distance, i32* column, i32* row) const;
   void SetHitPoint(i32 column, i32 row, f32 f);
 
