@@ -1601,11 +1601,12 @@ ClipArt HubDoor(u32 look) {
     Dot(c, dw * 0.28f, by + dh * 0.42f, c.Line() * 1.6f, kGold);
     if (chapter) {
       // The chapter's number on a round plate, and the lamp over the door.
-      c.Ellipse(0, by + dh * 0.56f, dw * 0.62f, dw * 0.62f);
+      // High on the leaf, clear of the prompt shown over the door's middle.
+      c.Ellipse(0, by + dh * 0.74f, dw * 0.56f, dw * 0.56f);
       c.FillAndStroke(art::kCream, art::kInk, 0.8f);
-      c.Text(std::to_string(index + 1), 0, by + dh * 0.56f, dh * 0.2f, art::Darker(body, 0.35f));
-      for (int k = 0; k < 2; ++k) Line(c, -dw * 0.3f, by + dh * (0.2f + 0.1f * f32(k)), dw * 0.3f,
-                                       by + dh * (0.2f + 0.1f * f32(k)), art::Darker(body, 0.4f), 1.0f);
+      c.Text(std::to_string(index + 1), 0, by + dh * 0.74f, dh * 0.18f, art::Darker(body, 0.35f));
+      for (int k = 0; k < 2; ++k) Line(c, -dw * 0.3f, by + dh * (0.14f + 0.1f * f32(k)), dw * 0.3f,
+                                       by + dh * (0.14f + 0.1f * f32(k)), art::Darker(body, 0.4f), 1.0f);
       const f32 ly = by + dh + kCellH * 0.32f, lr = kCellW * 0.17f;
       Line(c, 0, by + dh, 0, ly - lr, art::kInk, 1.2f);
       if (lit) {
@@ -1624,16 +1625,16 @@ ClipArt HubDoor(u32 look) {
     }
     if (look == SteelDoorPiece::kLookHome) {
       // A barred window high in the cell's door.
-      c.RoundRect(0, by + dh * 0.66f, dw * 0.5f, dh * 0.22f, dw * 0.04f);
+      c.RoundRect(0, by + dh * 0.74f, dw * 0.5f, dh * 0.2f, dw * 0.04f);
       c.FillAndStroke(0x1E2032, art::kInk, 0.8f);
       for (int k = -1; k <= 1; ++k)
-        Line(c, dw * 0.12f * f32(k), by + dh * 0.56f, dw * 0.12f * f32(k), by + dh * 0.76f, kSteel, 1.4f);
+        Line(c, dw * 0.12f * f32(k), by + dh * 0.65f, dw * 0.12f * f32(k), by + dh * 0.83f, kSteel, 1.4f);
       Line(c, -dw * 0.3f, by + dh * 0.24f, dw * 0.3f, by + dh * 0.24f, art::Darker(body, 0.4f), 1.0f);
       return;
     }
     if (look == SteelDoorPiece::kLookPlayhouse) {
       // A little house: a roof over a square with a window.
-      const f32 hx = 0, hy = by + dh * 0.5f, hs = dw * 0.42f;
+      const f32 hx = 0, hy = by + dh * 0.7f, hs = dw * 0.42f;
       c.Polygon({{hx - hs * 0.65f, hy + hs * 0.1f}, {hx, hy + hs * 0.62f}, {hx + hs * 0.65f, hy + hs * 0.1f}});
       c.FillAndStroke(art::kCoral, art::kInk, 0.8f);
       c.RoundRect(hx, hy - hs * 0.22f, hs * 0.9f, hs * 0.66f, hs * 0.04f);
@@ -1646,15 +1647,16 @@ ClipArt HubDoor(u32 look) {
       // The way to another hall: an arrow, and below it a plaque per chapter that hall holds.
       const bool right = look < SteelDoorPiece::kLookHallLeft;
       const u32 hall = (look - SteelDoorPiece::kLookHallRight) % SteelDoorPiece::kHalls;
-      c.DrawSign(right ? Sign::ArrowRight : Sign::ArrowLeft, 0, by + dh * 0.66f, dw * 0.42f, art::kCream);
+      c.DrawSign(right ? Sign::ArrowRight : Sign::ArrowLeft, 0, by + dh * 0.76f, dw * 0.42f, art::kCream);
       const u32 count = kHallChapterCount[hall];
       const f32 pw = dw * 0.3f, gap = dw * 0.04f;
       for (u32 k = 0; k < count; ++k) {
         const u32 ch = kHallFirstChapter[hall] + k;
         const f32 px = (f32(k) - f32(count - 1) / 2) * (pw + gap);
-        c.RoundRect(px, by + dh * 0.36f, pw, pw * 1.1f, pw * 0.15f);
+        // Below the prompt shown over the door's middle.
+        c.RoundRect(px, by + dh * 0.2f, pw, pw * 1.1f, pw * 0.15f);
         c.FillAndStroke(kChapterDoorColours[ch], art::kInk, 0.7f);
-        c.Text(std::to_string(ch + 1), px, by + dh * 0.36f, pw * 0.62f, art::kCream, art::Align::Centre, 0.6f);
+        c.Text(std::to_string(ch + 1), px, by + dh * 0.2f, pw * 0.62f, art::kCream, art::Align::Centre, 0.6f);
       }
       return;
     }

@@ -160,6 +160,19 @@ u32 DoorSignPiece::WholeLevelName(const char16_t* name, u32 nameUnits, char16_t*
   return length;
 }
 
+void DoorSignPiece::DrawNameAtRest(i32 column, i32 row, CameraView* view, const MapCoordinates* map,
+                                   const char16_t* levelName) const {
+  if (!map || !view || !g_ScreenFontMgr) return;
+  char16_t whole[kMaxNameUnits + 1];
+  if (WholeLevelName(levelName, kLevelNameUnits, whole) == 0) return;
+  const f32 fit = WholeNameFit(whole);
+  f32 tx = 0, ty = 0;
+  map->MapToWorld(f32(column) - 0.3f, f32(row) - 1.47f, &tx, &ty);
+  g_ScreenFontMgr->DrawFontText(tx, ty, kTextScale * LanguageWidthScale[LanguageIndex] * fit,
+                                kTextScale * LanguageHeightScale[LanguageIndex] * fit, kTextFont, kTextColour, whole,
+                                kAlignLeft, kTextDepth, view->GetViewTransform());
+}
+
 f32 DoorSignPiece::WholeNameFit(const char16_t* text) {
   const f32 width = kTextScale * TextWidth()(text ? text : u"");
   return width > kWholeNameWidth ? kWholeNameWidth / width : 1.0f;

@@ -58,6 +58,9 @@ class DoorSignPiece : public BasePiece {
   // below kWholeNameFrames the whole name is drawn, shrunk to kWholeNameWidth when wider; from
   // there it scrolls, starting from its first character. Returns the reveal.
   f32 DrawAt(i32 column, i32 row, CameraView* view, const MapCoordinates* map, const char16_t* levelName, u32 counter);
+  // The level's name on the resting sign's strip, whole and shrunk to fit as when it first comes
+  // down, so that the door reads before anyone stands at it. The map draws it while the reveal is 0.
+  void DrawNameAtRest(i32 column, i32 row, CameraView* view, const MapCoordinates* map, const char16_t* levelName) const;
 
   // Fills `window` (kWindowUnits units) with the part of the scrolling name that shows at the
   // counter, and returns how far right of the window's left edge its first whole character

@@ -270,6 +270,15 @@ TEST_F(DoorSign, TheNameShowsWholeWhenTheSignComesDownAndThenScrollsFromItsFirst
   EXPECT_GT(whole, 0u);
   EXPECT_GT(m_Device->draws.size(), 0u);
 
+  // At rest the map draws the name on the strip by itself; no name draws nothing.
+  m_Device->Forget();
+  sign->DrawNameAtRest(2, 2, m_Camera.get(), &map, u"ABBA");
+  EXPECT_GT(m_Device->draws.size(), 0u);
+  m_Device->Forget();
+  sign->DrawNameAtRest(2, 2, m_Camera.get(), &map, u"");
+  sign->DrawNameAtRest(2, 2, m_Camera.get(), &map, nullptr);
+  EXPECT_TRUE(m_Device->draws.empty());
+
   // Once it rises and rests, the count starts again for the next visit.
   for (int i = 0; i < 200 && sign->GetState() != DoorSignPiece::kIdle; ++i) sign->Update(kFrame);
   EXPECT_EQ(sign->GetState(), DoorSignPiece::kIdle);

@@ -303,8 +303,8 @@ u32 MapNode::HubDoorLook(i32 column, i32 row) const {
     if (d.kind != 0) return SteelDoorPiece::kLookPlain;
     if (d.index == 0) return SteelDoorPiece::kLookHome;
     if (d.index >= 1 && d.index <= 5) {
-      // The arrow points the way the door stands in its room.
-      const bool right = column * 2 >= i32(GetWidth());
+      // The arrow points on (right) to a later hall, back (left) to an earlier one.
+      const bool right = d.index > GetLevelId();
       return (right ? SteelDoorPiece::kLookHallRight : SteelDoorPiece::kLookHallLeft) + u32(d.index - 1);
     }
     if (d.index >= 7 && d.index <= 10) return SteelDoorPiece::kLookPlayhouse;

@@ -362,6 +362,7 @@ void MapNode::DrawDoorSigns(i32 firstColumn, i32 lastColumn, i32 topRow, i32 bot
         const f32 reveal = sign->DrawAt(i32(column), i32(row), view, this, m_DoorListRecord.m_Names[i],
                                         sign->GetShownFrames());
         if (reveal > 0 && m_DoorPictureReady[i]) DrawDoorPicture(i32(column), i32(row), reveal, i);
+        if (reveal <= 0) sign->DrawNameAtRest(i32(column), i32(row), view, this, m_DoorListRecord.m_Names[i]);
       }
     }
   } else if (levelId == kStoreLevel && g_ScreenFontMgr) {
