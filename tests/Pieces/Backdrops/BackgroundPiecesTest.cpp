@@ -215,8 +215,9 @@ TEST_F(SceneTest, SkullPlainWallpaperAndNoneDrawTheirOwnWay) {
   ASSERT_EQ(none.Load(m_Renderer.get(), "Bkgrd_None"), 0);
   m_Device->Forget();
   none.Draw(camera.get(), 0, kDepth, tint);
-  EXPECT_EQ(m_Device->draws.size(), 1u);  // the gradient alone
+  EXPECT_EQ(m_Device->draws.size(), 2u);  // the gradient alone, over the surround behind it
   EXPECT_EQ(DrawsAt(kDepth + 5000).size(), 1u);
+  EXPECT_EQ(DrawsAt(kDepth + 5000 + kBackgroundSurroundDepthOffset).size(), 1u);
 }
 
 TEST_F(SceneTest, BackgroundsWithoutAnimationDrawOnlyTheirGradient) {
@@ -228,7 +229,9 @@ TEST_F(SceneTest, BackgroundsWithoutAnimationDrawOnlyTheirGradient) {
   m_Device->Forget();
   EXPECT_EQ(stars.Draw(camera.get(), 0, kDepth, 0xFFFFFFFF), 0);
   EXPECT_EQ(wallpaper.Draw(camera.get(), 0, kDepth, 0xFFFFFFFF), 0);
-  EXPECT_EQ(m_Device->draws.size(), 1u);
+  // The stars' gradient over its surround; the wallpaper draws no gradient.
+  EXPECT_EQ(m_Device->draws.size(), 2u);
+  EXPECT_EQ(DrawsAt(kDepth + 5000).size(), 1u);
 
   // Without buffers (their creation failed) nothing is drawn and nothing breaks.
   ReleaseBackgroundBuffers();
