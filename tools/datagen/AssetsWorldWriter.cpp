@@ -25,6 +25,7 @@
 #include "AssetsLook.h"
 #include "AssetsScene.h"
 #include "Pieces/AssetRegistry.h"
+#include "Pieces/World/DoorPieces.h"
 
 namespace datagen {
 namespace {
@@ -1565,6 +1566,109 @@ ClipArt BigDoor(u32 body, u32 trim, Sign emblem, bool open, f32 cellsWide, f32 c
   };
 }
 
+// The story hub's doors, each showing where it leads. A chapter's door is painted in its chapter's
+// colour with the chapter's number on it and a lamp over the lintel, lit on the chapter to play next;
+// the way to another hall is a steel door with an arrow and small plaques of the chapters that hall
+// holds; the jail cell's door has a barred window and the playhouse's doors a little house.
+constexpr u32 kChapterDoorColours[SteelDoorPiece::kChapters] = {0x5CBB63, 0x4A8FE7, 0xF29A3B, 0x8E5CC7,
+                                                                0xE2574C, 0x37B2A8, 0xE06FAE, 0xE8C23A};
+// The chapters each hall of the hub holds (hall 0 is the first hub area).
+constexpr u32 kHallFirstChapter[SteelDoorPiece::kHalls] = {0, 2, 4, 6, 7};
+constexpr u32 kHallChapterCount[SteelDoorPiece::kHalls] = {2, 2, 2, 1, 1};
+
+ClipArt HubDoor(u32 look) {
+  return [look](Canvas& c) {
+    constexpr f32 dw = kCellW * 1.6f, dh = kCellH * 3.0f;
+    const f32 by = -c.Height() / 2 + c.Line();
+    cairo_t* cr = c.Cr();
+    const bool chapter = look >= SteelDoorPiece::kLookChapter && look < SteelDoorPiece::kLookHome;
+    const bool lit = look >= SteelDoorPiece::kLookNextChapter && look < SteelDoorPiece::kLookHome;
+    const u32 index = chapter ? (look - SteelDoorPiece::kLookChapter) % SteelDoorPiece::kChapters : 0;
+    u32 body = kSteel, trim = kSteelDark;
+    if (chapter) body = kChapterDoorColours[index], trim = art::Darker(body, 0.45f);
+    else if (look == SteelDoorPiece::kLookHome) body = 0x5A5E6E, trim = 0x34364A;
+    else if (look == SteelDoorPiece::kLookPlayhouse) body = 0xC0603E, trim = 0x7A3A26;
+    else body = 0x8A94AA, trim = 0x5A6478;
+    // The frame and the door leaf.
+    c.RoundRect(0, by + dh / 2, dw, dh, dw * 0.08f);
+    c.FillVertical(art::Lighter(trim, 0.15f), art::Darker(trim, 0.2f));
+    c.Stroke(art::kInk, 1);
+    cairo_new_path(cr);
+    c.RoundRect(0, by + dh * 0.45f, dw * 0.8f, dh * 0.84f, dw * 0.05f);
+    c.FillVertical(art::Lighter(body, 0.12f), art::Darker(body, 0.25f));
+    c.Stroke(art::kInk, 0.8f);
+    cairo_new_path(cr);
+    Dot(c, dw * 0.28f, by + dh * 0.42f, c.Line() * 1.6f, kGold);
+    if (chapter) {
+      // The chapter's number on a round plate, and the lamp over the door.
+      // High on the leaf, clear of the prompt shown over the door's middle.
+      c.Ellipse(0, by + dh * 0.74f, dw * 0.56f, dw * 0.56f);
+      c.FillAndStroke(art::kCream, art::kInk, 0.8f);
+      c.Text(std::to_string(index + 1), 0, by + dh * 0.74f, dh * 0.18f, art::Darker(body, 0.35f));
+      for (int k = 0; k < 2; ++k) Line(c, -dw * 0.3f, by + dh * (0.14f + 0.1f * f32(k)), dw * 0.3f,
+                                       by + dh * (0.14f + 0.1f * f32(k)), art::Darker(body, 0.4f), 1.0f);
+      const f32 ly = by + dh + kCellH * 0.32f, lr = kCellW * 0.17f;
+      Line(c, 0, by + dh, 0, ly - lr, art::kInk, 1.2f);
+      if (lit) {
+        for (int k = 3; k >= 1; --k) {
+          c.Ellipse(0, ly, lr * (1.0f + 0.9f * f32(k)), lr * (1.0f + 0.9f * f32(k)));
+          c.Fill(0xFFE28A, 0.16f);
+          cairo_new_path(cr);
+        }
+      }
+      c.Ellipse(0, ly, lr * 2, lr * 2);
+      if (lit) c.FillVertical(0xFFF6C8, art::kAmber);
+      else c.FillVertical(0x8A8FA4, 0x4A4E62);
+      c.Stroke(art::kInk, 0.8f);
+      cairo_new_path(cr);
+      return;
+    }
+    if (look == SteelDoorPiece::kLookHome) {
+      // A barred window high in the cell's door.
+      c.RoundRect(0, by + dh * 0.74f, dw * 0.5f, dh * 0.2f, dw * 0.04f);
+      c.FillAndStroke(0x1E2032, art::kInk, 0.8f);
+      for (int k = -1; k <= 1; ++k)
+        Line(c, dw * 0.12f * f32(k), by + dh * 0.65f, dw * 0.12f * f32(k), by + dh * 0.83f, kSteel, 1.4f);
+      Line(c, -dw * 0.3f, by + dh * 0.24f, dw * 0.3f, by + dh * 0.24f, art::Darker(body, 0.4f), 1.0f);
+      return;
+    }
+    if (look == SteelDoorPiece::kLookPlayhouse) {
+      // A little house: a roof over a square with a window.
+      const f32 hx = 0, hy = by + dh * 0.7f, hs = dw * 0.42f;
+      c.Polygon({{hx - hs * 0.65f, hy + hs * 0.1f}, {hx, hy + hs * 0.62f}, {hx + hs * 0.65f, hy + hs * 0.1f}});
+      c.FillAndStroke(art::kCoral, art::kInk, 0.8f);
+      c.RoundRect(hx, hy - hs * 0.22f, hs * 0.9f, hs * 0.66f, hs * 0.04f);
+      c.FillAndStroke(art::kCream, art::kInk, 0.8f);
+      c.RoundRect(hx, hy - hs * 0.3f, hs * 0.28f, hs * 0.5f, hs * 0.04f);
+      c.FillAndStroke(0x7A3A26, art::kInk, 0.6f);
+      return;
+    }
+    if (look >= SteelDoorPiece::kLookHallRight && look < SteelDoorPiece::kLookCount) {
+      // The way to another hall: an arrow, and below it a plaque per chapter that hall holds.
+      const bool right = look < SteelDoorPiece::kLookHallLeft;
+      const u32 hall = (look - SteelDoorPiece::kLookHallRight) % SteelDoorPiece::kHalls;
+      c.DrawSign(right ? Sign::ArrowRight : Sign::ArrowLeft, 0, by + dh * 0.76f, dw * 0.42f, art::kCream);
+      const u32 count = kHallChapterCount[hall];
+      const f32 pw = dw * 0.3f, gap = dw * 0.04f;
+      for (u32 k = 0; k < count; ++k) {
+        const u32 ch = kHallFirstChapter[hall] + k;
+        const f32 px = (f32(k) - f32(count - 1) / 2) * (pw + gap);
+        // Below the prompt shown over the door's middle.
+        c.RoundRect(px, by + dh * 0.2f, pw, pw * 1.1f, pw * 0.15f);
+        c.FillAndStroke(kChapterDoorColours[ch], art::kInk, 0.7f);
+        c.Text(std::to_string(ch + 1), px, by + dh * 0.2f, pw * 0.62f, art::kCream, art::Align::Centre, 0.6f);
+      }
+      return;
+    }
+    // The plain steel door of the halls.
+    for (int k = 0; k < 3; ++k) {
+      const f32 y = by + dh * (0.18f + 0.27f * f32(k));
+      Line(c, -dw * 0.38f, y, dw * 0.38f, y, art::Darker(body, 0.4f), 1.0f);
+    }
+    c.DrawSign(Sign::ArrowRight, 0, by + dh * 0.55f, dw * 0.42f, art::kCream);
+  };
+}
+
 ClipArt Gate(bool closed) {
   return [closed](Canvas& c) {
     const f32 dw = kCellW * 1.8f, dh = kCellH * 3.0f;
@@ -2091,8 +2195,11 @@ bool Describe(AnimAssetSpec* d) {
                     BigDoor(0x4A4E62, 0x2E3040, Sign::Skull, true, 2.2f, 3.2f)},
                    cw * 0.5f, ah / 2 - ch / 2);
   } else if (n == "door_steel") {
-    const f32 aw = cw * 1.8f, ah = ch * 3.2f;
-    OnCell(d, "kLookClip", aw, ah, BigDoor(0x8A94AA, 0x5A6478, Sign::ArrowRight, false, 1.6f, 3.0f), 0, ah / 2 - ch / 2);
+    // Room over the lintel for a chapter door's lamp.
+    const f32 aw = cw * 1.8f, ah = ch * 3.8f;
+    std::vector<ClipArt> looks;
+    for (u32 look = 0; look < SteelDoorPiece::kLookCount; ++look) looks.push_back(HubDoor(look));
+    OnCellFrames(d, "kLookClip", aw, ah, looks, 0, ah / 2 - ch / 2);
   } else if (n == "giftshopdoor") {
     const f32 aw = cw * 1.8f, ah = ch * 3.2f;
     OnCellFrames(d, "kMainClip", aw, ah,

@@ -40,8 +40,19 @@ struct BackgroundState {
   PlatformRenderer* renderer = nullptr;
   PlatformVertexBuffer* gradient = nullptr;
   PlatformVertexBuffer* overlay = nullptr;
+  // Behind the gradient and reaching far past the level on every side: the gradient's top colour
+  // above the level, the gradient itself across the level's height, and below the level its ground,
+  // the bottom colour darkened. A view that shows more than the level (the camera centres a level
+  // smaller than the view, and its limits reach a little past the border) shows the level's own sky
+  // and ground there rather than the cleared screen.
+  PlatformVertexBuffer* surround = nullptr;
   u32 averageColour = 0xFFFFFFFF;
 };
+
+constexpr u32 kSurroundVertices = 18;
+constexpr u32 kSurroundTriangles = 6;
+constexpr f32 kSurroundReach = 1000.0f;        // world units: far past any view
+constexpr f32 kSurroundDepthOffset = 2000.0f;  // behind the gradient
 BackgroundState g_Background;
 
 const Matrix kIdentity;
@@ -111,17 +122,35 @@ u32 BackgroundPairAverage(u32 pairIndex) {
   return average;
 }
 
+void BuildSurroundBands(f32 halfHeight, u32 pairIndex, bool dim, bool forceDark, BackgroundVertex out[18]) {
+  BackgroundVertex gradient[kQuadVertices];
+  BuildGradientQuad(1, 1, pairIndex, dim, forceDark, gradient);
+  const u32 top = gradient[1].colour, bottom = gradient[0].colour;
+  // The ground: three quarters of the way from the bottom colour to black, alpha kept.
+  const u32 ground = (bottom & 0xFF000000u) | ((bottom >> 2) & 0x003F3F3Fu);
+  const f32 r = kSurroundReach, h = halfHeight;
+  const BackgroundVertex bands[kSurroundVertices] = {
+      {-r, h, 0, top},       {-r, r, 0, top},     {r, r, 0, top},     {r, r, 0, top},     {r, h, 0, top},       {-r, h, 0, top},
+      {-r, -h, 0, bottom},   {-r, h, 0, top},     {r, h, 0, top},     {r, h, 0, top},     {r, -h, 0, bottom},   {-r, -h, 0, bottom},
+      {-r, -r, 0, ground},   {-r, -h, 0, ground}, {r, -h, 0, ground}, {r, -h, 0, ground}, {r, -r, 0, ground},   {-r, -r, 0, ground},
+  };
+  std::memcpy(out, bands, sizeof(bands));
+}
+
 void CreateBackgroundBuffers(PlatformRenderer* renderer) {
   g_Background.renderer = renderer;
   if (!renderer) return;
   if (!g_Background.gradient) g_Background.gradient = MakeQuadBuffer(renderer);
   if (!g_Background.overlay) g_Background.overlay = MakeQuadBuffer(renderer);
+  if (!g_Background.surround)
+    g_Background.surround = renderer->CreateVertexBuffer(kSurroundVertices, sizeof(BackgroundVertex));
 }
 
 void ReleaseBackgroundBuffers() {
   if (g_Background.renderer) {
     if (g_Background.gradient) g_Background.renderer->ReleaseVertexBuffer(g_Background.gradient);
     if (g_Background.overlay) g_Background.renderer->ReleaseVertexBuffer(g_Background.overlay);
+    if (g_Background.surround) g_Background.renderer->ReleaseVertexBuffer(g_Background.surround);
   }
   g_Background = BackgroundState{};
 }
@@ -142,6 +171,14 @@ void SetBackground(u32 id, u32 levelWidth, u32 levelHeight, u32 pairIndex, bool 
   FillGradientQuad(g_Background.renderer, g_Background.gradient, f32(levelWidth) * kBackgroundHalfWidthPerColumn,
                    f32(levelHeight) * kBackgroundHalfHeightPerRow, pairIndex, dim, id == kBackgroundDarkId);
   g_Background.averageColour = BackgroundPairAverage(pairIndex);
+  void* data = nullptr;
+  if (g_Background.renderer && g_Background.surround &&
+      g_Background.renderer->LockVertexBuffer(g_Background.surround, &data)) {
+    BackgroundVertex bands[kSurroundVertices];
+    BuildSurroundBands(f32(levelHeight) * kBackgroundHalfHeightPerRow, pairIndex, dim, id == kBackgroundDarkId, bands);
+    std::memcpy(data, bands, sizeof(bands));
+    g_Background.renderer->UnlockVertexBuffer(g_Background.surround);
+  }
 }
 
 u32 GetBackgroundAverageColour() { return g_Background.averageColour; }
@@ -154,7 +191,17 @@ void DrawBackgroundOverlay(CameraView* view, f32 depth, const Matrix& world) {
   DrawQuad(g_Background.overlay, view, depth, world);
 }
 
+void DrawBackgroundSurround(CameraView* view, f32 depth) {
+  PlatformRenderer* renderer = g_Background.renderer;
+  if (!g_Background.surround || !renderer || !view) return;
+  renderer->SetShader(kShaderColoredVertex);
+  renderer->SetProjectionMatrix(view->GetViewTransform());
+  renderer->SetDepth(depth);
+  renderer->DrawTriangles(g_Background.surround, kSurroundTriangles, &kIdentity);
+}
+
 void DrawBackgroundGradient(CameraView* view, f32 depth) {
+  DrawBackgroundSurround(view, depth + kBackgroundGradientDepthOffset + kBackgroundSurroundDepthOffset);
   DrawQuad(g_Background.gradient, view, depth + kBackgroundGradientDepthOffset, kIdentity);
 }
 

@@ -40,6 +40,7 @@ constexpr f32 kBackgroundPatternLift = 1.8f;
 constexpr f32 kBackgroundWallpaperLift = 1.45f;
 constexpr f32 kBackgroundLayerDepthStep = -2000.0f;
 constexpr f32 kBackgroundGradientDepthOffset = 5000.0f;
+constexpr f32 kBackgroundSurroundDepthOffset = 2000.0f;  // the surround, behind the gradient
 
 extern const BackgroundColourPair kBackgroundColourPairs[kBackgroundPairCount];
 // How far each pattern layer follows the camera's centre: 1 moves with the camera (far away),
@@ -56,7 +57,10 @@ const BackgroundColourPair& BackgroundPair(u32 pairIndex);
 // the top edge in the pair's top colour, the bottom edge in its bottom colour. dim halves red, green
 // and blue and keeps alpha; forceDark puts the dark colour on both edges.
 void BuildGradientQuad(f32 halfWidth, f32 halfHeight, u32 pairIndex, bool dim, bool forceDark, BackgroundVertex out[6]);
-// The per-byte average of the pair's two colours with the bytes reversed: the renderer's colour
+// What is drawn behind the gradient (three quads of six vertices), far past the level on every
+// side: the top colour above the level, the gradient across its height (halfHeight, world units,
+// about the level's middle), and below it the ground, the bottom colour darkened.
+void BuildSurroundBands(f32 halfHeight, u32 pairIndex, bool dim, bool forceDark, BackgroundVertex out[18]);// The per-byte average of the pair's two colours with the bytes reversed: the renderer's colour
 // layout (alpha in the low byte), ready to be a tint.
 u32 BackgroundPairAverage(u32 pairIndex);
 
@@ -81,6 +85,9 @@ void SetBackgroundOverlay(f32 halfWidth, f32 halfHeight, u32 pairIndex, bool dim
 void DrawBackgroundOverlay(CameraView* view, f32 depth, const Matrix& world);
 // The level's gradient at depth + 5000, behind the pattern; nothing without its buffer.
 void DrawBackgroundGradient(CameraView* view, f32 depth);
+// The surround alone, at a depth: for the levels whose backdrop covers the level itself, and so
+// draw no background, but not what a view shows past the level's edges.
+void DrawBackgroundSurround(CameraView* view, f32 depth);
 
 // ---- The background pieces ----
 

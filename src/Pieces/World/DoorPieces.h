@@ -56,7 +56,20 @@ class HubDoorPiece : public BasePiece {
   void SetMainFrameTo1();
 };
 
-class SteelDoorPiece : public BasePiece {};
+// The steel door of the halls and the story hub. Its "kLookClip" has a frame per look: the plain door,
+// and the hub's doors, each showing where it leads (the map picks the frame from the hub's door table).
+class SteelDoorPiece : public BasePiece {
+ public:
+  static constexpr u32 kLookPlain = 0;
+  static constexpr u32 kLookChapter = 1;        // + chapter index 0..7: the chapter's door
+  static constexpr u32 kLookNextChapter = 9;    // + chapter index: the same with its lamp lit, the one to play next
+  static constexpr u32 kLookHome = 17;          // the jail cell
+  static constexpr u32 kLookPlayhouse = 18;     // a room of the playhouse, or its yard
+  static constexpr u32 kLookHallRight = 19;     // + hub area 0..4: the way on to that hall, to the right
+  static constexpr u32 kLookHallLeft = 24;      // + hub area 0..4: the way back to that hall, to the left
+  static constexpr u32 kLookCount = 29;
+  static constexpr u32 kChapters = 8, kHalls = 5;
+};
 
 class PlayhouseDoorPiece : public BasePiece {};
 

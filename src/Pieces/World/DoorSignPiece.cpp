@@ -79,8 +79,9 @@ int DoorSignPiece::Update(f32 dt) {
           RewindClip(*anim, kScoreUpClip);
           RewindClip(*anim, kScoreUp2Clip);
           m_State = kRising;
-        } else if (m_Reveal < 1.0f) {
-          m_Reveal += kRevealStep;
+        } else {
+          if (m_Reveal < 1.0f) m_Reveal += kRevealStep;
+          ++m_ShownFrames;
         }
         break;
       case kRising:
@@ -99,6 +100,7 @@ void DoorSignPiece::SetMainFrameTo2() {
   SetPieceClipFrame(*this, kMainClip, 2);
   m_State = kIdle;
   m_Reveal = 0.0f;
+  m_ShownFrames = 0;
 }
 
 bool DoorSignPiece::IsBusy() const {
@@ -116,23 +118,32 @@ f32 DoorSignPiece::DrawAt(i32 column, i32 row, CameraView* view, const MapCoordi
   BasePiece::DrawAt(x, y, view, false, kSignDepth, 0xFFFFFFFF, 0, 0);
   if (m_Reveal <= 0.0f) return m_Reveal;
 
-  char16_t window[kWindowUnits];
-  const f32 shift = ScrollLevelName(counter, levelName, kLevelNameUnits, window);
   const f32 sx = kTextScale * LanguageWidthScale[LanguageIndex];
   const f32 sy = kTextScale * LanguageHeightScale[LanguageIndex];
   const f32 hidden = 1.0f - m_Reveal;
   f32 tx = 0, ty = 0;
   map->MapToWorld(f32(column) - 0.3f + 0.8f * hidden, f32(row) - 1.47f - 0.25f * hidden, &tx, &ty);
-  if (g_ScreenFontMgr && view)
-    g_ScreenFontMgr->DrawFontText(tx + kTextScale * shift, ty, sx * m_Reveal, sy * m_Reveal, kTextFont, kTextColour,
-                                  window, kAlignLeft, kTextDepth, view->GetViewTransform());
+  if (!g_ScreenFontMgr || !view) return m_Reveal;
+  if (counter < kWholeNameFrames) {
+    // The whole name first, so that it reads before it moves: shrunk (both ways, to keep its
+    // letters' shape) when it is wider than the board.
+    char16_t whole[kMaxNameUnits + 1];
+    WholeLevelName(levelName, kLevelNameUnits, whole);
+    const f32 fit = WholeNameFit(whole);
+    g_ScreenFontMgr->DrawFontText(tx, ty, sx * fit * m_Reveal, sy * fit * m_Reveal, kTextFont, kTextColour, whole,
+                                  kAlignLeft, kTextDepth, view->GetViewTransform());
+    return m_Reveal;
+  }
+  char16_t window[kWindowUnits];
+  const f32 shift = ScrollLevelName(counter - kWholeNameFrames, levelName, kLevelNameUnits, window);
+  g_ScreenFontMgr->DrawFontText(tx + kTextScale * shift, ty, sx * m_Reveal, sy * m_Reveal, kTextFont, kTextColour,
+                                window, kAlignLeft, kTextDepth, view->GetViewTransform());
   return m_Reveal;
 }
 
-f32 DoorSignPiece::ScrollLevelName(u32 counter, const char16_t* name, u32 nameUnits, char16_t* window) {
-  // The work text: the name up to its terminator, its first '.' or the unit limit. A name cut at a
-  // '.' after fewer than 3 characters is padded with spaces to 3.
-  char16_t work[kMaxNameUnits + 1];
+u32 DoorSignPiece::WholeLevelName(const char16_t* name, u32 nameUnits, char16_t* work) {
+  // The name up to its terminator, its first '.' or the unit limit. A name cut at a '.' after fewer
+  // than 3 characters is padded with spaces to 3.
   const u32 limit = std::min(nameUnits, kMaxNameUnits);
   u32 length = 0;
   bool stoppedAtDot = false;
@@ -146,6 +157,30 @@ f32 DoorSignPiece::ScrollLevelName(u32 counter, const char16_t* name, u32 nameUn
   if (stoppedAtDot)
     while (length < 3) work[length++] = u' ';
   work[length] = 0;
+  return length;
+}
+
+void DoorSignPiece::DrawNameAtRest(i32 column, i32 row, CameraView* view, const MapCoordinates* map,
+                                   const char16_t* levelName) const {
+  if (!map || !view || !g_ScreenFontMgr) return;
+  char16_t whole[kMaxNameUnits + 1];
+  if (WholeLevelName(levelName, kLevelNameUnits, whole) == 0) return;
+  const f32 fit = WholeNameFit(whole);
+  f32 tx = 0, ty = 0;
+  map->MapToWorld(f32(column) - 0.3f, f32(row) - 1.47f, &tx, &ty);
+  g_ScreenFontMgr->DrawFontText(tx, ty, kTextScale * LanguageWidthScale[LanguageIndex] * fit,
+                                kTextScale * LanguageHeightScale[LanguageIndex] * fit, kTextFont, kTextColour, whole,
+                                kAlignLeft, kTextDepth, view->GetViewTransform());
+}
+
+f32 DoorSignPiece::WholeNameFit(const char16_t* text) {
+  const f32 width = kTextScale * TextWidth()(text ? text : u"");
+  return width > kWholeNameWidth ? kWholeNameWidth / width : 1.0f;
+}
+
+f32 DoorSignPiece::ScrollLevelName(u32 counter, const char16_t* name, u32 nameUnits, char16_t* window) {
+  char16_t work[kMaxNameUnits + 1];
+  const u32 length = WholeLevelName(name, nameUnits, work);
 
   // The stream is the work text and the gap, repeated. The prefix and window texts taken from it
   // hold at most kWindowUnits - 1 units, however short their width still is (no font, or a short

@@ -1,5 +1,6 @@
 // The level background: colour pairs, dimming and the dark background, the tint, the valid ids, and
 // where each background class draws its gradient and its parallax layers for a camera.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -65,6 +66,38 @@ TEST(BackgroundColours, GradientQuadsFromThePairs) {
       EXPECT_EQ(v[i].colour, ys[i] > 0 ? c.top : c.bottom) << "vertex " << i;
     }
   }
+}
+
+TEST(BackgroundColours, TheSurroundContinuesTheSkyAboveAndTheGroundBelowFarPastTheLevel) {
+  // Pair 12: top 0xFF431212, bottom 0xFFC62424; the ground is the bottom colour at a quarter.
+  BackgroundVertex v[18];
+  BuildSurroundBands(2.5f, 12, false, false, v);
+  f32 left = 0, right = 0, top = 0, bottom = 0;
+  for (const BackgroundVertex& p : v) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+    EXPECT_EQ(p.z, 0);
+  }
+  // Above the level the sky's top colour, from the level's top edge up.
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_GE(v[i].y, 2.5f) << i;
+    EXPECT_EQ(v[i].colour, 0xFF431212u) << i;
+  }
+  // Far past any view on every side.
+  EXPECT_LE(left, -100.0f);
+  EXPECT_GE(right, 100.0f);
+  EXPECT_GE(top, 100.0f);
+  EXPECT_LE(bottom, -100.0f);
+  // The band across the level is the gradient: the top colour on its upper edge, the bottom colour
+  // on its lower one, as the level's own quad has.
+  for (int i = 6; i < 12; ++i) EXPECT_EQ(v[i].colour, v[i].y > 0 ? 0xFF431212u : 0xFFC62424u) << i;
+  for (int i = 12; i < 18; ++i) {
+    EXPECT_LE(v[i].y, -2.5f) << i;
+    EXPECT_EQ(v[i].colour, 0xFF310909u) << i;
+  }
+  // The dark background's surround is dark too.
+  BuildSurroundBands(2.5f, 12, false, true, v);
+  for (const BackgroundVertex& p : v) EXPECT_NE(p.colour, 0xFF431212u);
 }
 
 TEST(BackgroundColours, AverageIsTheTintInTheRenderersLayout) {
@@ -182,8 +215,9 @@ TEST_F(SceneTest, SkullPlainWallpaperAndNoneDrawTheirOwnWay) {
   ASSERT_EQ(none.Load(m_Renderer.get(), "Bkgrd_None"), 0);
   m_Device->Forget();
   none.Draw(camera.get(), 0, kDepth, tint);
-  EXPECT_EQ(m_Device->draws.size(), 1u);  // the gradient alone
+  EXPECT_EQ(m_Device->draws.size(), 2u);  // the gradient alone, over the surround behind it
   EXPECT_EQ(DrawsAt(kDepth + 5000).size(), 1u);
+  EXPECT_EQ(DrawsAt(kDepth + 5000 + kBackgroundSurroundDepthOffset).size(), 1u);
 }
 
 TEST_F(SceneTest, BackgroundsWithoutAnimationDrawOnlyTheirGradient) {
@@ -195,7 +229,9 @@ TEST_F(SceneTest, BackgroundsWithoutAnimationDrawOnlyTheirGradient) {
   m_Device->Forget();
   EXPECT_EQ(stars.Draw(camera.get(), 0, kDepth, 0xFFFFFFFF), 0);
   EXPECT_EQ(wallpaper.Draw(camera.get(), 0, kDepth, 0xFFFFFFFF), 0);
-  EXPECT_EQ(m_Device->draws.size(), 1u);
+  // The stars' gradient over its surround; the wallpaper draws no gradient.
+  EXPECT_EQ(m_Device->draws.size(), 2u);
+  EXPECT_EQ(DrawsAt(kDepth + 5000).size(), 1u);
 
   // Without buffers (their creation failed) nothing is drawn and nothing breaks.
   ReleaseBackgroundBuffers();

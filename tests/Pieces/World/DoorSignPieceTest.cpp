@@ -224,3 +224,65 @@ TEST_F(DoorSign, ReadsAtMostSixteenUnitsOfAnUnterminatedName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DoorSign, TheNameShowsWholeWhenTheSignComesDownAndThenScrollsFromItsFirstCharacter) {
+  auto sign = Load<DoorSignPiece>("DoorSignPiece");
+  MapNode map{ObjectContext{}};
+  EXPECT_EQ(sign->GetShownFrames(), 0u);
+  DropUntilShown(*sign);
+  // Held at the door, the reveal climbs to 1 while the sign counts the frames it has shown.
+  for (int i = 0; i < 20; ++i) {
+    sign->ShowScoreDown2();
+    sign->Update(kFrame);
+  }
+  EXPECT_GE(sign->GetShownFrames(), 20u);
+  ASSERT_GE(sign->GetReveal(), 1.0f);
+
+  // Sixteen 'A's are 0.75 units wide, 0.525 at the text's scale: shrunk to the board's width while
+  // whole; a short name keeps its size; the name is read as the scroll reads it.
+  const std::u16string longName(16, u'A');
+  struct Case {
+    std::u16string name;
+    u32 units;
+    std::u16string whole;
+    f32 fit;
+  };
+  const Case cases[] = {
+      {longName + u"BB", 16, longName, DoorSignPiece::kWholeNameWidth / (0.7f * 0.75f)},
+      {u"AB", 16, u"AB", 1.0f},
+      {u"AB.A", 16, u"AB ", 1.0f},
+      {u"", 16, u"", 1.0f},
+  };
+  for (const Case& c : cases) {
+    char16_t whole[DoorSignPiece::kMaxNameUnits + 1];
+    EXPECT_EQ(DoorSignPiece::WholeLevelName(c.name.c_str(), c.units, whole), c.whole.size());
+    EXPECT_EQ(std::u16string(whole), c.whole);
+    EXPECT_NEAR(DoorSignPiece::WholeNameFit(whole), c.fit, 1e-4f) << c.whole.size();
+  }
+  // Both the whole name and the scroll draw the text after the sign.
+  m_Device->Forget();
+  sign->DrawAt(2, 2, m_Camera.get(), &map, longName.c_str(), 0);
+  const size_t whole = m_Device->draws.size();
+  m_Device->Forget();
+  sign->DrawAt(2, 2, m_Camera.get(), &map, longName.c_str(), DoorSignPiece::kWholeNameFrames + 10);
+  EXPECT_GT(whole, 0u);
+  EXPECT_GT(m_Device->draws.size(), 0u);
+
+  // At rest the map draws the name on the strip by itself; no name draws nothing.
+  m_Device->Forget();
+  sign->DrawNameAtRest(2, 2, m_Camera.get(), &map, u"ABBA");
+  EXPECT_GT(m_Device->draws.size(), 0u);
+  m_Device->Forget();
+  sign->DrawNameAtRest(2, 2, m_Camera.get(), &map, u"");
+  sign->DrawNameAtRest(2, 2, m_Camera.get(), &map, nullptr);
+  EXPECT_TRUE(m_Device->draws.empty());
+
+  // Once it rises and rests, the count starts again for the next visit.
+  for (int i = 0; i < 200 && sign->GetState() != DoorSignPiece::kIdle; ++i) sign->Update(kFrame);
+  EXPECT_EQ(sign->GetState(), DoorSignPiece::kIdle);
+  EXPECT_EQ(sign->GetShownFrames(), 0u);
+}
+
+}  // namespace

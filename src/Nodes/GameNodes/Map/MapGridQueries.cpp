@@ -150,6 +150,18 @@ bool MapNode::GetExitDoorBlock(i32 column, i32 row, u8* block) const {
   return true;
 }
 
+bool MapNode::GetExitDoorBlockAt(f32 x, f32 y, u8* block) const {
+  const i32 column = FloorToCell(x), row = FloorToCell(y);
+  if (GetExitDoorBlock(column, row, block)) return true;
+  // The steel door's picture is 1.6 cells wide about its cell's centre: 0.3 of a cell on each side.
+  constexpr f32 kOverhang = 0.3f;
+  const f32 within = x - std::floor(x);
+  const i32 side = within < kOverhang ? column - 1 : within > 1.0f - kOverhang ? column + 1 : column;
+  if (side == column || GetBlock(side, row) != 120) return false;
+  *block = 120;
+  return true;
+}
+
 bool MapNode::IsAtStoreExit(f32 x, f32 y) const {
   const i32 column = FloorToCell(x), row = FloorToCell(y);
   const auto isExit = [](u8 id) { return id == 112 || id == 113; };

@@ -16,6 +16,7 @@
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 #include "Nodes/GameNodes/PositionalSound.h"
 #include "Nodes/GameNodes/SessionNode.h"
+#include "Online/SaveDataManager.h"
 #include "Online/TaskQueue.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Backdrops/BackdropHubPieces.h"
@@ -286,6 +287,48 @@ bool MapNode::FindDoorNear(f32 x, f32 y, i32* index, bool exact) const {
     }
   }
   return false;
+}
+
+u32 MapNode::HubDoorLook(i32 column, i32 row) const {
+  const GameNode* game = m_Context.game;
+  if (!game || !game->IsHubPlaylist()) return SteelDoorPiece::kLookPlain;
+  const u32 hub = game->GetSettingsHub();
+  // Where a body stands in the door's cell.
+  const f32 x = f32(column) + 0.5f, y = f32(row) + 0.95f;
+  for (const HubDoor& d : kHubDoors) {
+    if (d.hub != hub || d.level != GetLevelId() || !(d.x0 < x && x < d.x1 && d.y0 < y && y < d.y1)) continue;
+    if (d.kind == 1 && d.index >= 0 && u32(d.index) < SteelDoorPiece::kChapters)
+      return (d.index == NextHubChapter() ? SteelDoorPiece::kLookNextChapter : SteelDoorPiece::kLookChapter) +
+             u32(d.index);
+    if (d.kind != 0) return SteelDoorPiece::kLookPlain;
+    if (d.index == 0) return SteelDoorPiece::kLookHome;
+    if (d.index >= 1 && d.index <= 5) {
+      // The arrow points on (right) to a later hall, back (left) to an earlier one.
+      const bool right = d.index > GetLevelId();
+      return (right ? SteelDoorPiece::kLookHallRight : SteelDoorPiece::kLookHallLeft) + u32(d.index - 1);
+    }
+    if (d.index >= 7 && d.index <= 10) return SteelDoorPiece::kLookPlayhouse;
+    return SteelDoorPiece::kLookPlain;
+  }
+  return SteelDoorPiece::kLookPlain;
+}
+
+i32 MapNode::NextHubChapter() const {
+  const GameNode* game = m_Context.game;
+  if (!game || !g_SaveDataManager) return -1;
+  LivePlayerNode* player = game->GetPlayerByIndex(0);
+  if (!player || !IsLocalPlayer(player)) return -1;
+  const GameSetup* setup = game->GetSetup();
+  const u32 hub = setup ? setup->m_HubIndex : 0;
+  const bool solo = game->GetCampaignPlayerMode() == 1;
+  // A chapter is finished once its last level (slot 10) holds a result.
+  constexpr u32 kLastLevel = 10;
+  for (u32 chapter = 0; chapter < SteelDoorPiece::kChapters; ++chapter) {
+    const u16 word = g_SaveDataManager->GetLevelProgress(player->ControllerSlot(), chapter, kLastLevel,
+                                                         game->IsCoopCampaign() ? 1 : 0, hub);
+    if ((u32(solo ? (word & 0xFF) : (word >> 8)) >> 5) == 0) return i32(chapter);
+  }
+  return -1;
 }
 
 void MapNode::OpenDoor(i32 door) {

@@ -505,6 +505,9 @@ class MapNode : public GameObjNode, public MapCoordinates {
   bool PickRandomCrownBlock(i32* column, i32* row) const;
   // True, with the block, for the exit doors 112 and 120.
   bool GetExitDoorBlock(i32 column, i32 row, u8* block) const;
+  // The same for a body at a point in map units: true when it stands in front of a steel door's
+  // picture (which is wider than its cell) or in an exit door 112's cell.
+  bool GetExitDoorBlockAt(f32 x, f32 y, u8* block) const;
   bool IsAtStoreExit(f32 x, f32 y) const;
   // The lobby's pads by point in map units; the ends of a span never match.
   bool FindLobbyPadA(f32 x, f32 y, u32* index) const;
@@ -915,6 +918,13 @@ class MapNode : public GameObjNode, public MapCoordinates {
   void LoadLobbyLevel(i16 levelId, i32 chapter);
   void SetupLobbyDoors(const u8* mapData, i16 levelId);
   bool FindDoorIndex(u32 cell, u32* index) const;
+  // The frame of the steel door's look for its cell: in the story hub the door shows where its row
+  // of the hub's door table leads (a chapter, the next chapter to play, a hall, the jail cell, the
+  // playhouse); elsewhere the plain door.
+  u32 HubDoorLook(i32 column, i32 row) const;
+  // The first chapter whose last level the first player has not finished, or -1 when none is left
+  // (or there is no save data).
+  i32 NextHubChapter() const;
   // A door block 108 or 109 at a point (exact: only its cell; else three columns of three rows from
   // its row down); index -1 and false when none.
   bool FindDoorNear(f32 x, f32 y, i32* index, bool exact) const;

@@ -13,6 +13,7 @@
 #include "Core/StringTable.h"
 #include "Nodes/CameraNode.h"
 #include "Nodes/GameNodes/Map/BackgroundNode.h"
+#include "Pieces/Backdrops/BackgroundPieces.h"
 #include "Nodes/GameNodes/GameCameraNode.h"
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
@@ -177,6 +178,8 @@ int MapNode::Render(int pass, f32 value) {
   if (m_LastColumn > width - 1) m_LastColumn = width - 1;
 
   if (m_UpdateBackground && m_Background) m_Background->Draw(view);
+  else if (m_Background)
+    DrawBackgroundSurround(view, BackgroundNode::kDepth + kBackgroundGradientDepthOffset + kBackgroundSurroundDepthOffset);
 
   f32 px = 0, py = 0;
   MapToWorld(1, f32(height - 1), &px, &py);
@@ -354,9 +357,12 @@ void MapNode::DrawDoorSigns(i32 firstColumn, i32 lastColumn, i32 topRow, i32 bot
       MapToWorld(f32(column), f32(row), &x, &y);
       Put(m_Art.doors[i], x, y, view, kDoorDepth, kWhite);
       if (i < m_DoorListRecord.m_Count && block != 110 && m_Art.doorSigns[i]) {
-        const f32 reveal = m_Art.doorSigns[i]->DrawAt(i32(column), i32(row), view, this, m_DoorListRecord.m_Names[i],
-                                                      m_Record.m_FrameCounter);
+        // The name shows whole when the sign comes down, and scrolls from its first character.
+        DoorSignPiece* sign = m_Art.doorSigns[i];
+        const f32 reveal = sign->DrawAt(i32(column), i32(row), view, this, m_DoorListRecord.m_Names[i],
+                                        sign->GetShownFrames());
         if (reveal > 0 && m_DoorPictureReady[i]) DrawDoorPicture(i32(column), i32(row), reveal, i);
+        if (reveal <= 0) sign->DrawNameAtRest(i32(column), i32(row), view, this, m_DoorListRecord.m_Names[i]);
       }
     }
   } else if (levelId == kStoreLevel && g_ScreenFontMgr) {
@@ -676,7 +682,12 @@ void MapNode::DrawBlock(u8 block, i32 column, i32 row, bool edit, u32 tick) {
     case 114: Put(f->GetHubDoorPiece(), x, y, view, d + 10000, w); break;
     case 115: Put(m_Art.hubDoor, x, y, view, d + 10000, w); break;
     case 117: case 118: case 119: Put(m_Art.bossDoor, x, y, view, kFarDoorDepth, w); break;
-    case 120: Put(f->GetSteelDoorPiece(), x, y, view, kFarDoorDepth, w); break;
+    case 120:
+      if (SteelDoorPiece* door = f->GetSteelDoorPiece()) {
+        door->SetClipFrameByName("kLookClip", HubDoorLook(column, row));
+        Put(door, x, y, view, kFarDoorDepth, w);
+      }
+      break;
     case 129: case 131: {
       GemPiece* gem = m_Art.gems[block == 129 ? 0 : 2];
       if (gem) gem->SetGem1Frame(p * 9 + tick / 2);

@@ -154,7 +154,7 @@ bool LivePlayerNode::TryInteract() {
     walkIn();
     return true;
   }
-  if (map->GetExitDoorBlock(c, r, &block)) {
+  if (map->GetExitDoorBlockAt(x, y, &block)) {
     if (inPlace && block == kSteelDoor) {
       SetFacingRight(false);
       EnterHubDoor();

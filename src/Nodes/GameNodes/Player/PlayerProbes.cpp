@@ -598,11 +598,10 @@ void LivePlayerNode::UpdateMapTriggers() {
   if (!m_IsLocal || !map || !game || m_State == PS_SpinAway || IsOutOfPlay() || IsOutOfPlayState()) return;
   if (Frac(m_CurY) <= 0.94f) return;
   const i32 level = MapLevelId();
-  const i32 c = i32(m_CurX), r = i32(m_CurY);
   if (level != GameNode::kStoreLevel) {
     u8 block = 0;
     if (map->IsAtStoreExit(m_CurX, m_CurY) || map->IsBlock117Or118At(m_CurX, m_CurY) ||
-        map->GetExitDoorBlock(c, r, &block))
+        map->GetExitDoorBlockAt(m_CurX, m_CurY, &block))
       m_MapPrompt = 1;
     i32 door = -1;
     if (game->IsStoryGame() && map->FindDoorNear(m_CurX, m_CurY, &door, true) && door >= 0 &&

@@ -163,6 +163,32 @@ TEST_F(GridTest, LobbyPadsMatchInsideTheirSpansOnly) {
   }
 }
 
+TEST_F(GridTest, ABodyIsAtASteelDoorWhereverItStandsInFrontOfItsPicture) {
+  // The steel door's picture is 1.6 cells wide about its cell's centre; the store's exit door 112
+  // counts in its own cell only.
+  Start(12, 8);
+  Put(4, 3, 120);
+  Put(8, 3, 112);
+  MapNode* map = Load();
+  struct Case {
+    f32 x, y;
+    bool at;
+    u8 block;
+  };
+  const Case cases[] = {
+      {4.5f, 3.95f, true, 120},  {4.05f, 3.95f, true, 120}, {3.75f, 3.95f, true, 120},  // the cell and its left
+      {3.65f, 3.95f, false, 0},  {5.25f, 3.95f, true, 120}, {5.35f, 3.95f, false, 0},   // past the picture
+      {4.5f, 2.95f, false, 0},   {3.75f, 4.5f, false, 0},                                 // another row
+      {8.5f, 3.95f, true, 112},  {7.8f, 3.95f, false, 0},   {9.2f, 3.95f, false, 0},    // the exit door's cell only
+      {0.1f, 3.95f, false, 0},   {11.9f, 3.95f, false, 0},                                 // at the borders
+  };
+  for (const Case& c : cases) {
+    u8 block = 0;
+    EXPECT_EQ(map->GetExitDoorBlockAt(c.x, c.y, &block), c.at) << c.x << "," << c.y;
+    EXPECT_EQ(block, c.block) << c.x << "," << c.y;
+  }
+}
+
 TEST_F(GridTest, PointTestsAtTheEdges) {
   Start(10, 8);
   Put(4, 2, 112);
