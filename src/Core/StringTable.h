@@ -12,7 +12,7 @@ struct StringTableRow {
   const char16_t* text[kLanguageCount];
 };
 
-constexpr u32 kStringTableARowCount = 1374;
+constexpr u32 kStringTableARowCount = 1375;
 constexpr u32 kStringTableBRowCount = 97;
 extern const StringTableRow kStringTableA[kStringTableARowCount];
 extern const StringTableRow kStringTableB[kStringTableBRowCount];

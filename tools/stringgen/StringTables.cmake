@@ -7,7 +7,7 @@ add_executable(stringgen ${PROJECT_SOURCE_DIR}/tools/stringgen/StringGen.cpp)
 
 # name, row count, file: the name gives the row array k<name> declared in Core/StringTable.h.
 set(CAPERWICK_STRING_TABLES
-  StringTableA 1374 ${PROJECT_SOURCE_DIR}/data/strings/TableA.tsv
+  StringTableA 1375 ${PROJECT_SOURCE_DIR}/data/strings/TableA.tsv
   StringTableB 97 ${PROJECT_SOURCE_DIR}/data/strings/TableB.tsv
   SubtitleTable 731 ${PROJECT_SOURCE_DIR}/data/strings/Subtitles.tsv)
 

@@ -70,7 +70,7 @@ class HelpMenuNode : public BaseMenuNode {
   static constexpr u32 kRowsPage = 3;
   static constexpr u32 kEntryCount = 8;
   static constexpr u32 kCinemaEntries = 10;
-  static constexpr u32 kCreditsLines = 55;
+  static constexpr u32 kCreditsLines = 59;
   static constexpr i32 kCreditsMusic = 4;
   static constexpr i32 kTitleMusic = 1;
 
