@@ -1363,20 +1363,25 @@ Draft DraftUnlike(int chapter, int level, bool coop, bool challenge, const std::
   Draft best;
   double bestLikeness = 2;
   int bestThreats = -1;
+  bool bestWhole = false;
   for (int draft = 0; draft < kDrafts; ++draft) {
     int threats = 0, target = 0;
     Draft d = MakeDraft(chapter, level, coop, challenge, draft, &threats, &target);
+    // The fifth place holds the chapter's secret exit; a draft with no room for its stair is not whole.
+    const bool whole = level != 4 || d.text.find('Q', d.text.find("grid\n")) != std::string::npos;
     double likeness = 0;
     for (const Draft& other : earlier) likeness = std::max(likeness, Likeness(d, other));
     const bool alike = likeness > kDraftLikeness, bestAlike = bestLikeness > kDraftLikeness;
     const int have = std::min(threats, target), bestHave = std::min(bestThreats, target);
-    if (bestThreats < 0 || (bestAlike && !alike) || (alike == bestAlike && have > bestHave) ||
-        (alike == bestAlike && have == bestHave && likeness < bestLikeness)) {
+    if (bestThreats < 0 || (whole && !bestWhole) ||
+        (whole == bestWhole && ((bestAlike && !alike) || (alike == bestAlike && have > bestHave) ||
+                                (alike == bestAlike && have == bestHave && likeness < bestLikeness)))) {
       best = d;
       bestLikeness = likeness;
       bestThreats = threats;
+      bestWhole = whole;
     }
-    if (!alike && threats >= target) break;
+    if (whole && !alike && threats >= target) break;
   }
   return best;
 }
