@@ -459,13 +459,16 @@ void StoryMaker::PlanContents() {
     const auto choose = [&](const std::vector<Thing>& from, int n) {
       for (int tries = 0; tries < 40 && n > 0 && !from.empty(); ++tries) {
         const Thing t = pick(from);
-        if (std::find(chosen.begin(), chosen.end(), t) != chosen.end()) continue;
+        // The wall-hugger thrower's bombs crawl along every floor: he stays in the level that
+        // teaches him.
+        if (t == kPdaHugger || std::find(chosen.begin(), chosen.end(), t) != chosen.end()) continue;
         chosen.push_back(t);
         --n;
       }
     };
     // The mixes go round the chapter's things so that every one of them comes back.
-    chosen.push_back(teach[size_t(m_Level % int(teach.size()))]);
+    const Thing lead = teach[size_t(m_Level % int(teach.size()))];
+    chosen.push_back(lead == kPdaHugger ? teach.front() : lead);
     choose(teach, own - 1);
     choose(earlier, old);
     // Some creatures come in twos; those that throw bombs about (grenades, wall huggers, acid) alone.
@@ -486,7 +489,7 @@ void StoryMaker::PlanContents() {
   }
   for (int i = 0; threats < target && !known.empty() && i < 40; ++i) {
     const Thing t = known[size_t((m_Level * 5 + m_Chapter * 3 + (m_Coop ? 2 : 0) + i) % int(known.size()))];
-    if (t == kTurret && turrets >= 2) continue;
+    if ((t == kTurret && turrets >= 2) || t == kPdaHugger) continue;
     turrets += t == kTurret ? 1 : 0;
     m_Things.push_back(t);
     ++threats;
@@ -968,7 +971,10 @@ void StoryMaker::PlaceStartsAndExit() {
   if (m_Coop) Put(Col(in, partner), in.floor[size_t(partner)] - 1, 's');
   for (int x = std::min(startX, partner) - 1; x <= std::max(startX, partner) + 1; ++x)
     if (x >= 0 && x < Length()) in.used[size_t(x)] = true;
-  const int exit = m_Descent ? 1 + m_Rng.Range(0, 1) : Length() - 3 - m_Rng.Range(0, 1);
+  // The exit keeps two columns from its wall either way. A descent of two floors would put it under
+  // the start; its exit stands where the shaft comes down instead, and the bottom floor is a run out
+  // to its far gem holder and back.
+  const int exit = m_Descent && m_Bands.size() != 2 ? 2 + m_Rng.Range(0, 1) : Length() - 3 - m_Rng.Range(0, 1);
   Put(Col(out, exit), out.floor[size_t(exit)], 'E');
   for (int x = exit - 2; x <= exit + 2; ++x)
     if (x >= 0 && x < Length()) out.used[size_t(x)] = true;
@@ -1024,6 +1030,15 @@ void StoryMaker::PlaceHolders() {
     // who turns back for it is not sent back across the floor.
     const auto far = [&](int band) { return band + 1 < bands ? Length() / 2 : 0; };
     int x = 0;
+    if (m_Descent && bands == 2 && k == 0) {
+      // The run out and back: the bottom floor's holder in its far half from the shaft.
+      if (!PickFloor(0, 1, &x, 4, Length() / 2) && !PickFloor(0, 0, &x, 4, Length() / 2)) k = 1;
+      else {
+        Put(Col(m_Bands[0], x), m_Bands[0].floor[size_t(x)] - 1, 'G');
+        Mark(m_Bands[0], x, 2);
+        continue;
+      }
+    }
     for (int tries = 0; tries < bands && !PickFloor(k, 1, &x, far(k)); ++tries) k = (k + 1) % bands;
     if (!PickFloor(k, 1, &x, far(k)) && !PickFloor(k, 1, &x) && !PickFloor(k, 0, &x)) continue;
     Band& b = m_Bands[size_t(k)];
@@ -1038,7 +1053,10 @@ void StoryMaker::PlaceCheckpoint() {
   // A descent comes into each lower floor down its shaft, onto the ground at the floor's far end.
   for (size_t k = 0; k + 1 < m_Bands.size(); ++k) {
     Band& b = m_Bands[m_Descent ? k : k + 1];
-    const int x = m_Descent ? Length() - 4 - InsetAbove(int(k)) : m_Bands[k + 1].inset + 8;
+    int x = m_Descent ? Length() - 4 - InsetAbove(int(k)) : m_Bands[k + 1].inset + 8;
+    // A descent of two floors has its exit where the shaft lands; its checkpoint stands on the way
+    // out from there.
+    if (m_Descent && m_Bands.size() == 2 && !PickFloor(0, 0, &x, Length() / 2, Length() - 7 - InsetAbove(0))) continue;
     Put(Col(b, x), b.floor[size_t(x)], 'C');
     Mark(b, x, 1);
   }
@@ -1065,8 +1083,9 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
     switch (rule.place) {
       case Place::kFloor:
         // Walkers keep two columns from the holders and from each other, so that nobody stands on a
-        // head next to a holder; the harmless ones one.
-        if (!PickFloor(k, rule.harmless ? margin : wide, &x, lo, hi)) continue;
+        // head next to a holder; the harmless ones one. What hurts keeps at least a column of flat
+        // floor either side, off the edge of a pit it would knock a player into.
+        if (!PickFloor(k, rule.harmless ? margin : std::max(1, wide), &x, lo, hi)) continue;
         Put(Col(b, x), b.floor[size_t(x)] - 1, c0);
         Mark(b, x, rule.harmless ? 1 : 2);
         return true;
@@ -1162,8 +1181,9 @@ void StoryMaker::PlaceThings() {
   // What found no room leaves the level short of its threats: more of the known ones that stand on
   // the floor, where there is room for them, until it has them all.
   std::vector<Thing> standing;
+  // (Not the wall-hugger thrower: its bombs crawl along every floor, one is plenty.)
   for (Thing t : m_Known)
-    if (kRules[t].place != Place::kGround && kRules[t].place != Place::kPair) standing.push_back(t);
+    if (kRules[t].place != Place::kGround && kRules[t].place != Place::kPair && t != kPdaHugger) standing.push_back(t);
   int threats = 0;
   for (const std::string& row : m_Grid)
     for (char c : row) threats += IsThreatChar(c) ? 1 : 0;
@@ -1355,7 +1375,7 @@ double Likeness(const Draft& a, const Draft& b) {
 // The most two campaign levels may share of their solid cells while drafting (a little under what
 // the census allows, which counts a few more kinds of block as solid).
 constexpr double kDraftLikeness = 0.78;
-constexpr int kDrafts = 16;
+constexpr int kDrafts = 40;
 
 // Drafts one level until it is unlike every level of `earlier` and holds its threats (or the best
 // of its drafts).
@@ -1367,8 +1387,10 @@ Draft DraftUnlike(int chapter, int level, bool coop, bool challenge, const std::
   for (int draft = 0; draft < kDrafts; ++draft) {
     int threats = 0, target = 0;
     Draft d = MakeDraft(chapter, level, coop, challenge, draft, &threats, &target);
-    // The fifth place holds the chapter's secret exit; a draft with no room for its stair is not whole.
-    const bool whole = level != 4 || d.text.find('Q', d.text.find("grid\n")) != std::string::npos;
+    // A whole draft has its three gem holders (the exit opens to them), and the fifth place the
+    // chapter's secret exit.
+    const std::string grid = d.text.substr(d.text.find("grid\n"));
+    const bool whole = std::count(grid.begin(), grid.end(), 'G') == 3 && (level != 4 || grid.find('Q') != std::string::npos);
     double likeness = 0;
     for (const Draft& other : earlier) likeness = std::max(likeness, Likeness(d, other));
     const bool alike = likeness > kDraftLikeness, bestAlike = bestLikeness > kDraftLikeness;
