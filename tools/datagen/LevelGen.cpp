@@ -326,6 +326,8 @@ struct Band {
 // What a shaft between two bands holds besides its cloud steps.
 enum class ShaftExtra { kNone, kJet, kBars };
 
+bool ForcedClimb(int chapter, int level, bool coop, bool challenge);
+
 class StoryMaker {
  public:
   // `draft` counts the drafts of the same level made before this one (see StoryLevel).
@@ -411,6 +413,7 @@ class StoryMaker {
   bool m_Descent = false;  // the run starts on the top floor and goes down to an exit at the bottom
   bool m_Mirror = false;   // the bottom floor is laid right to left
   int m_Slab = 2;           // rows of rock under the top row of a floor above another
+  bool m_Deep = false;      // columns laid now are rock to the band's bottom (a monster's den)
   bool m_LeadLaid = false;  // the lead lesson laid
   bool m_SecretPlaced = true;
   bool m_YarnPlaced = false;
@@ -557,7 +560,7 @@ void StoryMaker::Column(Band& b, int x, int top, char surface) {
   const int c = Col(b, x);
   // The bottom floor is rock to the grid's floor; a floor above is a slab under its top, with the
   // air of the floor below under it.
-  const int bottom = b.solidBelow ? b.bot : std::min(b.bot, top + m_Slab);
+  const int bottom = b.solidBelow || m_Deep ? b.bot : std::min(b.bot, top + m_Slab);
   for (int r = b.top; r <= b.bot; ++r)
     Put(c, r, r < top || r > bottom ? '.' : (r == top ? surface : (r > top + 1 && surface == '#' ? '%' : '#')));
   b.floor[size_t(x)] = top;
@@ -713,7 +716,9 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
     }
     case kMonsterDen: {
       // A pit four rows deep with a monster asleep at its bottom: too deep for it to notice a player
-      // jumping over, or to climb out of; a player who falls in is eaten.
+      // jumping over, or to climb out of; a player who falls in is eaten. Its walls are rock to the
+      // band's bottom, so that it opens only upwards.
+      m_Deep = true;
       if (*h > b.bot - 4) {
         *h = b.bot - 4;
         Column(b, x, *h);
@@ -723,6 +728,7 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       for (int i = 1; i <= 3; ++i) Column(b, x + i, *h + 4);
       Column(b, x + 4, *h);
       Put(Col(b, x + 2), *h + 3, 'm');
+      m_Deep = false;
       return x + 5;
     }
     case kSawBeam: {
@@ -1288,6 +1294,7 @@ std::string StoryMaker::Make() {
   m_Width = std::clamp(shape.width + shapeRng.Range(-4, 3) + (m_Chapter >= 5 ? 2 : 0), 30, 40);
   m_Descent = shape.descent != ((m_Chapter + (m_Coop ? 1 : 0) + (m_Challenge ? 1 : 0)) % 3 == 2);
   m_Mirror = shapeRng.Chance(50);
+  if (ForcedClimb(m_Chapter, m_Level, m_Coop, m_Challenge)) m_Descent = false;
   m_Slab = m_Rng.Range(2, 4);
   m_SecretPlaced = m_Level != 4;
   PlanContents();
@@ -1377,6 +1384,56 @@ double Likeness(const Draft& a, const Draft& b) {
 constexpr double kDraftLikeness = 0.78;
 constexpr int kDrafts = 40;
 
+// Levels whose first drafts a play-through found a newcomer cannot finish (a walker that throws
+// him off a landing into spikes, a climb out of reach): they are drawn from a later draft on. Kind
+// 0 is the story, 1 co-op, 2 the solo and 3 the co-op challenges.
+struct Redrawn {
+  int kind, chapter, level, from;
+  bool climb = false;  // drawn as a climb rather than the descent its place has
+};
+constexpr Redrawn kRedrawn[] = {
+    {0, 2, 5, 20},
+    {0, 2, 9, 0, true},
+    {0, 2, 13, 20},
+    {0, 3, 12, 20},
+    {0, 2, 10, 60},
+    {0, 4, 12, 40},
+    {0, 2, 12, 20},
+    {0, 3, 3, 20},
+    {0, 3, 6, 20},
+    {0, 4, 10, 20},
+    {0, 5, 10, 20},
+    {0, 6, 1, 20},
+    {0, 6, 10, 20},
+    {1, 4, 3, 20},
+    {1, 7, 2, 20},
+    {1, 7, 5, 20},
+    {1, 2, 10, 20},
+    {1, 6, 10, 40},
+    {1, 6, 12, 40},
+    {1, 6, 4, 20},
+    {1, 1, 2, 20},
+    {1, 2, 9, 20},
+    {1, 4, 13, 20},
+    {0, 6, 3, 20},
+    {1, 7, 13, 20},
+    {2, 2, 5, 40},
+};
+
+bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
+  const int kind = (challenge ? 2 : 0) + (coop ? 1 : 0);
+  for (const Redrawn& r : kRedrawn)
+    if (r.kind == kind && r.chapter == chapter && r.level == level) return r.climb;
+  return false;
+}
+
+int FirstDraft(int chapter, int level, bool coop, bool challenge) {
+  const int kind = (challenge ? 2 : 0) + (coop ? 1 : 0);
+  for (const Redrawn& r : kRedrawn)
+    if (r.kind == kind && r.chapter == chapter && r.level == level) return r.from;
+  return 0;
+}
+
 // Drafts one level until it is unlike every level of `earlier` and holds its threats (or the best
 // of its drafts).
 Draft DraftUnlike(int chapter, int level, bool coop, bool challenge, const std::vector<Draft>& earlier) {
@@ -1384,13 +1441,15 @@ Draft DraftUnlike(int chapter, int level, bool coop, bool challenge, const std::
   double bestLikeness = 2;
   int bestThreats = -1;
   bool bestWhole = false;
-  for (int draft = 0; draft < kDrafts; ++draft) {
+  const int first = FirstDraft(chapter, level, coop, challenge);
+  for (int draft = first; draft < first + kDrafts; ++draft) {
     int threats = 0, target = 0;
     Draft d = MakeDraft(chapter, level, coop, challenge, draft, &threats, &target);
     // A whole draft has its three gem holders (the exit opens to them), and the fifth place the
     // chapter's secret exit.
     const std::string grid = d.text.substr(d.text.find("grid\n"));
-    const bool whole = std::count(grid.begin(), grid.end(), 'G') == 3 && (level != 4 || grid.find('Q') != std::string::npos);
+    const bool whole = std::count(grid.begin(), grid.end(), 'G') == 3 && (level != 4 || grid.find('Q') != std::string::npos) &&
+                       threats >= 2;
     double likeness = 0;
     for (const Draft& other : earlier) likeness = std::max(likeness, Likeness(d, other));
     const bool alike = likeness > kDraftLikeness, bestAlike = bestLikeness > kDraftLikeness;
