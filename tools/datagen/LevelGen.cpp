@@ -22,6 +22,10 @@
 // riddle blocks and switch-opened gates in the risers of steps with a reward behind them. Nothing that
 // hurts stands where a player coming into a floor meets it before seeing it.
 //
+// The campaign's levels are drafted in one fixed order (see Chapters and DraftUnlike), each until it is
+// unlike every level before it and whole (its holders, its secret exit, its threats), so that no two
+// read as one template and the same arguments always give the same text.
+//
 // Arenas are mirrored rooms of floating tiers two blocks apart around the blocks of their mode.
 #include "LevelGen.h"
 
