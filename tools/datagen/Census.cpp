@@ -4,16 +4,25 @@
 // brings that no earlier chapter had; and whether the eight chapters, with their boss halls, use
 // every kind of object a level can spawn. The answer is false when a chapter from the second on
 // holds fewer than three creature kinds or four mechanism kinds, or when a kind is left out.
+//
+// Then the campaign's levels one by one (the story and co-op chapters and the challenges): per
+// playlist the threats a level holds (fewest, median), the hostile kinds met, the largest likeness of
+// two levels' solid cells, creatures no route reaches, pressure plates weighed down at load and names
+// used twice; each with the floor it must meet (see CampaignFloors).
 #include "Census.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Datagen.h"
 #include "LevelCatalogue.h"
+#include "ArenaGen.h"
 #include "LevelGen.h"
+#include "Nodes/GameNodes/Map/BlockTable.h"
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Map/MapText.h"
 #include "PlaylistSources.h"
@@ -83,7 +92,239 @@ void Print(FILE* out, const std::string& name, const Tally& t) {
   if (!t.modes.empty()) std::fprintf(out, "  mode objects: %s\n", List(t.modes).c_str());
 }
 
-bool Count(const std::string& text, const std::string& what, Tally* t) {
+// ---- the campaign's levels one by one ----
+
+// What one level of the campaign is, as the floors read it.
+struct LevelFacts {
+  std::string name;
+  int index = 0;
+  int width = 0, height = 0;
+  std::vector<bool> solid;  // per cell, row by row
+  int threats = 0;
+  std::set<std::string> hostile;  // the kinds of the creatures that hurt
+  int unreachable = 0;            // creatures that hurt in a place no route from a start reaches
+  int solved = 0;                 // pressure plates a cube weighs down at load
+};
+
+// The creatures that do a player no harm.
+bool IsHarmlessCreature(const std::string& name) { return name == "wonder wozzle" || name == "horse"; }
+
+// The kind a hostile creature is counted as: every PDA guy is one kind, whatever he carries.
+std::string HostileKind(const std::string& name) { return name.rfind("PDA ", 0) == 0 ? "PDA guy" : name; }
+
+// The cells a player can get to from the starts: a flood fill over the open cells, where a player
+// standing on ground walks a cell either way and jumps up to three rows and three columns through
+// open air, and one in the air falls straight or a column aside. Water holds a swimmer up.
+std::vector<bool> ReachableCells(const u8* grid, int w, int h) {
+  const auto id = [&](int c, int r) { return c < 0 || r < 0 || c >= w || r >= h ? u8(7) : grid[r * w + c]; };
+  const auto open = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h && BlockInfoOrEmpty(id(c, r)).open; };
+  const auto stands = [&](int c, int r) { return BlockInfoOrEmpty(id(c, r + 1)).ground || IsWaterBlock(id(c, r)); };
+  std::vector<bool> reached(size_t(w * h), false);
+  std::vector<int> todo;
+  const auto visit = [&](int c, int r) {
+    if (!open(c, r) || reached[size_t(r * w + c)]) return;
+    reached[size_t(r * w + c)] = true;
+    todo.push_back(r * w + c);
+  };
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c)
+      if (id(c, r) == 1 || id(c, r) == 2 || id(c, r) == 192 || id(c, r) == 193) visit(c, r - 1);
+  while (!todo.empty()) {
+    const int cell = todo.back();
+    todo.pop_back();
+    const int c = cell % w, r = cell / w;
+    if (!stands(c, r)) {
+      for (int dc = -1; dc <= 1; ++dc)
+        if (open(c + dc, r)) visit(c + dc, r + 1);
+      continue;
+    }
+    visit(c - 1, r);
+    visit(c + 1, r);
+    // A jump: straight up through open cells, then across at that height.
+    for (int up = 1; up <= 3 && open(c, r - up); ++up) {
+      visit(c, r - up);
+      for (int dir : {-1, 1})
+        for (int dc = 1; dc <= 3 && open(c + dir * dc, r - up); ++dc) visit(c + dir * dc, r - up);
+    }
+  }
+  return reached;
+}
+
+LevelFacts ReadFacts(const MapTextLevel& level, int index) {
+  LevelFacts f;
+  f.name = level.m_Name;
+  f.index = index;
+  const std::vector<u8>& d = level.m_MapData;
+  f.width = d[kMapWidthByte];
+  f.height = d[kMapHeightByte];
+  const u8* grid = d.data() + kMapHeaderSize;
+  const int w = f.width, h = f.height;
+  f.solid.resize(size_t(w * h));
+  for (int i = 0; i < w * h; ++i) f.solid[size_t(i)] = BlockInfoOrEmpty(grid[i]).solid != 0;
+  const std::vector<bool> reached = ReachableCells(grid, w, h);
+  const auto near = [&](int c, int r) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int cc = c + dc, rr = r + dr;
+        if (cc >= 0 && rr >= 0 && cc < w && rr < h && reached[size_t(rr * w + cc)]) return true;
+      }
+    return false;
+  };
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      const u8 id = grid[r * w + c];
+      const levelgen::CatalogueEntry* e = levelgen::CatalogueOf(id);
+      if ((id == 33 || id == 34) && r > 0 && (grid[(r - 1) * w + c] == 9 || grid[(r - 1) * w + c] == 10)) ++f.solved;
+      if (!e) continue;
+      const std::string name = e->name;
+      const bool creature = e->kind == levelgen::ThingKind::kCreature;
+      const bool threat = (creature && !IsHarmlessCreature(name)) || name == "turret" || name == "missile robot" ||
+                          name == "laser" || name == "rolling rock";
+      if (!threat) continue;
+      ++f.threats;
+      if (!creature) continue;
+      f.hostile.insert(HostileKind(name));
+      // A solid spawner (the toaster) opens to the cell above it.
+      if (!near(c, r) && !near(c, r - 1)) ++f.unreachable;
+    }
+  }
+  return f;
+}
+
+// |A and B| / |A or B| of two levels' solid cells, the levels laid over each other at their top-left.
+double Likeness(const LevelFacts& a, const LevelFacts& b) {
+  int both = 0, either = 0;
+  const int w = std::max(a.width, b.width), h = std::max(a.height, b.height);
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const bool in_a = c < a.width && r < a.height && a.solid[size_t(r * a.width + c)];
+      const bool in_b = c < b.width && r < b.height && b.solid[size_t(r * b.width + c)];
+      both += in_a && in_b;
+      either += in_a || in_b;
+    }
+  return either ? double(both) / either : 0.0;
+}
+
+struct Pair {
+  double likeness = 0;
+  std::string a, b;
+};
+
+Pair MostAlike(const std::vector<const LevelFacts*>& levels, const std::vector<std::string>& labels) {
+  Pair best;
+  for (size_t i = 0; i < levels.size(); ++i)
+    for (size_t j = i + 1; j < levels.size(); ++j) {
+      const double l = Likeness(*levels[i], *levels[j]);
+      if (l > best.likeness) best = {l, labels[i], labels[j]};
+    }
+  return best;
+}
+
+// The floors every campaign playlist meets.
+struct CampaignFloors {
+  static constexpr int kMinThreats = 2;         // in every level
+  static constexpr int kMedianThreats = 4;      // a playlist's median
+  static constexpr size_t kHostileKinds = 3;    // chapters 2 to 8, story and co-op
+  static constexpr double kMaxLikeness = 0.85;  // any two levels of the whole campaign
+};
+
+// Whether a playlist's levels are the campaign's: the chapters, co-op chapters and the challenges.
+bool IsCampaignPlaylist(const std::string& name) {
+  return (name.rfind("Campaign", 0) == 0 && name.find("Hub") == std::string::npos) || name.rfind("Challenge", 0) == 0;
+}
+// The chapter's number of a story or co-op chapter playlist, 0 for the challenges.
+int ChapterOf(const std::string& name) {
+  const size_t digit = name.find_first_of("0123456789");
+  return digit == std::string::npos ? 0 : std::atoi(name.c_str() + digit);
+}
+
+// Prints one playlist's facts and answers whether they meet the floors.
+bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector<LevelFacts>& levels) {
+  bool ok = true;
+  const int chapter = ChapterOf(name);
+  // The first chapter's story levels are its written lessons, one thing at a time before any threat.
+  const bool threatFloor = name != "Campaign1";
+  std::vector<int> threats;
+  std::set<std::string> hostile;
+  int unreachable = 0, solved = 0;
+  std::vector<const LevelFacts*> all;
+  std::vector<std::string> labels;
+  for (const LevelFacts& f : levels) {
+    threats.push_back(f.threats);
+    hostile.insert(f.hostile.begin(), f.hostile.end());
+    unreachable += f.unreachable;
+    solved += f.solved;
+    all.push_back(&f);
+    labels.push_back("level " + std::to_string(f.index));
+  }
+  std::sort(threats.begin(), threats.end());
+  const int least = threats.empty() ? 0 : threats.front();
+  const int median = threats.empty() ? 0 : threats[threats.size() / 2];
+  std::string kinds;
+  for (const std::string& k : hostile) kinds += (kinds.empty() ? "" : ", ") + k;
+  const Pair alike = MostAlike(all, labels);
+  std::fprintf(out, "%s: %zu levels\n", name.c_str(), levels.size());
+  std::fprintf(out, "  threats per level: fewest %d, median %d%s\n", least, median,
+               threatFloor ? "" : " (written lessons, held to no floor)");
+  std::fprintf(out, "  hostile kinds (%zu): %s\n", hostile.size(), kinds.empty() ? "-" : kinds.c_str());
+  std::fprintf(out, "  largest likeness of two levels: %.2f (%s, %s)\n", alike.likeness, alike.a.c_str(), alike.b.c_str());
+  std::fprintf(out, "  creatures no route reaches: %d; puzzles solved at load: %d\n", unreachable, solved);
+  if (threatFloor && (least < CampaignFloors::kMinThreats || median < CampaignFloors::kMedianThreats)) {
+    std::fprintf(out, "  SHORT: every level holds at least %d threats and the median level %d\n",
+                 CampaignFloors::kMinThreats, CampaignFloors::kMedianThreats);
+    ok = false;
+  }
+  if (chapter >= 2 && hostile.size() < CampaignFloors::kHostileKinds) {
+    std::fprintf(out, "  SHORT: chapters 2 to 8 meet at least %zu hostile kinds\n", CampaignFloors::kHostileKinds);
+    ok = false;
+  }
+  if (unreachable > 0 || solved > 0) {
+    std::fprintf(out, "  OUT OF PLAY: every creature can meet the player and every puzzle starts unsolved\n");
+    ok = false;
+  }
+  return ok;
+}
+
+// The campaign's levels, playlist by playlist, and the floors across all of them: the largest
+// likeness of any two levels and the names used twice.
+bool PrintCampaign(FILE* out, const std::vector<std::pair<std::string, std::vector<LevelFacts>>>& playlists) {
+  bool ok = true;
+  std::fprintf(out, "# The campaign's levels\n\n");
+  std::vector<const LevelFacts*> all;
+  std::vector<std::string> labels;
+  std::map<std::string, std::vector<std::string>> names;
+  for (const auto& [name, levels] : playlists) {
+    if (!PrintCampaignPlaylist(out, name, levels)) ok = false;
+    for (const LevelFacts& f : levels) {
+      all.push_back(&f);
+      labels.push_back(name + " level " + std::to_string(f.index));
+      names[f.name].push_back(labels.back());
+    }
+  }
+  const Pair alike = MostAlike(all, labels);
+  std::fprintf(out, "\nThe campaign: %zu levels\n", all.size());
+  std::fprintf(out, "  largest likeness of two levels: %.2f (%s, %s)\n", alike.likeness, alike.a.c_str(), alike.b.c_str());
+  if (alike.likeness > CampaignFloors::kMaxLikeness) {
+    std::fprintf(out, "  TOO ALIKE: no two levels share more than %.2f of their solid cells\n", CampaignFloors::kMaxLikeness);
+    ok = false;
+  }
+  int repeated = 0, tooLong = 0;
+  for (const auto& [name, where] : names) {
+    if (name.size() > 15 || name.empty()) {
+      std::fprintf(out, "  NAME: \"%s\" (%s) is not 1 to 15 characters\n", name.c_str(), where.front().c_str());
+      ++tooLong;
+    }
+    if (where.size() < 2) continue;
+    std::string text;
+    for (const std::string& w : where) text += (text.empty() ? "" : ", ") + w;
+    std::fprintf(out, "  REPEATED NAME: \"%s\" in %s\n", name.c_str(), text.c_str());
+    ++repeated;
+  }
+  std::fprintf(out, "  repeated names: %d\n\n", repeated);
+  return ok && repeated == 0 && tooLong == 0;
+}
+
+bool Count(const std::string& text, const std::string& what, Tally* t, std::vector<LevelFacts>* facts = nullptr) {
   MapTextLevel level;
   std::string error;
   levelgen::LevelContents contents;
@@ -93,6 +334,7 @@ bool Count(const std::string& text, const std::string& what, Tally* t) {
     return false;
   }
   Add(contents, t);
+  if (facts) facts->push_back(ReadFacts(level, int(facts->size())));
   // The look: block style, background gradient and pattern, backdrop and foreground.
   const std::vector<u8>& d = level.m_MapData;
   ++t->looks["style " + std::to_string(d[kMapStyleByte]) + " gradient " + std::to_string(d[kMapGradientByte]) +
@@ -115,11 +357,14 @@ bool RunCensus(const std::filesystem::path& source, FILE* out) {
 
   bool ok = true;
   std::map<std::string, Tally> tallies;
+  std::vector<std::pair<std::string, std::vector<LevelFacts>>> campaignLevels;
   for (const PlaylistSource& p : playlists) {
     Tally& t = tallies[p.name];
+    std::vector<LevelFacts>* facts = nullptr;
+    if (IsCampaignPlaylist(p.name)) facts = &campaignLevels.emplace_back(p.name, std::vector<LevelFacts>()).second;
     for (const std::string& entry : p.levels) {
       std::string text;
-      if (!PlaylistLevelText(from, entry, &text) || !Count(text, p.name + " " + entry, &t)) ok = false;
+      if (!PlaylistLevelText(from, entry, &text) || !Count(text, p.name + " " + entry, &t, facts)) ok = false;
     }
   }
   // The boss halls, read whole by the game: the first seven chapters' and the last one's.
@@ -195,6 +440,19 @@ bool RunCensus(const std::filesystem::path& source, FILE* out) {
   }
   Print(out, "BossHall", halls[0]);
   Print(out, "VaultBossHall", halls[1]);
+  std::fprintf(out, "\n");
+  if (!PrintCampaign(out, campaignLevels)) ok = false;
+
+  // Every arena level has a layout of its own.
+  std::vector<std::string> arenaTexts;
+  for (const std::string& mode : levelgen::ArenaModes())
+    for (int v = 0; v < levelgen::kArenaVariants; ++v) arenaTexts.push_back(levelgen::ArenaLevel(mode, v));
+  const int distinct = levelgen::DistinctArenaLayouts(arenaTexts);
+  std::fprintf(out, "# The arenas\n\n  arena layouts: %d distinct of %zu\n", distinct, arenaTexts.size());
+  if (distinct != int(arenaTexts.size())) {
+    std::fprintf(out, "  SHARED LAYOUT: two arena levels have one layout\n");
+    ok = false;
+  }
   return ok;
 }
 

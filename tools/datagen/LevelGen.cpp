@@ -1,28 +1,36 @@
 // The seeded level maker (see LevelGen.h).
 //
-// A story level is a climb through floors stacked in the grid ("bands", two or three of them; the
-// first levels of the first chapter have one). The run starts at the bottom floor's far left,
-// crosses it, climbs a shaft of cloud steps at its end into the floor above, runs back across that
-// one, and so on to the exit in the top floor's far end; the three gem holders that open the exit
-// stand on the way, spread over the floors. Each floor is laid from the lessons of the level's place
-// in its chapter (steps, spiked pits, pools, cloud hops, conveyors, crumbling bridges, ice, lava) and
-// the chapter's own hazard. The sizes are those a player can take: a climb is one or two blocks (the
-// second jump reaches three), a pit at most three blocks wide (a running jump carries about two and a
-// half, the second jump nearly four), every drop can be climbed back and the shafts' cloud steps are
-// two rows apart, so no fall strands a player away from a gem holder.
+// A story level is two or three floors ("bands") stacked in the grid, joined at alternate ends by
+// shafts of cloud steps. Its place in the chapter (kShapes) gives the number of floors, whether the
+// run climbs from the bottom floor to an exit at the top or descends from the top floor to an exit at
+// the bottom, and a width; the chapter and the kind of playlist flip climbs and descents, the side the
+// bottom floor starts from and the width about it, so the same place of two chapters is not the same
+// room. Each floor is laid from the lessons of the level's place (steps, spiked pits, pools, cloud
+// hops, conveyors, crumbling bridges, ice, lava), its lead lesson first, and the chapter's own
+// hazard. The sizes are those a player can take: a climb is one or two blocks (the second jump
+// reaches three), a pit at most three blocks wide (a running jump carries about two and a half, the
+// second jump nearly four), every drop can be climbed back and the shafts' cloud steps are two rows
+// apart, so no fall strands a player away from a gem holder.
 //
 // On that ground stand the things of the chapter's plan (kChapters): each chapter from the second on
 // brings creatures and mechanisms of its own, and its first levels teach them one at a time, each
-// alone in the level that shows it; the later levels mix them with what the earlier chapters
-// brought. A thing is put where its kind works: walkers and turrets on flat floor, hanging saws and
-// lasers under a floor's rock ceiling, a cat bomber in the open air, boats in pools, floaters over
-// pits, jet launchers and climbing bars in the shafts, riddle blocks and switch-opened gates in the
-// risers of steps with a reward behind them. Nothing stands where it would wall the way off: a
-// turret is a block to jump, a laser fires now and then, a saw runs back and forth.
+// first and most in the level that shows it; the later levels mix them with what the earlier
+// chapters brought. Every level meets the threats of its place's curve (kThreatCurve), topped up from
+// the threats known by then. A thing is put where its kind works: walkers on flat floor, turrets in
+// dips whose rims stop their shots, hanging saws and lasers under a floor's rock ceiling, a cat bomber
+// in the open air, boats in pools, floaters over pits, jet launchers and climbing bars in the shafts,
+// riddle blocks and switch-opened gates in the risers of steps with a reward behind them. Nothing that
+// hurts stands where a player coming into a floor meets it before seeing it.
+//
+// The campaign's levels are drafted in one fixed order (see Chapters and DraftUnlike), each until it is
+// unlike every level before it and whole (its holders, its secret exit, its threats), so that no two
+// read as one template and the same arguments always give the same text.
 #include "LevelGen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -75,12 +83,11 @@ constexpr ExtraChar kExtraChars[] = {
 struct ChapterLook {
   int style, gradient, pattern;
   const char* colours;
-  const char* roman;
 };
 constexpr ChapterLook kLooks[8] = {
-    {0, 3, 0, "1 2 3 4", "I"},     {1, 5, 1, "3 4 5 6", "II"},   {2, 8, 2, "5 6 7 8", "III"},
-    {3, 12, 3, "7 8 9 10", "IV"},  {4, 15, 4, "9 10 11 12", "V"}, {5, 18, 5, "11 12 13 14", "VI"},
-    {6, 21, 6, "13 14 15 16", "VII"}, {7, 24, 7, "15 16 17 18", "VIII"},
+    {0, 3, 0, "1 2 3 4"},     {1, 5, 1, "3 4 5 6"},   {2, 8, 2, "5 6 7 8"},
+    {3, 12, 3, "7 8 9 10"},  {4, 15, 4, "9 10 11 12"}, {5, 18, 5, "11 12 13 14"},
+    {6, 21, 6, "13 14 15 16"}, {7, 24, 7, "15 16 17 18"},
 };
 
 // ---- what a floor is laid from ----
@@ -91,6 +98,8 @@ enum Feature {
   kFloaterPit, kBoatPool, kPlateBridge, kRiddleStep, kGateStep, kFanLift, kTarRun, kJetSwitch,
   // Features that give a creature a place of its own on the way.
   kSawTrench, kSawBeam, kMonsterDen,
+  // A dip in the floor whose two rims stop a turret's shots: it fires only across the dip.
+  kTurretBay,
 };
 
 // The lessons of the fifteen places of a chapter: the level's name and the features it teaches
@@ -100,21 +109,29 @@ struct Lesson {
   std::vector<Feature> features;
 };
 const Lesson kLessons[15] = {
-    {"Easy Does It", {kStepDown}},
-    {"Step Lively", {kStepUp, kStepDown}},
-    {"Mind the Gap", {kSpikePit, kStepUp, kStepDown}},
-    {"Up and Over", {kStepUp, kSpike, kStepDown}},
-    {"Wet Feet", {kPool, kStepUp, kStepDown}},
-    {"Cloud Hop", {kCloudHop, kSpikePit, kStepDown}},
-    {"Moving Floor", {kConveyor, kSpike, kStepUp}},
-    {"Crumble Way", {kCrumble, kStepUp, kStepDown}},
-    {"Slippery Run", {kIce, kSpikePit, kStepDown}},
-    {"Last Stand", {kSpikePit, kCloudHop, kCrumble, kPool, kStepUp}},
-    {"Final Run", {kCloudHop, kConveyor, kSpikePit, kIce, kStepUp}},
-    {"Hot Trot", {kLavaPit, kStepUp, kStepDown}},
-    {"Long Leap", {kSpikePit, kPool, kCloudHop}},
-    {"Odd Path", {kConveyor, kIce, kCrumble, kSpike}},
-    {"Hidden Cove", {kStepUp, kStepDown}},
+    {"Stroll", {kStepDown}},
+    {"Steps", {kStepUp, kStepDown}},
+    {"Gap", {kSpikePit, kStepUp, kStepDown}},
+    {"Spikes", {kSpike, kStepUp, kStepDown}},
+    {"Pool", {kPool, kStepUp, kStepDown}},
+    {"Cloud", {kCloudHop, kSpikePit, kStepDown}},
+    {"Belt", {kConveyor, kSpike, kStepUp}},
+    {"Crumble", {kCrumble, kStepUp, kStepDown}},
+    {"Ice", {kIce, kSpikePit, kStepDown}},
+    {"Gauntlet", {kSpikePit, kCloudHop, kCrumble, kPool, kStepUp}},
+    {"Summit", {kCloudHop, kConveyor, kSpikePit, kIce, kStepUp}},
+    {"Lava", {kLavaPit, kStepUp, kStepDown}},
+    {"Leap", {kSpikePit, kPool, kCloudHop}},
+    {"Twist", {kConveyor, kIce, kCrumble, kSpike}},
+    {"Cove", {kStepUp, kStepDown}},
+};
+// The second word of a level's name: where it is, one word a chapter for each of the story levels,
+// the co-op levels, the solo and the co-op challenges, so that no two levels share a name.
+constexpr const char* kPlaces[4][8] = {
+    {"Dell", "Ranch", "Marsh", "Mill", "Forge", "Docks", "Keep", "Vault"},
+    {"Glade", "Barn", "Fen", "Pit", "Kiln", "Quay", "Spire", "Crypt"},
+    {"Dash", "Rush", "Race", "Blitz", "Bolt", "Zip", "Flash", "Hurry"},
+    {"Duo", "Pair", "Relay", "Team", "Crew", "Twins", "Band", "Squad"},
 };
 // The hazard each chapter brings into all of its levels after the first.
 constexpr Feature kChapterHazard[8] = {kSpike, kCloudHop, kCrumble, kIce, kLavaPit, kConveyor, kPool, kSpikePit};
@@ -123,13 +140,15 @@ constexpr Feature kChapterHazard[8] = {kSpike, kCloudHop, kCrumble, kIce, kLavaP
 int FeatureWidth(Feature f) {
   switch (f) {
     case kStepUp: case kStepDown: case kSpike: return 3;
-    case kSpikePit: case kPool: case kLavaPit: case kBoatPool: case kPlateBridge: case kSawTrench: return 5;
+    case kSpikePit: case kPool: case kLavaPit: case kBoatPool: case kSawTrench: return 5;
+    case kPlateBridge: return 7;
     case kMonsterDen: return 6;
+    case kTurretBay: return 10;
     case kSawBeam: return 7;
     case kCrumble: case kConveyor: case kIce: case kTarRun: case kRiddleStep: return 6;
     case kFanLift: return 7;
     case kCloudHop: return 5;
-    case kFloaterPit: return 11;
+    case kFloaterPit: return 9;
     case kJetSwitch: return 8;
     case kGateStep: return 12;
   }
@@ -160,7 +179,6 @@ enum class Place {
   kGround,    // laid into the ground with a feature of its own
   kShaft,     // part of a shaft between floors
   kPair,      // two of them in the floors of two bands (teleporters)
-  kLoft,      // shut in a loft in the rock ceiling, behind a riddle block (the bomb throwers)
 };
 
 struct ThingRule {
@@ -171,6 +189,16 @@ struct ThingRule {
   bool harmless;      // may be left alone
   Feature feature;    // for kGround things, the feature that lays it
 };
+// The first word of the name of a level that teaches a thing, in the order of Thing.
+constexpr const char* kThingWords[] = {
+    "Wozzle",  "Horse",   "Duckling", "Monster", "Saw",     "Hang Saw", "Fighter", "Gem Cat", "Toaster",
+    "Bomber",  "Brawler", "Frisbee",  "Grenade", "Boomerang", "Dodgeball", "Fireball", "Ice Ball", "Gust",
+    "Dart",    "Force",   "Vacuum",   "Plane",   "Hugger",  "Acid",     "Turret",  "Missile", "Laser",
+    "Jet",     "Floater", "Boat",     "Boulder", "Bars",    "Riddle",   "Plate",   "Fan",     "Warp",
+    "Tar",     "Shuffle", "Cube Gate", "Catapult", "Switch", "Wings",
+};
+static_assert(sizeof(kThingWords) / sizeof(kThingWords[0]) == kThingCount);
+
 const ThingRule kRules[kThingCount] = {
     {"wonder wozzle", 'z', Place::kFloor, 3, 1, true, kStepUp},
     {"horse", 'h', Place::kFloor, 2, 1, true, kStepUp},
@@ -184,7 +212,7 @@ const ThingRule kRules[kThingCount] = {
     {"cat bomber", 'B', Place::kAir, 1, 1, false, kStepUp},
     {"PDA brawler", 'a', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a frisbee", '0', Place::kFloor, 2, 1, false, kStepUp},
-    {"PDA guy with a grenade", '3', Place::kLoft, 1, 1, false, kStepUp},
+    {"PDA guy with a grenade", '3', Place::kFloor, 1, 1, false, kStepUp},
     {"PDA guy with a boomerang", '4', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a dodgeball", '5', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a fireball", '6', Place::kFloor, 2, 1, false, kStepUp},
@@ -194,9 +222,9 @@ const ThingRule kRules[kThingCount] = {
     {"PDA guy with a force ball", 'A', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a vacuum", 'N', Place::kFloor, 2, 1, false, kStepUp},
     {"PDA guy with a paper plane", 'P', Place::kFloor, 2, 1, false, kStepUp},
-    {"PDA guy with a wall hugger", 'V', Place::kLoft, 1, 1, false, kStepUp},
-    {"PDA guy with an acid bubble", 'O', Place::kLoft, 1, 1, false, kStepUp},
-    {"turret", 't', Place::kObstacle, 2, 1, false, kStepUp},
+    {"PDA guy with a wall hugger", 'V', Place::kFloor, 1, 1, false, kStepUp},
+    {"PDA guy with an acid bubble", 'O', Place::kFloor, 1, 1, false, kStepUp},
+    {"turret", 't', Place::kGround, 2, 1, false, kTurretBay},
     {"missile robot", 'r', Place::kFloor, 1, 1, false, kStepUp},
     {"laser", 'l', Place::kCeiling, 2, 1, false, kStepUp},
     {"jet launcher", 'J', Place::kShaft, 1, 1, true, kStepUp},
@@ -224,9 +252,9 @@ struct ChapterPlan {
 };
 const ChapterPlan kChapters[8] = {
     {{kWozzle}},
-    {{kHorse, kTurret, kPdaFrisbee, kBars, kPdaDodgeball, kRiddle}},
-    {{kDuckling, kLaser, kMonster, kPlate, kPdaBoomerang, kFloater}},
-    {{kSaw, kJet, kGemCat, kFan, kPdaPlane, kRock}},
+    {{kTurret, kDuckling, kHorse, kPdaFrisbee, kBars, kSaw, kPdaDodgeball, kRiddle}},
+    {{kLaser, kMonster, kPlate, kPdaBoomerang, kFloater}},
+    {{kJet, kGemCat, kFan, kPdaPlane, kRock}},
     {{kFighter, kMissileRobot, kToaster, kTeleporter, kPdaFireball, kTar, kPdaIceball}},
     {{kCatBomber, kBoat, kHangingSaw, kShuffle, kPdaGrenade, kPdaForceball}},
     {{kBrawler, kCubeGate, kPdaDart, kPowerUp, kPdaHugger}},
@@ -235,25 +263,62 @@ const ChapterPlan kChapters[8] = {
 
 bool IsCreature(Thing t) { return t <= kPdaAcid; }
 
+// What hurts a player who walks into it: the creatures that attack, turrets, missile robots, lasers
+// and rolling rocks.
+bool IsThreat(Thing t) {
+  if (IsCreature(t)) return !kRules[t].harmless;
+  return t == kTurret || t == kMissileRobot || t == kLaser || t == kRock;
+}
+
+// The threats the first chapter's generated levels (its co-op chapter and its challenges) meet: the
+// gentle ones, that walk or roll where they can be seen.
+const std::vector<Thing> kFirstChapterThreats = {kDuckling, kSaw, kRock};
+
+// How many threats each place of a chapter holds before the chapter's own step up: a curve with
+// rests (the level after a demanding one is lighter), the finales 9 and 10 the heaviest.
+constexpr int kThreatCurve[15] = {2, 3, 3, 4, 3, 4, 5, 4, 5, 6, 7, 4, 5, 6, 3};
+
+// The shapes of the fifteen places of a chapter: how many floors, whether the run goes down from the
+// top floor to an exit at the bottom rather than up, and a width the chapter varies about.
+struct Shape {
+  int bands;
+  bool descent;
+  int width;
+};
+constexpr Shape kShapes[15] = {
+    {2, false, 32}, {2, true, 34}, {2, false, 38}, {2, true, 37}, {2, false, 38}, {2, false, 34}, {2, true, 37},
+    {3, false, 35}, {2, true, 39}, {3, false, 40}, {3, true, 39}, {2, false, 37}, {3, true, 36}, {3, false, 40},
+    {3, false, 37},
+};
+
 // A character of the grid that stands for something that hurts.
 bool IsHarmfulChar(char c) {
   for (const ThingRule& rule : kRules)
     if (!rule.harmless && rule.c == c && rule.place != Place::kGround) return true;
-  return c == 'x' || c == 'y' || c == 'm';
+  return c == 'x' || c == 'y' || c == 'm' || c == 't';
+}
+
+// A character of the grid that stands for a threat (see IsThreat).
+bool IsThreatChar(char c) {
+  for (int t = 0; t < kThingCount; ++t)
+    if (IsThreat(Thing(t)) && kRules[t].c == c) return true;
+  return false;
 }
 
 // How far below the floor the hazard of a pit lies.
 constexpr int kPitDepth = 1;
 
 // The columns of a floor from its start side that nothing harmful stands in.
-constexpr int kSafeColumns = 12;
-bool IsDangerousFeature(Feature f) { return f == kSawTrench || f == kSawBeam || f == kMonsterDen; }
+constexpr int kSafeColumns = 9;
+bool IsDangerousFeature(Feature f) { return f == kSawTrench || f == kSawBeam || f == kMonsterDen || f == kTurretBay; }
 
 // ---- one floor ----
 
 struct Band {
   int top = 0, bot = 0;  // air from `top`; the floor's rock reaches down to `bot`
   int dir = 1;           // +1: laid left to right; -1: right to left
+  bool solidBelow = false;  // rock from the floor to the band's bottom (the bottom floor)
+  int inset = 0;  // columns of floor between the wall and the hole of the shaft up into this band
   int highest = 0, lowest = 0;
   std::vector<int> floor;  // per local column: the floor's top row, -1 in a shaft's hole
   std::vector<bool> flat;  // a column of flat floor where things may stand
@@ -263,16 +328,29 @@ struct Band {
 // What a shaft between two bands holds besides its cloud steps.
 enum class ShaftExtra { kNone, kJet, kBars };
 
+bool ForcedClimb(int chapter, int level, bool coop, bool challenge);
+
 class StoryMaker {
  public:
-  StoryMaker(int chapter, int level, bool coop, bool challenge)
+  // `draft` counts the drafts of the same level made before this one (see StoryLevel).
+  StoryMaker(int chapter, int level, bool coop, bool challenge, int draft)
       : m_Chapter(std::clamp(chapter, 0, 7)),
         m_Level(std::clamp(level, 0, 14)),
         m_Coop(coop),
         m_Challenge(challenge),
-        m_Rng(uint32_t(m_Chapter * 1000 + m_Level * 37 + (coop ? 500 : 0) + (challenge ? 250 : 0))) {}
+        m_Draft(draft),
+        m_Rng(uint32_t(m_Chapter * 1000 + m_Level * 37 + (coop ? 500 : 0) + (challenge ? 250 : 0) + draft * 7717)) {}
 
   std::string Make();
+  // After Make: the grid, and how many threats it holds against how many its place wants.
+  const Grid& Cells() const { return m_Grid; }
+  int Threats() const {
+    int n = 0;
+    for (const std::string& row : m_Grid)
+      for (char c : row) n += IsThreatChar(c) ? 1 : 0;
+    return n;
+  }
+  int ThreatTarget() const { return m_ThreatTarget; }
 
  private:
   // Grid access in physical cells; writes stay inside the border.
@@ -291,6 +369,16 @@ class StoryMaker {
       if (x + d >= 0 && x + d < Length()) b.used[size_t(x + d)] = true;
   }
 
+  // Whether something that hurts may take a band's local columns x .. x + width - 1: not within the
+  // first columns of a floor the player comes into (its start or its shaft's landing), so that it is
+  // seen before it acts.
+  // A turret's dip may come nearer: its rims keep its shots inside it.
+  bool SafeAt(int k, int x, int width, Feature f = kStepUp) const {
+    const int safe = f == kTurretBay ? 4 : kSafeColumns;
+    return m_Descent ? x + width <= Length() - safe - InsetAbove(k) : x >= safe + m_Bands[size_t(k)].inset;
+  }
+  // The inset of the shaft from band k into the band above, 0 for the top band.
+  int InsetAbove(int k) const { return k + 1 < int(m_Bands.size()) ? m_Bands[size_t(k + 1)].inset : 0; }
   void PlanContents();
   void MakeBands();
   void Column(Band& b, int x, int top, char surface = '#');
@@ -299,16 +387,21 @@ class StoryMaker {
   void AddSecretStair(Band& b, int x, int h);
   void CutShaft(int k);
   void PlaceStartsAndExit();
+  void PlaceLedges();
   void PlaceHolders();
   void PlaceCheckpoint();
+  void ReplaceLostThreats();
   void PlaceThings();
   bool PlaceOne(Thing t, int relax);
-  bool PickFloor(int k, int margin, int* x, int minX = 0);
+  bool PickFloor(int k, int margin, int* x, int minX = 0, int maxX = -1);
   void PlaceGems();
   std::string Text() const;
+  // Whether the grid holds a thing of the kind.
+  bool Holds(Thing t) const;
 
   const int m_Chapter, m_Level;
   const bool m_Coop, m_Challenge;
+  const int m_Draft;
   Rng m_Rng;
   int m_Width = 40, m_Height = 22;
   Grid m_Grid;
@@ -316,6 +409,14 @@ class StoryMaker {
   std::vector<ShaftExtra> m_Shafts;       // one per shaft, below band k + 1
   std::vector<Thing> m_Things;            // what the level holds, placed after the ground
   std::vector<std::vector<Feature>> m_GroundThings;  // per band, the features laying kGround things
+  std::vector<Feature> m_GroundLost;  // those no band had room for
+  std::vector<Thing> m_Known;         // the threats the level may bring in
+  int m_ThreatTarget = 0;             // how many threats it holds
+  bool m_Descent = false;  // the run starts on the top floor and goes down to an exit at the bottom
+  bool m_Mirror = false;   // the bottom floor is laid right to left
+  int m_Slab = 2;           // rows of rock under the top row of a floor above another
+  bool m_Deep = false;      // columns laid now are rock to the band's bottom (a monster's den)
+  bool m_LeadLaid = false;  // the lead lesson laid
   bool m_SecretPlaced = true;
   bool m_YarnPlaced = false;
   int m_Yellows = 0;  // yellow gems placed
@@ -334,57 +435,83 @@ void StoryMaker::PlanContents() {
   };
   const auto pick = [&](const std::vector<Thing>& from) { return from[size_t(m_Rng.Range(0, int(from.size()) - 1))]; };
 
+  // The threats this place may bring in: what the earlier chapters brought and what this chapter has
+  // taught by now (a level that teaches something new meets only what is already known besides it).
+  std::vector<Thing>& known = m_Known;
+  if (m_Chapter == 0) known = kFirstChapterThreats;
+  for (Thing t : earlier)
+    if (IsThreat(t)) known.push_back(t);
+  for (int i = 0; i < int(teach.size()) && (i < m_Level || m_Level >= int(teach.size())); ++i)
+    if (IsThreat(teach[size_t(i)])) known.push_back(teach[size_t(i)]);
+
   if (m_Chapter == 0) {
-    // The first chapter's generated levels: the lessons alone, and the wozzle from the sixth level on.
+    // The first chapter's generated levels: the wozzle from the sixth level on.
     if (m_Level >= 5) add(kWozzle, m_Level == 14 ? 3 : 1);
-    return;
-  }
-  if (m_Level == 14) {
+  } else if (m_Level == 14) {
     // The secret level: a gem hunt among the wozzles, with wings to fly for the high gems.
     add(kWozzle, 3);
     add(kPowerUp, 2);
-    return;
-  }
-  if (m_Level < int(teach.size())) {
-    // A level that teaches one thing shows it alone.
+  } else if (m_Level < int(teach.size())) {
+    // A level that teaches one thing shows it first and most.
     const Thing t = teach[size_t(m_Level)];
     add(t, kRules[t].taught);
-    return;
-  }
-  // A mixed level: the chapter's own things, two or three of them (the finales more), with some of
-  // what the earlier chapters brought.
-  const bool finale = m_Level == 9 || m_Level == 10;
-  const int own = finale ? 4 : m_Rng.Range(2, 3), old = finale ? 3 : m_Rng.Range(1, 3);
-  std::vector<Thing> chosen;
-  const auto choose = [&](const std::vector<Thing>& from, int n) {
-    for (int tries = 0; tries < 40 && n > 0; ++tries) {
-      const Thing t = pick(from);
-      if (std::find(chosen.begin(), chosen.end(), t) != chosen.end()) continue;
-      chosen.push_back(t);
-      --n;
+  } else {
+    // A mixed level: the chapter's own things, two or three of them (the finales more), with some of
+    // what the earlier chapters brought.
+    const bool finale = m_Level == 9 || m_Level == 10;
+    const int own = finale ? 4 : m_Rng.Range(2, 3), old = finale ? 3 : m_Rng.Range(1, 3);
+    std::vector<Thing> chosen;
+    const auto choose = [&](const std::vector<Thing>& from, int n) {
+      for (int tries = 0; tries < 40 && n > 0 && !from.empty(); ++tries) {
+        const Thing t = pick(from);
+        // The wall-hugger thrower's bombs crawl along every floor: he stays in the level that
+        // teaches him.
+        if (t == kPdaHugger || std::find(chosen.begin(), chosen.end(), t) != chosen.end()) continue;
+        chosen.push_back(t);
+        --n;
+      }
+    };
+    // The mixes go round the chapter's things so that every one of them comes back.
+    const Thing lead = teach[size_t(m_Level % int(teach.size()))];
+    chosen.push_back(lead == kPdaHugger ? teach.front() : lead);
+    choose(teach, own - 1);
+    choose(earlier, old);
+    // Some creatures come in twos; those that throw bombs about (grenades, wall huggers, acid) alone.
+    for (Thing t : chosen) {
+      const bool bomber = t == kPdaGrenade || t == kPdaHugger || t == kPdaAcid;
+      add(t, kRules[t].mixed + (IsCreature(t) && !bomber && m_Rng.Chance(40) ? 1 : 0));
     }
-  };
-  // The mixes go round the chapter's things so that every one of them comes back.
-  chosen.push_back(teach[size_t(m_Level % int(teach.size()))]);
-  choose(teach, own - 1);
-  choose(earlier, old);
-  // Some creatures come in twos; those that throw bombs about (grenades, wall huggers, acid) alone.
-  for (Thing t : chosen) {
-    const bool bomber = t == kPdaGrenade || t == kPdaHugger || t == kPdaAcid;
-    add(t, kRules[t].mixed + (IsCreature(t) && !bomber && m_Rng.Chance(40) ? 1 : 0));
+  }
+  // Danger on the way: the threats of the place's curve, a step more from the fourth chapter and
+  // another from the seventh, topped up from what is known, taken in turn so that a chapter meets
+  // all of them. Turrets need a dip each, so a level holds two at most.
+  const int target = std::min(8, kThreatCurve[m_Level] + (m_Chapter >= 3 ? 1 : 0) + (m_Chapter >= 6 ? 1 : 0));
+  m_ThreatTarget = target;
+  int threats = 0, turrets = 0;
+  for (Thing t : m_Things) {
+    threats += IsThreat(t) ? 1 : 0;
+    turrets += t == kTurret ? 1 : 0;
+  }
+  for (int i = 0; threats < target && !known.empty() && i < 40; ++i) {
+    const Thing t = known[size_t((m_Level * 5 + m_Chapter * 3 + (m_Coop ? 2 : 0) + i) % int(known.size()))];
+    if ((t == kTurret && turrets >= 2) || t == kPdaHugger) continue;
+    turrets += t == kTurret ? 1 : 0;
+    m_Things.push_back(t);
+    ++threats;
   }
 }
 
 // ---- the ground ----
 
 void StoryMaker::MakeBands() {
-  // One band for the first levels of the first chapter, three for the finales, the third bonus level
-  // and the secret level, two for the rest.
-  int bands = 2;
-  if (m_Chapter == 0 && m_Level <= 2) bands = 1;
-  if (m_Level == 9 || m_Level == 10 || m_Level == 13 || m_Level == 14) bands = 3;
-  const std::vector<int> heights = bands == 1 ? std::vector<int>{12} : bands == 2 ? std::vector<int>{9, 11}
-                                                                                   : std::vector<int>{9, 9, 10};
+  // The place's shape: two floors (22 rows) or three (30), the floors' heights shared out among them
+  // in one of three ways.
+  const int bands = kShapes[m_Level].bands;
+  const int split = m_Rng.Range(0, 4);
+  const std::vector<std::vector<int>> splits =
+      bands == 2 ? std::vector<std::vector<int>>{{8, 12}, {9, 11}, {10, 10}, {11, 9}, {12, 8}}
+                 : std::vector<std::vector<int>>{{9, 9, 10}, {10, 9, 9}, {9, 10, 9}, {8, 10, 10}, {10, 10, 8}};
+  const std::vector<int>& heights = splits[size_t(split)];
   m_Height = 2;
   for (int h : heights) m_Height += h;
   m_Grid.assign(size_t(m_Height), std::string(size_t(m_Width), '.'));
@@ -396,7 +523,8 @@ void StoryMaker::MakeBands() {
     b.bot = bottom;
     b.top = bottom - heights[size_t(k)] + 1;
     bottom = b.top - 1;
-    b.dir = k % 2 == 0 ? 1 : -1;
+    b.dir = (k % 2 == 0) != m_Mirror ? 1 : -1;
+    b.solidBelow = k == 0;
     b.highest = b.top + 4;
     b.lowest = b.bot - 2;
     b.floor.assign(size_t(Length()), -1);
@@ -422,14 +550,21 @@ void StoryMaker::MakeBands() {
     }
   }
   m_Things = rest;
+  // A shaft's hole stands off its wall by a few columns now and then, leaving a nook of floor there
+  // (climbing bars need the wall).
+  for (int k = 1; k < bands; ++k)
+    m_Bands[size_t(k)].inset = m_Shafts[size_t(k - 1)] == ShaftExtra::kBars ? 0 : m_Rng.Range(0, 4);
 }
 
 // Solid from row `top` down to the band's bottom in local column x; the band's rows above emptied.
 void StoryMaker::Column(Band& b, int x, int top, char surface) {
   if (x < 0 || x >= Length()) return;
   const int c = Col(b, x);
+  // The bottom floor is rock to the grid's floor; a floor above is a slab under its top, with the
+  // air of the floor below under it.
+  const int bottom = b.solidBelow || m_Deep ? b.bot : std::min(b.bot, top + m_Slab);
   for (int r = b.top; r <= b.bot; ++r)
-    Put(c, r, r < top ? '.' : (r == top ? surface : (r > top + 1 && surface == '#' ? '%' : '#')));
+    Put(c, r, r < top || r > bottom ? '.' : (r == top ? surface : (r > top + 1 && surface == '#' ? '%' : '#')));
   b.floor[size_t(x)] = top;
 }
 
@@ -449,14 +584,20 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       const int up = (*h - 2 >= b.highest && rng.Chance(m_Chapter > 0 ? 60 : 35)) ? 2 : 1;
       if (*h - up < b.highest) return LayFeature(b, kStepDown, x, h);
       *h -= up;
-      for (int i = 0; i < 3; ++i) Column(b, x + i, *h);
+      for (int i = 0; i < 3; ++i) {
+        Column(b, x + i, *h);
+        b.flat[size_t(x + i)] = true;
+      }
       return x + 3;
     }
     case kStepDown: {
       const int down = std::min(rng.Range(1, 2), b.lowest - *h);
       if (down <= 0) return LayFeature(b, kStepUp, x, h);
       *h += down;
-      for (int i = 0; i < 3; ++i) Column(b, x + i, *h);
+      for (int i = 0; i < 3; ++i) {
+        Column(b, x + i, *h);
+        b.flat[size_t(x + i)] = true;
+      }
       return x + 3;
     }
     case kSpikePit:
@@ -489,11 +630,11 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
     case kFloaterPit: {
       // A wide spiked pit with an island of clouds in its middle, level with the floor; a floater
       // rides across the pit at floor height, through the clouds, its walls stopping it at each end.
-      const int w = 9;
-      const char hazard = spikes(6);
+      const int w = 7;
+      const char hazard = spikes(4);
       Column(b, x, *h);
-      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, i >= 4 && i <= 6 ? '#' : hazard);
-      for (int i = 4; i <= 6; ++i) {
+      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, i >= 3 && i <= 5 ? '#' : hazard);
+      for (int i = 3; i <= 5; ++i) {
         for (int r = *h; r <= *h + kPitDepth; ++r) Put(Col(b, x + i), r, '.');
         Put(Col(b, x + i), *h, '-');
       }
@@ -515,23 +656,45 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       return x + w + 2;
     }
     case kPlateBridge: {
-      // A spiked pit with a pressure plate at its near edge and a movable cube standing on it: the
-      // weight holds the plate down, and the plate holds a bridge across the pit (towards larger x for
-      // plate 33, smaller x for 34). Take the cube off and the bridge goes.
+      // A spiked pit with a pressure plate at its near edge and a movable cube two columns before it:
+      // pushed onto the plate, the cube's weight holds it down, and the plate holds a bridge across the
+      // pit (towards larger x for plate 33, smaller x for 34). Take the cube off and the bridge goes.
       const int w = 3;
       const char hazard = spikes(w);
-      Column(b, x, *h, b.dir > 0 ? '=' : '&');
+      Column(b, x, *h);
+      Column(b, x + 1, *h);
       Put(Col(b, x), *h - 1, 'b');
+      b.used[size_t(x)] = b.used[size_t(x + 1)] = true;
+      x += 2;
+      Column(b, x, *h, b.dir > 0 ? '=' : '&');
+      b.used[size_t(x)] = true;
       for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, hazard);
       Column(b, x + w + 1, *h);
       return x + w + 2;
+    }
+    case kTurretBay: {
+      // A dip one row deep and seven columns wide with a turret in its middle: its shots fly along the
+      // dip's floor and stop at the rims three columns away, so it fires only at whoever comes down
+      // into the dip, in plain view, and is jumped over there.
+      if (*h + 1 > b.lowest) {
+        *h = b.lowest - 1;
+        Column(b, x, *h);
+        ++x;
+      }
+      Column(b, x, *h);
+      for (int i = 1; i <= 7; ++i) Column(b, x + i, *h + 1);
+      Column(b, x + 8, *h);
+      Put(Col(b, x + 4), *h, 't');
+      for (int i = 0; i <= 8; ++i) b.used[size_t(x + i)] = true;
+      return x + 9;
     }
     case kConveyor:
     case kIce:
     case kTarRun: {
       const int w = rng.Range(4, 6);
       // Conveyors run the way on: they carry a player along the floor.
-      const char surface = f == kIce ? 'I' : f == kTarRun ? 'T' : (b.dir > 0 ? '>' : '<');
+      const int travel = m_Descent ? -b.dir : b.dir;
+      const char surface = f == kIce ? 'I' : f == kTarRun ? 'T' : (travel > 0 ? '>' : '<');
       for (int i = 0; i < w; ++i) Column(b, x + i, *h, surface);
       return x + w;
     }
@@ -555,7 +718,9 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
     }
     case kMonsterDen: {
       // A pit four rows deep with a monster asleep at its bottom: too deep for it to notice a player
-      // jumping over, or to climb out of; a player who falls in is eaten.
+      // jumping over, or to climb out of; a player who falls in is eaten. Its walls are rock to the
+      // band's bottom, so that it opens only upwards.
+      m_Deep = true;
       if (*h > b.bot - 4) {
         *h = b.bot - 4;
         Column(b, x, *h);
@@ -565,6 +730,7 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       for (int i = 1; i <= 3; ++i) Column(b, x + i, *h + 4);
       Column(b, x + 4, *h);
       Put(Col(b, x + 2), *h + 3, 'm');
+      m_Deep = false;
       return x + 5;
     }
     case kSawBeam: {
@@ -650,30 +816,42 @@ void StoryMaker::LayBand(int k) {
   const int length = Length();
   const bool top = k + 1 == int(m_Bands.size());
   const Lesson& lesson = kLessons[m_Level];
-  const bool firstOfAll = m_Chapter == 0 && m_Level == 0;
-  // The end zone: flat ground under the shaft to the band above, or before the exit.
-  const int endZone = length - 7;
+  // The end zone: flat ground under the shaft to the band above (and the nook beside it), or before
+  // the exit.
+  const int endZone = length - 7 - InsetAbove(k);
   int x = 0, h = 0;
   if (k == 0) {
-    h = firstOfAll ? b.highest : b.lowest;
+    // The bottom floor starts at a height of the seed's choosing, so that the rock under it is not
+    // the same in every level.
+    h = m_Rng.Range(b.highest + 1, b.lowest);
     for (; x < 4; ++x) Column(b, x, h);
   } else {
-    // The landing from the shaft below: its cloud steps lead onto this flat.
-    x = 7;
+    // The nook by the wall, with a yellow gem for whoever jumps across to it from the shaft's steps,
+    // and the landing from the shaft below: its cloud steps lead onto this flat.
     h = m_Rng.Range(b.highest + 1, b.lowest);
-    for (; x < 10; ++x) Column(b, x, h);
+    for (; x < b.inset; ++x) Column(b, x, h);
+    if (b.inset >= 2) Put(Col(b, b.inset - 1), h - 1, YellowGem());
+    x = b.inset + 7;
+    for (; x < b.inset + 10; ++x) Column(b, x, h);
   }
   std::vector<Feature> ground = m_GroundThings[size_t(k)];
+  bool lastFromGround = false;
   const bool wantSecret = !m_SecretPlaced && top;
   while (x < endZone - 4) {
     // A flat run between features, where holders, checkpoints and creatures may stand; a level with
     // things to place leaves them more room.
-    const int gap = m_Things.empty() ? m_Rng.Range(2, 3) : m_Rng.Range(3, 5);
+    const int gap = m_Things.empty() ? m_Rng.Range(2, 3) : m_Rng.Range(3, 4);
     for (int i = 0; i < gap && x < endZone; ++i, ++x) {
       Column(b, x, h);
       b.flat[size_t(x)] = true;
     }
     if (x >= endZone - 4) break;
+    // The lie of the land: now and then the floor steps up or down a row or two between features.
+    if (m_LeadLaid && x + 6 < endZone && m_Rng.Chance(30)) {
+      const Feature step = h - 1 < b.highest ? kStepDown : h + 1 > b.lowest ? kStepUp : m_Rng.Chance(50) ? kStepUp : kStepDown;
+      x = LayFeature(b, step, x, &h);
+      if (x >= endZone - 4) break;
+    }
     if (wantSecret && !m_SecretPlaced && x >= 8 && x + 10 < endZone) {
       // The secret exit's stair needs six rows of air over a flat stretch.
       if (h < b.top + 7) {
@@ -692,38 +870,58 @@ void StoryMaker::LayBand(int k) {
     // Runs that start low mostly climb.
     if (f == kStepDown && h > (b.highest + b.lowest) / 2 && m_Rng.Chance(60)) f = kStepUp;
     if (m_Chapter > 0 && m_Level > 0 && roll < 30) f = kChapterHazard[m_Chapter];
-    bool fromGround = false;
-    if (!ground.empty() && m_Rng.Chance(60) && (x >= kSafeColumns || !IsDangerousFeature(ground.back()))) {
-      f = ground.back();
-      ground.pop_back();
-      fromGround = true;
-    }
-    // The first level of the whole campaign is walked with nothing but the run to the right.
-    if (firstOfAll) {
-      if (h >= b.lowest) {
-        Column(b, x, h);
-        b.flat[size_t(x)] = true;
-        ++x;
-        continue;
+    // The level's lead, which its name promises, comes first on the bottom floor: what the level
+    // teaches when the ground lays it, else its lead lesson.
+    if (!m_LeadLaid) {
+      f = lesson.features[0];
+      const std::vector<Thing>& teach = kChapters[m_Chapter].teach;
+      if (m_Chapter > 0 && m_Level < int(teach.size()) && kRules[teach[size_t(m_Level)]].place == Place::kGround) {
+        const Feature taught = kRules[teach[size_t(m_Level)]].feature;
+        const auto found = std::find(ground.begin(), ground.end(), taught);
+        if (found != ground.end() && (!IsDangerousFeature(taught) || SafeAt(k, x, FeatureWidth(taught), taught))) {
+          f = taught;
+          ground.erase(found);
+        }
       }
-      f = kStepDown;
     }
-    // A feature that would run into the end zone gives way to plain floor.
+    // The things laid with the ground take every other feature, the first that may stand here.
+    bool fromGround = false;
+    if (m_LeadLaid && !lastFromGround) {
+      for (size_t i = 0; i < ground.size() && !fromGround; ++i) {
+        const int w = FeatureWidth(ground[i]);
+        if (x + w > endZone || (IsDangerousFeature(ground[i]) && !SafeAt(k, x, w, ground[i]))) continue;
+        f = ground[i];
+        ground.erase(ground.begin() + std::ptrdiff_t(i));
+        fromGround = true;
+        break;
+      }
+    }
+    lastFromGround = fromGround;
+    // A feature that would run into the end zone gives way to a step, or to plain floor.
     if (x + FeatureWidth(f) > endZone) {
       if (fromGround) ground.push_back(f);
-      break;
+      if (x + FeatureWidth(kStepUp) > endZone) break;
+      f = h - 1 < b.highest ? kStepDown : h + 1 > b.lowest ? kStepUp : m_Rng.Chance(50) ? kStepUp : kStepDown;
     }
     const int before = x;
     x = LayFeature(b, f, x, &h);
     if (x == before) ++x;
+    m_LeadLaid = true;
   }
   // Ground things not laid yet go in before the end zone when there is room; a crowded band passes
   // them to the band above.
   while (!ground.empty()) {
-    if (x + FeatureWidth(ground.back()) <= endZone) {
-      x = LayFeature(b, ground.back(), x, &h);
+    const Feature f = ground.back();
+    if (x + FeatureWidth(f) <= endZone && (!IsDangerousFeature(f) || SafeAt(k, x, FeatureWidth(f), f))) {
+      x = LayFeature(b, f, x, &h);
+      for (int i = 0; i < 2 && x < endZone; ++i, ++x) {
+        Column(b, x, h);
+        b.flat[size_t(x)] = true;
+      }
     } else if (!top) {
-      m_GroundThings[size_t(k + 1)].push_back(ground.back());
+      m_GroundThings[size_t(k + 1)].push_back(f);
+    } else {
+      m_GroundLost.push_back(f);
     }
     ground.pop_back();
   }
@@ -741,15 +939,16 @@ void StoryMaker::LayBand(int k) {
 void StoryMaker::CutShaft(int k) {
   const Band& lower = m_Bands[size_t(k)];
   Band& upper = m_Bands[size_t(k + 1)];
-  const int bottom = lower.floor[size_t(Length() - 1)], landing = upper.floor[7];
+  const int in = upper.inset;
+  const int bottom = lower.floor[size_t(Length() - 1 - in)], landing = upper.floor[size_t(in + 7)];
   std::vector<int> rows;
   for (int r = bottom - 2; r > landing; r -= 2) rows.push_back(r);
   for (size_t i = 0; i < rows.size(); ++i) {
     // The top step is next to the landing; below it the steps alternate.
     const bool nearHalf = (rows.size() - 1 - i) % 2 == 0;
-    for (int x = nearHalf ? 4 : 1; x <= (nearHalf ? 6 : 3); ++x) Put(Col(upper, x), rows[i], '-');
+    for (int x = nearHalf ? 4 : 1; x <= (nearHalf ? 6 : 3); ++x) Put(Col(upper, in + x), rows[i], '-');
   }
-  const int wallSide = Col(upper, 0);
+  const int wallSide = Col(upper, in);
   switch (m_Shafts[size_t(k)]) {
     case ShaftExtra::kJet: Put(wallSide, bottom, 'J'); break;
     case ShaftExtra::kBars: {
@@ -766,23 +965,35 @@ void StoryMaker::CutShaft(int k) {
 void StoryMaker::PlaceStartsAndExit() {
   // The ground under a shaft is kept for its steps.
   for (size_t k = 0; k + 1 < m_Bands.size(); ++k)
-    for (int x = Length() - 7; x < Length(); ++x) m_Bands[k].used[size_t(x)] = true;
+    for (int x = Length() - 7 - InsetAbove(int(k)); x < Length(); ++x) m_Bands[k].used[size_t(x)] = true;
+  // A climb starts at the near end of the bottom floor and ends at the far end of the top one; a
+  // descent the other way round. The start and the exit stand a few columns in, as the level's
+  // seed has it.
   Band& first = m_Bands.front();
-  // The start pads stand on the ground.
-  Put(Col(first, 1), first.floor[1] - 1, 'S');
-  if (m_Coop) Put(Col(first, 3), first.floor[3] - 1, 's');
-  for (int x = 0; x < 5; ++x) first.used[size_t(x)] = true;
   Band& last = m_Bands.back();
-  const int exit = Length() - 3;
-  Put(Col(last, exit), last.floor[size_t(exit)], 'E');
-  for (int x = exit - 2; x < Length(); ++x) last.used[size_t(x)] = true;
+  Band& in = m_Descent ? last : first;
+  Band& out = m_Descent ? first : last;
+  const int startX = m_Descent ? Length() - 2 - m_Rng.Range(0, 2) : 1 + m_Rng.Range(0, 1);
+  const int partner = m_Descent ? startX - 2 : startX + 2;
+  Put(Col(in, startX), in.floor[size_t(startX)] - 1, 'S');
+  if (m_Coop) Put(Col(in, partner), in.floor[size_t(partner)] - 1, 's');
+  for (int x = std::min(startX, partner) - 1; x <= std::max(startX, partner) + 1; ++x)
+    if (x >= 0 && x < Length()) in.used[size_t(x)] = true;
+  // The exit keeps two columns from its wall either way. A descent of two floors would put it under
+  // the start; its exit stands where the shaft comes down instead, and the bottom floor is a run out
+  // to its far gem holder and back.
+  const int exit = m_Descent && m_Bands.size() != 2 ? 2 + m_Rng.Range(0, 1) : Length() - 3 - m_Rng.Range(0, 1);
+  Put(Col(out, exit), out.floor[size_t(exit)], 'E');
+  for (int x = exit - 2; x <= exit + 2; ++x)
+    if (x >= 0 && x < Length()) out.used[size_t(x)] = true;
 }
 
 // Picks a free flat column of band k, at minX or beyond, with `margin` free flat columns on each side.
-bool StoryMaker::PickFloor(int k, int margin, int* x, int minX) {
+bool StoryMaker::PickFloor(int k, int margin, int* x, int minX, int maxX) {
   const Band& b = m_Bands[size_t(k)];
   std::vector<int> spots;
-  for (int i = std::max(margin, minX); i + margin < Length(); ++i) {
+  if (maxX < 0) maxX = Length();
+  for (int i = std::max(margin, minX); i + margin < Length() && i < maxX; ++i) {
     bool ok = true;
     for (int d = -margin; d <= margin && ok; ++d)
       ok = b.flat[size_t(i + d)] && !b.used[size_t(i + d)] && b.floor[size_t(i + d)] == b.floor[size_t(i)];
@@ -795,6 +1006,29 @@ bool StoryMaker::PickFloor(int k, int margin, int* x, int minX) {
   return true;
 }
 
+// Rock ledges floating two blocks over a floor's flat stretches, each with a yellow gem on top: a
+// second jump's way off the floor, for a look over the next stretch and a reward.
+void StoryMaker::PlaceLedges() {
+  for (size_t k = 0; k < m_Bands.size(); ++k) {
+    Band& b = m_Bands[k];
+    const int wanted = m_Rng.Range(1, Length() >= 36 ? 2 : 1);
+    for (int n = 0, tries = 0; n < wanted && tries < 30; ++tries) {
+      const int x = m_Rng.Range(3, Length() - 8);
+      const int h = b.floor[size_t(x)];
+      bool ok = h >= 0;
+      for (int i = -1; i <= 4 && ok; ++i) ok = b.flat[size_t(x + i)] && b.floor[size_t(x + i)] == h;
+      // Two rows to walk under it and three to stand on it, where nothing stands yet.
+      for (int i = -1; i <= 4 && ok; ++i)
+        for (int r = h - 6; r < h && ok; ++r) ok = r >= 1 && Get(Col(b, x + i), r) == '.';
+      if (!ok) continue;
+      for (int i = 0; i < 4; ++i) Put(Col(b, x + i), h - 3, '#');
+      Put(Col(b, x + 1 + m_Rng.Range(0, 1)), h - 4, YellowGem());
+      for (int i = -1; i <= 4; ++i) b.used[size_t(x + i)] = true;
+      ++n;
+    }
+  }
+}
+
 // Three gem holders in the walking row, spread over the bands.
 void StoryMaker::PlaceHolders() {
   const int bands = int(m_Bands.size());
@@ -804,6 +1038,15 @@ void StoryMaker::PlaceHolders() {
     // who turns back for it is not sent back across the floor.
     const auto far = [&](int band) { return band + 1 < bands ? Length() / 2 : 0; };
     int x = 0;
+    if (m_Descent && bands == 2 && k == 0) {
+      // The run out and back: the bottom floor's holder in its far half from the shaft.
+      if (!PickFloor(0, 1, &x, 4, Length() / 2) && !PickFloor(0, 0, &x, 4, Length() / 2)) k = 1;
+      else {
+        Put(Col(m_Bands[0], x), m_Bands[0].floor[size_t(x)] - 1, 'G');
+        Mark(m_Bands[0], x, 2);
+        continue;
+      }
+    }
     for (int tries = 0; tries < bands && !PickFloor(k, 1, &x, far(k)); ++tries) k = (k + 1) % bands;
     if (!PickFloor(k, 1, &x, far(k)) && !PickFloor(k, 1, &x) && !PickFloor(k, 0, &x)) continue;
     Band& b = m_Bands[size_t(k)];
@@ -815,18 +1058,15 @@ void StoryMaker::PlaceHolders() {
 // A checkpoint in the floor of each shaft's landing, so a player who falls on a floor above comes
 // back there; a level of one floor has one half way.
 void StoryMaker::PlaceCheckpoint() {
-  if (m_Chapter == 0 && m_Level == 0) return;
-  if (m_Bands.size() == 1) {
-    int x = 0;
-    if (!PickFloor(0, 1, &x, Length() / 3)) return;
-    Put(Col(m_Bands[0], x), m_Bands[0].floor[size_t(x)], 'C');
-    Mark(m_Bands[0], x, 1);
-    return;
-  }
-  for (size_t k = 1; k < m_Bands.size(); ++k) {
-    Band& b = m_Bands[k];
-    Put(Col(b, 8), b.floor[8], 'C');
-    Mark(b, 8, 1);
+  // A descent comes into each lower floor down its shaft, onto the ground at the floor's far end.
+  for (size_t k = 0; k + 1 < m_Bands.size(); ++k) {
+    Band& b = m_Bands[m_Descent ? k : k + 1];
+    int x = m_Descent ? Length() - 4 - InsetAbove(int(k)) : m_Bands[k + 1].inset + 8;
+    // A descent of two floors has its exit where the shaft lands; its checkpoint stands on the way
+    // out from there.
+    if (m_Descent && m_Bands.size() == 2 && !PickFloor(0, 0, &x, Length() / 2, Length() - 7 - InsetAbove(0))) continue;
+    Put(Col(b, x), b.floor[size_t(x)], 'C');
+    Mark(b, x, 1);
   }
 }
 
@@ -837,7 +1077,6 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
   const int margin = std::max(0, 1 - relax), wide = std::max(0, 2 - relax);
   // What can hurt keeps away from the start and from the landings of the shafts, so that a player
   // who comes into a floor has room to see it first.
-  const int safe = rule.harmless ? 0 : kSafeColumns;
   // The last chapter's power-ups are of all three kinds: wings, jet pack, whirlybird.
   const char c0 = t == kPowerUp && m_Chapter == 7 ? "Ui!"[m_Rng.Range(0, 2)] : rule.c;
   const int bands = int(m_Bands.size());
@@ -846,18 +1085,21 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
     const int k = (first + i) % bands;
     Band& b = m_Bands[size_t(k)];
     const bool hasCeiling = k + 1 < bands;
+    const int lo = rule.harmless || m_Descent ? 0 : kSafeColumns + b.inset;
+    const int hi = rule.harmless || !m_Descent ? Length() : Length() - kSafeColumns - InsetAbove(k);
     int x = 0;
     switch (rule.place) {
       case Place::kFloor:
         // Walkers keep two columns from the holders and from each other, so that nobody stands on a
-        // head next to a holder.
-        if (!PickFloor(k, rule.harmless ? margin : wide, &x, safe)) continue;
+        // head next to a holder; the harmless ones one. What hurts keeps at least a column of flat
+        // floor either side, off the edge of a pit it would knock a player into.
+        if (!PickFloor(k, rule.harmless ? margin : std::max(1, wide), &x, lo, hi)) continue;
         Put(Col(b, x), b.floor[size_t(x)] - 1, c0);
-        Mark(b, x, 2);
+        Mark(b, x, rule.harmless ? 1 : 2);
         return true;
       case Place::kFloating: {
         // A pickup on a cloud ledge three rows up, out of the way of whoever walks past.
-        if (!PickFloor(k, 1, &x, safe)) continue;
+        if (!PickFloor(k, 1, &x, lo, hi)) continue;
         const int r = b.floor[size_t(x)] - 3;
         if (r - 1 < b.top || Get(Col(b, x), r - 1) != '.') continue;
         for (int d = -1; d <= 1; ++d) Put(Col(b, x + d), r, '-');
@@ -868,13 +1110,13 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
       case Place::kObstacle:
         // A block to jump: three flat columns on both sides to take off from and land on (a pit
         // right after the jump would take a second jump the computer players' search does not plan).
-        if (!PickFloor(k, wide + 1, &x, safe)) continue;
+        if (!PickFloor(k, wide + 1, &x, lo, hi)) continue;
         Put(Col(b, x), b.floor[size_t(x)] - 1, rule.c);
         Mark(b, x, 3);
         return true;
       case Place::kAir: {
         // Two by two cells of open air over flat floor, three rows up.
-        if (!PickFloor(k, margin, &x, safe)) continue;
+        if (!PickFloor(k, margin, &x, lo, hi)) continue;
         const int r = b.floor[size_t(x)] - 3;
         const int c = std::min(Col(b, x), Col(b, x + 1));
         bool open = r - 1 >= b.top;
@@ -893,43 +1135,19 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
       }
       case Place::kHang:
       case Place::kCeiling: {
-        // Under the rock ceiling that the band above stands on; the laser's beam reaches the floor.
-        if (!hasCeiling || !PickFloor(k, margin, &x, safe)) continue;
+        // Under the rock ceiling that the band above stands on, at least four rows over the floor;
+        // the laser's beam reaches the floor.
+        if (!hasCeiling || !PickFloor(k, margin, &x, lo, hi)) continue;
         const int c = Col(b, x);
-        const char above = Get(c, b.top - 1);
-        if ((above != '#' && above != '%') || Get(c, b.top) != '.') continue;
+        int roof = b.floor[size_t(x)] - 1;
+        while (roof > 0 && Get(c, roof) == '.') --roof;
+        const char above = Get(c, roof);
+        if ((above != '#' && above != '%') || b.floor[size_t(x)] - roof < 4) continue;
         if (rule.place == Place::kHang)
-          Put(c, b.top, rule.c);
+          Put(c, roof + 1, rule.c);
         else
-          Put(c, b.top - 1, rule.c);
+          Put(c, roof, rule.c);
         Mark(b, x, 1);
-        return true;
-      }
-      case Place::kLoft: {
-        // A loft carved into the rock ceiling, two rows high and three wide, whose floor has a riddle
-        // block for a trapdoor: its thrower keeps its bombs up there until someone jumps up and
-        // turns the trapdoor open (for the yarn beside it). Needs four rows of rock overhead, away
-        // from the shafts.
-        if (!hasCeiling) continue;
-        const int roof = b.top - 4;
-        std::vector<int> spots;
-        for (int i = kSafeColumns; i < Length() - 9; ++i) {
-          const int c = Col(b, i);
-          bool rock = roof >= 1 && b.floor[size_t(i)] >= 0 && !b.used[size_t(i)];
-          for (int dc = -2; dc <= 2 && rock; ++dc)
-            for (int r = roof; r < b.top && rock; ++r) rock = Get(c + dc, r) == '#' || Get(c + dc, r) == '%';
-          if (rock) spots.push_back(i);
-        }
-        if (spots.empty()) continue;
-        x = spots[size_t(m_Rng.Range(0, int(spots.size()) - 1))];
-        const int c = Col(b, x);
-        for (int dc = -1; dc <= 1; ++dc)
-          for (int r = roof + 1; r <= roof + 2; ++r) Put(c + dc, r, '.');
-        Put(c, roof + 2, rule.c);
-        Put(c + 1, b.top - 1, '?');
-        Put(c - 1, roof + 2, m_YarnPlaced ? YellowGem() : 'R');
-        m_YarnPlaced = true;
-        Mark(b, x, 2);
         return true;
       }
       case Place::kPair: {
@@ -949,9 +1167,42 @@ bool StoryMaker::PlaceOne(Thing t, int relax) {
   return false;
 }
 
+// A threat laid with the ground that no floor had room for comes back as one that stands on the
+// floor, of a kind the level already knows.
+void StoryMaker::ReplaceLostThreats() {
+  std::vector<Thing> standing;
+  for (Thing t : m_Known)
+    if (kRules[t].place != Place::kGround) standing.push_back(t);
+  if (standing.empty()) standing = kFirstChapterThreats;
+  size_t next = size_t(m_Level);
+  for (Feature f : m_GroundLost) {
+    if (!IsDangerousFeature(f)) continue;
+    Thing t = standing[next++ % standing.size()];
+    if (kRules[t].place == Place::kGround) t = kDuckling;
+    m_Things.push_back(t);
+  }
+}
+
 void StoryMaker::PlaceThings() {
   for (Thing t : m_Things)
-    if (!PlaceOne(t, 0)) PlaceOne(t, 1);
+    if (!PlaceOne(t, 0) && !PlaceOne(t, 1)) PlaceOne(t, 2);
+  // What found no room leaves the level short of its threats: more of the known ones that stand on
+  // the floor, where there is room for them, until it has them all.
+  std::vector<Thing> standing;
+  // (Not the wall-hugger thrower: its bombs crawl along every floor, one is plenty.)
+  for (Thing t : m_Known)
+    if (kRules[t].place != Place::kGround && kRules[t].place != Place::kPair && t != kPdaHugger) standing.push_back(t);
+  int threats = 0;
+  for (const std::string& row : m_Grid)
+    for (char c : row) threats += IsThreatChar(c) ? 1 : 0;
+  for (size_t i = 0, misses = 0; threats < m_ThreatTarget && !standing.empty() && misses < standing.size(); ++i) {
+    if (PlaceOne(standing[(size_t(m_Level) + i) % standing.size()], 2)) {
+      ++threats;
+      misses = 0;
+    } else {
+      ++misses;
+    }
+  }
 }
 
 // Loose gems and yellow gems a jump above the flat ground; the secret level has more. Gem holders,
@@ -1003,9 +1254,12 @@ void StoryMaker::PlaceGems() {
 
 std::string StoryMaker::Text() const {
   const ChapterLook& look = kLooks[m_Chapter];
-  const Lesson& lesson = kLessons[m_Level];
-  std::string name = std::string(lesson.name) + " " + look.roman;
-  if (name.size() > 14) name = lesson.name;
+  // The name: what the level teaches (or its lead lesson), and where it is.
+  const std::vector<Thing>& teach = kChapters[m_Chapter].teach;
+  const char* word = kLessons[m_Level].name;
+  if (m_Chapter > 0 && m_Level < int(teach.size()) && Holds(teach[size_t(m_Level)])) word = kThingWords[teach[size_t(m_Level)]];
+  const int kind = m_Challenge ? (m_Coop ? 3 : 2) : (m_Coop ? 1 : 0);
+  const std::string name = std::string(word) + " " + kPlaces[kind][m_Chapter];
   // Timed challenges give half a minute a floor and most of a minute more.
   const int time = m_Challenge ? 45 + 30 * int(m_Bands.size()) + 5 * (m_Level % 4) : 0;
   std::string text = "name " + name + "\nmode " + (m_Challenge ? "challenge" : "story") + "\nstyle " +
@@ -1022,7 +1276,28 @@ std::string StoryMaker::Text() const {
   return text;
 }
 
+bool StoryMaker::Holds(Thing t) const {
+  std::string chars(1, kRules[t].c);
+  if (t == kBars) chars = "[]";
+  if (t == kPlate) chars = "=&";
+  if (t == kPowerUp) chars = "Ui!";
+  for (const std::string& row : m_Grid)
+    if (row.find_first_of(chars) != std::string::npos) return true;
+  return false;
+}
+
 std::string StoryMaker::Make() {
+  // The place's shape from the chapter's plan, varied by chapter and by kind of playlist so that
+  // the same place of two chapters is not the same room: its width, which way the run goes, and
+  // which side the bottom floor starts from.
+  const Shape& shape = kShapes[m_Level];
+  const int kind = (m_Coop ? 1 : 0) + (m_Challenge ? 2 : 0);
+  Rng shapeRng(uint32_t(m_Chapter * 7919 + m_Level * 104729 + kind * 1299709 + m_Draft * 15485863));
+  m_Width = std::clamp(shape.width + shapeRng.Range(-4, 3) + (m_Chapter >= 5 ? 2 : 0), 30, 40);
+  m_Descent = shape.descent != ((m_Chapter + (m_Coop ? 1 : 0) + (m_Challenge ? 1 : 0)) % 3 == 2);
+  m_Mirror = shapeRng.Chance(50);
+  if (ForcedClimb(m_Chapter, m_Level, m_Coop, m_Challenge)) m_Descent = false;
+  m_Slab = m_Rng.Range(2, 4);
   m_SecretPlaced = m_Level != 4;
   PlanContents();
   MakeBands();
@@ -1031,42 +1306,166 @@ std::string StoryMaker::Make() {
   PlaceStartsAndExit();
   PlaceCheckpoint();
   PlaceHolders();
+  ReplaceLostThreats();
   PlaceThings();
+  PlaceLedges();
   PlaceGems();
   return Text();
 }
 
-// ---- arenas ----
+}  // namespace
 
-std::string Header(const std::string& name, const char* mode, const ChapterLook& look, int time) {
-  std::string text = "name " + name + "\nmode " + mode + "\nstyle " + std::to_string(look.style) + "\ngradient " +
-                     std::to_string(look.gradient) + "\npattern " + std::to_string(look.pattern) +
-                     "\nforeground 44\ncolours " + look.colours + "\n";
-  if (time > 0) text += "time " + std::to_string(time) + "\n";
-  return text;
+namespace {
+
+// A drafted level: its text and its solid cells (the rock, and the blocks that stand in the ground
+// like it), row by row.
+struct Draft {
+  std::string text;
+  int width = 0, height = 0;
+  std::vector<uint64_t> solid;  // a bit per column
+};
+
+Draft MakeDraft(int chapter, int level, bool coop, bool challenge, int draft, int* threats, int* target) {
+  StoryMaker maker(chapter, level, coop, challenge, draft);
+  Draft d;
+  d.text = maker.Make();
+  const Grid& g = maker.Cells();
+  d.height = int(g.size());
+  d.width = d.height ? int(g[0].size()) : 0;
+  for (const std::string& row : g) {
+    uint64_t bits = 0;
+    for (size_t c = 0; c < row.size(); ++c)
+      if (std::string_view("#%MI<>T=&CE?qbJjF{+:kpZ|").find(row[c]) != std::string_view::npos) bits |= uint64_t(1) << c;
+    d.solid.push_back(bits);
+  }
+  *threats = maker.Threats();
+  *target = maker.ThreatTarget();
+  return d;
 }
 
-std::string GridText(const std::string& header, const Grid& g) {
-  std::string text = header + "grid\n";
-  for (const std::string& row : g) text += row + "\n";
-  return text;
+// |A and B| / |A or B| of the solid cells of two drafts laid over each other at their top-left.
+double Likeness(const Draft& a, const Draft& b) {
+  int both = 0, either = 0;
+  for (int r = 0; r < std::max(a.height, b.height); ++r) {
+    const uint64_t inA = r < a.height ? a.solid[size_t(r)] : 0, inB = r < b.height ? b.solid[size_t(r)] : 0;
+    both += std::popcount(inA & inB);
+    either += std::popcount(inA | inB);
+  }
+  return either ? double(both) / either : 0.0;
 }
 
-Grid Box(int width, int height) {
-  Grid g(size_t(height), std::string(size_t(width), '.'));
-  for (int c = 0; c < width; ++c) g[0][size_t(c)] = g[size_t(height - 1)][size_t(c)] = '#';
-  for (int r = 0; r < height; ++r) g[size_t(r)][0] = g[size_t(r)][size_t(width - 1)] = '#';
-  return g;
+// The most two campaign levels may share of their solid cells while drafting (a little under what
+// the census allows, which counts a few more kinds of block as solid).
+constexpr double kDraftLikeness = 0.78;
+constexpr int kDrafts = 40;
+
+// Levels whose first drafts a play-through found a newcomer cannot finish (a walker that throws
+// him off a landing into spikes, a climb out of reach): they are drawn from a later draft on. Kind
+// 0 is the story, 1 co-op, 2 the solo and 3 the co-op challenges.
+struct Redrawn {
+  int kind, chapter, level, from;
+  bool climb = false;  // drawn as a climb rather than the descent its place has
+};
+constexpr Redrawn kRedrawn[] = {
+    {0, 2, 5, 20},
+    {0, 2, 9, 0, true},
+    {0, 2, 13, 20},
+    {0, 3, 12, 20},
+    {0, 2, 10, 60},
+    {0, 4, 12, 40},
+    {0, 2, 12, 20},
+    {0, 3, 3, 20},
+    {0, 3, 6, 20},
+    {0, 4, 10, 20},
+    {0, 5, 10, 20},
+    {0, 6, 1, 20},
+    {0, 6, 10, 20},
+    {1, 4, 3, 20},
+    {1, 7, 2, 20},
+    {1, 7, 5, 20},
+    {1, 2, 10, 20},
+    {1, 6, 10, 40},
+    {1, 6, 12, 40},
+    {1, 6, 4, 20},
+    {1, 1, 2, 20},
+    {1, 2, 9, 20},
+    {1, 4, 13, 20},
+    {0, 6, 3, 20},
+    {1, 7, 13, 20},
+    {2, 2, 5, 40},
+};
+
+bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
+  const int kind = (challenge ? 2 : 0) + (coop ? 1 : 0);
+  for (const Redrawn& r : kRedrawn)
+    if (r.kind == kind && r.chapter == chapter && r.level == level) return r.climb;
+  return false;
 }
 
-void PutIn(Grid& g, int c, int r, char ch) {
-  if (r > 0 && r + 1 < int(g.size()) && c > 0 && c + 1 < int(g[0].size())) g[size_t(r)][size_t(c)] = ch;
+int FirstDraft(int chapter, int level, bool coop, bool challenge) {
+  const int kind = (challenge ? 2 : 0) + (coop ? 1 : 0);
+  for (const Redrawn& r : kRedrawn)
+    if (r.kind == kind && r.chapter == chapter && r.level == level) return r.from;
+  return 0;
+}
+
+// Drafts one level until it is unlike every level of `earlier` and holds its threats (or the best
+// of its drafts).
+Draft DraftUnlike(int chapter, int level, bool coop, bool challenge, const std::vector<Draft>& earlier) {
+  Draft best;
+  double bestLikeness = 2;
+  int bestThreats = -1;
+  bool bestWhole = false;
+  const int first = FirstDraft(chapter, level, coop, challenge);
+  for (int draft = first; draft < first + kDrafts; ++draft) {
+    int threats = 0, target = 0;
+    Draft d = MakeDraft(chapter, level, coop, challenge, draft, &threats, &target);
+    // A whole draft has its three gem holders (the exit opens to them), and the fifth place the
+    // chapter's secret exit.
+    const std::string grid = d.text.substr(d.text.find("grid\n"));
+    const bool whole = std::count(grid.begin(), grid.end(), 'G') == 3 && (level != 4 || grid.find('Q') != std::string::npos) &&
+                       threats >= 2;
+    double likeness = 0;
+    for (const Draft& other : earlier) likeness = std::max(likeness, Likeness(d, other));
+    const bool alike = likeness > kDraftLikeness, bestAlike = bestLikeness > kDraftLikeness;
+    const int have = std::min(threats, target), bestHave = std::min(bestThreats, target);
+    if (bestThreats < 0 || (whole && !bestWhole) ||
+        (whole == bestWhole && ((bestAlike && !alike) || (alike == bestAlike && have > bestHave) ||
+                                (alike == bestAlike && have == bestHave && likeness < bestLikeness)))) {
+      best = d;
+      bestLikeness = likeness;
+      bestThreats = threats;
+      bestWhole = whole;
+    }
+    if (whole && !alike && threats >= target) break;
+  }
+  return best;
+}
+
+// The story chapters from the second and the co-op chapters, in one fixed order, each drafted until
+// it is unlike every level before it: the same level always comes out the same, whichever is asked
+// for first.
+const std::vector<Draft>& Chapters() {
+  static const std::vector<Draft> made = [] {
+    std::vector<Draft> levels;
+    for (int kind = 0; kind < 2; ++kind)
+      for (int chapter = kind == 0 ? 1 : 0; chapter < 8; ++chapter)
+        for (int level = 0; level < 15; ++level) levels.push_back(DraftUnlike(chapter, level, kind == 1, false, levels));
+    return levels;
+  }();
+  return made;
 }
 
 }  // namespace
 
 std::string StoryLevel(int chapter, int level, bool coop, bool challenge) {
-  return StoryMaker(chapter, level, coop, challenge).Make();
+  chapter = std::clamp(chapter, 0, 7);
+  level = std::clamp(level, 0, 14);
+  // The first chapter's story levels are written by hand; one asked for is drafted once.
+  if (chapter == 0 && !coop && !challenge) return DraftUnlike(chapter, level, false, false, {}).text;
+  const std::vector<Draft>& chapters = Chapters();
+  if (challenge) return DraftUnlike(chapter, level, coop, true, chapters).text;
+  return chapters[size_t((coop ? 105 : (chapter - 1) * 15) + (coop ? chapter * 15 : 0) + level)].text;
 }
 
 std::vector<std::string> ChapterIntroductions(int chapter) {

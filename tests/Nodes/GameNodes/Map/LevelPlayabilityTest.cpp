@@ -213,6 +213,30 @@ std::vector<std::string> CheckCreatures(MapNode* map, const std::set<i32>& visit
   return faults;
 }
 
+// A player's view is about fourteen cells wide (the camera's narrowest view at its resting zoom), so
+// a turret whose shots fly further than half of it either way fires at players who cannot see it.
+constexpr i32 kTurretReach = 7;
+constexpr u8 kTurretBlock = 143;
+
+// Every turret's shots, which fly along its row until they meet something solid, stop within the
+// reach of a view centred on the turret.
+std::vector<std::string> CheckTurrets(MapNode* map) {
+  std::vector<std::string> faults;
+  const i32 w = i32(map->GetWidth()), h = i32(map->GetHeight());
+  for (i32 r = 0; r < h; ++r)
+    for (i32 c = 0; c < w; ++c) {
+      if (map->GetBlock(c, r) != kTurretBlock) continue;
+      for (i32 dir : {-1, 1}) {
+        i32 flight = 0;
+        for (i32 cc = c + dir; cc >= 0 && cc < w && !BlockInfoOrEmpty(map->GetBlock(cc, r)).solid; cc += dir) ++flight;
+        if (flight > kTurretReach)
+          faults.push_back(Where(dir < 0 ? "a turret firing left beyond the view" : "a turret firing right beyond the view",
+                                 {c, r}));
+      }
+    }
+  return faults;
+}
+
 // The faults of one level's data, empty when it is playable.
 std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
   std::vector<std::string> faults;
@@ -315,6 +339,7 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
   for (const Spot& t : besides)
     if (!walk.Inside(t) || !visited.count(walk.Index(t))) fault(Where("a goal cannot be reached", t));
   for (const std::string& f : CheckCreatures(map, visited)) fault(f);
+  for (const std::string& f : CheckTurrets(map)) fault(f);
   return faults;
 }
 
@@ -484,21 +509,29 @@ TEST_F(LevelPlayability, BrokenLevelsAreFoundOut) {
        {"############", "#...f......#", "#..###.....#", "#..........#", "#..........#", "#..........#",
         "#S.G.G.G..E#", "############"},
        "a creature out of the players' reach"},
+      {"a turret on an open floor, firing along all of it",
+       {"##############################", "#............................#", "#S.GGG....t.................E#",
+        "##############################"},
+       "a turret firing right beyond the view"},
       {"a boss in a hall with nothing that hurts it",
        {"############", "#....@.....#", "#..........#", "#S.G.G.G..E#", "############"},
        "a boss with nothing in its hall"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> faults = Check(c.rows, "legend f 145\nlegend @ 204\n");
+    const std::vector<std::string> faults = Check(c.rows, "legend f 145\nlegend @ 204\nlegend t 143\n");
     EXPECT_NE(Join(faults).find(c.fault), std::string::npos) << c.what << ":\n" << Join(faults);
   }
-  // A level every way of which leads on passes, with a creature on the way, one walled in, and a
-  // boss a laser's beam meets.
+  // A level every way of which leads on passes, with a creature on the way, one walled in, a turret
+  // in a dip whose rims stop its shots, and a boss a laser's beam meets.
   const std::vector<std::string> good = Check(
       {"####l#######", "#...#####..#", "#...#.f.#..#", "#...#####..#", "#..........#", "#S.G.G.Gf..#",
        "########E###"},
       "legend f 145\nlegend l 36\n");
   EXPECT_TRUE(good.empty()) << Join(good);
+  const std::vector<std::string> dip = Check({"####################", "#..................#", "#..................#",
+                                              "#S.GGG............E#", "#######...t...######", "####################"},
+                                             "legend t 143\n");
+  EXPECT_TRUE(dip.empty()) << Join(dip);
   const std::vector<std::string> hall = Check({"####l#######", "#.....@....#", "#S.G.G.G...#", "########E###"},
                                               "legend l 36\nlegend @ 204\n");
   EXPECT_TRUE(hall.empty()) << Join(hall);
