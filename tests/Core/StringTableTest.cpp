@@ -69,10 +69,10 @@ TEST(StartupTables, LanguageSelectsColumns) {
     // The first and last rows of both tables come from the language's own column.
     bool english = language == kLanguageEnglish;
     EXPECT_EQ(S(b.GetString(0)) == u"Player Setup", english) << c.name;
-    EXPECT_EQ(S(a.GetString(1373)) == u"Change the Mode?", english) << c.name;
+    EXPECT_EQ(S(a.GetString(1374)) == u"PostgreSQL licence", english) << c.name;
     EXPECT_EQ(S(b.GetString(96)) == u"Voice Chat Settings", english) << c.name;
     EXPECT_FALSE(S(b.GetString(0)).empty()) << c.name;
-    EXPECT_EQ(S(a.GetString(1374)), u"") << c.name;
+    EXPECT_EQ(S(a.GetString(1375)), u"") << c.name;
     EXPECT_EQ(S(b.GetString(97)), u"") << c.name;
   }
 }
@@ -90,7 +90,7 @@ TEST(StartupTables, CreateMakesTablesAndCulture) {
   ASSERT_NE(g_StringTableA, nullptr);
   ASSERT_NE(g_StringTableB, nullptr);
   ASSERT_NE(g_CultureInfo, nullptr);
-  EXPECT_EQ(g_StringTableA->GetCount(), 1374u);
+  EXPECT_EQ(g_StringTableA->GetCount(), 1375u);
   EXPECT_EQ(g_StringTableB->GetCount(), 97u);
   EXPECT_EQ(g_StringTableA->GetLanguage(), kLanguageGerman);
   EXPECT_EQ(g_StringTableB->GetLanguage(), kLanguageGerman);

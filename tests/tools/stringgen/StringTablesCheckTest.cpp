@@ -54,7 +54,7 @@ std::vector<std::string> Faults(const std::string& file, u32 count) {
 }  // namespace
 
 TEST(CompiledTables, RowCountsIdsAndPlaceholders) {
-  EXPECT_EQ(kStringTableARowCount, 1374u);
+  EXPECT_EQ(kStringTableARowCount, 1375u);
   EXPECT_EQ(kStringTableBRowCount, 97u);
   for (const CompiledTable& t : kTables) {
     for (u32 i = 0; i < t.count; ++i) {
