@@ -28,6 +28,7 @@
 #include <fstream>
 #include <string>
 
+#include "ChildProgram.h"
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
 #include "Core/InputMgr.h"
@@ -256,47 +257,14 @@ void BM_ArenaPlayed(benchmark::State& state) {
   }
   for (auto _ : state) {
     const fs::path home = fs::temp_directory_path() / ("caperwick-bench-arena-" + std::to_string(getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(pipeFds[0]);
-      setenv("CAPERWICK_HOME", home.c_str(), 1);
-      setenv("ALSOFT_DRIVERS", "null", 1);
-      const std::string log = (home / "log.txt").string();
-      if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-      char self[4096];
-      const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-      if (n <= 0) _exit(125);
-      self[n] = 0;
-      const std::string fd = std::to_string(pipeFds[1]);
-      setenv("CAPERWICK_ARENA_FD", fd.c_str(), 1);
-      execl(self, self, "--benchmark_filter=BM_ArenaPlayedChild", nullptr);
-      _exit(124);
-    }
-    close(pipeFds[1]);
     Results r;
-    const ssize_t got = read(pipeFds[0], &r, sizeof r);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != ssize_t(sizeof r) || r.frames != kPlayFrames) {
-      std::ifstream in(home / "log.txt");
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      std::fprintf(stderr, "%s\n", text.substr(text.size() > 3000 ? text.size() - 3000 : 0).c_str());
+    if (!RunChildProgram(home, "CAPERWICK_ARENA_FD", "BM_ArenaPlayedChild", &r) || r.frames != kPlayFrames) {
+      PrintChildLogTail(home);
       state.SkipWithError("the program did not play the arena level for a minute");
       fs::remove_all(home);
       return;
     }
-    if (const char* keep = std::getenv("CAPERWICK_ARENA_LOG")) {
-      std::error_code error;
-      fs::copy_file(home / "log.txt", keep, fs::copy_options::overwrite_existing, error);
-    }
+    KeepChildLog(home, "CAPERWICK_ARENA_LOG");
     fs::remove_all(home);
     const double gameSeconds = r.frames / kFrameRate;
     const double core = 100.0 * r.cpuSeconds / gameSeconds;

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
 #include "Core/InputMgr.h"
@@ -338,49 +339,15 @@ void BM_WholeProgram(benchmark::State& state) {
   }
   for (auto _ : state) {
     const fs::path home = fs::temp_directory_path() / ("caperwick-bench-whole-" + std::to_string(getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-      state.SkipWithError("no pipe");
-      return;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(pipeFds[0]);
-      setenv("CAPERWICK_HOME", home.c_str(), 1);
-      setenv("ALSOFT_DRIVERS", "null", 1);
-      const std::string log = (home / "log.txt").string();
-      if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-      // Exec again, so that the figures count from an exec as a player's start does.
-      char self[4096];
-      const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-      if (n <= 0) _exit(125);
-      self[n] = 0;
-      const std::string fd = std::to_string(pipeFds[1]);
-      setenv("CAPERWICK_WHOLE_PROGRAM_FD", fd.c_str(), 1);
-      execl(self, self, "--benchmark_filter=BM_WholeProgramChild", nullptr);
-      _exit(124);
-    }
-    close(pipeFds[1]);
     Results r;
-    const ssize_t got = read(pipeFds[0], &r, sizeof r);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != ssize_t(sizeof r) || r.levelMB < 0) {
-      std::ifstream in(home / "log.txt");
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      std::fprintf(stderr, "%s\n", text.substr(text.size() > 3000 ? text.size() - 3000 : 0).c_str());
+    if (!RunChildProgram(home, "CAPERWICK_WHOLE_PROGRAM_FD", "BM_WholeProgramChild", &r) || r.levelMB < 0) {
+      PrintChildLogTail(home);
       state.SkipWithError("the program did not reach the level");
       fs::remove_all(home);
       return;
     }
     // CAPERWICK_WHOLE_PROGRAM_LOG names a file that keeps the program's log of the run.
-    if (const char* keep = std::getenv("CAPERWICK_WHOLE_PROGRAM_LOG")) {
-      std::error_code error;
-      fs::copy_file(home / "log.txt", keep, fs::copy_options::overwrite_existing, error);
-    }
+    KeepChildLog(home, "CAPERWICK_WHOLE_PROGRAM_LOG");
     {
       // The start's steps the child logged, up to the title's press prompt.
       std::ifstream in(home / "log.txt");
