@@ -57,7 +57,7 @@ class Program {
         sigprocmask(SIG_BLOCK, &blocked, nullptr);
         raise(pendingSignal);
       }
-      execl(CAPERWICK_EXE, CAPERWICK_EXE, static_cast<char*>(nullptr));
+      execl(GameExe(), GameExe(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }

@@ -38,7 +38,7 @@ TEST(ProgramLoad, LoadsEveryRecordInOrderAndShutsDown) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    execl(CAPERWICK_EXE, CAPERWICK_EXE, static_cast<char*>(nullptr));
+    execl(GameExe(), GameExe(), static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);

@@ -52,7 +52,7 @@ class Program {
         raise(pendingSignal);
       }
       std::vector<char*> argv;
-      std::string exe = CAPERWICK_EXE;
+      std::string exe = GameExe();
       argv.push_back(exe.data());
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -250,7 +250,7 @@ TEST(Program, FailedStartsSayWhyAndExitWithStatusOne) {
 bool CatchesCloseSignals(pid_t pid) {
   const std::string proc = "/proc/" + std::to_string(pid);
   std::error_code ec;
-  if (fs::read_symlink(proc + "/exe", ec) != fs::path(CAPERWICK_EXE) && !ec) return false;
+  if (fs::read_symlink(proc + "/exe", ec) != fs::path(GameExe()) && !ec) return false;
   const std::string status = ReadAll(proc + "/status");
   const size_t at = status.find("SigCgt:");
   if (at == std::string::npos || status.find("State:\tZ") != std::string::npos) return true;

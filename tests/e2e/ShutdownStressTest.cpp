@@ -54,7 +54,7 @@ class ProgramRun {
       if (chdir(folder.c_str()) != 0) _exit(125);
       rlimit core{RLIM_INFINITY, RLIM_INFINITY};
       setrlimit(RLIMIT_CORE, &core);
-      execl(CAPERWICK_EXE, CAPERWICK_EXE, static_cast<char*>(nullptr));
+      execl(GameExe(), GameExe(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }

@@ -24,7 +24,7 @@ int RunProgram(const fs::path& home, const fs::path& data, const fs::path& log) 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     if (!std::freopen(log.c_str(), "w", stderr)) _exit(126);
-    execl(CAPERWICK_EXE, CAPERWICK_EXE, static_cast<char*>(nullptr));
+    execl(GameExe(), GameExe(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

@@ -69,7 +69,11 @@ fs::path DataDir() {
   return CAPERWICK_TEST_DATA;
 }
 
+fs::path BuildDataDir() { return CAPERWICK_TEST_DATA; }
+
 fs::path SourceDir() { return CAPERWICK_SOURCE_DIR; }
+
+const char* GameExe() { return CAPERWICK_EXE; }
 
 LogCapture::LogCapture() {
   SetLogSink([this](const std::string& line) {

@@ -45,9 +45,14 @@ void WriteDataFile(const std::filesystem::path& folder, const std::string& relat
 // renderer's queued work, where the test draws); true when every record has loaded.
 bool WaitForAssetPass(const AssetFactory& factory, const std::function<void()>& each = {});
 
-// The generated GameData folder of this build.
+// The data folder the tests use: CAPERWICK_DATA when set, else this build's generated GameData folder.
 std::filesystem::path DataDir();
+// This build's generated GameData folder, whatever CAPERWICK_DATA says.
+std::filesystem::path BuildDataDir();
+// The source tree, and the game's executable of this build. The paths live in TestEnv.cpp alone, so
+// that no other test file's compile line names the folder it was built in.
 std::filesystem::path SourceDir();
+const char* GameExe();
 
 // Collects every log text while alive.
 class LogCapture {

@@ -10,6 +10,7 @@
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/Platform/VideoMovieWriter.h"
 #include "Nodes/AudioNode.h"
+#include "TestEnv.h"
 
 using namespace audiotest;
 
@@ -55,7 +56,7 @@ class MovieTest : public AudioTest {
     AudioTest::SetUp();
     SetClock(&clock);
     // The renderer's programs come from the generated data set; the movies from the test's folder.
-    setenv("CAPERWICK_DATA", CAPERWICK_TEST_DATA, 1);
+    setenv("CAPERWICK_DATA", BuildDataDir().c_str(), 1);
     bool started = gl.Start(640, 360);
     setenv("CAPERWICK_DATA", data.Path().c_str(), 1);
     ASSERT_TRUE(started) << gl.Error();
@@ -294,7 +295,7 @@ TEST_F(MovieTest, TheSoundTrackPlaysAtTheVolumeSetBeforeOrWhileItPlays) {
 }
 
 TEST_F(MovieTest, GeneratedAttractMoviePlaysAndMoves) {
-  setenv("CAPERWICK_DATA", CAPERWICK_TEST_DATA, 1);  // the generated data set (TempData restores it)
+  setenv("CAPERWICK_DATA", BuildDataDir().c_str(), 1);  // the generated data set (TempData restores it)
   video->Open(r, nullptr, "menudemo.bk2", true);
   ASSERT_TRUE(video->IsPlaying());
   EXPECT_EQ(video->GetFrameRate(), 15.0f);

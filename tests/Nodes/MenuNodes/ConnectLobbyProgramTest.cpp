@@ -59,7 +59,7 @@ class ConnectLobbyProgramTest : public LiveSessionTest {
       FILE* log = std::freopen(m_Log.c_str(), "w", stderr);
       (void)log;
       std::vector<char*> argv;
-      std::string exe = CAPERWICK_EXE;
+      std::string exe = GameExe();
       argv.push_back(exe.data());
       std::vector<std::string> copy = args;
       for (auto& a : copy) argv.push_back(a.data());
