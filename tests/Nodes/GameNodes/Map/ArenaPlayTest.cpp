@@ -275,4 +275,34 @@ TEST_F(ArenaPlay, ABallCarriedAndShotIntoItsTeamsGoalScoresSeven) {
   EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
 }
 
+// Four computer players, two a team, in every ball level for two minutes of game frames: none of
+// them waits for ever on a counter smash it cannot begin (one of them standing on another's head
+// once held all four in place to the end), and goals are scored in every level.
+TEST_F(ArenaPlay, FourComputerPlayersKeepPlayingEveryBallLevel) {
+  ScopedDataFolder data(DataDir());
+  ForEachBallLevel(20270501u, [&](u32) {
+    m_Game->GetMap()->SpawnObjects();
+    std::vector<BadGuyNode*> bots;
+    for (u32 k = 0; k < 4; ++k) {
+      m_Session.m_Teams[4 + k] = i32(k & 1);
+      auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
+      ASSERT_NE(bot, nullptr);
+      bot->SetToTeamStart();
+      bots.push_back(bot);
+    }
+    std::vector<u32> smashing(bots.size(), 0);
+    u32 longest = 0;
+    for (u32 frame = 0; frame < 120 * 60; ++frame) {
+      Frames(1);
+      for (size_t k = 0; k < bots.size(); ++k) {
+        smashing[k] = bots[k]->m_Goal == kGoalCounterSmash ? smashing[k] + 1 : 0;
+        longest = std::max(longest, smashing[k]);
+      }
+    }
+    // Its wait to begin, then the Part's 24 frames of the smash itself.
+    EXPECT_LE(longest, BadGuyNode::kCounterSmashWaitLimit + 25) << "frames one computer player spent on one counter smash";
+    EXPECT_GT(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 0);
+  });
+}
+
 }  // namespace
