@@ -7,6 +7,7 @@
 
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
+#include "Nodes/GameNodes/Map/BlockTable.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
@@ -48,6 +49,7 @@ void Autopilot::Restart() {
   m_WeaponCoolDown = m_FramesPlanless = m_DismountFrames = 0;
   m_Mounted = false;
   m_Dropped.clear();
+  m_Station = Goal{};
   m_AimText.clear();
 }
 
@@ -343,6 +345,138 @@ PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
   } else {
     Steer(m_Goal);
   }
+  ShootMissiles();
+  m_Previous = m_Keys;
+  return m_Keys;
+}
+
+// ---- the boss halls -----------------------------------------------------------------------------
+
+namespace {
+constexpr f32 kBossClose = 3.5f;    // the boss this near (cells): run
+constexpr f32 kStationAway = 7.0f;  // a floor run to lies this far from the boss at least
+constexpr u8 kLaserDown = 36;       // a laser in a roof, firing down
+constexpr u8 kTurret = 143;
+}  // namespace
+
+bool Autopilot::BeamAhead(bool right) const {
+  const i32 column = i32(m_X + (right ? 0.75f : -0.75f));
+  for (i32 row = i32(m_Y - 1.6f); row <= i32(m_Y - 0.05f); ++row)
+    if (IsLaserBeamBlock(m_Map->GetBlock(column, row))) return true;
+  return false;
+}
+
+
+void Autopilot::MapFire() {
+  // The cells the hall's fire crosses: each roof laser's beam down to what stops it, and the arc of
+  // each turret's shots either way (they leave at a twentieth of a cell a frame, rising a little,
+  // and fall under their weight until they meet a solid block).
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  m_Fire.assign(size_t(width * height), 0);
+  const auto solid = [&](i32 c, i32 r) {
+    return c < 0 || r < 0 || c >= width || r >= height || BlockInfoOrEmpty(m_Map->GetBlock(c, r)).solid;
+  };
+  for (i32 r = 0; r < height; ++r)
+    for (i32 c = 0; c < width; ++c) {
+      const u8 block = m_Map->GetBlock(c, r);
+      if (block == kLaserDown) {
+        for (i32 down = r + 1; down < height; ++down) {
+          const u8 b = m_Map->GetBlock(c, down);
+          if (b != 0 && !IsLaserBeamBlock(b)) break;
+          m_Fire[size_t(down * width + c)] = 1;
+        }
+      } else if (block == kTurret) {
+        for (const f32 dir : {-1.0f, 1.0f}) {
+          f32 x = dir > 0 ? f32(c) + 1.2f : f32(c) - 0.2f, y = f32(r) + 0.2f, dy = -0.2f;
+          for (u32 step = 0; step < 2000 && !solid(i32(std::floor(x)), i32(std::floor(y))); ++step) {
+            m_Fire[size_t(i32(y) * width + i32(x))] = 2;
+            x += dir * 0.05f;
+            y += dy * 0.05f;
+            dy += 0.01f;
+          }
+        }
+      }
+    }
+  m_FireMap = m_Map;
+}
+
+bool Autopilot::ChooseStation(f32 bx, f32 by, Goal* station) {
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  if (m_FireMap != m_Map || m_Fire.size() != size_t(width * height)) MapFire();
+  const auto fire = [&](i32 c, i32 r) {
+    return c >= 0 && r >= 0 && c < width && r < height ? m_Fire[size_t(r * width + c)] : u8(0);
+  };
+  struct Candidate {
+    f32 score;
+    Goal cell;
+  };
+  std::vector<Candidate> candidates;
+  const f32 side = m_X < bx ? -1.0f : 1.0f;
+  for (i32 r = 1; r < height - 1; ++r)
+    for (i32 c = 1; c < width - 1; ++c) {
+      // A floor out of the fire (and a column clear of it either side, for a knock).
+      if (!m_Map->CanStandAt(c, r) || fire(c, r) || fire(c, r - 1) || fire(c - 1, r) || fire(c + 1, r)) continue;
+      const f32 sx = f32(c) + 0.5f, sy = f32(r) + 0.5f;
+      const f32 away = std::hypot(sx - bx, sy - by);
+      if (away < kStationAway) continue;
+      // The fire the boss floats through on its way there: the cells of fire on the line.
+      std::set<i32> crossed;
+      for (f32 t = 0; t <= 1.0f; t += 0.5f / away) {
+        const i32 cx = i32(bx + (sx - bx) * t), cy = i32(by + (sy - by) * t);
+        if (fire(cx, cy)) crossed.insert(cy * width + cx);
+      }
+      // On the player's own side of the boss the way there does not pass it.
+      const bool ownSide = (sx - bx) * side > 0;
+      const f32 run = std::fabs(sx - m_X) + std::fabs(sy - m_Y);
+      candidates.push_back({(ownSide ? 0.0f : -100.0f) + 4.0f * f32(std::min<size_t>(crossed.size(), 6)) - run, {c, r}});
+    }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  for (size_t i = 0; i < candidates.size() && i < 8; ++i)
+    if (Plan(candidates[i].cell) != 0) {
+      *station = candidates[i].cell;
+      return true;
+    }
+  return false;
+}
+
+PilotKeys Autopilot::FightBoss(GameNode* game, LivePlayerNode* player) {
+  if (!Observe(game, player)) return {};
+  GameObjNode* boss = nullptr;
+  f32 bx = 0, by = 0;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (!boss && game->NextObject(&cursor, &object, kBlobBossNodeType) == 0) {
+    f32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (object->GetBounds(&x0, &x1, &y0, &y1, true) == 0) continue;
+    boss = object;
+    bx = (x0 + x1) * 0.5f;
+    by = (y0 + y1) * 0.5f;
+  }
+  m_Keys = PilotKeys{};
+  if (!boss) {
+    m_Previous = m_Keys;
+    return m_Keys;
+  }
+  const f32 close = std::hypot(bx - m_X, by - (m_Y - 0.5f));
+  const bool settled = m_OnGround || m_FramesAirborne > kAirbornePlan;
+  const bool there = m_Station.column >= 0 && IsAt(m_Station);
+  const f32 stationAway = m_Station.column < 0 ? 0.0f
+                                                : std::hypot(f32(m_Station.column) + 0.5f - bx, f32(m_Station.row) + 0.5f - by);
+  if (settled && (m_Station.column < 0 || (close < kBossClose && (there || stationAway < kStationAway)) ||
+                  m_FramesOnGoal > kGoalPatience)) {
+    Goal next;
+    if (ChooseStation(bx, by, &next)) {
+      m_Station = next;
+      m_FramesOnGoal = 0;
+      char text[48];
+      std::snprintf(text, sizeof text, "away from the boss to %d,%d", int(next.column), int(next.row));
+      m_AimText = text;
+    }
+  }
+  if (m_Station.column >= 0 && !IsAt(m_Station)) Steer(m_Station);
+  // A beam ahead at the body's height: wait on this side until it has gone out.
+  if (m_OnGround && m_Keys.right && BeamAhead(true)) m_Keys.right = false;
+  if (m_OnGround && m_Keys.left && BeamAhead(false)) m_Keys.left = false;
   ShootMissiles();
   m_Previous = m_Keys;
   return m_Keys;

@@ -6,6 +6,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Core/Types.h"
 #include "Nodes/GameNodes/AI/PathFollower.h"
@@ -32,6 +33,10 @@ class Autopilot : public PathFollower {
   // One frame of the way to a cell (the player's body standing in it). *arrived is set once the
   // player stands there, when it lets go of the keys.
   PilotKeys WalkTo(GameNode* game, LivePlayerNode* player, i32 column, i32 row, bool* arrived);
+  // One frame of a boss hall, whose only way on is the boss's defeat: it keeps away from the boss
+  // and leads it through the hall's fire, running to a floor far from it on its own side when it
+  // comes close, and waits for a laser's beam to go out before it passes under it.
+  PilotKeys FightBoss(GameNode* game, LivePlayerNode* player);
 
   // What it is after, for the log ("holder 12,5", "exit 36,8").
   const std::string& Aim() const { return m_AimText; }
@@ -71,6 +76,13 @@ class Autopilot : public PathFollower {
   // A cell to stand in that one search reaches from here and from which another reaches the goal,
   // the nearest to the goal; false when there is none.
   bool SteppingStone(Goal goal, Goal* stone);
+  // Marks the cells the hall's lasers and turrets fire through.
+  void MapFire();
+  // A floor to run to from the boss at (bx, by), out of the fire and with as much of it as may be
+  // between the boss and it; false when none is reached.
+  bool ChooseStation(f32 bx, f32 by, Goal* station);
+  // The column ahead holds a laser's beam at the body's height.
+  bool BeamAhead(bool right) const;
 
   GameNode* m_Game = nullptr;
   MapNode* m_Map = nullptr;
@@ -90,6 +102,9 @@ class Autopilot : public PathFollower {
   bool m_DismountLeft = false;  // the side it jumps off to
   bool m_Mounted = false;       // on a horse in the last frame
   std::set<std::pair<i32, i32>> m_Dropped;  // loose gems given up
+  Goal m_Station;                // the floor run to from the boss
+  std::vector<u8> m_Fire;        // per cell: 1 a laser's beam, 2 a turret's shots cross it
+  const MapNode* m_FireMap = nullptr;
   std::string m_AimText;
   u32 m_Plans = 0, m_GivenUp = 0;
 };
