@@ -357,12 +357,17 @@ constexpr f32 kBossClose = 3.5f;    // the boss this near (cells): run
 constexpr f32 kStationAway = 7.0f;  // a floor run to lies this far from the boss at least
 constexpr u8 kLaserDown = 36;       // a laser in a roof, firing down
 constexpr u8 kTurret = 143;
+constexpr u8 kFireBeam = 1, kFireShots = 2;  // what crosses a cell of the fire map
 }  // namespace
+
+// The kinds of a beam's cell that zap whoever touches them: the full beam and its fading (each
+// direction's third and fourth kind); the warming and the flash before them do not.
+bool IsDeadlyBeam(u8 block) { return IsLaserBeamBlock(block) && (block - 207) % 4 >= 2; }
 
 bool Autopilot::BeamAhead(bool right) const {
   const i32 column = i32(m_X + (right ? 0.75f : -0.75f));
   for (i32 row = i32(m_Y - 1.6f); row <= i32(m_Y - 0.05f); ++row)
-    if (IsLaserBeamBlock(m_Map->GetBlock(column, row))) return true;
+    if (IsDeadlyBeam(m_Map->GetBlock(column, row))) return true;
   return false;
 }
 
@@ -383,13 +388,13 @@ void Autopilot::MapFire() {
         for (i32 down = r + 1; down < height; ++down) {
           const u8 b = m_Map->GetBlock(c, down);
           if (b != 0 && !IsLaserBeamBlock(b)) break;
-          m_Fire[size_t(down * width + c)] = 1;
+          m_Fire[size_t(down * width + c)] = kFireBeam;
         }
       } else if (block == kTurret) {
         for (const f32 dir : {-1.0f, 1.0f}) {
           f32 x = dir > 0 ? f32(c) + 1.2f : f32(c) - 0.2f, y = f32(r) + 0.2f, dy = -0.2f;
           for (u32 step = 0; step < 2000 && !solid(i32(std::floor(x)), i32(std::floor(y))); ++step) {
-            m_Fire[size_t(i32(y) * width + i32(x))] = 2;
+            m_Fire[size_t(i32(y) * width + i32(x))] = kFireShots;
             x += dir * 0.05f;
             y += dy * 0.05f;
             dy += 0.01f;
@@ -406,6 +411,12 @@ bool Autopilot::ChooseStation(f32 bx, f32 by, Goal* station) {
   const auto fire = [&](i32 c, i32 r) {
     return c >= 0 && r >= 0 && c < width && r < height ? m_Fire[size_t(r * width + c)] : u8(0);
   };
+  // A beam that shows (warming up or lit) in a column of the fire map: it will hold the boss.
+  const auto showing = [&](i32 c, i32 r) {
+    for (i32 up = r; up >= 0 && fire(c, up) == kFireBeam; --up)
+      if (IsLaserBeamBlock(m_Map->GetBlock(c, up))) return true;
+    return false;
+  };
   struct Candidate {
     f32 score;
     Goal cell;
@@ -414,21 +425,34 @@ bool Autopilot::ChooseStation(f32 bx, f32 by, Goal* station) {
   const f32 side = m_X < bx ? -1.0f : 1.0f;
   for (i32 r = 1; r < height - 1; ++r)
     for (i32 c = 1; c < width - 1; ++c) {
-      // A floor out of the fire (and a column clear of it either side, for a knock).
-      if (!m_Map->CanStandAt(c, r) || fire(c, r) || fire(c, r - 1) || fire(c - 1, r) || fire(c + 1, r)) continue;
+      // A floor out of the fire, with no turret's shots beside it either (a knock would throw the
+      // player into them).
+      if (!m_Map->CanStandAt(c, r) || fire(c, r) || fire(c, r - 1) || fire(c - 1, r) == kFireShots ||
+          fire(c + 1, r) == kFireShots)
+        continue;
+      // Not by a wall, where the boss would knock the player against it again and again.
+      if (!m_Map->IsOpenForPath(c - 1, r, kMoveNone, false, true) || !m_Map->IsOpenForPath(c + 1, r, kMoveNone, false, true) ||
+          !m_Map->IsOpenForPath(c - 2, r, kMoveNone, false, true) || !m_Map->IsOpenForPath(c + 2, r, kMoveNone, false, true))
+        continue;
       const f32 sx = f32(c) + 0.5f, sy = f32(r) + 0.5f;
       const f32 away = std::hypot(sx - bx, sy - by);
-      if (away < kStationAway) continue;
-      // The fire the boss floats through on its way there: the cells of fire on the line.
-      std::set<i32> crossed;
+      // Right behind a beam from the boss, one that shows: the boss is held at it while it fires.
+      const i32 toward = bx < sx ? -1 : 1;
+      const bool behindBeam = fire(c + toward, r) == kFireBeam && showing(c + toward, r) && away > 2.5f;
+      if (away < kStationAway && !behindBeam) continue;
+      // The fire the boss floats through on its way there: the cells of beams and shots on the line.
+      std::set<i32> beams, shots;
       for (f32 t = 0; t <= 1.0f; t += 0.5f / away) {
         const i32 cx = i32(bx + (sx - bx) * t), cy = i32(by + (sy - by) * t);
-        if (fire(cx, cy)) crossed.insert(cy * width + cx);
+        if (fire(cx, cy) == kFireBeam) beams.insert(cx);
+        if (fire(cx, cy) == kFireShots) shots.insert(cy * width + cx);
       }
       // On the player's own side of the boss the way there does not pass it.
       const bool ownSide = (sx - bx) * side > 0;
       const f32 run = std::fabs(sx - m_X) + std::fabs(sy - m_Y);
-      candidates.push_back({(ownSide ? 0.0f : -100.0f) + 4.0f * f32(std::min<size_t>(crossed.size(), 6)) - run, {c, r}});
+      const f32 score = (ownSide ? 0.0f : -8.0f) + 4.0f * f32(std::min<size_t>(beams.size(), 3)) +
+                        2.0f * f32(std::min<size_t>(shots.size(), 3)) + (behindBeam ? 20.0f : 0.0f) - run;
+      candidates.push_back({score, {c, r}});
     }
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
   for (size_t i = 0; i < candidates.size() && i < 8; ++i)
@@ -436,6 +460,14 @@ bool Autopilot::ChooseStation(f32 bx, f32 by, Goal* station) {
       *station = candidates[i].cell;
       return true;
     }
+  return false;
+}
+
+bool Autopilot::LitBeamBetween(f32 bx, f32 by) const {
+  const f32 px = m_X, py = m_Y - 0.5f;
+  const f32 length = std::hypot(bx - px, by - py);
+  for (f32 t = 0; t <= 1.0f; t += length > 0.25f ? 0.25f / length : 1.0f)
+    if (IsLaserBeamBlock(m_Map->GetBlock(i32(px + (bx - px) * t), i32(py + (by - py) * t)))) return true;
   return false;
 }
 
@@ -457,24 +489,32 @@ PilotKeys Autopilot::FightBoss(GameNode* game, LivePlayerNode* player) {
     m_Previous = m_Keys;
     return m_Keys;
   }
+  // The boss near and no beam showing between: run. Held behind a beam, the player stays.
   const f32 close = std::hypot(bx - m_X, by - (m_Y - 0.5f));
+  const bool threatened = close < kBossClose && !LitBeamBetween(bx, by);
   const bool settled = m_OnGround || m_FramesAirborne > kAirbornePlan;
-  const bool there = m_Station.column >= 0 && IsAt(m_Station);
-  const f32 stationAway = m_Station.column < 0 ? 0.0f
-                                                : std::hypot(f32(m_Station.column) + 0.5f - bx, f32(m_Station.row) + 0.5f - by);
-  if (settled && (m_Station.column < 0 || (close < kBossClose && (there || stationAway < kStationAway)) ||
-                  m_FramesOnGoal > kGoalPatience)) {
+  const bool idle = m_Station.column >= 0 && IsAt(m_Station) && m_FramesOnGoal % 30 == 0 && !LitBeamBetween(bx, by);
+  if (settled && (m_Station.column < 0 || threatened || m_FramesOnGoal > kGoalPatience || idle)) {
     Goal next;
     if (ChooseStation(bx, by, &next)) {
+      if (!(next == m_Station)) m_FramesOnGoal = 0;
       m_Station = next;
-      m_FramesOnGoal = 0;
       char text[48];
       std::snprintf(text, sizeof text, "away from the boss to %d,%d", int(next.column), int(next.row));
       m_AimText = text;
     }
   }
+  ++m_FramesOnGoal;
   if (m_Station.column >= 0 && !IsAt(m_Station)) Steer(m_Station);
-  // A beam ahead at the body's height: wait on this side until it has gone out.
+  // Pinned against a wall by the boss: a person jumps out over it, the arrow held away from the wall.
+  const bool walled = m_WallLeft || m_WallRight || m_X < 2.0f || m_X > f32(m_Map->GetWidth()) - 2.0f;
+  if (close < 1.8f && walled && m_OnGround) {
+    const bool right = m_WallLeft || m_X < 2.0f;
+    m_Keys.left = !right;
+    m_Keys.right = right;
+    m_Keys.jump = !m_Previous.jump;
+  }
+  // A lit beam ahead at the body's height: wait on this side until it has gone out.
   if (m_OnGround && m_Keys.right && BeamAhead(true)) m_Keys.right = false;
   if (m_OnGround && m_Keys.left && BeamAhead(false)) m_Keys.left = false;
   ShootMissiles();

@@ -81,7 +81,9 @@ class Autopilot : public PathFollower {
   // A floor to run to from the boss at (bx, by), out of the fire and with as much of it as may be
   // between the boss and it; false when none is reached.
   bool ChooseStation(f32 bx, f32 by, Goal* station);
-  // The column ahead holds a laser's beam at the body's height.
+  // A laser's beam shows on the line from the player to the boss at (bx, by).
+  bool LitBeamBetween(f32 bx, f32 by) const;
+  // The column ahead holds a laser's beam that zaps, at the body's height.
   bool BeamAhead(bool right) const;
 
   GameNode* m_Game = nullptr;

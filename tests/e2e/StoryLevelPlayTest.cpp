@@ -201,8 +201,9 @@ TEST_F(StoryLevelPlayWorld, TheBossHallsEndOnlyWhenTheirBossIsBeaten) {
   }
 }
 
-// Where the old halls' exit stood, on the perch high in the middle, a player stands on plain blocks:
-// the hall has no exit, and standing there ends nothing while the boss lives.
+// Where the halls' exit used to stand, high in the middle (the block of column 14, row 3, which a
+// player stood on to leave), is open air over the perch now: the hall has no exit, and a player put
+// there again and again, falling through that cell to the perch, ends nothing while the boss lives.
 TEST_F(StoryLevelPlayWorld, StandingWhereTheExitWasDoesNotEndABossHall) {
   for (const char* hall : {"Playlists/BossHalls/BossHall", "Playlists/BossHalls/VaultBossHall"}) {
     SCOPED_TRACE(hall);
@@ -219,13 +220,13 @@ TEST_F(StoryLevelPlayWorld, StandingWhereTheExitWasDoesNotEndABossHall) {
     auto* player = new LivePlayerNode(m_Game->Context(), 0);
     player->SetState(PS_IdleStand);
     player->SetOutOfPlay(0);
-    // The perch's middle block (column 14, row 3), where the exit stood.
-    constexpr f32 kPerchX = 14.5f, kPerchTop = 3.0f;
-    ASSERT_TRUE(m_Map->CanStandAt(14, 2));
+    constexpr i32 kOldExitColumn = 14, kOldExitRow = 3;
+    EXPECT_EQ(m_Map->GetBlock(kOldExitColumn, kOldExitRow), 0u);
     std::set<u32> held[4];
     for (u32 frame = 0; frame < 600; ++frame) {
-      // Put back on the perch whenever the boss has knocked it off, so it is there all along.
-      if (frame % 30 == 0) player->SetPositionIfLocal(kPerchX, kPerchTop - 0.002f);
+      // Put back where a player stood on the exit, its feet on the old exit's cell, whatever the
+      // boss has done to it.
+      if (frame % 30 == 0) player->SetPositionIfLocal(f32(kOldExitColumn) + 0.5f, f32(kOldExitRow) - 0.002f);
       m_Input->Feed(held);
       m_Game->Update(1.0f / 60);
       ASSERT_NE(player->GetFinishedLevel(), -5) << "the hall ended for the player after " << frame << " frames";
