@@ -358,11 +358,11 @@ constexpr f32 kStationAway = 7.0f;  // a floor run to lies this far from the bos
 constexpr u8 kLaserDown = 36;       // a laser in a roof, firing down
 constexpr u8 kTurret = 143;
 constexpr u8 kFireBeam = 1, kFireShots = 2;  // what crosses a cell of the fire map
-}  // namespace
 
 // The kinds of a beam's cell that zap whoever touches them: the full beam and its fading (each
 // direction's third and fourth kind); the warming and the flash before them do not.
 bool IsDeadlyBeam(u8 block) { return IsLaserBeamBlock(block) && (block - 207) % 4 >= 2; }
+}  // namespace
 
 bool Autopilot::BeamAhead(bool right) const {
   const i32 column = i32(m_X + (right ? 0.75f : -0.75f));
@@ -370,7 +370,6 @@ bool Autopilot::BeamAhead(bool right) const {
     if (IsDeadlyBeam(m_Map->GetBlock(column, row))) return true;
   return false;
 }
-
 
 void Autopilot::MapFire() {
   // The cells the hall's fire crosses: each roof laser's beam down to what stops it, and the arc of

@@ -2,7 +2,8 @@
 // and where the player is, plans a way with the map's own path search (the one the computer players
 // follow) and answers the keys a person would hold for the next frame: left, right, jump, grab and
 // interact, and the weapon at a missile coming at it. It never moves the player itself. In a story level it makes for the gem holders (and the
-// loose gems on the way) and then the exit; elsewhere it walks to a cell it is given.
+// loose gems on the way) and then the exit; in a boss hall it fights the boss; elsewhere it walks to
+// a cell it is given.
 #pragma once
 #include <set>
 #include <string>
@@ -33,9 +34,12 @@ class Autopilot : public PathFollower {
   // One frame of the way to a cell (the player's body standing in it). *arrived is set once the
   // player stands there, when it lets go of the keys.
   PilotKeys WalkTo(GameNode* game, LivePlayerNode* player, i32 column, i32 row, bool* arrived);
-  // One frame of a boss hall, whose only way on is the boss's defeat: it keeps away from the boss
-  // and leads it through the hall's fire, running to a floor far from it on its own side when it
-  // comes close, and waits for a laser's beam to go out before it passes under it.
+  // One frame of a boss hall, whose only way on is the boss's defeat: it leads the boss into the
+  // hall's fire. It stands right behind a laser's beam that shows (warming up or lit) from the boss,
+  // which follows into the beam's column and is caught when it fires, or on a floor far from the
+  // boss with the fire between; it runs when the boss comes near with nothing lit between, waits for
+  // a lit beam ahead to go out before it passes under it, and jumps out of a corner the boss pins
+  // it in.
   PilotKeys FightBoss(GameNode* game, LivePlayerNode* player);
 
   // What it is after, for the log ("holder 12,5", "exit 36,8").
