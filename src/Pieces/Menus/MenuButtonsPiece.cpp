@@ -38,9 +38,9 @@ constexpr u32 kShadow = 0x000000FF;  // opaque black
 constexpr i32 kPromptFont = 0;
 constexpr f32 kBoxBehind = 2000;    // DrawPrompts: boxes behind their texts
 constexpr f32 kTextInFront = 2000;  // DrawPromptRow: texts in front of boxes and keys
-// The cap under a prompt's key name: a little wider than the widest name (names are fitted to 0.1),
-// its band's middle on the name's letters.
-constexpr f32 kKeyCapWidth = 0.12f;
+// The cap under a prompt's key name: the key's room (names are fitted to it) and half the gap to
+// its label's box, its band's middle on the name's letters.
+constexpr f32 kKeyCapWidth = MenuButtonsPiece::kKeyWidth + MenuButtonsPiece::kKeyGap / 2;
 constexpr f32 kKeyCapRise = 0.01f;
 
 // Strings of table A the bar chooses itself.
