@@ -1,9 +1,9 @@
 // Presses made while a level loads belong to the screen before it: the real program on a stepped
 // clock, a fresh player's folder and the keyboard only, through the front end into the hub's rooms.
 // Outside the playhouse the player walks into its door; Escape is pressed while the next room loads
-// behind the closed curtain and again while the curtain draws back over it (its play already runs),
-// and once that room is up no pause menu may open on those old presses. A press of Escape made in
-// the room itself then opens the pause menu, as it must.
+// behind the closed curtain, and once that room is up no pause menu may open on that old press. A
+// press of Escape made in the room itself then opens the pause menu, as it must. (Once the curtain
+// draws back the room's play runs, and a press from then on opens the menu.)
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ TEST(LevelStartInput, AnEscapePressedWhileTheNextRoomLoadsOpensNoPauseMenuOnceIt
     i32 room = -99;
     u32 atDoor = 0;
     bool leaving = false;      // the door into the playhouse has been opened
-    bool pressedClosed = false, pressedOpening = false;  // the two presses made while it loads
+    bool pressedClosed = false;  // the press made while it loads
     u32 loadFrames = 0;        // frames since the door opened
     u32 upFrames = 0;          // frames the room behind has been up and playing
     bool pressedInRoom = false;
@@ -96,8 +96,7 @@ TEST(LevelStartInput, AnEscapePressedWhileTheNextRoomLoadsOpensNoPauseMenuOnceIt
         const bool up = map && map->IsLoaded() && player && game->GetLevelState() == kLevelPlaying &&
                         CurtainMgrNode::IsOpen() && !game->IsGameplayBlocked();
         if (seen->leaving) {
-          // The load of the room behind the door: Escape is pressed once while the curtain is closed on
-          // it, and once more in the first frame its play runs while the curtain still draws back.
+          // The load of the room behind the door: Escape is pressed once while the curtain is closed on it.
           ++seen->loadFrames;
           const bool inside = map && map->IsLoaded() && map->GetLevelId() == kInside;
           if (pause && pause->GetState() == LocalPauseMenuNode::kStateMenu) {
@@ -108,13 +107,6 @@ TEST(LevelStartInput, AnEscapePressedWhileTheNextRoomLoadsOpensNoPauseMenuOnceIt
           if (inside && CurtainMgrNode::IsClosed() && !seen->pressedClosed) {
             seen->pressedClosed = true;
             Note("escape pressed while the room loads behind the curtain");
-            r.Keys({SDL_SCANCODE_ESCAPE}, 1);
-            return true;
-          }
-          if (inside && seen->pressedClosed && !seen->pressedOpening && game->GetLevelState() == kLevelPlaying &&
-              !game->IsGameplayBlocked() && !CurtainMgrNode::IsOpen() && !CurtainMgrNode::IsClosing()) {
-            seen->pressedOpening = true;
-            Note("escape pressed while the curtain draws back");
             r.Keys({SDL_SCANCODE_ESCAPE}, 1);
             return true;
           }
@@ -165,7 +157,6 @@ TEST(LevelStartInput, AnEscapePressedWhileTheNextRoomLoadsOpensNoPauseMenuOnceIt
       {.frameLimit = 6000, .args = {"-width", "640", "-height", "360", "-windowed"}});
   EXPECT_NE(log.find("reached: escape pressed while the room loads behind the curtain"), std::string::npos)
       << LogTail(log, 6000);
-  EXPECT_NE(log.find("reached: escape pressed while the curtain draws back"), std::string::npos) << LogTail(log, 6000);
   EXPECT_EQ(log.find("reached: pause menu open on an old press"), std::string::npos) << LogTail(log, 6000);
   EXPECT_NE(log.find("reached: room up without a pause menu"), std::string::npos) << LogTail(log, 6000);
   EXPECT_NE(log.find("reached: pause menu open after the press in the room"), std::string::npos) << LogTail(log, 6000);

@@ -25,7 +25,6 @@
 #include "Nodes/PriorityList.h"
 #include "Online/PlatformContent.h"
 #include "Pieces/AssetFactory.h"
-#include "Pieces/Effects/CurtainsPiece.h"
 #include "Pieces/Menus/MainMenuPiece.h"
 #include "Pieces/Menus/MenuButtonsPiece.h"
 #include "Pieces/Menus/MenuDialogPieces.h"
@@ -355,16 +354,6 @@ void LocalPauseMenuNode::EndForThankYou() {
   if (auto* local = dynamic_cast<LocalSessionNode*>(m_Session)) local->EndGame();  // deletes this menu
 }
 
-namespace {
-// The level's curtains are drawing back: the level is not up yet. A start press made while it loads
-// and opens belongs to no screen and is dropped, so that the menu never opens over the level on a
-// press made before the player could see it.
-bool CurtainsStillOpening() {
-  CurtainsPiece* curtains = CurtainMgrNode::Curtains();
-  return curtains && curtains->GetAnim() && !CurtainMgrNode::IsOpen();
-}
-}  // namespace
-
 void LocalPauseMenuNode::UpdateHidden() {
   if (m_Session && m_Session->IsSessionOver()) {
     EndForThankYou();
@@ -409,7 +398,7 @@ void LocalPauseMenuNode::UpdateHidden() {
         const u32 kind = map ? map->GetIntroKind() : 0;
         if (kind == 1 || ((kind == 2 || kind == 3) && map && map->GetFrameCounter() > kCinematicSkipFrames))
           m_Game->ResetPlayerProgress();
-      } else if (!CurtainMgrNode::IsClosing() && !CurtainMgrNode::IsClosed() && !CurtainsStillOpening()) {
+      } else if (!CurtainMgrNode::IsClosing() && !CurtainMgrNode::IsClosed()) {
         m_Controller = i32(i);
         if (m_IsEditorTest)
           if (MainMenuPiece* page = Page()) page->SetLockC5Frame(i32(i) == m_OwnerController ? 1 : 0);
