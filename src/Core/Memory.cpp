@@ -781,15 +781,33 @@ i32 CurrentThreadSlot() { return CachedSlot(); }
 HeapArena* ThreadArena(u32 slot) { return slot < kThreadSlotCount ? &g_Arenas[slot] : nullptr; }
 u32 ThreadArenaSize(u32 slot) { return slot < kThreadSlotCount ? kArenaSizes[slot] : 0; }
 
-void* MemAlloc(u32 size) {
+namespace {
+// The calls that cannot take the common way: the thread's slot was not looked up since the last
+// registration, the thread has none, or its arena has no memory yet.
+[[gnu::noinline]] void* MemAllocSlow(u32 size) {
   HeapArena* arena = ReadyArena();
-  return arena ? arena->AllocInline(size) : nullptr;
+  return arena ? arena->Alloc(size) : nullptr;
+}
+[[gnu::noinline]] void MemFreeSlow(void* pointer) {
+  if (HeapArena* arena = CachedArena()) arena->Free(pointer);
+}
+}  // namespace
+
+// The common way in reads the slot's arena as the thread found it and calls nothing that returns
+// to it, so that the request path keeps its values in registers without saving the caller's.
+void* MemAlloc(u32 size) {
+  HeapArena* const arena = t_Arena;
+  if (g_SlotGeneration.load(std::memory_order_acquire) != t_SlotGeneration || !arena || !arena->IsReady())
+    [[unlikely]] return MemAllocSlow(size);
+  return arena->AllocInline(size);
 }
 
 void MemFree(void* pointer) {
-  if (!pointer) return;
-  // An arena without its memory contains nothing, so a free there is ignored like any other.
-  if (HeapArena* arena = CachedArena()) arena->FreeInline(pointer);
+  // Null and a pointer of another arena lie outside this one. An arena without its memory contains
+  // nothing, so a free there is ignored like any other.
+  HeapArena* const arena = t_Arena;
+  if (g_SlotGeneration.load(std::memory_order_acquire) != t_SlotGeneration) [[unlikely]] return MemFreeSlow(pointer);
+  if (arena) arena->FreeInline(pointer);
 }
 
 void PushMemTag(u32 tag, u32 flag) {
