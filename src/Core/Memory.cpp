@@ -211,7 +211,8 @@ bool HeapArena::MakeIndex() {
   }
   m_MaxEntries = total;
   // The fit index: a cell's entry, then one per group of 16 of the level below, up to one root;
-  // at least two levels, so that a search always starts from a group.
+  // at least three levels, so that a search always starts from a group and a raise finds the two
+  // levels above the cells.
   total = 0;
   count = (units + kCellUnits - 1) >> kCellShift;
   m_FitLevels = 0;
@@ -219,7 +220,7 @@ bool HeapArena::MakeIndex() {
     m_FitStart[m_FitLevels] = total;
     total += (count + kFitGroup - 1) / kFitGroup * kFitGroup;
     ++m_FitLevels;
-    if (count == 1 && m_FitLevels >= 2) break;
+    if (count == 1 && m_FitLevels >= 3) break;
     count = (count + kFitGroup - 1) / kFitGroup;
   }
   m_FitEntries = total;
@@ -270,10 +271,18 @@ void HeapArena::ReleaseMemory() {
 // search needs it, and at most once for all the blocks taken below it since.
 
 // A cell's entry grows (it had none, or its block grew): raise the entries above as far as needed.
+// The two levels above the cells are always there, and most raises stop at them.
 inline void HeapArena::FitRaise(u32 cell, u32 value) {
-  m_FitLevel[0][cell] = u8(value);
-  u32 index = cell;
-  for (u32 level = 1; level < m_FitLevels; ++level) {
+  u8* const* const fit = m_FitLevel;
+  fit[0][cell] = u8(value);
+  u8& group = fit[1][cell >> kFitGroupShift];
+  if (group >= value) return;
+  group = u8(value);
+  u32 index = cell >> (2 * kFitGroupShift);
+  u8& above = fit[2][index];
+  if (above >= value) return;
+  above = u8(value);
+  for (u32 level = 3; level < m_FitLevels; ++level) {
     index >>= kFitGroupShift;
     u8& slot = m_FitLevel[level][index];
     if (slot >= value) return;
@@ -290,8 +299,11 @@ inline void HeapArena::FitRaise(u32 cell, u32 value) {
   u8* const* const fit = m_FitLevel;
   const u32 top = m_FitLevels - 1;
   u32 level = 1;
-  while (fit[level][0] < units)
-    if (++level > top) return kNoCell;
+  if (fit[1][0] < units) {
+    level = 2;
+    while (fit[level][0] < units)
+      if (++level > top) return kNoCell;
+  }
   u32 index = 0;  // an entry of `level` that may hold `units`
   for (;;) {
     const u8* group = fit[level - 1] + (index << kFitGroupShift);
