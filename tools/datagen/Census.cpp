@@ -9,7 +9,7 @@
 // playlist the threats a level holds (fewest, median), the hostile kinds met, the largest likeness of
 // two levels' solid cells, creatures no route reaches, pressure plates weighed down at load and names
 // used twice; each with the floor it must meet (see CampaignFloors). And whether each level holds what
-// its name promises (see kNamePromises): a "Slippery" level has ice, a "Tower" is tall.
+// its name promises (see NamePromises): a "Slippery" level has ice, a "Tower" is tall.
 #include "Census.h"
 
 #include <algorithm>
@@ -444,6 +444,17 @@ bool PrintCampaign(FILE* out, const std::vector<std::pair<std::string, std::vect
   std::map<std::string, std::vector<std::string>> names;
   std::vector<std::string> broken;
   std::set<std::string> unread;
+  // A kind the table names that the catalogue does not know could never be found.
+  for (const NamePromise& p : NamePromises())
+    for (const auto& group : p.groups)
+      for (const char* kind : group) {
+        bool known = false;
+        for (const levelgen::CatalogueEntry& e : levelgen::Catalogue()) known = known || std::string(e.name) == kind;
+        if (!known) {
+          std::fprintf(out, "  NAME TABLE: \"%s\" promises \"%s\", which no level can hold\n", p.words, kind);
+          ok = false;
+        }
+      }
   for (const auto& [name, levels] : playlists) {
     if (!PrintCampaignPlaylist(out, name, levels)) ok = false;
     for (const LevelFacts& f : levels) {
