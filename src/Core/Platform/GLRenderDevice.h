@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Core/Platform/FrameCull.h"
 #include "Core/Platform/RenderDevice.h"
 
 struct SDL_Window;
@@ -92,6 +93,12 @@ class GLRenderDevice : public RenderDevice {
   u32 FrameTileCount() const { return m_TilesX * m_TilesY; }
   // Of the last retained frame: the pixels inside the rectangles it drew again.
   u32 LastFramePixelsDrawn() const { return m_LastPixelsDrawn; }
+  // Of the last retained frame: the tiles its draws touched, and of them those a draw was left out
+  // of because nothing of it would show there (FrameCull).
+  u32 LastFrameDrawTiles() const { return m_LastDrawTiles; }
+  u32 LastFrameTilesLeftOut() const { return m_LastTilesLeftOut; }
+  // Tests: leaves every draw in every tile it touches (the picture is the same either way).
+  void SetCullingForTests(bool on) { m_CullOn = on; }
   // The window's back buffer keeps its picture across a present, so that retained frames draw
   // straight into it (found out when the device is made and at each reset).
   bool BackBufferKept() const { return m_BackBufferKept; }
@@ -152,6 +159,13 @@ class GLRenderDevice : public RenderDevice {
   bool ProbeBackBufferKept();
   void NoteTiles(u64 hash, const f32 box[4]);
   bool VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]) const;
+  // A vertex of the current stream placed as the bound vertex program places it: x and y in the
+  // picture's pixels from the bottom left, the window depth and clip w; false when not known.
+  bool PlaceVertex(const u8* bytes, u64 index, f64 out[4]) const;
+  // What the culling needs of a gathered draw of `vertices` from the stream's bytes (null: not known).
+  FrameCull::Draw DescribeDraw(const u8* bytes, u64 vertices) const;
+  void ScissorTiles(const i32 tileRect[4]);
+  void DrawCulledOp(const FrameOp& op, const i32* tileRect);
   void ReleaseDeferred();
 
   bool m_Retained = false;
@@ -185,6 +199,12 @@ class GLRenderDevice : public RenderDevice {
   std::vector<std::function<void()>> m_Externals;
   std::unordered_map<const PlatformVertexBuffer*, BufferShadow> m_Shadows;
   std::unordered_map<u32, u64> m_TextureSerials;  // by texture name: changes with what it holds
+  // By texture name: which of its texels are transparent or opaque (textures made from pixels).
+  std::unordered_map<u32, std::shared_ptr<const TexelCover>> m_TextureCover;
+  FrameCull m_Cull;
+  bool m_CullOn = true;
+  bool m_CullFrame = false;  // the frame's gathered calls can all be culled (no clear or external)
+  u32 m_LastDrawTiles = 0, m_LastTilesLeftOut = 0;
   u64 m_NextTextureSerial = 1;
   std::vector<u32> m_DeferredTextures, m_DeferredBuffers, m_DeferredFramebuffers, m_DeferredRenderbuffers;
   // The state the device has applied, beside what it had been asked for (retained frames restore it).
