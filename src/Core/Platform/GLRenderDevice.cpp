@@ -174,6 +174,10 @@ GLRenderDevice::~GLRenderDevice() {
   if (m_FrameFramebuffer) glDeleteFramebuffers(1, &m_FrameFramebuffer);
   if (m_FrameColour) glDeleteTextures(1, &m_FrameColour);
   if (m_FrameDepth) glDeleteRenderbuffers(1, &m_FrameDepth);
+  for (int k = 0; k < 2; ++k) {
+    if (m_CheckFramebuffer[k]) glDeleteFramebuffers(1, &m_CheckFramebuffer[k]);
+    if (m_CheckBuffers[k][0]) glDeleteRenderbuffers(2, m_CheckBuffers[k]);
+  }
   for (auto& [key, program] : m_Programs) glDeleteProgram(program->object);
   for (auto& shader : m_ShaderObjects) glDeleteShader(shader->object);
   if (m_FrameFence) glDeleteSync(static_cast<GLsync>(m_FrameFence));
@@ -1508,6 +1512,70 @@ void GLRenderDevice::DrawCulledOp(const FrameOp& op, const i32* tileRect) {
   ScissorTiles(tileRect);
 }
 
+// Draws the rectangles twice more into pictures of their own, culled and with every draw, and
+// compares them (red, green and blue: alpha is never written). Both are of one format, so that
+// the window's own format and its rounding take no part.
+void GLRenderDevice::CheckCulling(const std::vector<i32>& rects) {
+  if (!m_CheckFramebuffer[0] || m_CheckWidth != m_FrameWidth || m_CheckHeight != m_FrameHeight) {
+    for (int k = 0; k < 2; ++k) {
+      if (m_CheckFramebuffer[k]) glDeleteFramebuffers(1, &m_CheckFramebuffer[k]);
+      if (m_CheckBuffers[k][0]) glDeleteRenderbuffers(2, m_CheckBuffers[k]);
+      glGenRenderbuffers(2, m_CheckBuffers[k]);
+      glBindRenderbuffer(GL_RENDERBUFFER, m_CheckBuffers[k][0]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(m_FrameWidth), GLsizei(m_FrameHeight));
+      glBindRenderbuffer(GL_RENDERBUFFER, m_CheckBuffers[k][1]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(m_FrameWidth), GLsizei(m_FrameHeight));
+      glGenFramebuffers(1, &m_CheckFramebuffer[k]);
+      glBindFramebuffer(GL_FRAMEBUFFER, m_CheckFramebuffer[k]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_CheckBuffers[k][0]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_CheckBuffers[k][1]);
+    }
+    m_CheckWidth = m_FrameWidth, m_CheckHeight = m_FrameHeight;
+  }
+  const size_t bytes = size_t(m_FrameWidth) * m_FrameHeight * 4;
+  std::vector<u8> pictures[2];
+  for (int k = 0; k < 2; ++k) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_CheckFramebuffer[k]);
+    glEnable(GL_SCISSOR_TEST);
+    m_CullFrame = k == 0;
+    for (size_t r = 0; r < rects.size(); r += 4) {
+      ScissorTiles(&rects[r]);
+      m_Replaying = true;
+      Clear(m_PendingClear, m_PendingDepth);
+      m_Replaying = false;
+      ReplayOps(&rects[r], false);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    pictures[k].resize(bytes);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_CheckFramebuffer[k]);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, GLsizei(m_FrameWidth), GLsizei(m_FrameHeight), GL_RGBA, GL_UNSIGNED_BYTE, pictures[k].data());
+  }
+  m_CullFrame = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, m_FrameFramebuffer);
+  const std::vector<u8>& culled = pictures[0];
+  const std::vector<u8>& whole = pictures[1];
+  u32 differ = 0;
+  for (size_t r = 0; r < rects.size(); r += 4) {
+    const u32 x0 = u32(rects[r]) * kTileSize, y0 = u32(rects[r + 1]) * kTileSize;
+    const u32 x1 = std::min(m_FrameWidth, u32(rects[r + 2] + 1) * kTileSize);
+    const u32 y1 = std::min(m_FrameHeight, u32(rects[r + 3] + 1) * kTileSize);
+    for (u32 y = y0; y < y1; ++y)
+      for (u32 x = x0; x < x1; ++x) {
+        const size_t i = (size_t(y) * m_FrameWidth + x) * 4;
+        differ += culled[i] != whole[i] || culled[i + 1] != whole[i + 1] || culled[i + 2] != whole[i + 2];
+      }
+  }
+  ++m_CullCheckFrames;
+  if (differ) {
+    ++m_CullCheckMismatches;
+    LogError("Culling check: %u pixels of frame %llu differ from the frame drawn with every draw\n", differ,
+             static_cast<unsigned long long>(m_FrameSerial));
+  }
+  if (m_CullCheckFrames % 600 == 0)
+    LogDebug("Culling check: %u frames compared, %u differed\n", m_CullCheckFrames, m_CullCheckMismatches);
+}
+
 // Draws the gathered calls: everywhere (wholeFrame: the frame goes on drawing at once from here), or
 // only where the tiles differ from the frame before.
 void GLRenderDevice::DrawGathered(bool wholeFrame) {
@@ -1586,6 +1654,7 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
     }
     glDisable(GL_SCISSOR_TEST);
     m_Present = true;
+    if (m_CullCheck && m_CullFrame) CheckCulling(rects);
   }
   m_Ops.clear();
   m_OpFloats.clear();

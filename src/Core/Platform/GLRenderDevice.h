@@ -99,6 +99,13 @@ class GLRenderDevice : public RenderDevice {
   u32 LastFrameTilesLeftOut() const { return m_LastTilesLeftOut; }
   // Tests: leaves every draw in every tile it touches (the picture is the same either way).
   void SetCullingForTests(bool on) { m_CullOn = on; }
+  // Checking the culling (CAPERWICK_CULL_CHECK=1 in the environment when the device is made, or
+  // this): every retained frame's tiles drawn again are drawn twice more into pictures of their own,
+  // culled and with every draw, and the two compared; a frame whose pixels differ is logged. Slow.
+  void SetCullCheck(bool on) { m_CullCheck = on; }
+  // Of the check: the frames compared, and of them those whose pixels differed.
+  u32 CullCheckFrames() const { return m_CullCheckFrames; }
+  u32 CullCheckMismatches() const { return m_CullCheckMismatches; }
   // The window's back buffer keeps its picture across a present, so that retained frames draw
   // straight into it (found out when the device is made and at each reset).
   bool BackBufferKept() const { return m_BackBufferKept; }
@@ -166,6 +173,7 @@ class GLRenderDevice : public RenderDevice {
   FrameCull::Draw DescribeDraw(const u8* bytes, u64 vertices) const;
   void ScissorTiles(const i32 tileRect[4]);
   void DrawCulledOp(const FrameOp& op, const i32* tileRect);
+  void CheckCulling(const std::vector<i32>& rects);
   void ReleaseDeferred();
 
   bool m_Retained = false;
@@ -205,6 +213,9 @@ class GLRenderDevice : public RenderDevice {
   bool m_CullOn = true;
   bool m_CullFrame = false;  // the frame's gathered calls can all be culled (no clear or external)
   u32 m_LastDrawTiles = 0, m_LastTilesLeftOut = 0;
+  bool m_CullCheck = false;
+  u32 m_CheckFramebuffer[2] = {}, m_CheckBuffers[2][2] = {}, m_CheckWidth = 0, m_CheckHeight = 0;
+  u32 m_CullCheckFrames = 0, m_CullCheckMismatches = 0;
   u64 m_NextTextureSerial = 1;
   std::vector<u32> m_DeferredTextures, m_DeferredBuffers, m_DeferredFramebuffers, m_DeferredRenderbuffers;
   // The state the device has applied, beside what it had been asked for (retained frames restore it).

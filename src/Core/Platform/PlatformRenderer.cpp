@@ -124,7 +124,7 @@ bool PlatformRenderer::OnMainThread() const { return CurrentThreadId() == m_Main
 
 u32 PlatformRenderer::Init(SDL_Window* window, bool fullScreen) {
   std::string error;
-  std::unique_ptr<RenderDevice> device = GLRenderDevice::Create(window, &error);
+  std::unique_ptr<GLRenderDevice> device = GLRenderDevice::Create(window, &error);
   if (!device) {
     LogError("No OpenGL device: %s\n", error.c_str());
     return 1;
@@ -132,6 +132,9 @@ u32 PlatformRenderer::Init(SDL_Window* window, bool fullScreen) {
   // The window's frames are retained, so that an unchanged picture costs nothing to draw again.
   const char* fullRedraw = std::getenv("CAPERWICK_FULL_REDRAW");
   device->SetRetainedFrames(!(fullRedraw && std::strcmp(fullRedraw, "1") == 0));
+  // CAPERWICK_CULL_CHECK=1 compares every retained frame with the frame all its draws give.
+  const char* cullCheck = std::getenv("CAPERWICK_CULL_CHECK");
+  device->SetCullCheck(cullCheck && std::strcmp(cullCheck, "1") == 0);
   return InitWithDevice(std::move(device), fullScreen);
 }
 
