@@ -540,9 +540,11 @@ DeviceDeclaration* GLRenderDevice::CreateDeclaration(VertexLayout layout) {
 
 void GLRenderDevice::BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) {
   Program* program = FindProgram(vertex, pixel);
-  if (!program) {
+  if (!program && vertex && pixel) {
+    // A pair linked at its first bind (the lit programs) is tried, and its failure logged, once.
+    const u64 key = (u64(static_cast<Shader*>(vertex)->index) << 32) | static_cast<Shader*>(pixel)->index;
     std::string error;
-    if (!PreparePair(vertex, pixel, &error)) LogError("%s\n", error.c_str());
+    if (m_TriedPairs.insert(key).second && !PreparePair(vertex, pixel, &error)) LogError("%s\n", error.c_str());
     program = FindProgram(vertex, pixel);
   }
   if (InRetainedFrame() && !m_Replaying) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Core/Platform/FrameCull.h"
@@ -241,6 +242,7 @@ class GLRenderDevice : public RenderDevice {
   std::vector<std::unique_ptr<Shader>> m_ShaderObjects;
   std::vector<std::unique_ptr<Declaration>> m_Declarations;
   std::unordered_map<u64, std::unique_ptr<Program>> m_Programs;  // by (vertex, pixel) pair
+  std::unordered_set<u64> m_TriedPairs;  // pairs tried at a bind (linked then, or not at all)
   Program* m_Program = nullptr;
   Declaration* m_Declaration = nullptr;
 
