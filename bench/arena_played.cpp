@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,7 @@ struct Results {
   double cpuSeconds = -1, wallSeconds = -1;
   u32 frames = 0, players = 0, bots = 0, level = 0;
   double drawCalls = 0, triangles = 0, tiles = 0, allTiles = 0;
+  double drawTiles = 0, tilesLeftOut = 0;  // the tiles the draws touched, and those a draw was left out of
   double residentMB = -1;
 };
 
@@ -168,6 +170,8 @@ bool Observe(void* context) {
         device && device->RetainedFrames()) {
       d.results.tiles += device->LastFrameTilesDrawn();
       d.results.allTiles = device->FrameTileCount();
+      d.results.drawTiles += device->LastFrameDrawTiles();
+      d.results.tilesLeftOut += device->LastFrameTilesLeftOut();
     }
     d.results.drawCalls += MainRenderer->GetFrameDrawCalls();
     d.results.triangles += MainRenderer->GetFrameTriangles();
@@ -281,6 +285,11 @@ void BM_ArenaPlayed(benchmark::State& state) {
                 "frame; %.1f MB resident\n",
                 r.level, r.players, r.bots, r.frames, r.cpuSeconds, gameSeconds, r.wallSeconds, r.drawCalls / r.frames,
                 r.triangles / r.frames, r.tiles / r.frames, r.allTiles, r.residentMB);
+    if (r.drawTiles > 0)
+      std::printf("the draws touched %.0f tiles a frame (%.1f screens), and were left out of %.0f of them (%.1f %%) "
+                  "where nothing of them would show\n",
+                  r.drawTiles / r.frames, r.drawTiles / r.frames / std::max(1.0, r.allTiles), r.tilesLeftOut / r.frames,
+                  100.0 * r.tilesLeftOut / r.drawTiles);
     std::printf("%-14s %8.2f  target <= %6.2f  %s\n", "core %", core, 60.0, core <= 60 ? "met" : "MISSED");
   }
 }

@@ -28,6 +28,16 @@ u8 PlacementOf(const std::string& name) {
   return kPlaceUnknown;
 }
 
+// What a pixel program's alpha is made of, for the culling of a retained frame: not known, the
+// texture's times the tint's (the animation sprites), or the vertex colour's.
+constexpr u8 kAlphaUnknown = 0, kAlphaTextureTint = 1, kAlphaVertex = 2;
+
+u8 AlphaOf(const std::string& name) {
+  if (name.find("FlashSprite") != std::string::npos) return kAlphaTextureTint;
+  if (name.find("ColoredVertex") != std::string::npos) return kAlphaVertex;
+  return kAlphaUnknown;
+}
+
 // A fast hash of bytes (eight at a time), for telling a frame's drawing from the last one's.
 inline u64 Mix(u64 h, u64 v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -68,6 +78,7 @@ struct GLRenderDevice::Shader : DeviceShader {
   GLuint object = 0;
   u32 index = 0;
   u8 transform = 0;  // a vertex program's placing of a vertex (kPlace...)
+  u8 alpha = 0;      // a pixel program's alpha (kAlpha...)
 };
 
 struct GLRenderDevice::Declaration : DeviceDeclaration {};
@@ -78,6 +89,7 @@ struct GLRenderDevice::Program {
   GLint pixelRegisters = -1, pixelCount = 0;
   GLint targetFlip = -1;
   bool usesTexCoord = false, usesColour = false;
+  u8 alpha = 0;  // its pixel program's (kAlpha...)
   u64 vertexGeneration = 0, pixelGeneration = 0, targetGeneration = 0;
 };
 
@@ -97,6 +109,7 @@ struct GLRenderDevice::FrameOp {
   DeviceShader* pixel = nullptr;
   DeviceDeclaration* declaration = nullptr;
   i32 tiles[4] = {0, 0, -1, -1};  // first and last tile column and row a draw touches (none: last < first)
+  u32 cull = ~0u;                 // a draw's index in the frame's culling
 };
 
 // The bytes last uploaded into a vertex buffer, for the rectangles and hashes of the draws from it,
@@ -161,6 +174,10 @@ GLRenderDevice::~GLRenderDevice() {
   if (m_FrameFramebuffer) glDeleteFramebuffers(1, &m_FrameFramebuffer);
   if (m_FrameColour) glDeleteTextures(1, &m_FrameColour);
   if (m_FrameDepth) glDeleteRenderbuffers(1, &m_FrameDepth);
+  for (int k = 0; k < 2; ++k) {
+    if (m_CheckFramebuffer[k]) glDeleteFramebuffers(1, &m_CheckFramebuffer[k]);
+    if (m_CheckBuffers[k][0]) glDeleteRenderbuffers(2, m_CheckBuffers[k]);
+  }
   for (auto& [key, program] : m_Programs) glDeleteProgram(program->object);
   for (auto& shader : m_ShaderObjects) glDeleteShader(shader->object);
   if (m_FrameFence) glDeleteSync(static_cast<GLsync>(m_FrameFence));
@@ -293,6 +310,7 @@ void GLRenderDevice::Clear(u32 colour, f32 depth) {
     if (Gathering()) {
       FrameOp op;
       op.kind = FrameOp::kClear;
+      m_CullFrame = false;
       op.colour = colour;
       op.depth = depth;
       op.tiles[0] = op.tiles[1] = 0;
@@ -451,6 +469,7 @@ DeviceShader* GLRenderDevice::CreateShader(bool vertex, const std::string& name,
   shader->object = object;
   shader->index = u32(m_ShaderObjects.size());
   shader->transform = vertex ? PlacementOf(name) : kPlaceUnknown;
+  shader->alpha = vertex ? kAlphaUnknown : AlphaOf(name);
   m_ShaderObjects.push_back(std::move(shader));
   return m_ShaderObjects.back().get();
 }
@@ -502,6 +521,7 @@ bool GLRenderDevice::PreparePair(DeviceShader* vertex, DeviceShader* pixel, std:
   program->targetFlip = glGetUniformLocation(object, "u_TargetFlip");
   program->usesTexCoord = glGetAttribLocation(object, "a_TexCoord") >= 0;
   program->usesColour = glGetAttribLocation(object, "a_Colour") >= 0;
+  program->alpha = static_cast<Shader*>(pixel)->alpha;
   glUseProgram(object);
   GLint sampler = glGetUniformLocation(object, "s_Texture");
   if (sampler >= 0) glUniform1i(sampler, 0);
@@ -520,9 +540,11 @@ DeviceDeclaration* GLRenderDevice::CreateDeclaration(VertexLayout layout) {
 
 void GLRenderDevice::BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) {
   Program* program = FindProgram(vertex, pixel);
-  if (!program) {
+  if (!program && vertex && pixel) {
+    // A pair linked at its first bind (the lit programs) is tried, and its failure logged, once.
+    const u64 key = (u64(static_cast<Shader*>(vertex)->index) << 32) | static_cast<Shader*>(pixel)->index;
     std::string error;
-    if (!PreparePair(vertex, pixel, &error)) LogError("%s\n", error.c_str());
+    if (m_TriedPairs.insert(key).second && !PreparePair(vertex, pixel, &error)) LogError("%s\n", error.c_str());
     program = FindProgram(vertex, pixel);
   }
   if (InRetainedFrame() && !m_Replaying) {
@@ -664,6 +686,8 @@ bool GLRenderDevice::CreateTexture(DeviceTexture* texture, const void* pixels) {
   }
   texture->name = name;
   m_TextureSerials[name] = m_NextTextureSerial++;
+  if (zeros.empty()) m_TextureCover[name] = TexelCover::FromPixels(static_cast<const u8*>(pixels), texture->width, texture->height);
+  else m_TextureCover.erase(name);
   return true;
 }
 
@@ -720,6 +744,7 @@ void GLRenderDevice::DestroyTexture(DeviceTexture* texture) {
   }
   GLuint name = texture->name;
   if (name) m_TextureSerials.erase(name);
+  if (name) m_TextureCover.erase(name);
   if (name && defer) m_DeferredTextures.push_back(name);
   else if (name) glDeleteTextures(1, &name);
   // Deleting the bound texture leaves the unit with none.
@@ -928,6 +953,7 @@ bool GLRenderDevice::DrawTriangleList(u32 triangles) {
       op.tiles[2] = std::min(i32(m_TilesX) - 1, i32((box[2] - 1) / tile));
       op.tiles[3] = std::min(i32(m_TilesY) - 1, i32((box[3] - 1) / tile));
       if (box[2] <= box[0] || box[3] <= box[1]) op.tiles[2] = op.tiles[0] - 1;
+      if (m_CullFrame) op.cull = m_Cull.Add(placed ? DescribeDraw(shadow->second.bytes.data(), vertices) : FrameCull::Draw{});
       m_Ops.push_back(op);
       return true;
     }
@@ -955,6 +981,7 @@ bool GLRenderDevice::SetRenderTarget(DeviceTexture* texture) {
     glBindFramebuffer(GL_FRAMEBUFFER, it->second.framebuffer);
     // What it holds changes: draws that read it are new draws.
     if (texture->name) m_TextureSerials[texture->name] = m_NextTextureSerial++;
+    if (texture->name) m_TextureCover.erase(texture->name);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
   }
@@ -1138,6 +1165,8 @@ void GLRenderDevice::StartRetainedFrame() {
   m_Ops.clear();
   m_OpFloats.clear();
   m_Externals.clear();
+  m_CullFrame = m_CullOn;
+  m_Cull.Begin(m_FrameWidth, m_FrameHeight, kTileSize, m_PendingDepth);
   // Every tile starts from the frame's clear and size.
   const u64 start = Mix(Mix(Mix(0xF7A3E5ull, m_PendingClear), u64(std::bit_cast<u32>(m_PendingDepth))),
                         (u64(m_FrameWidth) << 32) | m_FrameHeight);
@@ -1157,33 +1186,42 @@ void GLRenderDevice::StartRetainedFrame() {
   glBindFramebuffer(GL_FRAMEBUFFER, m_FrameFramebuffer);
 }
 
-// The rectangle (x0, y0, x1, y1 in the picture's pixels from the bottom left, x1 and y1 past the
-// last) that `count` vertices from `first` of the current stream's bytes may touch, placed as the
-// bound vertex program places them; false when that cannot be worked out.
-bool GLRenderDevice::VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]) const {
+bool GLRenderDevice::PlaceVertex(const u8* bytes, u64 index, f64 out[4]) const {
   const DrawState& g = m_Gathered;
   if (g.transform == kPlaceUnknown || g.stride < 12) return false;
   // Registers are columns: M * v = c0 v.x + c1 v.y + c2 v.z + c3 v.w.
   const f32* P = g.vertex;
   const f32* W = g.vertex + 16;
   const f32 depth = g.vertex[32];
+  f32 v[3];
+  std::memcpy(v, bytes + index * g.stride, sizeof v);
+  f64 world[4] = {v[0], v[1], v[2], 1.0};
+  if (g.transform != kPlaceProjected) {
+    const f64 z = g.transform == kPlaceSprite ? f64(v[2]) + depth : f64(v[2]);
+    for (int r = 0; r < 4; ++r) world[r] = W[r] * f64(v[0]) + W[4 + r] * f64(v[1]) + W[8 + r] * z + W[12 + r];
+    if (g.transform == kPlaceWorldFlat) world[2] = depth;
+  }
+  f64 clip[4];
+  for (int r = 0; r < 4; ++r)
+    clip[r] = P[r] * world[0] + P[4 + r] * world[1] + P[8 + r] * world[2] + P[12 + r] * world[3];
+  if (!(clip[3] > 1e-9) || !std::isfinite(clip[0]) || !std::isfinite(clip[1]) || !std::isfinite(clip[2])) return false;
+  out[0] = (clip[0] / clip[3] * 0.5 + 0.5) * m_FrameWidth;
+  out[1] = (clip[1] / clip[3] * 0.5 + 0.5) * m_FrameHeight;
+  out[2] = clip[2] / clip[3];
+  out[3] = clip[3];
+  return true;
+}
+
+// The rectangle (x0, y0, x1, y1 in the picture's pixels from the bottom left, x1 and y1 past the
+// last) that `count` vertices from `first` of the current stream's bytes may touch, placed as the
+// bound vertex program places them; false when that cannot be worked out.
+bool GLRenderDevice::VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]) const {
   f64 minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
   for (u64 i = first; i < first + count; ++i) {
-    f32 v[3];
-    std::memcpy(v, bytes + i * g.stride, sizeof v);
-    f64 world[4] = {v[0], v[1], v[2], 1.0};
-    if (g.transform != kPlaceProjected) {
-      const f64 z = g.transform == kPlaceSprite ? f64(v[2]) + depth : f64(v[2]);
-      for (int r = 0; r < 4; ++r) world[r] = W[r] * f64(v[0]) + W[4 + r] * f64(v[1]) + W[8 + r] * z + W[12 + r];
-      if (g.transform == kPlaceWorldFlat) world[2] = depth;
-    }
-    f64 clip[4];
-    for (int r = 0; r < 4; ++r)
-      clip[r] = P[r] * world[0] + P[4 + r] * world[1] + P[8 + r] * world[2] + P[12 + r] * world[3];
-    if (!(clip[3] > 1e-9) || !std::isfinite(clip[0]) || !std::isfinite(clip[1])) return false;
-    const f64 x = (clip[0] / clip[3] * 0.5 + 0.5) * m_FrameWidth, y = (clip[1] / clip[3] * 0.5 + 0.5) * m_FrameHeight;
-    minX = std::min(minX, x), maxX = std::max(maxX, x);
-    minY = std::min(minY, y), maxY = std::max(maxY, y);
+    f64 p[4];
+    if (!PlaceVertex(bytes, i, p)) return false;
+    minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
+    minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
   }
   // Two pixels to spare for the rasteriser's rounding.
   box[0] = f32(std::clamp(std::floor(minX) - 2, 0.0, f64(m_FrameWidth)));
@@ -1191,6 +1229,93 @@ bool GLRenderDevice::VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]
   box[2] = f32(std::clamp(std::ceil(maxX) + 2, 0.0, f64(m_FrameWidth)));
   box[3] = f32(std::clamp(std::ceil(maxY) + 2, 0.0, f64(m_FrameHeight)));
   return true;
+}
+
+FrameCull::Draw GLRenderDevice::DescribeDraw(const u8* bytes, u64 vertices) const {
+  const DrawState& g = m_Gathered;
+  FrameCull::Draw draw;
+  draw.known = true;
+  draw.depthWrites = g.depthOn;
+  draw.tintAlpha = g.pixel[3];
+  const VertexLayout layout = g.declaration->layout;
+  u8 alpha = g.program->alpha;
+  const bool texCoord = layout != VertexLayout::Coloured && g.program->usesTexCoord;
+  const bool colour = layout == VertexLayout::Coloured && g.program->usesColour;
+  if (alpha == kAlphaTextureTint) {
+    auto cover = m_TextureCover.find(g.texture);
+    if (texCoord && cover != m_TextureCover.end()) draw.texture = cover->second;
+    else alpha = kAlphaUnknown;
+  }
+  if (alpha == kAlphaVertex && !colour) alpha = kAlphaUnknown;
+  draw.quads.reserve(size_t(vertices / 6) + 1);
+  for (u64 first = 0; first < vertices; first += 6) {
+    const u32 count = u32(std::min<u64>(6, vertices - first));
+    FrameCull::Quad q;
+    if (!VertexBox(bytes, first, count, q.box)) return FrameCull::Draw{};
+    f64 p[6][4];
+    f64 uv[6][2] = {};
+    u8 alphaMin = 255, alphaMax = 0;
+    for (u32 i = 0; i < count; ++i) {
+      PlaceVertex(bytes, first + i, p[i]);
+      const u8* vertex = bytes + (first + i) * g.stride;
+      if (texCoord) {
+        f32 t[2];
+        std::memcpy(t, vertex + 12, sizeof t);
+        uv[i][0] = t[0], uv[i][1] = t[1];
+      }
+      if (colour) alphaMin = std::min(alphaMin, vertex[15]), alphaMax = std::max(alphaMax, vertex[15]);
+    }
+    q.zMin = 1e30f, q.zMax = -1e30f;
+    for (u32 i = 0; i < count; ++i) q.zMin = std::min(q.zMin, f32(p[i][2])), q.zMax = std::max(q.zMax, f32(p[i][2]));
+    if (alpha == kAlphaTextureTint) q.alpha = FrameCull::Alpha::kTexture;
+    else if (alpha == kAlphaVertex && alphaMax <= 6) q.alpha = FrameCull::Alpha::kEmpty;
+    else if (alpha == kAlphaVertex && alphaMin == 255) q.alpha = FrameCull::Alpha::kOpaque;
+    if (count == 6 && q.alpha != FrameCull::Alpha::kUnknown) {
+      // Two triangles that make an axis-aligned rectangle, each leaving out one of its corners and
+      // the two opposite ones, with one clip w (an affine interpolation).
+      f64 x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+      for (u32 i = 0; i < 6; ++i)
+        x0 = std::min(x0, p[i][0]), x1 = std::max(x1, p[i][0]), y0 = std::min(y0, p[i][1]), y1 = std::max(y1, p[i][1]);
+      constexpr f64 kNear = 1e-3;
+      bool rect = x1 - x0 > kNear && y1 - y0 > kNear;
+      int corner[6];
+      for (u32 i = 0; i < 6 && rect; ++i) {
+        const bool left = std::abs(p[i][0] - x0) < kNear, right = std::abs(p[i][0] - x1) < kNear;
+        const bool bottom = std::abs(p[i][1] - y0) < kNear, top = std::abs(p[i][1] - y1) < kNear;
+        rect = (left || right) && (bottom || top) && std::abs(p[i][3] - p[0][3]) <= 1e-9 * std::abs(p[0][3]);
+        corner[i] = (right ? 1 : 0) | (top ? 2 : 0);
+      }
+      int missing[2] = {};
+      for (u32 t = 0; t < 2 && rect; ++t) {
+        const int a = corner[t * 3], b = corner[t * 3 + 1], c = corner[t * 3 + 2];
+        rect = a != b && b != c && a != c;
+        missing[t] = 6 - a - b - c;
+      }
+      rect = rect && (missing[0] ^ missing[1]) == 3;
+      // The texture coordinates at each corner, the same wherever a corner comes twice.
+      f64 cornerUv[4][2];
+      bool seen[4] = {};
+      for (u32 i = 0; i < 6 && rect; ++i) {
+        const int c = corner[i];
+        if (seen[c]) rect = std::abs(cornerUv[c][0] - uv[i][0]) < 1e-7 && std::abs(cornerUv[c][1] - uv[i][1]) < 1e-7;
+        cornerUv[c][0] = uv[i][0], cornerUv[c][1] = uv[i][1];
+        seen[c] = true;
+      }
+      if (rect) {
+        const f64 w = x1 - x0, h = y1 - y0;
+        for (int k = 0; k < 2 && rect; ++k) {
+          f64* m = k == 0 ? q.u : q.v;
+          m[1] = (cornerUv[1][k] - cornerUv[0][k]) / w;
+          m[2] = (cornerUv[2][k] - cornerUv[0][k]) / h;
+          m[0] = cornerUv[0][k] - m[1] * x0 - m[2] * y0;
+          rect = std::abs(m[0] + m[1] * x1 + m[2] * y1 - cornerUv[3][k]) < 1e-6;
+        }
+      }
+      if (rect) q.rect = true, q.x0 = x0, q.y0 = y0, q.x1 = x1, q.y1 = y1;
+    }
+    draw.quads.push_back(q);
+  }
+  return draw;
 }
 
 void GLRenderDevice::NoteTiles(u64 hash, const f32 box[4]) {
@@ -1241,6 +1366,7 @@ void GLRenderDevice::DrawExternal(u64 contentHash, const f32 rect[4], const std:
   }
   FrameOp op;
   op.kind = FrameOp::kExternal;
+  m_CullFrame = false;
   op.data = u32(m_Externals.size());
   m_Externals.push_back(draw);
   op.tiles[0] = std::max(0, i32(clamped[0] / kTileSize));
@@ -1301,10 +1427,7 @@ void GLRenderDevice::ReplayOps(const i32* tileRect, bool statesOnly) {
         if (touches(op)) m_Externals[op.data]();
         break;
       case FrameOp::kDraw:
-        if (touches(op) && ApplyStreamName(op.name, op.stride)) {
-          UploadConstants(m_Program);
-          glDrawArrays(GL_TRIANGLES, 0, GLsizei(u64(op.count) * 3));
-        }
+        if (touches(op)) DrawCulledOp(op, tileRect);
         break;
     }
   }
@@ -1313,6 +1436,146 @@ void GLRenderDevice::ReplayOps(const i32* tileRect, bool statesOnly) {
   m_StreamStride = m_Gathered.stride;
   m_StreamDirty = true;
   m_Replaying = false;
+}
+
+void GLRenderDevice::ScissorTiles(const i32 r[4]) {
+  const i32 x = r[0] * i32(kTileSize), y = r[1] * i32(kTileSize);
+  const i32 w = std::min(i32(m_FrameWidth), (r[2] + 1) * i32(kTileSize)) - x;
+  const i32 h = std::min(i32(m_FrameHeight), (r[3] + 1) * i32(kTileSize)) - y;
+  glScissor(x, y, w, h);
+}
+
+// A gathered draw within the tile rectangle being drawn again, kept to the tiles where the culling
+// found it may show (rectangles of them under their own scissors); drawn whole when not culled.
+void GLRenderDevice::DrawCulledOp(const FrameOp& op, const i32* tileRect) {
+  if (!ApplyStreamName(op.name, op.stride)) return;
+  UploadConstants(m_Program);
+  const GLsizei vertices = GLsizei(u64(op.count) * 3);
+  if (!tileRect || op.cull == ~0u || !m_CullFrame) {
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
+    return;
+  }
+  const i32 x0 = std::max(op.tiles[0], tileRect[0]), y0 = std::max(op.tiles[1], tileRect[1]);
+  const i32 x1 = std::min(op.tiles[2], tileRect[2]), y1 = std::min(op.tiles[3], tileRect[3]);
+  // Runs of needed tiles in each row, a run taller while the rows above have the same one.
+  std::vector<i32> rects, open, next;
+  u32 needed = 0;
+  for (i32 y = y0; y <= y1; ++y) {
+    next.clear();
+    for (i32 x = x0; x <= x1;) {
+      if (!m_Cull.Needed(op.cull, x, y)) {
+        ++x;
+        continue;
+      }
+      i32 end = x;
+      while (end + 1 <= x1 && m_Cull.Needed(op.cull, end + 1, y)) ++end;
+      needed += u32(end - x + 1);
+      bool grown = false;
+      for (size_t r = 0; r < open.size(); r += 4)
+        if (open[r] == x && open[r + 2] == end && open[r + 3] == y - 1) {
+          open[r + 3] = y;
+          next.insert(next.end(), open.begin() + std::ptrdiff_t(r), open.begin() + std::ptrdiff_t(r + 4));
+          open[r + 2] = -1;  // taken
+          grown = true;
+          break;
+        }
+      if (!grown) next.insert(next.end(), {x, y, end, y});
+      x = end + 1;
+    }
+    for (size_t r = 0; r < open.size(); r += 4)
+      if (open[r + 2] >= 0) rects.insert(rects.end(), open.begin() + std::ptrdiff_t(r), open.begin() + std::ptrdiff_t(r + 4));
+    open.swap(next);
+  }
+  rects.insert(rects.end(), open.begin(), open.end());
+  if (rects.empty()) return;
+  if (needed == u32(x1 - x0 + 1) * u32(y1 - y0 + 1)) {
+    glDrawArrays(GL_TRIANGLES, 0, vertices);  // needed in all of it: the rectangle's own scissor
+    return;
+  }
+  // Each draw under a scissor costs the rasteriser its setup again: past a few rectangles, one
+  // around the needed tiles of each row band.
+  constexpr size_t kMostRects = 24;
+  if (rects.size() / 4 > kMostRects) {
+    rects.clear();
+    for (i32 y = y0; y <= y1; ++y) {
+      i32 first = x1 + 1, last = x0 - 1;
+      for (i32 x = x0; x <= x1; ++x)
+        if (m_Cull.Needed(op.cull, x, y)) first = std::min(first, x), last = x;
+      if (first > last) continue;
+      const size_t n = rects.size();
+      if (n >= 4 && rects[n - 4] == first && rects[n - 2] == last && rects[n - 1] == y - 1) rects[n - 1] = y;
+      else rects.insert(rects.end(), {first, y, last, y});
+    }
+  }
+  for (size_t r = 0; r < rects.size(); r += 4) {
+    ScissorTiles(&rects[r]);
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
+  }
+  ScissorTiles(tileRect);
+}
+
+// Draws the rectangles twice more into pictures of their own, culled and with every draw, and
+// compares them (red, green and blue: alpha is never written). Both are of one format, so that
+// the window's own format and its rounding take no part.
+void GLRenderDevice::CheckCulling(const std::vector<i32>& rects) {
+  if (!m_CheckFramebuffer[0] || m_CheckWidth != m_FrameWidth || m_CheckHeight != m_FrameHeight) {
+    for (int k = 0; k < 2; ++k) {
+      if (m_CheckFramebuffer[k]) glDeleteFramebuffers(1, &m_CheckFramebuffer[k]);
+      if (m_CheckBuffers[k][0]) glDeleteRenderbuffers(2, m_CheckBuffers[k]);
+      glGenRenderbuffers(2, m_CheckBuffers[k]);
+      glBindRenderbuffer(GL_RENDERBUFFER, m_CheckBuffers[k][0]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(m_FrameWidth), GLsizei(m_FrameHeight));
+      glBindRenderbuffer(GL_RENDERBUFFER, m_CheckBuffers[k][1]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(m_FrameWidth), GLsizei(m_FrameHeight));
+      glGenFramebuffers(1, &m_CheckFramebuffer[k]);
+      glBindFramebuffer(GL_FRAMEBUFFER, m_CheckFramebuffer[k]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_CheckBuffers[k][0]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_CheckBuffers[k][1]);
+    }
+    m_CheckWidth = m_FrameWidth, m_CheckHeight = m_FrameHeight;
+  }
+  const size_t bytes = size_t(m_FrameWidth) * m_FrameHeight * 4;
+  std::vector<u8> pictures[2];
+  for (int k = 0; k < 2; ++k) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_CheckFramebuffer[k]);
+    glEnable(GL_SCISSOR_TEST);
+    m_CullFrame = k == 0;
+    for (size_t r = 0; r < rects.size(); r += 4) {
+      ScissorTiles(&rects[r]);
+      m_Replaying = true;
+      Clear(m_PendingClear, m_PendingDepth);
+      m_Replaying = false;
+      ReplayOps(&rects[r], false);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    pictures[k].resize(bytes);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_CheckFramebuffer[k]);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glReadPixels(0, 0, GLsizei(m_FrameWidth), GLsizei(m_FrameHeight), GL_RGBA, GL_UNSIGNED_BYTE, pictures[k].data());
+  }
+  m_CullFrame = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, m_FrameFramebuffer);
+  const std::vector<u8>& culled = pictures[0];
+  const std::vector<u8>& whole = pictures[1];
+  u32 differ = 0;
+  for (size_t r = 0; r < rects.size(); r += 4) {
+    const u32 x0 = u32(rects[r]) * kTileSize, y0 = u32(rects[r + 1]) * kTileSize;
+    const u32 x1 = std::min(m_FrameWidth, u32(rects[r + 2] + 1) * kTileSize);
+    const u32 y1 = std::min(m_FrameHeight, u32(rects[r + 3] + 1) * kTileSize);
+    for (u32 y = y0; y < y1; ++y)
+      for (u32 x = x0; x < x1; ++x) {
+        const size_t i = (size_t(y) * m_FrameWidth + x) * 4;
+        differ += culled[i] != whole[i] || culled[i + 1] != whole[i + 1] || culled[i + 2] != whole[i + 2];
+      }
+  }
+  ++m_CullCheckFrames;
+  if (differ) {
+    ++m_CullCheckMismatches;
+    LogError("Culling check: %u pixels of frame %llu differ from the frame drawn with every draw\n", differ,
+             static_cast<unsigned long long>(m_FrameSerial));
+  }
+  if (m_CullCheckFrames % 600 == 0)
+    LogDebug("Culling check: %u frames compared, %u differed\n", m_CullCheckFrames, m_CullCheckMismatches);
 }
 
 // Draws the gathered calls: everywhere (wholeFrame: the frame goes on drawing at once from here), or
@@ -1368,6 +1631,12 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
     }
   }
   m_LastPixelsDrawn = 0;
+  m_LastDrawTiles = m_LastTilesLeftOut = 0;
+  if (m_CullFrame && !rects.empty()) {
+    m_Cull.Solve();
+    m_LastDrawTiles = m_Cull.TilesTouched();
+    m_LastTilesLeftOut = m_Cull.TilesLeftOut();
+  }
   if (rects.empty()) {
     ReplayOps(nullptr, true);
     glDisable(GL_SCISSOR_TEST);
@@ -1378,7 +1647,7 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
       const i32 x = rects[r] * i32(kTileSize), y = rects[r + 1] * i32(kTileSize);
       const i32 w = std::min(i32(m_FrameWidth), (rects[r + 2] + 1) * i32(kTileSize)) - x;
       const i32 h = std::min(i32(m_FrameHeight), (rects[r + 3] + 1) * i32(kTileSize)) - y;
-      glScissor(x, y, w, h);
+      ScissorTiles(&rects[r]);
       m_LastPixelsDrawn += u32(w * h);
       m_Replaying = true;
       Clear(m_PendingClear, m_PendingDepth);
@@ -1387,10 +1656,12 @@ void GLRenderDevice::DrawGathered(bool wholeFrame) {
     }
     glDisable(GL_SCISSOR_TEST);
     m_Present = true;
+    if (m_CullCheck && m_CullFrame) CheckCulling(rects);
   }
   m_Ops.clear();
   m_OpFloats.clear();
   m_Externals.clear();
+  m_CullFrame = false;
   if (wholeFrame) m_FrameMode = FrameMode::kDrawing;
 }
 

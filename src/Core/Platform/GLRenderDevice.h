@@ -24,8 +24,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "Core/Platform/FrameCull.h"
 #include "Core/Platform/RenderDevice.h"
 
 struct SDL_Window;
@@ -92,6 +94,19 @@ class GLRenderDevice : public RenderDevice {
   u32 FrameTileCount() const { return m_TilesX * m_TilesY; }
   // Of the last retained frame: the pixels inside the rectangles it drew again.
   u32 LastFramePixelsDrawn() const { return m_LastPixelsDrawn; }
+  // Of the last retained frame: the tiles its draws touched, and of them those a draw was left out
+  // of because nothing of it would show there (FrameCull).
+  u32 LastFrameDrawTiles() const { return m_LastDrawTiles; }
+  u32 LastFrameTilesLeftOut() const { return m_LastTilesLeftOut; }
+  // Tests: leaves every draw in every tile it touches (the picture is the same either way).
+  void SetCullingForTests(bool on) { m_CullOn = on; }
+  // Checking the culling (CAPERWICK_CULL_CHECK=1 in the environment when the device is made, or
+  // this): every retained frame's tiles drawn again are drawn twice more into pictures of their own,
+  // culled and with every draw, and the two compared; a frame whose pixels differ is logged. Slow.
+  void SetCullCheck(bool on) { m_CullCheck = on; }
+  // Of the check: the frames compared, and of them those whose pixels differed.
+  u32 CullCheckFrames() const { return m_CullCheckFrames; }
+  u32 CullCheckMismatches() const { return m_CullCheckMismatches; }
   // The window's back buffer keeps its picture across a present, so that retained frames draw
   // straight into it (found out when the device is made and at each reset).
   bool BackBufferKept() const { return m_BackBufferKept; }
@@ -152,6 +167,14 @@ class GLRenderDevice : public RenderDevice {
   bool ProbeBackBufferKept();
   void NoteTiles(u64 hash, const f32 box[4]);
   bool VertexBox(const u8* bytes, u64 first, u32 count, f32 box[4]) const;
+  // A vertex of the current stream placed as the bound vertex program places it: x and y in the
+  // picture's pixels from the bottom left, the window depth and clip w; false when not known.
+  bool PlaceVertex(const u8* bytes, u64 index, f64 out[4]) const;
+  // What the culling needs of a gathered draw of `vertices` from the stream's bytes (null: not known).
+  FrameCull::Draw DescribeDraw(const u8* bytes, u64 vertices) const;
+  void ScissorTiles(const i32 tileRect[4]);
+  void DrawCulledOp(const FrameOp& op, const i32* tileRect);
+  void CheckCulling(const std::vector<i32>& rects);
   void ReleaseDeferred();
 
   bool m_Retained = false;
@@ -185,6 +208,15 @@ class GLRenderDevice : public RenderDevice {
   std::vector<std::function<void()>> m_Externals;
   std::unordered_map<const PlatformVertexBuffer*, BufferShadow> m_Shadows;
   std::unordered_map<u32, u64> m_TextureSerials;  // by texture name: changes with what it holds
+  // By texture name: which of its texels are transparent or opaque (textures made from pixels).
+  std::unordered_map<u32, std::shared_ptr<const TexelCover>> m_TextureCover;
+  FrameCull m_Cull;
+  bool m_CullOn = true;
+  bool m_CullFrame = false;  // the frame's gathered calls can all be culled (no clear or external)
+  u32 m_LastDrawTiles = 0, m_LastTilesLeftOut = 0;
+  bool m_CullCheck = false;
+  u32 m_CheckFramebuffer[2] = {}, m_CheckBuffers[2][2] = {}, m_CheckWidth = 0, m_CheckHeight = 0;
+  u32 m_CullCheckFrames = 0, m_CullCheckMismatches = 0;
   u64 m_NextTextureSerial = 1;
   std::vector<u32> m_DeferredTextures, m_DeferredBuffers, m_DeferredFramebuffers, m_DeferredRenderbuffers;
   // The state the device has applied, beside what it had been asked for (retained frames restore it).
@@ -210,6 +242,7 @@ class GLRenderDevice : public RenderDevice {
   std::vector<std::unique_ptr<Shader>> m_ShaderObjects;
   std::vector<std::unique_ptr<Declaration>> m_Declarations;
   std::unordered_map<u64, std::unique_ptr<Program>> m_Programs;  // by (vertex, pixel) pair
+  std::unordered_set<u64> m_TriedPairs;  // pairs tried at a bind (linked then, or not at all)
   Program* m_Program = nullptr;
   Declaration* m_Declaration = nullptr;
 

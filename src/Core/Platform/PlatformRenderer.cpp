@@ -124,7 +124,7 @@ bool PlatformRenderer::OnMainThread() const { return CurrentThreadId() == m_Main
 
 u32 PlatformRenderer::Init(SDL_Window* window, bool fullScreen) {
   std::string error;
-  std::unique_ptr<RenderDevice> device = GLRenderDevice::Create(window, &error);
+  std::unique_ptr<GLRenderDevice> device = GLRenderDevice::Create(window, &error);
   if (!device) {
     LogError("No OpenGL device: %s\n", error.c_str());
     return 1;
@@ -132,6 +132,9 @@ u32 PlatformRenderer::Init(SDL_Window* window, bool fullScreen) {
   // The window's frames are retained, so that an unchanged picture costs nothing to draw again.
   const char* fullRedraw = std::getenv("CAPERWICK_FULL_REDRAW");
   device->SetRetainedFrames(!(fullRedraw && std::strcmp(fullRedraw, "1") == 0));
+  // CAPERWICK_CULL_CHECK=1 compares every retained frame with the frame all its draws give.
+  const char* cullCheck = std::getenv("CAPERWICK_CULL_CHECK");
+  device->SetCullCheck(cullCheck && std::strcmp(cullCheck, "1") == 0);
   return InitWithDevice(std::move(device), fullScreen);
 }
 
@@ -452,7 +455,11 @@ u32 PlatformRenderer::LoadShader(u32 id) {
   const std::string model = m_ShaderModel2 ? "_v2" : "_v3";
   const std::string base = std::string("Shaders\\") + info.base;
 
-  auto create = [&](bool vertex, const std::string& file, DeviceShader** out) -> u32 {
+  // The lit pixel programs are compiled now, so that a broken file fails the start, but linked with
+  // their vertex program only when a light first draws with them (the device links a pair at its
+  // first bind): most screens never light anything, and a linked program holds a good deal of the
+  // driver's memory.
+  auto create = [&](bool vertex, const std::string& file, DeviceShader** out, bool link = true) -> u32 {
     std::string source;
     if (u32 result = ReadDataFile(file, &source)) {
       LogError("Failed to load shader file: %s\n", file.c_str());
@@ -465,7 +472,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
       if (!error.empty()) LogError("%s\n", error.c_str());
       return 1;
     }
-    if (!vertex && !m_Device->PreparePair(record.vertex, shader, &error)) {
+    if (!vertex && link && !m_Device->PreparePair(record.vertex, shader, &error)) {
       LogError("Failed to create shader from %s\n", file.c_str());
       if (!error.empty()) LogError("%s\n", error.c_str());
       return 1;
@@ -479,7 +486,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
   if (info.lit) {
     static const char* const kLightNames[3] = {"1Light", "2Lights", "3Lights"};
     for (u32 n = 0; n < 3; ++n)
-      if (u32 r = create(false, base + kLightNames[n] + model + ".xpu", &record.pixel[n + 1])) return r;
+      if (u32 r = create(false, base + kLightNames[n] + model + ".xpu", &record.pixel[n + 1], false)) return r;
   }
   record.declaration = m_Device->CreateDeclaration(info.layout);
   record.loaded = true;

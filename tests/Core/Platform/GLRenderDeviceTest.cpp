@@ -554,3 +554,91 @@ TEST_F(Framebuffer, RetainedFramesDrawOnlyWhatChangedAndGiveTheWholeFramesPictur
   }
   r->SetRetainedFrames(false);
 }
+
+// A frame's draws are left out of the tiles where nothing of them would show: under opaque blocks
+// that pass the depth test over them, and where a layer's texels are transparent. The scene has
+// what that can get wrong: a half-transparent block, blocks side by side that cover a tile only
+// together, a block half off the view's edge, an opaque block drawn after the rest but behind them
+// (it fails the depth test, so it hides nothing), a block tinted half transparent, and a block that
+// moves from frame to frame. Every frame must read back as it does drawn without retained frames.
+TEST_F(Framebuffer, CulledRetainedFramesGiveThePictureOfEveryDrawDrawn) {
+  ASSERT_TRUE(Open(320, 180));
+  auto* device = dynamic_cast<GLRenderDevice*>(r->Device());
+  ASSERT_NE(device, nullptr);
+  r->SetRetainedFrames(true);
+  // A pattern: transparent but for opaque, half-transparent and faint dots in its left half.
+  std::vector<u32> dots(64 * 64, 0);
+  for (u32 y = 2; y < 64; y += 9)
+    for (u32 x = 3; x < 32; x += 7) dots[y * 64 + x] = (x + y) % 3 == 0 ? 0xFFFFFF00 : (x + y) % 3 == 1 ? 0x80402000 : 0x05050505;
+  textures.push_back(r->CreateTexture(64, 64, dots.data()));
+  PlatformTexture* pattern = textures.back();
+  PlatformTexture* stone = Texture(0xFF806040);
+  PlatformTexture* glass = Texture(0x80008000);
+  PlatformVertexBuffer* sky = ColouredQuad(r, -16.0f / 9, -1, 16.0f / 9, 1, 0xFF2040C0);
+  buffers.push_back(sky);
+  PlatformVertexBuffer* view = Quad(-16.0f / 9, -1, 16.0f / 9, 1);
+  std::vector<PlatformVertexBuffer*> blocks;
+  for (int i = 0; i < 4; ++i) blocks.push_back(Quad(-1.5f + 0.3f * i, -0.9f, -1.2f + 0.3f * i, -0.3f));  // side by side
+  PlatformVertexBuffer* edge = Quad(1.5f, 0.2f, 2.2f, 0.9f);      // past the right edge
+  PlatformVertexBuffer* pane = Quad(-0.2f, -0.2f, 0.6f, 0.6f);    // half transparent
+  PlatformVertexBuffer* behind = Quad(0.8f, -0.9f, 1.6f, 0.1f);   // opaque, drawn last, far away
+  PlatformVertexBuffer* faded = Quad(-1.7f, 0.3f, -1.0f, 0.95f);  // opaque texture, tint alpha one half
+  std::vector<PlatformVertexBuffer*> moving;
+  for (int i = 0; i < 4; ++i) moving.push_back(Quad(-0.9f + 0.37f * i, 0.1f + 0.05f * i, -0.3f + 0.37f * i, 0.8f));
+  const Matrix* screen = r->GetScreenMatrix();
+  const auto draw = [&](int step) {
+    ASSERT_TRUE(r->StartFrame());
+    ASSERT_EQ(r->SetShader(kShaderColoredVertex), 0u);
+    r->SetProjectionMatrix(screen);
+    r->SetDepth(900);
+    ASSERT_EQ(r->DrawTriangles(sky, 2, Identity()), 0u);
+    ASSERT_EQ(r->SetShader(kShaderFlashSprite), 0u);
+    r->SetProjectionMatrix(screen);
+    r->SetColorMultiplier(0xFFFFFFFF);
+    r->SetDepth(800);
+    r->SetTexture(pattern);
+    ASSERT_EQ(r->DrawTriangles(view, 2, Identity()), 0u);
+    r->SetDepth(500);
+    r->SetTexture(stone);
+    for (PlatformVertexBuffer* b : blocks) ASSERT_EQ(r->DrawTriangles(b, 2, Identity()), 0u);
+    ASSERT_EQ(r->DrawTriangles(edge, 2, Identity()), 0u);
+    ASSERT_EQ(r->DrawTriangles(moving[size_t(step) % moving.size()], 2, Identity()), 0u);
+    r->SetColorMultiplier(0xFFFFFF80);
+    ASSERT_EQ(r->DrawTriangles(faded, 2, Identity()), 0u);
+    r->SetColorMultiplier(0xFFFFFFFF);
+    r->SetDepth(400);
+    r->SetTexture(glass);
+    ASSERT_EQ(r->DrawTriangles(pane, 2, Identity()), 0u);
+    // The pattern again in front of the blocks, then a block behind everything.
+    r->SetDepth(300);
+    r->SetTexture(pattern);
+    ASSERT_EQ(r->DrawTriangles(view, 2, Identity()), 0u);
+    r->SetDepth(950);
+    r->SetTexture(stone);
+    ASSERT_EQ(r->DrawTriangles(behind, 2, Identity()), 0u);
+  };
+  std::vector<Image> retained;
+  for (int step = 0; step < 6; ++step) {
+    draw(step);
+    retained.push_back(gl.EndFrameAndRead());
+    if (step == 0) {
+      EXPECT_GT(device->LastFrameTilesLeftOut(), device->LastFrameDrawTiles() / 4)
+          << "the blocks and the pattern's transparent tiles leave much out";
+    }
+  }
+  r->SetRetainedFrames(false);
+  for (int step = 0; step < 6; ++step) {
+    SCOPED_TRACE(step);
+    draw(step);
+    const Image whole = gl.EndFrameAndRead();
+    ASSERT_EQ(whole.pixels.size(), retained[size_t(step)].pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) differ += whole.pixels[i] != retained[size_t(step)].pixels[i];
+    EXPECT_EQ(differ, 0u) << "bytes that differ from the frame drawn whole";
+    Keep(retained[size_t(step)], "culled");
+    Keep(whole, "whole");
+  }
+  // The blocks cover the sky, the pane shows it through, the block behind shows nothing.
+  const Image& first = retained[0];
+  EXPECT_TRUE(Near(first, 20, 150, {0x60, 0x40, 0x80}, 255)) << "a block's pixel";
+}
