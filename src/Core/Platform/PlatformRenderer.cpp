@@ -455,11 +455,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
   const std::string model = m_ShaderModel2 ? "_v2" : "_v3";
   const std::string base = std::string("Shaders\\") + info.base;
 
-  // The lit pixel programs are compiled now, so that a broken file fails the start, but linked with
-  // their vertex program only when a light first draws with them (the device links a pair at its
-  // first bind): most screens never light anything, and a linked program holds a good deal of the
-  // driver's memory.
-  auto create = [&](bool vertex, const std::string& file, DeviceShader** out, bool link = true) -> u32 {
+  auto create = [&](bool vertex, const std::string& file, DeviceShader** out) -> u32 {
     std::string source;
     if (u32 result = ReadDataFile(file, &source)) {
       LogError("Failed to load shader file: %s\n", file.c_str());
@@ -472,7 +468,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
       if (!error.empty()) LogError("%s\n", error.c_str());
       return 1;
     }
-    if (!vertex && link && !m_Device->PreparePair(record.vertex, shader, &error)) {
+    if (!vertex && !m_Device->PreparePair(record.vertex, shader, &error)) {
       LogError("Failed to create shader from %s\n", file.c_str());
       if (!error.empty()) LogError("%s\n", error.c_str());
       return 1;
@@ -486,7 +482,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
   if (info.lit) {
     static const char* const kLightNames[3] = {"1Light", "2Lights", "3Lights"};
     for (u32 n = 0; n < 3; ++n)
-      if (u32 r = create(false, base + kLightNames[n] + model + ".xpu", &record.pixel[n + 1], false)) return r;
+      if (u32 r = create(false, base + kLightNames[n] + model + ".xpu", &record.pixel[n + 1])) return r;
   }
   record.declaration = m_Device->CreateDeclaration(info.layout);
   record.loaded = true;
