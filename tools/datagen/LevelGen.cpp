@@ -388,8 +388,8 @@ constexpr Shape kShapes[15] = {
 // seed picks a drawing of each kind): the loops where a chapter first asks for a choice of way (the
 // pits, the crumbling bridges, the finale), the side paths where a reward is worth a detour.
 const std::vector<Feature> kPlaceRooms[15] = {
-    {}, {}, {}, {}, {}, {kVault}, {}, {kOverpass}, {kUnderpass}, {kUnderpass, kVault}, {kLookout}, {}, {kOverpass},
-    {kLookout}, {kVault, kLookout},
+    {}, {kLookout}, {}, {kUnderpass}, {}, {kVault}, {kVault}, {kOverpass}, {kUnderpass}, {kUnderpass, kVault}, {kLookout},
+    {kOverpass}, {kOverpass}, {kLookout}, {kVault, kLookout},
 };
 
 // A character of the grid that stands for something that hurts.
@@ -1589,15 +1589,15 @@ struct Redrawn {
 constexpr Redrawn kRedrawn[] = {
     {0, 2, 5, 20},
     {0, 2, 9, 100, true},
-    {0, 2, 13, 20},
+    {0, 2, 13, 100},
     {0, 3, 12, 20},
     {0, 2, 10, 60},
     {0, 4, 12, 100},
     {0, 2, 12, 100},
-    {0, 3, 3, 20},
+    {0, 3, 3, 100},
     {0, 3, 6, 20},
     {0, 4, 10, 100},
-    {0, 5, 10, 20},
+    {0, 5, 10, 100},
     {0, 6, 1, 20},
     {0, 6, 10, 20},
     {1, 4, 3, 20},
@@ -1606,7 +1606,7 @@ constexpr Redrawn kRedrawn[] = {
     {1, 2, 10, 300},
     {1, 6, 10, 40},
     {1, 6, 12, 140},
-    {1, 6, 4, 20},
+    {1, 6, 4, 100},
     {1, 1, 2, 20},
     {1, 2, 9, 20},
     {1, 4, 13, 20},
@@ -1625,6 +1625,15 @@ constexpr Redrawn kRedrawn[] = {
     {1, 3, 10, 180},
     {1, 7, 9, 100},
     {1, 6, 9, 100},
+    {0, 5, 9, 100},
+    {0, 5, 11, 100},
+    {0, 6, 8, 100},
+    {1, 1, 0, 100},
+    {1, 6, 1, 140},
+    {1, 6, 3, 100},
+    {1, 6, 13, 100},
+    {1, 2, 5, 100},
+    {1, 5, 10, 100},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
