@@ -665,7 +665,16 @@ void StoryMaker::MakeBands() {
   const std::vector<Feature>& rooms = kPlaceRooms[m_Level];
   if (!rooms.empty()) {
     int k = m_Rng.Range(0, bands - 1);
-    for (Feature f : rooms) {
+    // From the third chapter on, every other chapter (counted with the playlist's kind) takes the
+    // other loop or the other side path, so that the same place of two chapters does not pass the
+    // same room. (The second chapters, whose few threats want the floor room, keep the plan's.)
+    const bool other = m_Chapter >= 2 && (m_Chapter + (m_Coop ? 1 : 0) + (m_Challenge ? 1 : 0)) % 2 == 1;
+    for (Feature planned : rooms) {
+      const Feature f = !other ? planned
+                        : planned == kUnderpass ? kOverpass
+                        : planned == kOverpass  ? kUnderpass
+                        : planned == kVault     ? kLookout
+                                                : kVault;
       int band = k++ % bands;
       if (f == kLookout)
         for (int j = 0; j < bands; ++j)
@@ -1595,7 +1604,7 @@ constexpr Redrawn kRedrawn[] = {
     {0, 4, 12, 100},
     {0, 2, 12, 100},
     {0, 3, 3, 100},
-    {0, 3, 6, 20},
+    {0, 3, 6, 100},
     {0, 4, 10, 100},
     {0, 5, 10, 100},
     {0, 6, 1, 20},
@@ -1603,21 +1612,21 @@ constexpr Redrawn kRedrawn[] = {
     {1, 4, 3, 20},
     {1, 7, 2, 20},
     {1, 7, 5, 20},
-    {1, 2, 10, 300},
-    {1, 6, 10, 40},
+    {1, 2, 10, 340},
+    {1, 6, 10, 100},
     {1, 6, 12, 140},
     {1, 6, 4, 100},
     {1, 1, 2, 20},
     {1, 2, 9, 20},
     {1, 4, 13, 20},
     {0, 6, 3, 20},
-    {1, 7, 13, 20},
+    {1, 7, 13, 100},
     {2, 2, 5, 40},
     {0, 3, 14, 100},
     {0, 2, 7, 100},
     {1, 0, 12, 100},
     {0, 7, 12, 100},
-    {1, 3, 3, 140},
+    {1, 3, 3, 180},
     {1, 3, 12, 100},
     {1, 4, 9, 100},
     {3, 4, 8, 100},
@@ -1625,7 +1634,7 @@ constexpr Redrawn kRedrawn[] = {
     {1, 3, 10, 180},
     {1, 7, 9, 100},
     {1, 6, 9, 100},
-    {0, 5, 9, 100},
+    {0, 5, 9, 140},
     {0, 5, 11, 100},
     {0, 6, 8, 100},
     {1, 1, 0, 100},
@@ -1634,6 +1643,14 @@ constexpr Redrawn kRedrawn[] = {
     {1, 6, 13, 100},
     {1, 2, 5, 100},
     {1, 5, 10, 100},
+    {0, 5, 13, 100},
+    {0, 7, 9, 100},
+    {1, 0, 8, 100},
+    {1, 4, 14, 100},
+    {1, 1, 3, 100},
+    {3, 2, 6, 100},
+    {1, 5, 12, 100},
+    {2, 1, 3, 100},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
