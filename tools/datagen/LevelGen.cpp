@@ -9,10 +9,11 @@
 // hops, conveyors, crumbling bridges, ice, lava), its lead lesson first, and the chapter's own
 // hazard, and the rooms drawn by hand that the place's plan names (kPlaceRooms, kRoomDrawings): loops
 // whose two ways part and meet again (a bridge over a tunnel, an arch walked over or under) and side
-// paths to a reward (a vault under the floor, a lookout up a cloud). The sizes are those a player can take: a climb is one or two blocks (the second jump
-// reaches three), a pit at most three blocks wide (a running jump carries about two and a half, the
-// second jump nearly four), every drop can be climbed back and the shafts' cloud steps are two rows
-// apart, so no fall strands a player away from a gem holder.
+// paths to a reward (a vault under the floor, a lookout up a cloud). The sizes are those a player can
+// take: a climb is one or two blocks (the second jump reaches three), a pit at most three blocks wide
+// (a running jump carries about two and a half, the second jump nearly four), every drop can be
+// climbed back and the shafts' cloud steps are two rows apart, so no fall strands a player away from
+// a gem holder.
 //
 // On that ground stand the things of the chapter's plan (kChapters): each chapter from the second on
 // brings creatures and mechanisms of its own, and its first levels teach them one at a time, each
@@ -30,9 +31,9 @@
 #include "LevelGen.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -1589,8 +1590,9 @@ constexpr double kDraftLikeness = 0.78;
 constexpr int kDrafts = 40;
 
 // Levels whose first drafts a play-through found a newcomer cannot finish (a walker that throws
-// him off a landing into spikes, a climb out of reach): they are drawn from a later draft on. Kind
-// 0 is the story, 1 co-op, 2 the solo and 3 the co-op challenges.
+// him off a landing into spikes, a climb out of reach), or that the census found too like another
+// level by its count of solid cells: they are drawn from a later draft on. Kind 0 is the story, 1
+// co-op, 2 the solo and 3 the co-op challenges.
 struct Redrawn {
   int kind, chapter, level, from;
   bool climb = false;  // drawn as a climb rather than the descent its place has
