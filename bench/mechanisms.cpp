@@ -93,6 +93,7 @@ void BM_StoryMechanismsFrame(benchmark::State& state) {
   const u8 previousSendFrame = g_NetSendFrame;
   // Two seconds first, so that lasers fire, shots fly and robots have found their players.
   std::vector<u32> ids;
+  std::vector<ObjectNode*> effects;
   u32 clock = 0;
   const auto stepAll = [&] {
     // Without their animation the turrets keep frame 0; their firing clip is played here.
@@ -108,6 +109,13 @@ void BM_StoryMechanismsFrame(benchmark::State& state) {
       if (object->GetType() != kLivePlayerNodeType) ids.push_back(object->NetId());
     for (u32 id : ids)
       if (GameObjNode* o = game->FindObjectById(id)) o->Update(1.0f / 60);
+    // The effects the mechanisms start (sparks, hit markers, smoke) step as the game's own frame
+    // steps them, so that they run out and leave the lists as they do in play.
+    effects.clear();
+    for (ObjectNode* node : game->ObjectUpdateList())
+      if (!dynamic_cast<GameObjNode*>(node)) effects.push_back(node);
+    for (ObjectNode* node : effects)
+      if (game->ObjectUpdateList().Contains(node)) node->Update(1.0f / 60);
     map->ClearPieceList();
   };
   for (u32 f = 0; f < 240; ++f) {

@@ -211,7 +211,8 @@ bool HeapArena::MakeIndex() {
   }
   m_MaxEntries = total;
   // The fit index: a cell's entry, then one per group of 16 of the level below, up to one root;
-  // at least two levels, so that a search always starts from a group.
+  // at least three levels, so that a search always starts from a group and a raise finds the two
+  // levels above the cells.
   total = 0;
   count = (units + kCellUnits - 1) >> kCellShift;
   m_FitLevels = 0;
@@ -219,7 +220,7 @@ bool HeapArena::MakeIndex() {
     m_FitStart[m_FitLevels] = total;
     total += (count + kFitGroup - 1) / kFitGroup * kFitGroup;
     ++m_FitLevels;
-    if (count == 1 && m_FitLevels >= 2) break;
+    if (count == 1 && m_FitLevels >= 3) break;
     count = (count + kFitGroup - 1) / kFitGroup;
   }
   m_FitEntries = total;
@@ -270,10 +271,18 @@ void HeapArena::ReleaseMemory() {
 // search needs it, and at most once for all the blocks taken below it since.
 
 // A cell's entry grows (it had none, or its block grew): raise the entries above as far as needed.
+// The two levels above the cells are always there, and most raises stop at them.
 inline void HeapArena::FitRaise(u32 cell, u32 value) {
-  m_FitLevel[0][cell] = u8(value);
-  u32 index = cell;
-  for (u32 level = 1; level < m_FitLevels; ++level) {
+  u8* const* const fit = m_FitLevel;
+  fit[0][cell] = u8(value);
+  u8& group = fit[1][cell >> kFitGroupShift];
+  if (group >= value) return;
+  group = u8(value);
+  u32 index = cell >> (2 * kFitGroupShift);
+  u8& above = fit[2][index];
+  if (above >= value) return;
+  above = u8(value);
+  for (u32 level = 3; level < m_FitLevels; ++level) {
     index >>= kFitGroupShift;
     u8& slot = m_FitLevel[level][index];
     if (slot >= value) return;
@@ -290,8 +299,11 @@ inline void HeapArena::FitRaise(u32 cell, u32 value) {
   u8* const* const fit = m_FitLevel;
   const u32 top = m_FitLevels - 1;
   u32 level = 1;
-  while (fit[level][0] < units)
-    if (++level > top) return kNoCell;
+  if (fit[1][0] < units) {
+    level = 2;
+    while (fit[level][0] < units)
+      if (++level > top) return kNoCell;
+  }
   u32 index = 0;  // an entry of `level` that may hold `units`
   for (;;) {
     const u8* group = fit[level - 1] + (index << kFitGroupShift);
@@ -332,7 +344,7 @@ inline u32 HeapArena::FreeUnitInCell(u32 cell) const {
   return first + u32(__builtin_ctzll(bits | (u64(1) << kCellUnits)));
 }
 
-// ---- the large index: the largest free block of 255 units or more per chunk and per group ----
+// ---- the large index: bounds on the largest free block of 255 units or more per chunk and group ----
 
 // A large free block got larger (or newly free): raise the maxima from its chunk up, as far as needed.
 inline void HeapArena::Raise(u32 chunk, u32 size) {
@@ -345,55 +357,38 @@ inline void HeapArena::Raise(u32 chunk, u32 size) {
   }
 }
 
-// A chunk's largest free block may have gone: recount the chunk from its free blocks' headers,
-// then each node above from its children, until a node keeps its value.
-void HeapArena::RecomputeChunk(u32 chunk) {
-  u32 m = 0;
-  for (u64 bits = m_FreeBits[chunk]; bits; bits &= bits - 1) {
-    u32 unit = (chunk << kChunkShift) + u32(__builtin_ctzll(bits));
-    u32 size = u32(BlockAt(unit)->size);
-    if (size >= kLargeMin && size > m) m = size;
-  }
-  Lower(chunk, m);
+// The lowest-addressed free block with at least `need` payload bytes (need >= kLargeMin). The
+// entries are bounds: a block taken or merged away leaves them as they were, so the search goes
+// down the first entry that may hold the request at each level, and an entry that promised more
+// than its chunk or group holds is set to what it does hold on the way back, so that it is counted
+// again only when a search needs it.
+HeapArena::Block* HeapArena::FindFirstFitLarge(u32 need) {
+  for (u32 level = 0; level < m_Levels; ++level)
+    if (m_Max[m_LevelStart[level]] >= need)
+      if (Block* b = FindLargeIn(level, 0, need)) return b;
+  return nullptr;
 }
 
-// Sets a chunk's maximum to `m` (at most its old value, or any value for a raise) and carries the
-// change up the levels.
-void HeapArena::Lower(u32 chunk, u32 m) {
-  u32 old = m_Max[chunk];
-  if (old == m) return;
-  if (m > old) return Raise(chunk, m);
-  m_Max[chunk] = m;
-  u32 index = chunk;
-  for (u32 level = 1; level < m_Levels; ++level) {
-    index /= kFanout;
-    u32& slot = m_Max[m_LevelStart[level] + index];
-    // A node whose maximum came from another child keeps it.
-    if (slot > old) return;
-    u32 v = GroupMax(m_Max + m_LevelStart[level - 1] + index * kFanout);
-    if (slot == v) return;
-    old = slot;
-    slot = v;
+// The first free block of at least `need` bytes under one entry whose bound holds it, or null
+// with the entry set to the largest below it.
+HeapArena::Block* HeapArena::FindLargeIn(u32 level, u32 index, u32 need) {
+  if (level == 0) {
+    u32 largest = 0;
+    for (u64 bits = m_FreeBits[index]; bits; bits &= bits - 1) {
+      Block* b = BlockAt((index << kChunkShift) + u32(__builtin_ctzll(bits)));
+      const u32 size = u32(b->size);
+      if (size >= need) return b;
+      if (size >= kLargeMin && size > largest) largest = size;
+    }
+    m_Max[index] = largest;  // every free block of the chunk was seen: exact
+    return nullptr;
   }
-}
-
-// The lowest-addressed free block with at least `need` payload bytes (need >= kLargeMin): down the
-// large index to the first chunk that holds one, then through that chunk's free blocks in address
-// order.
-HeapArena::Block* HeapArena::FindFirstFitLarge(u32 need) const {
-  u32 level = 0;
-  while (m_Max[m_LevelStart[level]] < need)
-    if (++level == m_Levels) return nullptr;
-  u32 index = 0;
-  for (; level > 0; --level) {
-    // The maxima are exact, so one child of the node qualifies: take the first.
-    index = index * kFanout + GroupFirstFit(m_Max + m_LevelStart[level - 1] + index * kFanout, need);
-  }
-  for (u64 bits = m_FreeBits[index]; bits; bits &= bits - 1) {
-    Block* b = BlockAt((index << kChunkShift) + u32(__builtin_ctzll(bits)));
-    if (u32(b->size) >= need) return b;
-  }
-  return nullptr;  // not reached while the index is consistent
+  u32* const group = m_Max + m_LevelStart[level - 1] + index * kFanout;
+  for (u32 k = 0; k < kFanout; ++k)
+    if (group[k] >= need)
+      if (Block* b = FindLargeIn(level - 1, index * kFanout + k, need)) return b;
+  m_Max[m_LevelStart[level] + index] = GroupMax(group);
+  return nullptr;
 }
 
 HeapArena::HeapArena(u32 size, void* buffer, u32 alignment) {
@@ -446,18 +441,6 @@ inline void HeapArena::InsertFree(Block* b) {
   if (size >= kLargeMin) Raise(unit >> kChunkShift, size);
 }
 
-// A free block leaves the index (it is being merged into a neighbour).
-inline void HeapArena::RemoveFree(Block* b) {
-  const u32 size = u32(b->size);
-  const u32 unit = UnitOf(b);
-  ClearBit(m_FreeBits, unit);
-  FitShrink(m_FitLevel, unit >> kCellShift, 0);
-  if (size >= kLargeMin) {
-    const u32 chunk = unit >> kChunkShift;
-    if (size >= m_Max[chunk]) RecomputeChunk(chunk);
-  }
-}
-
 void HeapArena::Reset() {
   for (TagStats& s : m_Stats) s = TagStats{};
   m_CurrentTag = 1;
@@ -506,10 +489,6 @@ bool HeapArena::Contains(const void* pointer) const {
   const u32 size = u32(b->size);
   const u32 cell = unit >> kCellShift;
   ClearBit(m_FreeBits, unit);
-  if (size >= kLargeMin) {
-    const u32 chunk = unit >> kChunkShift;
-    if (size >= m_Max[chunk]) RecomputeChunk(chunk);
-  }
   if (size - need >= kHeader + kMinFreePayload) {
     // The rest becomes a free block right after the taken payload.
     const u32 restUnit = unit + 1 + (need >> kUnitShift);
@@ -620,12 +599,9 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
 
   Block* merged = b;
   u32 mergedSize = size;
-  // A large free neighbour in front only grows: it keeps its place in the large index, raised below.
-  bool stays = false;
   if (beforeFree) {
     merged = before;
     mergedSize = u32(before->size) + kHeader + size;
-    stays = u32(before->size) >= kLargeMin;
     ARENA_POISON(b, kHeader + size);
   } else {
     ++m_FreeCount;
@@ -639,13 +615,6 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
     --m_FreeCount;
     ClearBit(m_FreeBits, afterUnit);
     FitShrink(m_FitLevel, afterUnit >> kCellShift, 0);
-    if (u32(after->size) >= kLargeMin) {
-      // When it was its chunk's largest that chunk is counted again, unless the merged block,
-      // larger still, is raised in that same chunk below.
-      const u32 afterChunk = afterUnit >> kChunkShift;
-      if (u32(after->size) >= m_Max[afterChunk] && (!stays || afterChunk != (UnitOf(merged) >> kChunkShift)))
-        RecomputeChunk(afterChunk);
-    }
     ARENA_POISON(after, kHeader);
   }
   if (merged != b || link != after) {
@@ -720,14 +689,13 @@ bool HeapArena::CheckHeap() const {
     if (live[t].count != m_Stats[t].count || live[t].bytes != m_Stats[t].bytes) return false;
   for (u32 c = 0; c < m_Chunks; ++c)
     if (used[c] != m_UsedBits[c] || freeBits[c] != m_FreeBits[c]) return false;
+  // The large index's entries are bounds: a chunk's at least its largest free block of 255 units
+  // or more, a group's entry at least the largest entry of its group.
+  for (u32 c = 0; c < m_Chunks; ++c)
+    if (m_Max[c] < maxima[c]) return false;
   for (u32 level = 1; level < m_Levels; ++level)
-    for (u32 k = 0; k < m_LevelCount[level - 1]; ++k) {
-      u32& up = maxima[m_LevelStart[level] + k / kFanout];
-      u32 v = maxima[m_LevelStart[level - 1] + k];
-      if (v > up) up = v;
-    }
-  for (size_t i = 0; i < maxima.size(); ++i)
-    if (maxima[i] != m_Max[i]) return false;
+    for (u32 k = 0; k < m_LevelCount[level - 1]; ++k)
+      if (m_Max[m_LevelStart[level - 1] + k] > m_Max[m_LevelStart[level] + k / kFanout]) return false;
   // The cells' entries and those of their groups are exact; one further up is at least the
   // largest of its group.
   for (u32 k = 0; k < m_FitStart[1]; ++k)
@@ -825,15 +793,33 @@ i32 CurrentThreadSlot() { return CachedSlot(); }
 HeapArena* ThreadArena(u32 slot) { return slot < kThreadSlotCount ? &g_Arenas[slot] : nullptr; }
 u32 ThreadArenaSize(u32 slot) { return slot < kThreadSlotCount ? kArenaSizes[slot] : 0; }
 
-void* MemAlloc(u32 size) {
+namespace {
+// The calls that cannot take the common way: the thread's slot was not looked up since the last
+// registration, the thread has none, or its arena has no memory yet.
+[[gnu::noinline]] void* MemAllocSlow(u32 size) {
   HeapArena* arena = ReadyArena();
-  return arena ? arena->AllocInline(size) : nullptr;
+  return arena ? arena->Alloc(size) : nullptr;
+}
+[[gnu::noinline]] void MemFreeSlow(void* pointer) {
+  if (HeapArena* arena = CachedArena()) arena->Free(pointer);
+}
+}  // namespace
+
+// The common way in reads the slot's arena as the thread found it and calls nothing that returns
+// to it, so that the request path keeps its values in registers without saving the caller's.
+void* MemAlloc(u32 size) {
+  HeapArena* const arena = t_Arena;
+  if (g_SlotGeneration.load(std::memory_order_acquire) != t_SlotGeneration || !arena || !arena->IsReady())
+    [[unlikely]] return MemAllocSlow(size);
+  return arena->AllocInline(size);
 }
 
 void MemFree(void* pointer) {
-  if (!pointer) return;
-  // An arena without its memory contains nothing, so a free there is ignored like any other.
-  if (HeapArena* arena = CachedArena()) arena->FreeInline(pointer);
+  // Null and a pointer of another arena lie outside this one. An arena without its memory contains
+  // nothing, so a free there is ignored like any other.
+  HeapArena* const arena = t_Arena;
+  if (g_SlotGeneration.load(std::memory_order_acquire) != t_SlotGeneration) [[unlikely]] return MemFreeSlow(pointer);
+  if (arena) arena->FreeInline(pointer);
 }
 
 void PushMemTag(u32 tag, u32 flag) {

@@ -56,7 +56,7 @@ constexpr u64 kNoThread = ~u64(0);  // an empty entry of the thread-slot table
 // there (there is one at most), and per 64 of those, up to one root, the largest; a search goes
 // down from the lowest addresses to the first entry that holds the request, a few cache lines in
 // all. Entries stop at 255 units, so requests of more than 254 units go through a second index of
-// the free blocks of 255 units or more, with their exact sizes per 2 KB and per 16 of those.
+// the free blocks of 255 units or more, with bounds on their sizes per 2 KB and per 16 of those.
 class HeapArena {
  public:
   static constexpr u32 kHeaderSize = 32;
@@ -107,7 +107,6 @@ class HeapArena {
   static const Block kInUse;
   static constexpr u32 kMaxLevels = 10;
   void InsertFree(Block* b);
-  void RemoveFree(Block* b);
   // Takes a free block found for `need` bytes: splits it when the rest makes a block, counts it.
   void* Take(Block* b, u32 unit, u32 need);
   void* AllocSlow(u32 size);
@@ -126,9 +125,8 @@ class HeapArena {
   u32 FitFind(u32 units);
   u32 FreeUnitInCell(u32 cell) const;
   void Raise(u32 chunk, u32 size);
-  void Lower(u32 chunk, u32 size);
-  void RecomputeChunk(u32 chunk);
-  Block* FindFirstFitLarge(u32 need) const;
+  Block* FindFirstFitLarge(u32 need);
+  Block* FindLargeIn(u32 level, u32 index, u32 need);
 
   u8 m_Ready = 0;
   void* m_SystemBlock = nullptr;
@@ -150,8 +148,9 @@ class HeapArena {
   u32 m_FitLevels = 0;
   u32 m_FitStart[kMaxLevels] = {};
   u8* m_FitLevel[kMaxLevels] = {};  // where each level starts
-  // The large index: the largest free payload of 255 units or more per 64 units (a chunk, level 0)
-  // and per 16 nodes of the level below (one cache line), up to one root.
+  // The large index: at least the largest free payload of 255 units or more per 64 units (a chunk,
+  // level 0) and per 16 nodes of the level below (one cache line), up to one root. Raised when a
+  // block grows or appears, set right by a search that finds less than an entry promised.
   u32* m_Max = nullptr;
   u32 m_Chunks = 0;
   u32 m_MaxEntries = 0;

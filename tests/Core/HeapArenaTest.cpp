@@ -352,6 +352,57 @@ TEST(HeapArenaTest, LargeRequestsPassOverLowerBlocksTooSmallForThem) {
   for (void* f : fence) a.Free(f);
   EXPECT_EQ(a.FreeBlockCount(), 1u);
 }
+
+// Large blocks far apart (under different entries of every level of the large index) that are
+// taken in part leave what they held behind them in the index; a large request passes over each
+// of them that no longer holds it and takes the lowest that does, or the space after them all.
+TEST(HeapArenaTest, LargeRequestsPassOverLargeBlocksTakenInPart) {
+  constexpr u32 kSize = 8u << 20;
+  constexpr u32 kHole = 40000;
+  const u32 at[] = {0, 600u << 10, 1200u << 10, 3u << 20};  // where the holes start
+  const struct {
+    u32 keep;     // what the three lower holes keep of their payload after a part is taken (less
+                  // than the part, so each part goes to the next hole)
+    u32 request;  // then asked for
+    int hole;     // the hole whose start takes it (-1: the space after the last fence)
+  } cases[] = {{7968, 20000, 3},  {12000, 20000, 3},     {12000, 11968, -2}, {16000, 16000, -2},
+               {7968, kHole, 3},   {7968, kHole + 1, -1}, {19936, 19936, -2}, {19936, 19937, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("keep " + std::to_string(c.keep) + " request " + std::to_string(c.request));
+    std::vector<u8> raw(kSize + 64);
+    HeapArena a(kSize, raw.data(), 32);
+    void* hole[4];
+    void* fence = nullptr;
+    u32 end = 0;  // offset of the next block's header
+    for (int i = 0; i < 4; ++i) {
+      if (at[i] > end) ASSERT_NE(a.Alloc(at[i] - end - 32), nullptr);  // a pad up to the hole
+      hole[i] = a.Alloc(kHole);
+      fence = a.Alloc(32);
+      ASSERT_TRUE(hole[i] && fence);
+      ASSERT_EQ(static_cast<u8*>(hole[i]) - a.Base(), i64(at[i]) + 32);
+      end = u32(static_cast<u8*>(fence) - a.Base()) + 32;
+    }
+    for (void* h : hole) a.Free(h);
+    // The lowest hole that holds a part takes it, so the three lower holes are taken in turn.
+    void* part[3];
+    for (int i = 0; i < 3; ++i) {
+      part[i] = a.Alloc(kHole - c.keep - 32);
+      ASSERT_EQ(part[i], hole[i]);
+    }
+    ASSERT_TRUE(a.CheckHeap());
+    void* p = a.Alloc(c.request);
+    ASSERT_NE(p, nullptr);
+    if (c.hole >= 0) {
+      EXPECT_EQ(p, hole[c.hole]);
+    } else if (c.hole == -2) {
+      // What the lowest hole kept, right after its part.
+      EXPECT_EQ(static_cast<u8*>(p), static_cast<u8*>(part[0]) + (kHole - c.keep - 32) + 32);
+    } else {
+      EXPECT_GT(p, fence);
+    }
+    EXPECT_TRUE(a.CheckHeap());
+  }
+}
 }  // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "Nodes/GameNodes/Game/GameNode.h"
 #include "Nodes/GameNodes/GameObjTypes.h"
+#include "Nodes/GameNodes/Map/BlockTable.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
 
@@ -48,6 +49,7 @@ void Autopilot::Restart() {
   m_WeaponCoolDown = m_FramesPlanless = m_DismountFrames = 0;
   m_Mounted = false;
   m_Dropped.clear();
+  m_Station = Goal{};
   m_AimText.clear();
 }
 
@@ -343,6 +345,177 @@ PilotKeys Autopilot::PlayToExit(GameNode* game, LivePlayerNode* player) {
   } else {
     Steer(m_Goal);
   }
+  ShootMissiles();
+  m_Previous = m_Keys;
+  return m_Keys;
+}
+
+// ---- the boss halls -----------------------------------------------------------------------------
+
+namespace {
+constexpr f32 kBossClose = 3.5f;    // the boss this near (cells): run
+constexpr f32 kStationAway = 7.0f;  // a floor run to lies this far from the boss at least
+constexpr u8 kLaserDown = 36;       // a laser in a roof, firing down
+constexpr u8 kTurret = 143;
+constexpr u8 kFireBeam = 1, kFireShots = 2;  // what crosses a cell of the fire map
+
+// The kinds of a beam's cell that zap whoever touches them: the full beam and its fading (each
+// direction's third and fourth kind); the warming and the flash before them do not.
+bool IsDeadlyBeam(u8 block) { return IsLaserBeamBlock(block) && (block - 207) % 4 >= 2; }
+}  // namespace
+
+bool Autopilot::BeamAhead(bool right) const {
+  const i32 column = i32(m_X + (right ? 0.75f : -0.75f));
+  for (i32 row = i32(m_Y - 1.6f); row <= i32(m_Y - 0.05f); ++row)
+    if (IsDeadlyBeam(m_Map->GetBlock(column, row))) return true;
+  return false;
+}
+
+void Autopilot::MapFire() {
+  // The cells the hall's fire crosses: each roof laser's beam down to what stops it, and the arc of
+  // each turret's shots either way (they leave at a twentieth of a cell a frame, rising a little,
+  // and fall under their weight until they meet a solid block).
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  m_Fire.assign(size_t(width * height), 0);
+  const auto solid = [&](i32 c, i32 r) {
+    return c < 0 || r < 0 || c >= width || r >= height || BlockInfoOrEmpty(m_Map->GetBlock(c, r)).solid;
+  };
+  for (i32 r = 0; r < height; ++r)
+    for (i32 c = 0; c < width; ++c) {
+      const u8 block = m_Map->GetBlock(c, r);
+      if (block == kLaserDown) {
+        for (i32 down = r + 1; down < height; ++down) {
+          const u8 b = m_Map->GetBlock(c, down);
+          if (b != 0 && !IsLaserBeamBlock(b)) break;
+          m_Fire[size_t(down * width + c)] = kFireBeam;
+        }
+      } else if (block == kTurret) {
+        for (const f32 dir : {-1.0f, 1.0f}) {
+          f32 x = dir > 0 ? f32(c) + 1.2f : f32(c) - 0.2f, y = f32(r) + 0.2f, dy = -0.2f;
+          for (u32 step = 0; step < 2000 && !solid(i32(std::floor(x)), i32(std::floor(y))); ++step) {
+            m_Fire[size_t(i32(y) * width + i32(x))] = kFireShots;
+            x += dir * 0.05f;
+            y += dy * 0.05f;
+            dy += 0.01f;
+          }
+        }
+      }
+    }
+  m_FireMap = m_Map;
+}
+
+bool Autopilot::ChooseStation(f32 bx, f32 by, Goal* station) {
+  const i32 width = i32(m_Map->GetWidth()), height = i32(m_Map->GetHeight());
+  if (m_FireMap != m_Map || m_Fire.size() != size_t(width * height)) MapFire();
+  const auto fire = [&](i32 c, i32 r) {
+    return c >= 0 && r >= 0 && c < width && r < height ? m_Fire[size_t(r * width + c)] : u8(0);
+  };
+  // A beam that shows (warming up or lit) in a column of the fire map: it will hold the boss.
+  const auto showing = [&](i32 c, i32 r) {
+    for (i32 up = r; up >= 0 && fire(c, up) == kFireBeam; --up)
+      if (IsLaserBeamBlock(m_Map->GetBlock(c, up))) return true;
+    return false;
+  };
+  struct Candidate {
+    f32 score;
+    Goal cell;
+  };
+  std::vector<Candidate> candidates;
+  const f32 side = m_X < bx ? -1.0f : 1.0f;
+  for (i32 r = 1; r < height - 1; ++r)
+    for (i32 c = 1; c < width - 1; ++c) {
+      // A floor out of the fire, with no turret's shots beside it either (a knock would throw the
+      // player into them).
+      if (!m_Map->CanStandAt(c, r) || fire(c, r) || fire(c, r - 1) || fire(c - 1, r) == kFireShots ||
+          fire(c + 1, r) == kFireShots)
+        continue;
+      // Not by a wall, where the boss would knock the player against it again and again.
+      if (!m_Map->IsOpenForPath(c - 1, r, kMoveNone, false, true) || !m_Map->IsOpenForPath(c + 1, r, kMoveNone, false, true) ||
+          !m_Map->IsOpenForPath(c - 2, r, kMoveNone, false, true) || !m_Map->IsOpenForPath(c + 2, r, kMoveNone, false, true))
+        continue;
+      const f32 sx = f32(c) + 0.5f, sy = f32(r) + 0.5f;
+      const f32 away = std::hypot(sx - bx, sy - by);
+      // Right behind a beam from the boss, one that shows: the boss is held at it while it fires.
+      const i32 toward = bx < sx ? -1 : 1;
+      const bool behindBeam = fire(c + toward, r) == kFireBeam && showing(c + toward, r) && away > 2.5f;
+      if (away < kStationAway && !behindBeam) continue;
+      // The fire the boss floats through on its way there: the cells of beams and shots on the line.
+      std::set<i32> beams, shots;
+      for (f32 t = 0; t <= 1.0f; t += 0.5f / away) {
+        const i32 cx = i32(bx + (sx - bx) * t), cy = i32(by + (sy - by) * t);
+        if (fire(cx, cy) == kFireBeam) beams.insert(cx);
+        if (fire(cx, cy) == kFireShots) shots.insert(cy * width + cx);
+      }
+      // On the player's own side of the boss the way there does not pass it.
+      const bool ownSide = (sx - bx) * side > 0;
+      const f32 run = std::fabs(sx - m_X) + std::fabs(sy - m_Y);
+      const f32 score = (ownSide ? 0.0f : -8.0f) + 4.0f * f32(std::min<size_t>(beams.size(), 3)) +
+                        2.0f * f32(std::min<size_t>(shots.size(), 3)) + (behindBeam ? 20.0f : 0.0f) - run;
+      candidates.push_back({score, {c, r}});
+    }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+  for (size_t i = 0; i < candidates.size() && i < 8; ++i)
+    if (Plan(candidates[i].cell) != 0) {
+      *station = candidates[i].cell;
+      return true;
+    }
+  return false;
+}
+
+bool Autopilot::LitBeamBetween(f32 bx, f32 by) const {
+  const f32 px = m_X, py = m_Y - 0.5f;
+  const f32 length = std::hypot(bx - px, by - py);
+  for (f32 t = 0; t <= 1.0f; t += length > 0.25f ? 0.25f / length : 1.0f)
+    if (IsLaserBeamBlock(m_Map->GetBlock(i32(px + (bx - px) * t), i32(py + (by - py) * t)))) return true;
+  return false;
+}
+
+PilotKeys Autopilot::FightBoss(GameNode* game, LivePlayerNode* player) {
+  if (!Observe(game, player)) return {};
+  GameObjNode* boss = nullptr;
+  f32 bx = 0, by = 0;
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (!boss && game->NextObject(&cursor, &object, kBlobBossNodeType) == 0) {
+    f32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (object->GetBounds(&x0, &x1, &y0, &y1, true) == 0) continue;
+    boss = object;
+    bx = (x0 + x1) * 0.5f;
+    by = (y0 + y1) * 0.5f;
+  }
+  m_Keys = PilotKeys{};
+  if (!boss) {
+    m_Previous = m_Keys;
+    return m_Keys;
+  }
+  // The boss near and no beam showing between: run. Held behind a beam, the player stays.
+  const f32 close = std::hypot(bx - m_X, by - (m_Y - 0.5f));
+  const bool threatened = close < kBossClose && !LitBeamBetween(bx, by);
+  const bool settled = m_OnGround || m_FramesAirborne > kAirbornePlan;
+  const bool idle = m_Station.column >= 0 && IsAt(m_Station) && m_FramesOnGoal % 30 == 0 && !LitBeamBetween(bx, by);
+  if (settled && (m_Station.column < 0 || threatened || m_FramesOnGoal > kGoalPatience || idle)) {
+    Goal next;
+    if (ChooseStation(bx, by, &next)) {
+      if (!(next == m_Station)) m_FramesOnGoal = 0;
+      m_Station = next;
+      char text[48];
+      std::snprintf(text, sizeof text, "away from the boss to %d,%d", int(next.column), int(next.row));
+      m_AimText = text;
+    }
+  }
+  ++m_FramesOnGoal;
+  if (m_Station.column >= 0 && !IsAt(m_Station)) Steer(m_Station);
+  // Pinned against a wall by the boss: a person jumps out over it, the arrow held away from the wall.
+  const bool walled = m_WallLeft || m_WallRight || m_X < 2.0f || m_X > f32(m_Map->GetWidth()) - 2.0f;
+  if (close < 1.8f && walled && m_OnGround) {
+    const bool right = m_WallLeft || m_X < 2.0f;
+    m_Keys.left = !right;
+    m_Keys.right = right;
+    m_Keys.jump = !m_Previous.jump;
+  }
+  // A lit beam ahead at the body's height: wait on this side until it has gone out.
+  if (m_OnGround && m_Keys.right && BeamAhead(true)) m_Keys.right = false;
+  if (m_OnGround && m_Keys.left && BeamAhead(false)) m_Keys.left = false;
   ShootMissiles();
   m_Previous = m_Keys;
   return m_Keys;

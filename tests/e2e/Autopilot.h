@@ -2,10 +2,12 @@
 // and where the player is, plans a way with the map's own path search (the one the computer players
 // follow) and answers the keys a person would hold for the next frame: left, right, jump, grab and
 // interact, and the weapon at a missile coming at it. It never moves the player itself. In a story level it makes for the gem holders (and the
-// loose gems on the way) and then the exit; elsewhere it walks to a cell it is given.
+// loose gems on the way) and then the exit; in a boss hall it fights the boss; elsewhere it walks to
+// a cell it is given.
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Core/Types.h"
 #include "Nodes/GameNodes/AI/PathFollower.h"
@@ -32,6 +34,13 @@ class Autopilot : public PathFollower {
   // One frame of the way to a cell (the player's body standing in it). *arrived is set once the
   // player stands there, when it lets go of the keys.
   PilotKeys WalkTo(GameNode* game, LivePlayerNode* player, i32 column, i32 row, bool* arrived);
+  // One frame of a boss hall, whose only way on is the boss's defeat: it leads the boss into the
+  // hall's fire. It stands right behind a laser's beam that shows (warming up or lit) from the boss,
+  // which follows into the beam's column and is caught when it fires, or on a floor far from the
+  // boss with the fire between; it runs when the boss comes near with nothing lit between, waits for
+  // a lit beam ahead to go out before it passes under it, and jumps out of a corner the boss pins
+  // it in.
+  PilotKeys FightBoss(GameNode* game, LivePlayerNode* player);
 
   // What it is after, for the log ("holder 12,5", "exit 36,8").
   const std::string& Aim() const { return m_AimText; }
@@ -71,6 +80,15 @@ class Autopilot : public PathFollower {
   // A cell to stand in that one search reaches from here and from which another reaches the goal,
   // the nearest to the goal; false when there is none.
   bool SteppingStone(Goal goal, Goal* stone);
+  // Marks the cells the hall's lasers and turrets fire through.
+  void MapFire();
+  // A floor to run to from the boss at (bx, by), out of the fire and with as much of it as may be
+  // between the boss and it; false when none is reached.
+  bool ChooseStation(f32 bx, f32 by, Goal* station);
+  // A laser's beam shows on the line from the player to the boss at (bx, by).
+  bool LitBeamBetween(f32 bx, f32 by) const;
+  // The column ahead holds a laser's beam that zaps, at the body's height.
+  bool BeamAhead(bool right) const;
 
   GameNode* m_Game = nullptr;
   MapNode* m_Map = nullptr;
@@ -90,6 +108,9 @@ class Autopilot : public PathFollower {
   bool m_DismountLeft = false;  // the side it jumps off to
   bool m_Mounted = false;       // on a horse in the last frame
   std::set<std::pair<i32, i32>> m_Dropped;  // loose gems given up
+  Goal m_Station;                // the floor run to from the boss
+  std::vector<u8> m_Fire;        // per cell: 1 a laser's beam, 2 a turret's shots cross it
+  const MapNode* m_FireMap = nullptr;
   std::string m_AimText;
   u32 m_Plans = 0, m_GivenUp = 0;
 };

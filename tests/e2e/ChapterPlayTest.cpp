@@ -3,8 +3,10 @@
 // chapter, its title card, its lobby, and the levels behind the lobby's doors in their order, each
 // played to its exit by the autopilot, which presses the keys a person would press, and each level's
 // score screen. After the second act the autopilot climbs the lobby's stair of ledges to the upper
-// floor one ledge at a time for the third act's door and then the boss door; the boss hall leads
-// into the chapter's last two levels and the chapter score screen, whose tally ends the run. Keys
+// floor one ledge at a time for the third act's door and then the boss door; in the boss hall, which
+// has no exit, the autopilot fights the blob boss (it keeps away from it through the hall's fire)
+// until it is beaten, and the hall leads into the chapter's last two levels and the chapter score
+// screen, whose tally ends the run. Keys
 // reach the program as the window's own key events. The child program writes what it reached and
 // how long each level took (in seconds of game time) to its log; the test reads the log. With
 // CAPERWICK_TEST_FRAMES set to a folder the run also writes a picture of the title card, the first
@@ -308,9 +310,11 @@ TEST(ChapterPlay, TheFirstChapterIsPlayedByKeyboardFromTheMainMenuToItsChapterSc
           if (!arrived) seen->lobbyFrames = 0;
           return true;
         }
-        // A level of the chapter (or the boss hall): the autopilot plays it to its exit.
-        if (++seen->levelFrames == 150) r.Shot("level-" + std::to_string(level));
-        Apply(r, seen->pilot.PlayToExit(game, player));
+        // A level of the chapter: the autopilot plays it to its exit. The boss hall: it fights the boss.
+        ++seen->levelFrames;
+        if (seen->levelFrames == 150) r.Shot("level-" + std::to_string(level));
+        if (level == kBossHall && seen->levelFrames % 600 == 0) r.Shot("boss-fight-" + std::to_string(seen->levelFrames / 60));
+        Apply(r, level == kBossHall ? seen->pilot.FightBoss(game, player) : seen->pilot.PlayToExit(game, player));
         if (r.Frames() % 240 == 0) {
           f32 x = 0, y = 0;
           player->GetPosition(&x, &y);

@@ -30,6 +30,7 @@
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/ThankYouMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
+#include "Pieces/Player/PlayerState.h"
 #include "LocalPlayWalk.h"
 #include "ProgramDriver.h"
 
@@ -405,15 +406,63 @@ INSTANTIATE_TEST_SUITE_P(Arena, LocalGamePlayFourPlayers,
                                            FourPlayerCase{"VersusThreePadsAndKeyboard", 3, kDown, 4}),
                          [](const ::testing::TestParamInfo<FourPlayerCase>& info) { return info.param.name; });
 
+namespace {
+
+// The first chapter's first level as a player walks it: three floors joined by drops, walked right,
+// left and right again. On each floor (told by the rows the player's feet can be in) the arrow is
+// held the floor's way; jump is pressed as the player comes to the bump or to the rim of a saw's
+// trench, let go, and pressed again while still short of it, as a player tries again.
+struct FirstLevelFloor {
+  f32 highestFeet, lowestFeet;  // the rows the feet are in on this floor
+  bool right;                   // the way it is walked
+  f32 jumpFrom, jumpTo;         // where jump is pressed (tiles, in the way it is walked)
+};
+constexpr FirstLevelFloor kFirstLevelFloors[] = {
+    {0, 11, true, 20.6f, 21.7f},       // the bump at column 22
+    {11.5f, 19, false, 26.6f, 25.7f},  // the rim of the trench of columns 24 and 25
+    {19.5f, 30, true, 14.4f, 15.3f},   // the rim of the trench of columns 15 and 16
+};
+
+struct FirstLevelWalk {
+  u32 jumpFrames = 0;  // frames since jump was first pressed at the present obstacle
+
+  // Holds the keys for the frame; false once the player is on none of the floors.
+  bool Step(ProgramDriver& r) {
+    LocalGameNode* game = Game();
+    LivePlayerNode* player = game ? game->GetPlayerNode(g_InputMgr->GetKeyboardSlot()) : nullptr;
+    if (!player) return false;
+    f32 x = 0, y = 0;
+    player->GetPosition(&x, &y);
+    for (const FirstLevelFloor& floor : kFirstLevelFloors) {
+      if (y < floor.highestFeet || y > floor.lowestFeet) continue;
+      r.Hold(kRight, floor.right);
+      r.Hold(kLeft, !floor.right);
+      const bool near = floor.right ? (x >= floor.jumpFrom && x <= floor.jumpTo) : (x <= floor.jumpFrom && x >= floor.jumpTo);
+      jumpFrames = near ? (jumpFrames + 1) % 24 : 0;
+      r.Hold(SDL_SCANCODE_SPACE, near && jumpFrames < 8);
+      return true;
+    }
+    jumpFrames = 0;
+    r.Hold(SDL_SCANCODE_SPACE, false);
+    return false;
+  }
+};
+
+}  // namespace
+
 // Local Game, the story, the regular difficulty and one player: the count-in and the opening movie
 // skipped, the hub's rooms walked through door by door to the first chapter, its lobby, its first
-// level played to its exit, the score screen, back in the lobby and through the next door into the
-// chapter's second level.
+// level played to its exit by the keys a player presses (the arrows along its three floors and a
+// jump over the bump and each saw's trench, with no life lost), the score screen, back in the lobby
+// and through the next door into the chapter's second level.
 TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapterAndItsLevels) {
   struct Seen {
     std::string last;
     bool score = false;
     u32 levelsStarted = 0;
+    u32 firstLevelFrames = 0;
+    bool spawned = false, away = false, lostLife = false;
+    FirstLevelWalk walk;
   };
   auto seen = std::make_shared<Seen>();
   const std::string log = ProgramDriver::Run(
@@ -432,6 +481,7 @@ TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapter
           if (!seen->score) {
             std::fprintf(stderr, "reached: score screen (sequence %u, rows %u)\n", u32(score->GetSequence()),
                          score->GetRowCount());
+            std::fprintf(stderr, "first level: played in %u frames\n", seen->firstLevelFrames);
             seen->score = true;
           }
           r.Hold(kRight, false);
@@ -464,8 +514,26 @@ TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapter
           if (SteerTo(r, target)) r.Keys({kControl}, 90);
           return true;
         }
-        // A chapter level: on to the exit on the right.
-        if (!hub && level >= 0) r.Hold(kRight, true);
+        // The first level, walked floor by floor to the exit; the second only begun.
+        if (!hub && level == 0) {
+          LivePlayerNode* player = game->GetPlayerNode(g_InputMgr->GetKeyboardSlot());
+          // A life lost brings the player back onto the start pad, which it climbs out of (the
+          // first time at the level's start) on the left of the top floor.
+          if (player) {
+            f32 x = 0, y = 0;
+            player->GetPosition(&x, &y);
+            const bool onPad = player->GetState() == PS_CageClimb;
+            seen->spawned |= onPad;
+            seen->away |= seen->spawned && (x > 6 || y > 9.5f);
+            if (seen->away && onPad && !seen->lostLife) {
+              seen->lostLife = true;
+              std::fprintf(stderr, "reached: a life lost in the first level\n");
+            }
+          }
+          if (++seen->firstLevelFrames % 600 == 0)
+            std::fprintf(stderr, "first level: %u frames played\n", seen->firstLevelFrames);
+          seen->walk.Step(r);
+        }
         return true;
       },
       {.frameLimit = 40000, .watch = Watch});
@@ -473,6 +541,7 @@ TEST(LocalGamePlay, TheStoryLeadsFromTheMainMenuThroughTheHubIntoTheFirstChapter
                            "reached: hub 10", "reached: hub 0", "reached: hub 1", "reached: chapter -3",
                            "reached: chapter 0", "reached: score screen (sequence 0, rows 1)", "reached: chapter 1"})
     EXPECT_NE(log.find(step), std::string::npos) << step << "\n" << LogTail(log, 4000);
+  EXPECT_EQ(log.find("reached: a life lost in the first level"), std::string::npos) << LogTail(log, 4000);
   EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << LogTail(log, 4000);
 }
 

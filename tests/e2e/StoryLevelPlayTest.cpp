@@ -4,7 +4,9 @@
 // the gem holders, which open the exit, then the exit) on a seeded game clock until the player
 // stands in the open exit, within a frame limit (game frames, never wall time). A level that holds a
 // creature, a laser or a pit nobody gets past, or an exit behind it, stops the player here; a timed
-// challenge level must be finished within its own time. STORY_TRACE=N prints the play of level N of
+// challenge level must be finished within its own time. The boss halls have no exit: the autopilot
+// keeps away from the blob boss and leads it through the hall's fire until it is beaten, which ends
+// the hall; standing where the exit used to be ends nothing. STORY_TRACE=N prints the play of level N of
 // each playlist, STORY_DUMP=1 the grid of a level not finished, with the player's cell.
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "Autopilot.h"
+#include "Nodes/GameNodes/AI/BlobBossNode.h"
 #include "Core/ProtectedFile.h"
 #include "Nodes/GameNodes/LevelFixture.h"
 #include "Nodes/GameNodes/Map/MapData.h"
@@ -46,6 +49,15 @@ std::unique_ptr<PlaylistRecord> LoadPlaylist(const char* name) {
   }
   ReleaseProtectedFile(&file);
   return record;
+}
+
+// The hall's boss has been beaten: gone, or in its dying phase.
+bool BossDying(GameNode* game) {
+  u32 cursor = 0;
+  GameObjNode* object = nullptr;
+  while (game->NextObject(&cursor, &object, kBlobBossNodeType) == 0)
+    if (auto* boss = dynamic_cast<BlobBossNode*>(object); boss && boss->Phase() != BlobBossNode::kDying) return false;
+  return true;
 }
 
 bool Tracing(u32 level) {
@@ -83,13 +95,22 @@ class StoryLevelPlayWorld : public leveltest::LevelArtTest {
       player->SetState(PS_IdleStand);
       player->SetOutOfPlay(0);
     }
+    // The hall's boss, when there is one.
+    u32 bossId = 0;
+    {
+      u32 cursor = 0;
+      GameObjNode* object = nullptr;
+      if (m_Game->NextObject(&cursor, &object, kBlobBossNodeType) == 0) bossId = object->NetId();
+    }
+    if (level < 0 && bossId == 0) return "a boss hall without its boss";
     Autopilot pilot;
     std::set<u32> held[4];
     f32 x = 0, y = 0;
     std::string deaths;
     bool wasOut = true;
     for (*frames = 0; *frames < kFrameLimit; ++*frames) {
-      const PilotKeys keys = pilot.PlayToExit(m_Game, player);
+      // A boss hall is left only past its boss: it is fought, not walked through.
+      const PilotKeys keys = level < 0 ? pilot.FightBoss(m_Game, player) : pilot.PlayToExit(m_Game, player);
       held[0].clear();
       if (keys.left) held[0].insert(playertest::kPadLeft);
       if (keys.right) held[0].insert(playertest::kPadRight);
@@ -101,10 +122,13 @@ class StoryLevelPlayWorld : public leveltest::LevelArtTest {
       m_Game->Update(1.0f / 60);
       player->GetPosition(&x, &y);
       const u32 state = player->GetState();
-      if (state == PS_LevelEnd || state == PS_GoldenExit || state == PS_BlankLevelEnd) return "";
+      if (state == PS_LevelEnd || state == PS_GoldenExit || state == PS_BlankLevelEnd)
+        return level < 0 ? "the player left the boss hall by an exit" : "";
       // A boss beaten ends its hall for every player in it.
       if (level < 0 && player->GetFinishedLevel() == level) {
-        m_BossBeaten = true;
+        m_BossBeaten = m_Game->FindObjectById(bossId) == nullptr || BossDying(m_Game);
+        if (!m_BossBeaten) return "the boss hall ended with its boss alive";
+        if (!m_Game->IsLevelComplete()) return "the boss is beaten but the hall goes on";
         return "";
       }
       const bool out = player->IsOutOfPlayState();
@@ -159,9 +183,10 @@ TEST_P(StoryLevelPlay, EveryLevelIsPlayedThroughItsOpenExit) {
   }
 }
 
-// The boss halls, played past their blob boss (which knocks whoever it reaches about) to the exit, or
-// until the hall's lasers, turrets and missiles have beaten it.
-TEST_F(StoryLevelPlayWorld, TheBossHallsArePlayedPastTheirBossToTheExit) {
+// The boss halls, fought: the autopilot keeps away from the blob boss (which knocks whoever it
+// reaches about) and leads it through the lasers' beams, the turrets' shots and the missiles, and the
+// hall ends only when the boss is beaten, within the frame limit.
+TEST_F(StoryLevelPlayWorld, TheBossHallsEndOnlyWhenTheirBossIsBeaten) {
   for (const char* hall : {"Playlists/BossHalls/BossHall", "Playlists/BossHalls/VaultBossHall"}) {
     SCOPED_TRACE(hall);
     std::ifstream in(DataDir() / hall, std::ios::binary);
@@ -171,8 +196,42 @@ TEST_F(StoryLevelPlayWorld, TheBossHallsArePlayedPastTheirBossToTheExit) {
     m_BossBeaten = false;
     const std::string fault = Play(bytes.data(), u32(bytes.size()), -5, &frames);
     EXPECT_TRUE(fault.empty()) << fault;
-    std::printf("%s: %s in %u frames\n", hall, fault.empty() ? (m_BossBeaten ? "boss beaten" : "exit reached") : "stuck",
-                frames);
+    EXPECT_TRUE(m_BossBeaten);
+    std::printf("%s: %s in %u frames\n", hall, fault.empty() ? "boss beaten" : "not beaten", frames);
+  }
+}
+
+// Where the halls' exit used to stand, high in the middle (the block of column 14, row 3, which a
+// player stood on to leave), is open air over the perch now: the hall has no exit, and a player put
+// there again and again, falling through that cell to the perch, ends nothing while the boss lives.
+TEST_F(StoryLevelPlayWorld, StandingWhereTheExitWasDoesNotEndABossHall) {
+  for (const char* hall : {"Playlists/BossHalls/BossHall", "Playlists/BossHalls/VaultBossHall"}) {
+    SCOPED_TRACE(hall);
+    std::ifstream in(DataDir() / hall, std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    for (GameSetupPlayer& p : m_Setup.m_Players) p = GameSetupPlayer{};
+    MakeGame();
+    ASSERT_EQ(m_Map->SetMapData(bytes.data(), u32(bytes.size()), -5, false, nullptr), 0u);
+    ASSERT_EQ(m_Map->SpawnObjects(), 0u);
+    f32 ex = 0, ey = 0;
+    EXPECT_FALSE(m_Map->GetExitPosition(&ex, &ey)) << "an exit block at " << ex << ", " << ey;
+    m_Setup.m_Players[0].m_Present = 1;
+    auto* player = new LivePlayerNode(m_Game->Context(), 0);
+    player->SetState(PS_IdleStand);
+    player->SetOutOfPlay(0);
+    constexpr i32 kOldExitColumn = 14, kOldExitRow = 3;
+    EXPECT_EQ(m_Map->GetBlock(kOldExitColumn, kOldExitRow), 0u);
+    std::set<u32> held[4];
+    for (u32 frame = 0; frame < 600; ++frame) {
+      // Put back where a player stood on the exit, its feet on the old exit's cell, whatever the
+      // boss has done to it.
+      if (frame % 30 == 0) player->SetPositionIfLocal(f32(kOldExitColumn) + 0.5f, f32(kOldExitRow) - 0.002f);
+      m_Input->Feed(held);
+      m_Game->Update(1.0f / 60);
+      ASSERT_NE(player->GetFinishedLevel(), -5) << "the hall ended for the player after " << frame << " frames";
+      ASSERT_FALSE(m_Game->IsLevelComplete()) << "after " << frame << " frames";
+    }
   }
 }
 

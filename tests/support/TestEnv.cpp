@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Core/Log.h"
+#include "Core/Memory.h"
 #include "Pieces/AssetFactory.h"
 #include "Core/Settings.h"
 
@@ -74,6 +75,33 @@ fs::path BuildDataDir() { return CAPERWICK_TEST_DATA; }
 fs::path SourceDir() { return CAPERWICK_SOURCE_DIR; }
 
 const char* GameExe() { return CAPERWICK_EXE; }
+
+namespace {
+AssetFactory* s_SuiteFactory = nullptr;
+ScopedDataFolder* s_SuiteData = nullptr;
+}  // namespace
+
+void SuiteAssets::Load() {
+  SetThreadSlot(0, CurrentThreadId());
+  s_SuiteData = new ScopedDataFolder(DataDir());
+  s_SuiteFactory = new AssetFactory(nullptr);
+  s_SuiteFactory->RequestLoad();
+  WaitForAssetPass(*s_SuiteFactory);
+}
+
+void SuiteAssets::Unload() {
+  if (s_SuiteFactory) s_SuiteFactory->Shutdown();
+  delete s_SuiteFactory;
+  s_SuiteFactory = nullptr;
+  delete s_SuiteData;
+  s_SuiteData = nullptr;
+}
+
+AssetFactory* SuiteAssets::Factory() { return s_SuiteFactory; }
+
+bool SuiteAssets::Loaded() {
+  return s_SuiteFactory && s_SuiteFactory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1);
+}
 
 LogCapture::LogCapture() {
   SetLogSink([this](const std::string& line) {

@@ -54,6 +54,18 @@ std::filesystem::path BuildDataDir();
 std::filesystem::path SourceDir();
 const char* GameExe();
 
+// The generated data set's assets, loaded once for a suite of tests: SetUpTestSuite calls Load and
+// TearDownTestSuite calls Unload; between the two, Factory is the loaded factory (the data folder
+// points at the generated data, and this thread holds slot 0).
+class SuiteAssets {
+ public:
+  static void Load();
+  static void Unload();
+  static AssetFactory* Factory();
+  // Every record of the data set loaded.
+  static bool Loaded();
+};
+
 // Collects every log text while alive.
 class LogCapture {
  public:

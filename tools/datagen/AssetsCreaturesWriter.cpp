@@ -168,6 +168,28 @@ ClipArt Duckling(u32 state) {
   };
 }
 
+// The nest the duckling sits in before it hatches: a low bowl of twigs on the floor of its cell,
+// its bottom on the floor line, the egg standing in its hollow.
+void DuckNest(Canvas& c) {
+  const f32 w = kCellW * 0.95f, h = kCellH * 0.26f;
+  c.Polygon({{-w / 2, h}, {-w * 0.42f, h * 0.35f}, {-w * 0.25f, 0}, {w * 0.25f, 0}, {w * 0.42f, h * 0.35f}, {w / 2, h},
+             {w * 0.3f, h * 0.8f}, {-w * 0.3f, h * 0.8f}});
+  c.FillVertical(0xB98A4E, 0x7A5430);
+  c.Stroke(art::kInk, kLine * 0.8f);
+  // Twigs across the bowl.
+  cairo_t* cr = c.Cr();
+  for (auto [x0, y0, x1, y1] : {std::tuple{-0.4f, 0.75f, 0.1f, 0.3f}, {-0.1f, 0.2f, 0.38f, 0.7f},
+                                {-0.3f, 0.45f, 0.3f, 0.5f}, {0.05f, 0.85f, 0.45f, 0.35f}}) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * x0, h * y0);
+    cairo_line_to(cr, w * x1, h * y1);
+    cairo_set_line_width(cr, c.Px(2));
+    cairo_set_source_rgb(cr, 0x5A / 255.0, 0x3A / 255.0, 0x20 / 255.0);
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+}
+
 // A waddle of the walking state: eight pictures looping on a clip the state shows.
 void DuckWaddles(AnimAssetSpec* desc, f32 y, f32 w, f32 h) {
   for (u16 state = 0; state < 4; ++state) {
@@ -868,6 +890,10 @@ bool DescribeCreatureAsset(const AssetRecordInfo& info, AnimAssetSpec* desc) {
   if (name == "AI_Duckling") {
     StateFrames(desc, "kOrientClip", kCellH * 0.5f, kCellW * 1.2f, kCellH * 1.2f, &Duckling);
     DuckWaddles(desc, kCellH * 0.5f, kCellW * 1.3f, kCellH * 1.3f);
+    return true;
+  }
+  if (name == "DuckNest") {
+    Look(desc, 0, kCellH * 0.15f, kCellW * 1.1f, kCellH * 0.4f, &DuckNest);
     return true;
   }
   if (name == "AI_Monster") {

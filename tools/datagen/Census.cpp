@@ -8,10 +8,12 @@
 // Then the campaign's levels one by one (the story and co-op chapters and the challenges): per
 // playlist the threats a level holds (fewest, median), the hostile kinds met, the largest likeness of
 // two levels' solid cells, creatures no route reaches, pressure plates weighed down at load and names
-// used twice; each with the floor it must meet (see CampaignFloors).
+// used twice; each with the floor it must meet (see CampaignFloors). And whether each level holds what
+// its name promises (see NamePromises): a "Slippery" level has ice, a "Tower" is tall.
 #include "Census.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -104,6 +106,7 @@ struct LevelFacts {
   std::set<std::string> hostile;  // the kinds of the creatures that hurt
   int unreachable = 0;            // creatures that hurt in a place no route from a start reaches
   int solved = 0;                 // pressure plates a cube weighs down at load
+  std::set<std::string> holds;    // every creature, mechanism, item and terrain kind it holds
 };
 
 // The creatures that do a player no harm.
@@ -150,10 +153,12 @@ std::vector<bool> ReachableCells(const u8* grid, int w, int h) {
   return reached;
 }
 
-LevelFacts ReadFacts(const MapTextLevel& level, int index) {
+LevelFacts ReadFacts(const MapTextLevel& level, const levelgen::LevelContents& contents, int index) {
   LevelFacts f;
   f.name = level.m_Name;
   f.index = index;
+  for (const auto* kinds : {&contents.creatures, &contents.mechanisms, &contents.items, &contents.terrain})
+    f.holds.insert(kinds->begin(), kinds->end());
   const std::vector<u8>& d = level.m_MapData;
   f.width = d[kMapWidthByte];
   f.height = d[kMapHeightByte];
@@ -205,6 +210,153 @@ double Likeness(const LevelFacts& a, const LevelFacts& b) {
   return either ? double(both) / either : 0.0;
 }
 
+// ---- what a level's name promises ----
+
+// A word (or two) of a level's name and what a level so named must hold: at least one of the kinds
+// of each group, a height of at least `rows`, or at least `kinds` kinds of mechanism and terrain.
+struct NamePromise {
+  const char* words;  // one or two words, matched whole and in any case
+  const char* promise;
+  std::vector<std::vector<const char*>> groups;
+  int rows = 0;
+  int kinds = 0;
+};
+
+// Every word of the campaign's names that promises something a level can be checked for. A phrase of
+// two words is matched before its single words ("Ice Ball" is the thrower, not ice). Words of a shape
+// (Hop, Gap, Leap, Steps, Double), of a mood (Easy, Stroll) and the chapters' place words promise
+// nothing the cells can show; the census lists them as unread.
+const std::vector<NamePromise>& NamePromises() {
+  static const std::vector<NamePromise> table = {
+      {"Ice Ball", "a PDA guy with an ice ball", {{"PDA guy with an ice ball"}}},
+      {"Hang Saw", "a hanging saw blade", {{"hanging saw blade"}}},
+      {"Gem Cat", "a gem cat", {{"gem cat"}}},
+      {"Cube Gate", "a movable cube and an appearing block", {{"movable cube"}, {"appearing block"}}},
+      {"Slippery", "ice", {{"ice"}}},
+      {"Ice", "ice", {{"ice"}}},
+      {"Wet", "water", {{"water"}}},
+      {"Water", "water", {{"water"}}},
+      {"Swim", "water", {{"water"}}},
+      {"Pool", "water", {{"water"}}},
+      {"Pools", "water", {{"water"}}},
+      {"Lava", "lava", {{"lava"}}},
+      {"Tar", "tar", {{"tar"}}},
+      {"Cloud", "clouds", {{"cloud"}}},
+      {"Clouds", "clouds", {{"cloud"}}},
+      {"Conveyor", "conveyors", {{"conveyor"}}},
+      {"Belt", "conveyors", {{"conveyor"}}},
+      {"Crumble", "crumbling blocks", {{"crumbling block"}}},
+      {"Crumbling", "crumbling blocks", {{"crumbling block"}}},
+      {"Spike", "spikes", {{"spikes"}}},
+      {"Spikes", "spikes", {{"spikes"}}},
+      {"Sharp", "spikes", {{"spikes"}}},
+      {"Checkpoint", "checkpoints", {{"checkpoint"}}},
+      {"Checkpoints", "checkpoints", {{"checkpoint"}}},
+      {"Tower", "a tall level", {}, 24},
+      {"Tall", "a tall level", {}, 24},
+      {"Summit", "a tall level", {}, 24},
+      {"Twist", "ground with a twist: conveyors, ice or crumbling blocks", {{"conveyor", "ice", "crumbling block"}}},
+      {"Mixed", "a mix of at least three mechanism and terrain kinds", {}, 0, 3},
+      {"Together", "a mix of at least three mechanism and terrain kinds", {}, 0, 3},
+      {"Gauntlet", "a mix of at least three mechanism and terrain kinds", {}, 0, 3},
+      {"Laser", "lasers", {{"laser"}}},
+      {"Turret", "turrets", {{"turret"}}},
+      {"Missile", "missile robots", {{"missile robot"}}},
+      {"Jet", "jet launchers", {{"jet launcher"}}},
+      {"Switch", "a switched jet launcher", {{"switched jet launcher"}}},
+      {"Floater", "side floaters", {{"side floater"}}},
+      {"Boat", "a boat", {{"boat"}}},
+      {"Boulder", "rolling rocks", {{"rolling rock"}}},
+      {"Bars", "climbing bars", {{"climbing bar"}}},
+      {"Riddle", "riddle blocks", {{"riddle block"}}},
+      {"Plate", "a pressure plate", {{"pressure plate"}}},
+      {"Fan", "fans", {{"fan"}}},
+      {"Warp", "teleporters", {{"teleporter"}}},
+      {"Shuffle", "shuffle blocks", {{"shuffle block"}}},
+      {"Catapult", "catapults", {{"catapult"}}},
+      {"Wings", "wings", {{"wings"}}},
+      {"Wozzle", "a wonder wozzle", {{"wonder wozzle"}}},
+      {"Horse", "a horse", {{"horse"}}},
+      {"Duckling", "ducklings", {{"duckling"}}},
+      {"Monster", "a monster", {{"monster"}}},
+      {"Saw", "saw blades", {{"saw blade", "hanging saw blade"}}},
+      {"Fighter", "fighters", {{"fighter"}}},
+      {"Toaster", "toasters", {{"toaster"}}},
+      {"Bomber", "cat bombers", {{"cat bomber"}}},
+      {"Brawler", "PDA brawlers", {{"PDA brawler"}}},
+      {"Frisbee", "a PDA guy with a frisbee", {{"PDA guy with a frisbee"}}},
+      {"Grenade", "a PDA guy with a grenade", {{"PDA guy with a grenade"}}},
+      {"Boomerang", "a PDA guy with a boomerang", {{"PDA guy with a boomerang"}}},
+      {"Dodgeball", "a PDA guy with a dodgeball", {{"PDA guy with a dodgeball"}}},
+      {"Fireball", "a PDA guy with a fireball", {{"PDA guy with a fireball"}}},
+      {"Gust", "a PDA guy with a fan", {{"PDA guy with a fan"}}},
+      {"Dart", "a PDA guy with a dart", {{"PDA guy with a dart"}}},
+      {"Force", "a PDA guy with a force ball", {{"PDA guy with a force ball"}}},
+      {"Vacuum", "a PDA guy with a vacuum", {{"PDA guy with a vacuum"}}},
+      {"Plane", "a PDA guy with a paper plane", {{"PDA guy with a paper plane"}}},
+      {"Hugger", "a PDA guy with a wall hugger", {{"PDA guy with a wall hugger"}}},
+      {"Acid", "a PDA guy with an acid bubble", {{"PDA guy with an acid bubble"}}},
+  };
+  return table;
+}
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char ch : text + " ") {
+    if (std::isalnum(static_cast<unsigned char>(ch))) {
+      word += ch;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// The promises a level's name makes that the level does not keep ("clouds"), and the words of the
+// name that promise nothing the census reads, added to *unread.
+std::vector<std::string> BrokenPromises(const LevelFacts& f, std::set<std::string>* unread) {
+  const std::vector<std::string> words = Words(f.name);
+  std::vector<bool> used(words.size(), false);
+  std::vector<std::string> broken;
+  // Two-word phrases first, so that their words are not read again on their own.
+  for (int pass = 2; pass >= 1; --pass) {
+    for (const NamePromise& p : NamePromises()) {
+      const std::vector<std::string> phrase = Words(p.words);
+      if (int(phrase.size()) != pass) continue;
+      for (size_t i = 0; i + phrase.size() <= words.size(); ++i) {
+        bool match = true;
+        for (size_t k = 0; k < phrase.size() && match; ++k) match = !used[i + k] && Lower(words[i + k]) == Lower(phrase[k]);
+        if (!match) continue;
+        for (size_t k = 0; k < phrase.size(); ++k) used[i + k] = true;
+        bool kept = f.height >= p.rows;
+        for (const auto& group : p.groups) {
+          bool any = false;
+          for (const char* kind : group) any = any || f.holds.count(kind);
+          kept = kept && any;
+        }
+        if (p.kinds > 0) {
+          int kinds = 0;
+          for (const levelgen::CatalogueEntry& e : levelgen::Catalogue())
+            if ((e.kind == levelgen::ThingKind::kMechanism || e.kind == levelgen::ThingKind::kTerrain) && f.holds.count(e.name))
+              ++kinds;
+          kept = kept && kinds >= p.kinds;
+        }
+        if (!kept) broken.push_back(p.promise);
+      }
+    }
+  }
+  for (size_t i = 0; i < words.size(); ++i)
+    if (!used[i]) unread->insert(words[i]);
+  return broken;
+}
+
 struct Pair {
   double likeness = 0;
   std::string a, b;
@@ -242,8 +394,6 @@ int ChapterOf(const std::string& name) {
 bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector<LevelFacts>& levels) {
   bool ok = true;
   const int chapter = ChapterOf(name);
-  // The first chapter's story levels are its written lessons, one thing at a time before any threat.
-  const bool threatFloor = name != "Campaign1";
   std::vector<int> threats;
   std::set<std::string> hostile;
   int unreachable = 0, solved = 0;
@@ -264,12 +414,11 @@ bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector
   for (const std::string& k : hostile) kinds += (kinds.empty() ? "" : ", ") + k;
   const Pair alike = MostAlike(all, labels);
   std::fprintf(out, "%s: %zu levels\n", name.c_str(), levels.size());
-  std::fprintf(out, "  threats per level: fewest %d, median %d%s\n", least, median,
-               threatFloor ? "" : " (written lessons, held to no floor)");
+  std::fprintf(out, "  threats per level: fewest %d, median %d\n", least, median);
   std::fprintf(out, "  hostile kinds (%zu): %s\n", hostile.size(), kinds.empty() ? "-" : kinds.c_str());
   std::fprintf(out, "  largest likeness of two levels: %.2f (%s, %s)\n", alike.likeness, alike.a.c_str(), alike.b.c_str());
   std::fprintf(out, "  creatures no route reaches: %d; puzzles solved at load: %d\n", unreachable, solved);
-  if (threatFloor && (least < CampaignFloors::kMinThreats || median < CampaignFloors::kMedianThreats)) {
+  if (least < CampaignFloors::kMinThreats || median < CampaignFloors::kMedianThreats) {
     std::fprintf(out, "  SHORT: every level holds at least %d threats and the median level %d\n",
                  CampaignFloors::kMinThreats, CampaignFloors::kMedianThreats);
     ok = false;
@@ -293,12 +442,27 @@ bool PrintCampaign(FILE* out, const std::vector<std::pair<std::string, std::vect
   std::vector<const LevelFacts*> all;
   std::vector<std::string> labels;
   std::map<std::string, std::vector<std::string>> names;
+  std::vector<std::string> broken;
+  std::set<std::string> unread;
+  // A kind the table names that the catalogue does not know could never be found.
+  for (const NamePromise& p : NamePromises())
+    for (const auto& group : p.groups)
+      for (const char* kind : group) {
+        bool known = false;
+        for (const levelgen::CatalogueEntry& e : levelgen::Catalogue()) known = known || std::string(e.name) == kind;
+        if (!known) {
+          std::fprintf(out, "  NAME TABLE: \"%s\" promises \"%s\", which no level can hold\n", p.words, kind);
+          ok = false;
+        }
+      }
   for (const auto& [name, levels] : playlists) {
     if (!PrintCampaignPlaylist(out, name, levels)) ok = false;
     for (const LevelFacts& f : levels) {
       all.push_back(&f);
       labels.push_back(name + " level " + std::to_string(f.index));
       names[f.name].push_back(labels.back());
+      for (const std::string& promise : BrokenPromises(f, &unread))
+        broken.push_back("\"" + f.name + "\" (" + labels.back() + ") promises " + promise + ", which it does not hold");
     }
   }
   const Pair alike = MostAlike(all, labels);
@@ -320,8 +484,13 @@ bool PrintCampaign(FILE* out, const std::vector<std::pair<std::string, std::vect
     std::fprintf(out, "  REPEATED NAME: \"%s\" in %s\n", name.c_str(), text.c_str());
     ++repeated;
   }
-  std::fprintf(out, "  repeated names: %d\n\n", repeated);
-  return ok && repeated == 0 && tooLong == 0;
+  std::fprintf(out, "  repeated names: %d\n", repeated);
+  std::fprintf(out, "  names that miss their promise: %zu\n", broken.size());
+  for (const std::string& b : broken) std::fprintf(out, "  BROKEN PROMISE: %s\n", b.c_str());
+  std::string words;
+  for (const std::string& w : unread) words += (words.empty() ? "" : ", ") + w;
+  std::fprintf(out, "  words of names that promise nothing the census reads: %s\n\n", words.c_str());
+  return ok && repeated == 0 && tooLong == 0 && broken.empty();
 }
 
 bool Count(const std::string& text, const std::string& what, Tally* t, std::vector<LevelFacts>* facts = nullptr) {
@@ -334,7 +503,7 @@ bool Count(const std::string& text, const std::string& what, Tally* t, std::vect
     return false;
   }
   Add(contents, t);
-  if (facts) facts->push_back(ReadFacts(level, int(facts->size())));
+  if (facts) facts->push_back(ReadFacts(level, contents, int(facts->size())));
   // The look: block style, background gradient and pattern, backdrop and foreground.
   const std::vector<u8>& d = level.m_MapData;
   ++t->looks["style " + std::to_string(d[kMapStyleByte]) + " gradient " + std::to_string(d[kMapGradientByte]) +

@@ -38,6 +38,10 @@ constexpr u32 kShadow = 0x000000FF;  // opaque black
 constexpr i32 kPromptFont = 0;
 constexpr f32 kBoxBehind = 2000;    // DrawPrompts: boxes behind their texts
 constexpr f32 kTextInFront = 2000;  // DrawPromptRow: texts in front of boxes and keys
+// The cap under a prompt's key name: the key's room (names are fitted to it) and half the gap to
+// its label's box, its band's middle on the name's letters.
+constexpr f32 kKeyCapWidth = MenuButtonsPiece::kKeyWidth + MenuButtonsPiece::kKeyGap / 2;
+constexpr f32 kKeyCapRise = 0.01f;
 
 // Strings of table A the bar chooses itself.
 constexpr i32 kUploadPlaylistText = 435;
@@ -109,6 +113,14 @@ void DrawPrompt(const PromptDraw& d, Matrix& boxMatrix) {
   if (!g_KeyboardPrompts) return;
   for (u32 k = 0; k < d.slot->keyCount; ++k) {
     const PromptKey& key = d.slot->keys[k];
+    // The key's name stands on a cap of the label's band, so that it reads as part of its prompt
+    // and never over what the screen behind the bar shows.
+    if (BasePiece* box = g_AssetFactory ? g_AssetFactory->GetSubTitleBoxPiece() : nullptr) {
+      Matrix cap = Scaling(kKeyCapWidth, 0.75f);
+      cap.m[3][0] = key.x + d.keyShift;
+      cap.m[3][1] = key.y + kKeyCapRise;
+      box->Draw(cap, g_ScreenCamera, false, d.boxDepth, kWhite, 0, 0);
+    }
     DrawKeyPrompt(key.set, key.slot, key.x + d.keyShift, key.y, d.keyDepth, false, nullptr, 1.0f);
   }
 }

@@ -199,24 +199,12 @@ class LevelTest : public ::testing::Test {
 // The generated asset set, loaded once for the tests of a suite and made the global factory.
 class LevelArtTest : public LevelTest {
  protected:
-  static void SetUpTestSuite() {
-    SetThreadSlot(0, CurrentThreadId());
-    s_Data = new ScopedDataFolder(DataDir());
-    s_Factory = new AssetFactory(nullptr);
-    s_Factory->RequestLoad();
-    WaitForAssetPass(*s_Factory);
-  }
-  static void TearDownTestSuite() {
-    s_Factory->Shutdown();
-    delete s_Factory;
-    s_Factory = nullptr;
-    delete s_Data;
-    s_Data = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAssets::Load(); }
+  static void TearDownTestSuite() { SuiteAssets::Unload(); }
   void SetUp() override {
-    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
+    ASSERT_TRUE(SuiteAssets::Loaded());
     m_PrevFactory = g_AssetFactory;
-    g_AssetFactory = s_Factory;
+    g_AssetFactory = SuiteAssets::Factory();
     LevelTest::SetUp();
   }
   void TearDown() override {
@@ -224,8 +212,6 @@ class LevelArtTest : public LevelTest {
     g_AssetFactory = m_PrevFactory;
   }
 
-  static inline AssetFactory* s_Factory = nullptr;
-  static inline ScopedDataFolder* s_Data = nullptr;
   AssetFactory* m_PrevFactory = nullptr;
 };
 

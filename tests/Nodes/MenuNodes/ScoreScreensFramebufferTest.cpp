@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Core/Language.h"
+#include "Core/ProtectedFile.h"
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/OffscreenRenderer.h"
 #include "Core/Platform/PlatformInputMgr.h"
@@ -28,6 +30,7 @@
 #include "Nodes/MenuNodes/LevelScoreMenuNode.h"
 #include "Nodes/MenuNodes/SequenceScoreMenuNode.h"
 #include "Nodes/PriorityList.h"
+#include "Online/PlaylistRecord.h"
 #include "Online/SaveDataManager.h"
 #include "Pieces/AssetFactory.h"
 #include "Pieces/Effects/CurtainsPiece.h"
@@ -386,6 +389,88 @@ TEST_F(ScoreScreensTest, TheStorySheetShowsTheGemsTheBonusesAndTheGrade) {
     EXPECT_GT(Coloured(sheet, {0.38f, -0.32f, 0.5f, -0.2f}, kStampRing, 40), 40u) << "the bonus item's stamp";
     EXPECT_GT(Coloured(sheet, {0.56f, -0.32f, 0.68f, -0.2f}, kStampRing, 40), 40u) << "the time bonus's stamp";
     EXPECT_GT(Coloured(sheet, {0.12f, -0.62f, 0.36f, -0.3f}, 0xF8D66D, 50), 200u) << "the grade's ribbon";
+  }
+}
+
+
+// A built-in playlist as the game stores it, or null.
+std::unique_ptr<PlaylistRecord> LoadBuiltInPlaylist(const char* name) {
+  char path[64];
+  std::snprintf(path, sizeof path, kBuiltInPlaylistFormat, kBuiltInPlaylistFolder, name);
+  u8 key[kProtectedKeySize];
+  BuildPlaylistKey(name, key);
+  ProtectedFileData file;
+  if (!ReadProtectedFile(path, key, kPlaylistChecksumMessage, &file)) return nullptr;
+  std::unique_ptr<PlaylistRecord> record;
+  if (file.digestMatches && file.BodyAvailable() >= kPlaylistRecordSize) {
+    record = std::make_unique<PlaylistRecord>();
+    std::memcpy(record.get(), file.Body(), kPlaylistRecordSize);
+  }
+  ReleaseProtectedFile(&file);
+  return record;
+}
+
+// The story sheet of every level of the first three chapters as the levels are stored, for a player
+// alone and for four: each player's name is written in its row, and the gems collected are stamped
+// on the tally row however many gems the level holds.
+TEST_F(ScoreScreensTest, EveryChapterLevelsStorySheetShowsItsPlayersAndTheirGems) {
+  UseLanguage(kLanguageEnglish);
+  for (u32 chapter = 1; chapter <= 3; ++chapter) {
+    const std::unique_ptr<PlaylistRecord> playlist = LoadBuiltInPlaylist(("Campaign" + std::to_string(chapter)).c_str());
+    ASSERT_NE(playlist, nullptr) << chapter;
+    for (u32 level = 0; level < playlist->m_LevelCount; ++level) {
+      for (u32 players : {1u, 4u}) {
+        SCOPED_TRACE("chapter " + std::to_string(chapter) + " level " + std::to_string(level) + ", " +
+                     std::to_string(players) + " players");
+        DeleteGame();
+        m_Setup = GameSetup();
+        m_Setup.m_GameType = kGameTypeMainStory;
+        m_Setup.m_IsStory = true;
+        m_Setup.m_HubIndex = chapter - 1;
+        for (u32 slot = 0; slot < players; ++slot) {
+          m_Setup.m_Players[slot].m_Present = 1;
+          m_Save->SetHead(slot, slot % 4, slot * 3 + 1);
+        }
+        m_Game = new GameNode(m_Renderer, &m_Session, &m_Setup);
+        m_Game->Random().Seed(777);
+        m_Map = new MapNode(m_Game->Context());
+        m_Game->SetMap(m_Map);
+        const PlaylistLevelRecord& entry = playlist->m_Levels[level];
+        ASSERT_EQ(m_Map->SetMapData(entry.m_Data, entry.m_Size, i16(level), false, nullptr), 0u);
+        // The level's gem count, as the couch game keeps it when it loads the level.
+        m_Game->SetPresentationFlags(u8((m_Game->GetPresentationFlags() & ~kPresentGemCountMask) |
+                                        (m_Map->GetGemCount() & kPresentGemCountMask)));
+        for (u32 slot = 0; slot < players; ++slot) {
+          auto* player = new LivePlayerNode(m_Game->Context(), slot);
+          player->SetState(PS_IdleStand);
+          player->SetOutOfPlay(0);
+          player->SetPositionIfLocal(2.5f + f32(slot), 2.5f);
+          m_Players[slot] = player;
+        }
+        // The three gems that open the exit, then the exit.
+        for (u32 g = 0; g < 3; ++g) EXPECT_EQ(m_Game->CollectGem(m_Players[g % players]->NetId(), 0, false), 0u);
+        for (u32 slot = 0; slot < players; ++slot) m_Game->SetPlayerProgress(m_Players[slot]->NetId(), 2, 0, 1);
+        m_Game->ComputeLevelResults();
+        delete m_Screen;
+        m_Screen = new LevelScoreMenuNode(m_Renderer, m_Game, i32(level));
+        ASSERT_EQ(m_Screen->GetSequence(), LevelScoreMenuNode::kStory);
+        EXPECT_EQ(m_Screen->GetRowCount(), players);
+        EXPECT_EQ(m_Screen->GetStepCount(), 3u);
+        ASSERT_TRUE(RunTo(16));
+        for (u32 i = 0; i < 40 && m_Screen->GetScreenState() == 16; ++i) m_Screen->Update(1.0f / 60);
+        const Image sheet = Frame(m_Screen), bare = Frame(m_Screen, false);
+        Keep(sheet, "ChapterSheet-" + std::to_string(chapter) + "-" + std::to_string(level) + "-" +
+                        std::to_string(players));
+        for (u32 row = 0; row < players; ++row) {
+          const f32 x = row % 2 ? 0.34f : -0.34f, y = row < 2 ? 0.185f : -0.09f;
+          EXPECT_GT(Changed(sheet, bare, {x - 0.2f, y + 0.09f, x + 0.19f, y + 0.2f}), 40u) << "the name of row " << row;
+        }
+        for (u32 k = 0; k < 3; ++k) {
+          const f32 x = -0.8f + 0.14f * f32(k);
+          EXPECT_GT(Coloured(sheet, {x - 0.06f, -0.32f, x + 0.06f, -0.2f}, 0xE85A50, 40), 40u) << "gem " << k;
+        }
+      }
+    }
   }
 }
 

@@ -181,6 +181,7 @@ void BadGuyNode::FightTarget() {
   if (!StandsOnClassBlock() && GetAttacker() == target->Id()) {
     m_Goal = kGoalCounterSmash;
     m_MoveTimer = 25;
+    m_CounterSmashWait = 0;
     return;
   }
   if (dx > 0 && !right) {
@@ -298,7 +299,14 @@ void BadGuyNode::RunMove() {
 }
 
 void BadGuyNode::CounterSmash() {
-  if (m_MoveTimer < 25) --m_MoveTimer;
+  if (m_MoveTimer < 25) {
+    --m_MoveTimer;
+  } else if (++m_CounterSmashWait > kCounterSmashWaitLimit) {
+    // The timer runs only once the smash has begun in the air; a bot that never gets there (another
+    // player standing on its head, its attacker out of reach) gives the goal up instead of waiting
+    // for ever.
+    m_MoveTimer = 1;
+  }
   if (m_MoveTimer <= 1) {
     ChooseGoal();
     return;
@@ -320,7 +328,8 @@ void BadGuyNode::CounterSmash() {
           if (m_VelY < -0.1f) m_VelY = -0.1f;
         }
       }
-    } else {
+    } else if (!m_PrevA) {
+      // A jump starts on a press: an A held on from the frame before would never leave the ground.
       m_Latch[kA] = 1;
     }
     return;

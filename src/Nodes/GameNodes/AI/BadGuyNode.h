@@ -167,6 +167,9 @@ class BadGuyNode : public LivePlayerNode, public PathFollower {
   f32 m_StartX = 0, m_StartY = 0;
   f32 m_AimX = 0, m_AimY = 0;
   i32 m_MoveTimer = 0;
+  // Frames the counter smash has waited to begin in the air, and how long it may wait.
+  u32 m_CounterSmashWait = 0;
+  static constexpr u32 kCounterSmashWaitLimit = 120;
   u32 m_AfterPathSteps = 0;
   u8 m_Deliver = 0;
   u32 m_PathGoal = kGoalChoose;

@@ -4,6 +4,8 @@
 // markers of blocks that play does not show.
 #include <cstdio>
 
+#include <algorithm>
+
 #include "Core/Language.h"
 #include "Core/Math.h"
 #include "Core/Platform/PlatformInputMgr.h"
@@ -281,7 +283,25 @@ void MapNode::DrawSignTexts() {
     static constexpr u32 kGreeting[3] = {468, 469, 470};
     f32 sx = 0, sy = 0;
     fit(kGreeting, 3, &sx, &sy);
-    for (u32 k = 0; k < 3; ++k) line(kGreeting[k], 4.05f, 7.78f + 0.3f * f32(k), sx, sy, kGreetingDepth);
+    // The lines are centred over the room's left end; the greeting lasts while the player walks on
+    // towards the door, so as the camera follows, the block keeps whole inside the view, slid in
+    // from the edge it would leave by.
+    f32 half = 0;
+    for (u32 id : kGreeting) {
+      f32 w = 0, h = 0;
+      if (const char16_t* text = TableText(id))
+        if (g_ScreenFontMgr->GetTextExtent(0, text, &w, &h, sx, sy, false) == 0) half = std::max(half, w / 2);
+    }
+    f32 cx = MapToWorldX(4.05f);
+    FloatRect seen;
+    view->GetViewRect(&seen);
+    const f32 margin = 0.02f * (seen.right - seen.left);
+    if (seen.right - seen.left > 2 * (half + margin))
+      cx = std::clamp(cx, seen.left + half + margin, seen.right - half - margin);
+    for (u32 k = 0; k < 3; ++k)
+      if (const char16_t* text = TableText(kGreeting[k]))
+        g_ScreenFontMgr->DrawFontText(cx, MapToWorldY(7.78f + 0.3f * f32(k)), sx, sy, 0, kBlack, text, 2, kGreetingDepth,
+                                      view->GetViewTransform());
   }
 }
 

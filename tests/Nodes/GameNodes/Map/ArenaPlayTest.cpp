@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,7 +50,25 @@ std::unique_ptr<PlaylistRecord> LoadPlaylist(const char* name) {
   return record;
 }
 
-class ArenaPlay : public BotWorld {};
+class ArenaPlay : public BotWorld {
+ protected:
+  // Loads every level of both ball playlists into a fresh game in turn (its random draws seeded with
+  // seed + the level's index when seed is not 0) and runs `play` on it.
+  void ForEachBallLevel(u32 seed, const std::function<void(u32 index)>& play) {
+    for (const char* name : {"BallVersus", "BallCoop"}) {
+      const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
+      ASSERT_NE(playlist, nullptr) << name;
+      for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
+        SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
+        const PlaylistLevelRecord& entry = playlist->m_Levels[i];
+        MakeGameFresh();
+        if (seed != 0) m_Game->Random().Seed(seed + i);
+        Level(MapDataToText(entry.m_Data, entry.m_Size));
+        play(i);
+      }
+    }
+  }
+};
 
 TEST_F(ArenaPlay, AComputerPlayerReachesTheCrownsOfEveryKingLevel) {
   ScopedDataFolder data(DataDir());
@@ -158,28 +177,19 @@ GameBallNode* TheBall(GameNode* game) {
 // scores.
 TEST_F(ArenaPlay, IdlePlayersLeaveTheScoresOfEveryBallLevelAtNothing) {
   ScopedDataFolder data(DataDir());
-  for (const char* name : {"BallVersus", "BallCoop"}) {
-    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
-    ASSERT_NE(playlist, nullptr) << name;
-    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
-      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
-      const PlaylistLevelRecord& entry = playlist->m_Levels[i];
-      MakeGameFresh();
-      m_Game->Random().Seed(20270301u + i);
-      Level(MapDataToText(entry.m_Data, entry.m_Size));
-      m_Game->GetMap()->SpawnObjects();
-      ASSERT_EQ(GoalCells(m_Game->GetMap()).size(), 2u);
-      for (u32 team = 0; team < 2; ++team) Player(team, team)->SetToTeamStart();
-      std::set<u32> balls;
-      for (u32 frame = 0; frame < 120 * 60; ++frame) {
-        Frames(1);
-        if (GameBallNode* ball = TheBall(m_Game)) balls.insert(ball->NetId());
-      }
-      EXPECT_GT(balls.size(), 1u) << "a ball came to rest and the spawner made the next";
-      EXPECT_EQ(m_Game->GetTeamScores()[0], 0);
-      EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
+  ForEachBallLevel(20270301u, [&](u32) {
+    m_Game->GetMap()->SpawnObjects();
+    ASSERT_EQ(GoalCells(m_Game->GetMap()).size(), 2u);
+    for (u32 team = 0; team < 2; ++team) Player(team, team)->SetToTeamStart();
+    std::set<u32> balls;
+    for (u32 frame = 0; frame < 120 * 60; ++frame) {
+      Frames(1);
+      if (GameBallNode* ball = TheBall(m_Game)) balls.insert(ball->NetId());
     }
-  }
+    EXPECT_GT(balls.size(), 1u) << "a ball came to rest and the spawner made the next";
+    EXPECT_EQ(m_Game->GetTeamScores()[0], 0);
+    EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
+  });
 }
 
 // Every level of each ball playlist with one computer player of each team brought in at its start:
@@ -187,51 +197,35 @@ TEST_F(ArenaPlay, IdlePlayersLeaveTheScoresOfEveryBallLevelAtNothing) {
 // between the baskets and shoot or carry it into one, and a goal is scored.
 TEST_F(ArenaPlay, ComputerPlayersScoreInEveryBallLevel) {
   ScopedDataFolder data(DataDir());
-  for (const char* name : {"BallVersus", "BallCoop"}) {
-    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
-    ASSERT_NE(playlist, nullptr) << name;
-    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
-      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
-      const PlaylistLevelRecord& entry = playlist->m_Levels[i];
-      MakeGameFresh();
-      m_Game->Random().Seed(20270401u + i);
-      Level(MapDataToText(entry.m_Data, entry.m_Size));
-      m_Game->GetMap()->SpawnObjects();
-      for (u32 team = 0; team < 2; ++team) {
-        m_Session.m_Teams[4 + team] = i32(team);
-        auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
-        ASSERT_NE(bot, nullptr);
-        bot->SetToTeamStart();
-      }
-      u32 frames = 0;
-      for (; frames < 120 * 60 && m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1] == 0; ++frames) Frames(1);
-      EXPECT_EQ(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 7) << "no goal in " << frames << " frames";
+  ForEachBallLevel(20270401u, [&](u32) {
+    m_Game->GetMap()->SpawnObjects();
+    for (u32 team = 0; team < 2; ++team) {
+      m_Session.m_Teams[4 + team] = i32(team);
+      auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
+      ASSERT_NE(bot, nullptr);
+      bot->SetToTeamStart();
     }
-  }
+    u32 frames = 0;
+    for (; frames < 120 * 60 && m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1] == 0; ++frames) Frames(1);
+    EXPECT_EQ(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 7) << "no goal in " << frames << " frames";
+  });
 }
 
 // In every ball level each basket has open air above it up to the roof, over its own column and the
 // columns beside it: no platform, cloud or block hangs over a net, so a shot drops in from above.
 TEST_F(ArenaPlay, NothingHangsOverABasket) {
   ScopedDataFolder data(DataDir());
-  for (const char* name : {"BallVersus", "BallCoop"}) {
-    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
-    ASSERT_NE(playlist, nullptr) << name;
-    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
-      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
-      MakeGameFresh();
-      Level(MapDataToText(playlist->m_Levels[i].m_Data, playlist->m_Levels[i].m_Size));
-      MapNode* map = m_Game->GetMap();
-      const std::vector<std::pair<i32, i32>> goals = GoalCells(map);
-      ASSERT_EQ(goals.size(), 2u);
-      for (const auto& [c, r] : goals)
-        for (i32 above = r - 1; above > 0; --above)
-          for (i32 dc = -1; dc <= 1; ++dc)
-            EXPECT_EQ(map->GetBlock(c + dc, above), 0) << "block " << int(map->GetBlock(c + dc, above)) << " at column "
-                                                       << c + dc << " row " << above << " over the basket at column "
-                                                       << c << " row " << r;
-    }
-  }
+  ForEachBallLevel(0, [&](u32) {
+    MapNode* map = m_Game->GetMap();
+    const std::vector<std::pair<i32, i32>> goals = GoalCells(map);
+    ASSERT_EQ(goals.size(), 2u);
+    for (const auto& [c, r] : goals)
+      for (i32 above = r - 1; above > 0; --above)
+        for (i32 dc = -1; dc <= 1; ++dc)
+          EXPECT_EQ(map->GetBlock(c + dc, above), 0) << "block " << int(map->GetBlock(c + dc, above)) << " at column "
+                                                     << c + dc << " row " << above << " over the basket at column " << c
+                                                     << " row " << r;
+  });
 }
 
 // In every ball level the computer players' search finds a spot to shoot at each team's basket
@@ -240,22 +234,15 @@ TEST_F(ArenaPlay, NothingHangsOverABasket) {
 // scores 7, the other team nothing.
 TEST_F(ArenaPlay, ABallCarriedAndShotIntoItsTeamsGoalScoresSeven) {
   ScopedDataFolder data(DataDir());
-  for (const char* name : {"BallVersus", "BallCoop"}) {
-    const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(name);
-    ASSERT_NE(playlist, nullptr) << name;
-    for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
-      SCOPED_TRACE(std::string(name) + " level " + std::to_string(i));
-      MakeGameFresh();
-      Level(MapDataToText(playlist->m_Levels[i].m_Data, playlist->m_Levels[i].m_Size));
-      for (u32 team = 0; team < 2; ++team) {
-        // Each search makes a few random draws; a computer player searches again and again.
-        i32 c = -1, r = -1;
-        bool found = false;
-        for (u32 search = 0; search < 50 && !found; ++search) found = m_Game->GetMap()->PickGoalShot(team, &c, &r);
-        EXPECT_TRUE(found) << "team " << team;
-      }
+  ForEachBallLevel(0, [&](u32) {
+    for (u32 team = 0; team < 2; ++team) {
+      // Each search makes a few random draws; a computer player searches again and again.
+      i32 c = -1, r = -1;
+      bool found = false;
+      for (u32 search = 0; search < 50 && !found; ++search) found = m_Game->GetMap()->PickGoalShot(team, &c, &r);
+      EXPECT_TRUE(found) << "team " << team;
     }
-  }
+  });
   const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist("BallVersus");
   ASSERT_NE(playlist, nullptr);
   const PlaylistLevelRecord& entry = playlist->m_Levels[0];
@@ -286,6 +273,36 @@ TEST_F(ArenaPlay, ABallCarriedAndShotIntoItsTeamsGoalScoresSeven) {
   for (frames = 0; frames < 300 && m_Game->GetTeamScores()[0] == 0; ++frames) Frames(1);
   EXPECT_EQ(m_Game->GetTeamScores()[0], 7);
   EXPECT_EQ(m_Game->GetTeamScores()[1], 0);
+}
+
+// Four computer players, two a team, in every ball level for two minutes of game frames: none of
+// them waits for ever on a counter smash it cannot begin (one of them standing on another's head
+// once held all four in place to the end), and goals are scored in every level.
+TEST_F(ArenaPlay, FourComputerPlayersKeepPlayingEveryBallLevel) {
+  ScopedDataFolder data(DataDir());
+  ForEachBallLevel(20270501u, [&](u32) {
+    m_Game->GetMap()->SpawnObjects();
+    std::vector<BadGuyNode*> bots;
+    for (u32 k = 0; k < 4; ++k) {
+      m_Session.m_Teams[4 + k] = i32(k & 1);
+      auto* bot = dynamic_cast<BadGuyNode*>(m_Game->AddBotPlayer());
+      ASSERT_NE(bot, nullptr);
+      bot->SetToTeamStart();
+      bots.push_back(bot);
+    }
+    std::vector<u32> smashing(bots.size(), 0);
+    u32 longest = 0;
+    for (u32 frame = 0; frame < 120 * 60; ++frame) {
+      Frames(1);
+      for (size_t k = 0; k < bots.size(); ++k) {
+        smashing[k] = bots[k]->m_Goal == kGoalCounterSmash ? smashing[k] + 1 : 0;
+        longest = std::max(longest, smashing[k]);
+      }
+    }
+    // Its wait to begin, then the Part's 24 frames of the smash itself.
+    EXPECT_LE(longest, BadGuyNode::kCounterSmashWaitLimit + 25) << "frames one computer player spent on one counter smash";
+    EXPECT_GT(m_Game->GetTeamScores()[0] + m_Game->GetTeamScores()[1], 0);
+  });
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // code and walked with the path search the computer players use: each start reaches an exit, every
 // gem holder, pressure plate and mode goal is reachable, no ground the player can reach is a dead end,
 // every gem and every yellow gem on the ground is come to (so both ways of a loop and a side path's
-// reward are in reach), every creature is met on the way or harmless to leave, every boss can be beaten by what its hall
-// holds, and no kind of block is over its limit. The playlists hold what the level flow walks through:
+// reward are in reach), every creature is met on the way or harmless to leave, every boss can be
+// beaten by what its hall holds, and no kind of block is over its limit. The boss halls have no exit:
+// they end only when their boss is beaten. The playlists hold what the level flow walks through:
 // fifteen story levels per chapter (the last one reached only by a secret exit that an earlier level
 // holds), arena playlists in rounds of three levels of their mode. Broken levels written here show
 // that the check finds each fault.
@@ -462,8 +463,8 @@ TEST_F(LevelPlayability, EveryBuiltInPlaylistHoldsPlayableLevels) {
   }
 }
 
-// The rooms walked through doors rather than played to an exit: the lobbies the game reads whole, the
-// hub's rooms and the boss halls (walked through to their open exit). Every door (and a hub room's exit) can be walked to from a start (a hub room
+// The rooms walked through doors rather than played to an exit: the lobbies the game reads whole and the
+// hub's rooms. Every door (and a hub room's exit) can be walked to from a start (a hub room
 // entered twice on the way has a floor for each visit, with its own starts and doors), and from
 // everywhere a player can get to, some door is still in reach.
 TEST_F(LevelPlayability, EveryDoorOfTheLobbiesAndTheHubCanBeReached) {
@@ -476,8 +477,7 @@ TEST_F(LevelPlayability, EveryDoorOfTheLobbiesAndTheHubCanBeReached) {
       "Levels/Hub/Home",               "Levels/Hub/FirstHub",           "Levels/Hub/SecondHub",
       "Levels/Hub/ThirdHub",           "Levels/Hub/FourthHub",          "Levels/Hub/FifthHub",
       "Levels/Hub/PlayhouseOutside",   "Levels/Hub/PlayhouseInside1",   "Levels/Hub/PlayhouseInside2",
-      "Levels/Hub/GameEndBrimsby",     "Levels/Hub/GameEndBoat",        "Playlists/BossHalls/BossHall",
-      "Playlists/BossHalls/VaultBossHall"};
+      "Levels/Hub/GameEndBrimsby",     "Levels/Hub/GameEndBoat"};
   for (const char* name : kRooms) {
     SCOPED_TRACE(name);
     std::ifstream in(DataDir() / name, std::ios::binary);
@@ -509,6 +509,43 @@ TEST_F(LevelPlayability, EveryDoorOfTheLobbiesAndTheHubCanBeReached) {
     }
     for (const Spot& d : doors) EXPECT_TRUE(visited.count(walk.Index(d))) << Where("a door cannot be reached", d);
     const std::vector<std::string> creatures = CheckCreatures(m_Map, visited);
+    EXPECT_TRUE(creatures.empty()) << Join(creatures);
+  }
+}
+
+// The boss halls, which the game reads whole, are left only past their boss: no exit, door or
+// secret exit stands in them, and the boss's defeat ends the hall. So every place a player can get to
+// leads back to the fight (a player knocked about by the boss can always come back), the boss floats
+// in the air the players reach, and the hall holds something that beats it.
+TEST_F(LevelPlayability, TheBossHallsLeadOnOnlyPastTheirBoss) {
+  ScopedDataFolder data(DataDir());
+  for (const char* name : {"Playlists/BossHalls/BossHall", "Playlists/BossHalls/VaultBossHall"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(DataDir() / name, std::ios::binary);
+    const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(m_Map->SetMapData(bytes.data(), u32(bytes.size()), -5, false, nullptr), 0u);
+    EXPECT_EQ(m_Map->GetGameMode(), u32(kGameModeStory));
+    LevelWalker walk(m_Map);
+    std::vector<i32> starts;
+    u32 bosses = 0;
+    for (i32 r = 0; r < i32(m_Map->GetHeight()); ++r) {
+      for (i32 c = 0; c < i32(m_Map->GetWidth()); ++c) {
+        const u8 id = m_Map->GetBlock(c, r);
+        if (IsPlainStart(id)) starts.push_back(walk.Index(c, r - 1));
+        bosses += id == kBossBlock ? 1 : 0;
+        EXPECT_FALSE(IsExit(id) || id == 26 || id == 136 || id == 137) << Where("a way out past the boss", {c, r});
+        EXPECT_FALSE(id == 108 || id == 113 || id == 117 || id == 120) << Where("a door", {c, r});
+      }
+    }
+    EXPECT_EQ(bosses, 1u);
+    ASSERT_FALSE(starts.empty());
+    walk.Explore(starts);
+    const std::set<i32> home(starts.begin(), starts.end());
+    const std::set<i32> back = walk.LeadingTo(home);
+    for (i32 stand : walk.Stands())
+      EXPECT_TRUE(back.count(stand) || home.count(stand)) << Where("a place with no way back to the fight", walk.At(stand));
+    const std::vector<std::string> creatures = CheckCreatures(m_Map, walk.Visited());
     EXPECT_TRUE(creatures.empty()) << Join(creatures);
   }
 }

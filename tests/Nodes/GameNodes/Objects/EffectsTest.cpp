@@ -25,24 +25,12 @@ namespace {
 class EffectsTest : public ProjectileTest {
  protected:
   // The generated asset set, loaded once for the suite.
-  static void SetUpTestSuite() {
-    SetThreadSlot(0, CurrentThreadId());
-    s_Data = new ScopedDataFolder(DataDir());
-    s_Factory = new AssetFactory(nullptr);
-    s_Factory->RequestLoad();
-    WaitForAssetPass(*s_Factory);
-  }
-  static void TearDownTestSuite() {
-    s_Factory->Shutdown();
-    delete s_Factory;
-    s_Factory = nullptr;
-    delete s_Data;
-    s_Data = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAssets::Load(); }
+  static void TearDownTestSuite() { SuiteAssets::Unload(); }
   void SetUp() override {
     ProjectileTest::SetUp();
-    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
-    m_Services.Set(g_AssetFactory, s_Factory);
+    ASSERT_TRUE(SuiteAssets::Loaded());
+    m_Services.Set(g_AssetFactory, SuiteAssets::Factory());
     for (u8& slot : g_CashRegisterSlots) m_Services.Set(slot, u8(0));
     m_Services.Set(g_TriggerAppearCooldown, 0u);
     m_Services.Set(g_TriggerDisappearCooldown, 0u);
@@ -64,8 +52,6 @@ class EffectsTest : public ProjectileTest {
     return Listed(effect) ? limit : limit - 1;
   }
 
-  static inline AssetFactory* s_Factory = nullptr;
-  static inline ScopedDataFolder* s_Data = nullptr;
   Machine m;
 };
 

@@ -52,24 +52,12 @@ std::vector<T*> All(GameNode* game, u32 type) {
 class GoldFloater : public ProjectileTest {
  protected:
   // The generated asset set (the spit needs the floater's clips), loaded once for the suite.
-  static void SetUpTestSuite() {
-    SetThreadSlot(0, CurrentThreadId());
-    s_Data = new ScopedDataFolder(DataDir());
-    s_Factory = new AssetFactory(nullptr);
-    s_Factory->RequestLoad();
-    WaitForAssetPass(*s_Factory);
-  }
-  static void TearDownTestSuite() {
-    s_Factory->Shutdown();
-    delete s_Factory;
-    s_Factory = nullptr;
-    delete s_Data;
-    s_Data = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAssets::Load(); }
+  static void TearDownTestSuite() { SuiteAssets::Unload(); }
   void SetUp() override {
     ProjectileTest::SetUp();
-    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
-    m_Services.Set(g_AssetFactory, s_Factory);
+    ASSERT_TRUE(SuiteAssets::Loaded());
+    m_Services.Set(g_AssetFactory, SuiteAssets::Factory());
   }
 
   GoldFloaterNode* Spawn(Machine& m) {
@@ -103,8 +91,6 @@ class GoldFloater : public ProjectileTest {
     std::memcpy(bytes.data(), &r, sizeof r);
     return bytes;
   }
-  static inline AssetFactory* s_Factory = nullptr;
-  static inline ScopedDataFolder* s_Data = nullptr;
 };
 
 // ---- placement and spots ----

@@ -23,24 +23,12 @@ std::string Level(const std::string& mode) {
 class SpikeAndSoul : public ProjectileTest {
  protected:
   // The generated asset set (the trap's slash needs its clip), loaded once for the suite.
-  static void SetUpTestSuite() {
-    SetThreadSlot(0, CurrentThreadId());
-    s_Data = new ScopedDataFolder(DataDir());
-    s_Factory = new AssetFactory(nullptr);
-    s_Factory->RequestLoad();
-    WaitForAssetPass(*s_Factory);
-  }
-  static void TearDownTestSuite() {
-    s_Factory->Shutdown();
-    delete s_Factory;
-    s_Factory = nullptr;
-    delete s_Data;
-    s_Data = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAssets::Load(); }
+  static void TearDownTestSuite() { SuiteAssets::Unload(); }
   void SetUp() override {
     ProjectileTest::SetUp();
-    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
-    m_Services.Set(g_AssetFactory, s_Factory);
+    ASSERT_TRUE(SuiteAssets::Loaded());
+    m_Services.Set(g_AssetFactory, SuiteAssets::Factory());
   }
   SpikeNode* Trap(Machine& m, i32 c, i32 r, u32 direction, u32 neutral = 0) {
     auto* spike = new SpikeNode(m.game->Context(), f32(c), f32(r));
@@ -58,8 +46,6 @@ class SpikeAndSoul : public ProjectileTest {
     const auto sent = m.session.SentBy(id);
     return sent.size() > before ? sent.back() : std::vector<u8>();
   }
-  static inline AssetFactory* s_Factory = nullptr;
-  static inline ScopedDataFolder* s_Data = nullptr;
 };
 
 // ---- spike traps ----

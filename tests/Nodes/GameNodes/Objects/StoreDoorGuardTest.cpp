@@ -14,24 +14,12 @@ using namespace mechtest;
 class StoreDoorGuardTest : public MechanismTest {
  protected:
   // The generated asset set (a guard speaks only with its picture), loaded once for the suite.
-  static void SetUpTestSuite() {
-    SetThreadSlot(0, CurrentThreadId());
-    s_Data = new ScopedDataFolder(DataDir());
-    s_Factory = new AssetFactory(nullptr);
-    s_Factory->RequestLoad();
-    WaitForAssetPass(*s_Factory);
-  }
-  static void TearDownTestSuite() {
-    s_Factory->Shutdown();
-    delete s_Factory;
-    s_Factory = nullptr;
-    delete s_Data;
-    s_Data = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAssets::Load(); }
+  static void TearDownTestSuite() { SuiteAssets::Unload(); }
   void SetUp() override {
     MechanismTest::SetUp();
-    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
-    m_Services.Set(g_AssetFactory, s_Factory);
+    ASSERT_TRUE(SuiteAssets::Loaded());
+    m_Services.Set(g_AssetFactory, SuiteAssets::Factory());
     m_A.Make(0, true, true,
              "mode story\nlegend D 113\ngrid\n"
              "####################\n"
@@ -50,8 +38,6 @@ class StoreDoorGuardTest : public MechanismTest {
   Machine m_A;
   StoreDoorGuardNode* m_Left = nullptr;
   StoreDoorGuardNode* m_Right = nullptr;
-  static inline AssetFactory* s_Factory = nullptr;
-  static inline ScopedDataFolder* s_Data = nullptr;
 };
 
 TEST_F(StoreDoorGuardTest, TheRightGuardGreetsForFourSecondsAndAgainTenLater) {
@@ -99,7 +85,7 @@ TEST_F(StoreDoorGuardTest, TheGreetingsReach) {
 TEST_F(StoreDoorGuardTest, AGuardWithoutItsPictureNeverSpeaks) {
   g_AssetFactory = nullptr;
   auto* g = Guard(12, 3);
-  g_AssetFactory = s_Factory;
+  g_AssetFactory = SuiteAssets::Factory();
   ASSERT_TRUE(g->IsRightGuard());
   TestPlayer* p = m_A.Player(0, 13.0f, 4.0f);
   for (u32 f = 0; f < 60 * 15; ++f) {

@@ -72,24 +72,12 @@ class TradeByInputTest : public LiveSessionTest {
  protected:
   static constexpr u64 kHostUser = 0x1000, kClientUser = 0x2000;
 
-  static void SetUpTestSuite() {
-    SetThreadSlot(0, CurrentThreadId());
-    s_Data = new ScopedDataFolder(DataDir());
-    s_Factory = new AssetFactory(nullptr);
-    s_Factory->RequestLoad();
-    WaitForAssetPass(*s_Factory);
-  }
-  static void TearDownTestSuite() {
-    s_Factory->Shutdown();
-    delete s_Factory;
-    s_Factory = nullptr;
-    delete s_Data;
-    s_Data = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAssets::Load(); }
+  static void TearDownTestSuite() { SuiteAssets::Unload(); }
   void SetUp() override {
     LiveSessionTest::SetUp();
-    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
-    m_Lists.Set(g_AssetFactory, s_Factory);
+    ASSERT_TRUE(SuiteAssets::Loaded());
+    m_Lists.Set(g_AssetFactory, SuiteAssets::Factory());
     m_Lists.UseOwnLists();
     m_Lists.Keep(g_PlatformPeerNet);
     m_Lists.Keep(g_InputMgr);
@@ -322,8 +310,6 @@ class TradeByInputTest : public LiveSessionTest {
     m.pads->Tap(kRawY);
   }
 
-  static inline AssetFactory* s_Factory = nullptr;
-  static inline ScopedDataFolder* s_Data = nullptr;
   ServiceScope m_Lists;
   ScopedTempHome m_Home;
   std::unique_ptr<PlatformDashboard> m_Dashboard;

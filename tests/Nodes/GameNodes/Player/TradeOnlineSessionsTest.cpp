@@ -44,24 +44,12 @@ class TradeOnlineSessionsTest : public LiveSessionTest {
   static constexpr u64 kHostUser = 0x1000, kClientUser = 0x2000;
 
   // The lobby and the store are levels of the generated data, which the asset factory holds.
-  static void SetUpTestSuite() {
-    SetThreadSlot(0, CurrentThreadId());
-    s_Data = new ScopedDataFolder(DataDir());
-    s_Factory = new AssetFactory(nullptr);
-    s_Factory->RequestLoad();
-    WaitForAssetPass(*s_Factory);
-  }
-  static void TearDownTestSuite() {
-    s_Factory->Shutdown();
-    delete s_Factory;
-    s_Factory = nullptr;
-    delete s_Data;
-    s_Data = nullptr;
-  }
+  static void SetUpTestSuite() { SuiteAssets::Load(); }
+  static void TearDownTestSuite() { SuiteAssets::Unload(); }
   void SetUp() override {
     LiveSessionTest::SetUp();
-    ASSERT_TRUE(s_Factory->IsAssetLoaded(0, AssetFactory::kRecordCount - 1));
-    m_Lists.Set(g_AssetFactory, s_Factory);
+    ASSERT_TRUE(SuiteAssets::Loaded());
+    m_Lists.Set(g_AssetFactory, SuiteAssets::Factory());
     m_Lists.UseOwnLists();
     m_Lists.Keep(g_PlatformPeerNet);
     std::string error;
@@ -149,8 +137,6 @@ class TradeOnlineSessionsTest : public LiveSessionTest {
     return 0;
   }
 
-  static inline AssetFactory* s_Factory = nullptr;
-  static inline ScopedDataFolder* s_Data = nullptr;
   ServiceScope m_Lists;
   ScopedTempHome m_Home;
   std::unique_ptr<PlatformDashboard> m_Dashboard;

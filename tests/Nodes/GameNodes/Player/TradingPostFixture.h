@@ -171,6 +171,7 @@ class FakeTrader : public TraderBody {
 class TraderPairTest : public LevelArtTest {
  protected:
   static constexpr u64 kUserB = 0xB0B0B0B0B0B0ull;
+  static constexpr u32 kProfileSeed = 20261228u;
 
   void StartServices() {
     m_Services.UseClock(&m_Clock);
@@ -181,6 +182,10 @@ class TraderPairTest : public LevelArtTest {
   }
   // Profile A is the machine's own (g_SaveDataManager); profile B talks to the service given.
   void MakeProfiles(PlatformItemServer* itemsA, PlatformItemServer* itemsB) {
+    // A new profile draws its first heads from the shared random numbers, which other code may have
+    // seeded from the clock: seeded here, the two profiles own the same heads in every run (and each
+    // one head of family 2 the other lacks).
+    SharedRandom.Seed(kProfileSeed);
     m_ProfileB = std::make_unique<SaveDataManager>();
     m_ProfileB->SetCoordinator(itemsB->Connect(kUserB));
     m_ProfileA = std::make_unique<SaveDataManager>();
