@@ -7,10 +7,13 @@
 // bottom floor starts from and the width about it, so the same place of two chapters is not the same
 // room. Each floor is laid from the lessons of the level's place (steps, spiked pits, pools, cloud
 // hops, conveyors, crumbling bridges, ice, lava), its lead lesson first, and the chapter's own
-// hazard. The sizes are those a player can take: a climb is one or two blocks (the second jump
-// reaches three), a pit at most three blocks wide (a running jump carries about two and a half, the
-// second jump nearly four), every drop can be climbed back and the shafts' cloud steps are two rows
-// apart, so no fall strands a player away from a gem holder.
+// hazard, and the rooms drawn by hand that the place's plan names (kPlaceRooms, kRoomDrawings): loops
+// whose two ways part and meet again (a bridge over a tunnel, an arch walked over or under) and side
+// paths to a reward (a vault under the floor, a lookout up a cloud). The sizes are those a player can
+// take: a climb is one or two blocks (the second jump reaches three), a pit at most three blocks wide
+// (a running jump carries about two and a half, the second jump nearly four), every drop can be
+// climbed back and the shafts' cloud steps are two rows apart, so no fall strands a player away from
+// a gem holder.
 //
 // On that ground stand the things of the chapter's plan (kChapters): each chapter from the second on
 // brings creatures and mechanisms of its own, and its first levels teach them one at a time, each
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -100,6 +104,9 @@ enum Feature {
   kSawTrench, kSawBeam, kMonsterDen,
   // A dip in the floor whose two rims stop a turret's shots: it fires only across the dip.
   kTurretBay,
+  // Rooms drawn by hand (kRoomDrawings): two ways that part and meet again, and side paths to a
+  // reward.
+  kUnderpass, kOverpass, kVault, kLookout,
 };
 
 // The lessons of the fifteen places of a chapter: the level's name and the features it teaches
@@ -136,9 +143,116 @@ constexpr const char* kPlaces[4][8] = {
 // The hazard each chapter brings into all of its levels after the first.
 constexpr Feature kChapterHazard[8] = {kSpike, kCloudHop, kCrumble, kIce, kLavaPit, kConveyor, kPool, kSpikePit};
 
+// ---- the rooms drawn by hand ----
+
+// A room is a stretch of a floor drawn as text, left to right the way the floor is laid (a floor laid
+// right to left mirrors it). The row `floor` is the floor's top row where the room begins and ends;
+// rows above it are the air over the floor, rows below it are cut into the rock under it. `#` is rock,
+// `.` air, `-` a cloud, `Y` a yellow gem, `*` a gem.
+struct RoomDrawing {
+  Feature kind;
+  int floor;
+  std::vector<const char*> rows;
+};
+const RoomDrawing kRoomDrawings[] = {
+    // Loops: the floor parts into an upper and a lower way that meet again.
+    // A bridge over a tunnel: walked across over the two holes, or dropped into and walked under,
+    // climbed out by the step at the far hole.
+    {kUnderpass, 2,
+     {"............",
+      "......Y.....",
+      "##..####..##",
+      "##........##",
+      "###.Y....###",
+      "############"}},
+    {kUnderpass, 2,
+     {"..............",
+      ".......YY.....",
+      "##..######..##",
+      "##..........##",
+      "###...YY...###",
+      "##############"}},
+    {kUnderpass, 2,
+     {".............",
+      ".....Y.Y.....",
+      "##..#####..##",
+      "##.........##",
+      "###..Y.Y..###",
+      "#############"}},
+    // An arch over the floor: climbed from the step before it and walked over, or walked under.
+    {kOverpass, 4,
+     {".....YY.....",
+      "...######...",
+      "............",
+      ".#....Y...#.",
+      "############"}},
+    {kOverpass, 4,
+     {"....Y..Y.....",
+      "...#######...",
+      "......Y......",
+      ".#.........#.",
+      "#############"}},
+    // An arch broken in the middle: a player who misses the jump over its gap lands on the lower way.
+    {kOverpass, 4,
+     {"...Y......Y...",
+      "..####..####..",
+      "..............",
+      ".#..........#.",
+      "##############"}},
+    // Side paths: a vault under the floor, dropped into for its gem and climbed out of by its step,
+    // while the way on jumps its mouth.
+    {kVault, 0,
+     {"##..######",
+      "##.....###",
+      "###.*Y.###",
+      "##########"}},
+    {kVault, 0,
+     {"######..##",
+      "###.....##",
+      "###.Y*.###",
+      "##########"}},
+    // A vault of two chambers under one mouth, climbed out of by the step between them.
+    {kVault, 0,
+     {"####..######",
+      "##........##",
+      "##.Y#..*..##",
+      "############"}},
+    // A lookout: a cloud off the way up to a rock ledge with a gem, the way on under it.
+    {kLookout, 5,
+     {"....*....",
+      "...####..",
+      ".........",
+      ".--......",
+      ".........",
+      "#########"}},
+    {kLookout, 5,
+     {"..*......",
+      ".####....",
+      ".........",
+      "......--.",
+      ".........",
+      "#########"}},
+};
+
+bool IsRoom(Feature f) { return f == kUnderpass || f == kOverpass || f == kVault || f == kLookout; }
+
+// The drawings of one kind of room.
+std::vector<const RoomDrawing*> DrawingsOf(Feature f) {
+  std::vector<const RoomDrawing*> found;
+  for (const RoomDrawing& d : kRoomDrawings)
+    if (d.kind == f) found.push_back(&d);
+  return found;
+}
+
 // The most columns a feature takes (with the step it may need first).
 int FeatureWidth(Feature f) {
   switch (f) {
+    case kUnderpass: case kOverpass: case kVault: case kLookout: {
+      size_t w = 0;
+      for (const RoomDrawing* d : DrawingsOf(f)) w = std::max(w, std::string_view(d->rows[0]).size());
+      // With the steps that bring the floor to the height the room needs.
+      return int(w) + 6;
+    }
     case kStepUp: case kStepDown: case kSpike: return 3;
     case kSpikePit: case kPool: case kLavaPit: case kBoatPool: case kSawTrench: return 5;
     case kPlateBridge: return 7;
@@ -291,6 +405,14 @@ constexpr Shape kShapes[15] = {
     {3, false, 37},
 };
 
+// The rooms drawn by hand that the route of each place passes, laid on its floors in turn (the level's
+// seed picks a drawing of each kind): the loops where a chapter first asks for a choice of way (the
+// pits, the crumbling bridges, the finale), the side paths where a reward is worth a detour.
+const std::vector<Feature> kPlaceRooms[15] = {
+    {}, {kLookout}, {}, {kUnderpass}, {}, {kVault}, {kVault}, {kOverpass}, {kUnderpass}, {kUnderpass, kVault}, {kLookout},
+    {kOverpass}, {kOverpass}, {kLookout}, {kVault, kLookout},
+};
+
 // A character of the grid that stands for something that hurts.
 bool IsHarmfulChar(char c) {
   for (const ThingRule& rule : kRules)
@@ -351,6 +473,8 @@ class StoryMaker {
     return n;
   }
   int ThreatTarget() const { return m_ThreatTarget; }
+  // Whether every room of the place's plan was laid.
+  bool RoomsWhole() const { return m_RoomsLaid == m_RoomsPlanned; }
 
  private:
   // Grid access in physical cells; writes stay inside the border.
@@ -385,6 +509,12 @@ class StoryMaker {
   int LayFeature(Band& b, Feature f, int x, int* h);
   void LayBand(int k);
   void AddSecretStair(Band& b, int x, int h);
+  int LayRoom(Band& b, Feature f, int x, int* h);
+  // The floor heights a room's drawing fits at in a band, and the columns it takes from floor height
+  // h with the steps that bring the floor there; a room that fits nowhere takes the whole band.
+  void RoomHeights(const Band& b, const struct RoomDrawing& d, int* lo, int* hi) const;
+  int RoomSpan(const Band& b, Feature f, int h) const;
+  void Approach(Band& b, int* x, int* h, int target);
   void CutShaft(int k);
   void PlaceStartsAndExit();
   void PlaceLedges();
@@ -421,6 +551,7 @@ class StoryMaker {
   bool m_YarnPlaced = false;
   int m_Yellows = 0;  // yellow gems placed
   int m_SpikeBudget = 56;  // spikes left before the level's limit of the kind
+  int m_RoomsPlanned = 0, m_RoomsLaid = 0;  // the rooms drawn by hand the place wants, and those laid
 };
 
 // ---- what the level holds ----
@@ -550,6 +681,30 @@ void StoryMaker::MakeBands() {
     }
   }
   m_Things = rest;
+  // The rooms of the place's plan go to the floors in turn from one of the seed's choosing, each the
+  // first thing laid with the ground there; a lookout to the floor with the most air.
+  const std::vector<Feature>& rooms = kPlaceRooms[m_Level];
+  if (!rooms.empty()) {
+    int k = m_Rng.Range(0, bands - 1);
+    // From the third chapter on, every other chapter (counted with the playlist's kind) takes the
+    // other loop or the other side path, so that the same place of two chapters does not pass the
+    // same room. (The second chapters, whose few threats want the floor room, keep the plan's.)
+    const bool other = m_Chapter >= 2 && (m_Chapter + (m_Coop ? 1 : 0) + (m_Challenge ? 1 : 0)) % 2 == 1;
+    for (Feature planned : rooms) {
+      const Feature f = !other ? planned
+                        : planned == kUnderpass ? kOverpass
+                        : planned == kOverpass  ? kUnderpass
+                        : planned == kVault     ? kLookout
+                                                : kVault;
+      int band = k++ % bands;
+      if (f == kLookout)
+        for (int j = 0; j < bands; ++j)
+          if (heights[size_t(j)] > heights[size_t(band)]) band = j;
+      std::vector<Feature>& ground = m_GroundThings[size_t(band)];
+      ground.insert(ground.begin(), f);
+      ++m_RoomsPlanned;
+    }
+  }
   // A shaft's hole stands off its wall by a few columns now and then, leaving a nook of floor there
   // (climbing bars need the wall).
   for (int k = 1; k < bands; ++k)
@@ -580,6 +735,10 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
     return '^';
   };
   switch (f) {
+    case kUnderpass:
+    case kOverpass:
+    case kVault:
+    case kLookout: return LayRoom(b, f, x, h);
     case kStepUp: {
       const int up = (*h - 2 >= b.highest && rng.Chance(m_Chapter > 0 ? 60 : 35)) ? 2 : 1;
       if (*h - up < b.highest) return LayFeature(b, kStepDown, x, h);
@@ -800,6 +959,80 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
   return x;
 }
 
+// Brings the floor from *h to `target` in steps of at most two rows, two columns of flat floor each.
+void StoryMaker::Approach(Band& b, int* x, int* h, int target) {
+  while (*h != target && *x + 2 <= Length()) {
+    *h += std::clamp(target - *h, -2, 2);
+    for (int i = 0; i < 2; ++i, ++*x) {
+      Column(b, *x, *h);
+      b.flat[size_t(*x)] = true;
+    }
+  }
+}
+
+void StoryMaker::RoomHeights(const Band& b, const RoomDrawing& d, int* lo, int* hi) const {
+  const int above = d.floor, below = int(d.rows.size()) - 1 - d.floor;
+  // A row of air over the room's top row, for a player standing on what it holds highest.
+  *lo = std::max(b.highest, b.top + above + 1);
+  *hi = std::min(b.lowest, b.bot - below);
+}
+
+int StoryMaker::RoomSpan(const Band& b, Feature f, int h) const {
+  int span = 0;
+  for (const RoomDrawing* d : DrawingsOf(f)) {
+    int lo = 0, hi = 0;
+    RoomHeights(b, *d, &lo, &hi);
+    if (lo > hi) return Length();
+    const int rise = std::abs(std::clamp(h, lo, hi) - h);
+    span = std::max(span, int(std::string_view(d->rows[0]).size()) + 2 * ((rise + 1) / 2));
+  }
+  return span;
+}
+
+// Lays one of the drawings of a room from local column x: the floor brought to a height where the
+// room's air and rock fit in the band, the room's columns rock to the band's bottom when it cuts into
+// the ground, then the drawing over them. Nothing else is put in its columns. A band too low for the
+// room gets a step instead.
+int StoryMaker::LayRoom(Band& b, Feature f, int x, int* h) {
+  const std::vector<const RoomDrawing*> drawings = DrawingsOf(f);
+  const RoomDrawing& d = *drawings[size_t(m_Rng.Range(0, int(drawings.size()) - 1))];
+  const int width = int(std::string_view(d.rows[0]).size());
+  const int below = int(d.rows.size()) - 1 - d.floor;
+  int lo = 0, hi = 0;
+  RoomHeights(b, d, &lo, &hi);
+  if (lo > hi || x + width + 6 > Length()) return LayFeature(b, kStepUp, x, h);
+  Approach(b, &x, h, std::clamp(*h, lo, hi));
+  m_Deep = below > 0;
+  for (int i = 0; i < width; ++i) Column(b, x + i, *h);
+  m_Deep = false;
+  for (int r = 0; r < int(d.rows.size()); ++r) {
+    const int row = *h + r - d.floor;
+    for (int i = 0; i < width; ++i) {
+      const char ch = d.rows[size_t(r)][i];
+      const int c = Col(b, x + i);
+      if (ch == '#') {
+        if (Get(c, row) != '%') Put(c, row, '#');
+      } else {
+        Put(c, row, ch == 'Y' ? YellowGem() : ch);
+      }
+    }
+  }
+  for (int i = 0; i < width; ++i) {
+    const int c = Col(b, x + i);
+    int top = *h;
+    while (top < b.bot && Get(c, top) != '#' && Get(c, top) != '%') ++top;
+    b.floor[size_t(x + i)] = top;
+    // A column of the room with open sky over the floor is floor like any other, where things may
+    // stand (the roof of a vault, the ends of a bridge); the rest is the room's own.
+    bool open = top == *h;
+    for (int r = 0; r < d.floor && open; ++r) open = d.rows[size_t(r)][i] == '.';
+    b.flat[size_t(x + i)] = open;
+    b.used[size_t(x + i)] = !open;
+  }
+  ++m_RoomsLaid;
+  return x + width;
+}
+
 // A cloud stair from a flat stretch up to a ledge with the secret exit.
 void StoryMaker::AddSecretStair(Band& b, int x, int h) {
   for (int step = 0; step < 3; ++step) {
@@ -862,6 +1095,13 @@ void StoryMaker::LayBand(int k) {
       AddSecretStair(b, x, h);
       x += 8;
       m_SecretPlaced = true;
+      continue;
+    }
+    // A room of the plan comes as soon as the lead is laid and the floor has room for it.
+    if (m_LeadLaid && !ground.empty() && IsRoom(ground.front()) && x + RoomSpan(b, ground.front(), h) <= endZone) {
+      x = LayFeature(b, ground.front(), x, &h);
+      ground.erase(ground.begin());
+      lastFromGround = true;
       continue;
     }
     Feature f = lesson.features[0];
@@ -1210,7 +1450,15 @@ void StoryMaker::PlaceThings() {
 void StoryMaker::PlaceGems() {
   int gemKind = 0;
   for (const std::string& row : m_Grid)
-    gemKind += int(std::count(row.begin(), row.end(), 'G') + std::count(row.begin(), row.end(), 'c'));
+    gemKind += int(std::count(row.begin(), row.end(), 'G') + std::count(row.begin(), row.end(), 'c') +
+                   std::count(row.begin(), row.end(), '*'));
+  // A room's gem past the limit is a yellow gem instead.
+  for (std::string& row : m_Grid)
+    for (char& c : row)
+      if (c == '*' && gemKind > 7) {
+        c = 'Y';
+        --gemKind;
+      }
   const int gems = std::min(7 - gemKind, m_Level == 14 ? 4 : (m_Level == 0 ? 0 : m_Rng.Range(1, 2)));
   const int yellows = m_Level == 14 ? 14 : m_Rng.Range(3, 6);
   int placed = 0, placedYellow = 0;
@@ -1323,6 +1571,7 @@ struct Draft {
   std::string text;
   int width = 0, height = 0;
   std::vector<uint64_t> solid;  // a bit per column
+  bool rooms = true;            // every room of the place's plan laid
 };
 
 Draft MakeDraft(int chapter, int level, bool coop, bool challenge, int draft, int* threats, int* target) {
@@ -1340,6 +1589,7 @@ Draft MakeDraft(int chapter, int level, bool coop, bool challenge, int draft, in
   }
   *threats = maker.Threats();
   *target = maker.ThreatTarget();
+  d.rooms = maker.RoomsWhole();
   return d;
 }
 
@@ -1360,39 +1610,75 @@ constexpr double kDraftLikeness = 0.78;
 constexpr int kDrafts = 40;
 
 // Levels whose first drafts a play-through found a newcomer cannot finish (a walker that throws
-// him off a landing into spikes, a climb out of reach): they are drawn from a later draft on. Kind
-// 0 is the story, 1 co-op, 2 the solo and 3 the co-op challenges.
+// him off a landing into spikes, a climb out of reach), or that the census found too like another
+// level by its count of solid cells: they are drawn from a later draft on. Kind 0 is the story, 1
+// co-op, 2 the solo and 3 the co-op challenges.
 struct Redrawn {
   int kind, chapter, level, from;
   bool climb = false;  // drawn as a climb rather than the descent its place has
 };
 constexpr Redrawn kRedrawn[] = {
     {0, 2, 5, 20},
-    {0, 2, 9, 0, true},
-    {0, 2, 13, 20},
+    {0, 2, 9, 100, true},
+    {0, 2, 13, 140},
     {0, 3, 12, 20},
     {0, 2, 10, 60},
-    {0, 4, 12, 40},
-    {0, 2, 12, 20},
-    {0, 3, 3, 20},
-    {0, 3, 6, 20},
-    {0, 4, 10, 20},
-    {0, 5, 10, 20},
+    {0, 4, 12, 100},
+    {0, 2, 12, 100},
+    {0, 3, 3, 100},
+    {0, 3, 6, 100},
+    {0, 4, 10, 100},
+    {0, 5, 10, 100},
     {0, 6, 1, 20},
     {0, 6, 10, 20},
     {1, 4, 3, 20},
     {1, 7, 2, 20},
     {1, 7, 5, 20},
-    {1, 2, 10, 20},
-    {1, 6, 10, 40},
-    {1, 6, 12, 40},
-    {1, 6, 4, 20},
-    {1, 1, 2, 20},
+    {1, 2, 10, 340},
+    {1, 6, 10, 100},
+    {1, 6, 12, 140},
+    {1, 6, 4, 100},
+    {1, 1, 2, 100},
     {1, 2, 9, 20},
     {1, 4, 13, 20},
     {0, 6, 3, 20},
-    {1, 7, 13, 20},
+    {1, 7, 13, 140},
     {2, 2, 5, 40},
+    {0, 3, 14, 100},
+    {0, 2, 7, 100},
+    {1, 0, 12, 100},
+    {0, 7, 12, 100},
+    {1, 3, 3, 180},
+    {1, 3, 12, 100},
+    {1, 4, 9, 180},
+    {3, 4, 8, 100},
+    {1, 4, 10, 100},
+    {1, 3, 10, 220},
+    {1, 7, 9, 100},
+    {1, 6, 9, 140},
+    {0, 5, 9, 180},
+    {0, 5, 11, 100},
+    {0, 6, 8, 140},
+    {1, 1, 0, 100},
+    {1, 6, 1, 140},
+    {1, 6, 3, 100},
+    {1, 6, 13, 100},
+    {1, 2, 5, 100},
+    {1, 5, 10, 100},
+    {0, 5, 13, 100},
+    {0, 7, 9, 100},
+    {1, 0, 8, 100},
+    {1, 4, 14, 100},
+    {1, 1, 3, 180},
+    {3, 2, 6, 100},
+    {1, 5, 12, 100},
+    {2, 1, 3, 100},
+    {1, 1, 11, 140},
+    {1, 2, 12, 100},
+    {1, 4, 12, 100},
+    {1, 5, 6, 100},
+    {1, 1, 8, 100},
+    {1, 7, 14, 100},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
@@ -1414,30 +1700,31 @@ int FirstDraft(int chapter, int level, bool coop, bool challenge) {
 Draft DraftUnlike(int chapter, int level, bool coop, bool challenge, const std::vector<Draft>& earlier) {
   Draft best;
   double bestLikeness = 2;
-  int bestThreats = -1;
-  bool bestWhole = false;
+  int bestThreats = -1, bestTier = -1;
   const int first = FirstDraft(chapter, level, coop, challenge);
   for (int draft = first; draft < first + kDrafts; ++draft) {
     int threats = 0, target = 0;
     Draft d = MakeDraft(chapter, level, coop, challenge, draft, &threats, &target);
-    // A whole draft has its three gem holders (the exit opens to them), and the fifth place the
-    // chapter's secret exit.
+    // A sound draft has its three gem holders (the exit opens to them), two threats at least, and
+    // the fifth place the chapter's secret exit; a whole one the rooms of its place's plan too. A
+    // draft that lacks a room is taken only when no draft is whole.
     const std::string grid = d.text.substr(d.text.find("grid\n"));
-    const bool whole = std::count(grid.begin(), grid.end(), 'G') == 3 && (level != 4 || grid.find('Q') != std::string::npos) &&
-                       threats >= 2;
+    const bool sound = std::count(grid.begin(), grid.end(), 'G') == 3 &&
+                       (level != 4 || grid.find('Q') != std::string::npos) && threats >= 2;
+    const int tier = (sound ? 2 : 0) + (d.rooms ? 1 : 0);
     double likeness = 0;
     for (const Draft& other : earlier) likeness = std::max(likeness, Likeness(d, other));
     const bool alike = likeness > kDraftLikeness, bestAlike = bestLikeness > kDraftLikeness;
     const int have = std::min(threats, target), bestHave = std::min(bestThreats, target);
-    if (bestThreats < 0 || (whole && !bestWhole) ||
-        (whole == bestWhole && ((bestAlike && !alike) || (alike == bestAlike && have > bestHave) ||
-                                (alike == bestAlike && have == bestHave && likeness < bestLikeness)))) {
+    if (tier > bestTier ||
+        (tier == bestTier && ((bestAlike && !alike) || (alike == bestAlike && have > bestHave) ||
+                              (alike == bestAlike && have == bestHave && likeness < bestLikeness)))) {
       best = d;
       bestLikeness = likeness;
       bestThreats = threats;
-      bestWhole = whole;
+      bestTier = tier;
     }
-    if (whole && !alike && threats >= target) break;
+    if (tier == 3 && !alike && threats >= target) break;
   }
   return best;
 }

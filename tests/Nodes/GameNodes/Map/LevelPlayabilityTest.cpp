@@ -1,9 +1,10 @@
 // Every level of every built-in playlist, loaded from the generated playlist files with the map's own
 // code and walked with the path search the computer players use: each start reaches an exit, every
 // gem holder, pressure plate and mode goal is reachable, no ground the player can reach is a dead end,
-// every creature is met on the way or harmless to leave, every boss can be beaten by what its hall
-// holds, and no kind of block is over its limit. The boss halls have no exit: they end only when
-// their boss is beaten. The playlists hold what the level flow walks through:
+// every gem and every yellow gem on the ground is come to (so both ways of a loop and a side path's
+// reward are in reach), every creature is met on the way or harmless to leave, every boss can be
+// beaten by what its hall holds, and no kind of block is over its limit. The boss halls have no exit:
+// they end only when their boss is beaten. The playlists hold what the level flow walks through:
 // fifteen story levels per chapter (the last one reached only by a secret exit that an earlier level
 // holds), arena playlists in rounds of three levels of their mode. Broken levels written here show
 // that the check finds each fault.
@@ -238,6 +239,34 @@ std::vector<std::string> CheckTurrets(MapNode* map) {
   return faults;
 }
 
+// The gems, and the yellow gems lying on the ground, that no way from a start comes to: a side
+// path's gem out of reach, a way of a loop nobody can take. Read from the stored grid: the map turns yellow gems into the
+// spots it spawns them at. (A yarn may lie behind a riddle block or a gate, and so may a gem, opened
+// by what the path search does not do.)
+std::vector<std::string> CheckRewards(const u8* data, const std::set<i32>& visited) {
+  std::vector<std::string> faults;
+  const i32 w = data[1], h = data[2];
+  for (i32 r = 1; r + 1 < h; ++r)
+    for (i32 c = 1; c + 1 < w; ++c) {
+      const u8 id = data[kMapHeaderSize + u32(r * w + c)];
+      // A yellow gem over open air or a cloud may be one a fan or a launcher lifts players to; one
+      // lying on solid ground is walked to.
+      const bool lying = BlockInfoOrEmpty(data[kMapHeaderSize + u32((r + 1) * w + c)]).solid;
+      if (id != 129 && !(id == 132 && lying)) continue;
+      // A nook a riddle block or an appearing block seals is opened by touch, a throw or a button.
+      const auto sealing = [&](i32 cc) {
+        const u8 n = data[kMapHeaderSize + u32(r * w + cc)];
+        return (n >= 76 && n <= 87) || n == 198;
+      };
+      if (sealing(c - 1) || sealing(c + 1)) continue;
+      bool met = false;
+      for (i32 dr = -1; dr <= 1 && !met; ++dr)
+        for (i32 dc = -1; dc <= 1 && !met; ++dc) met = visited.count((r + dr) * w + c + dc) != 0;
+      if (!met) faults.push_back(Where(id == 132 ? "a yellow gem no way comes to" : "a gem no way comes to", {c, r}));
+    }
+  return faults;
+}
+
 // The faults of one level's data, empty when it is playable.
 std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
   std::vector<std::string> faults;
@@ -341,6 +370,8 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
     if (!walk.Inside(t) || !visited.count(walk.Index(t))) fault(Where("a goal cannot be reached", t));
   for (const std::string& f : CheckCreatures(map, visited)) fault(f);
   for (const std::string& f : CheckTurrets(map)) fault(f);
+  if (story)
+    for (const std::string& f : CheckRewards(data, visited)) fault(f);
   return faults;
 }
 
@@ -550,6 +581,13 @@ TEST_F(LevelPlayability, BrokenLevelsAreFoundOut) {
        {"##############################", "#............................#", "#S.GGG....t.................E#",
         "##############################"},
        "a turret firing right beyond the view"},
+      {"a vault under the floor with no mouth",
+       {"##############", "#............#", "#S.G.G.G.....#", "##########E###", "####.*Y..#####", "##############"},
+       "a gem no way comes to"},
+      {"the lower way of a loop walled off from the tunnel's holes",
+       {"##################", "#................#", "#S.G.G.G.........#", "#######..####..#E#",
+        "#######..#..#..###", "########.#Y.#.####", "##################"},
+       "a yellow gem no way comes to"},
       {"a boss in a hall with nothing that hurts it",
        {"############", "#....@.....#", "#..........#", "#S.G.G.G..E#", "############"},
        "a boss with nothing in its hall"},
@@ -565,6 +603,16 @@ TEST_F(LevelPlayability, BrokenLevelsAreFoundOut) {
        "########E###"},
       "legend f 145\nlegend l 36\n");
   EXPECT_TRUE(good.empty()) << Join(good);
+  // A bridge over a tunnel: the upper way over the bridge and the lower way under it both lead on,
+  // each to its yellow gem; a vault's gem is fetched and the vault climbed out of.
+  const std::vector<std::string> loop = Check({"##################", "#................#", "#.........Y......#",
+                                               "#S.G.G.G.........#", "#######..####..#E#", "#######........###",
+                                               "########.Y....####", "##################"});
+  EXPECT_TRUE(loop.empty()) << Join(loop);
+  const std::vector<std::string> vault = Check({"################", "#..............#", "#S.G.G.G.......#",
+                                                "#########..###E#", "#########.....##", "##########.*Y.##",
+                                                "################"});
+  EXPECT_TRUE(vault.empty()) << Join(vault);
   const std::vector<std::string> dip = Check({"####################", "#..................#", "#..................#",
                                               "#S.GGG............E#", "#######...t...######", "####################"},
                                              "legend t 143\n");
