@@ -1540,7 +1540,8 @@ std::string StoryMaker::Make() {
   // which side the bottom floor starts from.
   const Shape& shape = kShapes[m_Level];
   const int kind = (m_Coop ? 1 : 0) + (m_Challenge ? 2 : 0);
-  Rng shapeRng(uint32_t(m_Chapter * 7919 + m_Level * 104729 + kind * 1299709 + m_Draft * 15485863));
+  Rng shapeRng(uint32_t(m_Chapter) * 7919u + uint32_t(m_Level) * 104729u + uint32_t(kind) * 1299709u +
+               uint32_t(m_Draft) * 15485863u);
   m_Width = std::clamp(shape.width + shapeRng.Range(-4, 3) + (m_Chapter >= 5 ? 2 : 0), 30, 40);
   m_Descent = shape.descent != ((m_Chapter + (m_Coop ? 1 : 0) + (m_Challenge ? 1 : 0)) % 3 == 2);
   m_Mirror = shapeRng.Chance(50);
