@@ -40,6 +40,9 @@ struct Sequence {
   u32 largestFree;   // afterwards
 };
 
+// The sequence's name in the test's name, not its bytes (pointers that change between builds).
+void PrintTo(const Sequence& s, std::ostream* out) { *out << s.what; }
+
 class HeapSequenceTest : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(HeapSequenceTest, AddressesAndFreeBlocks) {

@@ -28,6 +28,8 @@ struct LanguageCase {
   const char* setting;
   u32 language;
 };
+// The case's name in the test's name, not its bytes (a pointer that changes between builds).
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.setting; }
 const LanguageCase kLanguages[] = {
     {"english", kLanguageEnglish},       {"german", kLanguageGerman},
     {"french", kLanguageFrench},         {"spanish", kLanguageSpanish},
