@@ -28,12 +28,20 @@
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Player/PlayerDriveFixture.h"
 #include "Online/PlaylistRecord.h"
+#include "ParTime.h"
 #include "Pieces/Player/PlayerState.h"
 
 namespace {
 
 // Game frames a level is given: three minutes of play at sixty frames a second.
 constexpr u32 kFrameLimit = 180 * 60;
+// The level's clock runs on while the player goes through the exit and the curtain closes, before
+// the results are taken: a par must leave these frames to spare after the autopilot's last step.
+constexpr u32 kExitFrames = 180;
+// The rule adds 15 s to every level time, so no par is under 900 frames however short the level;
+// a par is loose when it is more than twice the autopilot's frames beyond those 15 s and the second
+// the level time is rounded up to.
+constexpr u32 kParFloorFrames = 15 * 60 + 60;
 
 std::unique_ptr<PlaylistRecord> LoadPlaylist(const char* name) {
   char path[64];
@@ -108,6 +116,7 @@ class StoryLevelPlayWorld : public leveltest::LevelArtTest {
     f32 x = 0, y = 0;
     std::string deaths;
     bool wasOut = true;
+    m_Falls = 0;
     for (*frames = 0; *frames < kFrameLimit; ++*frames) {
       // A boss hall is left only past its boss: it is fought, not walked through.
       const PilotKeys keys = level < 0 ? pilot.FightBoss(m_Game, player) : pilot.PlayToExit(m_Game, player);
@@ -122,6 +131,7 @@ class StoryLevelPlayWorld : public leveltest::LevelArtTest {
       m_Game->Update(1.0f / 60);
       player->GetPosition(&x, &y);
       const u32 state = player->GetState();
+      m_MapFrames = m_Map->GetFrameCounter();
       if (state == PS_LevelEnd || state == PS_GoldenExit || state == PS_BlankLevelEnd)
         return level < 0 ? "the player left the boss hall by an exit" : "";
       // A boss beaten ends its hall for every player in it.
@@ -132,6 +142,7 @@ class StoryLevelPlayWorld : public leveltest::LevelArtTest {
         return "";
       }
       const bool out = player->IsOutOfPlayState();
+      if (out && !wasOut) ++m_Falls;
       if (out && !wasOut)
         deaths += " " + std::to_string(int(x)) + "," + std::to_string(int(y)) + "/" + std::to_string(player->GetKillCause());
       wasOut = out;
@@ -164,6 +175,8 @@ class StoryLevelPlayWorld : public leveltest::LevelArtTest {
 
   std::unique_ptr<playertest::ScriptedInput> m_Input;
   bool m_BossBeaten = false;
+  u32 m_MapFrames = 0;  // the level's own clock when the play ended
+  u32 m_Falls = 0;      // the times the player was put out of play (killed) during it
 };
 
 class StoryLevelPlay : public StoryLevelPlayWorld, public ::testing::WithParamInterface<const char*> {};
@@ -171,6 +184,7 @@ class StoryLevelPlay : public StoryLevelPlayWorld, public ::testing::WithParamIn
 TEST_P(StoryLevelPlay, EveryLevelIsPlayedThroughItsOpenExit) {
   const std::unique_ptr<PlaylistRecord> playlist = LoadPlaylist(GetParam());
   ASSERT_NE(playlist, nullptr);
+  u32 storyLevels = 0, parsMet = 0;
   for (u32 i = 0; i < playlist->m_LevelCount; ++i) {
     u32 frames = 0;
     const std::string fault = Play(playlist->m_Levels[i], i16(i), &frames);
@@ -179,8 +193,24 @@ TEST_P(StoryLevelPlay, EveryLevelIsPlayedThroughItsOpenExit) {
       const u32 seconds = playlist->m_Levels[i].m_Data[kMapLevelTimeByte];
       EXPECT_LE(frames, seconds * 60) << GetParam() << " level " << i << " takes longer than its " << seconds << " s";
     }
-    std::printf("%s level %u: %s in %u frames\n", GetParam(), i, fault.empty() ? "finished" : "stuck", frames);
+    // A story level's par: never beyond twice the autopilot's play, and met by it on most levels
+    // (the autopilot waits out a loose gem it cannot reach and replans after a fall, so on a few
+    // levels it is slower than a good player by far more than the par's margin).
+    const PlaylistLevelRecord& entry = playlist->m_Levels[i];
+    const u32 par = (u32(entry.m_Data[kMapLevelTimeByte]) + 15) * 60;
+    if (entry.m_Data[kMapGameModeByte] == kGameModeStory && fault.empty()) {
+      ++storyLevels;
+      if (par >= m_MapFrames + kExitFrames) ++parsMet;
+      else std::printf("%s level %u: the par of %u frames is missed by the autopilot's %u (out of play %u times)\n", GetParam(), i, par, m_MapFrames, m_Falls);
+      EXPECT_LE(par, 2 * frames + kParFloorFrames) << GetParam() << " level " << i << ": the par of " << par
+                                                   << " frames is loose for the autopilot's " << frames;
+    }
+    std::printf("%s level %u: %s in %u frames (route %u, par %u)\n", GetParam(), i, fault.empty() ? "finished" : "stuck",
+                frames, datagen::RouteFrames(entry.m_Data, entry.m_Size), par);
   }
+  // The hand-made first chapter's pars are all met; of a generated chapter's, two in three at least.
+  if (std::string(GetParam()) == "Campaign1") EXPECT_EQ(parsMet, storyLevels) << "pars met";
+  else EXPECT_GE(parsMet * 3, storyLevels * 2) << "pars met: " << parsMet << " of " << storyLevels;
 }
 
 // The boss halls, fought: the autopilot keeps away from the blob boss (which knocks whoever it

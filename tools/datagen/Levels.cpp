@@ -15,6 +15,7 @@
 #include "Datagen.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Map/MapText.h"
+#include "ParTime.h"
 #include "PlaylistSources.h"
 #include "Online/PlaylistRecord.h"
 
@@ -37,6 +38,8 @@ DATAGEN_STEP(Levels, 30) {
       std::fprintf(stderr, "datagen: %s: %s\n", shown.c_str(), error.c_str());
       return false;
     }
+    // A story level without a level time of its own gets the par its route earns.
+    datagen::SetParTime(&level.m_MapData);
     // What the game will read must translate as it was written.
     std::vector<u8> check(kMapMaxDataSize);
     if (!MapNode::TranslateMapData(level.m_MapData.data(), u32(level.m_MapData.size()), check.data(),
@@ -106,6 +109,7 @@ DATAGEN_STEP(Playlists, 31) {
                      list.levels[i].c_str(), error.empty() ? "too big or its name too long" : error.c_str());
         return false;
       }
+      datagen::SetParTime(&level.m_MapData);
       for (size_t c = 0; c < level.m_Name.size(); ++c) record->m_LevelNames[i][c] = char16_t(u8(level.m_Name[c]));
       record->m_Levels[i].m_Size = u32(level.m_MapData.size());
       std::memcpy(record->m_Levels[i].m_Data, level.m_MapData.data(), level.m_MapData.size());
