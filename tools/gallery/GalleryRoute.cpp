@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Autopilot.h"
 #include "LevelShots.h"
 #include "LobbyGuest.h"
 #include "ScoreSheets.h"
@@ -67,7 +68,7 @@
 namespace gallery {
 namespace {
 
-constexpr u32 kControl = 0x11;
+constexpr u32 kControl = 0x11, kSpace = 0x20, kGrab = 0x57;
 constexpr u32 kEnter = 0x0D, kEscape = 0x1B, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
 constexpr u32 kSettle = 90;  // frames an opened screen gets to finish its animations
 
@@ -230,6 +231,22 @@ std::function<bool()> Through(bool hub, i32 level, f32 x) {
     *entered = true;
     if (walk()) Tap(kControl);
     return false;
+  };
+}
+
+// Plays the level to its end as a player would: the whole-program tests' computer player chooses
+// each frame's keys (the gem holders, then the exit, jumping what is in the way), and they are held.
+std::function<bool()> PlayToTheEnd() {
+  auto pilot = std::make_shared<Autopilot>();
+  return [pilot] {
+    PilotKeys keys;
+    LocalGameNode* game = Game();
+    LivePlayerNode* player = game ? game->GetPlayerNode(0) : nullptr;
+    const bool over = HasNode("LevelScoreMenuNode");
+    if (!over && player && game->GetLevelState() == kLevelPlaying) keys = pilot->PlayToExit(game, player);
+    Hold(kLeft, keys.left), Hold(kRight, keys.right), Hold(kSpace, keys.jump), Hold(kGrab, keys.grab);
+    Hold(kControl, keys.interact);
+    return over;
   };
 }
 
@@ -434,7 +451,7 @@ std::vector<Action> BuildRoute() {
       .Wait(45)
       .Shot("rules-card-story");
   r.WaitFor("the first level", InGame(false, 0)).Wait(90).Shot("level-story-play");
-  r.WaitFor("the level's end", AnsweringNotices([] { return Hold(kRight, !HasNode("LevelScoreMenuNode")); }));
+  r.WaitFor("the level's end", AnsweringNotices(PlayToTheEnd()));
   r.WaitFor("the story score screen", AnsweringNotices([] { return HasNode("LevelScoreMenuNode"); }));
   r.Wait(120).Shot("score-story");
   // The gallery leaves the game as a finished session does: the game ends and the main menu opens.
