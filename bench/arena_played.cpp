@@ -30,6 +30,7 @@
 #include <string>
 
 #include "ChildProgram.h"
+#include "ProgramProbe.h"
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
 #include "Core/InputMgr.h"
@@ -55,44 +56,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using probe::CpuSeconds;
+using probe::Find;
+using probe::Game;
+using probe::Ready;
+using probe::ResidentMB;
+
 constexpr u32 kEnter = 0x0D, kUp = 0x26, kDown = 0x28, kLeft = 0x25, kRight = 0x27, kSpace = 0x20, kControl = 0x11;
 using Clock = std::chrono::steady_clock;
 constexpr u32 kPlayFrames = 3600;
 constexpr f64 kFrameRate = 60;
-
-template <class T>
-T* Find() {
-  for (NodeList* list : {RenderList, UpdateList}) {
-    if (!list) continue;
-    for (ObjectNode* item : *list)
-      if (auto* node = dynamic_cast<T*>(item)) return node;
-  }
-  return nullptr;
-}
-
-template <class T>
-T* Ready() {
-  T* menu = Find<T>();
-  return menu && CurtainMgrNode::IsOpen() && menu->GetInputDelay() == 0 ? menu : nullptr;
-}
-
-LocalGameNode* Game() {
-  auto* session = Find<LocalSessionNode>();
-  return session ? dynamic_cast<LocalGameNode*>(session->GetGameNode()) : nullptr;
-}
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-double ResidentMB() {
-  std::ifstream in("/proc/self/statm");
-  u64 size = 0, resident = 0;
-  in >> size >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 struct Results {
   double cpuSeconds = -1, wallSeconds = -1;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ChildProgram.h"
+#include "ProgramProbe.h"
 #include "Core/FrameTick.h"
 #include "Core/GameMain.h"
 #include "Core/InputMgr.h"
@@ -61,33 +62,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using probe::CpuSeconds;
+using probe::Find;
+using probe::Game;
+using probe::Ready;
+using probe::ResidentMB;
+
 constexpr u32 kEnter = 0x0D, kUp = 0x26, kDown = 0x28;
 // The idle windows: 5 s, or CAPERWICK_WHOLE_PROGRAM_IDLE seconds (to look at or profile a phase).
 double CpuWindow() {
   const char* text = std::getenv("CAPERWICK_WHOLE_PROGRAM_IDLE");
   const double seconds = text ? std::atof(text) : 0;
   return seconds > 0 ? seconds : 5.0;
-}
-
-template <class T>
-T* Find() {
-  for (NodeList* list : {RenderList, UpdateList}) {
-    if (!list) continue;
-    for (ObjectNode* item : *list)
-      if (auto* node = dynamic_cast<T*>(item)) return node;
-  }
-  return nullptr;
-}
-
-template <class T>
-T* Ready() {
-  T* menu = Find<T>();
-  return menu && CurtainMgrNode::IsOpen() && menu->GetInputDelay() == 0 ? menu : nullptr;
-}
-
-LocalGameNode* Game() {
-  auto* session = Find<LocalSessionNode>();
-  return session ? dynamic_cast<LocalGameNode*>(session->GetGameNode()) : nullptr;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -106,19 +92,6 @@ double SinceExec() {
   double uptime = 0;
   up >> uptime;
   return uptime - start;
-}
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-double ResidentMB() {
-  std::ifstream in("/proc/self/statm");
-  u64 size = 0, resident = 0;
-  in >> size >> resident;
-  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 struct Results {
