@@ -45,7 +45,7 @@ TEST(ProgramLoad, LoadsEveryRecordInOrderAndShutsDown) {
   bool loaded = false;
   int status = 0;
   bool ended = false;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto end = std::chrono::steady_clock::now() + kHangLimit;
   while (std::chrono::steady_clock::now() < end) {
     if (ReadAll(log).find("All Assets loaded at ") != std::string::npos) {
       loaded = true;

@@ -60,9 +60,9 @@ class Program {
       _exit(127);
     }
   }
-  // Waits until the log holds the text; false after the time-out.
-  bool WaitForLog(const std::string& text, double seconds = 30) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // Waits until the log holds the text; false when the program ended first or a hang is certain.
+  bool WaitForLog(const std::string& text) {
+    auto end = std::chrono::steady_clock::now() + kHangLimit;
     while (std::chrono::steady_clock::now() < end) {
       if (Log().find(text) != std::string::npos) return true;
       int status;

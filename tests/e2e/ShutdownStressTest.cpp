@@ -77,7 +77,7 @@ class ProgramRun {
       if (count != seen) {
         seen = count;
         lastChange = std::chrono::steady_clock::now();
-      } else if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(120)) {
+      } else if (std::chrono::steady_clock::now() - lastChange > kHangLimit) {
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -16,9 +16,9 @@
 
 namespace assettest {
 
-// Polls until the record reads as loaded; false after the time-out (the loader hangs).
-inline bool WaitForRecord(const AssetFactory& factory, u32 index, double seconds = 60) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+// Polls until the record reads as loaded; false once a hang is certain (the loader hangs).
+inline bool WaitForRecord(const AssetFactory& factory, u32 index) {
+  auto end = std::chrono::steady_clock::now() + kHangLimit;
   while (!factory.IsAssetLoaded(0, index)) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -26,9 +26,9 @@ inline bool WaitForRecord(const AssetFactory& factory, u32 index, double seconds
   return true;
 }
 
-// Polls until the log holds the text; false after the time-out.
-inline bool WaitForLog(const LogCapture& log, const std::string& text, double seconds = 60) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+// Polls until the log holds the text; false once a hang is certain.
+inline bool WaitForLog(const LogCapture& log, const std::string& text) {
+  auto end = std::chrono::steady_clock::now() + kHangLimit;
   while (!log.Contains(text)) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

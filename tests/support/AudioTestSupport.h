@@ -131,9 +131,9 @@ inline Rendered Render(PlatformAudio* audio, f64 seconds) {
   return r;
 }
 
-// Waits (at most a few seconds of real time) for the condition; the worker runs on its own clock.
-inline bool WaitFor(const std::function<bool()>& condition, f64 seconds = 5.0) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::duration<f64>(seconds);
+// Waits for the condition (false once a hang is certain); the worker runs on its own clock.
+inline bool WaitFor(const std::function<bool()>& condition) {
+  auto end = std::chrono::steady_clock::now() + kHangLimit;
   while (std::chrono::steady_clock::now() < end) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

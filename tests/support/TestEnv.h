@@ -1,6 +1,7 @@
 // Helpers shared by the tests: a temporary player's folder, the generated data (or a data folder of
 // the test's own) and captured logs.
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -10,6 +11,11 @@
 #include "Core/Types.h"
 
 class AssetFactory;
+
+// How long a test waits for what another thread or process does before it calls it a hang. A wait
+// ends as soon as the thing happens, so only a hang reaches the limit; it is long because a machine
+// whose every core runs eight other loops gives a sanitizer build's thread a ninth of a core.
+inline constexpr std::chrono::seconds kHangLimit{600};
 
 // Points CAPERWICK_HOME at a fresh temporary folder for its lifetime, and removes the folder after.
 class ScopedTempHome {

@@ -200,9 +200,8 @@ FeatureConfig SampleFeatureConfig(u32 seed) {
   return record;
 }
 
-bool RunFramesUntil(const std::function<bool()>& done, const std::function<void()>& update,
-                    std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
+bool RunFramesUntil(const std::function<bool()>& done, const std::function<void()>& update) {
+  const auto end = std::chrono::steady_clock::now() + kHangLimit;
   while (std::chrono::steady_clock::now() < end) {
     PlatformHttp::Wait(2);
     PlatformHttp::Poll();

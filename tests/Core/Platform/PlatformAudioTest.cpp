@@ -45,7 +45,7 @@ class LoadGate {
   }
   bool WaitEntered() {
     std::unique_lock<std::mutex> lock(m_Lock);
-    return m_Changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_Entered; });
+    return m_Changed.wait_for(lock, kHangLimit, [this] { return m_Entered; });
   }
   void Open() {
     std::lock_guard<std::mutex> lock(m_Lock);
