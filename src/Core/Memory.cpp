@@ -24,18 +24,16 @@
 #define ARENA_UNPOISON(p, n) ((void)(p), (void)(n))
 #endif
 
-// Every block starts with this header. While the block is in use, the fourth field holds its tag
-// (1..106); while it is free, the last three fields are its links in the pairing heap of its size
-// class, so a free payload is never written. Which blocks are in use is told by the index's bits,
-// not by the header. A header starts on a 32-byte boundary, so it never straddles a cache line.
+// Every block starts with this header. The fourth field holds the block's tag (1..106) while the
+// block is in use and 0 while it is free. A free block is found through the index beside the arena,
+// not through links in the block, so a free payload is never written. A header starts on a 32-byte
+// boundary, so it never straddles a cache line.
 struct HeapArena::Block {
   Block* prev;  // the physically preceding block, null for the first
   Block* next;  // the physically following block, null for the last
   i32 size;     // payload bytes after the header
-  u32 tag;      // in use: its tag. Free: the block above it in its class's heap (its parent when it
-                // is the first child, else its left sibling), kNil for the class's lowest
-  u32 child;    // free: its first child in the heap, kNil for none
-  u32 sibling;  // free: its right sibling in the heap, kNil for none
+  u32 tag;      // tag of a block in use; 0 for a free block
+  u64 unused;   // always 0
 };
 
 namespace {
@@ -43,29 +41,31 @@ constexpr u32 kHeader = HeapArena::kHeaderSize;
 constexpr u32 kMinFreePayload = 32;  // a split leaves at least this much in the new free block
 constexpr u32 kReleaseBlockBytes = 64u << 10;  // a freed block of this size gives its pages back
 constexpr u32 kUnitShift = 5;        // 32-byte units
-constexpr u32 kNil = ~0u;            // no block, in the heap links and the class minima
-constexpr u32 kLastClass = HeapArena::kClassCount - 1;  // the class of every block of 255 units or more
-constexpr u32 kClassGroupShift = 4;  // 16 classes per group of the minima
+constexpr u32 kCellShift = 2;        // 4 units (128 bytes) per cell of the fit index
+constexpr u32 kCellUnits = 1u << kCellShift;
+constexpr u32 kFitGroupShift = 4;    // 16 one-byte entries per group: one SSE2 register
+constexpr u32 kFitGroup = 1u << kFitGroupShift;
+constexpr u32 kFitSaturated = 255;   // a fit entry of 255 stands for 255 units or more
 constexpr u32 kChunkShift = 6;       // 64 units (2 KB) per chunk of the large index
 constexpr u32 kFanout = 16;          // nodes of the level below per large-index node: one cache line
 // Free blocks of at least this many bytes (255 units) are also in the large index, which finds
-// the requests that the last class cannot tell apart.
-constexpr u32 kLargeMin = kLastClass << kUnitShift;
+// the requests the fit index's saturated entries cannot tell apart.
+constexpr u32 kLargeMin = kFitSaturated << kUnitShift;
+constexpr u32 kNoCell = ~0u;
 
 inline bool IsTag(u32 v) { return v >= 1 && v < kMemTagCount; }
 inline bool TestBit(const u64* bits, u32 unit) { return (bits[unit >> 6] >> (unit & 63)) & 1; }
 inline void SetBit(u64* bits, u32 unit) { bits[unit >> 6] |= u64(1) << (unit & 63); }
 inline void ClearBit(u64* bits, u32 unit) { bits[unit >> 6] &= ~(u64(1) << (unit & 63)); }
-// A free block's size class: its payload in whole units, the last class for 255 units or more.
-// A request of n units (n < 255) fits every block of class n and above, and no other.
-inline u32 ClassOf(u32 size) {
+// A free block's fit entry: its payload in whole units, 255 for 255 or more.
+inline u8 FitValue(u32 size) {
   const u32 units = size >> kUnitShift;
-  return units < kLastClass ? units : kLastClass;
+  return u8(units < kFitSaturated ? units : kFitSaturated);
 }
-inline u32 Min(u32 a, u32 b) { return a < b ? a : b; }
 
 // A group is the 16 maxima of one large-index node's children, on one cache line. The sizes are
 // below 2^31, so they compare the same as signed numbers, which lets SSE2 take four at a time.
+// A fit group is 16 one-byte entries, compared all at once.
 #if defined(__SSE2__)
 inline __m128i Max32(__m128i x, __m128i y) {
   __m128i gt = _mm_cmpgt_epi32(x, y);
@@ -79,11 +79,75 @@ inline u32 GroupMax(const u32* group) {
   m = Max32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
   return u32(_mm_cvtsi128_si32(m));
 }
+// The first member that holds at least `need` (need >= 32, so need - 1 does not underflow): all 16
+// compared at once, the lowest hit taken by a bit scan, no branch per member.
+inline u32 GroupFirstFit(const u32* group, u32 need) {
+  const __m128i* g = reinterpret_cast<const __m128i*>(group);
+  __m128i limit = _mm_set1_epi32(i32(need) - 1);
+  __m128i a = _mm_cmpgt_epi32(_mm_load_si128(g), limit);
+  __m128i b = _mm_cmpgt_epi32(_mm_load_si128(g + 1), limit);
+  __m128i c = _mm_cmpgt_epi32(_mm_load_si128(g + 2), limit);
+  __m128i d = _mm_cmpgt_epi32(_mm_load_si128(g + 3), limit);
+  // Narrow the 32-bit lanes to bytes (the lanes are all ones or all zeros, so saturation keeps them).
+  __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+  u32 mask = u32(_mm_movemask_epi8(bytes));
+  return u32(__builtin_ctz(mask | 0x10000u));  // 16 only if the index were inconsistent
+}
+// The largest of a fit group's 16 entries.
+inline u32 FitGroupMax(const u8* group) {
+  __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(group));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  return u32(_mm_cvtsi128_si32(m)) & 0xFF;
+}
+// The largest of a fit group's 16 entries with `value` in place of member `member`.
+inline u32 FitGroupMaxWith(const u8* group, u32 member, u32 value) {
+  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i here = _mm_cmpeq_epi8(lanes, _mm_set1_epi8(char(member)));
+  const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(group));
+  __m128i m = _mm_or_si128(_mm_andnot_si128(here, g), _mm_and_si128(here, _mm_set1_epi8(char(value))));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  return u32(_mm_cvtsi128_si32(m)) & 0xFF;
+}
+// A bit for each of a fit group's entries that is at least `units` (1..254): x >= units exactly
+// when max(x, units) == x, all sixteen at once.
+inline u32 FitGroupHits(const u8* group, u32 units) {
+  const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(group));
+  return u32(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(units))), v)));
+}
 #else
 inline u32 GroupMax(const u32* group) {
   u32 m = 0;
   for (u32 k = 0; k < kFanout; ++k) m = group[k] > m ? group[k] : m;
   return m;
+}
+inline u32 GroupFirstFit(const u32* group, u32 need) {
+  for (u32 k = 0; k < kFanout; ++k)
+    if (group[k] >= need) return k;
+  return kFanout;
+}
+inline u32 FitGroupMax(const u8* group) {
+  u32 m = 0;
+  for (u32 k = 0; k < kFitGroup; ++k) m = group[k] > m ? group[k] : m;
+  return m;
+}
+inline u32 FitGroupMaxWith(const u8* group, u32 member, u32 value) {
+  u32 m = 0;
+  for (u32 k = 0; k < kFitGroup; ++k) {
+    const u32 v = k == member ? value : group[k];
+    m = v > m ? v : m;
+  }
+  return m;
+}
+inline u32 FitGroupHits(const u8* group, u32 units) {
+  u32 hits = 0;
+  for (u32 k = 0; k < kFitGroup; ++k) hits |= u32(group[k] >= units) << k;
+  return hits;
 }
 #endif
 
@@ -104,9 +168,23 @@ void ReleasePages(u8* payload, u32 payloadSize, u8* freed, u32 freedSize) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
+// A cell's entry shrinks: the entry above it is counted again from its group, with the new value
+// in place of the old one (so the group is read before the one-byte write to it, and the read does
+// not wait for the write); the entries further up are bounds and stay as they are.
+inline void FitShrink(u8* const* levels, u32 cell, u32 value) {
+  u8* const leaves = levels[0];
+  const u32 up = cell >> kFitGroupShift;
+  const u32 v = FitGroupMaxWith(leaves + (up << kFitGroupShift), cell & (kFitGroup - 1), value);
+  leaves[cell] = u8(value);
+  levels[1][up] = u8(v);
+}
+
 inline u8* Bytes(void* p) { return static_cast<u8*>(p); }
 inline const u8* Bytes(const void* p) { return static_cast<const u8*>(p); }
 }  // namespace
+
+// What the first block finds in front of it and the last one behind it: a block in use.
+const HeapArena::Block HeapArena::kInUse = {nullptr, nullptr, 0, 1, 0};
 
 inline u32 HeapArena::UnitOf(const Block* b) const {
   static_assert(sizeof(Block) == kHeaderSize);
@@ -132,19 +210,33 @@ bool HeapArena::MakeIndex() {
     count = (count + kFanout - 1) / kFanout;
   }
   m_MaxEntries = total;
+  // The fit index: a cell's entry, then one per group of 16 of the level below, up to one root;
+  // at least three levels, so that a search always starts from a group and a raise finds the two
+  // levels above the cells.
+  total = 0;
+  count = (units + kCellUnits - 1) >> kCellShift;
+  m_FitLevels = 0;
+  for (;;) {
+    m_FitStart[m_FitLevels] = total;
+    total += (count + kFitGroup - 1) / kFitGroup * kFitGroup;
+    ++m_FitLevels;
+    if (count == 1 && m_FitLevels >= 3) break;
+    count = (count + kFitGroup - 1) / kFitGroup;
+  }
+  m_FitEntries = total;
   // The index comes from the system allocator, once, like the arena itself, zeroed by the system:
   // its pages stay untouched until blocks are made where they count.
   m_UsedBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
   m_FreeBits = static_cast<u64*>(std::calloc(m_Chunks, sizeof(u64)));
+  // Aligned to a cache line, so that no group straddles two.
+  m_FitMemory = std::calloc(size_t(total) + 63, 1);
+  m_Fit = m_FitMemory ? reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(m_FitMemory) + 63) & ~uintptr_t(63))
+                      : nullptr;
+  for (u32 level = 0; level < m_FitLevels; ++level) m_FitLevel[level] = m_Fit ? m_Fit + m_FitStart[level] : nullptr;
   m_Max = static_cast<u32*>(std::aligned_alloc(64, (size_t(m_MaxEntries) * sizeof(u32) + 63) / 64 * 64));
   if (m_Max) std::memset(m_Max, 0, size_t(m_MaxEntries) * sizeof(u32));
   m_IndexClear = true;
-  return m_UsedBits && m_FreeBits && m_Max;
-}
-
-void HeapArena::ClearClasses() {
-  for (u32 c = 0; c < kClassCount; ++c) m_ClassLowest[c] = m_ClassSuffix[c] = kNil;
-  for (u32 g = 0; g <= kClassGroups; ++g) m_GroupSuffix[g] = kNil;
+  return m_UsedBits && m_FreeBits && m_Fit && m_Max;
 }
 
 void HeapArena::ReleaseMemory() {
@@ -157,178 +249,99 @@ void HeapArena::ReleaseMemory() {
   }
   std::free(m_UsedBits);
   std::free(m_FreeBits);
+  std::free(m_FitMemory);
   std::free(m_Max);
   m_UsedBits = nullptr;
   m_FreeBits = nullptr;
+  m_FitMemory = nullptr;
+  m_Fit = nullptr;
   m_Max = nullptr;
   m_Chunks = m_Levels = m_MaxEntries = 0;
-  m_FreeCount = 0;
-  ClearClasses();  // a request on an arena without memory finds nothing
+  m_FitLevels = m_FitEntries = 0;
 }
 
-// ---- the size classes: a pairing heap of free blocks per class, ordered by address ----
+// ---- the fit index: the free block's units per cell, and above them bounds on the largest ----
 //
-// The first fit of a request of n units (n < 255) is the lowest-addressed free block of size
-// class n or above: a lower free block of those classes would hold it too, and a block of a lower
-// class would not. So each class keeps its free blocks in a heap whose top is its lowest block,
-// and the lowest over the classes from n up is read from two small tables of minima: per class,
-// the lowest top over it and the classes above it in its group of 16, and per group, the lowest
-// over it and the groups above. A request reads two entries; a class whose top changes counts
-// the tables again below it, stopping at the first entry that stays as it was.
+// A cell's entry is exact: the units of the free block that starts in it, or 0; so is the entry
+// above a group of cells, counted again from its group whenever a cell's entry shrinks. An entry
+// further up is at least the largest of its group below: it is raised at once when a block below
+// it grows or appears, but not lowered when one shrinks or goes, which would walk every level on
+// every request. A search that finds a group holding less than its entry promised sets the entry
+// to the group's largest and goes on to the right, so such an entry is counted again only when a
+// search needs it, and at most once for all the blocks taken below it since.
 
-// A class's top changed: its suffix minima, and those of its group and the groups below, follow.
-void HeapArena::ClassTopChanged(u32 c) {
-  // The last class is read on its own by every request: it holds the block at the arena's end,
-  // whose top changes with most requests that find no hole.
-  if (c == kLastClass) return;
-  u32 k = c;
-  u32 running = (c & (kClassGroup - 1)) == kClassGroup - 1 ? kNil : m_ClassSuffix[c + 1];
+// A cell's entry grows (it had none, or its block grew): raise the entries above as far as needed.
+// The two levels above the cells are always there, and most raises stop at them.
+inline void HeapArena::FitRaise(u32 cell, u32 value) {
+  u8* const* const fit = m_FitLevel;
+  fit[0][cell] = u8(value);
+  u8& group = fit[1][cell >> kFitGroupShift];
+  if (group >= value) return;
+  group = u8(value);
+  u32 index = cell >> (2 * kFitGroupShift);
+  u8& above = fit[2][index];
+  if (above >= value) return;
+  above = u8(value);
+  for (u32 level = 3; level < m_FitLevels; ++level) {
+    index >>= kFitGroupShift;
+    u8& slot = m_FitLevel[level][index];
+    if (slot >= value) return;
+    slot = u8(value);
+  }
+}
+
+// The lowest cell whose free block holds `units` (1..254), or kNoCell. The first fit lies low, so
+// the search starts at the lowest level whose first entry (over the lowest addresses) may hold it,
+// and goes down taking each time the first member of the group that may hold it. A group that
+// holds none after all has its entry set to its largest, and the search goes on with the next
+// member to the right of that entry, or, when there is none, one level up.
+[[gnu::always_inline]] inline u32 HeapArena::FitFind(u32 units) {
+  u8* const* const fit = m_FitLevel;
+  const u32 top = m_FitLevels - 1;
+  u32 level = 1;
+  if (fit[1][0] < units) {
+    level = 2;
+    while (fit[level][0] < units)
+      if (++level > top) return kNoCell;
+  }
+  u32 index = 0;  // an entry of `level` that may hold `units`
   for (;;) {
-    const u32 v = Min(m_ClassLowest[k], running);
-    if (v == m_ClassSuffix[k]) return;  // everything below is counted from this entry
-    m_ClassSuffix[k] = v;
-    running = v;
-    if ((k & (kClassGroup - 1)) == 0) break;
-    --k;
-  }
-  for (u32 g = c >> kClassGroupShift;; --g) {
-    const u32 v = Min(m_ClassSuffix[g << kClassGroupShift], m_GroupSuffix[g + 1]);
-    if (v == m_GroupSuffix[g]) return;
-    m_GroupSuffix[g] = v;
-    if (g == 0) return;
-  }
-}
-
-// Two heaps' tops (their own up and sibling links left to the caller): the higher becomes the
-// lower one's first child. Returns the lower.
-inline u32 HeapArena::Meld(u32 a, u32 b) {
-  if (b < a) {
-    const u32 t = a;
-    a = b;
-    b = t;
-  }
-  Block* const top = BlockAt(a);
-  Block* const under = BlockAt(b);
-  const u32 first = top->child;
-  under->sibling = first;
-  if (first != kNil) BlockAt(first)->tag = b;
-  under->tag = a;
-  top->child = b;
-  return a;
-}
-
-// The children of a block taken out of its heap, from `first` along the sibling links, made one
-// heap: melded in pairs from the left, then the pairs from the right into one. Returns its top,
-// whose up and sibling links are the caller's to set.
-u32 HeapArena::MeldChildren(u32 first) {
-  u32 pairs = kNil;  // the melded pairs, the last one first, chained through their sibling links
-  u32 a = first;
-  while (a != kNil) {
-    Block* const blockA = BlockAt(a);
-    const u32 b = blockA->sibling;
-    if (b == kNil) {
-      blockA->sibling = pairs;
-      pairs = a;
-      break;
+    const u8* group = fit[level - 1] + (index << kFitGroupShift);
+    if (const u32 hits = FitGroupHits(group, units)) {
+      index = (index << kFitGroupShift) + u32(__builtin_ctz(hits));
+      if (--level == 0) return index;
+      continue;
     }
-    const u32 next = BlockAt(b)->sibling;
-    const u32 m = Meld(a, b);
-    BlockAt(m)->sibling = pairs;
-    pairs = m;
-    a = next;
-  }
-  u32 top = pairs;
-  u32 rest = BlockAt(top)->sibling;
-  while (rest != kNil) {
-    const u32 next = BlockAt(rest)->sibling;
-    top = Meld(top, rest);
-    rest = next;
-  }
-  return top;
-}
-
-// A free block joins its class's heap.
-inline void HeapArena::HeapInsert(u32 c, u32 unit) {
-  Block* const b = BlockAt(unit);
-  b->sibling = kNil;
-  const u32 top = m_ClassLowest[c];
-  if (top == kNil || unit < top) {
-    // The class's new lowest block, with the old top (if any) as its only child.
-    b->tag = kNil;
-    b->child = top;
-    if (top != kNil) BlockAt(top)->tag = unit;
-    m_ClassLowest[c] = unit;
-    ClassTopChanged(c);
-    return;
-  }
-  Block* const t = BlockAt(top);
-  const u32 first = t->child;
-  b->child = kNil;
-  b->sibling = first;
-  if (first != kNil) BlockAt(first)->tag = unit;
-  b->tag = top;
-  t->child = unit;
-}
-
-// A free block leaves its class's heap (taken, or merged into a neighbour).
-inline void HeapArena::HeapRemove(u32 c, u32 unit) {
-  Block* const b = BlockAt(unit);
-  const u32 up = b->tag;
-  if (up == kNil) {
-    u32 top = b->child;
-    if (top != kNil) {
-      top = MeldChildren(top);
-      Block* const t = BlockAt(top);
-      t->tag = kNil;
-      t->sibling = kNil;
+    // The entry promised more than its group holds: set it right, and look to its right, climbing
+    // while a whole group holds nothing.
+    for (;;) {
+      const u32 value = FitGroupMax(fit[level - 1] + (index << kFitGroupShift));
+      if (level == top) {
+        fit[level][0] = u8(value);
+        return kNoCell;
+      }
+      const u32 member = index & (kFitGroup - 1);
+      const u32 up = index >> kFitGroupShift;
+      // Read before the entry is written, so the read does not wait for the write; the entry
+      // itself is masked out with all below it.
+      const u32 right = FitGroupHits(fit[level] + (up << kFitGroupShift), units) & ((~u32(0) << member) << 1);
+      fit[level][index] = u8(value);
+      if (right) {
+        index = (up << kFitGroupShift) + u32(__builtin_ctz(right));
+        break;
+      }
+      ++level;
+      index = up;
     }
-    m_ClassLowest[c] = top;
-    ClassTopChanged(c);
-    return;
-  }
-  Block* const above = BlockAt(up);
-  const u32 sibling = b->sibling;
-  if (above->child == unit) above->child = sibling;
-  else above->sibling = sibling;
-  if (sibling != kNil) BlockAt(sibling)->tag = up;
-  if (b->child != kNil) {
-    // The block's children, made one heap, go under the class's top, which stays.
-    const u32 sub = MeldChildren(b->child);
-    const u32 top = m_ClassLowest[c];
-    Block* const t = BlockAt(top);
-    Block* const s = BlockAt(sub);
-    const u32 first = t->child;
-    s->sibling = first;
-    if (first != kNil) BlockAt(first)->tag = sub;
-    s->tag = top;
-    t->child = sub;
   }
 }
 
-// `to` takes the heap place of `from`, a block of the same class just below it with no free block
-// in between: it is above every block `from` was above and below every block `from` was below.
-inline void HeapArena::HeapReplace(u32 c, u32 from, u32 to) {
-  const Block* const f = BlockAt(from);
-  Block* const t = BlockAt(to);
-  const u32 up = f->tag, child = f->child, sibling = f->sibling;
-  t->tag = up;
-  t->child = child;
-  t->sibling = sibling;
-  if (child != kNil) BlockAt(child)->tag = to;
-  if (sibling != kNil) BlockAt(sibling)->tag = to;
-  if (up == kNil) {
-    m_ClassLowest[c] = to;
-    ClassTopChanged(c);
-  } else {
-    Block* const above = BlockAt(up);
-    if (above->child == from) above->child = to;
-    else above->sibling = to;
-  }
-}
-
-// The first fit of a request of `units` (1..254): the lowest free block of its class or above.
-inline u32 HeapArena::LowestFrom(u32 units) const {
-  return Min(Min(m_ClassSuffix[units], m_GroupSuffix[(units >> kClassGroupShift) + 1]), m_ClassLowest[kLastClass]);
+// The free block that starts in a cell whose entry is set (there is one: two free blocks are never
+// neighbours, and a block takes at least two units, so free blocks start at least four units apart).
+inline u32 HeapArena::FreeUnitInCell(u32 cell) const {
+  const u32 first = cell << kCellShift;
+  const u64 bits = (m_FreeBits[first >> 6] >> (first & 63)) & ((u64(1) << kCellUnits) - 1);
+  return first + u32(__builtin_ctzll(bits | (u64(1) << kCellUnits)));
 }
 
 // ---- the large index: bounds on the largest free block of 255 units or more per chunk and group ----
@@ -419,12 +432,12 @@ bool HeapArena::Init(u32 size, void* buffer, u32 alignment) {
   return true;
 }
 
-// A free block joins the index: its start bit, its class's heap, and the large index when it is large.
+// A free block joins the index: its start bit, its cell's entry, and the large index when it is large.
 inline void HeapArena::InsertFree(Block* b) {
   const u32 size = u32(b->size);
   const u32 unit = UnitOf(b);
   SetBit(m_FreeBits, unit);
-  HeapInsert(ClassOf(size), unit);
+  FitRaise(unit >> kCellShift, FitValue(size));
   if (size >= kLargeMin) Raise(unit >> kChunkShift, size);
 }
 
@@ -432,11 +445,11 @@ void HeapArena::Reset() {
   for (TagStats& s : m_Stats) s = TagStats{};
   m_CurrentTag = 1;
   m_FreeCount = 0;
-  ClearClasses();
   // An index just made is clear already; clearing it again would make all its pages resident.
   if (!m_IndexClear) {
     if (m_UsedBits) std::memset(m_UsedBits, 0, sizeof(u64) * m_Chunks);
     if (m_FreeBits) std::memset(m_FreeBits, 0, sizeof(u64) * m_Chunks);
+    if (m_Fit) std::memset(m_Fit, 0, m_FitEntries);
     if (m_Max) std::memset(m_Max, 0, sizeof(u32) * m_MaxEntries);
   }
   if (!m_Base || m_Size < kHeader + kMinFreePayload) return;  // no usable memory
@@ -445,6 +458,8 @@ void HeapArena::Reset() {
   Block* b = reinterpret_cast<Block*>(m_Base);
   b->prev = b->next = nullptr;
   b->size = i32(m_Size - kHeader);
+  b->tag = 0;
+  b->unused = 0;
   m_FreeCount = 1;
   InsertFree(b);
   ARENA_POISON(m_Base + kHeader, m_Size - kHeader);
@@ -455,13 +470,14 @@ bool HeapArena::Contains(const void* pointer) const {
   return uintptr_t(static_cast<const u8*>(pointer) - m_Base) - 1 < uintptr_t(m_Size) - 1 && m_Base;
 }
 
-// The common case of a request: 1 to 8,128 bytes (254 units), found from the class minima alone.
-// Everything else is AllocSlow's. An arena without memory has no class with a block.
+// The common case of a request: up to 8,128 bytes (254 units) on an arena with an index, found
+// through the fit index alone. Everything else is AllocSlow's.
 [[gnu::always_inline]] inline void* HeapArena::AllocInline(u32 size) {
-  if (size - 1 < kLargeMin - kAlignment) {
+  if (size - 1 < kLargeMin - kAlignment && m_FitLevels) {
     const u32 units = (size + kAlignment - 1) >> kUnitShift;
-    const u32 unit = LowestFrom(units);
-    if (unit == kNil) return nullptr;
+    const u32 cell = FitFind(units);
+    if (cell == kNoCell) return nullptr;
+    const u32 unit = FreeUnitInCell(cell);
     return Take(BlockAt(unit), unit, units << kUnitShift);
   }
   return AllocSlow(size);
@@ -471,7 +487,7 @@ bool HeapArena::Contains(const void* pointer) const {
 // `need` when that makes a block of its own, and hands the block out.
 [[gnu::always_inline]] inline void* HeapArena::Take(Block* b, u32 unit, u32 need) {
   const u32 size = u32(b->size);
-  const u32 c = ClassOf(size);
+  const u32 cell = unit >> kCellShift;
   ClearBit(m_FreeBits, unit);
   if (size - need >= kHeader + kMinFreePayload) {
     // The rest becomes a free block right after the taken payload.
@@ -484,21 +500,24 @@ bool HeapArena::Contains(const void* pointer) const {
     nb->next = after;
     if (after) after->prev = nb;
     nb->size = i32(restSize);
+    nb->tag = 0;
+    nb->unused = 0;
     b->size = i32(need);
     b->next = nb;
     SetBit(m_FreeBits, restUnit);
-    // A rest of the taken block's class takes its place in the heap: no free block of the class
-    // lies between them.
-    const u32 restClass = ClassOf(restSize);
-    if (restClass == c) {
-      HeapReplace(c, unit, restUnit);
+    const u32 restCell = restUnit >> kCellShift;
+    const u32 value = FitValue(restSize);
+    // The rest is smaller than the block it came from, so a cell it shares with it only shrinks.
+    // The cell shrinks before the rest's grows, so that its group is read before that write.
+    if (restCell == cell) {
+      FitShrink(m_FitLevel, cell, value);
     } else {
-      HeapRemove(c, unit);
-      HeapInsert(restClass, restUnit);
+      FitShrink(m_FitLevel, cell, 0);
+      FitRaise(restCell, value);
     }
     if (restSize >= kLargeMin) Raise(restUnit >> kChunkShift, restSize);
   } else {
-    HeapRemove(c, unit);
+    FitShrink(m_FitLevel, cell, 0);
     --m_FreeCount;
   }
   SetBit(m_UsedBits, unit);
@@ -520,8 +539,8 @@ void* HeapArena::AllocSlow(u32 size) {
   need = (need + kAlignment - 1) & ~(kAlignment - 1);
   Block* b = nullptr;
   if (need < kLargeMin) {
-    const u32 unit = LowestFrom(need >> kUnitShift);
-    if (unit != kNil) b = BlockAt(unit);
+    const u32 cell = FitFind(need >> kUnitShift);
+    if (cell != kNoCell) b = BlockAt(FreeUnitInCell(cell));
   } else {
     b = FindFirstFitLarge(need);
   }
@@ -558,6 +577,7 @@ void* HeapArena::AllocSlow(u32 size) {
   TagStats& s = m_Stats[tag];
   s.count -= 1;
   s.bytes -= size;
+  b->tag = 0;
   if (merge) {
     FreeMerge(b, size, beforeFree, afterFree);
     return;
@@ -569,9 +589,9 @@ void* HeapArena::AllocSlow(u32 size) {
 
 void HeapArena::Free(void* pointer) { FreeInline(pointer); }
 
-// A freed block (already uncounted) with a free neighbour, or large enough to give its pages back.
-// A free block in front takes this one in and keeps its place; one behind is taken in and leaves
-// the index.
+// A freed block (already uncounted, its tag cleared) with a free neighbour, or large enough to give
+// its pages back. A free block in front takes this one in and keeps its place; one behind is taken
+// in and leaves the index.
 void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
   u8* p = Bytes(b) + kHeader;
   Block* before = b->prev;
@@ -590,33 +610,24 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
   Block* link = after;
   if (afterFree) {
     link = after->next;
-    const u32 afterSize = u32(after->size);
-    mergedSize += kHeader + afterSize;
+    mergedSize += kHeader + u32(after->size);
     const u32 afterUnit = UnitOf(after);
     --m_FreeCount;
     ClearBit(m_FreeBits, afterUnit);
-    HeapRemove(ClassOf(afterSize), afterUnit);
+    FitShrink(m_FitLevel, afterUnit >> kCellShift, 0);
     ARENA_POISON(after, kHeader);
   }
-  if (beforeFree) {
-    // The block in front keeps its place in its class's heap unless it grew out of its class.
-    const u32 unit = UnitOf(merged);
-    const u32 oldClass = ClassOf(u32(merged->size)), newClass = ClassOf(mergedSize);
-    if (oldClass != newClass) {
-      HeapRemove(oldClass, unit);
-      HeapInsert(newClass, unit);
-    }
+  if (merged != b || link != after) {
+    // Only a merge changes links; without one the follower's header is not touched at all.
     merged->size = i32(mergedSize);
     merged->next = link;
     if (link) link->prev = merged;
+  }
+  if (beforeFree) {
+    const u32 unit = UnitOf(merged);
+    FitRaise(unit >> kCellShift, FitValue(mergedSize));
     if (mergedSize >= kLargeMin) Raise(unit >> kChunkShift, mergedSize);
   } else {
-    if (link != after) {
-      // Only a merge changes links; without one the follower's header is not touched at all.
-      merged->size = i32(mergedSize);
-      merged->next = link;
-      if (link) link->prev = merged;
-    }
     InsertFree(merged);
   }
   if (size >= kReleaseBlockBytes) ReleasePages(Bytes(merged) + kHeader, mergedSize, Bytes(b), kHeader + size);
@@ -624,13 +635,11 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
 
 u32 HeapArena::FreeBlockCount() const { return m_FreeCount; }
 
-bool HeapArena::IsFreeBlock(const Block* b) const { return !TestBit(m_UsedBits, UnitOf(b)); }
-
 u32 HeapArena::LargestFreeBlock() const {
   if (!m_Ready || !m_Base || m_Size < kHeader + kMinFreePayload) return 0;
   u32 largest = 0;
   for (const Block* b = reinterpret_cast<const Block*>(m_Base); b; b = b->next)
-    if (IsFreeBlock(b) && u32(b->size) > largest) largest = u32(b->size);
+    if (b->tag == 0 && u32(b->size) > largest) largest = u32(b->size);
   return largest;
 }
 
@@ -644,27 +653,24 @@ u32 HeapArena::BlockSize(const void* pointer) const {
 
 bool HeapArena::CheckHeap() const {
   if (!m_Ready) return true;
-  if (!m_Base || m_Size < kHeader + kMinFreePayload) {
-    for (u32 c = 0; c < kClassCount; ++c)
-      if (m_ClassLowest[c] != kNil) return false;
-    return FreeBlockCount() == 0;
-  }
+  if (!m_Base || m_Size < kHeader + kMinFreePayload) return FreeBlockCount() == 0;
   std::vector<u64> freeBits(m_Chunks, 0), used(m_Chunks, 0);
   std::vector<u32> maxima(m_MaxEntries, 0);
+  std::vector<u8> fit(m_FitEntries, 0);
   TagStats live[kMemTagCount] = {};
   Block* prev = nullptr;
-  bool prevFree = false;
   u8* at = m_Base;
   for (Block* b = reinterpret_cast<Block*>(m_Base); b; b = b->next) {
-    if (Bytes(b) != at || b->prev != prev || b->size < 0) return false;
+    if (Bytes(b) != at || b->prev != prev || b->size < 0 || b->unused != 0) return false;
     at += kHeader + u32(b->size);
     if (at > m_End) return false;
     u32 unit = UnitOf(b), chunk = unit >> kChunkShift;
-    const bool isFree = IsFreeBlock(b);
-    if (isFree) {
-      if (prevFree) return false;  // two free neighbours
+    if (b->tag == 0) {
+      if (prev && prev->tag == 0) return false;  // two free neighbours
       if (u32(b->size) < kMinFreePayload) return false;
       SetBit(freeBits.data(), unit);
+      if (fit[unit >> kCellShift] != 0) return false;  // a cell holds one free block at most
+      fit[unit >> kCellShift] = FitValue(u32(b->size));
       if (u32(b->size) >= kLargeMin && u32(b->size) > maxima[chunk]) maxima[chunk] = u32(b->size);
     } else if (IsTag(b->tag)) {
       SetBit(used.data(), unit);
@@ -674,7 +680,6 @@ bool HeapArena::CheckHeap() const {
       return false;
     }
     prev = b;
-    prevFree = isFree;
   }
   if (at != m_End) return false;
   u32 freeBlocks = 0;
@@ -691,47 +696,17 @@ bool HeapArena::CheckHeap() const {
   for (u32 level = 1; level < m_Levels; ++level)
     for (u32 k = 0; k < m_LevelCount[level - 1]; ++k)
       if (m_Max[m_LevelStart[level - 1] + k] > m_Max[m_LevelStart[level] + k / kFanout]) return false;
-  // Every free block is in the heap of its class exactly once, below its parent's address, with
-  // links that lead back: a first child's up link names its parent, a later child's its left
-  // sibling; every top is its class's lowest, and the minima are counted from the tops.
-  const auto isFreeUnit = [&](u32 u) {
-    return size_t(u) < size_t(m_Chunks) * 64 && TestBit(freeBits.data(), u);
-  };
-  std::vector<u64> seen(m_Chunks, 0);
-  std::vector<u32> stack;
-  u32 inHeaps = 0;
-  for (u32 c = 0; c < kClassCount; ++c) {
-    const u32 top = m_ClassLowest[c];
-    if (top == kNil) continue;
-    if (c == 0 || !isFreeUnit(top) || BlockAt(top)->tag != kNil || BlockAt(top)->sibling != kNil) return false;
-    stack.assign(1, top);
-    while (!stack.empty()) {
-      const u32 u = stack.back();
-      stack.pop_back();
-      if (TestBit(seen.data(), u)) return false;
-      SetBit(seen.data(), u);
-      ++inHeaps;
-      const Block* node = BlockAt(u);
-      if (ClassOf(u32(node->size)) != c) return false;
-      u32 upLink = u;
-      for (u32 ch = node->child; ch != kNil; ch = BlockAt(ch)->sibling) {
-        if (!isFreeUnit(ch) || ch <= u || BlockAt(ch)->tag != upLink || inHeaps + stack.size() > freeBlocks)
-          return false;
-        stack.push_back(ch);
-        upLink = ch;
-      }
-    }
-  }
-  if (inHeaps != freeBlocks) return false;
-  u32 suffix = kNil;
-  for (u32 c = kClassCount; c-- > 0;) {
-    if ((c & (kClassGroup - 1)) == kClassGroup - 1) suffix = kNil;
-    if (c != kLastClass) suffix = Min(suffix, m_ClassLowest[c]);
-    if (m_ClassSuffix[c] != suffix) return false;
-  }
-  if (m_GroupSuffix[kClassGroups] != kNil) return false;
-  for (u32 g = kClassGroups; g-- > 0;)
-    if (m_GroupSuffix[g] != Min(m_ClassSuffix[g << kClassGroupShift], m_GroupSuffix[g + 1])) return false;
+  // The cells' entries and those of their groups are exact; one further up is at least the
+  // largest of its group.
+  for (u32 k = 0; k < m_FitStart[1]; ++k)
+    if (fit[k] != m_Fit[k]) return false;
+  for (u32 k = 0; k < m_FitStart[1]; ++k)
+    if (m_Fit[k] > fit[m_FitStart[1] + (k >> kFitGroupShift)]) fit[m_FitStart[1] + (k >> kFitGroupShift)] = m_Fit[k];
+  for (u32 k = m_FitStart[1]; k < (m_FitLevels > 2 ? m_FitStart[2] : m_FitEntries); ++k)
+    if (fit[k] != m_Fit[k]) return false;
+  for (u32 level = 1; level < m_FitLevels; ++level)
+    for (u32 k = m_FitStart[level - 1]; k < m_FitStart[level]; ++k)
+      if (m_Fit[k] > m_Fit[m_FitStart[level] + ((k - m_FitStart[level - 1]) >> kFitGroupShift)]) return false;
   return true;
 }
 

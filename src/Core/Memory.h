@@ -50,21 +50,17 @@ constexpr u64 kNoThread = ~u64(0);  // an empty entry of the thread-slot table
 // header followed by its payload; payloads are 32-byte aligned. A block freed merges at once with a
 // free neighbour, so no two free blocks lie side by side. A request takes the lowest-addressed free
 // block that holds it (first fit, as a walk of the free blocks in address order would), and what is
-// left of that block past the request stays free after it. The free blocks are kept per size class
-// (their payload in 32-byte units, one class for 255 units or more), each class in a heap ordered by
-// address linked through the free blocks' headers, with tables of the lowest address over each
-// run of classes: a request of up to 254 units reads its first fit from two entries. Requests of
-// more go through an index beside the arena of the free blocks of 255 units or more, with bounds on
-// their sizes per 2 KB and per 16 of those; bits per 32 bytes mark where blocks start.
+// left of that block past the request stays free after it. The free blocks are found through an
+// index beside the arena (about 2% of its size, from the system, touched only where blocks are):
+// for every 128 bytes of address space the size in 32-byte units of the free block that starts
+// there (there is one at most), and per 64 of those, up to one root, the largest; a search goes
+// down from the lowest addresses to the first entry that holds the request, a few cache lines in
+// all. Entries stop at 255 units, so requests of more than 254 units go through a second index of
+// the free blocks of 255 units or more, with bounds on their sizes per 2 KB and per 16 of those.
 class HeapArena {
  public:
   static constexpr u32 kHeaderSize = 32;
   static constexpr u32 kAlignment = 32;  // the only alignment the arenas use
-  // Free blocks are kept in size classes 1..255 by their payload in 32-byte units, the last for 255
-  // units or more (class 0 stays empty); the minima over them go in groups of 16 classes.
-  static constexpr u32 kClassCount = 256;
-  static constexpr u32 kClassGroup = 16;
-  static constexpr u32 kClassGroups = kClassCount / kClassGroup;
 
   struct TagStats {
     u32 count = 0;  // live blocks
@@ -72,11 +68,7 @@ class HeapArena {
   };
 
   // An empty arena that gets its memory later through Init.
-  constexpr HeapArena() {
-    for (u32& v : m_ClassLowest) v = ~0u;
-    for (u32& v : m_ClassSuffix) v = ~0u;
-    for (u32& v : m_GroupSuffix) v = ~0u;
-  }
+  constexpr HeapArena() {}
   // Size 0 and no buffer make an empty arena; otherwise as Init.
   HeapArena(u32 size, void* buffer, u32 alignment);
   ~HeapArena();
@@ -102,8 +94,8 @@ class HeapArena {
   TagStats Stats(u32 tag) const { return tag < kMemTagCount ? m_Stats[tag] : TagStats{}; }
 
   // Inspection for tests and reports: the free blocks in address order (payload sizes), and a walk
-  // that checks every rule of the heap (tiling, links, no two free neighbours, the index's bits, the
-  // class heaps and minima). These walk the whole arena; they are not for the frame loop.
+  // that checks every rule of the heap (tiling, links, no two free neighbours, the index's bits and
+  // sizes). These walk the whole arena; they are not for the frame loop.
   u32 FreeBlockCount() const;
   u32 LargestFreeBlock() const;
   // The payload size of the block whose payload is `pointer` (in use or not), 0 when none.
@@ -112,6 +104,7 @@ class HeapArena {
 
  private:
   struct Block;
+  static const Block kInUse;
   static constexpr u32 kMaxLevels = 10;
   void InsertFree(Block* b);
   // Takes a free block found for `need` bytes: splits it when the rest makes a block, counts it.
@@ -126,18 +119,11 @@ class HeapArena {
   friend void MemFree(void* pointer);
   u32 UnitOf(const Block* b) const;
   Block* BlockAt(u32 unit) const;
-  bool IsFreeBlock(const Block* b) const;
   [[nodiscard]] bool MakeIndex();
   void ReleaseMemory();
-  // The size classes' heaps (blocks named by their unit) and the minima over them.
-  void ClearClasses();
-  void ClassTopChanged(u32 c);
-  u32 Meld(u32 a, u32 b);
-  u32 MeldChildren(u32 first);
-  void HeapInsert(u32 c, u32 unit);
-  void HeapRemove(u32 c, u32 unit);
-  void HeapReplace(u32 c, u32 from, u32 to);
-  u32 LowestFrom(u32 units) const;
+  void FitRaise(u32 cell, u32 value);
+  u32 FitFind(u32 units);
+  u32 FreeUnitInCell(u32 cell) const;
   void Raise(u32 chunk, u32 size);
   Block* FindFirstFitLarge(u32 need);
   Block* FindLargeIn(u32 level, u32 index, u32 need);
@@ -153,6 +139,15 @@ class HeapArena {
   // and one where a free block starts.
   u64* m_UsedBits = nullptr;
   u64* m_FreeBits = nullptr;
+  // The fit index: one byte per 4 units (a cell), the units of the free block starting in it (255
+  // for 255 or more, 0 for none), then per 64 entries of the level below (one cache line) at least
+  // their largest, up to one root.
+  u8* m_Fit = nullptr;
+  void* m_FitMemory = nullptr;  // what m_Fit was allocated as (m_Fit is its first cache line)
+  u32 m_FitEntries = 0;
+  u32 m_FitLevels = 0;
+  u32 m_FitStart[kMaxLevels] = {};
+  u8* m_FitLevel[kMaxLevels] = {};  // where each level starts
   // The large index: at least the largest free payload of 255 units or more per 64 units (a chunk,
   // level 0) and per 16 nodes of the level below (one cache line), up to one root. Raised when a
   // block grows or appears, set right by a search that finds less than an entry promised.
@@ -165,12 +160,6 @@ class HeapArena {
   bool m_IndexClear = false;  // the index was just made, all zeros
   TagStats m_Stats[kMemTagCount] = {};
   u32 m_FreeCount = 0;
-  // Per size class the unit of its lowest free block (the top of its heap), all ones for none;
-  // per class the lowest over it and the classes above it in its group of 16; per group the
-  // lowest over it and the groups above (one more entry, always none, past the last group).
-  u32 m_ClassLowest[kClassCount] = {};
-  u32 m_ClassSuffix[kClassCount] = {};
-  u32 m_GroupSuffix[kClassGroups + 1] = {};
 };
 
 // The calling thread's id as the slot table stores it (never kNoThread).
