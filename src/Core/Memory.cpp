@@ -442,9 +442,7 @@ inline void HeapArena::InsertFree(Block* b) {
 }
 
 void HeapArena::Reset() {
-  for (TagStats& s : m_Stats) s = TagStats{};
   m_CurrentTag = 1;
-  m_FreeCount = 0;
   // An index just made is clear already; clearing it again would make all its pages resident.
   if (!m_IndexClear) {
     if (m_UsedBits) std::memset(m_UsedBits, 0, sizeof(u64) * m_Chunks);
@@ -460,7 +458,6 @@ void HeapArena::Reset() {
   b->size = i32(m_Size - kHeader);
   b->tag = 0;
   b->unused = 0;
-  m_FreeCount = 1;
   InsertFree(b);
   ARENA_POISON(m_Base + kHeader, m_Size - kHeader);
 }
@@ -518,15 +515,10 @@ bool HeapArena::Contains(const void* pointer) const {
     if (restSize >= kLargeMin) Raise(restUnit >> kChunkShift, restSize);
   } else {
     FitShrink(m_FitLevel, cell, 0);
-    --m_FreeCount;
   }
   SetBit(m_UsedBits, unit);
-  const u32 tag = m_CurrentTag;
-  b->tag = tag;
+  b->tag = m_CurrentTag;
   ARENA_UNPOISON(Bytes(b) + kHeader, u32(b->size));
-  TagStats& s = m_Stats[tag];
-  s.count += 1;
-  s.bytes += u32(b->size);
   return Bytes(b) + kHeader;
 }
 
@@ -574,15 +566,11 @@ void* HeapArena::AllocSlow(u32 size) {
   const bool beforeFree = !TestBit(m_UsedBits, beforeUnit), afterFree = !TestBit(m_UsedBits, afterUnit);
   const bool merge = beforeFree | afterFree | (size >= kReleaseBlockBytes);
   ClearBit(m_UsedBits, unit);
-  TagStats& s = m_Stats[tag];
-  s.count -= 1;
-  s.bytes -= size;
   b->tag = 0;
   if (merge) {
     FreeMerge(b, size, beforeFree, afterFree);
     return;
   }
-  ++m_FreeCount;
   ARENA_POISON(p, size);
   InsertFree(b);
 }
@@ -604,7 +592,6 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
     mergedSize = u32(before->size) + kHeader + size;
     ARENA_POISON(b, kHeader + size);
   } else {
-    ++m_FreeCount;
     ARENA_POISON(p, size);
   }
   Block* link = after;
@@ -612,7 +599,6 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
     link = after->next;
     mergedSize += kHeader + u32(after->size);
     const u32 afterUnit = UnitOf(after);
-    --m_FreeCount;
     ClearBit(m_FreeBits, afterUnit);
     FitShrink(m_FitLevel, afterUnit >> kCellShift, 0);
     ARENA_POISON(after, kHeader);
@@ -633,7 +619,29 @@ void HeapArena::FreeMerge(Block* b, u32 size, bool beforeFree, bool afterFree) {
   if (size >= kReleaseBlockBytes) ReleasePages(Bytes(merged) + kHeader, mergedSize, Bytes(b), kHeader + size);
 }
 
-u32 HeapArena::FreeBlockCount() const { return m_FreeCount; }
+u32 HeapArena::FreeBlockCount() const {
+  u32 n = 0;
+  if (m_FreeBits)
+    for (u32 c = 0; c < m_Chunks; ++c) n += u32(__builtin_popcountll(m_FreeBits[c]));
+  return n;
+}
+
+// Counted from the index when asked, not on every request and free: the blocks in use are the
+// bits of the blocks in use, and their payloads are what the tiling leaves after every header
+// and the free payloads. Every block is counted under the current tag.
+HeapArena::TagStats HeapArena::Stats(u32 tag) const {
+  if (tag != m_CurrentTag || !m_Ready || !m_Base || !m_UsedBits || m_Size < kHeader + kMinFreePayload) return {};
+  u32 used = 0, free = 0;
+  u64 freeBytes = 0;
+  for (u32 c = 0; c < m_Chunks; ++c) {
+    used += u32(__builtin_popcountll(m_UsedBits[c]));
+    for (u64 bits = m_FreeBits[c]; bits; bits &= bits - 1) {
+      ++free;
+      freeBytes += u32(BlockAt((c << kChunkShift) + u32(__builtin_ctzll(bits)))->size);
+    }
+  }
+  return TagStats{used, u32(u64(m_Size) - u64(kHeader) * (used + free) - freeBytes)};
+}
 
 u32 HeapArena::LargestFreeBlock() const {
   if (!m_Ready || !m_Base || m_Size < kHeader + kMinFreePayload) return 0;
@@ -684,9 +692,11 @@ bool HeapArena::CheckHeap() const {
   if (at != m_End) return false;
   u32 freeBlocks = 0;
   for (u64 word : freeBits) freeBlocks += u32(__builtin_popcountll(word));
-  if (freeBlocks != m_FreeCount) return false;
-  for (u32 t = 0; t < kMemTagCount; ++t)
-    if (live[t].count != m_Stats[t].count || live[t].bytes != m_Stats[t].bytes) return false;
+  if (freeBlocks != FreeBlockCount()) return false;
+  for (u32 t = 0; t < kMemTagCount; ++t) {
+    const TagStats counted = Stats(t);
+    if (live[t].count != counted.count || live[t].bytes != counted.bytes) return false;
+  }
   for (u32 c = 0; c < m_Chunks; ++c)
     if (used[c] != m_UsedBits[c] || freeBits[c] != m_FreeBits[c]) return false;
   // The large index's entries are bounds: a chunk's at least its largest free block of 255 units

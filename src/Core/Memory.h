@@ -1,5 +1,5 @@
 // The program's allocator: one fixed-size heap per registered thread slot, served without locks,
-// with memory tags whose per-tag counts of live blocks and bytes each heap keeps.
+// with memory tags under which each heap counts its live blocks and bytes.
 //
 // What comes from here: the objects of the game's own classes (nodes, pieces, loaded file buffers:
 // classes with operator new/delete over MemAlloc/MemFree, see HeapObject) and the buffers the game
@@ -91,7 +91,9 @@ class HeapArena {
   const u8* Base() const { return m_Base; }
   bool Contains(const void* pointer) const;
   u32 CurrentTag() const { return m_CurrentTag; }
-  TagStats Stats(u32 tag) const { return tag < kMemTagCount ? m_Stats[tag] : TagStats{}; }
+  // The live blocks and their payload bytes under a tag (all of them are under the current tag),
+  // counted from the index when asked: a walk of the index, not for every frame.
+  TagStats Stats(u32 tag) const;
 
   // Inspection for tests and reports: the free blocks in address order (payload sizes), and a walk
   // that checks every rule of the heap (tiling, links, no two free neighbours, the index's bits and
@@ -158,8 +160,6 @@ class HeapArena {
   u32 m_LevelStart[kMaxLevels] = {};
   u32 m_LevelCount[kMaxLevels] = {};
   bool m_IndexClear = false;  // the index was just made, all zeros
-  TagStats m_Stats[kMemTagCount] = {};
-  u32 m_FreeCount = 0;
 };
 
 // The calling thread's id as the slot table stores it (never kNoThread).
