@@ -443,6 +443,10 @@ void LivePauseMenuNode::UpdateHidden() {
   }
   for (u32 i = 0; i < 4 && m_State == kStateHidden; ++i) {
     if (!WasPressed(kMenuAccept, i32(i))) continue;
+    // A press made while the curtain closes or stays closed over the next room's load belongs to
+    // the screen before it and is dropped: neither the menu nor a join's notice opens over the room
+    // on a press made before the player could see it. Once the curtain draws back, presses count.
+    if (CurtainMgrNode::IsClosing() || CurtainMgrNode::IsClosed()) continue;
     if (live->IsLocalSlotJoined(i)) {
       if (m_Game->IsGameplayBlocked()) continue;
       if (m_Game->IsCinematicLevel()) {

@@ -38,9 +38,8 @@ constexpr u32 kShadow = 0x000000FF;  // opaque black
 constexpr i32 kPromptFont = 0;
 constexpr f32 kBoxBehind = 2000;    // DrawPrompts: boxes behind their texts
 constexpr f32 kTextInFront = 2000;  // DrawPromptRow: texts in front of boxes and keys
-// The cap under a prompt's key name: the key's room (names are fitted to it) and half the gap to
-// its label's box, its band's middle on the name's letters.
-constexpr f32 kKeyCapWidth = MenuButtonsPiece::kKeyWidth + MenuButtonsPiece::kKeyGap / 2;
+// The cap under a prompt's key name (MenuButtonsPiece::kKeyCapWidth wide) has its band's middle on
+// the name's letters.
 constexpr f32 kKeyCapRise = 0.01f;
 
 // Strings of table A the bar chooses itself.
@@ -116,8 +115,9 @@ void DrawPrompt(const PromptDraw& d, Matrix& boxMatrix) {
     // The key's name stands on a cap of the label's band, so that it reads as part of its prompt
     // and never over what the screen behind the bar shows.
     if (BasePiece* box = g_AssetFactory ? g_AssetFactory->GetSubTitleBoxPiece() : nullptr) {
-      Matrix cap = Scaling(kKeyCapWidth, 0.75f);
-      cap.m[3][0] = key.x + d.keyShift;
+      const MenuButtonsPiece::Span span = MenuButtonsPiece::KeyCapSpan(d, k);
+      Matrix cap = Scaling(span.right - span.left, 0.75f);
+      cap.m[3][0] = (span.left + span.right) / 2;
       cap.m[3][1] = key.y + kKeyCapRise;
       box->Draw(cap, g_ScreenCamera, false, d.boxDepth, kWhite, 0, 0);
     }
@@ -147,6 +147,20 @@ PromptFit MenuButtonsPiece::FitPrompt(const PromptSlot& slot, f32 width, f32 sx)
     fit.boxX = slot.left + width / 2;
   }
   return fit;
+}
+
+MenuButtonsPiece::Span MenuButtonsPiece::BoxSpan(const PromptDraw& d) {
+  return {d.fit.boxX - d.fit.boxScaleX / 2, d.fit.boxX + d.fit.boxScaleX / 2};
+}
+
+MenuButtonsPiece::Span MenuButtonsPiece::LabelSpan(const PromptDraw& d) {
+  // The width was measured at the language's label scale; the fit may have squeezed it.
+  return {d.slot->textX, d.slot->textX + d.width * (d.fit.textScaleX / LabelScaleX())};
+}
+
+MenuButtonsPiece::Span MenuButtonsPiece::KeyCapSpan(const PromptDraw& d, u32 key) {
+  const f32 x = key < d.slot->keyCount ? d.slot->keys[key].x + d.keyShift : 0;
+  return {x - kKeyCapWidth / 2, x + kKeyCapWidth / 2};
 }
 
 u32 MenuButtonsPiece::PromptsFrame(i32 leftId, i32 rightId) {

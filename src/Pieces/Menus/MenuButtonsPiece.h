@@ -64,6 +64,9 @@ class MenuButtonsPiece : public BasePiece {
   // A key's name is fitted into this width around its x (DrawKeyPrompt at scale 1), and keeps this
   // gap from its prompt's box; the box spans its x scale around its x.
   static constexpr f32 kKeyWidth = 0.1f, kKeyGap = 0.01f;
+  // With keyboard prompts each key's name stands on a cap: the key's room and half the gap to its
+  // label's box wide, centred on the key's x.
+  static constexpr f32 kKeyCapWidth = kKeyWidth + kKeyGap / 2;
 
   // Every drawing operation returns the bar's draw result (0 drawn, 1 without animation); without
   // an animation nothing at all is drawn.
@@ -91,6 +94,14 @@ class MenuButtonsPiece : public BasePiece {
                              PromptDraw out[3]);
   // A label of the width fitted into a slot, with the language's label scale sx.
   static PromptFit FitPrompt(const PromptSlot& slot, f32 width, f32 sx);
+  // Where a laid-out prompt's parts lie across the bar, left and right edges in screen units: its
+  // box, its label's letters, and the cap of its key k (drawn only with keyboard prompts).
+  struct Span {
+    f32 left, right;
+  };
+  static Span BoxSpan(const PromptDraw& d);
+  static Span LabelSpan(const PromptDraw& d);
+  static Span KeyCapSpan(const PromptDraw& d, u32 key);
   // The label scales of the current language.
   static f32 LabelScaleX();
   static f32 LabelScaleY();

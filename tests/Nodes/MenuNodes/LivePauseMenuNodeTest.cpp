@@ -2,7 +2,8 @@
 // count-in has ended, the host left alone is asked once until someone is back, the eight-entry page
 // never reaches the level entries, the exit-door question starts on its cancel choice, the session's
 // end hands over to the thank-you screen, Achievements opens the game's own page and the invite
-// shows the command line that joins the lobby.
+// shows the command line that joins the lobby. A start press made while the curtain closes or stays
+// closed (the next room loading) opens no menu once the room is up; one made as it draws back does.
 #include <gtest/gtest.h>
 
 #include "FrontEndTestSupport.h"
@@ -32,6 +33,7 @@ class LivePauseMenuTest : public FrontEndTest {
  protected:
   virtual u32 Mode() const { return kOnlineModeHost; }
   virtual u32 GameType() const { return 3; }
+  virtual bool Hosted() const { return false; }
   void SetUp() override {
     FrontEndTest::SetUp();
     m_Services.Keep(g_GameMenus);
@@ -41,6 +43,10 @@ class LivePauseMenuTest : public FrontEndTest {
     setup->m_OnlineMode = Mode();
     setup->m_GameType = GameType();
     m_Session = new CountedSession(nullptr, nullptr, setup);
+    // Hosting joins the owner's pad to the session at once (the lobby's own tasks never run here).
+    if (Hosted()) {
+      ASSERT_EQ(m_Session->HostSession(), 0u);
+    }
     ASSERT_TRUE(m_Session->StartGame());
     m_Game = dynamic_cast<LiveGameNode*>(m_Session->GetGameNode());
     ASSERT_NE(m_Game, nullptr);
@@ -71,6 +77,18 @@ class LivePauseMenuTest : public FrontEndTest {
 class LivePauseMenuStoryHostTest : public LivePauseMenuTest {
  protected:
   u32 GameType() const override { return 0; }
+};
+
+// A hosted session whose owner's pad 0 has its player in the session. The test moves the curtain
+// itself: the game is held out of the frame, so that its level flow (which has no level here) does
+// not close it.
+class LivePauseMenuHostedTest : public LivePauseMenuTest {
+ protected:
+  bool Hosted() const override { return true; }
+  void SetUp() override {
+    LivePauseMenuTest::SetUp();
+    UpdateList->Remove(m_Game);
+  }
 };
 
 // A client's game: the host's player set-up of the store holds it in state 21 and counts it in.
@@ -228,6 +246,50 @@ TEST_F(LivePauseMenuTest, AchievementsOpensItsPageAndTheInviteShowsTheJoiningCom
   EXPECT_FALSE(overlay->IsTextNoticeShown()) << "the closing press reached the menu";
   EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateMenu));
   EXPECT_EQ(m_Menu->GetSelection(), LivePauseMenuNode::kFriends);
+}
+
+// The curtain over the next room's load: a start press of the player's pad 0, and of pad 1 that has
+// no player (which would ask the session for one), while the curtain closes and while it stays
+// closed is dropped; the room comes up with the menu still hidden and no join notice. Once the
+// curtain draws back (opening or open) a press opens the menu, as before.
+TEST_F(LivePauseMenuHostedTest, AStartPressBehindTheClosedCurtainOpensNothingOnceTheRoomIsUp) {
+  ASSERT_TRUE(OpenCurtain());
+  ASSERT_TRUE(m_Session->IsLocalSlotJoined(0));
+  ASSERT_FALSE(m_Session->IsLocalSlotJoined(1));
+  CurtainMgrNode::Close();
+  ASSERT_TRUE(CurtainMgrNode::IsClosing());
+  for (u32 pad : {0u, 1u}) {
+    Press(pad, kRawStart);
+    Step(kMenuInputDelay);
+    EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden)) << "pad " << pad << " while the curtain closes";
+  }
+  for (int i = 0; i < 600 && !CurtainMgrNode::IsClosed(); ++i) Step();
+  ASSERT_TRUE(CurtainMgrNode::IsClosed());
+  for (u32 pad : {0u, 1u}) {
+    Press(pad, kRawStart);
+    Step(kMenuInputDelay);
+    EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden)) << "pad " << pad << " behind the closed curtain";
+  }
+  ASSERT_TRUE(OpenCurtain());
+  Step(kMenuInputDelay);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateHidden)) << "the room came up with the menu open";
+  EXPECT_FALSE(m_Game->IsMenuOpen());
+  Press(0, kRawStart);
+  Step(2);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateMenu)) << "a press in the room";
+  EXPECT_EQ(m_Menu->GetController(), 0);
+}
+
+TEST_F(LivePauseMenuHostedTest, AStartPressAsTheCurtainDrawsBackOpensTheMenu) {
+  CurtainMgrNode::Close();
+  for (int i = 0; i < 600 && !CurtainMgrNode::IsClosed(); ++i) Step();
+  ASSERT_TRUE(CurtainMgrNode::IsClosed());
+  CurtainMgrNode::Open();
+  Step();
+  ASSERT_FALSE(CurtainMgrNode::IsClosing() || CurtainMgrNode::IsOpen()) << "the curtain is drawing back";
+  Press(0, kRawStart);
+  Step(2);
+  EXPECT_EQ(State(), u32(LivePauseMenuNode::kStateMenu));
 }
 
 }  // namespace

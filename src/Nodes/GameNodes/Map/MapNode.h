@@ -420,6 +420,22 @@ class MapNode : public GameObjNode, public MapCoordinates {
   f32 WorldToMapY(f32 wy) const;
   // column = index mod width, row = index / width (0 and 0 while the width is 0).
   void IndexToCell(u32 index, u32* column, u32* row) const;
+
+  // ---- the first hall's greeting ----
+  // Its three lines are centred over the room's left end (world x anchorX), each fitted so that it
+  // fits the sign; while the player walks on and the camera follows, the block slides to stay whole
+  // inside the view, a margin of 2% of the view's width from its edges (when the view is wide
+  // enough for it). The layout in a view: the lines' scales, their centre x, and each line's left
+  // and right edges in world units. False without the screen fonts or the string table.
+  static constexpr u32 kGreetingLines = 3;
+  struct GreetingLayout {
+    f32 sx = 0, sy = 0;
+    f32 centreX = 0;
+    f32 left[kGreetingLines] = {}, right[kGreetingLines] = {};
+  };
+  static bool LayoutGreeting(f32 anchorX, const FloatRect& view, GreetingLayout* out);
+  // The world x the greeting is anchored on.
+  f32 GreetingAnchorX() const { return MapToWorldX(4.05f); }
   u32 CellIndex(i32 column, i32 row) const { return u32(row) * GetWidth() + u32(column); }
 
   // ---- the piece list ----

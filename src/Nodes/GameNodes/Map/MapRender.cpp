@@ -80,6 +80,7 @@ constexpr f32 kGreetingDepth = 945000.0f;
 constexpr f32 kGalleryDepth = 950000.0f;
 constexpr f32 kSpeechShownFrom = 500, kSpeechShownTo = 970;
 constexpr u32 kSpeechLevelGreeting = 1;
+constexpr u32 kGreetingIds[MapNode::kGreetingLines] = {468, 469, 470};
 
 constexpr i32 kLobbyLevel = -3;
 constexpr i32 kStoreLevel = -4;
@@ -280,29 +281,45 @@ void MapNode::DrawSignTexts() {
     }
   } else if (GetLevelId() == i32(kSpeechLevelGreeting) && m_Context.game && m_Context.game->IsHubPlaylist() &&
              shown(m_SpeechTimers[0])) {
-    static constexpr u32 kGreeting[3] = {468, 469, 470};
-    f32 sx = 0, sy = 0;
-    fit(kGreeting, 3, &sx, &sy);
-    // The lines are centred over the room's left end; the greeting lasts while the player walks on
-    // towards the door, so as the camera follows, the block keeps whole inside the view, slid in
-    // from the edge it would leave by.
-    f32 half = 0;
-    for (u32 id : kGreeting) {
-      f32 w = 0, h = 0;
-      if (const char16_t* text = TableText(id))
-        if (g_ScreenFontMgr->GetTextExtent(0, text, &w, &h, sx, sy, false) == 0) half = std::max(half, w / 2);
-    }
-    f32 cx = MapToWorldX(4.05f);
+    GreetingLayout layout;
     FloatRect seen;
     view->GetViewRect(&seen);
-    const f32 margin = 0.02f * (seen.right - seen.left);
-    if (seen.right - seen.left > 2 * (half + margin))
-      cx = std::clamp(cx, seen.left + half + margin, seen.right - half - margin);
-    for (u32 k = 0; k < 3; ++k)
-      if (const char16_t* text = TableText(kGreeting[k]))
-        g_ScreenFontMgr->DrawFontText(cx, MapToWorldY(7.78f + 0.3f * f32(k)), sx, sy, 0, kBlack, text, 2, kGreetingDepth,
-                                      view->GetViewTransform());
+    if (!LayoutGreeting(GreetingAnchorX(), seen, &layout)) return;
+    for (u32 k = 0; k < kGreetingLines; ++k)
+      if (const char16_t* text = TableText(kGreetingIds[k]))
+        g_ScreenFontMgr->DrawFontText(layout.centreX, MapToWorldY(7.78f + 0.3f * f32(k)), layout.sx, layout.sy, 0, kBlack,
+                                      text, 2, kGreetingDepth, view->GetViewTransform());
   }
+}
+
+bool MapNode::LayoutGreeting(f32 anchorX, const FloatRect& view, GreetingLayout* out) {
+  if (!g_ScreenFontMgr || !g_StringTableA || !out) return false;
+  *out = GreetingLayout{};
+  // The x scale that fits every line into the sign, each line starting from the last one's fit; the
+  // y scale follows it.
+  const f32 sx0 = 0.55f * LanguageX(), sy0 = 0.55f * LanguageY();
+  f32 s = sx0;
+  for (u32 id : kGreetingIds)
+    if (const char16_t* text = TableText(id)) s = g_ScreenFontMgr->GetFitScale(0, text, s, 0.22f, true);
+  out->sx = s;
+  out->sy = sy0 * s / sx0;
+  f32 width[kGreetingLines] = {}, half = 0;
+  for (u32 k = 0; k < kGreetingLines; ++k) {
+    f32 h = 0;
+    if (const char16_t* text = TableText(kGreetingIds[k]))
+      if (g_ScreenFontMgr->GetTextExtent(0, text, &width[k], &h, out->sx, out->sy, false) != 0) width[k] = 0;
+    half = std::max(half, width[k] / 2);
+  }
+  f32 cx = anchorX;
+  const f32 margin = 0.02f * (view.right - view.left);
+  if (view.right - view.left > 2 * (half + margin))
+    cx = std::clamp(cx, view.left + half + margin, view.right - half - margin);
+  out->centreX = cx;
+  for (u32 k = 0; k < kGreetingLines; ++k) {
+    out->left[k] = cx - width[k] / 2;
+    out->right[k] = cx + width[k] / 2;
+  }
+  return true;
 }
 
 void MapNode::DrawHeadGallery(f32 x, f32 y) {
