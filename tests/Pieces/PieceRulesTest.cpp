@@ -96,6 +96,10 @@ TEST_F(PieceClipRulesTest, ArrowsDoorsBoomerangsAndButtons) {
   SetFrame(*button, "kPloop2Clip", 8);
   EXPECT_EQ(button->GetPLoop1Frame(), 3u);
   EXPECT_EQ(button->GetPloop2Frame(), 8u);
+  // The sign over a player sizes its key name by a pulse table of 16 frames whose last entry is
+  // small: a longer loop would hold the name at that size for every frame past the table.
+  EXPECT_EQ(Count(*button, "kPLoop1Clip"), 16u);
+  EXPECT_EQ(Count(*button, "kPloop2Clip"), 16u);
 }
 
 TEST_F(PieceClipRulesTest, SmallRules) {
