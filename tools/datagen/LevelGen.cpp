@@ -552,6 +552,8 @@ class StoryMaker {
   int m_Yellows = 0;  // yellow gems placed
   int m_SpikeBudget = 56;  // spikes left before the level's limit of the kind
   int m_RoomsPlanned = 0, m_RoomsLaid = 0;  // the rooms drawn by hand the place wants, and those laid
+  // Lessons the name promises besides the lead, one for each floor above the first (kStepUp once laid).
+  std::vector<Feature> m_Promised;
 };
 
 // ---- what the level holds ----
@@ -1097,6 +1099,15 @@ void StoryMaker::LayBand(int k) {
       m_SecretPlaced = true;
       continue;
     }
+    // What the name promises besides its lead (a twist's crumbling bridge and ice after its belt)
+    // comes early on the floors after the lead's, one a floor, so that the run meets each of them.
+    const size_t promise = size_t(k + int(m_Bands.size()) - 1) % m_Bands.size();
+    if (m_LeadLaid && promise < m_Promised.size() && m_Promised[promise] != kStepUp &&
+        x + FeatureWidth(m_Promised[promise]) <= endZone) {
+      x = LayFeature(b, m_Promised[promise], x, &h);
+      m_Promised[promise] = kStepUp;
+      continue;
+    }
     // A room of the plan comes as soon as the lead is laid and the floor has room for it.
     if (m_LeadLaid && !ground.empty() && IsRoom(ground.front()) && x + RoomSpan(b, ground.front(), h) <= endZone) {
       x = LayFeature(b, ground.front(), x, &h);
@@ -1548,6 +1559,10 @@ std::string StoryMaker::Make() {
   if (ForcedClimb(m_Chapter, m_Level, m_Coop, m_Challenge)) m_Descent = false;
   m_Slab = m_Rng.Range(2, 4);
   m_SecretPlaced = m_Level != 4;
+  // A twist is a mix of all three kinds of unsteady ground: its belt leads on the first floor, a
+  // crumbling bridge and ice follow on the floors above (every third chapter the other way round).
+  if (m_Level == 13) m_Promised = (m_Chapter + (m_Coop ? 0 : 1)) % 3 == 0 ? std::vector<Feature>{kIce, kCrumble}
+                                                                       : std::vector<Feature>{kCrumble, kIce};
   PlanContents();
   MakeBands();
   for (int k = 0; k < int(m_Bands.size()); ++k) LayBand(k);
