@@ -282,14 +282,14 @@ const Drawing kTowerStoreys[] = {
      "........Y.......---...",
      "........\"..@..........",
      "......################"},
-    // Ice sliding into a block to climb, a holder on its top.
+    // A block to climb with a holder on its top, a walker between it and the shaft.
     {"################---...",
      "......................",
      "...................---",
      "......Y....\"..........",
      "..........###...---...",
      "..........###.@.......",
-     "......IIII############"},
+     "......################"},
 };
 // The tower's ground floor, with the start by the wall.
 const Drawing kTowerBases[] = {
@@ -346,7 +346,7 @@ const Drawing kDropStoreys[] = {
      "........................",
      "................########",
      "..........Y.............",
-     "......@.................",
+     ".......@................",
      ".....####<<<<<##########"},
     // A step down to a lower landing: two falls, a gem on the step.
     {"###################.....",
@@ -782,7 +782,7 @@ class StoryMaker {
   bool Holds(Thing t) const;
   // A route drawn by hand (see Route): laid from its pieces, then its places filled.
   std::string MakeDrawn(Route route);
-  void PutRow(const char* row, int r, int c0, int width, bool mirrored, int from, int to);
+  void PutRow(std::string_view row, int r, int c0, int width, bool mirrored, int from, int to);
   void StackStoreys(Route route);
   void LayHub();
   void FillPlaces();
@@ -1807,9 +1807,9 @@ bool StoryMaker::Holds(Thing t) const {
 
 // Copies one row of a drawing into the grid's row r from interior column c0, mirrored when asked, the
 // drawing's columns from..to only.
-void StoryMaker::PutRow(const char* row, int r, int c0, int width, bool mirrored, int from, int to) {
-  for (int i = std::max(0, from); i <= std::min(width - 1, to); ++i) {
-    char ch = row[i];
+void StoryMaker::PutRow(std::string_view row, int r, int c0, int width, bool mirrored, int from, int to) {
+  for (int i = std::max(0, from); i <= std::min({width - 1, to, int(row.size()) - 1}); ++i) {
+    char ch = row[size_t(i)];
     if (mirrored && ch == '<') ch = '>';
     else if (mirrored && ch == '>') ch = '<';
     const int c = 1 + c0 + (mirrored ? width - 1 - i : i);
@@ -1823,7 +1823,15 @@ void StoryMaker::PutRow(const char* row, int r, int c0, int width, bool mirrored
 // the storey below it, where the storey below has its shaft and the storey above the rest.
 void StoryMaker::StackStoreys(Route route) {
   const bool tower = route == Route::kTower;
-  const int width = tower ? 22 : 24;
+  // Half of them are two columns narrower: the two columns after the shaft up from the storey below
+  // are left out of every drawing.
+  const int narrow = m_Rng.Chance(50) ? 2 : 0, cut = tower ? 6 : 5;
+  const int width = (tower ? 22 : 24) - narrow;
+  const auto row = [&](const char* drawn) {
+    std::string kept(drawn);
+    if (narrow > 0) kept.erase(size_t(cut), size_t(narrow));
+    return kept;
+  };
   const auto pick = [&](const auto& drawings) -> const Drawing& {
     return drawings[size_t(m_Rng.Range(0, int(std::size(drawings)) - 1))];
   };
@@ -1845,11 +1853,11 @@ void StoryMaker::StackStoreys(Route route) {
     const Drawing* d = k == 0 ? (tower ? &pick(kTowerBases) : &pick(kDropBases)) : &set[size_t(order[size_t(k - 1)])];
     const bool mirrored = (k % 2 == 1) != mirror;
     const int top = m_Height - 1 - 6 * (k + 1);  // the grid row of the storey's row 0
-    PutRow((*d)[0], top, 0, width, mirrored, shaft, width - 1);
-    for (int r = 1; r <= 5; ++r) PutRow((*d)[size_t(r)], top + r, 0, width, mirrored, 0, width - 1);
+    PutRow(row((*d)[0]), top, 0, width, mirrored, shaft, width - 1);
+    for (int r = 1; r <= 5; ++r) PutRow(row((*d)[size_t(r)]), top + r, 0, width, mirrored, 0, width - 1);
     // The ground floor's row is the grid's floor, wall to wall; a storey's floor past the shaft up
     // from the storey below.
-    PutRow((*d)[6], top + 6, 0, width, mirrored, k == 0 ? 0 : width - shaft, width - 1);
+    PutRow(row((*d)[6]), top + 6, 0, width, mirrored, k == 0 ? 0 : width - shaft, width - 1);
     // A checkpoint in the floor of the third storey, half way.
     if (k == 2) {
       const int c = 1 + (mirrored ? width - 1 - 7 : 7);
@@ -1861,8 +1869,8 @@ void StoryMaker::StackStoreys(Route route) {
   // (Its first row is air: under a low roof it is left out.)
   const int roomTop = m_Height - 1 - 6 * storeys - 3;
   for (int r = 0; r < 3; ++r)
-    if (roomTop + r >= 1) PutRow(room[size_t(r)], roomTop + r, 0, width, mirrored, 0, width - 1);
-  PutRow(room[3], roomTop + 3, 0, width, mirrored, width - shaft, width - 1);
+    if (roomTop + r >= 1) PutRow(row(room[size_t(r)]), roomTop + r, 0, width, mirrored, 0, width - 1);
+  PutRow(row(room[3]), roomTop + 3, 0, width, mirrored, width - shaft, width - 1);
 }
 
 // A hub: the gallery over the wings and the middle room, the exit in the middle room's floor.
@@ -2075,20 +2083,14 @@ constexpr Redrawn kRedrawn[] = {
     {0, 2, 9, 100, true},
     {0, 2, 13, 140},
     {0, 3, 12, 20},
-    {0, 2, 10, 60},
     {0, 4, 12, 100},
     {0, 2, 12, 100},
     {0, 3, 3, 100},
     {0, 3, 6, 100},
-    {0, 4, 10, 100},
-    {0, 5, 10, 100},
     {0, 6, 1, 20},
-    {0, 6, 10, 20},
     {1, 4, 3, 20},
     {1, 7, 2, 20},
     {1, 7, 5, 20},
-    {1, 2, 10, 340},
-    {1, 6, 10, 100},
     {1, 6, 12, 140},
     {1, 6, 4, 100},
     {1, 1, 2, 100},
@@ -2105,8 +2107,6 @@ constexpr Redrawn kRedrawn[] = {
     {1, 3, 12, 100},
     {1, 4, 9, 180},
     {3, 4, 8, 100},
-    {1, 4, 10, 100},
-    {1, 3, 10, 220},
     {1, 7, 9, 100},
     {1, 6, 9, 140},
     {0, 5, 9, 180},
@@ -2117,7 +2117,6 @@ constexpr Redrawn kRedrawn[] = {
     {1, 6, 3, 100},
     {1, 6, 13, 100},
     {1, 2, 5, 100},
-    {1, 5, 10, 100},
     {0, 5, 13, 100},
     {0, 7, 9, 100},
     {1, 0, 8, 100},
