@@ -245,9 +245,10 @@ const RoomDrawing kRoomDrawings[] = {
 
 // Most places are floors stacked and joined by shafts. Some places of some chapters take a route of
 // another shape instead, put together from pieces drawn as text (kTowerStoreys and the rest): a
-// tower climbed storey by storey, a shaft fallen down ledge by ledge to a chamber at its foot, and a
-// hub, a middle room with a wing on each side and a gallery over it.
-enum class Route { kFloors, kTower, kDrop, kHub };
+// tower climbed storey by storey, a shaft fallen down ledge by ledge to a chamber at its foot, a
+// zig-zag of short floors walked back and forth, and a hub, a middle room with a wing on each side
+// and a gallery over it.
+enum class Route { kFloors, kTower, kDrop, kZigzag, kHub };
 
 // A piece is drawn as the route passes it from left to right (a piece laid right to left mirrors it,
 // its belts too). Besides the level's own characters it holds places for what the level brings: `@`
@@ -390,6 +391,67 @@ const Drawing kDropTops[] = {
      ".....###################"},
 };
 
+// The storeys of a zig-zag, 34 columns wide and five rows apart: long low floors walked from wall to
+// wall, back and forth, each broken into short floors by gaps to jump or cut by what stands on it,
+// and climbed at its end by a shaft of six columns (a cloud two rows over the floor, one by the wall
+// two rows higher, the step beside the floor above). A fall through a gap lands on the floor below.
+const Drawing kZigzagStoreys[] = {
+    // Three short floors, a gem over each gap.
+    {"############################---...",
+     "...............................---",
+     ".............Y........Y...........",
+     "............................---...",
+     "..........@.......@...............",
+     "......#######..#######..##########"},
+    // A hump with a holder on it.
+    {"############################---...",
+     "...............................---",
+     "................\".................",
+     "...............###..........---...",
+     "...........@...###.........'......",
+     "......############################"},
+    // Gems over the floor and a holder by the way.
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     "...............Y.Y..........---...",
+     ".........@...........\"...@........",
+     "......############################"},
+    // A gap, then ice running to the shaft.
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     ".........Y..................---...",
+     "..............@.....\".............",
+     "......#########..#####IIII########"},
+};
+// The zig-zag's ground floor, with the start by the wall.
+const Drawing kZigzagBases[] = {
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     "..........Y.Y...............---...",
+     ".S......'...........@......\"......",
+     "##################################"},
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     "............................---...",
+     ".S.....Y.....\"......@....'........",
+     "##################################"},
+};
+// The room over the zig-zag's top floor, the exit at its far end.
+const Drawing kZigzagTops[] = {
+    {"..................................",
+     "..............Y.Y.................",
+     "..........@.............'.........",
+     "......##########################E#"},
+    {"..................................",
+     "..................................",
+     "........'....Y......@.............",
+     "......#########################E##"},
+};
+
 // A hub, 36 columns inside its walls: a gallery of 9 rows (its floor the last, open over the middle
 // room's stair in columns 12 to 17) over three rooms of 11 rows, the wings on the sides and
 // the middle room with the start and the exit. A wing is drawn as the left one, its doorway into the
@@ -479,13 +541,15 @@ const Drawing kHubGalleries[] = {
 };
 
 // Which route a place of a chapter takes: the finale's summit is a tower in every other chapter and
-// a shaft fallen down in the rest, and the secret gem hunt is a hub in every fourth chapter, counted
+// a shaft fallen down in the rest, the long jumps a zig-zag in the chapters of the shafts, and the
+// secret gem hunt a hub in every fourth chapter, counted
 // over the story chapters and then the co-op ones, so that each chapter holds a level that is not
 // stacked floors. The challenges and the first chapter's story levels keep the floors.
 Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (challenge || (chapter == 0 && !coop)) return Route::kFloors;
   const int i = coop ? 7 + chapter : chapter - 1;
   if (level == 10) return i % 2 == 0 ? Route::kTower : Route::kDrop;
+  if (level == 12 && i % 2 == 1) return Route::kZigzag;
   if (level == 14 && i % 4 == 0) return Route::kHub;
   return Route::kFloors;
 }
@@ -789,7 +853,7 @@ class StoryMaker {
   void PutRow(std::string_view row, int r, int c0, int width, bool mirrored, int from, int to);
   void StackStoreys(Route route);
   void LayHub();
-  void FillPlaces();
+  void FillPlaces(Route route);
 
   const int m_Chapter, m_Level;
   const bool m_Coop, m_Challenge;
@@ -1826,52 +1890,58 @@ void StoryMaker::PutRow(std::string_view row, int r, int c0, int width, bool mir
 // tower's exit, the shaft's start). Storeys share rows: the floor row of one is the shaft-top row of
 // the storey below it, where the storey below has its shaft and the storey above the rest.
 void StoryMaker::StackStoreys(Route route) {
-  const bool tower = route == Route::kTower;
+  const bool tower = route == Route::kTower, zigzag = route == Route::kZigzag;
+  // The drawings of the route: its storeys, ground floors and top rooms, how wide they are and how
+  // many rows one storey takes (the rows of a storey's drawing but the one it shares).
+  const Drawing* set = tower ? kTowerStoreys : zigzag ? kZigzagStoreys : kDropStoreys;
+  const Drawing* bases = tower ? kTowerBases : zigzag ? kZigzagBases : kDropBases;
+  const Drawing* tops = tower ? kTowerTops : zigzag ? kZigzagTops : kDropTops;
+  const int sets = int(tower ? std::size(kTowerStoreys) : zigzag ? std::size(kZigzagStoreys) : std::size(kDropStoreys));
+  const int baseCount = int(tower ? std::size(kTowerBases) : zigzag ? std::size(kZigzagBases) : std::size(kDropBases));
+  const int topCount = int(tower ? std::size(kTowerTops) : zigzag ? std::size(kZigzagTops) : std::size(kDropTops));
+  const int drawn = int(std::string_view(set[0][0]).size()), pitch = int(set[0].size()) - 1;
+  // A storey's shaft: the last six columns (a shaft descent's hole, five).
+  const int shaftWidth = route == Route::kDrop ? 5 : 6;
   // Half of them are two columns narrower: the two columns after the shaft up from the storey below
   // are left out of every drawing.
-  const int narrow = m_Rng.Chance(50) ? 2 : 0, cut = tower ? 6 : 5;
-  const int width = (tower ? 22 : 24) - narrow;
-  const auto row = [&](const char* drawn) {
-    std::string kept(drawn);
+  const int narrow = m_Rng.Chance(50) ? 2 : 0, cut = shaftWidth;
+  const int width = drawn - narrow;
+  const auto row = [&](const char* text) {
+    std::string kept(text);
     if (narrow > 0) kept.erase(size_t(cut), size_t(narrow));
     return kept;
   };
-  const auto pick = [&](const auto& drawings) -> const Drawing& {
-    return drawings[size_t(m_Rng.Range(0, int(std::size(drawings)) - 1))];
-  };
-  // Four storeys with the ground floor, 28 to 30 rows in all: the top room's air takes what the
-  // storeys leave, so that the floors of two towers do not lie in the same rows.
-  const int storeys = 4;
+  // Four storeys with the ground floor (a zig-zag's five), up to 30 rows in all: the top room's air
+  // takes what the storeys leave, so that the floors of two of them do not lie in the same rows.
+  const int storeys = zigzag ? 5 : 4;
   m_Width = width + 2;
-  m_Height = m_Rng.Range(28, 30);
+  m_Height = m_Rng.Range(pitch * storeys + 4, 30);
   m_Grid = leveltext::Box(m_Width, m_Height);
   const bool mirror = m_Rng.Chance(50);
-  // A storey's shaft: the tower's last six columns, the shaft's last five.
-  const int shaft = width - (tower ? 6 : 5);
-  // The storeys over the ground floor: three different drawings in an order of the seed's.
-  const auto& set = tower ? kTowerStoreys : kDropStoreys;
-  std::vector<int> order(std::size(set));
+  const int shaft = width - shaftWidth;
+  // The storeys over the ground floor: different drawings in an order of the seed's.
+  std::vector<int> order(static_cast<size_t>(sets));
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
   for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[size_t(m_Rng.Range(0, int(i)))]);
   for (int k = 0; k < storeys; ++k) {
-    const Drawing* d = k == 0 ? (tower ? &pick(kTowerBases) : &pick(kDropBases)) : &set[size_t(order[size_t(k - 1)])];
+    const Drawing& d = k == 0 ? bases[m_Rng.Range(0, baseCount - 1)] : set[order[size_t(k - 1) % order.size()]];
     const bool mirrored = (k % 2 == 1) != mirror;
-    const int top = m_Height - 1 - 6 * (k + 1);  // the grid row of the storey's row 0
-    PutRow(row((*d)[0]), top, 0, width, mirrored, shaft, width - 1);
-    for (int r = 1; r <= 5; ++r) PutRow(row((*d)[size_t(r)]), top + r, 0, width, mirrored, 0, width - 1);
+    const int top = m_Height - 1 - pitch * (k + 1);  // the grid row of the storey's row 0
+    PutRow(row(d[0]), top, 0, width, mirrored, shaft, width - 1);
+    for (int r = 1; r < pitch; ++r) PutRow(row(d[size_t(r)]), top + r, 0, width, mirrored, 0, width - 1);
     // The ground floor's row is the grid's floor, wall to wall; a storey's floor past the shaft up
     // from the storey below.
-    PutRow(row((*d)[6]), top + 6, 0, width, mirrored, k == 0 ? 0 : width - shaft, width - 1);
+    PutRow(row(d[size_t(pitch)]), top + pitch, 0, width, mirrored, k == 0 ? 0 : width - shaft, width - 1);
     // A checkpoint in the floor of the third storey, half way.
     if (k == 2) {
       const int c = 1 + (mirrored ? width - 1 - 7 : 7);
-      if (m_Grid[size_t(top + 6)][size_t(c)] == '#') m_Grid[size_t(top + 6)][size_t(c)] = 'C';
+      if (m_Grid[size_t(top + pitch)][size_t(c)] == '#') m_Grid[size_t(top + pitch)][size_t(c)] = 'C';
     }
   }
-  const Drawing& room = tower ? pick(kTowerTops) : pick(kDropTops);
+  const Drawing& room = tops[m_Rng.Range(0, topCount - 1)];
   const bool mirrored = (storeys % 2 == 1) != mirror;
   // (Its first row is air: under a low roof it is left out.)
-  const int roomTop = m_Height - 1 - 6 * storeys - 3;
+  const int roomTop = m_Height - 1 - pitch * storeys - 3;
   for (int r = 0; r < 3; ++r)
     if (roomTop + r >= 1) PutRow(row(room[size_t(r)]), roomTop + r, 0, width, mirrored, 0, width - 1);
   PutRow(row(room[3]), roomTop + 3, 0, width, mirrored, width - shaft, width - 1);
@@ -1912,7 +1982,7 @@ void StoryMaker::LayHub() {
 // pickups, then more of the known threats that stand on the floor until the level has its share.
 // What the drawing has no place for (what is laid with the ground, hangs from a ceiling or rides a
 // shaft) is left out; places left over are air.
-void StoryMaker::FillPlaces() {
+void StoryMaker::FillPlaces(Route route) {
   struct Spot {
     int c, r;
     char kind;
@@ -1941,7 +2011,9 @@ void StoryMaker::FillPlaces() {
     from.erase(from.begin() + std::ptrdiff_t(i));
     return true;
   };
+  // A zig-zag's floors are long low halls: a missile robot there would fire the length of one.
   const auto standing = [&](Thing t) {
+    if (route == Route::kZigzag && t == kMissileRobot) return false;
     const Place p = kRules[t].place;
     return p == Place::kFloor || p == Place::kObstacle || p == Place::kFloating || (p == Place::kAir && t != kShuffle);
   };
@@ -1959,7 +2031,7 @@ void StoryMaker::FillPlaces() {
     if (!IsThreat(t) && standing(t) && (take(harmless, &s) || take(any, &s))) put(t, s);
   std::vector<Thing> known;
   for (Thing t : m_Known)
-    if (kRules[t].place == Place::kFloor && t != kPdaHugger) known.push_back(t);
+    if (kRules[t].place == Place::kFloor && t != kPdaHugger && standing(t)) known.push_back(t);
   for (size_t i = 0; Threats() < m_ThreatTarget && !known.empty() && take(any, &s); ++i)
     put(known[(size_t(m_Level) + i) % known.size()], s);
   // Loose gems past the limit the holders share with them are yellow gems.
@@ -1989,7 +2061,7 @@ std::string StoryMaker::MakeDrawn(Route route) {
         break;
       }
   }
-  FillPlaces();
+  FillPlaces(route);
   return Text();
 }
 
