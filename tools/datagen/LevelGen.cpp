@@ -25,15 +25,22 @@
 // riddle blocks and switch-opened gates in the risers of steps with a reward behind them. Nothing that
 // hurts stands where a player coming into a floor meets it before seeing it.
 //
+// Some places take a route of another shape instead (RouteOf): a tower, a shaft descent or a hub,
+// put together from storeys, chambers and rooms drawn as text, with places marked in the drawings
+// for the level's holders and things.
+//
 // The campaign's levels are drafted in one fixed order (see Chapters and DraftUnlike), each until it is
 // unlike every level before it and whole (its holders, its secret exit, its threats), so that no two
 // read as one template and the same arguments always give the same text.
 #include "LevelGen.h"
 
+#include "LevelText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -233,6 +240,319 @@ const RoomDrawing kRoomDrawings[] = {
       ".........",
       "#########"}},
 };
+
+// ---- route shapes drawn by hand ----
+
+// Most places are floors stacked and joined by shafts. Some places of some chapters take a route of
+// another shape instead, put together from pieces drawn as text (kTowerStoreys and the rest): a
+// tower climbed storey by storey, a shaft fallen down ledge by ledge to a chamber at its foot, a
+// zig-zag of short floors walked back and forth, and a hub, a middle room with a wing on each side
+// and a gallery over it.
+enum class Route { kFloors, kTower, kDrop, kZigzag, kHub };
+
+// A piece is drawn as the route passes it from left to right (a piece laid right to left mirrors it,
+// its belts too). Besides the level's own characters it holds places for what the level brings: `@`
+// a thing that stands on the floor (a threat or a harmless one), `'` a harmless thing or a pickup,
+// `"` a gem holder.
+using Drawing = std::vector<const char*>;
+
+// The storeys of a tower, 22 columns wide. Row 0 is the top of the shaft up to the storey above, in
+// columns 16 to 21 (a cloud step beside the storey above's floor); rows 1 to 5 are the storey's air
+// and row 6 its floor, whose first six columns are the top of the shaft up from the storey below
+// (laid from the other wall). The way up is the same stair in every storey, the stacked floors'
+// shaft: a cloud two rows over the floor at columns 16-18, a step two rows higher at 19-21 (cloud or
+// rock) and the step at the top; what a storey shows between the shafts is its own.
+const Drawing kTowerStoreys[] = {
+    // A cloud over the floor with a gem for the second jump, a walker beyond it.
+    {"################---...",
+     "......................",
+     ".........Y.........---",
+     "........----..........",
+     "................---...",
+     ".............@......\".",
+     "......################"},
+    // A belt carrying towards the shaft, a cloud over it with a holder.
+    {"################---...",
+     "......................",
+     ".............\".....###",
+     "............---.......",
+     "................---...",
+     "..............@.......",
+     "......#>>>>>##########"},
+    // A shaft room: the stair climbs behind a wall that hangs from the storey above.
+    {"################---...",
+     "...............#......",
+     "...............#...###",
+     "......................",
+     "........Y.......---...",
+     "........\"....@........",
+     "......################"},
+    // A block to climb with a holder on its top, a walker between it and the shaft.
+    {"################---...",
+     "......................",
+     "...................---",
+     "......Y....\"..........",
+     "..........###...---...",
+     "..........###.@.......",
+     "......################"},
+};
+// The tower's ground floor, with the start by the wall.
+const Drawing kTowerBases[] = {
+    {"################---...",
+     "......................",
+     "............Y......---",
+     "...........###........",
+     "................---...",
+     ".S......'....@......\".",
+     "######################"},
+    {"################---...",
+     "......................",
+     "...................###",
+     "......................",
+     "........---.....---...",
+     ".S.....Y...\"..@.......",
+     "######################"},
+};
+// The room over the tower's top storey: the exit at the far end of its floor.
+const Drawing kTowerTops[] = {
+    {"......................",
+     "...........Y.Y........",
+     "..............@.......",
+     "......#############E##"},
+    {"......................",
+     "........---...........",
+     "........'..Y...@......",
+     "......############E###"},
+};
+
+// The storeys of a shaft descent, 24 columns wide, fallen down from the storey above through the hole
+// in row 0's last five columns onto a landing, and left through the floor's first five columns into
+// the storey below. Nothing that hurts stands under a landing: it waits beside it, in view of the fall.
+const Drawing kDropStoreys[] = {
+    // A rock landing, a walker on the floor beside where the player comes down from it.
+    {"###################.....",
+     "........................",
+     "........................",
+     "..................######",
+     "........................",
+     "..........@......Y......",
+     ".....###################"},
+    // A cloud landing, a ledge below it with a gem, a walker by the way out.
+    {"###################.....",
+     "........................",
+     "...................-----",
+     "..............Y.........",
+     ".............######.....",
+     "........@...............",
+     ".....###################"},
+    // A landing high on the wall, a belt carrying towards the way out and the walker there.
+    {"###################.....",
+     "........................",
+     "........................",
+     "................########",
+     "..........Y.............",
+     ".......@................",
+     ".....####<<<<<##########"},
+    // A step down to a lower landing: two falls, a gem on the step.
+    {"###################.....",
+     "........................",
+     "...................#####",
+     ".................Y......",
+     "................###.....",
+     "........@...............",
+     ".....###################"},
+};
+// The chamber at the foot of the shaft: the three holders and the exit, climbed about freely.
+const Drawing kDropBases[] = {
+    {"###################.....",
+     "........................",
+     "........................",
+     ".......\"................",
+     "......#####.............",
+     "..\"...........@......\"..",
+     "#E######################"},
+    {"###################.....",
+     "........................",
+     "..\"..................Y..",
+     ".####...................",
+     ".......---..............",
+     "..........@...\"...\".....",
+     "##E#####################"},
+};
+// The room the shaft is fallen into from, the start at its far end.
+const Drawing kDropTops[] = {
+    {"........................",
+     "..........Y.Y...........",
+     "....................S...",
+     ".....###################"},
+    {"........................",
+     "........###.............",
+     "......'.....Y.......S...",
+     ".....###################"},
+};
+
+// The storeys of a zig-zag, 34 columns wide and five rows apart: long low floors walked from wall to
+// wall, back and forth, each broken into short floors by gaps to jump or cut by what stands on it,
+// and climbed at its end by a shaft of six columns (a cloud two rows over the floor, one by the wall
+// two rows higher, the step beside the floor above). A fall through a gap lands on the floor below.
+const Drawing kZigzagStoreys[] = {
+    // Three short floors, a gem over each gap.
+    {"############################---...",
+     "...............................---",
+     ".............Y........Y...........",
+     "............................---...",
+     "..........@.......@...............",
+     "......#######..#######..##########"},
+    // A hump with a holder on it.
+    {"############################---...",
+     "...............................---",
+     "................\".................",
+     "...............###..........---...",
+     "...........@...###.........'......",
+     "......############################"},
+    // Gems over the floor and a holder by the way.
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     "...............Y.Y..........---...",
+     ".........@...........\"...@........",
+     "......############################"},
+    // A gap, then ice running to the shaft.
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     ".........Y..................---...",
+     "..............@.....\".............",
+     "......#########..#####IIII########"},
+};
+// The zig-zag's ground floor, with the start by the wall.
+const Drawing kZigzagBases[] = {
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     "..........Y.Y...............---...",
+     ".S......'...........@......\"......",
+     "##################################"},
+    {"############################---...",
+     "...............................---",
+     "..................................",
+     "............................---...",
+     ".S.....Y.....\"......@....'........",
+     "##################################"},
+};
+// The room over the zig-zag's top floor, the exit at its far end.
+const Drawing kZigzagTops[] = {
+    {"..................................",
+     "..............Y.Y.................",
+     "..........@.............'.........",
+     "......##########################E#"},
+    {"..................................",
+     "..................................",
+     "........'....Y......@.............",
+     "......#########################E##"},
+};
+
+// A hub, 36 columns inside its walls: a gallery of 9 rows (its floor the last, open over the middle
+// room's stair in columns 12 to 17) over three rooms of 11 rows, the wings on the sides and
+// the middle room with the start and the exit. A wing is drawn as the left one, its doorway into the
+// middle room in its last column; the right wing is a wing drawing mirrored.
+const Drawing kHubWings[] = {
+    // Clouds and a ledge up to a shelf with the holder.
+    {"...........#",
+     "..Y........#",
+     ".\".........#",
+     "###........#",
+     "...........#",
+     "....###....#",
+     "...........#",
+     ".......---.#",
+     "............",
+     "....---.....",
+     ".@.......'.."},
+    // A cloud stair up to a shelf of gems, the holder in the corner below.
+    {"...........#",
+     "...........#",
+     "..Y.Y......#",
+     ".#####.....#",
+     "...........#",
+     "......---..#",
+     "...........#",
+     "........---#",
+     "............",
+     ".....---....",
+     "\"...@....'.."},
+    // Two clouds up to a high nook with the holder, a gem in the corner below.
+    {"...........#",
+     "...........#",
+     "...........#",
+     "...........#",
+     "...\".......#",
+     "..####.....#",
+     "...........#",
+     ".......---.#",
+     "............",
+     "....---.....",
+     ".Y..@...'..."},
+};
+// The middle room: the cloud stair up the left wall to the gallery, whose floor has the stair's top
+// step in columns 15 to 17 inside the walls and the hole down it in 12 to 14; the start by the right
+// doorway.
+const Drawing kHubMiddles[] = {
+    {"............",
+     "...---......",
+     "............",
+     "---.........",
+     "............",
+     "...---......",
+     "............",
+     "---.........",
+     "............",
+     "...---......",
+     "..........S."},
+};
+const Drawing kHubGalleries[] = {
+    {"....................................",
+     "....................................",
+     "....................................",
+     "..Y.Y..........................\"....",
+     ".#####........................#####.",
+     "....................................",
+     ".......---................---.......",
+     "..'..@..............'.....@.....@...",
+     "############...---##################"},
+    {"....................................",
+     ".............\"..Y.Y.................",
+     ".............#######................",
+     "....................................",
+     "......................---...........",
+     "....................................",
+     ".........................---........",
+     "..@.'................'.....@....'...",
+     "#####^^#####...---##################"},
+    {"....................................",
+     "....................................",
+     "....................................",
+     "......\"........................Y....",
+     ".....###.......................###..",
+     "....................................",
+     ".........---...............---......",
+     "...@.....'...............'...@......",
+     "############...---#########IIIII####"},
+};
+
+// Which route a place of a chapter takes: the finale's summit is a tower in every other chapter and
+// a shaft fallen down in the rest, the long jumps a zig-zag in the chapters of the shafts, and the
+// secret gem hunt a hub in every fourth chapter, counted
+// over the story chapters and then the co-op ones, so that each chapter holds a level that is not
+// stacked floors. The challenges and the first chapter's story levels keep the floors.
+Route RouteOf(int chapter, int level, bool coop, bool challenge) {
+  if (challenge || (chapter == 0 && !coop)) return Route::kFloors;
+  const int i = coop ? 7 + chapter : chapter - 1;
+  if (level == 10) return i % 2 == 0 ? Route::kTower : Route::kDrop;
+  if (level == 12 && i % 2 == 1) return Route::kZigzag;
+  if (level == 14 && i % 4 == 0) return Route::kHub;
+  return Route::kFloors;
+}
 
 bool IsRoom(Feature f) { return f == kUnderpass || f == kOverpass || f == kVault || f == kLookout; }
 
@@ -528,6 +848,12 @@ class StoryMaker {
   std::string Text() const;
   // Whether the grid holds a thing of the kind.
   bool Holds(Thing t) const;
+  // A route drawn by hand (see Route): laid from its pieces, then its places filled.
+  std::string MakeDrawn(Route route);
+  void PutRow(std::string_view row, int r, int c0, int width, bool mirrored, int from, int to);
+  void StackStoreys(Route route);
+  void LayHub();
+  void FillPlaces(Route route);
 
   const int m_Chapter, m_Level;
   const bool m_Coop, m_Challenge;
@@ -552,6 +878,8 @@ class StoryMaker {
   int m_Yellows = 0;  // yellow gems placed
   int m_SpikeBudget = 56;  // spikes left before the level's limit of the kind
   int m_RoomsPlanned = 0, m_RoomsLaid = 0;  // the rooms drawn by hand the place wants, and those laid
+  // Lessons the name promises besides the lead, one for each floor above the first (kStepUp once laid).
+  std::vector<Feature> m_Promised;
 };
 
 // ---- what the level holds ----
@@ -1097,6 +1425,15 @@ void StoryMaker::LayBand(int k) {
       m_SecretPlaced = true;
       continue;
     }
+    // What the name promises besides its lead (a twist's crumbling bridge and ice after its belt)
+    // comes early on the floors after the lead's, one a floor, so that the run meets each of them.
+    const size_t promise = size_t(k + int(m_Bands.size()) - 1) % m_Bands.size();
+    if (m_LeadLaid && promise < m_Promised.size() && m_Promised[promise] != kStepUp &&
+        x + FeatureWidth(m_Promised[promise]) <= endZone) {
+      x = LayFeature(b, m_Promised[promise], x, &h);
+      m_Promised[promise] = kStepUp;
+      continue;
+    }
     // A room of the plan comes as soon as the lead is laid and the floor has room for it.
     if (m_LeadLaid && !ground.empty() && IsRoom(ground.front()) && x + RoomSpan(b, ground.front(), h) <= endZone) {
       x = LayFeature(b, ground.front(), x, &h);
@@ -1534,7 +1871,202 @@ bool StoryMaker::Holds(Thing t) const {
   return false;
 }
 
+// ---- a route drawn by hand ----
+
+// Copies one row of a drawing into the grid's row r from interior column c0, mirrored when asked, the
+// drawing's columns from..to only.
+void StoryMaker::PutRow(std::string_view row, int r, int c0, int width, bool mirrored, int from, int to) {
+  for (int i = std::max(0, from); i <= std::min({width - 1, to, int(row.size()) - 1}); ++i) {
+    char ch = row[size_t(i)];
+    if (mirrored && ch == '<') ch = '>';
+    else if (mirrored && ch == '>') ch = '<';
+    const int c = 1 + c0 + (mirrored ? width - 1 - i : i);
+    if (r >= 0 && r < m_Height && c > 0 && c + 1 < m_Width) m_Grid[size_t(r)][size_t(c)] = ch;
+  }
+}
+
+// A tower or a shaft descent: storeys stacked over a ground floor (the tower's start, the shaft's
+// chamber), each laid from the other wall than the one below it, and a room over the top (the
+// tower's exit, the shaft's start). Storeys share rows: the floor row of one is the shaft-top row of
+// the storey below it, where the storey below has its shaft and the storey above the rest.
+void StoryMaker::StackStoreys(Route route) {
+  const bool tower = route == Route::kTower, zigzag = route == Route::kZigzag;
+  // The drawings of the route: its storeys, ground floors and top rooms, how wide they are and how
+  // many rows one storey takes (the rows of a storey's drawing but the one it shares).
+  const Drawing* set = tower ? kTowerStoreys : zigzag ? kZigzagStoreys : kDropStoreys;
+  const Drawing* bases = tower ? kTowerBases : zigzag ? kZigzagBases : kDropBases;
+  const Drawing* tops = tower ? kTowerTops : zigzag ? kZigzagTops : kDropTops;
+  const int sets = int(tower ? std::size(kTowerStoreys) : zigzag ? std::size(kZigzagStoreys) : std::size(kDropStoreys));
+  const int baseCount = int(tower ? std::size(kTowerBases) : zigzag ? std::size(kZigzagBases) : std::size(kDropBases));
+  const int topCount = int(tower ? std::size(kTowerTops) : zigzag ? std::size(kZigzagTops) : std::size(kDropTops));
+  const int drawn = int(std::string_view(set[0][0]).size()), pitch = int(set[0].size()) - 1;
+  // A storey's shaft: the last six columns (a shaft descent's hole, five).
+  const int shaftWidth = route == Route::kDrop ? 5 : 6;
+  // Half of them are two columns narrower: the two columns after the shaft up from the storey below
+  // are left out of every drawing.
+  const int narrow = m_Rng.Chance(50) ? 2 : 0, cut = shaftWidth;
+  const int width = drawn - narrow;
+  const auto row = [&](const char* text) {
+    std::string kept(text);
+    if (narrow > 0) kept.erase(size_t(cut), size_t(narrow));
+    return kept;
+  };
+  // Four storeys with the ground floor (a zig-zag's five), up to 30 rows in all: the top room's air
+  // takes what the storeys leave, so that the floors of two of them do not lie in the same rows.
+  const int storeys = zigzag ? 5 : 4;
+  m_Width = width + 2;
+  m_Height = m_Rng.Range(pitch * storeys + 4, 30);
+  m_Grid = leveltext::Box(m_Width, m_Height);
+  const bool mirror = m_Rng.Chance(50);
+  const int shaft = width - shaftWidth;
+  // The storeys over the ground floor: different drawings in an order of the seed's.
+  std::vector<int> order(static_cast<size_t>(sets));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[size_t(m_Rng.Range(0, int(i)))]);
+  for (int k = 0; k < storeys; ++k) {
+    const Drawing& d = k == 0 ? bases[m_Rng.Range(0, baseCount - 1)] : set[order[size_t(k - 1) % order.size()]];
+    const bool mirrored = (k % 2 == 1) != mirror;
+    const int top = m_Height - 1 - pitch * (k + 1);  // the grid row of the storey's row 0
+    PutRow(row(d[0]), top, 0, width, mirrored, shaft, width - 1);
+    for (int r = 1; r < pitch; ++r) PutRow(row(d[size_t(r)]), top + r, 0, width, mirrored, 0, width - 1);
+    // The ground floor's row is the grid's floor, wall to wall; a storey's floor past the shaft up
+    // from the storey below.
+    PutRow(row(d[size_t(pitch)]), top + pitch, 0, width, mirrored, k == 0 ? 0 : width - shaft, width - 1);
+    // A checkpoint in the floor of the third storey, half way.
+    if (k == 2) {
+      const int c = 1 + (mirrored ? width - 1 - 7 : 7);
+      if (m_Grid[size_t(top + pitch)][size_t(c)] == '#') m_Grid[size_t(top + pitch)][size_t(c)] = 'C';
+    }
+  }
+  const Drawing& room = tops[m_Rng.Range(0, topCount - 1)];
+  const bool mirrored = (storeys % 2 == 1) != mirror;
+  // (Its first row is air: under a low roof it is left out.)
+  const int roomTop = m_Height - 1 - pitch * storeys - 3;
+  for (int r = 0; r < 3; ++r)
+    if (roomTop + r >= 1) PutRow(row(room[size_t(r)]), roomTop + r, 0, width, mirrored, 0, width - 1);
+  PutRow(row(room[3]), roomTop + 3, 0, width, mirrored, width - shaft, width - 1);
+}
+
+// A hub: the gallery over the wings and the middle room, the exit in the middle room's floor.
+void StoryMaker::LayHub() {
+  const auto pick = [&](const auto& drawings) -> const Drawing& {
+    return drawings[size_t(m_Rng.Range(0, int(std::size(drawings)) - 1))];
+  };
+  const bool mirror = m_Rng.Chance(50);
+  const Drawing& gallery = pick(kHubGalleries);
+  // Up to two of the gallery's top rows of air are left out under a lower roof, so that the floors
+  // of two hubs do not lie in the same rows; a row of air stays over what it holds highest.
+  int air = 0;
+  while (air < 9 && std::string_view(gallery[size_t(air)]).find_first_not_of('.') == std::string_view::npos) ++air;
+  const int cut = std::min(m_Rng.Range(0, 2), air - 1);
+  m_Width = 38;
+  m_Height = 22 - cut;
+  m_Grid = leveltext::Box(m_Width, m_Height);
+  for (int r = cut; r < 9; ++r) PutRow(gallery[size_t(r)], 1 + r - cut, 0, 36, mirror, 0, 35);
+  const int lower = 10 - cut;  // the grid row of the rooms' top row
+  // Two wings of different drawings.
+  const int left = m_Rng.Range(0, int(std::size(kHubWings)) - 1);
+  const int right = (left + m_Rng.Range(1, int(std::size(kHubWings)) - 1)) % int(std::size(kHubWings));
+  for (int r = 0; r < 11; ++r) {
+    PutRow(kHubWings[left][size_t(r)], lower + r, 0, 12, false, 0, 11);
+    PutRow(kHubWings[right][size_t(r)], lower + r, 24, 12, true, 0, 11);
+  }
+  const Drawing& middle = pick(kHubMiddles);
+  for (int r = 0; r < 11; ++r) PutRow(middle[size_t(r)], lower + r, 12, 12, mirror, 0, 11);
+  // The exit in the middle room's floor, between the stair and the start.
+  m_Grid[size_t(m_Height - 1)][size_t(1 + 12 + (mirror ? 3 : 8))] = 'E';
+}
+
+// Puts the level's things on the drawing's places: the holders on three of theirs (spread from the
+// first to the last), what hurts on the places for any thing, then the harmless ones and the
+// pickups, then more of the known threats that stand on the floor until the level has its share.
+// What the drawing has no place for (what is laid with the ground, hangs from a ceiling or rides a
+// shaft) is left out; places left over are air.
+void StoryMaker::FillPlaces(Route route) {
+  struct Spot {
+    int c, r;
+    char kind;
+  };
+  std::vector<Spot> holders, any, harmless;
+  for (int r = 0; r < m_Height; ++r)
+    for (int c = 0; c < m_Width; ++c) {
+      char& ch = m_Grid[size_t(r)][size_t(c)];
+      if (ch == '"') holders.push_back({c, r, ch});
+      else if (ch == '@') any.push_back({c, r, ch});
+      else if (ch == '\'') harmless.push_back({c, r, ch});
+      else if (ch == 'Y') ch = YellowGem();
+      else continue;
+      if (ch != 'Y' && ch != '.') ch = '.';
+    }
+  // Holders: the first, the middle and the last place from the bottom up.
+  std::reverse(holders.begin(), holders.end());
+  for (int n = 0; n < 3 && !holders.empty(); ++n) {
+    const size_t i = holders.size() < 3 ? size_t(n) % holders.size() : size_t(n) * (holders.size() - 1) / 2;
+    Put(holders[i].c, holders[i].r, 'G');
+  }
+  const auto take = [&](std::vector<Spot>& from, Spot* spot) {
+    if (from.empty()) return false;
+    const size_t i = size_t(m_Rng.Range(0, int(from.size()) - 1));
+    *spot = from[i];
+    from.erase(from.begin() + std::ptrdiff_t(i));
+    return true;
+  };
+  // A zig-zag's floors are long low halls: a missile robot there would fire the length of one.
+  const auto standing = [&](Thing t) {
+    if (route == Route::kZigzag && t == kMissileRobot) return false;
+    const Place p = kRules[t].place;
+    return p == Place::kFloor || p == Place::kObstacle || p == Place::kFloating || (p == Place::kAir && t != kShuffle);
+  };
+  const auto put = [&](Thing t, const Spot& s) {
+    char c = kRules[t].c;
+    if (t == kPowerUp && m_Chapter == 7) c = "Ui!"[m_Rng.Range(0, 2)];
+    // A flyer starts two rows up, in the open.
+    const int r = kRules[t].place == Place::kAir && s.r - 2 > 0 && Get(s.c, s.r - 1) == '.' && Get(s.c, s.r - 2) == '.' ? s.r - 2 : s.r;
+    Put(s.c, r, c);
+  };
+  Spot s{};
+  for (Thing t : m_Things)
+    if (IsThreat(t) && standing(t) && take(any, &s)) put(t, s);
+  for (Thing t : m_Things)
+    if (!IsThreat(t) && standing(t) && (take(harmless, &s) || take(any, &s))) put(t, s);
+  std::vector<Thing> known;
+  for (Thing t : m_Known)
+    if (kRules[t].place == Place::kFloor && t != kPdaHugger && standing(t)) known.push_back(t);
+  for (size_t i = 0; Threats() < m_ThreatTarget && !known.empty() && take(any, &s); ++i)
+    put(known[(size_t(m_Level) + i) % known.size()], s);
+  // Loose gems past the limit the holders share with them are yellow gems.
+  int gemKind = 0;
+  for (const std::string& row : m_Grid) gemKind += int(std::count(row.begin(), row.end(), 'G') + std::count(row.begin(), row.end(), 'c'));
+  for (std::string& row : m_Grid)
+    for (char& c : row)
+      if (c == '*' && ++gemKind > 7) c = 'Y';
+}
+
+std::string StoryMaker::MakeDrawn(Route route) {
+  PlanContents();
+  if (route == Route::kHub) LayHub();
+  else StackStoreys(route);
+  // The co-op partner starts two or three columns from the start, on the same floor's rock (not on
+  // the exit).
+  if (m_Coop) {
+    for (int r = 1; r + 1 < m_Height; ++r)
+      for (int c = 1; c + 1 < m_Width; ++c) {
+        if (Get(c, r) != 'S') continue;
+        for (int d : {2, -2, 3, -3})
+          if (c + d > 0 && c + d + 1 < m_Width && Get(c + d, r) == '.' && Get(c + d, r + 1) == '#') {
+            Put(c + d, r, 's');
+            break;
+          }
+        r = m_Height;
+        break;
+      }
+  }
+  FillPlaces(route);
+  return Text();
+}
+
 std::string StoryMaker::Make() {
+  if (const Route route = RouteOf(m_Chapter, m_Level, m_Coop, m_Challenge); route != Route::kFloors) return MakeDrawn(route);
   // The place's shape from the chapter's plan, varied by chapter and by kind of playlist so that
   // the same place of two chapters is not the same room: its width, which way the run goes, and
   // which side the bottom floor starts from.
@@ -1548,6 +2080,10 @@ std::string StoryMaker::Make() {
   if (ForcedClimb(m_Chapter, m_Level, m_Coop, m_Challenge)) m_Descent = false;
   m_Slab = m_Rng.Range(2, 4);
   m_SecretPlaced = m_Level != 4;
+  // A twist is a mix of all three kinds of unsteady ground: its belt leads on the first floor, a
+  // crumbling bridge and ice follow on the floors above (every third chapter the other way round).
+  if (m_Level == 13) m_Promised = (m_Chapter + (m_Coop ? 0 : 1)) % 3 == 0 ? std::vector<Feature>{kIce, kCrumble}
+                                                                       : std::vector<Feature>{kCrumble, kIce};
   PlanContents();
   MakeBands();
   for (int k = 0; k < int(m_Bands.size()); ++k) LayBand(k);
@@ -1623,20 +2159,14 @@ constexpr Redrawn kRedrawn[] = {
     {0, 2, 9, 100, true},
     {0, 2, 13, 140},
     {0, 3, 12, 20},
-    {0, 2, 10, 60},
     {0, 4, 12, 100},
     {0, 2, 12, 100},
     {0, 3, 3, 100},
     {0, 3, 6, 100},
-    {0, 4, 10, 100},
-    {0, 5, 10, 100},
     {0, 6, 1, 20},
-    {0, 6, 10, 20},
     {1, 4, 3, 20},
     {1, 7, 2, 20},
     {1, 7, 5, 20},
-    {1, 2, 10, 340},
-    {1, 6, 10, 100},
     {1, 6, 12, 140},
     {1, 6, 4, 100},
     {1, 1, 2, 100},
@@ -1653,8 +2183,6 @@ constexpr Redrawn kRedrawn[] = {
     {1, 3, 12, 100},
     {1, 4, 9, 180},
     {3, 4, 8, 100},
-    {1, 4, 10, 100},
-    {1, 3, 10, 220},
     {1, 7, 9, 100},
     {1, 6, 9, 140},
     {0, 5, 9, 180},
@@ -1665,7 +2193,6 @@ constexpr Redrawn kRedrawn[] = {
     {1, 6, 3, 100},
     {1, 6, 13, 100},
     {1, 2, 5, 100},
-    {1, 5, 10, 100},
     {0, 5, 13, 100},
     {0, 7, 9, 100},
     {1, 0, 8, 100},

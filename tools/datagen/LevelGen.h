@@ -1,6 +1,7 @@
-// A seeded level maker for the built-in playlists: story levels climbed or descended floor by floor,
-// each floor a run of the lessons of the level's place in its chapter with the creatures, mechanisms
-// and threats the chapter brings (the arenas are ArenaGen.h's). It writes the readable level text of
+// A seeded level maker for the built-in playlists: story levels climbed or descended floor by floor
+// (or up a tower, down a shaft, along a zig-zag, about a hub), each floor a run of the lessons of the
+// level's place in its chapter with the creatures, mechanisms and threats the chapter brings (the
+// arenas are ArenaGen.h's). It writes the readable level text of
 // data/levels/README.md, so its levels compile like written ones.
 #pragma once
 #include <string>

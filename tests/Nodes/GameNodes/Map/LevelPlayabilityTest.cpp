@@ -6,8 +6,9 @@
 // beaten by what its hall holds, and no kind of block is over its limit. The boss halls have no exit:
 // they end only when their boss is beaten. The playlists hold what the level flow walks through:
 // fifteen story levels per chapter (the last one reached only by a secret exit that an earlier level
-// holds), arena playlists in rounds of three levels of their mode. Broken levels written here show
-// that the check finds each fault.
+// holds), arena playlists in rounds of three levels of their mode, and every twist stands its player
+// on conveyors, ice and crumbling blocks. Broken levels written here show that the check finds each
+// fault.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -461,6 +462,61 @@ TEST_F(LevelPlayability, EveryBuiltInPlaylistHoldsPlayableLevels) {
       EXPECT_TRUE(secretExit) << "no level before the last holds the secret exit";
     }
   }
+}
+
+// A twist mixes all three kinds of unsteady ground, each met on the way: a level named for it holds
+// a conveyor, ice and a crumbling block, every one of them on ground a start leads to.
+TEST_F(LevelPlayability, EveryTwistHoldsConveyorsIceAndCrumblingBlocksOnTheWay) {
+  ScopedDataFolder data(DataDir());
+  u32 twists = 0;
+  for (const char* name : kBuiltInPlaylistNames) {
+    if (PlaylistMode(name) != kGameModeStory && PlaylistMode(name) != kGameModeChallenge) continue;
+    SCOPED_TRACE(name);
+    char path[64];
+    std::snprintf(path, sizeof path, kBuiltInPlaylistFormat, kBuiltInPlaylistFolder, name);
+    u8 key[kProtectedKeySize];
+    BuildPlaylistKey(name, key);
+    ProtectedFileData file;
+    ASSERT_TRUE(ReadProtectedFile(path, key, kPlaylistChecksumMessage, &file));
+    ASSERT_TRUE(file.digestMatches && file.BodyAvailable() >= kPlaylistRecordSize);
+    auto record = std::make_unique<PlaylistRecord>();
+    std::memcpy(record.get(), file.Body(), kPlaylistRecordSize);
+    ReleaseProtectedFile(&file);
+    for (u32 i = 0; i < record->m_LevelCount && i < kPlaylistMaxLevels; ++i) {
+      std::string level;
+      for (char16_t ch : record->m_LevelNames[i]) {
+        if (ch == 0) break;
+        level += ch < 128 ? char(ch) : '?';
+      }
+      if (level.rfind("Twist ", 0) != 0) continue;
+      SCOPED_TRACE(level);
+      ++twists;
+      const PlaylistLevelRecord& entry = record->m_Levels[i];
+      ASSERT_EQ(m_Map->SetMapData(entry.m_Data, entry.m_Size, 0, false, nullptr), 0u);
+      std::vector<i32> starts;
+      const i32 w = i32(m_Map->GetWidth()), h = i32(m_Map->GetHeight());
+      for (i32 r = 1; r < h; ++r)
+        for (i32 c = 0; c < w; ++c)
+          if (IsPlainStart(m_Map->GetBlock(c, r))) starts.push_back((r - 1) * w + c);
+      LevelWalker walk(m_Map);
+      walk.Explore(starts);
+      // The ground of each kind that a player stands on: the cell over it is visited.
+      bool belt = false, ice = false, crumble = false;
+      for (i32 r = 1; r < h; ++r)
+        for (i32 c = 0; c < w; ++c) {
+          if (!walk.Visited().count((r - 1) * w + c)) continue;
+          const u8 id = m_Map->GetBlock(c, r);
+          belt |= id == 16 || id == 17;
+          ice |= id == 21;
+          crumble |= id == 71;
+        }
+      EXPECT_TRUE(belt) << "no conveyor on the way";
+      EXPECT_TRUE(ice) << "no ice on the way";
+      EXPECT_TRUE(crumble) << "no crumbling block on the way";
+    }
+  }
+  // Every story and co-op chapter from the second has its twist; the first co-op chapter too.
+  EXPECT_GE(twists, 15u);
 }
 
 // The rooms walked through doors rather than played to an exit: the lobbies the game reads whole and the
