@@ -255,7 +255,7 @@ const std::vector<NamePromise>& NamePromises() {
       {"Tower", "a tall level", {}, 24},
       {"Tall", "a tall level", {}, 24},
       {"Summit", "a tall level", {}, 24},
-      {"Twist", "ground with a twist: conveyors, ice or crumbling blocks", {{"conveyor", "ice", "crumbling block"}}},
+      {"Twist", "ground with a twist: conveyors, ice and crumbling blocks", {{"conveyor"}, {"ice"}, {"crumbling block"}}},
       {"Mixed", "a mix of at least three mechanism and terrain kinds", {}, 0, 3},
       {"Together", "a mix of at least three mechanism and terrain kinds", {}, 0, 3},
       {"Gauntlet", "a mix of at least three mechanism and terrain kinds", {}, 0, 3},
