@@ -110,6 +110,9 @@ Usage Measure() {
       std::istringstream fields(line);
       std::string range, perms, offset, dev, inode;
       fields >> range >> perms >> offset >> dev >> inode;
+      // An anonymous mapping has no path: getline then leaves the string as it was, which would
+      // count the mapping with the file before it.
+      path.clear();
       std::getline(fields >> std::ws, path);
       continue;
     }
