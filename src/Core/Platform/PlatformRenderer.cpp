@@ -209,6 +209,9 @@ void PlatformRenderer::Shutdown() {
     buffer = nullptr;
   }
   for (u32 id = 0; id < 8; ++id) m_Shaders[id] = ShaderRecord();
+  // The device's programs went with it; a game still holding the lit ones has them linked at a bind.
+  m_LitLinked = false;
+  m_LitReleaseDue = false;
   m_BoundTexture = nullptr;
   m_BoundStream = nullptr;
   m_CurrentShader = 0;
