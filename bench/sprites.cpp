@@ -135,6 +135,7 @@ class NullRenderDevice : public RenderDevice {
     return m_Shaders.back().get();
   }
   bool PreparePair(DeviceShader*, DeviceShader*, std::string*) override { return true; }
+  void ReleasePair(DeviceShader*, DeviceShader*) override {}
   DeviceDeclaration* CreateDeclaration(VertexLayout) override { return &m_Declaration; }
   void BindShaders(DeviceShader*, DeviceShader*, DeviceDeclaration*) override {}
   void SetVertexConstants(u32 first, const f32* v, u32 n) override { std::memcpy(&m_Registers[first * 4], v, n * 16); }

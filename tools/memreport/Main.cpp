@@ -1,7 +1,7 @@
 // memreport: starts the program without a display on the generated data (a fresh player's folder, a
 // stepped clock), and reports its resident memory and what it is made of: in the main menu, then in
 // a busy level (an arena level with four players walking, jumping and attacking for a minute of game
-// time), in the main menu at once after it and again once the level's images have gone unbound for
+// time, the main menu's movie closed as when a game is chosen from the menu), in the main menu at once after it and again once the level's images have gone unbound for
 // the renderer's idle time (ten seconds), and with --minutes N after N minutes of scripted play (a
 // level a minute, each ended, the main menu in between), the growth since the end of the first level.
 //
@@ -45,6 +45,7 @@
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Map/MapNode.h"
 #include "Nodes/GameNodes/Player/LivePlayerNode.h"
+#include "Nodes/MenuNodes/MenuDemoNode.h"
 #include "Nodes/MenuNodes/PrimaryMenuNode.h"
 #include "Nodes/MenuNodes/TitleMenuNode.h"
 #include "Nodes/PriorityList.h"
@@ -109,6 +110,9 @@ Usage Measure() {
       std::istringstream fields(line);
       std::string range, perms, offset, dev, inode;
       fields >> range >> perms >> offset >> dev >> inode;
+      // An anonymous mapping has no path: getline then leaves the string as it was, which would
+      // count the mapping with the file before it.
+      path.clear();
       std::getline(fields >> std::ws, path);
       continue;
     }
@@ -259,6 +263,8 @@ bool StartLevel(Run& r, const char* path, u32 players) {
     r.camera->AddTarget(player);
   }
   if (PrimaryMenuNode* menu = FindNode<PrimaryMenuNode>()) menu->DisableInput();
+  // The main menu's movie ends when a game is chosen from it, and plays again when the menu is back.
+  if (g_MenuDemoNode) g_MenuDemoNode->CloseMovie();
   return true;
 }
 
@@ -273,6 +279,7 @@ void EndLevel(Run& r) {
   r.camera = nullptr;
   r.game = nullptr;
   if (PrimaryMenuNode* menu = FindNode<PrimaryMenuNode>()) menu->EnableInput();
+  if (g_MenuDemoNode) g_MenuDemoNode->OpenMovie();
 }
 
 // The keyboard's player: right or left for a second at a time, a jump or an attack now and then.

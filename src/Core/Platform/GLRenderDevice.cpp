@@ -531,6 +531,26 @@ bool GLRenderDevice::PreparePair(DeviceShader* vertex, DeviceShader* pixel, std:
   return true;
 }
 
+void GLRenderDevice::ReleasePair(DeviceShader* vertex, DeviceShader* pixel) {
+  if (!vertex || !pixel || InRetainedFrame()) return;
+  const u64 key = (u64(static_cast<Shader*>(vertex)->index) << 32) | static_cast<Shader*>(pixel)->index;
+  m_TriedPairs.erase(key);
+  auto it = m_Programs.find(key);
+  if (it == m_Programs.end()) return;
+  Program* program = it->second.get();
+  if (m_Program == program) {
+    m_Program = nullptr;
+    glUseProgram(0);
+    m_StreamDirty = true;
+  }
+  if (m_Gathered.program == program) m_Gathered.program = nullptr;
+  if (m_FrameStart.program == program) m_FrameStart.program = nullptr;
+  glDeleteProgram(program->object);
+  program->object = 0;
+  m_ReleasedPrograms.push_back(std::move(it->second));
+  m_Programs.erase(it);
+}
+
 DeviceDeclaration* GLRenderDevice::CreateDeclaration(VertexLayout layout) {
   auto declaration = std::make_unique<Declaration>();
   declaration->layout = layout;

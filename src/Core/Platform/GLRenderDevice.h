@@ -65,6 +65,9 @@ class GLRenderDevice : public RenderDevice {
   [[nodiscard]] DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
                                            std::string* error) override;
   bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) override;
+  void ReleasePair(DeviceShader* vertex, DeviceShader* pixel) override;
+  // The pairs linked now (tests).
+  u32 LinkedProgramCount() const { return u32(m_Programs.size()); }
   [[nodiscard]] DeviceDeclaration* CreateDeclaration(VertexLayout layout) override;
   void BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) override;
   void SetVertexConstants(u32 first, const f32* values, u32 count) override;
@@ -243,6 +246,9 @@ class GLRenderDevice : public RenderDevice {
   std::vector<std::unique_ptr<Declaration>> m_Declarations;
   std::unordered_map<u64, std::unique_ptr<Program>> m_Programs;  // by (vertex, pixel) pair
   std::unordered_set<u64> m_TriedPairs;  // pairs tried at a bind (linked then, or not at all)
+  // Programs given back, their records kept (small) so that no later program takes the address a
+  // retained frame's hashes knew one by.
+  std::vector<std::unique_ptr<Program>> m_ReleasedPrograms;
   Program* m_Program = nullptr;
   Declaration* m_Declaration = nullptr;
 

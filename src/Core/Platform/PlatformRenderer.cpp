@@ -209,6 +209,9 @@ void PlatformRenderer::Shutdown() {
     buffer = nullptr;
   }
   for (u32 id = 0; id < 8; ++id) m_Shaders[id] = ShaderRecord();
+  // The device's programs went with it; a game still holding the lit ones has them linked at a bind.
+  m_LitLinked = false;
+  m_LitReleaseDue = false;
   m_BoundTexture = nullptr;
   m_BoundStream = nullptr;
   m_CurrentShader = 0;
@@ -234,7 +237,8 @@ bool PlatformRenderer::StartFrame() {
   RunQueuedWorkIfAny();
   ++m_FrameNumber;
   GiveBackUnusedCopies();
-  TrimIfDue();
+  TrimIfDue(true);
+  ReleaseLitIfDue();
   if (m_DeviceLost.load() && !ResetDevice()) return false;
   DeviceStatus status = m_Device->TestCooperativeLevel();
   if (status != DeviceStatus::Ok) {
@@ -455,7 +459,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
   const std::string model = m_ShaderModel2 ? "_v2" : "_v3";
   const std::string base = std::string("Shaders\\") + info.base;
 
-  auto create = [&](bool vertex, const std::string& file, DeviceShader** out) -> u32 {
+  auto create = [&](bool vertex, const std::string& file, DeviceShader** out, bool link) -> u32 {
     std::string source;
     if (u32 result = ReadDataFile(file, &source)) {
       LogError("Failed to load shader file: %s\n", file.c_str());
@@ -468,7 +472,7 @@ u32 PlatformRenderer::LoadShader(u32 id) {
       if (!error.empty()) LogError("%s\n", error.c_str());
       return 1;
     }
-    if (!vertex && !m_Device->PreparePair(record.vertex, shader, &error)) {
+    if (!vertex && link && !m_Device->PreparePair(record.vertex, shader, &error)) {
       LogError("Failed to create shader from %s\n", file.c_str());
       if (!error.empty()) LogError("%s\n", error.c_str());
       return 1;
@@ -477,16 +481,54 @@ u32 PlatformRenderer::LoadShader(u32 id) {
     return 0;
   };
 
-  if (u32 r = create(true, base + model + ".xvu", &record.vertex)) return r;
-  if (u32 r = create(false, base + model + ".xpu", &record.pixel[0])) return r;
+  if (u32 r = create(true, base + model + ".xvu", &record.vertex, true)) return r;
+  if (u32 r = create(false, base + model + ".xpu", &record.pixel[0], true)) return r;
   if (info.lit) {
+    // Linked now only while a level holds the lit variants (a family loaded during one).
     static const char* const kLightNames[3] = {"1Light", "2Lights", "3Lights"};
     for (u32 n = 0; n < 3; ++n)
-      if (u32 r = create(false, base + kLightNames[n] + model + ".xpu", &record.pixel[n + 1])) return r;
+      if (u32 r = create(false, base + kLightNames[n] + model + ".xpu", &record.pixel[n + 1], m_LitLinked)) return r;
   }
   record.declaration = m_Device->CreateDeclaration(info.layout);
   record.loaded = true;
   return 0;
+}
+
+void PlatformRenderer::PrepareLitShaders() {
+  ++m_LitUsers;
+  m_LitReleaseDue = false;
+  if (m_LitLinked || !m_Device) return;
+  for (u32 id = 1; id < 8; ++id) {
+    const ShaderRecord& record = m_Shaders[id];
+    if (!record.loaded || !kShaderInfo[id].lit) continue;
+    for (u32 n = 1; n <= 3; ++n) {
+      std::string error;
+      // A pair that does not link is logged here, and drawing with it draws nothing, as at a bind.
+      if (!m_Device->PreparePair(record.vertex, record.pixel[n], &error))
+        LogError("Failed to link a lit shader: %s\n", error.c_str());
+    }
+  }
+  m_LitLinked = true;
+}
+
+void PlatformRenderer::ReleaseLitShaders() {
+  if (m_LitUsers == 0) return;
+  if (--m_LitUsers == 0) m_LitReleaseDue = true;
+}
+
+void PlatformRenderer::ReleaseLitIfDue() {
+  if (!m_LitReleaseDue) return;
+  m_LitReleaseDue = false;
+  m_LitLinked = false;
+  if (!m_Device) return;
+  FlushSpriteBatch();
+  for (u32 id = 1; id < 8; ++id) {
+    const ShaderRecord& record = m_Shaders[id];
+    if (!record.loaded || !kShaderInfo[id].lit) continue;
+    for (u32 n = 1; n <= 3; ++n) m_Device->ReleasePair(record.vertex, record.pixel[n]);
+  }
+  // The device may have had one of them bound: the next SetShader binds again.
+  m_CurrentShader = 0;
 }
 
 u32 PlatformRenderer::SetShader(u32 id) {
@@ -601,15 +643,27 @@ void PlatformRenderer::FlushQueuedWork() {
     m_Queue->count.store(0, std::memory_order_release);
   }
   for (auto& item : items) item();
-  if (m_Queue->count.load(std::memory_order_acquire) == 0) TrimIfDue();
+  if (m_Queue->count.load(std::memory_order_acquire) == 0) TrimIfDue(false);
 }
 
-void PlatformRenderer::TrimIfDue() {
+void PlatformRenderer::TrimIfDue(bool atFrameStart) {
   // The pixels of textures made on other threads were copied on their way here (decoded, packed,
   // queued), and a device copy given back frees the driver's; the system allocator keeps the pages
   // of what was freed. Once enough has gone through, the free pages go back to the system, so that
-  // neither loading nor a screen left behind leaves resident copies.
+  // neither loading nor a screen left behind leaves resident copies. The driver frees a texture
+  // only once the frames that drew with it are done: a trim due at a frame's start (the copies
+  // given back there) waits a few frames for it.
+  if (m_TrimAtFrame && atFrameStart && m_FrameNumber >= m_TrimAtFrame) {
+    malloc_trim(0);
+    m_TrimAtFrame = 0;
+    m_UntrimmedBytes = 0;
+    return;
+  }
   if (m_UntrimmedBytes < kTrimAfterBytes) return;
+  if (atFrameStart) {
+    if (!m_TrimAtFrame) m_TrimAtFrame = m_FrameNumber + kTrimDelayFrames;
+    return;
+  }
   malloc_trim(0);
   m_UntrimmedBytes = 0;
 }

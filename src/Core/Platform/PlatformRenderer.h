@@ -97,8 +97,19 @@ class PlatformRenderer : public HeapObject {
   void GetViewRectangle(f32* x, f32* y, f32* widthFraction, f32* heightFraction) const;
 
   // ---- shaders, constants and lights ----
-  // 0 when the program of the id is (or already was) loaded; non-zero on failure.
+  // 0 when the program of the id is (or already was) loaded; non-zero on failure. A family drawn
+  // with lights has its lit variants compiled here but linked only by PrepareLitShaders: outside a
+  // level nothing draws with them, and the driver's linked programs are the larger part.
   [[nodiscard]] u32 LoadShader(u32 id);
+  // A level's lights: links the lit variants of every loaded family (for 1, 2 and 3 lights) while
+  // the level is built behind its curtain, so that no light's first use in play waits for the
+  // driver's compiler; ReleaseLitShaders, once for each Prepare, gives them back at the next frame's
+  // start after the last level that asked is gone. A lit variant bound with none prepared is linked
+  // at that bind.
+  void PrepareLitShaders();
+  void ReleaseLitShaders();
+  // The lit variants linked now (tests and memory reports).
+  bool LitShadersLinked() const { return m_LitLinked; }
   // 0 ok; 1 when the device is lost or the id's program is not loaded.
   u32 SetShader(u32 id);
   u32 GetCurrentShader() const { return m_CurrentShader; }
@@ -309,7 +320,17 @@ class PlatformRenderer : public HeapObject {
   // back: of textures made on other threads (decoded, packed, queued) and of device copies given back.
   static constexpr u64 kTrimAfterBytes = 4u << 20;
   u64 m_UntrimmedBytes = 0;
-  void TrimIfDue();
+  // A trim at a frame's start waits this many frames for what the driver frees once the frames
+  // drawing with it are done (the device copies given back).
+  static constexpr u32 kTrimDelayFrames = 2;
+  u64 m_TrimAtFrame = 0;  // 0: none waiting
+  void TrimIfDue(bool atFrameStart);
+  // The levels that asked for the lit variants, whether they are linked, and a release waiting for
+  // the next frame's start (no frame is gathered then).
+  u32 m_LitUsers = 0;
+  bool m_LitLinked = false;
+  bool m_LitReleaseDue = false;
+  void ReleaseLitIfDue();
   std::unique_ptr<WorkQueue> m_Queue;
   // The on-demand textures this renderer has adopted (main thread only), the frames begun, and the
   // limits of their device copies.

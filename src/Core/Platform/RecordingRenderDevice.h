@@ -68,6 +68,7 @@ class RecordingRenderDevice : public RenderDevice {
   [[nodiscard]] DeviceShader* CreateShader(bool vertex, const std::string& name, const std::string& source,
                                            std::string* error) override;
   bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) override;
+  void ReleasePair(DeviceShader*, DeviceShader*) override {}
   [[nodiscard]] DeviceDeclaration* CreateDeclaration(VertexLayout layout) override;
   void BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) override;
   void SetVertexConstants(u32 first, const f32* values, u32 count) override;

@@ -120,6 +120,9 @@ class RenderDevice {
                                                    std::string* error) = 0;
   // Makes the pair ready to draw with; false when they do not fit together.
   virtual bool PreparePair(DeviceShader* vertex, DeviceShader* pixel, std::string* error) = 0;
+  // Gives back what PreparePair (or a bind) made of the pair; binding it again makes it again.
+  // Outside a frame only.
+  virtual void ReleasePair(DeviceShader* vertex, DeviceShader* pixel) = 0;
   [[nodiscard]] virtual DeviceDeclaration* CreateDeclaration(VertexLayout layout) = 0;
   virtual void BindShaders(DeviceShader* vertex, DeviceShader* pixel, DeviceDeclaration* declaration) = 0;
   // 4-float registers.

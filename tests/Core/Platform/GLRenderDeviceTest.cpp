@@ -310,6 +310,63 @@ TEST_F(Framebuffer, LightsShapeTheLitProgram) {
   Keep(lit, "lights");
 }
 
+// The lit variants are linked for a level (nested levels count) and given back at the frame's start
+// after the last one; a lit draw gives the same picture whether its program was linked for the level,
+// at its bind, or again after being given back, also when it was bound at the release.
+TEST_F(Framebuffer, LitProgramsAreLinkedForALevelAndGivenBackAfterIt) {
+  ASSERT_TRUE(Open(320, 180));
+  auto* device = dynamic_cast<GLRenderDevice*>(r->Device());
+  ASSERT_NE(device, nullptr);
+  PlatformTexture* white = Texture(kWhite);
+  // Three families drawn with lights, each with a program for 1, 2 and 3 lights.
+  constexpr u32 kLitPrograms = 9;
+  auto litFrame = [&](u32 lights) {
+    EXPECT_TRUE(r->StartFrame());
+    for (u32 i = 0; i < lights; ++i) EXPECT_EQ(r->AddLight(-0.5f + 0.5f * f32(i), 0, 0.6f, 1.0f, 1.0f, 1.0f), 0u);
+    r->ApplyLights();
+    Sprite(white, 0);
+    r->DisableLights();
+    r->ClearLights();
+    return gl.EndFrameAndRead();
+  };
+  EXPECT_FALSE(r->LitShadersLinked());
+  const u32 unlit = device->LinkedProgramCount();
+  // With none prepared, a lit draw links its own program at the bind.
+  const Image atBind = litFrame(2);
+  EXPECT_EQ(device->LinkedProgramCount(), unlit + 1);
+  EXPECT_TRUE(Near(atBind, 80, 90, {255, 255, 255}, 6));
+  EXPECT_TRUE(Near(atBind, 2, 2, {0, 0, 0}));
+
+  r->PrepareLitShaders();
+  r->PrepareLitShaders();  // a second level while the first is still there
+  EXPECT_TRUE(r->LitShadersLinked());
+  EXPECT_EQ(device->LinkedProgramCount(), unlit + kLitPrograms);
+  EXPECT_EQ(litFrame(2).pixels, atBind.pixels);
+  for (u32 lights : {1u, 3u}) EXPECT_FALSE(litFrame(lights).pixels.empty());
+  EXPECT_EQ(device->LinkedProgramCount(), unlit + kLitPrograms);  // nothing linked in play
+
+  r->ReleaseLitShaders();
+  (void)gl.RenderEmptyFrame();
+  EXPECT_EQ(device->LinkedProgramCount(), unlit + kLitPrograms);  // the other level still holds them
+  // The last release leaves the lit program bound; it goes at the next frame's start.
+  ASSERT_TRUE(r->StartFrame());
+  ASSERT_EQ(r->AddLight(0, 0, 0.6f, 1.0f, 1.0f, 1.0f), 0u);
+  r->ApplyLights();
+  Sprite(white, 0);
+  r->ReleaseLitShaders();
+  EXPECT_EQ(device->LinkedProgramCount(), unlit + kLitPrograms);
+  r->DisableLights();
+  r->ClearLights();
+  (void)gl.EndFrameAndRead();
+  (void)gl.RenderEmptyFrame();
+  EXPECT_FALSE(r->LitShadersLinked());
+  EXPECT_EQ(device->LinkedProgramCount(), unlit);
+  r->ReleaseLitShaders();  // one release too many changes nothing
+  EXPECT_EQ(litFrame(2).pixels, atBind.pixels);
+  EXPECT_EQ(device->LinkedProgramCount(), unlit + 1);
+  Keep(atBind, "lit-programs");
+}
+
 TEST_F(Framebuffer, RenderTargetReadsBackTopFirstAndDrawsOnScreen) {
   ASSERT_TRUE(Open(320, 180));
   Matrix unit;

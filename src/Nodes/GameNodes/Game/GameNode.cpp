@@ -59,6 +59,9 @@ GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* 
   }
   m_Hud = new GameHud(renderer, this);
   InitPlayerRecords();
+  // Every level draws with a light: its programs are linked now, behind the curtain, not at the
+  // first light in play.
+  if (m_Renderer) m_Renderer->PrepareLitShaders();
 
   if (UpdateList) UpdateList->Insert(this, kUpdatePriority);
   if (RenderList) RenderList->Insert(this, kRenderPriority);
@@ -87,6 +90,7 @@ GameNode::GameNode(PlatformRenderer* renderer, SessionNode* session, GameSetup* 
 }
 
 GameNode::~GameNode() {
+  if (m_Renderer) m_Renderer->ReleaseLitShaders();
   g_GameExists = 0;
   m_ScorePanelTimer = 0;
   if (UpdateList) UpdateList->Remove(this);
