@@ -9,12 +9,12 @@
 #include "Core/Clock.h"
 #include "Core/Log.h"
 #include "Core/Platform/AudioPcm.h"
-#include "Core/Platform/MovieFormatLibrary.h"
 #include "Core/Platform/PlatformFileIO.h"
 #include "Core/Platform/PlatformAudio.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -56,13 +56,10 @@ bool MovieDecoder::OpenFile(const std::filesystem::path& path, std::string* why)
   if (!std::filesystem::exists(path, ec)) return fail(PlatformFileIO::kReadNotFound);
   if (!std::filesystem::is_regular_file(path, ec)) return fail("not a regular file");
   if (std::filesystem::file_size(path, ec) == 0) return fail(PlatformFileIO::kReadEmpty);
-  const char* missing = nullptr;
-  m_Lib = AcquireMovieFormatLibrary(&missing);
-  if (!m_Lib) return fail(missing);
-  if (m_Lib->avformat_open_input(&m_Format, path.c_str(), nullptr, nullptr) < 0) return fail("not a movie file that can be read");
-  if (m_Lib->avformat_find_stream_info(m_Format, nullptr) < 0) return fail("its streams cannot be read");
+  if (avformat_open_input(&m_Format, path.c_str(), nullptr, nullptr) < 0) return fail("not a movie file that can be read");
+  if (avformat_find_stream_info(m_Format, nullptr) < 0) return fail("its streams cannot be read");
 
-  m_VideoStream = m_Lib->av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  m_VideoStream = av_find_best_stream(m_Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (m_VideoStream < 0) return fail("it holds no picture");
   AVStream* video = m_Format->streams[m_VideoStream];
   // A VP8 picture with an alpha plane keeps it only through libvpx's own decoder.
@@ -83,7 +80,7 @@ bool MovieDecoder::OpenFile(const std::filesystem::path& path, std::string* why)
   m_StreamFullRange = video->codecpar->color_range == AVCOL_RANGE_JPEG;
 
   if (m_Engine) {
-    m_AudioStream = m_Lib->av_find_best_stream(m_Format, AVMEDIA_TYPE_AUDIO, -1, m_VideoStream, nullptr, 0);
+    m_AudioStream = av_find_best_stream(m_Format, AVMEDIA_TYPE_AUDIO, -1, m_VideoStream, nullptr, 0);
     if (m_AudioStream >= 0) {
       AVStream* sound = m_Format->streams[m_AudioStream];
       m_Audio = OpenDecoder(sound, avcodec_find_decoder(sound->codecpar->codec_id));
@@ -92,7 +89,7 @@ bool MovieDecoder::OpenFile(const std::filesystem::path& path, std::string* why)
     }
   }
 
-  AVRational rate = m_Lib->av_guess_frame_rate(m_Format, video, nullptr);
+  AVRational rate = av_guess_frame_rate(m_Format, video, nullptr);
   if (rate.num > 0 && rate.den > 0) m_FrameRate = u32(std::lround(f64(rate.num) / rate.den));
   if (m_FrameRate == 0) m_FrameRate = 30;
 
@@ -116,17 +113,14 @@ MovieDecoder::~MovieDecoder() {
   av_packet_free(&m_Packet);
   avcodec_free_context(&m_Video);
   avcodec_free_context(&m_Audio);
-  if (m_Lib) {
-    m_Lib->avformat_close_input(&m_Format);
-    ReleaseMovieFormatLibrary();
-  }
+  avformat_close_input(&m_Format);
 }
 
 // Every shown frame is one packet of the picture's stream (the generator writes no hidden frames);
 // a movie that decodes to fewer frames has its count lowered when its end is met.
 u32 MovieDecoder::CountVideoPackets() {
   u32 count = 0;
-  while (m_Lib->av_read_frame(m_Format, m_Packet) >= 0) {
+  while (av_read_frame(m_Format, m_Packet) >= 0) {
     if (m_Packet->stream_index == m_VideoStream) ++count;
     av_packet_unref(m_Packet);
   }
@@ -136,8 +130,8 @@ u32 MovieDecoder::CountVideoPackets() {
 bool MovieDecoder::Rewind() {
   AVStream* video = m_Format->streams[m_VideoStream];
   i64 start = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
-  if (m_Lib->av_seek_frame(m_Format, m_VideoStream, start, AVSEEK_FLAG_BACKWARD) < 0 &&
-      m_Lib->avformat_seek_file(m_Format, -1, INT64_MIN, 0, INT64_MAX, 0) < 0)
+  if (av_seek_frame(m_Format, m_VideoStream, start, AVSEEK_FLAG_BACKWARD) < 0 &&
+      avformat_seek_file(m_Format, -1, INT64_MIN, 0, INT64_MAX, 0) < 0)
     return false;
   avcodec_flush_buffers(m_Video);
   if (m_Audio) avcodec_flush_buffers(m_Audio);
@@ -187,7 +181,7 @@ bool MovieDecoder::DecodeNextPicture() {
       return ok;
     }
     if (rc != AVERROR(EAGAIN) || m_VideoDrained) return false;
-    if (m_Lib->av_read_frame(m_Format, m_Packet) < 0) {
+    if (av_read_frame(m_Format, m_Packet) < 0) {
       avcodec_send_packet(m_Video, nullptr);  // the end: let the decoder give what it holds
       m_VideoDrained = true;
       continue;

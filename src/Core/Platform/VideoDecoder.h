@@ -17,7 +17,6 @@ struct SwsContext;
 class PlatformAudio;
 class AudioStreamVoice;
 class PcmConverter;
-struct MovieFormatLibrary;
 
 // The newest decoded picture: plane 0 Y, 1 Cr, 2 Cb, 3 A (null without an alpha plane).
 struct MoviePlanes {
@@ -75,7 +74,6 @@ class MovieDecoder {
   bool TakePicture(AVFrame* frame);
   f64 DueTime(u32 frame) const;
 
-  const MovieFormatLibrary* m_Lib = nullptr;  // the container library's calls, held while open
   AVFormatContext* m_Format = nullptr;
   AVCodecContext* m_Video = nullptr;
   AVCodecContext* m_Audio = nullptr;

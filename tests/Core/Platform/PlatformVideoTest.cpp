@@ -7,7 +7,6 @@
 
 #include "Core/Clock.h"
 #include "Core/Platform/OffscreenRenderer.h"
-#include "Core/Platform/MovieFormatLibrary.h"
 #include "Core/Platform/PlatformVideo.h"
 #include "Core/Platform/VideoMovieWriter.h"
 #include "Nodes/AudioNode.h"
@@ -219,33 +218,6 @@ TEST_F(MovieTest, MissingOrUnreadableMovieIsNotPlaying) {
     EXPECT_EQ(video->Update(0.1f), 0u);
     EXPECT_EQ(video->Render(), 0u);
   }
-}
-
-// The container library is loaded while a movie is open, by any number of players, and unloaded
-// after the last closes; a file it cannot read leaves it unloaded.
-TEST_F(MovieTest, TheContainerLibraryIsHeldOnlyWhileAMovieIsOpen) {
-  WriteSolidMovie(data, "solid.webm", 64, 32);
-  data.Write("Video/garbage.webm", std::vector<u8>(500, 0x5A));
-  EXPECT_FALSE(MovieFormatLibraryLoaded());
-  video->Open(r, nullptr, "garbage.webm", false);
-  EXPECT_FALSE(video->IsPlaying());
-  EXPECT_FALSE(MovieFormatLibraryLoaded());
-  video->Open(r, nullptr, "solid.bk2", false);
-  ASSERT_TRUE(video->IsPlaying());
-  EXPECT_TRUE(MovieFormatLibraryLoaded());
-  auto* second = new PlatformVideo();
-  second->Open(r, nullptr, "solid.bk2", true);
-  EXPECT_TRUE(second->IsPlaying());
-  video->Close();
-  EXPECT_TRUE(MovieFormatLibraryLoaded());
-  delete second;
-  EXPECT_FALSE(MovieFormatLibraryLoaded());
-  // Opened again after it was unloaded, it plays as before.
-  video->Open(r, nullptr, "solid.bk2", false);
-  EXPECT_TRUE(MovieFormatLibraryLoaded());
-  EXPECT_TRUE(Shows(Frame(), 64, 32, kFrameColours[0]));
-  video->Close();
-  EXPECT_FALSE(MovieFormatLibraryLoaded());
 }
 
 TEST_F(MovieTest, MovieWhoseProgramsCannotBeMadeEndsAtOnce) {
