@@ -38,6 +38,7 @@
 #include "Core/Platform/ImageCodec.h"
 #include "Core/Platform/PlatformInputMgr.h"
 #include "Core/Platform/PlatformRenderer.h"
+#include "Core/Random.h"
 #include "Core/WindowProc.h"
 #include "GalleryRoute.h"
 #include "Nodes/ObjectNode.h"
@@ -358,6 +359,11 @@ int main(int argc, char** argv) {
   static SteppedClock clock;
   SetClock(&clock);
   w.clock = &clock;
+  // The random numbers the game seeds from the system time (a player's head, a menu's pick) come
+  // out the same in every walk, as in the tests' stepped-frame mode.
+  constexpr u32 kGallerySeed = 20261228;
+  PinSystemTime(kGallerySeed);
+  SharedRandom.Seed(kGallerySeed);
   w.trace = trace;
   char name[] = "caperwick";
   char* args[] = {name, nullptr};

@@ -1,7 +1,7 @@
 // The gallery tool walks the real program through the front end and writes a picture of each screen
 // it passes: a shorter walk (up to the player set-up of the story) in German, asked for by its
 // language code, writes every picture of its part of the walk, in walking order, as PNG files of
-// the window's size; a word that names no language is refused.
+// the window's size, the same in every walk; a word that names no language is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -73,6 +73,23 @@ TEST(Gallery, AShortWalkWritesEveryPictureOfItsPart) {
     EXPECT_EQ(head[1], 'P');
     EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 1280) << name;
     EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 720) << name;
+  }
+
+  // A second walk writes the same pictures byte for byte (the player set-up's random head too), so
+  // two walks can be compared to show what a change did to a screen.
+  const fs::path again = home.Path() / "again";
+  RunCommand(std::string(CAPERWICK_GALLERY) + " --language de --until " + last + " --out " + again.string() +
+                 " 2>/dev/null",
+             &status);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const auto bytes = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (size_t i = 0; i < count; ++i) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%02zu-%s.png", i + 1, screens[i].c_str());
+    EXPECT_TRUE(bytes(out / name) == bytes(again / name)) << name << " differs between two walks";
   }
 }
 
