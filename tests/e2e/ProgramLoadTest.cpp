@@ -45,8 +45,8 @@ TEST(ProgramLoad, LoadsEveryRecordInOrderAndShutsDown) {
   bool loaded = false;
   int status = 0;
   bool ended = false;
-  auto end = std::chrono::steady_clock::now() + kHangLimit;
-  while (std::chrono::steady_clock::now() < end) {
+  // Until the program has loaded every asset or has ended: only what it does ends the wait.
+  for (;;) {
     if (ReadAll(log).find("All Assets loaded at ") != std::string::npos) {
       loaded = true;
       break;

@@ -60,10 +60,9 @@ class Program {
       _exit(127);
     }
   }
-  // Waits until the log holds the text; false when the program ended first or a hang is certain.
+  // Waits until the log holds the text; false when the program ended first.
   bool WaitForLog(const std::string& text) {
-    auto end = std::chrono::steady_clock::now() + kHangLimit;
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
       if (Log().find(text) != std::string::npos) return true;
       int status;
       if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
@@ -73,7 +72,6 @@ class Program {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
   }
   // Sends the signal (unless it has ended already) and returns the exit code, or -1.
   int Stop(int sig) {
@@ -84,14 +82,13 @@ class Program {
     }
     return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
   }
-  // Waits for the program to end by itself; the exit code, or -1 after the time-out or on a signal.
-  int WaitForExit(double seconds = 30) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!m_Done && std::chrono::steady_clock::now() < end) {
-      if (waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) m_Done = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Waits for the program to end by itself; the exit code, or -1 when a signal ended it.
+  int WaitForExit() {
+    if (!m_Done) {
+      waitpid(m_Pid, &m_Status, 0);
+      m_Done = true;
     }
-    return m_Done && WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
+    return WIFEXITED(m_Status) ? WEXITSTATUS(m_Status) : -1;
   }
   std::string Log() const { return ReadAll(m_Log); }
   pid_t Pid() const { return m_Pid; }

@@ -64,22 +64,13 @@ class ProgramRun {
       waitpid(m_Pid, &m_Status, 0);
     }
   }
-  // Waits until the log holds `lines` lines, or `text`; false when the program ended first or
-  // nothing came for a long while (a hang, which the caller reports).
+  // Waits until the log holds `lines` lines, or `text`; false when the program ended first. A
+  // program that hangs is reported by the test's time-out.
   bool WaitForLines(size_t lines, const char* text = nullptr) {
-    auto lastChange = std::chrono::steady_clock::now();
-    size_t seen = 0;
     for (;;) {
       const std::string log = Log();
-      const size_t count = CountLines(log);
-      if (count >= lines || (text && log.find(text) != std::string::npos)) return true;
+      if (CountLines(log) >= lines || (text && log.find(text) != std::string::npos)) return true;
       if (Ended()) return false;
-      if (count != seen) {
-        seen = count;
-        lastChange = std::chrono::steady_clock::now();
-      } else if (std::chrono::steady_clock::now() - lastChange > kHangLimit) {
-        return false;
-      }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }

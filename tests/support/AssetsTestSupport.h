@@ -16,23 +16,15 @@
 
 namespace assettest {
 
-// Polls until the record reads as loaded; false once a hang is certain (the loader hangs).
+// Polls until the record reads as loaded.
 inline bool WaitForRecord(const AssetFactory& factory, u32 index) {
-  auto end = std::chrono::steady_clock::now() + kHangLimit;
-  while (!factory.IsAssetLoaded(0, index)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  while (!factory.IsAssetLoaded(0, index)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
-// Polls until the log holds the text; false once a hang is certain.
+// Polls until the log holds the text.
 inline bool WaitForLog(const LogCapture& log, const std::string& text) {
-  auto end = std::chrono::steady_clock::now() + kHangLimit;
-  while (!log.Contains(text)) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  while (!log.Contains(text)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

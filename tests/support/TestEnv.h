@@ -1,7 +1,6 @@
 // Helpers shared by the tests: a temporary player's folder, the generated data (or a data folder of
 // the test's own) and captured logs.
 #pragma once
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -12,10 +11,9 @@
 
 class AssetFactory;
 
-// How long a test waits for what another thread or process does before it calls it a hang. A wait
-// ends as soon as the thing happens, so only a hang reaches the limit; it is long because a machine
-// whose every core runs eight other loops gives a sanitizer build's thread a ninth of a core.
-inline constexpr std::chrono::seconds kHangLimit{600};
+// A test waits for what another thread or process does until it happens (or the process ends),
+// never up to a time a busy machine could reach: a thing that never happens is a hang, which the
+// test's time-out reports.
 
 // Points CAPERWICK_HOME at a fresh temporary folder for its lifetime, and removes the folder after.
 class ScopedTempHome {

@@ -201,15 +201,13 @@ FeatureConfig SampleFeatureConfig(u32 seed) {
 }
 
 bool RunFramesUntil(const std::function<bool()>& done, const std::function<void()>& update) {
-  const auto end = std::chrono::steady_clock::now() + kHangLimit;
-  while (std::chrono::steady_clock::now() < end) {
+  for (;;) {
     PlatformHttp::Wait(2);
     PlatformHttp::Poll();
     PlatformServices::RunCallbacks();
     if (update) update();
     if (done()) return true;
   }
-  return false;
 }
 
 bool RunFramesUntilAllReleased(const std::function<void()>& update) {

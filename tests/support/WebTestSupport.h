@@ -68,7 +68,7 @@ FeatureConfig SampleFeatureConfig(u32 seed);
 void SetText(char16_t* field, u32 units, const std::u16string& text);
 
 // Runs frames (the callback step: HTTP poll, then the callbacks; then `update` when given) until
-// done() holds (false once a hang is certain); each frame waits at most 2 ms for network activity.
+// done() holds; each frame waits at most 2 ms for network activity.
 bool RunFramesUntil(const std::function<bool()>& done, const std::function<void()>& update = {});
 // Runs frames until no request is left unreleased (the completion has run and let its request go).
 bool RunFramesUntilAllReleased(const std::function<void()>& update = {});

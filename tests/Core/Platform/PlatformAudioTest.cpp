@@ -45,7 +45,8 @@ class LoadGate {
   }
   bool WaitEntered() {
     std::unique_lock<std::mutex> lock(m_Lock);
-    return m_Changed.wait_for(lock, kHangLimit, [this] { return m_Entered; });
+    m_Changed.wait(lock, [this] { return m_Entered; });
+    return true;
   }
   void Open() {
     std::lock_guard<std::mutex> lock(m_Lock);

@@ -36,9 +36,7 @@ class HttpLayerTest : public WebServiceTest {
   // Polls without running the callbacks until the request has its answer (its completion is then posted).
   static bool PollUntilAnswered(HTTPRequestHandle request) {
     u32 size = 0;
-    const auto end = std::chrono::steady_clock::now() + kHangLimit;
     while (!PlatformHttp::GetHTTPResponseBodySize(request, &size)) {
-      if (std::chrono::steady_clock::now() > end) return false;
       PlatformHttp::Wait(2);
       PlatformHttp::Poll();
     }
