@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "Datagen.h"
@@ -107,6 +108,7 @@ struct LevelFacts {
   int unreachable = 0;            // creatures that hurt in a place no route from a start reaches
   int solved = 0;                 // pressure plates a cube weighs down at load
   std::set<std::string> holds;    // every creature, mechanism, item and terrain kind it holds
+  std::string route;              // the level maker's route ("floors", "tower", ...), empty when written
 };
 
 // The creatures that do a player no harm.
@@ -378,6 +380,7 @@ struct CampaignFloors {
   static constexpr int kMedianThreats = 4;      // a playlist's median
   static constexpr size_t kHostileKinds = 3;    // chapters 2 to 8, story and co-op
   static constexpr double kMaxLikeness = 0.85;  // any two levels of the whole campaign
+  static constexpr int kOtherRoutes = 4;        // routes that are not stacked floors, a made chapter
 };
 
 // Whether a playlist's levels are the campaign's: the chapters, co-op chapters and the challenges.
@@ -418,6 +421,22 @@ bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector
   std::fprintf(out, "  hostile kinds (%zu): %s\n", hostile.size(), kinds.empty() ? "-" : kinds.c_str());
   std::fprintf(out, "  largest likeness of two levels: %.2f (%s, %s)\n", alike.likeness, alike.a.c_str(), alike.b.c_str());
   std::fprintf(out, "  creatures no route reaches: %d; puzzles solved at load: %d\n", unreachable, solved);
+  // The shapes of the made levels: how many are not floors stacked and joined by shafts.
+  int made = 0, other = 0;
+  std::string routes;
+  for (const LevelFacts& f : levels) {
+    if (f.route.empty()) continue;
+    ++made;
+    if (f.route == "floors") continue;
+    ++other;
+    routes += (routes.empty() ? "" : ", ") + ("level " + std::to_string(f.index)) + " " + f.route;
+  }
+  if (made > 0) std::fprintf(out, "  routes that are not stacked floors: %d (%s)\n", other, routes.empty() ? "-" : routes.c_str());
+  if (chapter >= 1 && made == int(levels.size()) && other < CampaignFloors::kOtherRoutes) {
+    std::fprintf(out, "  SHORT: a chapter the maker makes holds at least %d levels that are not stacked floors\n",
+                 CampaignFloors::kOtherRoutes);
+    ok = false;
+  }
   if (least < CampaignFloors::kMinThreats || median < CampaignFloors::kMedianThreats) {
     std::fprintf(out, "  SHORT: every level holds at least %d threats and the median level %d\n",
                  CampaignFloors::kMinThreats, CampaignFloors::kMedianThreats);
@@ -493,6 +512,21 @@ bool PrintCampaign(FILE* out, const std::vector<std::pair<std::string, std::vect
   return ok && repeated == 0 && tooLong == 0 && broken.empty();
 }
 
+// The route of a playlist entry the level maker makes ("@story CHAPTER LEVEL [coop] [challenge]"),
+// empty for any other entry.
+std::string MadeRoute(const std::string& entry) {
+  std::istringstream in(entry.rfind("@", 0) == 0 ? entry.substr(1) : std::string());
+  std::string kind, word;
+  int chapter = 0, level = 0;
+  if (!(in >> kind >> chapter >> level) || kind != "story") return {};
+  bool coop = false, challenge = false;
+  while (in >> word) {
+    coop = coop || word == "coop";
+    challenge = challenge || word == "challenge";
+  }
+  return levelgen::RouteName(chapter - 1, level, coop, challenge);
+}
+
 bool Count(const std::string& text, const std::string& what, Tally* t, std::vector<LevelFacts>* facts = nullptr) {
   MapTextLevel level;
   std::string error;
@@ -533,7 +567,11 @@ bool RunCensus(const std::filesystem::path& source, FILE* out) {
     if (IsCampaignPlaylist(p.name)) facts = &campaignLevels.emplace_back(p.name, std::vector<LevelFacts>()).second;
     for (const std::string& entry : p.levels) {
       std::string text;
-      if (!PlaylistLevelText(from, entry, &text) || !Count(text, p.name + " " + entry, &t, facts)) ok = false;
+      if (!PlaylistLevelText(from, entry, &text) || !Count(text, p.name + " " + entry, &t, facts)) {
+        ok = false;
+        continue;
+      }
+      if (facts && !facts->empty()) facts->back().route = MadeRoute(entry);
     }
   }
   // The boss halls, read whole by the game: the first seven chapters' and the last one's.

@@ -540,18 +540,44 @@ const Drawing kHubGalleries[] = {
      "############...---#########IIIII####"},
 };
 
-// Which route a place of a chapter takes: the finale's summit is a tower in every other chapter and
-// a shaft fallen down in the rest, the long jumps a zig-zag in the chapters of the shafts, and the
-// secret gem hunt a hub in every fourth chapter, counted
-// over the story chapters and then the co-op ones, so that each chapter holds a level that is not
-// stacked floors. The challenges and the first chapter's story levels keep the floors.
+// Which route a place of a chapter takes, counted over the story chapters and then the co-op ones
+// (i): the finale's summit is a tower in every other chapter and a shaft fallen down in the rest, and
+// the conveyors' place (whose belt one of their storeys carries) the other of the two; the ice is a
+// zig-zag (whose last storey runs on ice) in the chapters of the towers and the long jumps one in the
+// chapters of the shafts; the secret gem hunt is a hub. So each chapter holds four levels that are not
+// stacked floors, spread over its second half. The challenges and the first chapter's story levels
+// keep the floors.
 Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (challenge || (chapter == 0 && !coop)) return Route::kFloors;
   const int i = coop ? 7 + chapter : chapter - 1;
-  if (level == 10) return i % 2 == 0 ? Route::kTower : Route::kDrop;
-  if (level == 12 && i % 2 == 1) return Route::kZigzag;
-  if (level == 14 && i % 4 == 0) return Route::kHub;
+  const bool towers = i % 2 == 0;
+  if (level == 10) return towers ? Route::kTower : Route::kDrop;
+  if (level == 6) return towers ? Route::kDrop : Route::kTower;
+  if (level == (towers ? 8 : 12)) return Route::kZigzag;
+  if (level == 14) return Route::kHub;
   return Route::kFloors;
+}
+
+// The characters of the ground a lesson lays, for the lessons a drawn storey can show (nullptr for
+// the rest).
+const char* PromisedChars(Feature f) {
+  switch (f) {
+    case kConveyor: return "<>";
+    case kIce: return "I";
+    case kLavaPit: return "L";
+    default: return nullptr;
+  }
+}
+
+const char* RouteWords(Route route) {
+  switch (route) {
+    case Route::kFloors: return "floors";
+    case Route::kTower: return "tower";
+    case Route::kDrop: return "shaft descent";
+    case Route::kZigzag: return "zig-zag";
+    case Route::kHub: return "hub";
+  }
+  return "floors";
 }
 
 bool IsRoom(Feature f) { return f == kUnderpass || f == kOverpass || f == kVault || f == kLookout; }
@@ -1911,9 +1937,10 @@ void StoryMaker::StackStoreys(Route route) {
     if (narrow > 0) kept.erase(size_t(cut), size_t(narrow));
     return kept;
   };
-  // Four storeys with the ground floor (a zig-zag's five), up to 30 rows in all: the top room's air
-  // takes what the storeys leave, so that the floors of two of them do not lie in the same rows.
-  const int storeys = zigzag ? 5 : 4;
+  // Four storeys with the ground floor (the long jumps' zig-zag five), up to 30 rows in all: the top
+  // room's air takes what the storeys leave, so that the floors of two of them do not lie in the same
+  // rows.
+  const int storeys = zigzag && m_Level == 12 ? 5 : 4;
   m_Width = width + 2;
   m_Height = m_Rng.Range(pitch * storeys + 4, 30);
   m_Grid = leveltext::Box(m_Width, m_Height);
@@ -1923,6 +1950,22 @@ void StoryMaker::StackStoreys(Route route) {
   std::vector<int> order(static_cast<size_t>(sets));
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
   for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[size_t(m_Rng.Range(0, int(i)))]);
+  // What the level's name promises (a belt, ice) is on one of the storeys shown, when a storey has it.
+  if (const char* promise = PromisedChars(kLessons[m_Level].features.front()); promise != nullptr) {
+    const auto holds = [&](int drawing) {
+      for (const char* text : set[drawing])
+        if (std::string_view(text).find_first_of(promise) != std::string_view::npos) return true;
+      return false;
+    };
+    const int shown = std::min(storeys - 1, sets);
+    bool kept = false;
+    for (int j = 0; j < shown; ++j) kept = kept || holds(order[size_t(j)]);
+    for (int j = shown; j < sets && !kept; ++j)
+      if (holds(order[size_t(j)])) {
+        std::swap(order[size_t(j)], order[size_t(m_Rng.Range(0, shown - 1))]);
+        kept = true;
+      }
+  }
   for (int k = 0; k < storeys; ++k) {
     const Drawing& d = k == 0 ? bases[m_Rng.Range(0, baseCount - 1)] : set[order[size_t(k - 1) % order.size()]];
     const bool mirrored = (k % 2 == 1) != mirror;
@@ -1975,6 +2018,12 @@ void StoryMaker::LayHub() {
   for (int r = 0; r < 11; ++r) PutRow(middle[size_t(r)], lower + r, 12, 12, mirror, 0, 11);
   // The exit in the middle room's floor, between the stair and the start.
   m_Grid[size_t(m_Height - 1)][size_t(1 + 12 + (mirror ? 3 : 8))] = 'E';
+  // A higher roof over some: up to six rows of air over the gallery, so that the floors of two hubs
+  // lie in different rows.
+  const int roof = m_Rng.Range(0, 6);
+  const std::string open = m_Grid[1];
+  m_Grid.insert(m_Grid.begin() + 1, size_t(roof), open);
+  m_Height += roof;
 }
 
 // Puts the level's things on the drawing's places: the holders on three of theirs (spread from the
@@ -2207,6 +2256,10 @@ constexpr Redrawn kRedrawn[] = {
     {1, 5, 6, 100},
     {1, 1, 8, 100},
     {1, 7, 14, 100},
+    {0, 4, 9, 20},
+    {1, 3, 9, 20},
+    {1, 4, 11, 100},
+    {1, 5, 9, 20},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
@@ -2281,6 +2334,10 @@ std::string StoryLevel(int chapter, int level, bool coop, bool challenge) {
   const std::vector<Draft>& chapters = Chapters();
   if (challenge) return DraftUnlike(chapter, level, coop, true, chapters).text;
   return chapters[size_t((coop ? 105 : (chapter - 1) * 15) + (coop ? chapter * 15 : 0) + level)].text;
+}
+
+std::string RouteName(int chapter, int level, bool coop, bool challenge) {
+  return RouteWords(RouteOf(std::clamp(chapter, 0, 7), std::clamp(level, 0, 14), coop, challenge));
 }
 
 std::vector<std::string> ChapterIntroductions(int chapter) {

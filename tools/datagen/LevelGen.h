@@ -13,6 +13,10 @@ namespace levelgen {
 // challenge makes it a timed challenge level. The same arguments always give the same text.
 std::string StoryLevel(int chapter, int level, bool coop, bool challenge);
 
+// The shape of a story level's route (arguments as StoryLevel's): "floors" for floors stacked and
+// joined by shafts, else "tower", "shaft descent", "zig-zag" or "hub".
+std::string RouteName(int chapter, int level, bool coop, bool challenge);
+
 // What a chapter (0..7) brings that no earlier chapter had, by the names of data/levels/README.md,
 // in the order its levels teach them: creatures first, then mechanisms.
 std::vector<std::string> ChapterIntroductions(int chapter);
