@@ -1156,34 +1156,36 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       return x + w + 2;
     }
     case kCrumble: {
-      // A bridge of crumbling blocks over a ditch two rows deep: whoever is too slow drops in and
-      // climbs out again to wait for the bridge to grow back.
+      // A bridge of crumbling blocks over a ditch with two rows of air under it, so that a fall is
+      // seen as one: whoever is too slow drops in and climbs out again (three rows, the second jump)
+      // to wait for the bridge to grow back.
       if (*h > b.bot - 3) *h = b.bot - 3;
       const int w = rng.Range(3, 4);
       Column(b, x, *h);
       for (int i = 1; i <= w; ++i) {
-        Column(b, x + i, *h + 2);
+        Column(b, x + i, *h + 3);
         Put(Col(b, x + i), *h, 'M');
       }
       Column(b, x + w + 1, *h);
       return x + w + 2;
     }
     case kPlateBridge: {
-      // A spiked pit with a pressure plate at its near edge and a movable cube two columns before it:
+      // A spiked pit with a pressure plate at its near edge and a movable cube two columns before it,
+      // on the side the player comes from (a descent walks its floors against the way they are laid):
       // pushed onto the plate, the cube's weight holds it down, and the plate holds a bridge across the
       // pit (towards larger x for plate 33, smaller x for 34). Take the cube off and the bridge goes.
       const int w = 3;
       const char hazard = spikes(w);
-      Column(b, x, *h);
-      Column(b, x + 1, *h);
-      Put(Col(b, x), *h - 1, 'b');
-      b.used[size_t(x)] = b.used[size_t(x + 1)] = true;
-      x += 2;
-      Column(b, x, *h, b.dir > 0 ? '=' : '&');
-      b.used[size_t(x)] = true;
-      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, hazard);
-      Column(b, x + w + 1, *h);
-      return x + w + 2;
+      const int travel = m_Descent ? -b.dir : b.dir;
+      // The local columns of the cube, the plate and the pit's first column, in the way of travel.
+      const int cube = m_Descent ? x + w + 3 : x, plate = m_Descent ? x + w + 1 : x + 2, pit = m_Descent ? x + 1 : x + 3;
+      for (int i = 0; i < w + 4; ++i) Column(b, x + i, *h);
+      for (int i = 0; i < w; ++i) Column(b, pit + i, *h + kPitDepth, hazard);
+      Put(Col(b, cube), *h - 1, 'b');
+      Column(b, plate, *h, travel > 0 ? '=' : '&');
+      for (int taken : {cube, (cube + plate) / 2, plate})
+        if (taken < Length()) b.used[size_t(taken)] = true;
+      return x + w + 4;
     }
     case kTurretBay: {
       // A dip one row deep and seven columns wide with a turret in its middle: its shots fly along the
@@ -2206,7 +2208,7 @@ struct Redrawn {
 constexpr Redrawn kRedrawn[] = {
     {0, 2, 5, 20},
     {0, 2, 9, 100, true},
-    {0, 2, 13, 140},
+    {0, 2, 13, 180},
     {0, 3, 12, 20},
     {0, 4, 12, 100},
     {0, 2, 12, 100},
@@ -2225,7 +2227,7 @@ constexpr Redrawn kRedrawn[] = {
     {1, 7, 13, 140},
     {2, 2, 5, 40},
     {0, 3, 14, 100},
-    {0, 2, 7, 100},
+    {0, 2, 7, 140},
     {1, 0, 12, 100},
     {0, 7, 12, 100},
     {1, 3, 3, 180},
