@@ -25,7 +25,7 @@
 // riddle blocks and switch-opened gates in the risers of steps with a reward behind them. Nothing that
 // hurts stands where a player coming into a floor meets it before seeing it.
 //
-// Some places take a route of another shape instead (RouteOf): a tower, a shaft descent or a hub,
+// Some places take a route of another shape instead (RouteOf): a tower, a shaft descent, a zig-zag or a hub,
 // put together from storeys, chambers and rooms drawn as text, with places marked in the drawings
 // for the level's holders and things.
 //
