@@ -246,9 +246,9 @@ const RoomDrawing kRoomDrawings[] = {
 // Most places are floors stacked and joined by shafts. Some places of some chapters take a route of
 // another shape instead, put together from pieces drawn as text (kTowerStoreys and the rest): a
 // tower climbed storey by storey, a shaft fallen down ledge by ledge to a chamber at its foot, a
-// zig-zag of short floors walked back and forth, and a hub, a middle room with a wing on each side
-// and a gallery over it.
-enum class Route { kFloors, kTower, kDrop, kZigzag, kHub };
+// zig-zag of short floors walked back and forth, a hub, a middle room with a wing on each side and a
+// gallery over it, and a gorge, a chasm over lava crossed from one cliff top to the other.
+enum class Route { kFloors, kTower, kDrop, kZigzag, kHub, kGorge };
 
 // A piece is drawn as the route passes it from left to right (a piece laid right to left mirrors it,
 // its belts too). Besides the level's own characters it holds places for what the level brings: `@`
@@ -540,6 +540,123 @@ const Drawing kHubGalleries[] = {
      "############...---#########IIIII####"},
 };
 
+// A gorge, 20 rows inside its walls: a cliff climbed from the start on the ground, a chasm over a
+// floor of lava crossed on ledges and clouds from its top, and a cliff on the far side climbed down
+// to the exit. The cliff tops stand at row 9 of every drawing, and each way up or down is the stacked
+// floors' stair (steps two rows apart, each a column off the one before). A chasm has a lower way to
+// a holder, dropped to from its first ledge and climbed out of by clouds to its last.
+const Drawing kGorgeNearSides[] = {
+    // Clouds and ledges up the cliff's face.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     ".........Y..",
+     "............",
+     ".......\"..@.",
+     "......##C###",
+     "......######",
+     "...#########",
+     "......######",
+     "---...######",
+     "......######",
+     "...#########",
+     "..Y...######",
+     "---...######",
+     ".S..'.######",
+     "############"},
+};
+const Drawing kGorgeChasms[] = {
+    // A ledge, a cloud and a ledge; under them a shelf with the holder and a cloud back up.
+    {"..............",
+     "..............",
+     "..............",
+     "..............",
+     "..............",
+     "........Y.....",
+     "..............",
+     "........'.....",
+     ".......---....",
+     "...Y..........",
+     "..###......##.",
+     "..............",
+     ".......---....",
+     ".....\"........",
+     "...####.......",
+     "..............",
+     "..............",
+     "..............",
+     "..............",
+     "LLLLLLLLLLLLLL"},
+    // Two clouds either side of a block; under them a shelf with the holder and a cloud back up.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "......Y.....",
+     "............",
+     "......'.....",
+     ".Y....##....",
+     ".---.....--.",
+     "............",
+     "......---...",
+     "....\".......",
+     "...###......",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "LLLLLLLLLLLL"},
+};
+const Drawing kGorgeFarSides[] = {
+    // Ledges and clouds down the cliff's face to the exit.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "..Y.........",
+     "............",
+     ".'..@.......",
+     "######......",
+     "######......",
+     "#########...",
+     "######......",
+     "######...---",
+     "######......",
+     "#########...",
+     "######...Y..",
+     "######...---",
+     "######.'..\".",
+     "########E###"},
+    // Rock steps down a column at a time, the holder by the last.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "....Y.......",
+     ".'.@........",
+     "#####.......",
+     "#####.......",
+     "######......",
+     "######......",
+     "#######.....",
+     "#######.....",
+     "########....",
+     "########.Y..",
+     "#########...",
+     "#########\"..",
+     "##########E#"},
+};
+
 // Which route a place of a chapter takes, counted over the story chapters and then the co-op ones
 // (i): the finale's summit is a tower in every other chapter and a shaft fallen down in the rest, and
 // the conveyors' place (whose belt one of their storeys carries) the other of the two; the ice is a
@@ -555,6 +672,7 @@ Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (level == 6) return towers ? Route::kDrop : Route::kTower;
   if (level == (towers ? 8 : 12)) return Route::kZigzag;
   if (level == 14) return Route::kHub;
+  if (level == 11 && !towers) return Route::kGorge;
   return Route::kFloors;
 }
 
@@ -576,6 +694,7 @@ const char* RouteWords(Route route) {
     case Route::kDrop: return "shaft descent";
     case Route::kZigzag: return "zig-zag";
     case Route::kHub: return "hub";
+    case Route::kGorge: return "gorge";
   }
   return "floors";
 }
@@ -879,6 +998,7 @@ class StoryMaker {
   void PutRow(std::string_view row, int r, int c0, int width, bool mirrored, int from, int to);
   void StackStoreys(Route route);
   void LayHub();
+  void LayGorge();
   void FillPlaces(Route route);
 
   const int m_Chapter, m_Level;
@@ -2028,6 +2148,36 @@ void StoryMaker::LayHub() {
   m_Height += roof;
 }
 
+// A gorge: the near cliff, a chasm and the far cliff side by side, all mirrored now and then, under a
+// roof of the seed's height.
+void StoryMaker::LayGorge() {
+  const auto pick = [&](const auto& drawings) -> const Drawing& {
+    return drawings[size_t(m_Rng.Range(0, int(std::size(drawings)) - 1))];
+  };
+  const bool mirror = m_Rng.Chance(50);
+  const Drawing& near = pick(kGorgeNearSides);
+  const Drawing& chasm = pick(kGorgeChasms);
+  const Drawing& far = pick(kGorgeFarSides);
+  const int nearWidth = int(std::string_view(near[0]).size()), chasmWidth = int(std::string_view(chasm[0]).size());
+  const int farWidth = int(std::string_view(far[0]).size());
+  const int inside = nearWidth + chasmWidth + farWidth;
+  m_Width = inside + 2;
+  m_Height = int(near.size()) + 2;
+  m_Grid = leveltext::Box(m_Width, m_Height);
+  int c0 = 0;
+  for (const Drawing* piece : {&near, &chasm, &far}) {
+    const int width = int(std::string_view((*piece)[0]).size());
+    for (size_t r = 0; r < piece->size(); ++r)
+      PutRow((*piece)[r], int(r) + 1, mirror ? inside - c0 - width : c0, width, mirror, 0, width - 1);
+    c0 += width;
+  }
+  // Up to six rows of air over it all, so that the cliffs of two gorges stand in different rows.
+  const int roof = m_Rng.Range(0, 6);
+  const std::string open = m_Grid[1];
+  m_Grid.insert(m_Grid.begin() + 1, size_t(roof), open);
+  m_Height += roof;
+}
+
 // Puts the level's things on the drawing's places: the holders on three of theirs (spread from the
 // first to the last), what hurts on the places for any thing, then the harmless ones and the
 // pickups, then more of the known threats that stand on the floor until the level has its share.
@@ -2096,6 +2246,7 @@ void StoryMaker::FillPlaces(Route route) {
 std::string StoryMaker::MakeDrawn(Route route) {
   PlanContents();
   if (route == Route::kHub) LayHub();
+  else if (route == Route::kGorge) LayGorge();
   else StackStoreys(route);
   // The co-op partner starts two or three columns from the start, on the same floor's rock (not on
   // the exit).
@@ -2262,6 +2413,7 @@ constexpr Redrawn kRedrawn[] = {
     {1, 3, 9, 20},
     {1, 4, 11, 100},
     {1, 5, 9, 20},
+    {2, 4, 11, 20},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
