@@ -2369,6 +2369,7 @@ constexpr Redrawn kRedrawn[] = {
     {3, 2, 6, 100},
     {1, 6, 1, 140},
     {2, 3, 8, 100},
+    {0, 2, 7, 140},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
