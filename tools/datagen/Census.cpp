@@ -7,8 +7,10 @@
 //
 // Then the campaign's levels one by one (the story and co-op chapters and the challenges): per
 // playlist the threats a level holds (fewest, median), the hostile kinds met, the largest likeness of
-// two levels' solid cells, creatures no route reaches, pressure plates weighed down at load and names
-// used twice; each with the floor it must meet (see CampaignFloors). And whether each level holds what
+// two levels' solid cells, creatures no route reaches, pressure plates weighed down at load or whose
+// cube is met only beyond their pit, made crumbling bridges with less than two rows of air under
+// them, how many made levels are not stacked floors, and names used twice; each with the floor it
+// must meet (see CampaignFloors). And whether each level holds what
 // its name promises (see NamePromises): a "Slippery" level has ice, a "Tower" is tall.
 #include "Census.h"
 
