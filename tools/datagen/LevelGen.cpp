@@ -613,7 +613,7 @@ const Drawing kGorgeChasms[] = {
      "LLLLLLLLLLLL"},
 };
 const Drawing kGorgeFarSides[] = {
-    // Ledges and clouds down the cliff's face to the exit.
+    // Ledges and clouds down the cliff's face to the exit, a walker by it.
     {"............",
      "............",
      "............",
@@ -632,7 +632,7 @@ const Drawing kGorgeFarSides[] = {
      "#########...",
      "######...Y..",
      "######...---",
-     "######.'..\".",
+     "######.@..\".",
      "########E###"},
     // Rock steps down a column at a time, the holder by the last.
     {"............",
@@ -657,13 +657,16 @@ const Drawing kGorgeFarSides[] = {
      "##########E#"},
 };
 
+bool TaughtThingStands(int chapter, int level);
+
 // Which route a place of a chapter takes, counted over the story chapters and then the co-op ones
 // (i): the finale's summit is a tower in every other chapter and a shaft fallen down in the rest, and
 // the conveyors' place (whose belt one of their storeys carries) the other of the two; the ice is a
 // zig-zag (whose last storey runs on ice) in the chapters of the towers and the long jumps one in the
-// chapters of the shafts; the secret gem hunt is a hub. So each chapter holds four levels that are not
-// stacked floors, spread over its second half. The challenges and the first chapter's story levels
-// keep the floors.
+// chapters of the shafts; the lava is a gorge in the chapters of the shafts, and in the towers' the
+// first of the places 2, 1 and 3 whose taught thing stands on the floor (where the drawn pieces have
+// a place for it); the secret gem hunt is a hub. So each chapter holds four or five levels that are
+// not stacked floors. The challenges and the first chapter's story levels keep the floors.
 Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (challenge || (chapter == 0 && !coop)) return Route::kFloors;
   const int i = coop ? 7 + chapter : chapter - 1;
@@ -673,6 +676,9 @@ Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (level == (towers ? 8 : 12)) return Route::kZigzag;
   if (level == 14) return Route::kHub;
   if (level == 11 && !towers) return Route::kGorge;
+  if (towers && level <= 3)
+    for (int early : {2, 1, 3})
+      if (TaughtThingStands(chapter, early)) return level == early ? Route::kGorge : Route::kFloors;
   return Route::kFloors;
 }
 
@@ -841,6 +847,16 @@ const ChapterPlan kChapters[8] = {
 };
 
 bool IsCreature(Thing t) { return t <= kPdaAcid; }
+
+// Whether a place of a chapter teaches a thing that stands on the floor (or teaches nothing): a route
+// drawn by hand has places for those, not for what is laid with the ground, hangs or rides a shaft.
+bool TaughtThingStands(int chapter, int level) {
+  const std::vector<Thing>& teach = kChapters[chapter].teach;
+  if (chapter == 0 || level >= int(teach.size())) return true;
+  const Thing t = teach[size_t(level)];
+  const Place p = kRules[t].place;
+  return p == Place::kFloor || p == Place::kObstacle || p == Place::kFloating || (p == Place::kAir && t != kShuffle);
+}
 
 // What hurts a player who walks into it: the creatures that attack, turrets, missile robots, lasers
 // and rolling rocks.
@@ -2370,6 +2386,7 @@ constexpr Redrawn kRedrawn[] = {
     {1, 6, 1, 140},
     {2, 3, 8, 100},
     {0, 2, 7, 140},
+    {0, 7, 9, 20},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
