@@ -25,9 +25,9 @@
 // riddle blocks and switch-opened gates in the risers of steps with a reward behind them. Nothing that
 // hurts stands where a player coming into a floor meets it before seeing it.
 //
-// Some places take a route of another shape instead (RouteOf): a tower, a shaft descent, a zig-zag or a hub,
-// put together from storeys, chambers and rooms drawn as text, with places marked in the drawings
-// for the level's holders and things.
+// Some places take a route of another shape instead (RouteOf): a tower, a shaft descent, a zig-zag,
+// a hub or a gorge, put together from storeys, chambers, rooms and cliffs drawn as text, with places
+// marked in the drawings for the level's holders and things.
 //
 // The campaign's levels are drafted in one fixed order (see Chapters and DraftUnlike), each until it is
 // unlike every level before it and whole (its holders, its secret exit, its threats), so that no two
@@ -688,7 +688,6 @@ const char* PromisedChars(Feature f) {
   switch (f) {
     case kConveyor: return "<>";
     case kIce: return "I";
-    case kLavaPit: return "L";
     default: return nullptr;
   }
 }
