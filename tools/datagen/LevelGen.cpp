@@ -611,6 +611,28 @@ const Drawing kGorgeChasms[] = {
      "............",
      "............",
      "LLLLLLLLLLLL"},
+    // A narrow chasm: a ledge, a cloud and a ledge under the far cliff's top; a shelf and a cloud
+    // under them.
+    {"..........",
+     "..........",
+     "..........",
+     "..........",
+     "..........",
+     "....Y.....",
+     "..........",
+     "....'.....",
+     "...---....",
+     "........Y.",
+     ".##.....##",
+     "..........",
+     ".....---..",
+     "..\".......",
+     ".####.....",
+     "..........",
+     "..........",
+     "..........",
+     "..........",
+     "LLLLLLLLLL"},
 };
 const Drawing kGorgeFarSides[] = {
     // Ledges and clouds down the cliff's face to the exit, a walker by it.
