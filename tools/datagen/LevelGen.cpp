@@ -686,8 +686,8 @@ bool TaughtThingStands(int chapter, int level);
 // the conveyors' place (whose belt one of their storeys carries) the other of the two; the ice is a
 // zig-zag (whose last storey runs on ice) in the chapters of the towers and the long jumps one in the
 // chapters of the shafts; the lava is a gorge in the chapters of the shafts, and in the towers' the
-// first of the places 2, 1 and 3 whose taught thing stands on the floor (where the drawn pieces have
-// a place for it); the secret gem hunt is a hub. So each chapter holds four or five levels that are
+// first of the places 2, 1, 3 and 0 whose taught thing stands on the floor or flies (where the drawn
+// pieces have a place for it); the secret gem hunt is a hub. So each chapter holds four or five levels that are
 // not stacked floors. The challenges and the first chapter's story levels keep the floors.
 Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (challenge || (chapter == 0 && !coop)) return Route::kFloors;
@@ -699,7 +699,7 @@ Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (level == 14) return Route::kHub;
   if (level == 11 && !towers) return Route::kGorge;
   if (towers && level <= 3)
-    for (int early : {2, 1, 3})
+    for (int early : {2, 1, 3, 0})
       if (TaughtThingStands(chapter, early)) return level == early ? Route::kGorge : Route::kFloors;
   return Route::kFloors;
 }
