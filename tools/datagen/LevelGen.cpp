@@ -687,8 +687,8 @@ bool TaughtThingStands(int chapter, int level);
 // zig-zag (whose last storey runs on ice) in the chapters of the towers and the long jumps one in the
 // chapters of the shafts; the lava is a gorge in the chapters of the shafts, and in the towers' the
 // first of the places 2, 1, 3 and 0 whose taught thing stands on the floor or flies (where the drawn
-// pieces have a place for it); the secret gem hunt is a hub. So each chapter holds four or five levels that are
-// not stacked floors. The challenges and the first chapter's story levels keep the floors.
+// pieces have a place for it); the secret gem hunt is a hub. So each chapter holds five levels that
+// are not stacked floors. The challenges and the first chapter's story levels keep the floors.
 Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (challenge || (chapter == 0 && !coop)) return Route::kFloors;
   const int i = coop ? 7 + chapter : chapter - 1;
