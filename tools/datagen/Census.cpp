@@ -7,8 +7,10 @@
 //
 // Then the campaign's levels one by one (the story and co-op chapters and the challenges): per
 // playlist the threats a level holds (fewest, median), the hostile kinds met, the largest likeness of
-// two levels' solid cells, creatures no route reaches, pressure plates weighed down at load and names
-// used twice; each with the floor it must meet (see CampaignFloors). And whether each level holds what
+// two levels' solid cells, creatures no route reaches, pressure plates weighed down at load or whose
+// cube is met only beyond their pit, made crumbling bridges with less than two rows of air under
+// them, how many made levels are not stacked floors, and names used twice; each with the floor it
+// must meet (see CampaignFloors). And whether each level holds what
 // its name promises (see NamePromises): a "Slippery" level has ice, a "Tower" is tall.
 #include "Census.h"
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "Datagen.h"
@@ -106,7 +109,10 @@ struct LevelFacts {
   std::set<std::string> hostile;  // the kinds of the creatures that hurt
   int unreachable = 0;            // creatures that hurt in a place no route from a start reaches
   int solved = 0;                 // pressure plates a cube weighs down at load
+  int wrongWay = 0;               // pressure plates whose cube lies beyond the pit they bridge
+  int shallow = 0;                // crumbling bridges with less than two rows of air under them
   std::set<std::string> holds;    // every creature, mechanism, item and terrain kind it holds
+  std::string route;              // the level maker's route ("floors", "tower", ...), empty when written
 };
 
 // The creatures that do a player no harm.
@@ -115,27 +121,30 @@ bool IsHarmlessCreature(const std::string& name) { return name == "wonder wozzle
 // The kind a hostile creature is counted as: every PDA guy is one kind, whatever he carries.
 std::string HostileKind(const std::string& name) { return name.rfind("PDA ", 0) == 0 ? "PDA guy" : name; }
 
-// The cells a player can get to from the starts: a flood fill over the open cells, where a player
-// standing on ground walks a cell either way and jumps up to three rows and three columns through
-// open air, and one in the air falls straight or a column aside. Water holds a swimmer up.
-std::vector<bool> ReachableCells(const u8* grid, int w, int h) {
+// The cells a player can get to from the starts, each with the steps it takes to get there (-1 for
+// a cell out of reach): a flood fill over the open cells, where a player standing on ground walks a
+// cell either way and jumps up to three rows and three columns through open air, and one in the air
+// falls straight or a column aside. Water holds a swimmer up.
+std::vector<int> ReachableCells(const u8* grid, int w, int h) {
   const auto id = [&](int c, int r) { return c < 0 || r < 0 || c >= w || r >= h ? u8(7) : grid[r * w + c]; };
   const auto open = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h && BlockInfoOrEmpty(id(c, r)).open; };
   const auto stands = [&](int c, int r) { return BlockInfoOrEmpty(id(c, r + 1)).ground || IsWaterBlock(id(c, r)); };
-  std::vector<bool> reached(size_t(w * h), false);
-  std::vector<int> todo;
+  std::vector<int> steps(size_t(w * h), -1);
+  std::vector<int> todo;  // a queue: cells in the order of their steps
+  size_t next = 0;
+  int from = 0;
   const auto visit = [&](int c, int r) {
-    if (!open(c, r) || reached[size_t(r * w + c)]) return;
-    reached[size_t(r * w + c)] = true;
+    if (!open(c, r) || steps[size_t(r * w + c)] >= 0) return;
+    steps[size_t(r * w + c)] = from;
     todo.push_back(r * w + c);
   };
   for (int r = 0; r < h; ++r)
     for (int c = 0; c < w; ++c)
       if (id(c, r) == 1 || id(c, r) == 2 || id(c, r) == 192 || id(c, r) == 193) visit(c, r - 1);
-  while (!todo.empty()) {
-    const int cell = todo.back();
-    todo.pop_back();
+  while (next < todo.size()) {
+    const int cell = todo[next++];
     const int c = cell % w, r = cell / w;
+    from = steps[size_t(cell)] + 1;
     if (!stands(c, r)) {
       for (int dc = -1; dc <= 1; ++dc)
         if (open(c + dc, r)) visit(c + dc, r + 1);
@@ -150,7 +159,7 @@ std::vector<bool> ReachableCells(const u8* grid, int w, int h) {
         for (int dc = 1; dc <= 3 && open(c + dir * dc, r - up); ++dc) visit(c + dir * dc, r - up);
     }
   }
-  return reached;
+  return steps;
 }
 
 LevelFacts ReadFacts(const MapTextLevel& level, const levelgen::LevelContents& contents, int index) {
@@ -166,15 +175,52 @@ LevelFacts ReadFacts(const MapTextLevel& level, const levelgen::LevelContents& c
   const int w = f.width, h = f.height;
   f.solid.resize(size_t(w * h));
   for (int i = 0; i < w * h; ++i) f.solid[size_t(i)] = BlockInfoOrEmpty(grid[i]).solid != 0;
-  const std::vector<bool> reached = ReachableCells(grid, w, h);
+  const std::vector<int> steps = ReachableCells(grid, w, h);
+  const auto stepsTo = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h ? steps[size_t(r * w + c)] : -1; };
   const auto near = [&](int c, int r) {
     for (int dr = -1; dr <= 1; ++dr)
-      for (int dc = -1; dc <= 1; ++dc) {
-        const int cc = c + dc, rr = r + dr;
-        if (cc >= 0 && rr >= 0 && cc < w && rr < h && reached[size_t(rr * w + cc)]) return true;
-      }
+      for (int dc = -1; dc <= 1; ++dc)
+        if (stepsTo(c + dc, r + dr) >= 0) return true;
     return false;
   };
+  const auto at = [&](int c, int r) { return c < 0 || r < 0 || c >= w || r >= h ? u8(7) : grid[r * w + c]; };
+  const auto isCube = [&](int c, int r) { return at(c, r) == 9 || at(c, r) == 10; };
+  // Open air, not a hazard a fall ends in (spikes, lava, water).
+  const auto air = [&](int c, int r) {
+    const u8 id = at(c, r);
+    return BlockInfoOrEmpty(id).open && !BlockInfoOrEmpty(id).solid && id != 47 && id != 53 && id != 22 && id != 11 && id != 12;
+  };
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const u8 id = grid[r * w + c];
+      // A pressure plate's bridge spans the pit on one side of it (towards larger x for 33); its cube
+      // stands on the other side, where the player must come from to push it on before crossing. The
+      // first step beside the cube must come before the first on the pit's far rim.
+      if ((id == 33 || id == 34) && !isCube(c, r - 1)) {
+        const int d = id == 33 ? 1 : -1;
+        int cube = -1;
+        for (int k = 1; k <= 3 && cube < 0; ++k)
+          if (isCube(c - d * k, r - 1)) cube = c - d * k;
+        int rim = c + d;
+        while (rim >= 0 && rim < w && !BlockInfoOrEmpty(at(rim, r)).solid) rim += d;
+        const int toRim = stepsTo(rim, r - 1);
+        int toCube = -1;
+        for (int side : {-1, 1})
+          if (cube >= 0 && stepsTo(cube + side, r - 1) >= 0 && (toCube < 0 || stepsTo(cube + side, r - 1) < toCube))
+            toCube = stepsTo(cube + side, r - 1);
+        if (cube >= 0 && toRim >= 0 && (toCube < 0 || toRim < toCube)) ++f.wrongWay;
+      }
+      // A crumbling bridge: the first block of a run, the rows of air under each of its blocks.
+      if (id == 71 && at(c - 1, r) != 71) {
+        int least = h;
+        for (int cc = c; at(cc, r) == 71; ++cc) {
+          int rows = 0;
+          while (air(cc, r + 1 + rows)) ++rows;
+          least = std::min(least, rows);
+        }
+        if (least < 2) ++f.shallow;
+      }
+    }
   for (int r = 0; r < h; ++r) {
     for (int c = 0; c < w; ++c) {
       const u8 id = grid[r * w + c];
@@ -378,6 +424,7 @@ struct CampaignFloors {
   static constexpr int kMedianThreats = 4;      // a playlist's median
   static constexpr size_t kHostileKinds = 3;    // chapters 2 to 8, story and co-op
   static constexpr double kMaxLikeness = 0.85;  // any two levels of the whole campaign
+  static constexpr int kOtherRoutes = 4;        // routes that are not stacked floors, a made chapter
 };
 
 // Whether a playlist's levels are the campaign's: the chapters, co-op chapters and the challenges.
@@ -396,7 +443,7 @@ bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector
   const int chapter = ChapterOf(name);
   std::vector<int> threats;
   std::set<std::string> hostile;
-  int unreachable = 0, solved = 0;
+  int unreachable = 0, solved = 0, wrongWay = 0, shallow = 0;
   std::vector<const LevelFacts*> all;
   std::vector<std::string> labels;
   for (const LevelFacts& f : levels) {
@@ -404,6 +451,9 @@ bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector
     hostile.insert(f.hostile.begin(), f.hostile.end());
     unreachable += f.unreachable;
     solved += f.solved;
+    wrongWay += f.wrongWay;
+    // (The first chapter's written ditches are its own.)
+    shallow += f.route.empty() ? 0 : f.shallow;
     all.push_back(&f);
     labels.push_back("level " + std::to_string(f.index));
   }
@@ -417,7 +467,25 @@ bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector
   std::fprintf(out, "  threats per level: fewest %d, median %d\n", least, median);
   std::fprintf(out, "  hostile kinds (%zu): %s\n", hostile.size(), kinds.empty() ? "-" : kinds.c_str());
   std::fprintf(out, "  largest likeness of two levels: %.2f (%s, %s)\n", alike.likeness, alike.a.c_str(), alike.b.c_str());
-  std::fprintf(out, "  creatures no route reaches: %d; puzzles solved at load: %d\n", unreachable, solved);
+  std::fprintf(out, "  creatures no route reaches: %d; puzzles solved at load: %d; met from beyond their pit: %d\n",
+               unreachable, solved, wrongWay);
+  std::fprintf(out, "  made crumbling bridges with less than two rows of air under them: %d\n", shallow);
+  // The shapes of the made levels: how many are not floors stacked and joined by shafts.
+  int made = 0, other = 0;
+  std::string routes;
+  for (const LevelFacts& f : levels) {
+    if (f.route.empty()) continue;
+    ++made;
+    if (f.route == "floors") continue;
+    ++other;
+    routes += (routes.empty() ? "" : ", ") + ("level " + std::to_string(f.index)) + " " + f.route;
+  }
+  if (made > 0) std::fprintf(out, "  routes that are not stacked floors: %d (%s)\n", other, routes.empty() ? "-" : routes.c_str());
+  if (chapter >= 1 && made == int(levels.size()) && other < CampaignFloors::kOtherRoutes) {
+    std::fprintf(out, "  SHORT: a chapter the maker makes holds at least %d levels that are not stacked floors\n",
+                 CampaignFloors::kOtherRoutes);
+    ok = false;
+  }
   if (least < CampaignFloors::kMinThreats || median < CampaignFloors::kMedianThreats) {
     std::fprintf(out, "  SHORT: every level holds at least %d threats and the median level %d\n",
                  CampaignFloors::kMinThreats, CampaignFloors::kMedianThreats);
@@ -429,6 +497,14 @@ bool PrintCampaignPlaylist(FILE* out, const std::string& name, const std::vector
   }
   if (unreachable > 0 || solved > 0) {
     std::fprintf(out, "  OUT OF PLAY: every creature can meet the player and every puzzle starts unsolved\n");
+    ok = false;
+  }
+  if (wrongWay > 0) {
+    std::fprintf(out, "  WRONG WAY: every puzzle's cube lies on the side of its pit the player comes from\n");
+    ok = false;
+  }
+  if (shallow > 0) {
+    std::fprintf(out, "  SHALLOW: every made crumbling bridge has two rows of air under it, so that a fall reads as one\n");
     ok = false;
   }
   return ok;
@@ -493,6 +569,21 @@ bool PrintCampaign(FILE* out, const std::vector<std::pair<std::string, std::vect
   return ok && repeated == 0 && tooLong == 0 && broken.empty();
 }
 
+// The route of a playlist entry the level maker makes ("@story CHAPTER LEVEL [coop] [challenge]"),
+// empty for any other entry.
+std::string MadeRoute(const std::string& entry) {
+  std::istringstream in(entry.rfind("@", 0) == 0 ? entry.substr(1) : std::string());
+  std::string kind, word;
+  int chapter = 0, level = 0;
+  if (!(in >> kind >> chapter >> level) || kind != "story") return {};
+  bool coop = false, challenge = false;
+  while (in >> word) {
+    coop = coop || word == "coop";
+    challenge = challenge || word == "challenge";
+  }
+  return levelgen::RouteName(chapter - 1, level, coop, challenge);
+}
+
 bool Count(const std::string& text, const std::string& what, Tally* t, std::vector<LevelFacts>* facts = nullptr) {
   MapTextLevel level;
   std::string error;
@@ -533,7 +624,11 @@ bool RunCensus(const std::filesystem::path& source, FILE* out) {
     if (IsCampaignPlaylist(p.name)) facts = &campaignLevels.emplace_back(p.name, std::vector<LevelFacts>()).second;
     for (const std::string& entry : p.levels) {
       std::string text;
-      if (!PlaylistLevelText(from, entry, &text) || !Count(text, p.name + " " + entry, &t, facts)) ok = false;
+      if (!PlaylistLevelText(from, entry, &text) || !Count(text, p.name + " " + entry, &t, facts)) {
+        ok = false;
+        continue;
+      }
+      if (facts && !facts->empty()) facts->back().route = MadeRoute(entry);
     }
   }
   // The boss halls, read whole by the game: the first seven chapters' and the last one's.

@@ -25,9 +25,9 @@
 // riddle blocks and switch-opened gates in the risers of steps with a reward behind them. Nothing that
 // hurts stands where a player coming into a floor meets it before seeing it.
 //
-// Some places take a route of another shape instead (RouteOf): a tower, a shaft descent or a hub,
-// put together from storeys, chambers and rooms drawn as text, with places marked in the drawings
-// for the level's holders and things.
+// Some places take a route of another shape instead (RouteOf): a tower, a shaft descent, a zig-zag,
+// a hub or a gorge, put together from storeys, chambers, rooms and cliffs drawn as text, with places
+// marked in the drawings for the level's holders and things.
 //
 // The campaign's levels are drafted in one fixed order (see Chapters and DraftUnlike), each until it is
 // unlike every level before it and whole (its holders, its secret exit, its threats), so that no two
@@ -246,9 +246,9 @@ const RoomDrawing kRoomDrawings[] = {
 // Most places are floors stacked and joined by shafts. Some places of some chapters take a route of
 // another shape instead, put together from pieces drawn as text (kTowerStoreys and the rest): a
 // tower climbed storey by storey, a shaft fallen down ledge by ledge to a chamber at its foot, a
-// zig-zag of short floors walked back and forth, and a hub, a middle room with a wing on each side
-// and a gallery over it.
-enum class Route { kFloors, kTower, kDrop, kZigzag, kHub };
+// zig-zag of short floors walked back and forth, a hub, a middle room with a wing on each side and a
+// gallery over it, and a gorge, a chasm over lava crossed from one cliff top to the other.
+enum class Route { kFloors, kTower, kDrop, kZigzag, kHub, kGorge };
 
 // A piece is drawn as the route passes it from left to right (a piece laid right to left mirrors it,
 // its belts too). Besides the level's own characters it holds places for what the level brings: `@`
@@ -540,18 +540,190 @@ const Drawing kHubGalleries[] = {
      "############...---#########IIIII####"},
 };
 
-// Which route a place of a chapter takes: the finale's summit is a tower in every other chapter and
-// a shaft fallen down in the rest, the long jumps a zig-zag in the chapters of the shafts, and the
-// secret gem hunt a hub in every fourth chapter, counted
-// over the story chapters and then the co-op ones, so that each chapter holds a level that is not
-// stacked floors. The challenges and the first chapter's story levels keep the floors.
+// A gorge, 20 rows inside its walls: a cliff climbed from the start on the ground, a chasm over a
+// floor of lava crossed on ledges and clouds from its top, and a cliff on the far side climbed down
+// to the exit. The cliff tops stand at row 9 of every drawing, and each way up or down is the stacked
+// floors' stair (steps two rows apart, each a column off the one before). A chasm has a lower way to
+// a holder, dropped to from its first ledge and climbed out of by clouds to its last.
+const Drawing kGorgeNearSides[] = {
+    // Clouds and ledges up the cliff's face.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     ".........Y..",
+     "............",
+     ".......\"..@.",
+     "......##C###",
+     "......######",
+     "...#########",
+     "......######",
+     "---...######",
+     "......######",
+     "...#########",
+     "..Y...######",
+     "---...######",
+     ".S..'.######",
+     "############"},
+};
+const Drawing kGorgeChasms[] = {
+    // A ledge, a cloud and a ledge; under them a shelf with the holder and a cloud back up.
+    {"..............",
+     "..............",
+     "..............",
+     "..............",
+     "..............",
+     "........Y.....",
+     "..............",
+     "........'.....",
+     ".......---....",
+     "...Y..........",
+     "..###......##.",
+     "..............",
+     ".......---....",
+     ".....\"........",
+     "...####.......",
+     "..............",
+     "..............",
+     "..............",
+     "..............",
+     "LLLLLLLLLLLLLL"},
+    // Two clouds either side of a block; under them a shelf with the holder and a cloud back up.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "......Y.....",
+     "............",
+     "......'.....",
+     ".Y....##....",
+     ".---.....--.",
+     "............",
+     "......---...",
+     "....\".......",
+     "...###......",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "LLLLLLLLLLLL"},
+    // A narrow chasm: a ledge, a cloud and a ledge under the far cliff's top; a shelf and a cloud
+    // under them.
+    {"..........",
+     "..........",
+     "..........",
+     "..........",
+     "..........",
+     "....Y.....",
+     "..........",
+     "....'.....",
+     "...---....",
+     "........Y.",
+     ".##.....##",
+     "..........",
+     ".....---..",
+     "..\".......",
+     ".####.....",
+     "..........",
+     "..........",
+     "..........",
+     "..........",
+     "LLLLLLLLLL"},
+};
+const Drawing kGorgeFarSides[] = {
+    // Ledges and clouds down the cliff's face to the exit, a walker by it.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "..Y.........",
+     "............",
+     ".'..@.......",
+     "######......",
+     "######......",
+     "#########...",
+     "######......",
+     "######...---",
+     "######......",
+     "#########...",
+     "######...Y..",
+     "######...---",
+     "######.@..\".",
+     "########E###"},
+    // Rock steps down a column at a time, the holder by the last.
+    {"............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "............",
+     "....Y.......",
+     ".'.@........",
+     "#####.......",
+     "#####.......",
+     "######......",
+     "######......",
+     "#######.....",
+     "#######.....",
+     "########....",
+     "########.Y..",
+     "#########...",
+     "#########\"..",
+     "##########E#"},
+};
+
+bool TaughtThingStands(int chapter, int level);
+
+// Which route a place of a chapter takes, counted over the story chapters and then the co-op ones
+// (i): the finale's summit is a tower in every other chapter and a shaft fallen down in the rest, and
+// the conveyors' place (whose belt one of their storeys carries) the other of the two; the ice is a
+// zig-zag (whose last storey runs on ice) in the chapters of the towers and the long jumps one in the
+// chapters of the shafts; the lava is a gorge in the chapters of the shafts, and in the towers' the
+// first of the places 2, 1, 3 and 0 whose taught thing stands on the floor or flies (where the drawn
+// pieces have a place for it); the secret gem hunt is a hub. So each chapter holds five levels that
+// are not stacked floors. The challenges and the first chapter's story levels keep the floors.
 Route RouteOf(int chapter, int level, bool coop, bool challenge) {
   if (challenge || (chapter == 0 && !coop)) return Route::kFloors;
   const int i = coop ? 7 + chapter : chapter - 1;
-  if (level == 10) return i % 2 == 0 ? Route::kTower : Route::kDrop;
-  if (level == 12 && i % 2 == 1) return Route::kZigzag;
-  if (level == 14 && i % 4 == 0) return Route::kHub;
+  const bool towers = i % 2 == 0;
+  if (level == 10) return towers ? Route::kTower : Route::kDrop;
+  if (level == 6) return towers ? Route::kDrop : Route::kTower;
+  if (level == (towers ? 8 : 12)) return Route::kZigzag;
+  if (level == 14) return Route::kHub;
+  if (level == 11 && !towers) return Route::kGorge;
+  if (towers && level <= 3)
+    for (int early : {2, 1, 3, 0})
+      if (TaughtThingStands(chapter, early)) return level == early ? Route::kGorge : Route::kFloors;
   return Route::kFloors;
+}
+
+// The characters of the ground a lesson lays, for the lessons a drawn storey can show (nullptr for
+// the rest).
+const char* PromisedChars(Feature f) {
+  switch (f) {
+    case kConveyor: return "<>";
+    case kIce: return "I";
+    default: return nullptr;
+  }
+}
+
+const char* RouteWords(Route route) {
+  switch (route) {
+    case Route::kFloors: return "floors";
+    case Route::kTower: return "tower";
+    case Route::kDrop: return "shaft descent";
+    case Route::kZigzag: return "zig-zag";
+    case Route::kHub: return "hub";
+    case Route::kGorge: return "gorge";
+  }
+  return "floors";
 }
 
 bool IsRoom(Feature f) { return f == kUnderpass || f == kOverpass || f == kVault || f == kLookout; }
@@ -696,6 +868,16 @@ const ChapterPlan kChapters[8] = {
 };
 
 bool IsCreature(Thing t) { return t <= kPdaAcid; }
+
+// Whether a place of a chapter teaches a thing that stands on the floor (or teaches nothing): a route
+// drawn by hand has places for those, not for what is laid with the ground, hangs or rides a shaft.
+bool TaughtThingStands(int chapter, int level) {
+  const std::vector<Thing>& teach = kChapters[chapter].teach;
+  if (chapter == 0 || level >= int(teach.size())) return true;
+  const Thing t = teach[size_t(level)];
+  const Place p = kRules[t].place;
+  return p == Place::kFloor || p == Place::kObstacle || p == Place::kFloating || (p == Place::kAir && t != kShuffle);
+}
 
 // What hurts a player who walks into it: the creatures that attack, turrets, missile robots, lasers
 // and rolling rocks.
@@ -853,6 +1035,7 @@ class StoryMaker {
   void PutRow(std::string_view row, int r, int c0, int width, bool mirrored, int from, int to);
   void StackStoreys(Route route);
   void LayHub();
+  void LayGorge();
   void FillPlaces(Route route);
 
   const int m_Chapter, m_Level;
@@ -1130,34 +1313,36 @@ int StoryMaker::LayFeature(Band& b, Feature f, int x, int* h) {
       return x + w + 2;
     }
     case kCrumble: {
-      // A bridge of crumbling blocks over a ditch two rows deep: whoever is too slow drops in and
-      // climbs out again to wait for the bridge to grow back.
+      // A bridge of crumbling blocks over a ditch with two rows of air under it, so that a fall is
+      // seen as one: whoever is too slow drops in and climbs out again (three rows, the second jump)
+      // to wait for the bridge to grow back.
       if (*h > b.bot - 3) *h = b.bot - 3;
       const int w = rng.Range(3, 4);
       Column(b, x, *h);
       for (int i = 1; i <= w; ++i) {
-        Column(b, x + i, *h + 2);
+        Column(b, x + i, *h + 3);
         Put(Col(b, x + i), *h, 'M');
       }
       Column(b, x + w + 1, *h);
       return x + w + 2;
     }
     case kPlateBridge: {
-      // A spiked pit with a pressure plate at its near edge and a movable cube two columns before it:
+      // A spiked pit with a pressure plate at its near edge and a movable cube two columns before it,
+      // on the side the player comes from (a descent walks its floors against the way they are laid):
       // pushed onto the plate, the cube's weight holds it down, and the plate holds a bridge across the
       // pit (towards larger x for plate 33, smaller x for 34). Take the cube off and the bridge goes.
       const int w = 3;
       const char hazard = spikes(w);
-      Column(b, x, *h);
-      Column(b, x + 1, *h);
-      Put(Col(b, x), *h - 1, 'b');
-      b.used[size_t(x)] = b.used[size_t(x + 1)] = true;
-      x += 2;
-      Column(b, x, *h, b.dir > 0 ? '=' : '&');
-      b.used[size_t(x)] = true;
-      for (int i = 1; i <= w; ++i) Column(b, x + i, *h + kPitDepth, hazard);
-      Column(b, x + w + 1, *h);
-      return x + w + 2;
+      const int travel = m_Descent ? -b.dir : b.dir;
+      // The local columns of the cube, the plate and the pit's first column, in the way of travel.
+      const int cube = m_Descent ? x + w + 3 : x, plate = m_Descent ? x + w + 1 : x + 2, pit = m_Descent ? x + 1 : x + 3;
+      for (int i = 0; i < w + 4; ++i) Column(b, x + i, *h);
+      for (int i = 0; i < w; ++i) Column(b, pit + i, *h + kPitDepth, hazard);
+      Put(Col(b, cube), *h - 1, 'b');
+      Column(b, plate, *h, travel > 0 ? '=' : '&');
+      for (int taken : {cube, (cube + plate) / 2, plate})
+        if (taken < Length()) b.used[size_t(taken)] = true;
+      return x + w + 4;
     }
     case kTurretBay: {
       // A dip one row deep and seven columns wide with a turret in its middle: its shots fly along the
@@ -1911,9 +2096,10 @@ void StoryMaker::StackStoreys(Route route) {
     if (narrow > 0) kept.erase(size_t(cut), size_t(narrow));
     return kept;
   };
-  // Four storeys with the ground floor (a zig-zag's five), up to 30 rows in all: the top room's air
-  // takes what the storeys leave, so that the floors of two of them do not lie in the same rows.
-  const int storeys = zigzag ? 5 : 4;
+  // Four storeys with the ground floor (the long jumps' zig-zag five), up to 30 rows in all: the top
+  // room's air takes what the storeys leave, so that the floors of two of them do not lie in the same
+  // rows.
+  const int storeys = zigzag && m_Level == 12 ? 5 : 4;
   m_Width = width + 2;
   m_Height = m_Rng.Range(pitch * storeys + 4, 30);
   m_Grid = leveltext::Box(m_Width, m_Height);
@@ -1923,6 +2109,22 @@ void StoryMaker::StackStoreys(Route route) {
   std::vector<int> order(static_cast<size_t>(sets));
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
   for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[size_t(m_Rng.Range(0, int(i)))]);
+  // What the level's name promises (a belt, ice) is on one of the storeys shown, when a storey has it.
+  if (const char* promise = PromisedChars(kLessons[m_Level].features.front()); promise != nullptr) {
+    const auto holds = [&](int drawing) {
+      for (const char* text : set[drawing])
+        if (std::string_view(text).find_first_of(promise) != std::string_view::npos) return true;
+      return false;
+    };
+    const int shown = std::min(storeys - 1, sets);
+    bool kept = false;
+    for (int j = 0; j < shown; ++j) kept = kept || holds(order[size_t(j)]);
+    for (int j = shown; j < sets && !kept; ++j)
+      if (holds(order[size_t(j)])) {
+        std::swap(order[size_t(j)], order[size_t(m_Rng.Range(0, shown - 1))]);
+        kept = true;
+      }
+  }
   for (int k = 0; k < storeys; ++k) {
     const Drawing& d = k == 0 ? bases[m_Rng.Range(0, baseCount - 1)] : set[order[size_t(k - 1) % order.size()]];
     const bool mirrored = (k % 2 == 1) != mirror;
@@ -1975,6 +2177,42 @@ void StoryMaker::LayHub() {
   for (int r = 0; r < 11; ++r) PutRow(middle[size_t(r)], lower + r, 12, 12, mirror, 0, 11);
   // The exit in the middle room's floor, between the stair and the start.
   m_Grid[size_t(m_Height - 1)][size_t(1 + 12 + (mirror ? 3 : 8))] = 'E';
+  // A higher roof over some: up to six rows of air over the gallery, so that the floors of two hubs
+  // lie in different rows.
+  const int roof = m_Rng.Range(0, 6);
+  const std::string open = m_Grid[1];
+  m_Grid.insert(m_Grid.begin() + 1, size_t(roof), open);
+  m_Height += roof;
+}
+
+// A gorge: the near cliff, a chasm and the far cliff side by side, all mirrored now and then, under a
+// roof of the seed's height.
+void StoryMaker::LayGorge() {
+  const auto pick = [&](const auto& drawings) -> const Drawing& {
+    return drawings[size_t(m_Rng.Range(0, int(std::size(drawings)) - 1))];
+  };
+  const bool mirror = m_Rng.Chance(50);
+  const Drawing& near = pick(kGorgeNearSides);
+  const Drawing& chasm = pick(kGorgeChasms);
+  const Drawing& far = pick(kGorgeFarSides);
+  const int nearWidth = int(std::string_view(near[0]).size()), chasmWidth = int(std::string_view(chasm[0]).size());
+  const int farWidth = int(std::string_view(far[0]).size());
+  const int inside = nearWidth + chasmWidth + farWidth;
+  m_Width = inside + 2;
+  m_Height = int(near.size()) + 2;
+  m_Grid = leveltext::Box(m_Width, m_Height);
+  int c0 = 0;
+  for (const Drawing* piece : {&near, &chasm, &far}) {
+    const int width = int(std::string_view((*piece)[0]).size());
+    for (size_t r = 0; r < piece->size(); ++r)
+      PutRow((*piece)[r], int(r) + 1, mirror ? inside - c0 - width : c0, width, mirror, 0, width - 1);
+    c0 += width;
+  }
+  // Up to six rows of air over it all, so that the cliffs of two gorges stand in different rows.
+  const int roof = m_Rng.Range(0, 6);
+  const std::string open = m_Grid[1];
+  m_Grid.insert(m_Grid.begin() + 1, size_t(roof), open);
+  m_Height += roof;
 }
 
 // Puts the level's things on the drawing's places: the holders on three of theirs (spread from the
@@ -2045,6 +2283,7 @@ void StoryMaker::FillPlaces(Route route) {
 std::string StoryMaker::MakeDrawn(Route route) {
   PlanContents();
   if (route == Route::kHub) LayHub();
+  else if (route == Route::kGorge) LayGorge();
   else StackStoreys(route);
   // The co-op partner starts two or three columns from the start, on the same floor's rock (not on
   // the exit).
@@ -2155,58 +2394,20 @@ struct Redrawn {
   bool climb = false;  // drawn as a climb rather than the descent its place has
 };
 constexpr Redrawn kRedrawn[] = {
-    {0, 2, 5, 20},
-    {0, 2, 9, 100, true},
-    {0, 2, 13, 140},
-    {0, 3, 12, 20},
-    {0, 4, 12, 100},
-    {0, 2, 12, 100},
-    {0, 3, 3, 100},
-    {0, 3, 6, 100},
-    {0, 6, 1, 20},
-    {1, 4, 3, 20},
-    {1, 7, 2, 20},
-    {1, 7, 5, 20},
-    {1, 6, 12, 140},
-    {1, 6, 4, 100},
-    {1, 1, 2, 100},
+    {0, 2, 13, 180},
+    {0, 6, 1, 100},
     {1, 2, 9, 20},
-    {1, 4, 13, 20},
-    {0, 6, 3, 20},
-    {1, 7, 13, 140},
-    {2, 2, 5, 40},
-    {0, 3, 14, 100},
-    {0, 2, 7, 100},
-    {1, 0, 12, 100},
-    {0, 7, 12, 100},
-    {1, 3, 3, 180},
     {1, 3, 12, 100},
-    {1, 4, 9, 180},
+    {1, 7, 13, 140},
     {3, 4, 8, 100},
-    {1, 7, 9, 100},
-    {1, 6, 9, 140},
-    {0, 5, 9, 180},
-    {0, 5, 11, 100},
-    {0, 6, 8, 140},
+    {1, 5, 3, 20},
+    {0, 4, 9, 20},
     {1, 1, 0, 100},
-    {1, 6, 1, 140},
-    {1, 6, 3, 100},
-    {1, 6, 13, 100},
-    {1, 2, 5, 100},
-    {0, 5, 13, 100},
-    {0, 7, 9, 100},
-    {1, 0, 8, 100},
-    {1, 4, 14, 100},
-    {1, 1, 3, 180},
     {3, 2, 6, 100},
-    {1, 5, 12, 100},
-    {2, 1, 3, 100},
-    {1, 1, 11, 140},
-    {1, 2, 12, 100},
-    {1, 4, 12, 100},
-    {1, 5, 6, 100},
-    {1, 1, 8, 100},
-    {1, 7, 14, 100},
+    {1, 6, 1, 140},
+    {2, 3, 8, 100},
+    {0, 2, 7, 140},
+    {0, 7, 9, 20},
 };
 
 bool ForcedClimb(int chapter, int level, bool coop, bool challenge) {
@@ -2281,6 +2482,10 @@ std::string StoryLevel(int chapter, int level, bool coop, bool challenge) {
   const std::vector<Draft>& chapters = Chapters();
   if (challenge) return DraftUnlike(chapter, level, coop, true, chapters).text;
   return chapters[size_t((coop ? 105 : (chapter - 1) * 15) + (coop ? chapter * 15 : 0) + level)].text;
+}
+
+std::string RouteName(int chapter, int level, bool coop, bool challenge) {
+  return RouteWords(RouteOf(std::clamp(chapter, 0, 7), std::clamp(level, 0, 14), coop, challenge));
 }
 
 std::vector<std::string> ChapterIntroductions(int chapter) {

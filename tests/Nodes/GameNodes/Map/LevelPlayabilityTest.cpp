@@ -2,8 +2,9 @@
 // code and walked with the path search the computer players use: each start reaches an exit, every
 // gem holder, pressure plate and mode goal is reachable, no ground the player can reach is a dead end,
 // every gem and every yellow gem on the ground is come to (so both ways of a loop and a side path's
-// reward are in reach), every creature is met on the way or harmless to leave, every boss can be
-// beaten by what its hall holds, and no kind of block is over its limit. The boss halls have no exit:
+// reward are in reach), a pressure plate's cube is met before the pit its bridge spans, every
+// creature is met on the way or harmless to leave, every boss can be beaten by what its hall holds,
+// and no kind of block is over its limit. The boss halls have no exit:
 // they end only when their boss is beaten. The playlists hold what the level flow walks through:
 // fifteen story levels per chapter (the last one reached only by a secret exit that an earlier level
 // holds), arena playlists in rounds of three levels of their mode, and every twist stands its player
@@ -373,6 +374,34 @@ std::vector<std::string> CheckLevel(MapNode* map, const u8* data, u32 size) {
   for (const std::string& f : CheckTurrets(map)) fault(f);
   if (story)
     for (const std::string& f : CheckRewards(data, visited)) fault(f);
+  // A pressure plate's bridge spans the pit on one side of it (towards larger x for 33) and its cube
+  // stands on the other, where the player must come from to push it on: with the pit walled up to
+  // its ceiling, the starts still lead to the cube. (A cube met only beyond the pit is a puzzle
+  // crossed before it is solved.)
+  if (story) {
+    const auto at = [&](i32 c, i32 r) { return data[kMapHeaderSize + u32(r) * width + u32(c)]; };
+    bool walled = false;
+    for (i32 r = 1; r + 1 < i32(height); ++r)
+      for (i32 c = 1; c + 1 < i32(width); ++c) {
+        if ((at(c, r) != 33 && at(c, r) != 34) || IsCube(at(c, r - 1))) continue;
+        const i32 d = at(c, r) == 33 ? 1 : -1;
+        i32 cube = -1;
+        for (i32 k = 1; k <= 3 && cube < 0; ++k)
+          if (c - d * k > 0 && c - d * k + 1 < i32(width) && IsCube(at(c - d * k, r - 1))) cube = c - d * k;
+        if (cube < 0) continue;
+        std::vector<u8> wall(data, data + size);
+        for (i32 x = c + d; x > 0 && x + 1 < i32(width) && !BlockInfoOrEmpty(at(x, r)).solid; x += d)
+          for (i32 y = r; y > 0 && !BlockInfoOrEmpty(at(x, y)).solid; --y) wall[kMapHeaderSize + u32(y) * width + u32(x)] = 7;
+        walled = true;
+        if (map->SetMapData(wall.data(), size, 0, false, nullptr) != 0) continue;
+        LevelWalker around(map);
+        around.Explore(startCells);
+        bool met = false;
+        for (i32 x = cube - 1; x <= cube + 1; ++x) met = met || around.Visited().count(around.Index(x, r - 1)) > 0;
+        if (!met) fault(Where("a puzzle's cube lies beyond its pit from the starts", {cube, r - 1}));
+      }
+    if (walled && map->SetMapData(data, size, 0, false, nullptr) != 0) fault("the map does not load it again");
+  }
   return faults;
 }
 
@@ -647,9 +676,13 @@ TEST_F(LevelPlayability, BrokenLevelsAreFoundOut) {
       {"a boss in a hall with nothing that hurts it",
        {"############", "#....@.....#", "#..........#", "#S.G.G.G..E#", "############"},
        "a boss with nothing in its hall"},
+      {"a plate's cube past the pit its bridge spans, from the start",
+       {"##################", "#................#", "#................#", "#E.G.G.G.b......S#",
+        "###########=...###", "############^^^###", "##################"},
+       "a puzzle's cube lies beyond its pit"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> faults = Check(c.rows, "legend f 145\nlegend @ 204\nlegend t 143\n");
+    const std::vector<std::string> faults = Check(c.rows, "legend f 145\nlegend @ 204\nlegend t 143\nlegend b 9\n");
     EXPECT_NE(Join(faults).find(c.fault), std::string::npos) << c.what << ":\n" << Join(faults);
   }
   // A level every way of which leads on passes, with a creature on the way, one walled in, a turret
@@ -673,6 +706,13 @@ TEST_F(LevelPlayability, BrokenLevelsAreFoundOut) {
                                               "#S.GGG............E#", "#######...t...######", "####################"},
                                              "legend t 143\n");
   EXPECT_TRUE(dip.empty()) << Join(dip);
+  // A plate bridge met from its cube's side, walked right to left: the cube is pushed on before the
+  // pit is crossed.
+  const std::vector<std::string> plate = Check({"##################", "#................#", "#................#",
+                                                "#E.G.G.G......b.S#", "#########...&#####", "#########^^^######",
+                                                "##################"},
+                                               "legend b 9\nlegend & 34\n");
+  EXPECT_TRUE(plate.empty()) << Join(plate);
   const std::vector<std::string> hall = Check({"####l#######", "#.....@....#", "#S.G.G.G...#", "########E###"},
                                               "legend l 36\nlegend @ 204\n");
   EXPECT_TRUE(hall.empty()) << Join(hall);
