@@ -24,6 +24,7 @@
 #include "Autopilot.h"
 #include "Nodes/GameNodes/AI/BlobBossNode.h"
 #include "Core/ProtectedFile.h"
+#include "Core/Random.h"
 #include "Nodes/GameNodes/LevelFixture.h"
 #include "Nodes/GameNodes/Map/MapData.h"
 #include "Nodes/GameNodes/Player/PlayerDriveFixture.h"
@@ -91,7 +92,10 @@ class StoryLevelPlayWorld : public leveltest::LevelArtTest {
   std::string Play(const u8* data, u32 size, i16 level, u32* frames) {
     for (GameSetupPlayer& p : m_Setup.m_Players) p = GameSetupPlayer{};
     MakeGame();
+    // Both of the game's random streams start from the level's own seed, so that a level plays the
+    // same whatever levels were played before it.
     m_Game->Random().Seed(20270101u + u32(level));
+    SharedRandom.Seed(20270101u + u32(level));
     if (m_Map->SetMapData(data, size, level, false, nullptr) != 0) return "the map does not load it";
     if (m_Map->SpawnObjects() != 0) return "no objects spawned";
     m_Setup.m_Players[0].m_Present = 1;
