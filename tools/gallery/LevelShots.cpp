@@ -122,7 +122,7 @@ const std::vector<LevelShot>& LevelShots() {
         {"level-ball", "Levels/Tests/Ball", -1, LevelView::kWhole, false},
     };
     // A level of each chapter, one that shows the chapter's own hazard, as it opens.
-    const i32 chapterLevels[8] = {4, 5, 7, 8, 11, 6, 4, 2};
+    const i32 chapterLevels[8] = {4, 5, 7, 8, 11, 4, 4, 2};
     for (u32 c = 0; c < 8; ++c)
       s.push_back({"level-chapter-" + std::to_string(c + 1), "Campaign" + std::to_string(c + 1), chapterLevels[c],
                    LevelView::kStart, true});
