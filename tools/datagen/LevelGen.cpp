@@ -869,14 +869,18 @@ const ChapterPlan kChapters[8] = {
 
 bool IsCreature(Thing t) { return t <= kPdaAcid; }
 
-// Whether a place of a chapter teaches a thing that stands on the floor (or teaches nothing): a route
-// drawn by hand has places for those, not for what is laid with the ground, hangs or rides a shaft.
+// Whether a thing stands on the floor, or floats or flies over it: the routes drawn by hand have
+// places for those, not for what is laid with the ground, hangs from a ceiling or rides a shaft.
+bool StandsOnFloor(Thing t) {
+  const Place p = kRules[t].place;
+  return p == Place::kFloor || p == Place::kObstacle || p == Place::kFloating || (p == Place::kAir && t != kShuffle);
+}
+
+// Whether a place of a chapter teaches a thing that stands on the floor (or teaches nothing).
 bool TaughtThingStands(int chapter, int level) {
   const std::vector<Thing>& teach = kChapters[chapter].teach;
   if (chapter == 0 || level >= int(teach.size())) return true;
-  const Thing t = teach[size_t(level)];
-  const Place p = kRules[t].place;
-  return p == Place::kFloor || p == Place::kObstacle || p == Place::kFloating || (p == Place::kAir && t != kShuffle);
+  return StandsOnFloor(teach[size_t(level)]);
 }
 
 // What hurts a player who walks into it: the creatures that attack, turrets, missile robots, lasers
@@ -1036,6 +1040,11 @@ class StoryMaker {
   void StackStoreys(Route route);
   void LayHub();
   void LayGorge();
+  // One of a kind's drawings, chosen by the seed.
+  template <size_t N>
+  const Drawing& PickDrawing(const Drawing (&drawings)[N]) {
+    return drawings[size_t(m_Rng.Range(0, int(N) - 1))];
+  }
   void FillPlaces(Route route);
 
   const int m_Chapter, m_Level;
@@ -2151,11 +2160,8 @@ void StoryMaker::StackStoreys(Route route) {
 
 // A hub: the gallery over the wings and the middle room, the exit in the middle room's floor.
 void StoryMaker::LayHub() {
-  const auto pick = [&](const auto& drawings) -> const Drawing& {
-    return drawings[size_t(m_Rng.Range(0, int(std::size(drawings)) - 1))];
-  };
   const bool mirror = m_Rng.Chance(50);
-  const Drawing& gallery = pick(kHubGalleries);
+  const Drawing& gallery = PickDrawing(kHubGalleries);
   // Up to two of the gallery's top rows of air are left out under a lower roof, so that the floors
   // of two hubs do not lie in the same rows; a row of air stays over what it holds highest.
   int air = 0;
@@ -2173,7 +2179,7 @@ void StoryMaker::LayHub() {
     PutRow(kHubWings[left][size_t(r)], lower + r, 0, 12, false, 0, 11);
     PutRow(kHubWings[right][size_t(r)], lower + r, 24, 12, true, 0, 11);
   }
-  const Drawing& middle = pick(kHubMiddles);
+  const Drawing& middle = PickDrawing(kHubMiddles);
   for (int r = 0; r < 11; ++r) PutRow(middle[size_t(r)], lower + r, 12, 12, mirror, 0, 11);
   // The exit in the middle room's floor, between the stair and the start.
   m_Grid[size_t(m_Height - 1)][size_t(1 + 12 + (mirror ? 3 : 8))] = 'E';
@@ -2188,13 +2194,10 @@ void StoryMaker::LayHub() {
 // A gorge: the near cliff, a chasm and the far cliff side by side, all mirrored now and then, under a
 // roof of the seed's height.
 void StoryMaker::LayGorge() {
-  const auto pick = [&](const auto& drawings) -> const Drawing& {
-    return drawings[size_t(m_Rng.Range(0, int(std::size(drawings)) - 1))];
-  };
   const bool mirror = m_Rng.Chance(50);
-  const Drawing& near = pick(kGorgeNearSides);
-  const Drawing& chasm = pick(kGorgeChasms);
-  const Drawing& far = pick(kGorgeFarSides);
+  const Drawing& near = PickDrawing(kGorgeNearSides);
+  const Drawing& chasm = PickDrawing(kGorgeChasms);
+  const Drawing& far = PickDrawing(kGorgeFarSides);
   const int nearWidth = int(std::string_view(near[0]).size()), chasmWidth = int(std::string_view(chasm[0]).size());
   const int farWidth = int(std::string_view(far[0]).size());
   const int inside = nearWidth + chasmWidth + farWidth;
@@ -2250,11 +2253,7 @@ void StoryMaker::FillPlaces(Route route) {
     return true;
   };
   // A zig-zag's floors are long low halls: a missile robot there would fire the length of one.
-  const auto standing = [&](Thing t) {
-    if (route == Route::kZigzag && t == kMissileRobot) return false;
-    const Place p = kRules[t].place;
-    return p == Place::kFloor || p == Place::kObstacle || p == Place::kFloating || (p == Place::kAir && t != kShuffle);
-  };
+  const auto standing = [&](Thing t) { return StandsOnFloor(t) && !(route == Route::kZigzag && t == kMissileRobot); };
   const auto put = [&](Thing t, const Spot& s) {
     char c = kRules[t].c;
     if (t == kPowerUp && m_Chapter == 7) c = "Ui!"[m_Rng.Range(0, 2)];

@@ -103,6 +103,17 @@ f32 LanguageY() { return LanguageHeightScale[LanguageIndex < kLanguageCount ? La
 
 const char16_t* TableText(u32 id) { return g_StringTableA ? g_StringTableA->GetString(id) : nullptr; }
 
+// The scales at which every line of a sign fits its width: the x scale each line's fit starts from
+// the last one's, the y scale follows it.
+void FitSignLines(const u32* ids, u32 count, f32* sx, f32* sy) {
+  const f32 sx0 = 0.55f * LanguageX(), sy0 = 0.55f * LanguageY();
+  f32 s = sx0;
+  for (u32 i = 0; i < count; ++i)
+    if (const char16_t* text = TableText(ids[i])) s = g_ScreenFontMgr->GetFitScale(0, text, s, 0.22f, true);
+  *sx = s;
+  *sy = sy0 * s / sx0;
+}
+
 template <typename Piece>
 void Put(Piece* piece, f32 x, f32 y, CameraNode* view, f32 depth, u32 colour, bool mirror = false, u32 layer = 0) {
   if (piece) piece->DrawAt(x, y, view, mirror, depth, colour, 0, layer);
@@ -253,17 +264,8 @@ void MapNode::DrawIntro() {
 void MapNode::DrawSignTexts() {
   CameraNode* view = GetDrawCamera();
   if (!view || !g_ScreenFontMgr) return;
-  const f32 sx0 = 0.55f * LanguageX(), sy0 = 0.55f * LanguageY();
   auto shown = [&](u32 timer) { return f32(timer) > kSpeechShownFrom && f32(timer) < kSpeechShownTo; };
-  // The x scale that fits every line of the sign into the width, each line starting from the last
-  // one's fit; the y scale follows it.
-  auto fit = [&](const u32* ids, u32 count, f32* sx, f32* sy) {
-    f32 s = sx0;
-    for (u32 i = 0; i < count; ++i)
-      if (const char16_t* text = TableText(ids[i])) s = g_ScreenFontMgr->GetFitScale(0, text, s, 0.22f, true);
-    *sx = s;
-    *sy = sy0 * s / sx0;
-  };
+  const auto fit = FitSignLines;
   auto line = [&](u32 id, f32 x, f32 y, f32 sx, f32 sy, f32 depth) {
     if (const char16_t* text = TableText(id))
       g_ScreenFontMgr->DrawFontText(MapToWorldX(x), MapToWorldY(y), sx, sy, 0, kBlack, text, 2, depth,
@@ -295,14 +297,7 @@ void MapNode::DrawSignTexts() {
 bool MapNode::LayoutGreeting(f32 anchorX, const FloatRect& view, GreetingLayout* out) {
   if (!g_ScreenFontMgr || !g_StringTableA || !out) return false;
   *out = GreetingLayout{};
-  // The x scale that fits every line into the sign, each line starting from the last one's fit; the
-  // y scale follows it.
-  const f32 sx0 = 0.55f * LanguageX(), sy0 = 0.55f * LanguageY();
-  f32 s = sx0;
-  for (u32 id : kGreetingIds)
-    if (const char16_t* text = TableText(id)) s = g_ScreenFontMgr->GetFitScale(0, text, s, 0.22f, true);
-  out->sx = s;
-  out->sy = sy0 * s / sx0;
+  FitSignLines(kGreetingIds, kGreetingLines, &out->sx, &out->sy);
   f32 width[kGreetingLines] = {}, half = 0;
   for (u32 k = 0; k < kGreetingLines; ++k) {
     f32 h = 0;
